@@ -1,0 +1,95 @@
+#include "host/host_settings.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string_view>
+
+namespace {
+
+HostSettings g_settings;
+
+std::string trim(std::string_view text) {
+  const size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  const size_t last = text.find_last_not_of(" \t\r\n");
+  return std::string(text.substr(first, last - first + 1));
+}
+
+int toInt(const std::string& text, int fallback) {
+  char* end = nullptr;
+  const long v = std::strtol(text.c_str(), &end, 10);
+  return (end && *end == '\0' && !text.empty()) ? static_cast<int>(v) : fallback;
+}
+
+// Applies one setting; unknown keys and malformed values are reported and ignored.
+void apply(HostSettings& s, const std::string& key, const std::string& value) {
+  if (key == "backend") {
+    if (value == "sdl") s.backend = HostBackend::Sdl;
+    else if (value == "headless") s.backend = HostBackend::Headless;
+    else std::fprintf(stderr, "settings: backend must be sdl or headless, not '%s'\n", value.c_str());
+  } else if (key == "device") {
+    if (value == "pocketpc") s.device = HostDevice::PocketPC;
+    else if (value == "smartphone") s.device = HostDevice::Smartphone;
+    else std::fprintf(stderr, "settings: device must be pocketpc or smartphone, not '%s'\n", value.c_str());
+  } else if (key == "screen") {
+    int w = 0, h = 0;
+    if (std::sscanf(value.c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0 && w <= 4096 && h <= 4096) {
+      s.screenWidth = w;
+      s.screenHeight = h;
+    } else {
+      std::fprintf(stderr, "settings: screen must be WIDTHxHEIGHT, not '%s'\n", value.c_str());
+    }
+  } else if (key == "zoom") {
+    const int z = toInt(value, 0);
+    if (z >= 1 && z <= 8) s.zoom = z;
+    else std::fprintf(stderr, "settings: zoom must be 1 to 8, not '%s'\n", value.c_str());
+  } else if (key == "rotatable") {
+    s.rotatable = value == "1" || value == "yes" || value == "true";
+  } else if (key == "registry") {
+    s.registryFile = value;
+  } else if (key == "data_dir") {
+    s.dataDir = value;
+  } else if (key == "save_dir") {
+    s.saveDir = value;
+  } else if (key == "runtime_dir") {
+    s.runtimeDir = value;
+  } else if (key == "close_after_frames") {
+    const int n = toInt(value, -1);
+    if (n >= 0) s.closeAfterFrames = static_cast<u32>(n);
+  } else {
+    std::fprintf(stderr, "settings: unknown key '%s'\n", key.c_str());
+  }
+}
+
+}  // namespace
+
+const HostSettings& HostGetSettings() { return g_settings; }
+
+void HostSetSettings(const HostSettings& settings) { g_settings = settings; }
+
+void HostLoadSettings() {
+  HostSettings s;
+  if (const char* file = std::getenv("QX_SETTINGS")) {
+    std::ifstream in(file);
+    if (!in) std::fprintf(stderr, "settings: cannot read '%s'\n", file);
+    std::string line;
+    while (std::getline(in, line)) {
+      const std::string text = trim(line);
+      if (text.empty() || text[0] == '#') continue;
+      const size_t eq = text.find('=');
+      if (eq == std::string::npos) continue;
+      apply(s, trim(text.substr(0, eq)), trim(text.substr(eq + 1)));
+    }
+  }
+  static const struct { const char* env; const char* key; } kEnv[] = {
+      {"QX_BACKEND", "backend"},   {"QX_DEVICE", "device"},     {"QX_SCREEN", "screen"},
+      {"QX_ZOOM", "zoom"},         {"QX_ROTATABLE", "rotatable"}, {"QX_REGISTRY", "registry"},
+      {"QX_DATA_DIR", "data_dir"}, {"QX_SAVE_DIR", "save_dir"}, {"QX_RUNTIME_DIR", "runtime_dir"},
+      {"QX_CLOSE_AFTER_FRAMES", "close_after_frames"},
+  };
+  for (const auto& e : kEnv) {
+    if (const char* v = std::getenv(e.env)) apply(s, e.key, v);
+  }
+  g_settings = s;
+}

@@ -1,0 +1,13 @@
+// The tick count and sleeping. On the headless backend the tick count is a virtual clock that only
+// the test advances, so that runs do not depend on the machine's speed.
+#pragma once
+
+#include "host/win_types.h"
+
+// Milliseconds since the host started (wraps after 49.7 days like the handheld's).
+DWORD GetTickCount();
+void Sleep(DWORD milliseconds);
+
+// Headless clock control.
+void HostSetVirtualClock(DWORD milliseconds);
+void HostAdvanceVirtualClock(DWORD milliseconds);
