@@ -173,7 +173,7 @@ DWORD ErrorOf(CURLcode code) {
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_SSL_CERTPROBLEM: return ERROR_INTERNET_SEC_CERT_ERRORS;
-    case CURLE_OUT_OF_MEMORY: return ERROR_NOT_ENOUGH_MEMORY;
+    case CURLE_OUT_OF_MEMORY: return ERROR_INTERNET_INTERNAL_ERROR;
     default: return ERROR_INTERNET_CONNECTION_ABORTED;
   }
 }
@@ -208,7 +208,7 @@ void HostHttpOverridePort(u16 port) { gPortOverride = port; }
 
 HINTERNET InternetOpen(const QXChar* agent, DWORD accessType, const QXChar*, const QXChar*, DWORD) {
   if (accessType != INTERNET_OPEN_TYPE_DIRECT) {
-    Fail(ERROR_INVALID_PARAMETER);
+    Fail(ERROR_INTERNET_INVALID_OPERATION);
     return nullptr;
   }
   InitCurlOnce();
@@ -253,7 +253,7 @@ HINTERNET HttpOpenRequest(HINTERNET connectionHandle, const QXChar* verb, const 
   request->multi = curl_multi_init();
   if (request->easy == nullptr || request->multi == nullptr) {
     delete request;
-    Fail(ERROR_NOT_ENOUGH_MEMORY);
+    Fail(ERROR_INTERNET_INTERNAL_ERROR);
     return nullptr;
   }
   CURL* easy = request->easy;
@@ -278,11 +278,13 @@ BOOL HttpSendRequest(HINTERNET requestHandle, const QXChar* headers, DWORD heade
   if (request->sent) return Fail(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
   if (headers != nullptr && headersLength != 0) {
     size_t length = headersLength == 0xFFFFFFFFu ? HostTextLength(headers) : headersLength;
-    if (!AddHeaders(request, HostToUtf8(std::u16string_view(headers, length)))) return Fail(ERROR_INVALID_PARAMETER);
+    if (!AddHeaders(request, HostToUtf8(std::u16string_view(headers, length)))) {
+      return Fail(ERROR_HTTP_INVALID_HEADER);
+    }
   }
   // No "Expect: 100-continue" round trip before a body.
   curl_slist* grown = curl_slist_append(request->headers, "Expect:");
-  if (grown == nullptr) return Fail(ERROR_NOT_ENOUGH_MEMORY);
+  if (grown == nullptr) return Fail(ERROR_INTERNET_INTERNAL_ERROR);
   request->headers = grown;
   curl_easy_setopt(request->easy, CURLOPT_HTTPHEADER, request->headers);
   if (request->post) {
@@ -331,7 +333,7 @@ BOOL HttpQueryInfo(HINTERNET requestHandle, DWORD infoLevel, void* buffer, DWORD
   if (request == nullptr) return FALSE;
   if (infoLevel != (HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER) || buffer == nullptr || bufferLength == nullptr ||
       *bufferLength < sizeof(DWORD)) {
-    return Fail(ERROR_INVALID_PARAMETER);
+    return Fail(ERROR_HTTP_INVALID_QUERY_REQUEST);
   }
   long code = 0;
   curl_easy_getinfo(request->easy, CURLINFO_RESPONSE_CODE, &code);
