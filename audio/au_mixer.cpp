@@ -168,6 +168,19 @@ void AuChannelBank::mix(i16* output, u32 frames) {
   }
 }
 
+template <bool Stereo>
+void AuChannelBank::mixChannels(i32* acc, i32 frames) {
+  for (i32 c = 0; c < activeCount_; ++c) {
+    AuMixerChannel& ch = channels_[c];
+    if (!ch.current_) continue;
+    switch (ch.format_) {
+      case AU_FORMAT_U8: mixChannel<AU_FORMAT_U8, Stereo>(ch, ch.current_, ch.fraction_, acc, frames); break;
+      case AU_FORMAT_S8: mixChannel<AU_FORMAT_S8, Stereo>(ch, ch.current_, ch.fraction_, acc, frames); break;
+      default: mixChannel<AU_FORMAT_S16, Stereo>(ch, ch.current_, ch.fraction_, acc, frames); break;
+    }
+  }
+}
+
 void AuChannelBank::mixMono(i16* output, u32 frames) {
   if (activeCount_ <= 0) {
     std::memset(output, 0, frames * sizeof(i16));
@@ -178,15 +191,7 @@ void AuChannelBank::mixMono(i16* output, u32 frames) {
   while (frames > 0) {
     const i32 n = static_cast<i32>(std::min<u32>(frames, static_cast<u32>(blockLength_)));
     std::fill(acc, acc + n, 0);
-    for (i32 c = 0; c < activeCount_; ++c) {
-      AuMixerChannel& ch = channels_[c];
-      if (!ch.current_) continue;
-      switch (ch.format_) {
-        case AU_FORMAT_U8: mixChannel<AU_FORMAT_U8, false>(ch, ch.current_, ch.fraction_, acc, n); break;
-        case AU_FORMAT_S8: mixChannel<AU_FORMAT_S8, false>(ch, ch.current_, ch.fraction_, acc, n); break;
-        default: mixChannel<AU_FORMAT_S16, false>(ch, ch.current_, ch.fraction_, acc, n); break;
-      }
-    }
+    mixChannels<false>(acc, n);
     for (i32 f = 0; f < n; ++f) output[f] = clampOutput((acc[f] * gain) >> 6);
     output += n;
     frames -= static_cast<u32>(n);
@@ -204,15 +209,7 @@ void AuChannelBank::mixStereo(i16* output, u32 frames) {
   while (frames > 0) {
     const i32 n = static_cast<i32>(std::min(frames, block));
     std::fill(acc, acc + 2 * n, 0);
-    for (i32 c = 0; c < activeCount_; ++c) {
-      AuMixerChannel& ch = channels_[c];
-      if (!ch.current_) continue;
-      switch (ch.format_) {
-        case AU_FORMAT_U8: mixChannel<AU_FORMAT_U8, true>(ch, ch.current_, ch.fraction_, acc, n); break;
-        case AU_FORMAT_S8: mixChannel<AU_FORMAT_S8, true>(ch, ch.current_, ch.fraction_, acc, n); break;
-        default: mixChannel<AU_FORMAT_S16, true>(ch, ch.current_, ch.fraction_, acc, n); break;
-      }
-    }
+    mixChannels<true>(acc, n);
     for (i32 i = 0; i < 2 * n; ++i) output[i] = clampOutput((acc[i] * gain) >> 5);
     output += 2 * n;
     frames -= static_cast<u32>(n);

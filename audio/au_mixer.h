@@ -84,6 +84,8 @@ class AuChannelBank {
  private:
   void mixMono(i16* output, u32 frames);
   void mixStereo(i16* output, u32 frames);
+  template <bool Stereo>
+  void mixChannels(i32* acc, i32 frames);
 
   AuMixerChannel channels_[AU_CHANNEL_COUNT];
   i16 activeCount_ = 0;

@@ -55,6 +55,16 @@ void pull(void* user, u8* out, size_t bytes) {
   }
 }
 
+MMRESULT setPaused(HWAVEOUT handle, bool paused) {
+  if (!handle) return MMSYSERR_INVALHANDLE;
+  {
+    std::lock_guard<std::mutex> lock(handle->mutex);
+    handle->paused = paused;
+  }
+  if (handle->backend->paused) handle->backend->paused(paused);
+  return MMSYSERR_NOERROR;
+}
+
 }  // namespace
 
 UINT waveOutGetNumDevs() { return backend().deviceCount(); }
@@ -125,25 +135,9 @@ MMRESULT waveOutReset(HWAVEOUT handle) {
   return MMSYSERR_NOERROR;
 }
 
-MMRESULT waveOutPause(HWAVEOUT handle) {
-  if (!handle) return MMSYSERR_INVALHANDLE;
-  {
-    std::lock_guard<std::mutex> lock(handle->mutex);
-    handle->paused = true;
-  }
-  if (handle->backend->paused) handle->backend->paused(true);
-  return MMSYSERR_NOERROR;
-}
+MMRESULT waveOutPause(HWAVEOUT handle) { return setPaused(handle, true); }
 
-MMRESULT waveOutRestart(HWAVEOUT handle) {
-  if (!handle) return MMSYSERR_INVALHANDLE;
-  {
-    std::lock_guard<std::mutex> lock(handle->mutex);
-    handle->paused = false;
-  }
-  if (handle->backend->paused) handle->backend->paused(false);
-  return MMSYSERR_NOERROR;
-}
+MMRESULT waveOutRestart(HWAVEOUT handle) { return setPaused(handle, false); }
 
 MMRESULT waveOutClose(HWAVEOUT handle) {
   if (!handle) return MMSYSERR_INVALHANDLE;
