@@ -1,0 +1,101 @@
+#include "framework/qxf_application.h"
+
+#include "framework/qxf_error.h"
+#include "platform/qx_status.h"
+
+const i16* LayoutTable = nullptr;
+
+CQXFApplication::CQXFApplication(CQXFObject* parent)
+    : CQXFObject(parent),
+      m_upX(QXFScaleUp<128>),
+      m_downX(QXFScaleDown<128>),
+      m_upY(QXFScaleUp<128>),
+      m_downY(QXFScaleDown<128>) {
+  setType(QXF_TYPE_APPLICATION, this);
+  setFrameInterval(5, 10);
+}
+
+CQXFApplication::~CQXFApplication() { CQXFApplication::shutdown(); }
+
+i32 CQXFApplication::getScreenModes(const QXFScreenMode** table) {
+  if (table) *table = nullptr;
+  return 0;
+}
+
+const i16* CQXFApplication::selectLayout(u16) { return nullptr; }
+
+void CQXFApplication::beginFrame() {}
+
+i32 CQXFApplication::restart() {
+  i32 status = shutdown();
+  if (status < 0) return QXFReport(*this, status);
+  status = init();
+  if (status < 0) return QXFReport(*this, status);
+  m_reinit = 0;
+  return 0;
+}
+
+i32 CQXFApplication::runFrameLogic() { return 0; }
+
+i32 CQXFApplication::registerFactories() { return 0; }
+
+i32 CQXFApplication::init() {
+  const QXFScreenMode* modes = nullptr;
+  getScreenModes(&modes);
+  const i32 status = registerFactories();
+  if (status < 0) return QXFReport(*this, status);
+  m_initialised = 1;
+  return 0;
+}
+
+i32 CQXFApplication::shutdown() { return 0; }
+
+void CQXFApplication::draw() {}
+
+void CQXFApplication::redrawAll() {}
+
+i32 CQXFApplication::handleSystemMessage(const QXSystemMessage&) { return QX_NOT_HANDLED; }
+
+i32 CQXFApplication::handlePen(u32, i16, i16) { return QX_NOT_HANDLED; }
+
+i32 CQXFApplication::handleKey(u32, u32) { return QX_NOT_HANDLED; }
+
+i32 CQXFApplication::onActivate(i32 flag) {
+  if (flag == 0) setSoundActive(0);
+  return QX_NOT_HANDLED;
+}
+
+i32 CQXFApplication::onMenuCommand(const MenuEvent&) { return QX_NOT_HANDLED; }
+
+void CQXFApplication::reportError(const char*, i32, i32) {}
+
+i32 CQXFApplication::runFrame() {
+  if (!m_initialised) return 1;
+  if (m_quit) return QX_ERR_QUIT;
+  if (m_reinit && restart() < 0) {
+    // A restart that failed once would fail at every frame: give up and close instead.
+    requestQuit();
+    return QX_ERR_QUIT;
+  }
+  beginFrame();
+  const i32 status = runFrameLogic();
+  if (status < 0 || status == 1) return status;
+  return 1;
+}
+
+bool CQXFApplication::isSuspendedOrQuitting() const { return m_quit != 0; }
+
+void CQXFApplication::suspendScreen(u8) {}
+
+u8 CQXFApplication::isScreenSuspended() const { return 0; }
+
+void CQXFApplication::setFrameInterval(i16, u16) {}
+
+void CQXFApplication::setSoundActive(u8) {}
+
+void CQXFApplication::setScalers(QXFScaleUpFn upX, QXFScaleDownFn downX, QXFScaleUpFn upY, QXFScaleDownFn downY) {
+  m_upX = upX;
+  m_downX = downX;
+  m_upY = upY;
+  m_downY = downY;
+}

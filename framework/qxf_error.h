@@ -1,0 +1,18 @@
+// The one error-report path of the framework and the game: a failing status is reported to the
+// application's error operation with the caller's source file name and line, then handed back, so a
+// failure reads in one line: `return QXFReport(*this, QX_ERR_NO_MEMORY);`.
+#pragma once
+
+#include <source_location>
+
+#include "platform/qx_types.h"
+
+class CQXFObject;
+
+// Reports only a negative status; the application is `from` itself or its nearest ancestor of type 1.
+// Without an application nothing is reported. Returns the status unchanged.
+i32 QXFReport(const CQXFObject& from, i32 status, std::source_location where = std::source_location::current());
+
+// The file name as the error operation receives it: ".\" and the file's name without folder or
+// extension ("/src/framework/qxf_application.cpp" gives ".\qxf_application"), cut to fit capacity.
+void QXFSourceName(char* buffer, size_t capacity, const char* path);

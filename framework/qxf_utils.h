@@ -1,0 +1,118 @@
+// Free functions that the framework and the game use instead of the runtime library: coordinate
+// scalers, 16-bit and ASCII text, number texts, placeholders and formatted text. Every call that writes
+// text takes the buffer's capacity in units (terminator included) and never writes past it.
+#pragma once
+
+#include <cstddef>
+#include <type_traits>
+
+#include "platform/qx_types.h"
+
+// Screen coordinates to world units (value x N, full 32-bit result, wrapping) and back (value / N,
+// narrowed to 16 bits). The powers of two divide by an arithmetic shift, rounding toward minus
+// infinity; the others divide toward zero.
+using QXFScaleUpFn = i32 (*)(i32);
+using QXFScaleDownFn = i16 (*)(i32);
+
+template <int N>
+constexpr bool QXFIsScaleFactor =
+    N == 128 || N == 117 || N == 99 || N == 94 || N == 86 || N == 64 || N == 59 || N == 45 || N == 43 ||
+    N == 35 || N == 32 || N == 26 || N == 20;
+
+template <int N>
+i32 QXFScaleUp(i32 value) {
+  static_assert(QXFIsScaleFactor<N>);
+  return static_cast<i32>(static_cast<u32>(value) * static_cast<u32>(N));
+}
+
+template <int N>
+i16 QXFScaleDown(i32 value) {
+  static_assert(QXFIsScaleFactor<N>);
+  if constexpr (N == 128) {
+    return static_cast<i16>(value >> 7);
+  } else if constexpr (N == 64) {
+    return static_cast<i16>(value >> 6);
+  } else if constexpr (N == 32) {
+    return static_cast<i16>(value >> 5);
+  } else {
+    return static_cast<i16>(value / N);
+  }
+}
+
+// Room for the decimal text of any 32-bit and any 64-bit value with sign and terminator.
+constexpr size_t QXF_INT_TEXT_SIZE = 12;
+constexpr size_t QXF_INT64_TEXT_SIZE = 21;
+
+// Lengths wrap modulo 65536.
+u16 QXFStrLen(const QXChar* text);
+// Copy and append: the result is cut to fit and always terminated; QX_ERR_FULL when it was cut.
+i32 QXFStrCopy(QXChar* destination, size_t capacity, const QXChar* source);
+i32 QXFStrCat(QXChar* destination, size_t capacity, const QXChar* source);
+// -1, 0 or 1, comparing units as unsigned values.
+i16 QXFStrCompare(const QXChar* a, const QXChar* b);
+// Writes exactly count units: the source, then zeros; no terminator when the source is longer.
+void QXFStrNCopy(QXChar* destination, const QXChar* source, size_t count);
+// The first occurrence of the pattern, or null.
+const QXChar* QXFStrFind(const QXChar* text, const QXChar* pattern);
+// Upper case in place (ASCII and Latin-1 letters); returns the text.
+QXChar* QXFStrUpper(QXChar* text);
+// Leading blanks, an optional sign and decimal digits; values past the 32-bit range stop at its ends.
+i32 QXFStrToInt(const QXChar* text);
+// Replaces the first occurrence of the placeholder in the text, in place. The text is left unchanged,
+// with QX_ERR_NOT_FOUND, when an argument is missing or the placeholder does not occur, and with
+// QX_ERR_FULL when the result would not fit the capacity.
+i32 QXFStrReplace(QXChar* text, size_t capacity, const QXChar* placeholder, const QXChar* replacement);
+
+u16 QXFStrLenAscii(const char* text);
+// strncpy: exactly count bytes, zero-padded, no terminator when the source is longer.
+void QXFStrNCopyAscii(char* destination, const char* source, size_t count);
+i16 QXFStrCmpAscii(const char* a, const char* b);
+
+// Note the order: the count comes before the value.
+void QXFMemSet(void* buffer, size_t count, u8 value);
+// Overlapping ranges are allowed.
+void QXFMemMove(void* destination, const void* source, size_t count);
+
+// Decimal texts; a buffer too small for the whole text is left empty. Each returns the buffer.
+QXChar* QXFIntToStr(QXChar* buffer, size_t capacity, i32 value);
+QXChar* QXFInt64ToStr(QXChar* buffer, size_t capacity, i64 value);
+QXChar* QXFUInt64ToStr(QXChar* buffer, size_t capacity, u64 value);
+
+// One argument of formatted text, keeping its kind so that a format that does not match its
+// arguments prints nothing for the mismatch instead of reading the wrong thing.
+struct QXFFormatArg {
+  enum class Kind : u8 { None, Signed, Unsigned, Text, AsciiText };
+  Kind kind = Kind::None;
+  i64 number = 0;
+  const QXChar* text = nullptr;
+  const char* ascii = nullptr;
+
+  QXFFormatArg() = default;
+  template <typename T>
+    requires std::is_integral_v<T> || std::is_enum_v<T>
+  QXFFormatArg(T value) {
+    if constexpr (std::is_enum_v<T>) {
+      kind = Kind::Signed;
+      number = static_cast<i64>(value);
+    } else if constexpr (std::is_signed_v<T>) {
+      kind = Kind::Signed;
+      number = value;
+    } else {
+      kind = Kind::Unsigned;
+      number = static_cast<i64>(static_cast<u64>(value));
+    }
+  }
+  QXFFormatArg(const QXChar* value) : kind(Kind::Text), text(value) {}
+  QXFFormatArg(const char* value) : kind(Kind::AsciiText), ascii(value) {}
+};
+
+// The formatter behind QXFSprintf. Conversions: %d %i %u %x %X %c %s (16-bit text), %hs (8-bit text)
+// and %%, with the flags '-' and '0', a width, a precision for texts, and the size letters h, l, ll.
+QXChar* QXFFormat(QXChar* buffer, size_t capacity, const QXChar* format, const QXFFormatArg* args, size_t count);
+
+// Formats into the buffer, cut to fit and always terminated; returns the buffer.
+template <typename... Args>
+QXChar* QXFSprintf(QXChar* buffer, size_t capacity, const QXChar* format, const Args&... args) {
+  const QXFFormatArg list[] = {QXFFormatArg(args)..., QXFFormatArg()};
+  return QXFFormat(buffer, capacity, format, list, sizeof...(Args));
+}

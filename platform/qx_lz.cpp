@@ -1,0 +1,123 @@
+#include "platform/qx_lz.h"
+
+#include "platform/qx_bytes.h"
+#include "platform/qx_status.h"
+
+namespace {
+
+// One of the three streams, with its own read position.
+struct LzStream {
+  const u8* data;
+  size_t size;
+  size_t pos = 0;
+
+  bool done() const { return pos >= size; }
+  bool take(u8& value) {
+    if (pos >= size) return false;
+    value = data[pos++];
+    return true;
+  }
+  bool take16(u32& value) {
+    u8 hi = 0;
+    u8 lo = 0;
+    if (!take(hi) || !take(lo)) return false;
+    value = static_cast<u32>(hi << 8 | lo);
+    return true;
+  }
+};
+
+struct LzOutput {
+  u8* data;
+  size_t limit;
+  size_t pos = 0;
+
+  bool put(u8 value, size_t count) {
+    if (count > limit - pos) return false;
+    for (size_t i = 0; i < count; ++i) data[pos++] = value;
+    return true;
+  }
+  bool copyLiterals(LzStream& literals, size_t count) {
+    if (count > limit - pos || count > literals.size - literals.pos) return false;
+    for (size_t i = 0; i < count; ++i) data[pos++] = literals.data[literals.pos++];
+    return true;
+  }
+  // Byte by byte and forward, so that a source overlapping the bytes being written repeats them; the
+  // source must start among the bytes already written.
+  bool copyFrom(size_t from, size_t count) {
+    if (count == 0) return true;
+    if (from >= pos || count > limit - pos) return false;
+    for (size_t i = 0; i < count; ++i) data[pos + i] = data[from + i];
+    pos += count;
+    return true;
+  }
+  bool copyBack(size_t distance, size_t count) {
+    if (count == 0) return true;
+    if (distance > pos) return false;
+    return copyFrom(pos - distance, count);
+  }
+};
+
+bool decodeCommand(u8 command, LzStream& control, LzStream& positions, LzStream& literals, LzOutput& out) {
+  u8 n = 0;
+  u32 word = 0;
+  switch (command) {
+    case 0:
+      return out.copyLiterals(literals, 1);
+    case 1: {
+      if (!control.take(n)) return false;
+      if (n >= 3) return out.copyLiterals(literals, n);
+      if (n != 0) return true;
+      u8 repeat = 0;
+      if (!control.take(repeat)) return false;
+      if (repeat < 4) return true;
+      u8 value = 0;
+      if (!literals.take(value)) return false;
+      return out.put(value, repeat);
+    }
+    case 2: {
+      if (!control.take(n)) return false;
+      u32 length = n;
+      if (n <= 2 && !control.take16(length)) return false;
+      if (!positions.take16(word)) return false;
+      return out.copyFrom(word, length);
+    }
+    default: {
+      u8 d = 0;
+      if (!positions.take(d)) return false;
+      if (command <= d) return out.copyBack(d, command);
+      return out.copyBack(511u - command, d);
+    }
+  }
+}
+
+}  // namespace
+
+bool QXLzUnpackedSize(std::span<const u8> packed, u32& unpackedSize) {
+  if (packed.size() < QX_LZ_HEADER_SIZE) return false;
+  unpackedSize = QXLoadU32be(packed.data() + 8);
+  return true;
+}
+
+i32 QXLzDecompress(std::span<const u8> packed, std::span<u8> out, u32& unpackedSize) {
+  unpackedSize = 0;
+  u32 announced = 0;
+  if (!QXLzUnpackedSize(packed, announced) || announced > out.size()) return QX_ERR_GENERAL;
+  const u64 start = packed[1];
+  const u64 controlLength = QXLoadU32be(packed.data() + 12);
+  const u64 positionLength = QXLoadU32be(packed.data() + 16);
+  const u64 literalLength = QXLoadU32be(packed.data() + 20);
+  if (start + controlLength + positionLength + literalLength > packed.size()) return QX_ERR_GENERAL;
+
+  const u8* base = packed.data() + start;
+  LzStream control{base, static_cast<size_t>(controlLength)};
+  LzStream positions{base + controlLength, static_cast<size_t>(positionLength)};
+  LzStream literals{base + controlLength + positionLength, static_cast<size_t>(literalLength)};
+  LzOutput output{out.data(), announced};
+  u8 command = 0;
+  while (control.take(command)) {
+    if (!decodeCommand(command, control, positions, literals, output)) return QX_ERR_GENERAL;
+  }
+  if (output.pos != announced) return QX_ERR_GENERAL;
+  unpackedSize = announced;
+  return QX_OK;
+}

@@ -1,0 +1,51 @@
+// The main window: its window procedure, pen input, the 10 ms frame timer, painting, activation and
+// the power-notification thread.
+#pragma once
+
+#include "host/win_types.h"
+#include "platform/qx_types.h"
+
+// One window message as the application sees it.
+struct QXSystemMessage {
+  HWND window;
+  u32 message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+
+// Pen actions handed to the application.
+constexpr u32 QX_PEN_UP = 0;
+constexpr u32 QX_PEN_DOWN = 1;
+constexpr u32 QX_PEN_MOVE = 2;
+constexpr u32 QX_PEN_MOVE_RIGHT = 16;
+
+// Posted by the power thread: wParam 0 power down, 1 power up.
+constexpr UINT QX_WM_POWER = 0x8001;
+
+LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+i32 QXStartFrameTimer(i16 interval);
+void QXStopFrameTimer();
+void QXSetTimerParameter(u16 value);
+i16 QXGetFrameInterval();
+i32 QXFrameStep();
+u32 QXOnPaint(HWND window);
+u32 QXRedraw();
+void QXSuspendScreen(u8 flag);
+u8 QXIsScreenSuspended();
+i32 QXSetAppActive(i32 flag);
+void QXPowerSuspend();
+void QXPowerResume();
+void QXCloseMainWindow();
+i32 QXCreateMenuBar(HWND window, i16 resourceId);
+HWND QXFindAppWindow(HWND window);
+u32 QXSetInputMode(u32 mode);
+u32 QXRestoreInputMode();
+u32 QXCloseInputMode();
+bool QXIsOEMDevice(const QXChar* name, bool show);
+bool QXIsAxiaA108();
+HINSTANCE QXGetAppInstance();
+HWND QXGetMainWindow();
+u8 QXIsShuttingDown();
+// Clears this file's own state (the power latch, the input mode, the power thread's flag).
+void QXResetWindowState();
