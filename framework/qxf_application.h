@@ -3,7 +3,10 @@
 // through which the game's application class plugs in.
 #pragma once
 
+#include <span>
+
 #include "framework/qxf_object.h"
+#include "framework/qxf_tag_factory.h"
 #include "framework/qxf_utils.h"
 #include "platform/qx_screen_mode.h"
 
@@ -20,7 +23,7 @@ class CQXFFontManager;
 class CQXFControls;
 
 // The current table of screen values for the chosen screen type, set by CQXFApplication::init.
-extern const i16* LayoutTable;
+extern std::span<const i16> LayoutTable;
 
 class CQXFApplication : public CQXFObject {
  public:
@@ -28,7 +31,7 @@ class CQXFApplication : public CQXFObject {
   ~CQXFApplication() override;
 
   virtual i32 getScreenModes(const QXFScreenMode** table);
-  virtual const i16* selectLayout(u16 screenType);
+  virtual std::span<const i16> selectLayout(u16 screenType);
   virtual void beginFrame();
   virtual i32 restart();
   virtual i32 runFrameLogic();
@@ -71,6 +74,8 @@ class CQXFApplication : public CQXFObject {
   CQXFUI* getInput() const { return m_input; }
   CQXFFontManager* getFonts() const { return m_fonts; }
   CQXFControls* getControls() const { return m_controls; }
+  // The (tag, factory) entries through which saved forms, gadgets and game objects are made again.
+  TagFactoryList& tags() { return m_tags; }
 
   // Screen coordinates to world units and back, per axis, through the scalers the layout installed.
   void setScalers(QXFScaleUpFn upX, QXFScaleDownFn downX, QXFScaleUpFn upY, QXFScaleDownFn downY);
@@ -96,6 +101,7 @@ class CQXFApplication : public CQXFObject {
   u8 m_quit = 0;
   u8 m_active = 1;
   u8 m_initialised = 0;
+  TagFactoryList m_tags;
   // Owned: created by init, deleted by shutdown (which leaves them null, so it can run twice).
   CQXFAudioManager* m_audio = nullptr;
   CQXFGraphics* m_graphics = nullptr;

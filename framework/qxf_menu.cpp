@@ -2,7 +2,7 @@
 
 #include "framework/qxf_application.h"
 #include "framework/qxf_graphics.h"
-#include "framework/qxf_metrics.h"
+#include "framework/qxf_ui_metrics.h"
 #include "platform/qx_status.h"
 
 CQXFMenu::CQXFMenu(CQXFObject* owner) : CQXFObject(owner) { setType(QXF_TYPE_MENU, this); }
@@ -36,7 +36,7 @@ void CQXFMenu::show(bool flag) {
 void CQXFMenu::tick() {}
 
 void CQXFMenu::fadeStep() {
-  const i16 step = m_fadeEnabled ? static_cast<i16>(20 * (m_clock ? m_clock->rawDelta() : 0)) : 255;
+  const i16 step = m_fadeEnabled ? static_cast<i16>(20 * (m_clock ? m_clock->frameDelta(0, 0xFFFFFFFFu) : 0)) : 255;
   if (m_shown && m_fadeLevel > 0) {
     m_fadeLevel = static_cast<i16>(std::max(0, m_fadeLevel - step));
     invalidate();
