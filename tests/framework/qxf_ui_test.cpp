@@ -4,12 +4,18 @@
 #include "framework/qxf_ui_load_screen.h"
 #include "framework/qxf_ui_metrics.h"
 #include "framework/qxf_ui_minimise.h"
+#include "host/host_settings.h"
 #include "host/host_time.h"
 
 namespace {
 
-// Ticks are hundredths of a second: the virtual clock counts milliseconds.
-void SetTicks(u32 hundredths) { HostSetVirtualClock(hundredths * 10); }
+// Ticks are hundredths of a second: the headless virtual clock counts milliseconds.
+void SetTicks(u32 hundredths) {
+  HostSettings settings = HostGetSettings();
+  settings.backend = HostBackend::Headless;
+  HostSetSettings(settings);
+  HostSetVirtualClock(hundredths * 10);
+}
 
 class Corner : public CQXFMinimise {
  public:
