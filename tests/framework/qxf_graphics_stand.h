@@ -9,11 +9,13 @@
 
 #include "framework/qxf_application.h"
 #include "framework/qxf_graphics.h"
+#include "host/host_settings.h"
 #include "platform/qx_blob.h"
 #include "platform/qx_bytes.h"
 #include "platform/qx_plane.h"
 #include "platform/qx_resource.h"
 #include "platform/qx_screen.h"
+#include "platform/qx_shell.h"
 
 namespace qxf_stand {
 
@@ -116,6 +118,9 @@ class StandApp : public CQXFApplication {
 class Stand {
  public:
   explicit Stand(u16 width = 240, u16 height = 240) {
+    HostSettings settings = HostGetSettings();
+    settings.backend = HostBackend::Headless;
+    HostSetSettings(settings);
     QXGetResourceManager().reset();
     m_source = new MemorySource;
     QXByteWriter modes;
@@ -125,6 +130,7 @@ class Stand {
     }
     m_source->put(QXFourCC("qGML"), 0, modes.bytes());
     QXGetResourceManager().addSource(m_source);
+    QXGetAppInfo().blobMapSize = 4000;  // the game's size: font glyphs live past the default 64
     QXStartGraphics();
     QXAllocBlobTables();
     app = std::make_unique<StandApp>(width, height);
@@ -134,6 +140,7 @@ class Stand {
     QXStopGraphicsBlob();
     QXResetGraphics();
     QXGetResourceManager().reset();
+    QXGetAppInfo().blobMapSize = 0;
   }
 
   MemorySource& source() { return *m_source; }

@@ -6,6 +6,7 @@
 
 #include "host/host_screen.h"
 #include "platform/qx_screen.h"
+#include "platform/qx_status.h"
 #include "qxf_graphics_stand.h"
 
 using qxf_stand::Stand;
@@ -170,7 +171,7 @@ TEST(Graphics, InitChoosesTheModeAndSetsUpTheGrid) {
 TEST(Graphics, NoScreenModeIsAQuit) {
   Stand stand;
   CQXFGraphics graphics(stand.app.get());
-  const QXFScreenMode modes[] = {{12, 16, 240, 240, 0}};  // no database offers mode 12
+  const QXFScreenMode modes[] = {{67, 8, 240, 240, 0}};  // the device draws 16 bits deep
   EXPECT_EQ(graphics.init(1, modes), QX_ERR_QUIT);
   EXPECT_EQ(stand.app->lastError, QX_ERR_QUIT);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/qx_status.h"
 #include "qxf_graphics_stand.h"
 
 using qxf_stand::Solid;

@@ -4,12 +4,20 @@
 #include "framework/qxf_ui_load_screen.h"
 #include "framework/qxf_ui_metrics.h"
 #include "framework/qxf_ui_minimise.h"
+#include "host/host_settings.h"
 #include "host/host_time.h"
+#include "platform/qx_status.h"
+#include "qxf_graphics_stand.h"
 
 namespace {
 
-// Ticks are hundredths of a second: the virtual clock counts milliseconds.
-void SetTicks(u32 hundredths) { HostSetVirtualClock(hundredths * 10); }
+// Ticks are hundredths of a second: the headless virtual clock counts milliseconds.
+void SetTicks(u32 hundredths) {
+  HostSettings settings = HostGetSettings();
+  settings.backend = HostBackend::Headless;
+  HostSetSettings(settings);
+  HostSetVirtualClock(hundredths * 10);
+}
 
 class Corner : public CQXFMinimise {
  public:
@@ -81,4 +89,75 @@ TEST(Minimise, QuitsOnlyForAPressThatStartedInside) {
     EXPECT_EQ(app.isQuitRequested(), c.quits) << c.name;
     EXPECT_FALSE(corner.isHighlighted()) << c.name;
   }
+}
+
+namespace {
+
+// The game's load screen draws only while it is open.
+class OpeningProgress : public CQXFLoadScreen {
+ public:
+  explicit OpeningProgress(CQXFObject* parent) : CQXFLoadScreen(parent) {}
+  void drawProgress() override {
+    if (opened) ++drawnWhileOpen;
+  }
+  i32 open() override {
+    ++opens;
+    opened = true;
+    return 0;
+  }
+  i32 close() override {
+    opened = false;
+    ++closes;
+    return 0;
+  }
+  bool opened = false;
+  int opens = 0, closes = 0, drawnWhileOpen = 0;
+};
+
+class LoadingApp : public qxf_stand::StandApp {
+ public:
+  LoadingApp() : StandApp(240, 240), progress(this) { m_loadScreen = &progress; }
+  ~LoadingApp() override {
+    shutdown();
+    m_loadScreen = nullptr;
+    m_minimise = nullptr;
+  }
+  // The game creates its minimise area after init, when the graphics exist.
+  void placeCorner() {
+    corner = std::make_unique<Corner>(this);
+    m_minimise = corner.get();
+  }
+  OpeningProgress progress;
+  std::unique_ptr<Corner> corner;
+};
+
+}  // namespace
+
+TEST(LoadScreen, OpenedOnceTheLayoutIsKnownAndClosedAtShutdown) {
+  qxf_stand::Stand stand;
+  LoadingApp app;
+  ASSERT_EQ(app.init(), 0);
+  EXPECT_EQ(app.progress.getTotalSteps(), 9);
+  EXPECT_EQ(app.progress.opens, 1);
+  EXPECT_GT(app.progress.drawnWhileOpen, 0);
+  EXPECT_LE(app.progress.getCurrentStep(), app.progress.getTotalSteps());
+  app.shutdown();
+  EXPECT_EQ(app.progress.closes, 1);
+  EXPECT_EQ(app.getGraphics(), nullptr);
+  EXPECT_EQ(app.getResources(), nullptr);
+  EXPECT_EQ(app.getClock(), nullptr);
+}
+
+TEST(Minimise, TheApplicationAsksItFirstAndItsRectangleBecomesDirty) {
+  qxf_stand::Stand stand;
+  LoadingApp app;
+  ASSERT_EQ(app.init(), 0);
+  app.placeCorner();
+  app.getGraphics()->buildPresentList();
+  app.getGraphics()->clearDirty();
+  EXPECT_EQ(app.handlePen(1, 230, 5), QX_HANDLED);
+  EXPECT_NE(app.getGraphics()->grid().rowMask(0), 0u);
+  EXPECT_EQ(app.handlePen(0, 230, 5), QX_HANDLED);
+  EXPECT_TRUE(app.isQuitRequested());
+  EXPECT_EQ(app.handlePen(1, 10, 10), QX_NOT_HANDLED);
 }
