@@ -10,6 +10,7 @@
 #include "framework/qxf_form_handler.h"
 #include "framework/qxf_resource.h"
 #include "framework/qxf_ui.h"
+#include "host/host_settings.h"
 #include "qxf_graphics_stand.h"
 #include "tools/lib/form_writer.h"
 
@@ -118,6 +119,9 @@ class ProbeForm : public CQXFForm {
 class FormStand : public qxf_stand::Stand {
  public:
   explicit FormStand(u16 width = 240, u16 height = 240) : Stand(width, height) {
+    HostSettings settings = HostGetSettings();
+    settings.backend = HostBackend::Headless;
+    HostSetSettings(settings);
     app = std::make_unique<FormApp>(width, height);
     source().put(QXFourCC("qBST"), 1,
                  qxf_stand::SpriteSet(static_cast<i16>(kFont),
