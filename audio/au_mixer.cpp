@@ -1,0 +1,217 @@
+#include "audio/au_mixer.h"
+
+#include <algorithm>
+#include <cstring>
+
+const i16 kAuPeriodTable[12] = {1712, 1616, 1524, 1440, 1356, 1280, 1208, 1140, 1076, 1016, 960, 907};
+
+namespace {
+
+i32 bytesPerSample(u8 format) { return format == AU_FORMAT_S16 ? 2 : 1; }
+
+// Whether a read of one sample at p stays inside the sample.
+bool readable(const u8* p, const u8* end, i32 bps) { return p && end - p >= bps; }
+
+template <u8 Format>
+i32 weighted(const u8* p, i32 volume) {
+  if constexpr (Format == AU_FORMAT_U8) return (static_cast<i32>(p[0]) - 128) * volume;
+  if constexpr (Format == AU_FORMAT_S8) return static_cast<i8>(p[0]) * volume;
+  const i16 s = static_cast<i16>(static_cast<u16>(p[0] | (p[1] << 8)));
+  return s * volume / 256;
+}
+
+i16 clampOutput(i64 v) { return static_cast<i16>(std::clamp<i64>(v, -32767, 32767)); }
+
+// Mixes one channel into frames accumulators (one per frame in mono, two in stereo) and leaves its
+// position where the block ended.
+template <u8 Format, bool Stereo>
+void mixChannel(AuMixerChannel& ch, const u8*& current, u32& fraction, i32* acc, i32 frames) {
+  constexpr i32 bps = Format == AU_FORMAT_S16 ? 2 : 1;
+  const i32 volume = ch.volume();
+  const i32 pan = ch.pan();
+  const u64 step = ch.step();
+  const u8* end = ch.end();
+  const u8* p = current;
+  u64 frac = fraction;
+  if (!readable(p, end, bps)) {
+    current = ch.loopStart();
+    return;
+  }
+  for (i32 f = 0; f < frames; ++f) {
+    const i32 s = weighted<Format>(p, volume);
+    if constexpr (Stereo) {
+      acc[2 * f] += s * pan / 16;
+      acc[2 * f + 1] += s * (15 - pan) / 16;
+    } else {
+      acc[f] += s;
+    }
+    frac += step;
+    const u64 advance = (frac >> 16) * bps;
+    frac &= 0xFFFF;
+    const u64 left = static_cast<u64>(end - p);
+    if (advance >= left || left - advance < static_cast<u64>(bps)) {
+      // The overshoot is dropped: a looping sample resumes exactly at its loop start.
+      p = ch.loopStart();
+      if (!p) break;
+    } else {
+      p += advance;
+    }
+  }
+  current = p;
+  fraction = static_cast<u32>(frac);
+}
+
+}  // namespace
+
+void AuMixerChannel::setSample(const u8* start, const u8* end, const u8* loopStart, i32 pitchBase, u8 format) {
+  const i32 bps = bytesPerSample(format);
+  if (end < start) end = start;
+  // A loop that leaves no whole sample before the end would read past it: play once instead.
+  if (loopStart && (loopStart < start || !readable(loopStart, end, bps))) loopStart = nullptr;
+  start_ = start;
+  end_ = end;
+  loopStart_ = loopStart;
+  pitchBase_ = pitchBase;
+  format_ = format;
+}
+
+void AuMixerChannel::setOffset(u32 bytes) {
+  if (!start_) return;
+  if (static_cast<u64>(bytes) + bytesPerSample(format_) > static_cast<u64>(end_ - start_)) {
+    current_ = loopStart_;  // past the end, as the mix treats it
+    return;
+  }
+  current_ = start_ + bytes;
+}
+
+void AuMixerChannel::setPeriod(i32 period) {
+  const i64 h = period >> 1;
+  const i64 t = (static_cast<i64>(pitchBase_) * h) >> 12;
+  const i64 rate = outputRate_ >> 5;
+  // A zero or negative t (a period pushed below 2 by a slide or vibrato) keeps the old step.
+  if (t <= 0 || rate == 0) return;
+  halfPeriod_ = static_cast<i32>(h);
+  const i64 step = ((14143864 / t) << 10) / rate;
+  step_ = static_cast<u32>(std::min<i64>(step, 0xFFFFFFFF));
+}
+
+void AuMixerChannel::setPan(i32 pan) { pan_ = static_cast<u16>(std::clamp(pan, 0, 15)); }
+
+void AuMixerChannel::startNote(i32 period) {
+  if (pitchBase_ == 0) {
+    stop();
+    return;
+  }
+  setPeriod(period);
+  current_ = readable(start_, end_, bytesPerSample(format_)) ? start_ : nullptr;
+}
+
+void AuMixerChannel::playNote(i32 octave, i32 semitone) {
+  if (semitone < 0 || semitone > 11) return;
+  const i32 shift = std::clamp(octave, 0, 31);
+  startNote(((static_cast<i32>(periodTable_[semitone]) * 16) >> shift) * 2);
+}
+
+AuChannelBank::AuChannelBank() : accumulators_(new i32[256]) {}
+
+void AuChannelBank::setOutputRate(u16 rate) {
+  outputRate_ = rate;
+  for (AuMixerChannel& ch : channels_) {
+    ch.outputRate_ = rate;
+    ch.periodTable_ = kAuPeriodTable;
+  }
+}
+
+void AuChannelBank::reset(i32 count) {
+  activeCount_ = static_cast<i16>(std::clamp(count, 0, AU_CHANNEL_COUNT));
+  for (AuMixerChannel& ch : channels_) {
+    ch = AuMixerChannel();
+    if (outputRate_ != 0) ch.outputRate_ = outputRate_;
+  }
+}
+
+void AuChannelBank::stopAll() {
+  for (AuMixerChannel& ch : channels_) ch.stop();
+}
+
+void AuChannelBank::setTickCallback(TickCallback callback, void* player) {
+  framesToNextTick_ = 0;
+  framesSinceLastTick_ = 0;
+  tickCallback_ = callback;
+  player_ = player;
+}
+
+AuMixerChannel* AuChannelBank::channel(i32 n) {
+  return n >= 0 && n < activeCount_ ? &channels_[n] : nullptr;
+}
+
+void AuChannelBank::mix(i16* output, u32 frames) {
+  const u32 samplesPerFrame = stereo_ ? 2 : 1;
+  auto mixPiece = [this](i16* out, u32 n) { stereo_ ? mixStereo(out, n) : mixMono(out, n); };
+  if (!tickCallback_) {
+    mixPiece(output, frames);
+    return;
+  }
+  while (frames > 0) {
+    if (framesToNextTick_ == 0) {
+      framesToNextTick_ = tickCallback_(this, player_, framesSinceLastTick_);
+      framesSinceLastTick_ = 0;
+      // A sequencer that asks for no frames would never let the mix move on.
+      if (framesToNextTick_ == 0) framesToNextTick_ = 1;
+    }
+    const u32 n = std::min(frames, framesToNextTick_);
+    mixPiece(output, n);
+    framesToNextTick_ -= n;
+    framesSinceLastTick_ += n;
+    output += n * samplesPerFrame;
+    frames -= n;
+  }
+}
+
+template <bool Stereo>
+void AuChannelBank::mixChannels(i32* acc, i32 frames) {
+  for (i32 c = 0; c < activeCount_; ++c) {
+    AuMixerChannel& ch = channels_[c];
+    if (!ch.current_) continue;
+    switch (ch.format_) {
+      case AU_FORMAT_U8: mixChannel<AU_FORMAT_U8, Stereo>(ch, ch.current_, ch.fraction_, acc, frames); break;
+      case AU_FORMAT_S8: mixChannel<AU_FORMAT_S8, Stereo>(ch, ch.current_, ch.fraction_, acc, frames); break;
+      default: mixChannel<AU_FORMAT_S16, Stereo>(ch, ch.current_, ch.fraction_, acc, frames); break;
+    }
+  }
+}
+
+void AuChannelBank::mixMono(i16* output, u32 frames) {
+  if (activeCount_ <= 0) {
+    std::memset(output, 0, frames * sizeof(i16));
+    return;
+  }
+  const i64 gain = 768 / activeCount_;
+  i32* acc = accumulators_.get();
+  while (frames > 0) {
+    const i32 n = static_cast<i32>(std::min<u32>(frames, static_cast<u32>(blockLength_)));
+    std::fill(acc, acc + n, 0);
+    mixChannels<false>(acc, n);
+    for (i32 f = 0; f < n; ++f) output[f] = clampOutput((acc[f] * gain) >> 6);
+    output += n;
+    frames -= static_cast<u32>(n);
+  }
+}
+
+void AuChannelBank::mixStereo(i16* output, u32 frames) {
+  if (activeCount_ <= 0) {
+    std::memset(output, 0, frames * 2 * sizeof(i16));
+    return;
+  }
+  const i64 gain = 768 / activeCount_;
+  i32* acc = accumulators_.get();
+  const u32 block = static_cast<u32>(blockLength_ / 2);
+  while (frames > 0) {
+    const i32 n = static_cast<i32>(std::min(frames, block));
+    std::fill(acc, acc + 2 * n, 0);
+    mixChannels<true>(acc, n);
+    for (i32 i = 0; i < 2 * n; ++i) output[i] = clampOutput((acc[i] * gain) >> 5);
+    output += 2 * n;
+    frames -= static_cast<u32>(n);
+  }
+}

@@ -1,0 +1,60 @@
+// waveOut over SDL audio: SDL's audio thread asks for the stream and the host's pull fills it. SDL's
+// dummy driver counts as no device, so the game then runs silent without a thread.
+#include <SDL.h>
+
+#include <cstring>
+
+#include "host/host_waveout_backend.h"
+
+namespace {
+
+struct SdlStream {
+  SDL_AudioDeviceID device = 0;
+  HostAudioPull pull = nullptr;
+  void* user = nullptr;
+};
+
+SdlStream g_stream;
+
+void SDLCALL feed(void*, Uint8* out, int bytes) {
+  g_stream.pull(g_stream.user, out, static_cast<size_t>(bytes));
+}
+
+bool audioReady() {
+  if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  const char* driver = SDL_GetCurrentAudioDriver();
+  return driver && std::strcmp(driver, "dummy") != 0;
+}
+
+u32 deviceCount() { return audioReady() ? 1 : 0; }
+
+bool open(u32, u32 rate, u16 channels, HostAudioPull pull, void* user) {
+  if (g_stream.device != 0 || !audioReady()) return false;
+  SDL_AudioSpec want{};
+  want.freq = static_cast<int>(rate);
+  want.format = AUDIO_S16SYS;
+  want.channels = static_cast<Uint8>(channels);
+  want.samples = 512;
+  want.callback = feed;
+  g_stream.pull = pull;
+  g_stream.user = user;
+  SDL_AudioSpec have{};
+  // No changes allowed: SDL converts to whatever the hardware plays.
+  g_stream.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (g_stream.device == 0) return false;
+  SDL_PauseAudioDevice(g_stream.device, 0);
+  return true;
+}
+
+void close() {
+  if (g_stream.device == 0) return;
+  SDL_CloseAudioDevice(g_stream.device);
+  g_stream = SdlStream{};
+}
+
+}  // namespace
+
+const HostWaveOutBackend& HostSdlWaveOutBackend() {
+  static const HostWaveOutBackend backend{deviceCount, open, close, nullptr};
+  return backend;
+}

@@ -1,0 +1,232 @@
+#include "audio/au_mixer.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct Bank {
+  AuChannelBank bank;
+  explicit Bank(i32 active, bool stereo = false) {
+    bank.setOutputRate(AU_OUTPUT_RATE);
+    bank.reset(active);
+    bank.setStereo(stereo);
+  }
+  std::vector<i16> mix(u32 frames) {
+    std::vector<i16> out(frames * (bank.stereo() ? 2 : 1), 1234);
+    bank.mix(out.data(), frames);
+    return out;
+  }
+};
+
+}  // namespace
+
+TEST(AuMixer, PeriodToStepWorkedValues) {
+  struct Case {
+    i32 pitchBase;
+    u32 step;
+  } cases[] = {{4281, 23511}, {1553, 64877}, {4055, 24816}};
+  for (const Case& c : cases) {
+    Bank b(4);
+    u8 byte = 128;
+    AuMixerChannel* ch = b.bank.channel(0);
+    ch->setSample(&byte, &byte + 1, nullptr, c.pitchBase, AU_FORMAT_U8);
+    ch->startNote(1712);
+    EXPECT_EQ(ch->step(), c.step) << c.pitchBase;
+    EXPECT_EQ(ch->halfPeriod(), 856);
+  }
+}
+
+TEST(AuMixer, PeriodsThatGiveNoStepKeepTheOldOne) {
+  Bank b(4);
+  u8 byte = 128;
+  AuMixerChannel* ch = b.bank.channel(0);
+  ch->setSample(&byte, &byte + 1, nullptr, 4281, AU_FORMAT_U8);
+  ch->setPeriod(1712);
+  const u32 step = ch->step();
+  for (i32 period : {1, 0, -1712, -2147483647 - 1}) {
+    ch->setPeriod(period);
+    EXPECT_EQ(ch->step(), step) << period;
+    EXPECT_EQ(ch->halfPeriod(), 856) << period;
+  }
+  // Extreme notes do not overflow: the lowest gives no progress, the highest a large step.
+  ch->setPeriod(2147483647);
+  EXPECT_EQ(ch->step(), 0u);
+  ch->setSample(&byte, &byte + 1, nullptr, 2147483647, AU_FORMAT_U8);
+  ch->setPeriod(2);
+  EXPECT_GT(ch->step(), 0u);
+  ch->playNote(40, 0);
+  ch->playNote(0, 12);  // not a note: nothing changes
+}
+
+TEST(AuMixer, NoteWithoutPitchBaseSilencesTheChannel) {
+  Bank b(4);
+  u8 bytes[4] = {0, 0, 0, 0};
+  AuMixerChannel* ch = b.bank.channel(0);
+  ch->setSample(bytes, bytes + 4, nullptr, 4281, AU_FORMAT_U8);
+  ch->startNote(1712);
+  EXPECT_FALSE(ch->silent());
+  ch->setSample(bytes, bytes + 4, nullptr, 0, AU_FORMAT_U8);
+  ch->startNote(1712);
+  EXPECT_TRUE(ch->silent());
+}
+
+TEST(AuMixer, FourChannelMonoPeakOfAnUnsigned8BitSample) {
+  Bank b(4);
+  std::vector<u8> sample(1000, 0);  // -128 after the unsigned offset
+  AuMixerChannel* ch = b.bank.channel(0);
+  ch->setSample(sample.data(), sample.data() + sample.size(), nullptr, 4281, AU_FORMAT_U8);
+  ch->setVolume(64);
+  ch->startNote(1712);
+  const std::vector<i16> out = b.mix(100);
+  for (i16 s : out) EXPECT_EQ(s, -24576);
+}
+
+TEST(AuMixer, StereoPans) {
+  struct Case {
+    i32 pan;
+    i16 first;
+    i16 second;
+  } cases[] = {{15, 23040, 0}, {8, 12288, 10752}, {0, 0, 23040}, {-3, 0, 23040}, {20, 23040, 0}};
+  for (const Case& c : cases) {
+    Bank b(1, true);
+    std::vector<u8> sample(100, 64);
+    AuMixerChannel* ch = b.bank.channel(0);
+    ch->setSample(sample.data(), sample.data() + sample.size(), nullptr, 4281, AU_FORMAT_S8);
+    ch->setVolume(16);
+    ch->setPan(c.pan);
+    ch->startNote(1712);
+    const std::vector<i16> out = b.mix(3);
+    EXPECT_EQ(out[0], c.first) << c.pan;
+    EXPECT_EQ(out[1], c.second) << c.pan;
+    EXPECT_EQ(ch->pan(), c.pan < 0 ? 0 : (c.pan > 15 ? 15 : c.pan));
+  }
+}
+
+TEST(AuMixer, OutputClampsSymmetrically) {
+  for (i16 value : {i16(-32768), i16(32767)}) {
+    Bank b(1);
+    std::vector<u8> sample;
+    for (i32 i = 0; i < 50; ++i) {
+      sample.push_back(static_cast<u8>(value & 0xFF));
+      sample.push_back(static_cast<u8>((value >> 8) & 0xFF));
+    }
+    AuMixerChannel* ch = b.bank.channel(0);
+    ch->setSample(sample.data(), sample.data() + sample.size(), nullptr, 4281, AU_FORMAT_S16);
+    ch->setVolume(256);
+    ch->startNote(1712);
+    EXPECT_EQ(b.mix(1)[0], value < 0 ? -32767 : 32767);
+  }
+}
+
+// Walks a sample the way the mix is meant to: whole steps, the overshoot past the end dropped.
+std::vector<i32> expectedPositions(u32 step, u32 length, i32 loopStart, u32 frames, u32 bytesPerSample) {
+  std::vector<i32> positions;
+  i64 pos = 0;
+  u64 frac = 0;
+  for (u32 f = 0; f < frames; ++f) {
+    if (pos < 0) {
+      positions.push_back(-1);
+      continue;
+    }
+    positions.push_back(static_cast<i32>(pos));
+    frac += step;
+    pos += static_cast<i64>(frac >> 16) * bytesPerSample;
+    frac &= 0xFFFF;
+    if (pos + bytesPerSample > length) pos = loopStart;
+  }
+  return positions;
+}
+
+TEST(AuMixer, LoopResumesExactlyAtLoopStartAndOneShotEndsMidBlock) {
+  for (i32 loopStart : {4, -1}) {
+    Bank b(3);  // gain 256: each output sample is 4 x the weighted sample
+    std::vector<u8> sample(10);
+    for (i32 i = 0; i < 10; ++i) sample[i] = static_cast<u8>(i + 1);
+    AuMixerChannel* ch = b.bank.channel(0);
+    ch->setSample(sample.data(), sample.data() + 10, loopStart < 0 ? nullptr : sample.data() + loopStart, 1300,
+                  AU_FORMAT_S8);
+    ch->setVolume(1);
+    ch->startNote(600);  // several samples per frame
+    ASSERT_GT(ch->step(), 3u << 16);
+    const std::vector<i16> out = b.mix(300);
+    const std::vector<i32> pos = expectedPositions(ch->step(), 10, loopStart, 300, 1);
+    for (u32 f = 0; f < 300; ++f) {
+      EXPECT_EQ(out[f], pos[f] < 0 ? 0 : 4 * (pos[f] + 1)) << "frame " << f << " loop " << loopStart;
+    }
+    EXPECT_EQ(ch->silent(), loopStart < 0);
+  }
+}
+
+TEST(AuMixer, SixteenBitSamplesAdvanceTwoBytesPerStepInMonoAndStereo) {
+  for (bool stereo : {false, true}) {
+    Bank b(4, stereo);
+    std::vector<u8> sample(20000, 0);
+    AuMixerChannel* ch = b.bank.channel(0);
+    ch->setSample(sample.data(), sample.data() + sample.size(), nullptr, 4281, AU_FORMAT_S16);
+    ch->startNote(1712);
+    b.mix(1000);
+    const std::vector<i32> pos = expectedPositions(ch->step(), 20000, -1, 1001, 2);
+    EXPECT_EQ(ch->current() - ch->start(), pos[1000]) << stereo;
+  }
+}
+
+TEST(AuMixer, LoopStartAtOrPastTheEndPlaysOnce) {
+  Bank b(1);
+  std::vector<u8> sample(8, 200);
+  AuMixerChannel* ch = b.bank.channel(0);
+  ch->setSample(sample.data(), sample.data() + 8, sample.data() + 8, 4281, AU_FORMAT_U8);
+  EXPECT_EQ(ch->loopStart(), nullptr);
+  ch->setSample(sample.data(), sample.data() + 7, sample.data() + 6, 4281, AU_FORMAT_S16);
+  EXPECT_EQ(ch->loopStart(), nullptr);  // one byte left: no whole 16-bit sample
+  ch->startNote(1712);
+  b.mix(100);
+  EXPECT_TRUE(ch->silent());
+}
+
+TEST(AuMixer, OffsetPastTheEndGoesToTheLoopOrSilence) {
+  Bank b(1);
+  std::vector<u8> sample(16, 200);
+  AuMixerChannel* ch = b.bank.channel(0);
+  ch->setSample(sample.data(), sample.data() + 16, nullptr, 4281, AU_FORMAT_U8);
+  ch->startNote(1712);
+  ch->setOffset(10);
+  EXPECT_EQ(ch->current(), sample.data() + 10);
+  ch->setOffset(16);
+  EXPECT_TRUE(ch->silent());
+  ch->setSample(sample.data(), sample.data() + 16, sample.data() + 2, 4281, AU_FORMAT_U8);
+  ch->setOffset(0xFFFFFFFF);
+  EXPECT_EQ(ch->current(), sample.data() + 2);
+}
+
+TEST(AuMixer, NoActiveChannelsMixesSilence) {
+  Bank b(0);
+  for (i16 s : b.mix(300)) EXPECT_EQ(s, 0);
+  EXPECT_EQ(b.bank.channel(0), nullptr);
+  b.bank.reset(40);
+  EXPECT_EQ(b.bank.activeCount(), AU_CHANNEL_COUNT);
+  EXPECT_EQ(b.bank.channel(AU_CHANNEL_COUNT), nullptr);
+}
+
+
+TEST(AuMixer, TickCallbackRunsOnTheFrameItAskedFor) {
+  Bank b(4);
+  std::vector<u32> elapsed;
+  b.bank.setTickCallback(
+      [](AuChannelBank*, void* player, u32 frames) -> u32 {
+        static_cast<std::vector<u32>*>(player)->push_back(frames);
+        return 1837;
+      },
+      &elapsed);
+  u64 mixed = 0;
+  std::vector<i16> out(5000);
+  for (u32 chunk : {1u, 1000u, 2560u, 7u, 4999u, 3000u}) {
+    b.bank.mix(out.data(), chunk);
+    mixed += chunk;
+  }
+  // Called at frame 0 and at every multiple of 1837 mixed so far, each time seeing 1837 frames.
+  ASSERT_EQ(elapsed.size(), (mixed + 1836) / 1837);
+  EXPECT_EQ(elapsed[0], 0u);
+  for (size_t i = 1; i < elapsed.size(); ++i) EXPECT_EQ(elapsed[i], 1837u) << i;
+}

@@ -1,0 +1,16 @@
+// Writers of the two sound-effect resource kinds: "WAVE" (a RIFF WAVE image of mono PCM) and "qPCM"
+// (raw 4-bit Yamaha ADPCM, low nibble first, played as 8-bit PCM at 8000 Hz), with the encoder.
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "platform/qx_types.h"
+
+// A RIFF WAVE image of mono PCM: 8-bit unsigned or 16-bit signed little-endian sample bytes.
+std::vector<u8> AuWriteWave(u32 rate, u16 bits, std::span<const u8> sampleBytes);
+// 16-bit samples as a WAVE image.
+std::vector<u8> AuWriteWave16(u32 rate, std::span<const i16> samples);
+// Encodes 16-bit samples (an even count; an odd one is padded with its last value) into the ADPCM
+// that the engine's decoder turns back into 8-bit PCM: two codes a byte, low nibble first.
+std::vector<u8> AuEncodeAdpcm(std::span<const i16> samples);
