@@ -1,0 +1,132 @@
+// The backend of every test run: no display, a virtual clock that moves only while the program waits,
+// input from a script and message boxes answered by script.
+#include <cstdio>
+#include <deque>
+#include <map>
+
+#include "host/headless/headless_hooks.h"
+#include "host/host_backend.h"
+#include "host/host_message_box.h"
+#include "host/host_power.h"
+#include "host/host_screen.h"
+#include "host/host_time.h"
+#include "host/host_window.h"
+
+namespace {
+
+constexpr DWORD kDefaultTimeLimit = 10 * 60 * 1000;
+constexpr DWORD kPowerWaitMs = 2000;
+
+struct HeadlessState {
+  std::multimap<DWORD, std::function<void()>> script;  // by time; equal times keep their order
+  std::deque<int> answers;
+  std::vector<HostShownMessageBox> shown;
+  DWORD start = 0;
+  DWORD limit = kDefaultTimeLimit;
+  bool limitReached = false;
+  u32 presents = 0;
+  u32 raises = 0;
+  bool shownNow = false;
+};
+
+HeadlessState g_headless;
+
+// Time from the start of the run, so that a clock set near the wrap still orders steps correctly.
+DWORD since(DWORD t) { return t - g_headless.start; }
+
+bool runDueSteps() {
+  bool ran = false;
+  while (!g_headless.script.empty() && g_headless.script.begin()->first <= since(GetTickCount())) {
+    auto action = std::move(g_headless.script.begin()->second);
+    g_headless.script.erase(g_headless.script.begin());
+    action();
+    ran = true;
+  }
+  return ran;
+}
+
+void closeForLimit() {
+  g_headless.limitReached = true;
+  std::fprintf(stderr, "headless: closing the window at the end of the run\n");
+  HostPostEvent(HostEvent{HostEventKind::Close});
+}
+
+bool open() {
+  g_headless.start = GetTickCount();
+  HostSetScreenUpdatedHook([](const RECT&) { ++g_headless.presents; });
+  return true;
+}
+
+void close() { HostSetScreenUpdatedHook(nullptr); }
+
+void show(const QXChar*, bool visible) { g_headless.shownNow = visible; }
+
+void raise() { ++g_headless.raises; }
+
+void pump() { runDueSteps(); }
+
+void wait(DWORD milliseconds) {
+  if (runDueSteps()) return;
+  const DWORD now = since(GetTickCount());
+  DWORD target = milliseconds == INFINITE ? INFINITE : now + milliseconds;
+  if (!g_headless.script.empty()) target = std::min(target, g_headless.script.begin()->first);
+  if (!g_headless.limitReached && (target == INFINITE || target >= g_headless.limit)) {
+    HostSetVirtualClock(g_headless.start + std::max(now, g_headless.limit));
+    closeForLimit();
+    return;
+  }
+  if (target == INFINITE) {
+    // Nothing can happen any more: end the run rather than hang the test.
+    std::fprintf(stderr, "headless: nothing left to wait for, ending the run\n");
+    PostQuitMessage(1);
+    return;
+  }
+  HostSetVirtualClock(g_headless.start + target);
+  runDueSteps();
+}
+
+void wake() {}
+
+int messageBox(const QXChar* text, const QXChar* caption, UINT flags) {
+  g_headless.shown.push_back({text, caption, flags});
+  if (!g_headless.answers.empty()) {
+    const int answer = g_headless.answers.front();
+    g_headless.answers.pop_front();
+    return answer;
+  }
+  return (flags & MB_TYPEMASK) == MB_YESNO ? IDYES : IDOK;
+}
+
+}  // namespace
+
+const HostBackendOps kHostHeadlessBackend = {"headless", open, close, show, raise, pump, wait, wake, messageBox};
+
+void HostHeadlessAt(DWORD milliseconds, std::function<void()> action) {
+  g_headless.script.emplace(milliseconds, std::move(action));
+}
+
+void HostHeadlessInput(DWORD milliseconds, const HostEvent& event) {
+  HostHeadlessAt(milliseconds, [event] { HostPostEvent(event); });
+}
+
+void HostHeadlessPower(DWORD milliseconds, bool on) {
+  HostHeadlessAt(milliseconds, [on] {
+    for (int i = 0; i < 200 && !HostPowerListening(); ++i) Sleep(10);
+    HostPostPowerTransition(on);
+    HostWaitForPostedMessage(kPowerWaitMs);
+  });
+}
+
+void HostHeadlessSetTimeLimit(DWORD milliseconds) { g_headless.limit = milliseconds; }
+
+void HostHeadlessAnswerMessageBox(int answer) { g_headless.answers.push_back(answer); }
+
+const std::vector<HostShownMessageBox>& HostHeadlessMessageBoxes() { return g_headless.shown; }
+
+u32 HostHeadlessPresentCount() { return g_headless.presents; }
+
+bool HostHeadlessWindowShown() { return g_headless.shownNow; }
+
+u32 HostHeadlessRaiseCount() { return g_headless.raises; }
+
+void HostResetHeadless() { g_headless = HeadlessState{}; }

@@ -1,0 +1,37 @@
+// What a test drives the headless backend with: a script of steps on the virtual clock (input events,
+// power transitions, any check), answers for message boxes, and what the program showed.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "host/host_input.h"
+
+// Runs the action once the virtual clock reaches the time, in milliseconds from the start of the run
+// (when the window opens). Whenever the program waits for input the clock jumps to its next timer or to
+// the next step, whichever comes first.
+void HostHeadlessAt(DWORD milliseconds, std::function<void()> action);
+void HostHeadlessInput(DWORD milliseconds, const HostEvent& event);
+// A power-down (false) or power-up (true) reported to the power thread; the step waits (in real time,
+// briefly) until the thread has listened and passed it on, so that runs stay in order.
+void HostHeadlessPower(DWORD milliseconds, bool on);
+// When the virtual clock passes this time the window is closed (default: ten minutes after the start of
+// the run).
+void HostHeadlessSetTimeLimit(DWORD milliseconds);
+
+struct HostShownMessageBox {
+  QXString text;
+  QXString caption;
+  UINT flags;
+};
+// The next message box gets this answer; without one it gets its first button.
+void HostHeadlessAnswerMessageBox(int answer);
+const std::vector<HostShownMessageBox>& HostHeadlessMessageBoxes();
+
+// How many times the screen was presented; the picture itself is HostGetScreen().
+u32 HostHeadlessPresentCount();
+// Whether the desktop window is shown now, and how often it was asked to come to the front.
+bool HostHeadlessWindowShown();
+u32 HostHeadlessRaiseCount();
+
+void HostResetHeadless();

@@ -1,0 +1,146 @@
+#include "host/host_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+
+#include "host/host_text.h"
+
+namespace {
+
+int g_failReplaces = 0;
+
+QXChar foldCase(QXChar c) { return (c >= u'A' && c <= u'Z') ? static_cast<QXChar>(c - u'A' + u'a') : c; }
+
+bool sameNoCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const unsigned char x = static_cast<unsigned char>(a[i]);
+    const unsigned char y = static_cast<unsigned char>(b[i]);
+    if (x != y && !(x < 0x80 && y < 0x80 && std::tolower(x) == std::tolower(y))) return false;
+  }
+  return true;
+}
+
+// '*' matches any run, '?' one unit; letters compare without regard to case.
+bool matches(const QXChar* name, const QXChar* pattern) {
+  if (*pattern == 0) return *name == 0;
+  if (*pattern == u'*') return matches(name, pattern + 1) || (*name != 0 && matches(name + 1, pattern));
+  if (*name == 0) return false;
+  if (*pattern != u'?' && foldCase(*pattern) != foldCase(*name)) return false;
+  return matches(name + 1, pattern + 1);
+}
+
+void splitPath(const std::string& path, std::string& folder, std::string& leaf) {
+  const size_t slash = path.rfind('/');
+  folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  leaf = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The existing file that the path names, found without regard to the case of its last part; the path
+// itself when there is none.
+std::string resolve(const QXString& path) {
+  const std::string native = HostNativePath(path);
+  if (exists(native)) return native;
+  std::string folder, leaf;
+  splitPath(native, folder, leaf);
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return native;
+  std::string found = native;
+  while (const dirent* e = ::readdir(dir)) {
+    if (sameNoCase(e->d_name, leaf)) {
+      found = (native.find('/') == std::string::npos ? std::string() : folder + "/") + e->d_name;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return found;
+}
+
+bool writeAll(int fd, const u8* data, size_t size) {
+  if (g_failReplaces > 0) {
+    --g_failReplaces;
+    errno = ENOSPC;
+    return false;
+  }
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string HostNativePath(const QXString& path) {
+  QXString p = path;
+  std::replace(p.begin(), p.end(), u'\\', u'/');
+  return HostToUtf8(p);
+}
+
+std::FILE* HostFileOpen(const QXString& path, const char* mode) {
+  return std::fopen(resolve(path).c_str(), mode);
+}
+
+bool HostFileExists(const QXString& path) { return exists(resolve(path)); }
+
+bool HostDeleteFile(const QXString& path) { return ::unlink(resolve(path).c_str()) == 0; }
+
+bool HostCreateDirectory(const QXString& path) { return ::mkdir(HostNativePath(path).c_str(), 0755) == 0; }
+
+bool HostReplaceFile(const QXString& path, const void* data, size_t size) {
+  const std::string target = resolve(path);
+  std::string folder, leaf;
+  splitPath(target, folder, leaf);
+  std::string temp = folder + "/." + leaf + ".XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) return false;
+  bool ok = writeAll(fd, static_cast<const u8*>(data), size) && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  ok = ok && ::chmod(temp.c_str(), 0644) == 0 && ::rename(temp.c_str(), target.c_str()) == 0;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  // The rename reaches storage only once the folder itself is flushed.
+  const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
+  return true;
+}
+
+std::vector<QXString> HostListFiles(const QXString& folder, const QXString& pattern) {
+  std::vector<QXString> names;
+  DIR* dir = ::opendir(HostNativePath(folder).c_str());
+  if (!dir) return names;
+  const std::string native = HostNativePath(folder);
+  while (const dirent* e = ::readdir(dir)) {
+    if (e->d_name[0] == '.' && (e->d_name[1] == 0 || (e->d_name[1] == '.' && e->d_name[2] == 0))) continue;
+    const QXString name = HostFromUtf8(e->d_name);
+    if (!matches(name.c_str(), pattern.c_str())) continue;
+    if (!exists(native + "/" + e->d_name)) continue;
+    names.push_back(name);
+  }
+  ::closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void HostFilesFailNextReplace(int count) { g_failReplaces = count; }

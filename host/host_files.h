@@ -1,0 +1,33 @@
+// Files under 16-bit path names. Paths use the handheld's backslash separators; at this boundary they
+// become UTF-8 with '/'. Like the handheld's file system, an existing file is found without regard to
+// the case of its name.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/qx_types.h"
+
+// The desktop form of a 16-bit path: UTF-8 with '/' separators.
+std::string HostNativePath(const QXString& path);
+
+// Opens a file like fopen ("rb", "wb", ...); an existing file is matched without regard to case.
+std::FILE* HostFileOpen(const QXString& path, const char* mode);
+bool HostFileExists(const QXString& path);
+// Removes a file; false when it does not exist or cannot be removed.
+bool HostDeleteFile(const QXString& path);
+// Creates one folder; false when it cannot be made, also when it exists already.
+bool HostCreateDirectory(const QXString& path);
+
+// Replaces the whole file with the given bytes so that a failure at any point leaves the old file as it
+// was: the bytes go to a temporary file in the same folder, are flushed to storage and the temporary
+// file is then renamed over the old one. True when the new file is in place.
+bool HostReplaceFile(const QXString& path, const void* data, size_t size);
+
+// The names (without folder) of the files in a folder whose names match a pattern of '*' and '?',
+// compared without regard to case, in name order so that every run lists them alike.
+std::vector<QXString> HostListFiles(const QXString& folder, const QXString& pattern);
+
+// Test hook: the next count replacements fail while writing, after the temporary file was begun.
+void HostFilesFailNextReplace(int count);

@@ -1,0 +1,106 @@
+#include "host/host_instance.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+
+#include "host/host_settings.h"
+#include "host/host_text.h"
+
+namespace {
+
+std::atomic<u32> g_raiseRequests{0};
+volatile sig_atomic_t g_raiseSignal = 0;
+
+void onRaiseSignal(int) { g_raiseSignal = 1; }
+
+std::string sanitise(const QXString& text) {
+  std::string out;
+  for (char c : HostToUtf8(text)) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+    out += plain ? c : '_';
+  }
+  return out;
+}
+
+std::string lockPath(const QXString& className, const QXString& title) {
+  std::string dir = HostGetSettings().runtimeDir;
+  if (dir.empty()) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    dir = (runtime && *runtime) ? runtime : "/tmp";
+  }
+  return dir + "/" + sanitise(className) + "-" + sanitise(title) + ".lock";
+}
+
+}  // namespace
+
+HostInstanceLock::~HostInstanceLock() { release(); }
+
+bool HostInstanceLock::acquire(const QXString& className, const QXString& title) {
+  release();
+  const int fd = open(lockPath(className, title).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    close(fd);
+    return false;
+  }
+  char pid[24];
+  const int n = std::snprintf(pid, sizeof pid, "%d\n", static_cast<int>(getpid()));
+  if (ftruncate(fd, 0) != 0 || write(fd, pid, static_cast<size_t>(n)) != n) {
+    // The lock holds without the id; a second start then only ends, without raising this window.
+  }
+  fd_ = fd;
+  // A later start signals this process to come to the front.
+  struct sigaction action {};
+  action.sa_handler = onRaiseSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGUSR1, &action, nullptr);
+  return true;
+}
+
+void HostInstanceLock::release() {
+  if (fd_ < 0) return;
+  flock(fd_, LOCK_UN);
+  close(fd_);
+  fd_ = -1;
+}
+
+int HostFindRunningInstance(const QXString& className, const QXString& title) {
+  const int fd = open(lockPath(className, title).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  int holder = 0;
+  if (flock(fd, LOCK_SH | LOCK_NB) == 0) {
+    flock(fd, LOCK_UN);  // nobody holds it: no instance runs
+  } else {
+    char text[24] = {};
+    const ssize_t n = read(fd, text, sizeof text - 1);
+    holder = n > 0 ? std::atoi(text) : 0;
+    if (holder <= 0) holder = -1;  // running, but its id is unknown
+  }
+  close(fd);
+  return holder;
+}
+
+void HostRaiseRunningInstance(int processId) {
+  ++g_raiseRequests;
+  if (processId > 0 && processId != static_cast<int>(getpid())) kill(processId, SIGUSR1);
+}
+
+u32 HostRaiseRequests() { return g_raiseRequests.load(); }
+
+bool HostTakeRaiseRequest() {
+  if (!g_raiseSignal) return false;
+  g_raiseSignal = 0;
+  return true;
+}
+
+void HostResetInstance() {
+  g_raiseRequests = 0;
+  g_raiseSignal = 0;
+}

@@ -1,0 +1,121 @@
+#include "host/host_registry.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "host/host_settings.h"
+#include "host/host_text.h"
+
+
+struct HostRegistryKey {
+  std::map<std::string, QXString> values;  // by lower-case name
+};
+
+namespace {
+
+std::string lower(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+std::string trim(const std::string& text) {
+  const size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return {};
+  const size_t last = text.find_last_not_of(" \t\r\n");
+  return text.substr(first, last - first + 1);
+}
+
+std::string xdgFolder(const char* variable, const char* fallback) {
+  if (const char* v = std::getenv(variable); v && *v) return v;
+  const char* home = std::getenv("HOME");
+  return std::string(home && *home ? home : ".") + "/" + fallback;
+}
+
+std::string registryFile() {
+  const std::string& file = HostGetSettings().registryFile;
+  return file.empty() ? xdgFolder("XDG_CONFIG_HOME", ".config") + "/glimmerdrench/registry.txt" : file;
+}
+
+// Reads the values of one key from the file; false when the file does not hold the key.
+bool readKey(const std::string& wanted, HostRegistryKey& key) {
+  std::ifstream in(registryFile());
+  std::string line;
+  bool inKey = false, found = false;
+  while (std::getline(in, line)) {
+    const std::string text = trim(line);
+    if (text.empty() || text[0] == '#' || text[0] == ';') continue;
+    if (text.front() == '[' && text.back() == ']') {
+      inKey = lower(trim(text.substr(1, text.size() - 2))) == wanted;
+      found = found || inKey;
+      continue;
+    }
+    const size_t eq = text.find('=');
+    if (!inKey || eq == std::string::npos) continue;
+    key.values[lower(trim(text.substr(0, eq)))] = HostFromUtf8(trim(text.substr(eq + 1)));
+  }
+  return found;
+}
+
+bool isSystemKey(const std::string& path) {
+  for (const char* root : {"software\\microsoft\\", "security\\", "system\\"}) {
+    if (path.rfind(root, 0) == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+QXString HostDefaultInstallDir() {
+  const std::string& dir = HostGetSettings().dataDir;
+  return HostFromUtf8(dir.empty() ? std::string(QX_DEFAULT_DATA_DIR) : dir);
+}
+
+QXString HostDefaultSaveDir() {
+  const std::string& dir = HostGetSettings().saveDir;
+  return HostFromUtf8(dir.empty() ? xdgFolder("XDG_DATA_HOME", ".local/share") + "/glimmerdrench" : dir);
+}
+
+LONG RegOpenKeyEx(HKEY parent, const QXChar* subKey, DWORD, REGSAM, HKEY* result) {
+  if (!result) return ERROR_INVALID_PARAMETER;
+  *result = nullptr;
+  if (parent != HKEY_LOCAL_MACHINE || !subKey) return ERROR_INVALID_PARAMETER;
+  std::string path = lower(trim(HostToUtf8(subKey)));
+  while (!path.empty() && path.back() == '\\') path.pop_back();
+  auto key = new HostRegistryKey;
+  if (!readKey(path, *key)) {
+    if (isSystemKey(path) || path.empty()) {
+      delete key;
+      return ERROR_FILE_NOT_FOUND;
+    }
+  }
+  if (!key->values.count("installdir")) key->values["installdir"] = HostDefaultInstallDir();
+  if (!key->values.count("savedir")) key->values["savedir"] = HostDefaultSaveDir();
+  *result = key;
+  return ERROR_SUCCESS;
+}
+
+LONG RegQueryValueEx(HKEY key, const QXChar* name, DWORD*, DWORD* type, BYTE* data, DWORD* size) {
+  if (!key || key == HKEY_LOCAL_MACHINE || !name) return ERROR_INVALID_PARAMETER;
+  const auto it = key->values.find(lower(HostToUtf8(name)));
+  if (it == key->values.end()) return ERROR_FILE_NOT_FOUND;
+  if (type) *type = REG_SZ;
+  const DWORD needed = static_cast<DWORD>((it->second.size() + 1) * sizeof(QXChar));
+  if (!size) return data ? ERROR_INVALID_PARAMETER : ERROR_SUCCESS;
+  const DWORD available = *size;
+  *size = needed;
+  if (!data) return ERROR_SUCCESS;
+  if (available < needed) return ERROR_MORE_DATA;
+  std::memcpy(data, it->second.c_str(), needed);
+  return ERROR_SUCCESS;
+}
+
+LONG RegCloseKey(HKEY key) {
+  if (!key || key == HKEY_LOCAL_MACHINE) return ERROR_INVALID_PARAMETER;
+  delete key;
+  return ERROR_SUCCESS;
+}

@@ -1,0 +1,21 @@
+#include "host/host_reset.h"
+
+#include "host/headless/headless_hooks.h"
+#include "host/host_display.h"
+#include "host/host_input.h"
+#include "host/host_instance.h"
+#include "host/host_menubar.h"
+#include "host/host_power.h"
+#include "host/host_screen.h"
+#include "host/host_window.h"
+
+void HostReset() {
+  HostResetWindows();
+  HostResetMenuBars();
+  HostResetInput();
+  HostResetInstance();
+  HostResetPower();
+  HostResetDisplay();
+  HostResetHeadless();
+  HostResetScreen();
+}

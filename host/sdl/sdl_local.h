@@ -1,0 +1,23 @@
+// What the SDL backend's files share.
+#pragma once
+
+#include <SDL.h>
+
+#include "host/win_types.h"
+
+struct SdlDisplay {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  int zoom = 1;
+  Uint32 wakeEvent = 0;
+};
+
+SdlDisplay& SdlGetDisplay();
+// Copies the host screen to the window.
+void SdlPresent();
+
+void SdlPump();
+void SdlWait(DWORD milliseconds);
+void SdlWake();
+int SdlMessageBox(const QXChar* text, const QXChar* caption, UINT flags);

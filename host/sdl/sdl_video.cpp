@@ -1,0 +1,81 @@
+// The desktop window: the physical screen's RGB 5-6-5 picture shown at an integer zoom.
+#include <cstdio>
+
+#include "host/host_backend.h"
+#include "host/host_screen.h"
+#include "host/host_settings.h"
+#include "host/host_text.h"
+#include "host/sdl/sdl_local.h"
+
+namespace {
+
+SdlDisplay g_display;
+
+bool open() {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "sdl: cannot start video: %s\n", SDL_GetError());
+    return false;
+  }
+  const HostSettings& s = HostGetSettings();
+  g_display.zoom = s.zoom;
+  g_display.window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.screenWidth * s.zoom,
+                                      s.screenHeight * s.zoom, SDL_WINDOW_HIDDEN);
+  if (g_display.window) g_display.renderer = SDL_CreateRenderer(g_display.window, -1, 0);
+  if (g_display.renderer) {
+    g_display.texture = SDL_CreateTexture(g_display.renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
+                                          s.screenWidth, s.screenHeight);
+  }
+  if (!g_display.texture) {
+    std::fprintf(stderr, "sdl: cannot make the window: %s\n", SDL_GetError());
+    if (g_display.renderer) SDL_DestroyRenderer(g_display.renderer);
+    if (g_display.window) SDL_DestroyWindow(g_display.window);
+    g_display = SdlDisplay{};
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  g_display.wakeEvent = SDL_RegisterEvents(1);
+  SDL_StartTextInput();
+  HostSetScreenUpdatedHook([](const RECT&) { SdlPresent(); });
+  return true;
+}
+
+void close() {
+  HostSetScreenUpdatedHook(nullptr);
+  if (g_display.texture) SDL_DestroyTexture(g_display.texture);
+  if (g_display.renderer) SDL_DestroyRenderer(g_display.renderer);
+  if (g_display.window) SDL_DestroyWindow(g_display.window);
+  g_display = SdlDisplay{};
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void show(const QXChar* title, bool visible) {
+  if (!g_display.window) return;
+  SDL_SetWindowTitle(g_display.window, HostToUtf8(title).c_str());
+  if (visible) {
+    SDL_ShowWindow(g_display.window);
+    SdlPresent();
+  } else {
+    SDL_HideWindow(g_display.window);
+  }
+}
+
+void raise() {
+  if (!g_display.window) return;
+  SDL_RestoreWindow(g_display.window);
+  SDL_RaiseWindow(g_display.window);
+}
+
+}  // namespace
+
+SdlDisplay& SdlGetDisplay() { return g_display; }
+
+void SdlPresent() {
+  if (!g_display.texture) return;
+  const HostScreen& screen = HostGetScreen();
+  SDL_UpdateTexture(g_display.texture, nullptr, screen.pixels.data(), screen.width * 2);
+  SDL_RenderClear(g_display.renderer);
+  SDL_RenderCopy(g_display.renderer, g_display.texture, nullptr, nullptr);
+  SDL_RenderPresent(g_display.renderer);
+}
+
+const HostBackendOps kHostSdlBackend = {"sdl", open, close, show, raise, SdlPump, SdlWait, SdlWake, SdlMessageBox};

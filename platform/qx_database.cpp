@@ -1,0 +1,687 @@
+#include "platform/qx_database.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "host/host_files.h"
+#include "host/host_registry.h"
+#include "platform/qx_shell.h"
+#include "platform/qx_status.h"
+
+namespace {
+
+constexpr u16 kGrowStep = 40;
+constexpr u16 kGapSize = 2;
+constexpr u16 kAttributesResource = 9;
+constexpr u16 kAttributesRecord = 8;
+constexpr u32 kMaxEntries = 0xFFFF;
+constexpr size_t kRegistryValueUnits = 128;
+
+QXChar foldCase(QXChar c) {
+  if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return static_cast<QXChar>(c + 0x20);
+  return c;
+}
+
+bool sameNameNoCase(const QXChar* a, const QXChar* b, size_t limit) {
+  for (size_t i = 0; i < limit; ++i) {
+    if (foldCase(a[i]) != foldCase(b[i])) return false;
+    if (a[i] == 0) return true;
+  }
+  return true;
+}
+
+size_t textLength(const QXChar* text, size_t limit) {
+  size_t n = 0;
+  while (n < limit && text[n] != 0) ++n;
+  return n;
+}
+
+void copyPath(QXChar* out, const QXString& path) {
+  const size_t n = std::min<size_t>(path.size(), QX_DATABASE_PATH_MAX - 1);
+  std::copy_n(path.data(), n, out);
+  out[n] = 0;
+}
+
+bool isSeparator(QXChar c) { return c == u'\\' || c == u'/'; }
+
+std::FILE* openRead(const QXChar* path) { return HostFileOpen(QXString(path), "rb"); }
+
+bool readExactly(std::FILE* f, void* out, size_t count) { return std::fread(out, 1, count, f) == count; }
+
+// The length of an open file, leaving its position where it was.
+bool fileLength(std::FILE* f, u64& length) {
+  const long here = std::ftell(f);
+  if (here < 0 || std::fseek(f, 0, SEEK_END) != 0) return false;
+  const long end = std::ftell(f);
+  if (end < 0 || std::fseek(f, here, SEEK_SET) != 0) return false;
+  length = static_cast<u64>(end);
+  return true;
+}
+
+void encodeHeader(CQXCoreDatabase& core, const QXDatabaseHeader& h, u8* out) {
+  std::memset(out, 0, QX_DATABASE_HEADER_SIZE);
+  core.putString(out, h.name, 0, static_cast<u16>(textLength(h.name, 32)));
+  core.putUInt16(out, 32, h.attributes);
+  core.putUInt16(out, 34, h.version);
+  core.putUInt32(out, 36, h.creationDate);
+  core.putUInt32(out, 40, h.modificationDate);
+  core.putUInt32(out, 44, h.backupDate);
+  core.putUInt32(out, 48, h.modificationNumber);
+  core.putUInt32(out, 52, h.appInfoId);
+  core.putUInt32(out, 56, h.sortInfoId);
+  core.putUInt32(out, 60, h.type);
+  core.putUInt32(out, 64, h.creator);
+  core.putUInt32(out, 68, h.uniqueIdSeed);
+  core.putUInt32(out, 72, h.nextRecordListId);
+  core.putUInt16(out, 76, h.entryCount);
+}
+
+void decodeHeader(CQXCoreDatabase& core, const u8* in, QXDatabaseHeader& h) {
+  core.getString(h.name, in, 0, 32);
+  h.attributes = core.getUInt16(in, 32);
+  h.version = core.getUInt16(in, 34);
+  h.creationDate = core.getUInt32(in, 36);
+  h.modificationDate = core.getUInt32(in, 40);
+  h.backupDate = core.getUInt32(in, 44);
+  h.modificationNumber = core.getUInt32(in, 48);
+  h.appInfoId = core.getUInt32(in, 52);
+  h.sortInfoId = core.getUInt32(in, 56);
+  h.type = core.getUInt32(in, 60);
+  h.creator = core.getUInt32(in, 64);
+  h.uniqueIdSeed = core.getUInt32(in, 68);
+  h.nextRecordListId = core.getUInt32(in, 72);
+  h.entryCount = core.getUInt16(in, 76);
+}
+
+// Writes an empty database of that name, type, creator and attributes: the header and the gap.
+i32 createFile(CQXCoreDatabase& core, QXChar* path, const QXChar* name, u32 creator, u32 type, u16 attributes) {
+  if (!QXIsValidDatabaseName(name)) return QX_ERR_GENERAL;
+  if (!QXBuildDatabasePath(path, name, 1, 0, 1) && !QXBuildDatabasePath(path, name, 1, QX_LOCATION_CURRENT, 1)) {
+    return QX_ERR_GENERAL;
+  }
+  QXDatabaseHeader h;
+  std::copy_n(name, textLength(name, QX_DATABASE_NAME_MAX), h.name);
+  h.attributes = attributes;
+  h.version = 1;
+  h.type = type;
+  h.creator = creator;
+  u8 bytes[QX_DATABASE_HEADER_SIZE + kGapSize] = {};
+  encodeHeader(core, h, bytes);
+  return HostReplaceFile(QXString(path), bytes, sizeof bytes) ? QX_OK : QX_ERR_GENERAL;
+}
+
+// Finds and opens the file of a database along the search locations, as open's search describes.
+std::FILE* findFile(CQXCoreDatabase& core, const QXChar* name, u32 creator, u32 type, u8 anyName, QXChar* path) {
+  for (i16 location = 0; location < QX_DATABASE_LOCATIONS; ++location) {
+    if (!QXBuildDatabasePath(path, name, 1, location, 0)) continue;
+    std::FILE* f = openRead(path);
+    if (!f) continue;
+    u8 raw[QX_DATABASE_HEADER_SIZE];
+    if (readExactly(f, raw, sizeof raw)) {
+      QXChar stored[33] = {};
+      core.getString(stored, raw, 0, 32);
+      if (core.getUInt32(raw, 60) == type && core.getUInt32(raw, 64) == creator &&
+          (anyName || sameNameNoCase(stored, name, 32))) {
+        return f;
+      }
+    }
+    std::fclose(f);
+  }
+  return nullptr;
+}
+
+// Rereads the header of the chosen file into the object and the file length; false when it cannot.
+bool readHeader(CQXCoreDatabase& core, std::FILE* f, QXDatabaseHeader& header, u64& length) {
+  u8 raw[QX_DATABASE_HEADER_SIZE];
+  if (std::fseek(f, 0, SEEK_SET) != 0 || !readExactly(f, raw, sizeof raw) || !fileLength(f, length)) return false;
+  decodeHeader(core, raw, header);
+  return true;
+}
+
+// Reads an entry table of count entries of entrySize bytes; offsets are checked to lie in order within
+// the file after the table, so that every size is the distance to the next offset and never wraps.
+bool readTable(std::FILE* f, u32 count, u32 entrySize, std::vector<u8>& table) {
+  table.resize(static_cast<size_t>(count) * entrySize);
+  if (!table.empty() && !readExactly(f, table.data(), table.size())) return false;
+  u8 gap[kGapSize];
+  readExactly(f, gap, sizeof gap);  // the gap holds nothing; a file that ends before it is still whole
+  return true;
+}
+
+bool offsetsInOrder(const std::vector<u32>& offsets, u32 entrySize, u64 length) {
+  u64 previous = QX_DATABASE_HEADER_SIZE + static_cast<u64>(offsets.size()) * entrySize;
+  for (u32 offset : offsets) {
+    if (offset < previous || offset > length) return false;
+    previous = offset;
+  }
+  return true;
+}
+
+u32 entrySizeAt(const std::vector<u32>& offsets, size_t i, u64 length) {
+  const u64 end = i + 1 < offsets.size() ? offsets[i + 1] : length;
+  return static_cast<u32>(end - offsets[i]);
+}
+
+bool readData(std::FILE* f, u32 offset, u32 size, std::unique_ptr<u8[]>& out) {
+  std::unique_ptr<u8[]> data(new (std::nothrow) u8[size ? size : 1]);
+  if (!data) return false;
+  if (std::fseek(f, static_cast<long>(offset), SEEK_SET) != 0 || !readExactly(f, data.get(), size)) return false;
+  out = std::move(data);
+  return true;
+}
+
+}  // namespace
+
+bool QXIsValidDatabaseName(const QXChar* name) {
+  if (!name || name[0] == 0) return false;
+  size_t n = 0;
+  for (; name[n] != 0; ++n) {
+    const QXChar c = name[n];
+    if (n >= QX_DATABASE_NAME_MAX || c < 0x20 || c == 0x7F || isSeparator(c)) return false;
+    if (c == u'.' && name[n + 1] == u'.') return false;
+  }
+  return true;
+}
+
+i32 QXCreatePath(const QXChar* path) {
+  const QXString whole(path);
+  if (whole.size() < 4) return QX_ERR_GENERAL;
+  for (size_t i = 1; i < whole.size(); ++i) {
+    if (isSeparator(whole[i])) HostCreateDirectory(whole.substr(0, i));
+  }
+  return HostCreateDirectory(whole) ? QX_OK : QX_ERR_GENERAL;
+}
+
+QXChar* QXBuildDatabasePath(QXChar* out, const QXChar* name, u8 withExtension, i16 location, u8 createFolder) {
+  QXString folder;
+  if (location == QX_LOCATION_CURRENT) {
+    folder = u".";
+  } else if (location >= 0 && location < QX_LOCATION_CURRENT) {
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, QXGetShellState().keyTextA, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) {
+      return nullptr;
+    }
+    QXString valueName = location == 0 ? u"SaveDir" : location == 1 ? u"InstallDir" : u"SaveDir";
+    if (location >= 2) valueName += static_cast<QXChar>(u'0' + (location - 2));
+    QXChar value[kRegistryValueUnits] = {};
+    DWORD size = sizeof value;
+    DWORD type = 0;
+    const LONG result = RegQueryValueEx(key, valueName.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
+    RegCloseKey(key);
+    value[kRegistryValueUnits - 1] = 0;
+    // An empty folder would name the file system's root here.
+    if (result != ERROR_SUCCESS || type != REG_SZ || value[0] == 0) return nullptr;
+    folder = value;
+  } else {
+    return nullptr;
+  }
+  if (createFolder) QXCreatePath(folder.c_str());
+  QXString path = folder + u"\\" + name;
+  if (withExtension) path += u".pdb";
+  if (path.size() >= QX_DATABASE_PATH_MAX) return nullptr;
+  copyPath(out, path);
+  return out;
+}
+
+// ---- core object ----
+
+CQXCoreDatabaseWin32::~CQXCoreDatabaseWin32() = default;
+
+i32 CQXCoreDatabaseWin32::findDatabase(u32 creator, u32 type, u8 restart, QXChar* outName) {
+  if (restart || location_ > QX_DATABASE_LOCATIONS) {
+    location_ = 0;
+    searchPending_ = false;
+  }
+  while (location_ < QX_DATABASE_LOCATIONS) {
+    if (!searchPending_) {
+      searchFiles_.clear();
+      searchNext_ = 0;
+      if (QXBuildDatabasePath(path_, u"*", 1, location_, 0)) {
+        QXString pattern(path_);
+        const size_t cut = pattern.rfind(u'\\');
+        searchFiles_ = HostListFiles(pattern.substr(0, cut), pattern.substr(cut + 1));
+      }
+      searchPending_ = true;
+    }
+    while (searchNext_ < searchFiles_.size()) {
+      const QXString& file = searchFiles_[searchNext_++];
+      if (!QXBuildDatabasePath(path_, u"", 0, location_, 0)) break;
+      const QXString path = QXString(path_) + file;
+      std::FILE* f = HostFileOpen(path, "rb");
+      if (!f) continue;
+      u8 raw[QX_DATABASE_HEADER_SIZE];
+      const bool match = readExactly(f, raw, sizeof raw) && getUInt32(raw, 64) == creator && getUInt32(raw, 60) == type;
+      std::fclose(f);
+      if (!match) continue;
+      const size_t n = std::min<size_t>(file.size() - 4, QX_DATABASE_NAME_MAX);
+      std::copy_n(file.data(), n, outName);
+      outName[n] = 0;
+      return QX_OK;
+    }
+    searchPending_ = false;
+    ++location_;
+  }
+  return QX_ERR_GENERAL;
+}
+
+i32 CQXCoreDatabaseWin32::putBytes(u8* buffer, const u8* source, u32 offset, u16 count) {
+  std::memcpy(buffer + offset, source, count);
+  return QX_OK;
+}
+
+i32 CQXCoreDatabaseWin32::putString(u8* buffer, const QXChar* source, u32 offset, u16 count) {
+  for (u16 i = 0; i < count; ++i) buffer[offset + i] = static_cast<u8>(source[i]);
+  return QX_OK;
+}
+
+i32 CQXCoreDatabaseWin32::getBytes(u8* destination, const u8* buffer, u32 offset, u16 count) {
+  std::memcpy(destination, buffer + offset, count);
+  return QX_OK;
+}
+
+i32 CQXCoreDatabaseWin32::getString(QXChar* destination, const u8* buffer, u32 offset, u16 count) {
+  for (u16 i = 0; i < count; ++i) destination[i] = buffer[offset + i];
+  return QX_OK;
+}
+
+i32 CQXCoreDatabaseWin32::putBlock(u8* buffer, u32 offset, const u8* source, u16 count) {
+  std::memmove(buffer + offset, source, count);
+  return QX_OK;
+}
+
+i32 CQXCoreDatabaseWin32::getBlock(u8* destination, const u8* buffer, u32 offset, u16 count) {
+  std::memmove(destination, buffer + offset, count);
+  return QX_OK;
+}
+
+i32 CQXCoreDatabaseWin32::putByte(u8* buffer, u32 offset, u8 value) {
+  buffer[offset] = value;
+  return QX_OK;
+}
+
+u8 CQXCoreDatabaseWin32::getByte(const u8* buffer, u32 offset) { return buffer[offset]; }
+
+i32 CQXCoreDatabaseWin32::putUInt16(u8* buffer, u32 offset, u16 value) {
+  buffer[offset] = static_cast<u8>(value >> 8);
+  buffer[offset + 1] = static_cast<u8>(value);
+  return QX_OK;
+}
+
+u16 CQXCoreDatabaseWin32::getUInt16(const u8* buffer, u32 offset) {
+  return static_cast<u16>((buffer[offset] << 8) | buffer[offset + 1]);
+}
+
+i32 CQXCoreDatabaseWin32::putUInt32(u8* buffer, u32 offset, u32 value) {
+  putUInt16(buffer, offset, static_cast<u16>(value >> 16));
+  return putUInt16(buffer, offset + 2, static_cast<u16>(value));
+}
+
+u32 CQXCoreDatabaseWin32::getUInt32(const u8* buffer, u32 offset) {
+  return (static_cast<u32>(getUInt16(buffer, offset)) << 16) | getUInt16(buffer, offset + 2);
+}
+
+i32 CQXCoreDatabaseWin32::putUInt64(u8* buffer, u32 offset, u64 value) {
+  putUInt32(buffer, offset, static_cast<u32>(value >> 32));
+  return putUInt32(buffer, offset + 4, static_cast<u32>(value));
+}
+
+u64 CQXCoreDatabaseWin32::getUInt64(const u8* buffer, u32 offset) {
+  return (static_cast<u64>(getUInt32(buffer, offset)) << 32) | getUInt32(buffer, offset + 4);
+}
+
+// ---- resource database ----
+
+CQXResourceDatabaseWin32::CQXResourceDatabaseWin32() : core_(std::make_unique<CQXCoreDatabaseWin32>()) {}
+
+CQXResourceDatabaseWin32::~CQXResourceDatabaseWin32() {
+  if (open_) close();
+}
+
+CQXResourceDatabaseWin32::Entry* CQXResourceDatabaseWin32::find(u32 type, u16 id) {
+  for (Entry& e : entries_) {
+    if (e.type == type && e.id == id) return &e;
+  }
+  return nullptr;
+}
+
+i32 CQXResourceDatabaseWin32::load(Entry& entry) {
+  if (entry.data) return QX_OK;
+  std::FILE* f = openRead(path_);
+  if (!f) return QX_ERR_GENERAL;
+  const bool ok = readData(f, entry.offset, entry.size, entry.data);
+  std::fclose(f);
+  return ok ? QX_OK : QX_ERR_GENERAL;
+}
+
+void CQXResourceDatabaseWin32::freeAll() {
+  entries_.clear();
+  entries_.shrink_to_fit();
+}
+
+i32 CQXResourceDatabaseWin32::create(const QXChar* name, u32 creator, u32 type) {
+  const i32 status = createFile(*core_, path_, name, creator, type, kAttributesResource);
+  if (status == QX_OK) entries_.reserve(entries_.size() + kGrowStep);
+  return status;
+}
+
+i32 CQXResourceDatabaseWin32::open(const QXChar* name, u32 creator, u32 type, u8 readOnly, u8 anyName) {
+  // An open object keeps its contents: reopening must not drop unsaved changes.
+  if (open_ || !QXIsValidDatabaseName(name)) return QX_ERR_DB_NOT_FOUND;
+  readOnly_ = readOnly;
+  header_ = QXDatabaseHeader{};
+  QXChar path[QX_DATABASE_PATH_MAX];
+  std::FILE* f = findFile(*core_, name, creator, type, anyName, path);
+  if (!f) return QX_ERR_DB_NOT_FOUND;
+  u64 length = 0;
+  if (!readHeader(*core_, f, header_, length)) {
+    std::fclose(f);
+    header_ = QXDatabaseHeader{};
+    return QX_ERR_DB_NOT_FOUND;
+  }
+  std::copy_n(path, QX_DATABASE_PATH_MAX, path_);
+  open_ = 1;
+
+  const u32 count = header_.entryCount;
+  std::vector<u8> table;
+  std::vector<u32> offsets(count);
+  bool ok = readTable(f, count, QX_RESOURCE_ENTRY_SIZE, table);
+  if (ok) {
+    for (u32 i = 0; i < count; ++i) offsets[i] = core_->getUInt32(table.data(), i * QX_RESOURCE_ENTRY_SIZE + 6);
+    ok = offsetsInOrder(offsets, QX_RESOURCE_ENTRY_SIZE, length);
+  }
+  if (ok) {
+    entries_.clear();
+    entries_.reserve(count + kGrowStep);
+    for (u32 i = 0; i < count; ++i) {
+      Entry e;
+      e.type = core_->getUInt32(table.data(), i * QX_RESOURCE_ENTRY_SIZE);
+      e.id = core_->getUInt16(table.data(), i * QX_RESOURCE_ENTRY_SIZE + 4);
+      e.offset = offsets[i];
+      e.size = entrySizeAt(offsets, i, length);
+      if (!readOnly_ && !readData(f, e.offset, e.size, e.data)) {
+        ok = false;
+        break;
+      }
+      entries_.push_back(std::move(e));
+    }
+  }
+  std::fclose(f);
+  if (!ok) {
+    freeAll();
+    open_ = 0;
+    path_[0] = 0;
+    header_ = QXDatabaseHeader{};
+    return QX_ERR_GENERAL;
+  }
+  return QX_OK;
+}
+
+i32 CQXResourceDatabaseWin32::save() {
+  if (!open_ || readOnly_) return QX_ERR_GENERAL;
+  const u32 count = static_cast<u32>(entries_.size());
+  u64 total = QX_DATABASE_HEADER_SIZE + static_cast<u64>(count) * QX_RESOURCE_ENTRY_SIZE + kGapSize;
+  for (Entry& e : entries_) {
+    if (load(e) != QX_OK) return QX_ERR_GENERAL;
+    total += e.size;
+  }
+  if (total > 0xFFFFFFFFu) return QX_ERR_GENERAL;
+  std::vector<u8> bytes(static_cast<size_t>(total));
+  header_.entryCount = static_cast<u16>(count);
+  encodeHeader(*core_, header_, bytes.data());
+  std::vector<u32> offsets(count);
+  u32 offset = QX_DATABASE_HEADER_SIZE + count * QX_RESOURCE_ENTRY_SIZE + kGapSize;
+  for (u32 i = 0; i < count; ++i) {
+    const Entry& e = entries_[i];
+    const u32 at = QX_DATABASE_HEADER_SIZE + i * QX_RESOURCE_ENTRY_SIZE;
+    core_->putUInt32(bytes.data(), at, e.type);
+    core_->putUInt16(bytes.data(), at + 4, e.id);
+    core_->putUInt32(bytes.data(), at + 6, offset);
+    if (e.size) std::memcpy(bytes.data() + offset, e.data.get(), e.size);
+    offsets[i] = offset;
+    offset += e.size;
+  }
+  if (!HostReplaceFile(QXString(path_), bytes.data(), bytes.size())) return QX_ERR_GENERAL;
+  for (u32 i = 0; i < count; ++i) entries_[i].offset = offsets[i];
+  return QX_OK;
+}
+
+i32 CQXResourceDatabaseWin32::close() {
+  if (!open_) {
+    freeAll();
+    return QX_ERR_GENERAL;
+  }
+  const i32 status = readOnly_ ? QX_OK : save();
+  open_ = 0;
+  freeAll();
+  return status;
+}
+
+i32 CQXResourceDatabaseWin32::deleteDatabase() {
+  if (open_) {
+    freeAll();
+    HostDeleteFile(QXString(path_));
+    open_ = 0;
+    path_[0] = 0;
+    header_ = QXDatabaseHeader{};
+  }
+  return QX_OK;
+}
+
+i32 CQXResourceDatabaseWin32::addResource(u32 type, u16 id, u32 size, const void* data) {
+  if (find(type, id) || entries_.size() >= kMaxEntries) return QX_ERR_GENERAL;
+  Entry e;
+  e.type = type;
+  e.id = id;
+  e.size = size;
+  e.data.reset(new (std::nothrow) u8[size ? size : 1]);
+  if (!e.data) return QX_ERR_GENERAL;
+  if (size && data) std::memcpy(e.data.get(), data, size);
+  if (entries_.size() == entries_.capacity()) entries_.reserve(entries_.size() + kGrowStep);
+  entries_.push_back(std::move(e));
+  header_.entryCount = static_cast<u16>(entries_.size());
+  return QX_OK;
+}
+
+i32 CQXResourceDatabaseWin32::resizeResource(u32 type, u16 id, u32 size) {
+  Entry* e = find(type, id);
+  if (!e) return QX_ERR_GENERAL;
+  const i32 status = load(*e);
+  if (status != QX_OK) return status;
+  std::unique_ptr<u8[]> data(new (std::nothrow) u8[size ? size : 1]);
+  if (!data) return QX_ERR_GENERAL;
+  std::memcpy(data.get(), e->data.get(), std::min(size, e->size));
+  if (size > e->size) std::memset(data.get() + e->size, 0, size - e->size);
+  e->data = std::move(data);
+  e->size = size;
+  return QX_OK;
+}
+
+i32 CQXResourceDatabaseWin32::removeResource(u32 type, u16 id) {
+  Entry* e = find(type, id);
+  if (!e) return QX_ERR_GENERAL;
+  entries_.erase(entries_.begin() + (e - entries_.data()));
+  header_.entryCount = static_cast<u16>(entries_.size());
+  return QX_OK;
+}
+
+u8* CQXResourceDatabaseWin32::getResource(u32 type, u16 id) {
+  if (id == QX_NONE) return nullptr;
+  Entry* e = find(type, id);
+  if (!e || load(*e) != QX_OK) return nullptr;
+  return e->data.get();
+}
+
+i32 CQXResourceDatabaseWin32::readResource(u32 type, u16 id, u32 maximum, void* buffer) {
+  Entry* e = find(type, id);
+  if (!e) return 0;
+  const i32 status = load(*e);
+  if (status != QX_OK) return status;
+  const u32 count = std::min(e->size, maximum);
+  if (count) std::memcpy(buffer, e->data.get(), count);
+  return static_cast<i32>(count);
+}
+
+u32 CQXResourceDatabaseWin32::getResourceSize(u32 type, u16 id) {
+  const Entry* e = find(type, id);
+  return e ? e->size : 0;
+}
+
+i32 CQXResourceDatabaseWin32::releaseResource(u32, u16) { return QX_ERR_GENERAL; }
+
+i32 CQXResourceDatabaseWin32::loadResource(u32 type, u16 id) {
+  Entry* e = find(type, id);
+  return e ? load(*e) : QX_ERR_NOT_FOUND;
+}
+
+// Data is dropped only from a read-only database, which can read it again from its file; a writable
+// one keeps it, so that it stays whole and can still be saved.
+i32 CQXResourceDatabaseWin32::unloadResource(u32 type, u16 id) {
+  Entry* e = find(type, id);
+  if (!e) return QX_ERR_NOT_FOUND;
+  if (readOnly_) e->data.reset();
+  return QX_OK;
+}
+
+i32 CQXResourceDatabaseWin32::loadAllResources() {
+  const bool allLoaded = std::all_of(entries_.begin(), entries_.end(), [](const Entry& e) { return e.data != nullptr; });
+  if (allLoaded) return QX_OK;
+  std::FILE* f = openRead(path_);
+  if (!f) return QX_ERR_GENERAL;
+  bool ok = true;
+  for (Entry& e : entries_) {
+    if (!e.data && !readData(f, e.offset, e.size, e.data)) {
+      ok = false;
+      break;
+    }
+  }
+  std::fclose(f);
+  return ok ? QX_OK : QX_ERR_GENERAL;
+}
+
+i32 CQXResourceDatabaseWin32::unloadAllResources() {
+  if (readOnly_) {
+    for (Entry& e : entries_) e.data.reset();
+  }
+  return QX_OK;
+}
+
+// ---- record database ----
+
+CQXRecordDatabaseWin32::CQXRecordDatabaseWin32() : core_(std::make_unique<CQXCoreDatabaseWin32>()) {}
+
+CQXRecordDatabaseWin32::~CQXRecordDatabaseWin32() {
+  if (open_) close();
+}
+
+i32 CQXRecordDatabaseWin32::create(const QXChar* name, u32 creator, u32 type) {
+  return createFile(*core_, path_, name, creator, type, kAttributesRecord);
+}
+
+i32 CQXRecordDatabaseWin32::open(const QXChar* name, u32 creator, u32 type, u8 anyName) {
+  if (open_ || !QXIsValidDatabaseName(name)) return QX_ERR_DB_NOT_FOUND;
+  header_ = QXDatabaseHeader{};
+  QXChar path[QX_DATABASE_PATH_MAX];
+  std::FILE* f = findFile(*core_, name, creator, type, anyName, path);
+  if (!f) return QX_ERR_DB_NOT_FOUND;
+  u64 length = 0;
+  if (!readHeader(*core_, f, header_, length)) {
+    std::fclose(f);
+    header_ = QXDatabaseHeader{};
+    return QX_ERR_DB_NOT_FOUND;
+  }
+  std::copy_n(path, QX_DATABASE_PATH_MAX, path_);
+  const u32 count = header_.entryCount;
+  std::vector<u8> table;
+  std::vector<u32> offsets(count);
+  bool ok = readTable(f, count, QX_RECORD_ENTRY_SIZE, table);
+  if (ok) {
+    for (u32 i = 0; i < count; ++i) offsets[i] = core_->getUInt32(table.data(), i * QX_RECORD_ENTRY_SIZE);
+    ok = offsetsInOrder(offsets, QX_RECORD_ENTRY_SIZE, length);
+  }
+  records_.clear();
+  for (u32 i = 0; ok && i < count; ++i) {
+    Record r;
+    r.attributes = core_->getByte(table.data(), i * QX_RECORD_ENTRY_SIZE + 4);
+    r.size = entrySizeAt(offsets, i, length);
+    ok = readData(f, offsets[i], r.size, r.data);
+    records_.push_back(std::move(r));
+  }
+  std::fclose(f);
+  if (!ok) {
+    records_.clear();
+    path_[0] = 0;
+    header_ = QXDatabaseHeader{};
+    return QX_ERR_GENERAL;
+  }
+  open_ = 1;
+  return QX_OK;
+}
+
+i32 CQXRecordDatabaseWin32::save() {
+  if (!open_) return QX_ERR_GENERAL;
+  const u32 count = static_cast<u32>(records_.size());
+  u64 total = QX_DATABASE_HEADER_SIZE + static_cast<u64>(count) * QX_RECORD_ENTRY_SIZE + kGapSize;
+  for (const Record& r : records_) total += r.size;
+  if (total > 0xFFFFFFFFu) return QX_ERR_GENERAL;
+  std::vector<u8> bytes(static_cast<size_t>(total));
+  header_.entryCount = static_cast<u16>(count);
+  encodeHeader(*core_, header_, bytes.data());
+  u32 offset = QX_DATABASE_HEADER_SIZE + count * QX_RECORD_ENTRY_SIZE + kGapSize;
+  for (u32 i = 0; i < count; ++i) {
+    const Record& r = records_[i];
+    const u32 at = QX_DATABASE_HEADER_SIZE + i * QX_RECORD_ENTRY_SIZE;
+    core_->putUInt32(bytes.data(), at, offset);
+    core_->putByte(bytes.data(), at + 4, r.attributes);
+    if (r.size) std::memcpy(bytes.data() + offset, r.data.get(), r.size);
+    offset += r.size;
+  }
+  return HostReplaceFile(QXString(path_), bytes.data(), bytes.size()) ? QX_OK : QX_ERR_GENERAL;
+}
+
+i32 CQXRecordDatabaseWin32::close() {
+  i32 status = QX_ERR_GENERAL;
+  if (open_) {
+    status = save();
+    open_ = 0;
+  }
+  records_.clear();
+  return status;
+}
+
+i32 CQXRecordDatabaseWin32::deleteDatabase() {
+  if (open_) {
+    HostDeleteFile(QXString(path_));
+    open_ = 0;
+    path_[0] = 0;
+    header_ = QXDatabaseHeader{};
+  }
+  records_.clear();
+  return QX_OK;
+}
+
+u16 CQXRecordDatabaseWin32::getRecordCount() { return header_.entryCount; }
+
+u8* CQXRecordDatabaseWin32::getRecord(u16 index) {
+  return index < records_.size() ? records_[index].data.get() : nullptr;
+}
+
+u32 CQXRecordDatabaseWin32::getRecordSize(u16 index) { return index < records_.size() ? records_[index].size : 0; }
+
+u8* CQXRecordDatabaseWin32::newRecord(u32 size, u16* outIndex) {
+  if (records_.size() >= kMaxEntries) return nullptr;
+  Record r;
+  r.size = size;
+  r.data.reset(new (std::nothrow) u8[size ? size : 1]());
+  if (!r.data) return nullptr;
+  if (outIndex) *outIndex = static_cast<u16>(records_.size());
+  records_.push_back(std::move(r));
+  header_.entryCount = static_cast<u16>(records_.size());
+  return records_.back().data.get();
+}
+
+i32 CQXRecordDatabaseWin32::releaseRecord(void*) { return QX_OK; }
+
+CQXResourceDatabase* QXNewResourceDatabase() { return new (std::nothrow) CQXResourceDatabaseWin32; }
+CQXRecordDatabase* QXNewRecordDatabase() { return new (std::nothrow) CQXRecordDatabaseWin32; }

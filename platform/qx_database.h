@@ -1,0 +1,222 @@
+// Palm-layout database files: a resource database holds resources addressed by type and id, a record
+// database an ordered list of records. Files are "<name>.pdb" in one of thirteen search locations.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/qx_types.h"
+
+constexpr u16 QX_DATABASE_HEADER_SIZE = 78;
+constexpr u16 QX_RESOURCE_ENTRY_SIZE = 10;
+constexpr u16 QX_RECORD_ENTRY_SIZE = 8;
+constexpr u16 QX_DATABASE_NAME_MAX = 31;  // characters, without the terminator
+constexpr u16 QX_DATABASE_PATH_MAX = 256;
+constexpr i16 QX_DATABASE_LOCATIONS = 13;
+constexpr i16 QX_LOCATION_CURRENT = 12;
+
+// The header fields kept from a file and written back unchanged.
+struct QXDatabaseHeader {
+  QXChar name[32] = {};
+  u16 attributes = 0;
+  u16 version = 0;
+  u32 creationDate = 0;
+  u32 modificationDate = 0;
+  u32 backupDate = 0;
+  u32 modificationNumber = 0;
+  u32 appInfoId = 0;
+  u32 sortInfoId = 0;
+  u32 type = 0;
+  u32 creator = 0;
+  u32 uniqueIdSeed = 0;
+  u32 nextRecordListId = 0;
+  u16 entryCount = 0;
+};
+
+// Builds "<folder>\<name>" (and ".pdb" when withExtension) for a search location 0..12 into out
+// (QX_DATABASE_PATH_MAX units); returns out, or none when the location names no folder. With
+// createFolder the folder is made first.
+QXChar* QXBuildDatabasePath(QXChar* out, const QXChar* name, u8 withExtension, i16 location, u8 createFolder);
+// Creates every folder along a path: 0, or -1 when the path is shorter than 4 characters or its last
+// folder could not be made (also when it exists).
+i32 QXCreatePath(const QXChar* path);
+// True for a name that may become a file name: 1 to 31 characters, none of them a path separator, a
+// control character or NUL, and not containing "..".
+bool QXIsValidDatabaseName(const QXChar* name);
+
+// Enumerates database files and encodes the big-endian fields of headers, entries and records.
+class CQXCoreDatabase {
+ public:
+  virtual ~CQXCoreDatabase() = default;
+  // Next database of that creator and type; outName receives at most 31 units and a terminator.
+  // 0 when found, -1 when none is left.
+  virtual i32 findDatabase(u32 creator, u32 type, u8 restart, QXChar* outName) = 0;
+  virtual i32 putBytes(u8* buffer, const u8* source, u32 offset, u16 count) = 0;
+  virtual i32 putString(u8* buffer, const QXChar* source, u32 offset, u16 count) = 0;
+  virtual i32 getBytes(u8* destination, const u8* buffer, u32 offset, u16 count) = 0;
+  virtual i32 getString(QXChar* destination, const u8* buffer, u32 offset, u16 count) = 0;
+  virtual i32 putBlock(u8* buffer, u32 offset, const u8* source, u16 count) = 0;
+  virtual i32 getBlock(u8* destination, const u8* buffer, u32 offset, u16 count) = 0;
+  virtual i32 putByte(u8* buffer, u32 offset, u8 value) = 0;
+  virtual u8 getByte(const u8* buffer, u32 offset) = 0;
+  virtual i32 putUInt16(u8* buffer, u32 offset, u16 value) = 0;
+  virtual u16 getUInt16(const u8* buffer, u32 offset) = 0;
+  virtual i32 putUInt32(u8* buffer, u32 offset, u32 value) = 0;
+  virtual u32 getUInt32(const u8* buffer, u32 offset) = 0;
+  virtual i32 putUInt64(u8* buffer, u32 offset, u64 value) = 0;
+  virtual u64 getUInt64(const u8* buffer, u32 offset) = 0;
+};
+
+class CQXCoreDatabaseWin32 : public CQXCoreDatabase {
+ public:
+  ~CQXCoreDatabaseWin32() override;
+  i32 findDatabase(u32 creator, u32 type, u8 restart, QXChar* outName) override;
+  i32 putBytes(u8* buffer, const u8* source, u32 offset, u16 count) override;
+  i32 putString(u8* buffer, const QXChar* source, u32 offset, u16 count) override;
+  i32 getBytes(u8* destination, const u8* buffer, u32 offset, u16 count) override;
+  i32 getString(QXChar* destination, const u8* buffer, u32 offset, u16 count) override;
+  i32 putBlock(u8* buffer, u32 offset, const u8* source, u16 count) override;
+  i32 getBlock(u8* destination, const u8* buffer, u32 offset, u16 count) override;
+  i32 putByte(u8* buffer, u32 offset, u8 value) override;
+  u8 getByte(const u8* buffer, u32 offset) override;
+  i32 putUInt16(u8* buffer, u32 offset, u16 value) override;
+  u16 getUInt16(const u8* buffer, u32 offset) override;
+  i32 putUInt32(u8* buffer, u32 offset, u32 value) override;
+  u32 getUInt32(const u8* buffer, u32 offset) override;
+  i32 putUInt64(u8* buffer, u32 offset, u64 value) override;
+  u64 getUInt64(const u8* buffer, u32 offset) override;
+
+ private:
+  // The pending search: the matching file names of the current location and the next one to try.
+  bool searchPending_ = false;
+  std::vector<QXString> searchFiles_;
+  size_t searchNext_ = 0;
+  i16 location_ = 0;
+  QXChar path_[QX_DATABASE_PATH_MAX] = {};
+};
+
+class CQXResourceDatabase {
+ public:
+  virtual ~CQXResourceDatabase() = default;
+  virtual i32 create(const QXChar* name, u32 creator, u32 type) = 0;
+  virtual i32 open(const QXChar* name, u32 creator, u32 type, u8 readOnly, u8 anyName) = 0;
+  virtual i32 save() = 0;
+  virtual i32 close() = 0;
+  virtual i32 deleteDatabase() = 0;
+  virtual i32 addResource(u32 type, u16 id, u32 size, const void* data) = 0;
+  virtual i32 resizeResource(u32 type, u16 id, u32 size) = 0;
+  virtual i32 removeResource(u32 type, u16 id) = 0;
+  // The resource's bytes, loaded on first use; none for id 0xFFFF or a missing or unloadable one.
+  virtual u8* getResource(u32 type, u16 id) = 0;
+  // Copies min(size, maximum) bytes and returns that count; 0 when missing, a negative status when
+  // the data could not be loaded.
+  virtual i32 readResource(u32 type, u16 id, u32 maximum, void* buffer) = 0;
+  virtual u32 getResourceSize(u32 type, u16 id) = 0;
+  virtual i32 releaseResource(u32 type, u16 id) = 0;
+  virtual i32 loadResource(u32 type, u16 id) = 0;
+  virtual i32 unloadResource(u32 type, u16 id) = 0;
+  virtual i32 loadAllResources() = 0;
+  virtual i32 unloadAllResources() = 0;
+
+  virtual CQXCoreDatabase* core() = 0;
+};
+
+class CQXRecordDatabase {
+ public:
+  virtual ~CQXRecordDatabase() = default;
+  virtual i32 create(const QXChar* name, u32 creator, u32 type) = 0;
+  virtual i32 open(const QXChar* name, u32 creator, u32 type, u8 anyName) = 0;
+  virtual i32 save() = 0;
+  virtual i32 close() = 0;
+  virtual i32 deleteDatabase() = 0;
+  virtual u16 getRecordCount() = 0;
+  virtual u8* getRecord(u16 index) = 0;
+  virtual u32 getRecordSize(u16 index) = 0;
+  virtual u8* newRecord(u32 size, u16* outIndex) = 0;
+  virtual i32 releaseRecord(void* record) = 0;
+
+  virtual CQXCoreDatabase* core() = 0;
+};
+
+class CQXResourceDatabaseWin32 : public CQXResourceDatabase {
+ public:
+  CQXResourceDatabaseWin32();
+  ~CQXResourceDatabaseWin32() override;
+  i32 create(const QXChar* name, u32 creator, u32 type) override;
+  i32 open(const QXChar* name, u32 creator, u32 type, u8 readOnly, u8 anyName) override;
+  i32 save() override;
+  i32 close() override;
+  i32 deleteDatabase() override;
+  i32 addResource(u32 type, u16 id, u32 size, const void* data) override;
+  i32 resizeResource(u32 type, u16 id, u32 size) override;
+  i32 removeResource(u32 type, u16 id) override;
+  u8* getResource(u32 type, u16 id) override;
+  i32 readResource(u32 type, u16 id, u32 maximum, void* buffer) override;
+  u32 getResourceSize(u32 type, u16 id) override;
+  i32 releaseResource(u32 type, u16 id) override;
+  i32 loadResource(u32 type, u16 id) override;
+  i32 unloadResource(u32 type, u16 id) override;
+  i32 loadAllResources() override;
+  i32 unloadAllResources() override;
+  CQXCoreDatabase* core() override { return core_.get(); }
+
+  bool isOpen() const { return open_ != 0; }
+  bool isReadOnly() const { return readOnly_ != 0; }
+  const QXDatabaseHeader& header() const { return header_; }
+  u16 entryCount() const { return header_.entryCount; }
+
+ private:
+  struct Entry {
+    u32 type = 0;
+    u16 id = 0;
+    u32 size = 0;
+    u32 offset = 0;
+    std::unique_ptr<u8[]> data;
+  };
+  Entry* find(u32 type, u16 id);
+  i32 load(Entry& entry);
+  void freeAll();
+
+  std::unique_ptr<CQXCoreDatabaseWin32> core_;
+  std::vector<Entry> entries_;
+  u8 open_ = 0;
+  QXChar path_[QX_DATABASE_PATH_MAX] = {};
+  QXDatabaseHeader header_;
+  u8 readOnly_ = 0;
+};
+
+class CQXRecordDatabaseWin32 : public CQXRecordDatabase {
+ public:
+  CQXRecordDatabaseWin32();
+  ~CQXRecordDatabaseWin32() override;
+  i32 create(const QXChar* name, u32 creator, u32 type) override;
+  i32 open(const QXChar* name, u32 creator, u32 type, u8 anyName) override;
+  i32 save() override;
+  i32 close() override;
+  i32 deleteDatabase() override;
+  u16 getRecordCount() override;
+  u8* getRecord(u16 index) override;
+  u32 getRecordSize(u16 index) override;
+  u8* newRecord(u32 size, u16* outIndex) override;
+  i32 releaseRecord(void* record) override;
+  CQXCoreDatabase* core() override { return core_.get(); }
+
+  bool isOpen() const { return open_ != 0; }
+
+ private:
+  struct Record {
+    u8 attributes = 0;
+    u32 size = 0;
+    std::unique_ptr<u8[]> data;
+  };
+
+  std::unique_ptr<CQXCoreDatabaseWin32> core_;
+  u8 open_ = 0;
+  QXChar path_[QX_DATABASE_PATH_MAX] = {};
+  QXDatabaseHeader header_;
+  std::vector<Record> records_;
+};
+
+// A new database object, or none when memory is short.
+CQXResourceDatabase* QXNewResourceDatabase();
+CQXRecordDatabase* QXNewRecordDatabase();

@@ -1,0 +1,215 @@
+#include "platform/qx_prefs.h"
+
+#include <new>
+
+#include "host/host_files.h"
+#include "platform/qx_bytes.h"
+#include "platform/qx_shell.h"
+#include "platform/qx_status.h"
+
+namespace {
+
+// The block checksum's constants; every user of the checksum shares them.
+constexpr u32 kChecksumStart = 0x51584346u;
+constexpr u32 kChecksumXor = 0xA5u;
+constexpr u32 kChecksumFactor = 3u;
+constexpr u32 kChecksumMask = 0x5AA5C33Cu;
+
+QXPlatformState g_state;
+QXPlatformPrefs g_prefs;
+QXSettingsDatabase* g_settings = nullptr;
+
+u32 blockType(u16 prefId, u8 saved) {
+  return (static_cast<u32>(prefId) << 16) | (saved ? QX_PREFS_SAVED : QX_PREFS_UNSAVED);
+}
+
+QXString settingsName() { return QXString(QXGetShellState().title) + u"-Settings"; }
+
+// True when a file lies where create would write the preferences database.
+bool settingsFileExists() {
+  const QXString name = settingsName();
+  QXChar path[QX_DATABASE_PATH_MAX];
+  if (!QXIsValidDatabaseName(name.c_str())) return false;
+  return (QXBuildDatabasePath(path, name.c_str(), 1, 0, 0) && HostFileExists(path)) ||
+         (QXBuildDatabasePath(path, name.c_str(), 1, QX_LOCATION_CURRENT, 0) && HostFileExists(path));
+}
+
+}  // namespace
+
+QXPlatformState& QXGetPlatformState() { return g_state; }
+QXPlatformPrefs& QXGetPlatformPrefs() { return g_prefs; }
+
+void QXEncodePlatformState(const QXPlatformState& state, u8 out[QX_PLATFORM_STATE_SIZE]) {
+  QXStoreU16le(out, state.timerValue);
+  QXStoreU16le(out + 2, static_cast<u16>(state.frameInterval));
+  QXStoreU32le(out + 4, state.currentRequest);
+  QXStoreU32le(out + 8, state.pendingRequest);
+}
+
+QXPlatformState QXDecodePlatformState(const u8 in[QX_PLATFORM_STATE_SIZE]) {
+  QXPlatformState state;
+  state.timerValue = QXLoadU16le(in);
+  state.frameInterval = static_cast<i16>(QXLoadU16le(in + 2));
+  state.currentRequest = QXLoadU32le(in + 4);
+  state.pendingRequest = QXLoadU32le(in + 8);
+  return state;
+}
+
+void QXEncodePlatformPrefs(const QXPlatformPrefs& prefs, u8 out[QX_PLATFORM_PREFS_SIZE]) {
+  std::fill_n(out, QX_PLATFORM_PREFS_SIZE, 0);
+  QXStoreU32le(out + 152, prefs.soundMode);
+  out[172] = prefs.firstRunDone;
+  out[176] = prefs.soundInitialised;
+  QXStoreU16le(out + 178, prefs.musicVolume);
+  QXStoreU16le(out + 180, prefs.effectVolume);
+  out[182] = prefs.musicMuted;
+  out[183] = prefs.effectsMuted;
+  QXStoreU16le(out + 194, prefs.languageId);
+  QXStoreU32le(out + 196, prefs.orientation);
+}
+
+QXPlatformPrefs QXDecodePlatformPrefs(const u8 in[QX_PLATFORM_PREFS_SIZE]) {
+  QXPlatformPrefs prefs;
+  prefs.soundMode = QXLoadU32le(in + 152);
+  prefs.firstRunDone = in[172];
+  prefs.soundInitialised = in[176];
+  prefs.musicVolume = QXLoadU16le(in + 178);
+  prefs.effectVolume = QXLoadU16le(in + 180);
+  prefs.musicMuted = in[182];
+  prefs.effectsMuted = in[183];
+  prefs.languageId = QXLoadU16le(in + 194);
+  prefs.orientation = QXLoadU32le(in + 196);
+  return prefs;
+}
+
+u32 QXComputePrefsChecksum(const void* data, u32 size) {
+  const u8* bytes = static_cast<const u8*>(data);
+  u32 sum = kChecksumStart;
+  for (u32 i = 4; i < size; ++i) sum += ((bytes[i] ^ i ^ kChecksumXor) * kChecksumFactor) + i;
+  return sum ^ kChecksumMask;
+}
+
+// ---- the holder ----
+
+QXSettingsDatabase::QXSettingsDatabase() : database_(QXNewResourceDatabase()) {}
+
+i32 QXSettingsDatabase::open() {
+  if (!database_) return QX_ERR_NO_MEMORY;
+  return database_->open(settingsName().c_str(), QXGetAppInfo().creator, QX_TYPE_PREF, 0, 0);
+}
+
+i32 QXSettingsDatabase::create() {
+  if (!database_) return QX_ERR_NO_MEMORY;
+  return database_->create(settingsName().c_str(), QXGetAppInfo().creator, QX_TYPE_PREF);
+}
+
+i32 QXSettingsDatabase::close() { return database_ ? database_->close() : QX_ERR_NO_MEMORY; }
+i32 QXSettingsDatabase::save() { return database_ ? database_->save() : QX_ERR_NO_MEMORY; }
+i32 QXSettingsDatabase::deleteFile() { return database_ ? database_->deleteDatabase() : QX_ERR_NO_MEMORY; }
+
+i32 QXSettingsDatabase::writeRecord(u16 prefId, u8 saved, u32 size, const void* data) {
+  if (!database_) return QX_ERR_NO_MEMORY;
+  const u32 type = blockType(prefId, saved);
+  if (database_->getResource(type, 0)) {
+    database_->releaseResource(type, 0);
+    const i32 status = database_->removeResource(type, 0);
+    if (status != QX_OK) return status;
+  }
+  return database_->addResource(type, 0, size, data);
+}
+
+u32 QXSettingsDatabase::readRecord(u16 prefId, u8 saved, u32 maximum, void* buffer) {
+  if (!database_) return 0;
+  const u32 type = blockType(prefId, saved);
+  const i32 count = database_->readResource(type, 0, maximum, buffer);
+  database_->releaseResource(type, 0);
+  return count > 0 ? static_cast<u32>(count) : 0;
+}
+
+u32 QXSettingsDatabase::getRecordSize(u16 prefId, u8 saved) {
+  return database_ ? database_->getResourceSize(blockType(prefId, saved), 0) : 0;
+}
+
+// ---- global functions ----
+
+QXSettingsDatabase* QXGetSettingsDatabase() { return g_settings; }
+
+i32 QXOpenPreferences() {
+  delete g_settings;
+  g_settings = new (std::nothrow) QXSettingsDatabase;
+  if (!g_settings) return QX_ERR_GENERAL;
+  const i32 status = g_settings->open();
+  if (status == QX_OK) return QX_OK;
+  // A file that is there but does not open is kept as it is: creating would replace it with an empty
+  // one. The run then keeps its blocks in memory only.
+  if (settingsFileExists()) return status;
+  const i32 created = g_settings->create();
+  if (created != QX_OK) return created;
+  return g_settings->open();
+}
+
+i32 QXClosePreferences() {
+  if (g_settings) {
+    g_settings->close();
+    delete g_settings;
+    g_settings = nullptr;
+  }
+  return QX_OK;
+}
+
+i32 QXSavePreferences() {
+  if (g_settings) g_settings->save();
+  return QX_OK;
+}
+
+u32 QXGetPreferenceSize(u16 prefId, u8 saved) { return g_settings ? g_settings->getRecordSize(prefId, saved) : 0; }
+
+i32 QXWritePreferences(u16 prefId, u8 saved, const void* data, u32 size) {
+  return g_settings ? g_settings->writeRecord(prefId, saved, size, data) : QX_ERR_GENERAL;
+}
+
+i32 QXWritePreferencesChecked(u16 prefId, u8 saved, void* data, u32 size, u8 checksum) {
+  if (checksum && size >= 4) QXStoreU32le(static_cast<u8*>(data), QXComputePrefsChecksum(data, size));
+  return QXWritePreferences(prefId, saved, data, size);
+}
+
+i32 QXReadPreferencesExact(u16 prefId, u8 saved, void* buffer, u32 size) {
+  if (!g_settings || g_settings->getRecordSize(prefId, saved) != size) return QX_ERR_GENERAL;
+  return g_settings->readRecord(prefId, saved, size, buffer) == size ? QX_OK : QX_ERR_GENERAL;
+}
+
+i32 QXReadPreferences(u16 prefId, u8 saved, void* buffer, u32 size, u8 checksum) {
+  const i32 status = QXReadPreferencesExact(prefId, saved, buffer, size);
+  if (status != QX_OK || !checksum) return status;
+  if (size < 4) return QX_ERR_GENERAL;
+  return QXComputePrefsChecksum(buffer, size) == QXLoadU32le(static_cast<const u8*>(buffer)) ? QX_OK : QX_ERR_GENERAL;
+}
+
+i32 QXReadPlatformPrefs() {
+  g_state = QXPlatformState{};
+  g_prefs = QXPlatformPrefs{};
+  u8 state[QX_PLATFORM_STATE_SIZE];
+  if (QXReadPreferences(QX_PREFS_ID_PLATFORM, 0, state, sizeof state, 0) == QX_OK) {
+    g_state = QXDecodePlatformState(state);
+  } else {
+    g_state = QXPlatformState{10, -1, 512, 512};
+  }
+  u8 prefs[QX_PLATFORM_PREFS_SIZE];
+  if (QXGetPreferenceSize(QX_PREFS_ID_PLATFORM, 1) == QX_PLATFORM_PREFS_SIZE &&
+      QXReadPreferences(QX_PREFS_ID_PLATFORM, 1, prefs, sizeof prefs, 0) == QX_OK) {
+    g_prefs = QXDecodePlatformPrefs(prefs);
+  } else {
+    g_prefs.soundMode = 3;
+  }
+  return QX_OK;
+}
+
+i32 QXWritePlatformPrefs() {
+  u8 state[QX_PLATFORM_STATE_SIZE];
+  u8 prefs[QX_PLATFORM_PREFS_SIZE];
+  QXEncodePlatformState(g_state, state);
+  QXEncodePlatformPrefs(g_prefs, prefs);
+  QXWritePreferences(QX_PREFS_ID_PLATFORM, 0, state, sizeof state);
+  QXWritePreferences(QX_PREFS_ID_PLATFORM, 1, prefs, sizeof prefs);
+  return QX_OK;
+}

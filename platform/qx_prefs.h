@@ -1,0 +1,85 @@
+// The preferences database "<title>-Settings" (type "PREF") and the preference blocks kept in it: the
+// platform's own two blocks, and whatever blocks the other parts of the program store by preference id.
+// Blocks change the database in memory; the file is rewritten when it is closed at shut-down.
+#pragma once
+
+#include <memory>
+
+#include "platform/qx_database.h"
+#include "platform/qx_types.h"
+
+constexpr u32 QX_TYPE_PREF = QXFourCC("PREF");
+constexpr u16 QX_PREFS_SAVED = 0x5341;    // "SA"
+constexpr u16 QX_PREFS_UNSAVED = 0x554E;  // "UN"
+constexpr u16 QX_PREFS_ID_PLATFORM = 0x5158;  // "QX"
+constexpr u16 QX_PLATFORM_STATE_SIZE = 12;
+constexpr u16 QX_PLATFORM_PREFS_SIZE = 200;
+
+// The platform's unsaved block ('QXUN'), little-endian on storage.
+struct QXPlatformState {
+  u16 timerValue = 0;
+  i16 frameInterval = 0;  // hundredths of a second; -1 while the frame timer is stopped
+  u32 currentRequest = 0;
+  u32 pendingRequest = 0;  // 256 means quit
+};
+
+// The platform's saved block ('QXSA'), little-endian on storage; bytes not named are zero.
+struct QXPlatformPrefs {
+  u32 soundMode = 0;  // 1 = sound effects off
+  u8 firstRunDone = 0;
+  u8 soundInitialised = 0;
+  u16 musicVolume = 0;   // 0..256
+  u16 effectVolume = 0;  // 0..256
+  u8 musicMuted = 0;
+  u8 effectsMuted = 0;
+  u16 languageId = 0;
+  u32 orientation = 0;  // 1..4
+};
+
+// The two blocks in force for the whole run; QXReadPlatformPrefs fills them.
+QXPlatformState& QXGetPlatformState();
+QXPlatformPrefs& QXGetPlatformPrefs();
+
+// Stored form of the blocks.
+void QXEncodePlatformState(const QXPlatformState& state, u8 out[QX_PLATFORM_STATE_SIZE]);
+QXPlatformState QXDecodePlatformState(const u8 in[QX_PLATFORM_STATE_SIZE]);
+void QXEncodePlatformPrefs(const QXPlatformPrefs& prefs, u8 out[QX_PLATFORM_PREFS_SIZE]);
+QXPlatformPrefs QXDecodePlatformPrefs(const u8 in[QX_PLATFORM_PREFS_SIZE]);
+
+// The 32-bit checksum of bytes 4..size-1 of a block, whose first four bytes hold it.
+u32 QXComputePrefsChecksum(const void* data, u32 size);
+
+// The holder of the open preferences database.
+class QXSettingsDatabase {
+ public:
+  QXSettingsDatabase();
+  i32 open();
+  i32 create();
+  i32 close();
+  i32 save();
+  i32 deleteFile();
+  i32 writeRecord(u16 prefId, u8 saved, u32 size, const void* data);
+  u32 readRecord(u16 prefId, u8 saved, u32 maximum, void* buffer);
+  u32 getRecordSize(u16 prefId, u8 saved);
+
+  CQXResourceDatabase* database() const { return database_.get(); }
+
+ private:
+  std::unique_ptr<CQXResourceDatabase> database_;
+};
+
+// The holder in use, none before QXOpenPreferences and after QXClosePreferences.
+QXSettingsDatabase* QXGetSettingsDatabase();
+
+i32 QXOpenPreferences();
+i32 QXClosePreferences();
+i32 QXSavePreferences();
+u32 QXGetPreferenceSize(u16 prefId, u8 saved);
+i32 QXWritePreferences(u16 prefId, u8 saved, const void* data, u32 size);
+// With checksum set, stores the block's checksum in the first four bytes of data first.
+i32 QXWritePreferencesChecked(u16 prefId, u8 saved, void* data, u32 size, u8 checksum);
+// 0 when the block is stored with exactly size bytes and was read, else -1.
+i32 QXReadPreferencesExact(u16 prefId, u8 saved, void* buffer, u32 size);
+i32 QXReadPreferences(u16 prefId, u8 saved, void* buffer, u32 size, u8 checksum);
+i32 QXReadPlatformPrefs();
+i32 QXWritePlatformPrefs();

@@ -1,0 +1,181 @@
+#include "platform/qx_raster.h"
+
+#include <algorithm>
+
+namespace {
+
+struct Target {
+  u16* bits = nullptr;
+  i32 pitch = 0;
+};
+
+// Clips (x0, y0, x1, y1) to the drawing plane; no target when nothing is left to draw.
+Target ClipToDrawPlane(i32& x0, i32& y0, i32& x1, i32& y1) {
+  const QXPlane* plane = QXGetDrawPlane();
+  u16* bits = QXGetPlaneBits(plane, 0);
+  if (!bits) return {};
+  x0 = std::max(x0, 0);
+  y0 = std::max(y0, 0);
+  x1 = std::min<i32>(x1, plane->width);
+  y1 = std::min<i32>(y1, plane->height);
+  if (x0 >= x1 || y0 >= y1) return {};
+  return {bits, plane->pitch};
+}
+
+// One row of a fill: additive, opaque or blended.
+void FillRow(u16* row, i32 count, u16 colour, u16 flags, i32 alpha) {
+  if (flags & QX_RASTER_ADDITIVE) {
+    const u32 a = static_cast<u32>(alpha) >> 4;
+    const u32 cw = QXSpread565(colour);
+    const u32 add = (cw * a) >> 4;
+    for (i32 i = 0; i < count; ++i) row[i] = QXAddSpread(QXSpread565(row[i]), add);
+  } else if (alpha == QX_ALPHA_OPAQUE) {
+    std::fill_n(row, count, colour);
+  } else {
+    const u32 a = static_cast<u32>(alpha) >> 3;
+    if (a == 0) return;
+    const u32 cw = QXSpread565(colour);
+    for (i32 i = 0; i < count; ++i) row[i] = QXBlendSpread(QXSpread565(row[i]), cw, a);
+  }
+}
+
+// Clips a copy between two planes; false when there is nothing to copy.
+bool ClipPlanes(const QXPlane* src, const QXPlane* dst, i16& srcX, i16& srcY, i16& width, i16& height, i16& dstX,
+                i16& dstY) {
+  if (!src || !dst || !src->image || !dst->image) return false;
+  if (QXClipCopy(*src, *dst, srcX, srcY, dstX, dstY, width, height) == 0) return false;
+  return width > 0 && height > 0;
+}
+
+u8 ClampChannel(i32 v) { return static_cast<u8>(std::clamp(v, 0, 255)); }
+
+}  // namespace
+
+void QXLLFill16BPP(i32 x0, i32 y0, i32 x1, i32 y1, u16 colour, u16 flags, i32 alpha) {
+  const Target t = ClipToDrawPlane(x0, y0, x1, y1);
+  if (!t.bits) return;
+  for (i32 y = y0; y < y1; ++y) FillRow(t.bits + static_cast<size_t>(y) * t.pitch + x0, x1 - x0, colour, flags, alpha);
+}
+
+void QXGradientFillRect16(i32 x0, i32 y0, i32 x1, i32 y1, u16 topColour, u16 bottomColour, u16 flags, i32 alpha) {
+  const i32 top = y0;
+  const i32 n = y1 == y0 ? 1 : y1 - y0;
+  const Target t = ClipToDrawPlane(x0, y0, x1, y1);
+  if (!t.bits) return;
+  const i32 r = (topColour >> 8) & 0xF8, g = (topColour & 0x07E0) >> 3, b = (topColour & 0x1F) * 8;
+  const i32 dr = ((bottomColour >> 8) & 0xF8) - r;
+  const i32 dg = ((bottomColour & 0x07E0) >> 3) - g;
+  const i32 db = (bottomColour & 0x1F) * 8 - b;
+  for (i32 y = y0; y < y1; ++y) {
+    const i32 k = y - top;
+    const i32 rk = r + k * dr / n, gk = g + k * dg / n, bk = b + k * db / n;
+    const u16 colour = QXMake565(static_cast<u32>(rk) >> 3, static_cast<u32>(gk) >> 2, static_cast<u32>(bk) >> 3);
+    FillRow(t.bits + static_cast<size_t>(y) * t.pitch + x0, x1 - x0, colour, flags, alpha);
+  }
+}
+
+void QXAddPixel16(u16* pixel, u16 colour, i32 alpha) { *pixel = QXAdd565(*pixel, colour, static_cast<u32>(alpha) >> 4); }
+
+void QXCopyPlane16(const QXPlane* src, QXPlane* dst, i16 srcX, i16 srcY, i16 width, i16 height, i16 dstX, i16 dstY) {
+  if (!ClipPlanes(src, dst, srcX, srcY, width, height, dstX, dstY)) return;
+  const u16* s = QXGetPlaneBits(src, 0);
+  const u16* m = QXGetPlaneBits(src, 1);
+  u16* d = QXGetPlaneBits(dst, 0);
+  if (!s || !d) return;
+  const size_t srcOffset = static_cast<size_t>(srcY) * src->pitch + srcX;
+  s += srcOffset;
+  d += static_cast<size_t>(dstY) * dst->pitch + dstX;
+  if (m) m += srcOffset;
+  for (i32 row = 0; row < height; ++row) {
+    if (m) {
+      for (i32 i = 0; i < width; ++i) d[i] = static_cast<u16>((s[i] & ~m[i]) | (d[i] & m[i]));
+      m += src->pitch;
+    } else {
+      std::copy_n(s, width, d);
+    }
+    s += src->pitch;
+    d += dst->pitch;
+  }
+}
+
+void QXCopyPlane16Tinted(const QXPlane* src, QXPlane* dst, i16 srcX, i16 srcY, i16 width, i16 height, i16 dstX,
+                         i16 dstY, i32 dr, i32 dg, i32 db) {
+  if (!ClipPlanes(src, dst, srcX, srcY, width, height, dstX, dstY)) return;
+  const u16* s = QXGetPlaneBits(src, 0);
+  const u16* m = QXGetPlaneBits(src, 1);
+  u16* d = QXGetPlaneBits(dst, 0);
+  if (!s || !d) return;
+  for (i32 row = 0; row < height; ++row) {
+    const size_t so = static_cast<size_t>(srcY + row) * src->pitch + srcX;
+    u16* drow = d + static_cast<size_t>(dstY + row) * dst->pitch + dstX;
+    for (i32 i = 0; i < width; ++i) {
+      if (m && m[so + i] == 0) continue;
+      u8 r, g, b;
+      QXSplitRGB565(s[so + i], r, g, b);
+      drow[i] = QXMake565(ClampChannel(r + dr) >> 3, ClampChannel(g + dg) >> 2, ClampChannel(b + db) >> 3);
+    }
+  }
+}
+
+void QXCopyPlane8Mapped(const QXPlane* src, QXPlane* dst, i16 srcX, i16 srcY, i16 width, i16 height, i16 dstX,
+                        i16 dstY, const u8* map) {
+  if (!map || !ClipPlanes(src, dst, srcX, srcY, width, height, dstX, dstY)) return;
+  const u8* s = reinterpret_cast<const u8*>(QXGetPlaneBits(src, 0));
+  const u8* m = reinterpret_cast<const u8*>(QXGetPlaneBits(src, 1));
+  u8* d = reinterpret_cast<u8*>(QXGetPlaneBits(dst, 0));
+  if (!s || !d) return;
+  for (i32 row = 0; row < height; ++row) {
+    const size_t so = static_cast<size_t>(srcY + row) * 2 * src->pitch + srcX;
+    u8* drow = d + static_cast<size_t>(dstY + row) * 2 * dst->pitch + dstX;
+    for (i32 i = 0; i < width; ++i) {
+      if (m && m[so + i] == 0) continue;
+      drow[i] = map[s[so + i]];
+    }
+  }
+}
+
+void QXSplitRGB565(u16 pixel, u8& r, u8& g, u8& b) {
+  r = static_cast<u8>((pixel >> 8) & 0xF8);
+  g = static_cast<u8>((pixel >> 3) & 0xFC);
+  b = static_cast<u8>((pixel << 3) & 0xFF);
+}
+
+void QXFillPlane16(u16 value, int which) {
+  const QXPlane* plane = QXGetDrawPlane();
+  u16* bits = QXGetPlaneBits(plane, which);
+  if (!bits || plane->pitch <= 0 || plane->height <= 0) return;
+  std::fill_n(bits, static_cast<size_t>(plane->pitch) * plane->height, value);
+}
+
+void QXFillPlane8(u8 value) {
+  const QXPlane* plane = QXGetDrawPlane();
+  u8* bits = reinterpret_cast<u8*>(QXGetPlaneBits(plane, 0));
+  if (!bits || plane->pitch <= 0 || plane->height <= 0) return;
+  std::fill_n(bits, static_cast<size_t>(plane->pitch) * 2 * plane->height, value);
+}
+
+void QXLLFill8BPP(i32 x0, i32 y0, i32 x1, i32 y1, u8 value) {
+  const QXPlane* plane = QXGetDrawPlane();
+  u8* bits = reinterpret_cast<u8*>(QXGetPlaneBits(plane, 0));
+  if (!bits) return;
+  x0 = std::max(x0, 0);
+  y0 = std::max(y0, 0);
+  x1 = std::min<i32>(x1, 2 * plane->pitch);
+  y1 = std::min<i32>(y1, plane->height);
+  for (i32 y = y0; y < y1 && x0 < x1; ++y) std::fill_n(bits + static_cast<size_t>(y) * 2 * plane->pitch + x0, x1 - x0, value);
+}
+
+bool QXPointInRect(i16 x, i16 y, const QXRect& rect) {
+  return rect.x <= x && x < rect.x + rect.width && rect.y <= y && y < rect.y + rect.height;
+}
+
+void QXSetRect(QXRect& rect, i16 x, i16 y, i16 width, i16 height) { rect = QXRect{x, y, width, height}; }
+
+void QXIntersectRect(const QXRect& a, const QXRect& b, QXRect& out) {
+  const i32 x = std::max(a.x, b.x), y = std::max(a.y, b.y);
+  const i32 w = std::max(std::min(a.x + a.width, b.x + b.width) - x, 0);
+  const i32 h = std::max(std::min(a.y + a.height, b.y + b.height) - y, 0);
+  out = QXRect{static_cast<i16>(x), static_cast<i16>(y), static_cast<i16>(w), static_cast<i16>(h)};
+}
+
+void QXCopyRect(const QXRect& src, QXRect& dst) { dst = src; }
