@@ -65,6 +65,8 @@ class CQXFApplication : public CQXFObject {
   void setIdleFrames(u32 frames) { m_idleFrames = frames; }
   bool backClosesForm() const { return m_backClosesForm != 0; }
 
+  // (tag, factory) entries for re-creating saved forms, gadgets and game objects.
+  TagFactoryList& getTagRegistry() { return m_tags; }
   CQXFLoadScreen* getLoadScreen() const { return m_loadScreen; }
   CQXFMinimise* getMinimise() const { return m_minimise; }
   CQXFAudioManager* getAudio() const { return m_audio; }
@@ -74,8 +76,6 @@ class CQXFApplication : public CQXFObject {
   CQXFUI* getInput() const { return m_input; }
   CQXFFontManager* getFonts() const { return m_fonts; }
   CQXFControls* getControls() const { return m_controls; }
-  // The (tag, factory) entries through which saved forms, gadgets and game objects are made again.
-  TagFactoryList& tags() { return m_tags; }
 
   // Screen coordinates to world units and back, per axis, through the scalers the layout installed.
   void setScalers(QXFScaleUpFn upX, QXFScaleDownFn downX, QXFScaleUpFn upY, QXFScaleDownFn downY);

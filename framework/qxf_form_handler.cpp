@@ -243,7 +243,7 @@ i32 CQXFFormHandler::restoreForms(u32 creator, const QXChar* name, bool deleteAf
       CQXFStateStream::serialiseBytes(&stream, QXF_TAG_SIZE, tag, 1);
       CQXFStateStream::serialiseInt16(&stream, &language, 1, 1);
       stream.version = version;
-      CQXFObject* made = intact && app ? app->tags().createFromTag(tag) : nullptr;
+      CQXFObject* made = intact && app ? app->getTagRegistry().createFromTag(tag) : nullptr;
       auto* form = made && made->getType() == QXF_TYPE_FORM ? static_cast<CQXFForm*>(made) : nullptr;
       if (made && !form) delete made;
       if (form && language != m_language && !form->anyLanguage) {

@@ -60,7 +60,7 @@ struct FormHandlerTest : ::testing::Test {
     spec.contentWidth = 50;
     spec.contentHeight = 50;
     for (u16 id : {u16{1}, u16{2}, u16{3}}) stand.putForm(id, spec);
-    TagFactoryList& tags = stand.app->tags();
+    TagFactoryList& tags = stand.app->getTagRegistry();
     tags.append(TagFactoryEntry{"tstSaved", [] { return static_cast<CQXFObject*>(new SavedForm); }});
     tags.append(TagFactoryEntry{"tstAnyLang", [] { return static_cast<CQXFObject*>(new AnyLanguageForm); }});
     tags.append(TagFactoryEntry{"tstRetry", [] {
