@@ -14,7 +14,7 @@ class CQXFMenuHandler;
 class CQXFGraphics;
 class CQXFFontManager;
 class CQXFResourceManager;
-struct CQXFStateStream;
+class CQXFStateStream;
 
 constexpr u32 QXF_RES_FORM = QXFourCC("qFRM");
 

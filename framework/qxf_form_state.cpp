@@ -12,8 +12,8 @@ u32 CQXFForm::getSaveSize() {
   counter.version = QXF_STREAM_VERSION;
   u16 menuId = m_menuId;
   i32 param = static_cast<i32>(parameter);
-  CQXFStateStream::serialiseInt16(&counter, &menuId, 1, 1);
-  CQXFStateStream::serialiseInt32(&counter, &param, 1, 1);
+  CQXFStateStream::serialiseInt16(counter, &menuId, 1, 1);
+  CQXFStateStream::serialiseInt32(counter, &param, 1, 1);
   if (gadgetHandler) gadgetHandler->serialise(counter);
   const u32 custom = customStateSize();
   if (custom == 0) serialise(counter);
@@ -25,8 +25,8 @@ i32 CQXFForm::saveState(CQXFStateStream& stream, CQXFDatabase* database) {
   i32 param = static_cast<i32>(parameter);
   i32 status = QX_OK;
   if (gadgetHandler) status = gadgetHandler->serialise(stream);
-  if (status >= 0) status = CQXFStateStream::serialiseInt16(&stream, &menuId, 1, 1);
-  if (status >= 0) status = CQXFStateStream::serialiseInt32(&stream, &param, 1, 1);
+  if (status >= 0) status = CQXFStateStream::serialiseInt16(stream, &menuId, 1, 1);
+  if (status >= 0) status = CQXFStateStream::serialiseInt32(stream, &param, 1, 1);
   if (status >= 0) {
     const u32 custom = customStateSize();
     status = custom ? saveCustomState(stream.size, stream.position, database, stream.data) : serialise(stream);
@@ -41,12 +41,12 @@ i32 CQXFForm::restoreState(CQXFStateStream& stream, CQXFDatabase* database) {
     stream.savedPosition = stream.position;
     status = gadgetHandler ? gadgetHandler->serialise(stream) : QX_OK;
     if (status == QX_OK) {
-      status = CQXFStateStream::serialiseInt16(&stream, &menuId, 1, 1);
+      status = CQXFStateStream::serialiseInt16(stream, &menuId, 1, 1);
       m_menuId = menuId;
     }
     i32 param = static_cast<i32>(parameter);
     if (status == QX_OK) {
-      status = CQXFStateStream::serialiseInt32(&stream, &param, 1, 1);
+      status = CQXFStateStream::serialiseInt32(stream, &param, 1, 1);
       parameter = static_cast<u32>(param);
     }
     u32 custom = 0;

@@ -16,7 +16,7 @@ CQXFGadget::CQXFGadget(CQXFObject* owner) : CQXFObject(owner) { setType(QXF_TYPE
 CQXFGadget::~CQXFGadget() = default;
 
 i32 CQXFGadget::serialise(CQXFStateStream& stream) {
-  const i32 status = CQXFStateStream::serialiseInt8(&stream, &m_visible, 1, 3);
+  const i32 status = CQXFStateStream::serialiseInt8(stream, &m_visible, 1, 3);
   // A record older than the flag keeps the gadget visible; an overrun is a real failure.
   if (status == QX_ERR_VERSION) {
     m_visible = 1;

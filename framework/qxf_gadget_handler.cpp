@@ -266,15 +266,15 @@ CQXFGadget* CQXFGadgetHandler::findNode(u16 id) const {
 i32 CQXFGadgetHandler::serialise(CQXFStateStream& stream) {
   u16 count = this->count();
   u16 focusId = focusedId();
-  i32 status = CQXFStateStream::serialiseInt16(&stream, &count, 1, 1);
-  if (status == QX_OK) status = CQXFStateStream::serialiseInt16(&stream, &focusId, 1, 1);
+  i32 status = CQXFStateStream::serialiseInt16(stream, &count, 1, 1);
+  if (status == QX_OK) status = CQXFStateStream::serialiseInt16(stream, &focusId, 1, 1);
   if (status < 0) return QXFReport(*this, status);
   const bool reading = stream.mode == QXF_STREAM_READ_DB || stream.mode == QXF_STREAM_READ_MEMORY;
   if (reading && count != this->count()) return QXFReport(*this, QX_ERR_MISSING_OBJECT);
   for (auto& g : m_gadgets) {
     char tag[QXF_TAG_SIZE] = {};
     std::memcpy(tag, g->getName(), QXF_TAG_SIZE);
-    status = CQXFStateStream::serialiseBytes(&stream, QXF_TAG_SIZE, tag, 1);
+    status = CQXFStateStream::serialiseBytes(stream, QXF_TAG_SIZE, tag, 1);
     if (status < 0) return QXFReport(*this, status);
     // A stored tag need not end in a zero: compare the ten bytes, never past them.
     if (reading && std::memcmp(tag, g->getName(), QXF_TAG_SIZE) != 0) {

@@ -5,7 +5,10 @@
 #include <filesystem>
 
 #include "framework/qxf_form_handler.h"
+#include "framework/qxf_database.h"
+#include "framework/qxf_state_stream.h"
 #include "framework/qxf_tag_factory.h"
+#include "platform/qx_prefs.h"
 #include "host/host_files.h"
 #include "host/host_settings.h"
 #include "platform/qx_database.h"
@@ -34,7 +37,7 @@ class SavedForm : public ProbeForm {
     // this version answers -1 so that an older version is tried.
     const bool reading = stream.mode == QXF_STREAM_READ_DB || stream.mode == QXF_STREAM_READ_MEMORY;
     if (reading && failAbove && stream.version > failAbove) return QX_ERR_GENERAL;
-    const i32 status = CQXFStateStream::serialiseInt32(&stream, &score, 1, 2);
+    const i32 status = CQXFStateStream::serialiseInt32(stream, &score, 1, 2);
     return status == QX_ERR_VERSION ? QX_OK : status;
   }
   u16 failAbove = 0;
@@ -43,7 +46,7 @@ class SavedForm : public ProbeForm {
 
 class AnyLanguageForm : public SavedForm {
  public:
-  AnyLanguageForm() : SavedForm("tstAnyLang") { anyLanguage = 1; }
+  AnyLanguageForm() : SavedForm("tstAnyLng") { anyLanguage = 1; }
 };
 
 struct FormHandlerTest : ::testing::Test {
@@ -51,6 +54,9 @@ struct FormHandlerTest : ::testing::Test {
     char pattern[] = "/tmp/qxforms-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     root = pattern;
+    // Databases go to the save folder, or failing that the current one: both are this test's own.
+    previous = std::filesystem::current_path();
+    std::filesystem::current_path(root);
     HostSettings settings = HostGetSettings();
     settings.saveDir = root;
     settings.registryFile = root + "/registry.txt";
@@ -62,7 +68,7 @@ struct FormHandlerTest : ::testing::Test {
     for (u16 id : {u16{1}, u16{2}, u16{3}}) stand.putForm(id, spec);
     TagFactoryList& tags = stand.app->getTagRegistry();
     tags.append(TagFactoryEntry{"tstSaved", [] { return static_cast<CQXFObject*>(new SavedForm); }});
-    tags.append(TagFactoryEntry{"tstAnyLang", [] { return static_cast<CQXFObject*>(new AnyLanguageForm); }});
+    tags.append(TagFactoryEntry{"tstAnyLng", [] { return static_cast<CQXFObject*>(new AnyLanguageForm); }});
     tags.append(TagFactoryEntry{"tstRetry", [] {
       auto* form = new SavedForm("tstRetry");
       form->failAbove = 2;
@@ -71,6 +77,7 @@ struct FormHandlerTest : ::testing::Test {
   }
   void TearDown() override {
     HostFilesFailNextReplace(0);
+    std::filesystem::current_path(previous);
     std::filesystem::remove_all(root);
   }
   CQXFFormHandler& forms() { return stand.formApp().forms(); }
@@ -88,6 +95,7 @@ struct FormHandlerTest : ::testing::Test {
   }
 
   std::string root;
+  std::filesystem::path previous;
   FormStand stand;
 };
 
@@ -136,7 +144,7 @@ TEST_F(FormHandlerTest, SaveAndRestoreTheStack) {
   EXPECT_EQ(ra->parameter, 77u);
   EXPECT_FALSE(rb->isGadgetVisible(1));
   EXPECT_TRUE(ra->isGadgetVisible(1));
-  EXPECT_EQ(std::strcmp(rc->getName(), "tstAnyLang"), 0);
+  EXPECT_EQ(std::strcmp(rc->getName(), "tstAnyLng"), 0);
   EXPECT_EQ(rc->score, 9u);
   EXPECT_EQ(forms().topFormId(), 3);
   const std::vector<u32>& events = rb->events;

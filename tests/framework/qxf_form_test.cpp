@@ -142,7 +142,9 @@ TEST_F(FormTest, PenRoutingInsideAndOutsideContent) {
 }
 
 TEST_F(FormTest, TitleBarDrags) {
-  ProbeForm* form = push(PlainForm());
+  FormSpec spec = PlainForm();
+  spec.titleFont = kFont;
+  ProbeForm* form = push(spec);
   // Without a title there is nothing to drag by, even at the title rectangle's corner.
   EXPECT_EQ(form->handlePen(QXF_PEN_DOWN, form->titleRect().x, form->titleRect().y), QX_NOT_HANDLED);
   form->setTitle(u"AB");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/qxf_gadget_handler.h"
+#include "framework/qxf_state_stream.h"
 #include "platform/qx_status.h"
 #include "qxf_form_stand.h"
 

@@ -3,7 +3,9 @@
 #include "framework/qxf_ui.h"
 #include "host/host_input.h"
 #include "host/host_time.h"
+#include "host/host_window.h"
 #include "host/host_waveout.h"
+#include "platform/qx_shell.h"
 #include "platform/qx_status.h"
 #include "platform/qx_window.h"
 #include "qxf_form_stand.h"
@@ -87,6 +89,14 @@ TEST_F(InputTranslatorTest, VolumeKeysStepBothChannels) {
 }
 
 TEST_F(InputTranslatorTest, CompositionOfOneCharacterRoutesNoTextAtTheEnd) {
+  // The composition is read from the main window's input context.
+  WNDCLASS windowClass{};
+  windowClass.lpfnWndProc = [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; };
+  windowClass.lpszClassName = u"tstIme";
+  RegisterClass(&windowClass);
+  HWND window = CreateWindowEx(0, u"tstIme", u"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  QXGetShellState().mainWindow = window;
   HostSetComposition(u"k");
   send(kImeComposition, 0, 0x8);
   ASSERT_EQ(gadget->texts, std::vector<QXString>{u"k"});
@@ -98,6 +108,8 @@ TEST_F(InputTranslatorTest, CompositionOfOneCharacterRoutesNoTextAtTheEnd) {
   send(kImeEnd, 0);
   EXPECT_EQ(gadget->texts.back(), u"ka");
   HostSetComposition(u"");
+  QXGetShellState().mainWindow = nullptr;
+  DestroyWindow(window);
 }
 
 }  // namespace
