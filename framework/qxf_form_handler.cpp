@@ -18,11 +18,6 @@ namespace {
 constexpr u16 kRecordHeaderSize = 20;
 constexpr u16 kRecordVersion = 3;
 
-// One saved form, made in memory before anything on storage is touched.
-struct SavedRecord {
-  std::vector<u8> bytes;
-};
-
 }  // namespace
 
 CQXFFormHandler::CQXFFormHandler(CQXFObject* parent) : CQXFObject(parent), m_language(QXGetLanguage()) {
@@ -152,25 +147,27 @@ void CQXFFormHandler::broadcastEvent(u32 type) {
 }
 
 i32 CQXFFormHandler::saveForms(u32 creator, const QXChar* name) {
+  // Forms hear "after save" whenever they heard "before save", whatever became of the save.
   broadcastEvent(QXF_FORM_BEFORE_SAVE);
+  const i32 status = writeForms(creator, name);
+  broadcastEvent(QXF_FORM_AFTER_SAVE);
+  return status;
+}
+
+i32 CQXFFormHandler::writeForms(u32 creator, const QXChar* name) {
   // Every record is made in memory first: a form that cannot be written leaves the saved stack on
   // storage as it was.
-  std::vector<SavedRecord> records;
-  i32 status = QX_OK;
+  std::vector<std::vector<u8>> records;
   for (auto& formPtr : m_forms) {
     CQXFForm& form = *formPtr;
     if (form.getName()[0] == '\0' || form.closing) continue;
     const u32 size = form.getSaveSize() + kRecordHeaderSize;
-    if (size > 0xFFFF) {
-      status = QX_ERR_STREAM;
-      break;
-    }
-    SavedRecord record;
-    record.bytes.assign(size, 0);
+    if (size > 0xFFFF) return QXFReport(*this, QX_ERR_STREAM);
+    std::vector<u8> record(size, 0);
     CQXFStateStream stream;
     stream.version = QXF_STREAM_VERSION;
     stream.mode = QXF_STREAM_WRITE_MEMORY;
-    stream.data = record.bytes.data();
+    stream.data = record.data();
     stream.size = static_cast<u16>(size);
     u32 checksum = 0;
     u16 version = kRecordVersion;
@@ -178,40 +175,37 @@ i32 CQXFFormHandler::saveForms(u32 creator, const QXChar* name) {
     char tag[QXF_TAG_SIZE] = {};
     std::memcpy(tag, form.getName(), QXF_TAG_SIZE);
     u16 language = m_language;
-    status = CQXFStateStream::serialiseInt32(stream, &checksum, 1, 1);
+    i32 status = CQXFStateStream::serialiseInt32(stream, &checksum, 1, 1);
     if (status == QX_OK) status = CQXFStateStream::serialiseInt16(stream, &version, 1, 1);
     if (status == QX_OK) status = CQXFStateStream::serialiseInt16(stream, &formId, 1, 1);
     if (status == QX_OK) status = CQXFStateStream::serialiseBytes(stream, QXF_TAG_SIZE, tag, 1);
     if (status == QX_OK) status = CQXFStateStream::serialiseInt16(stream, &language, 1, 1);
     if (status == QX_OK) status = form.saveState(stream, nullptr);
-    if (status < 0) break;
-    QXStoreU32be(record.bytes.data(), QXComputePrefsChecksum(record.bytes.data(), size));
+    if (status < 0) return QXFReport(*this, QX_ERR_STREAM);
+    QXStoreU32be(record.data(), QXComputePrefsChecksum(record.data(), size));
     records.push_back(std::move(record));
   }
-  if (status < 0) return QXFReport(*this, QX_ERR_STREAM);
 
   CQXFRsrcDatabase database;
-  status = database.open(name, creator, QXF_DB_USER, 0);
+  i32 status = database.open(name, creator, QXF_DB_USER, 0);
   if (status < 0) {
     status = database.create(name, creator, QXF_DB_USER);
-    if (status < 0) return QXFReport(*this, status);
-    status = database.open(name, creator, QXF_DB_USER, 0);
+    if (status == QX_OK) status = database.open(name, creator, QXF_DB_USER, 0);
     if (status < 0) return QXFReport(*this, status);
   }
   for (u16 index = 0; database.getResourceSize(QXF_RES_SAVED_FORM, index) > 0; ++index) {
     database.removeResource(QXF_RES_SAVED_FORM, index);
   }
   for (size_t i = 0; i < records.size() && status >= 0; ++i) {
-    status = database.addResource(QXF_RES_SAVED_FORM, static_cast<u16>(i), static_cast<u32>(records[i].bytes.size()),
-                                  records[i].bytes.data());
+    status = database.addResource(QXF_RES_SAVED_FORM, static_cast<u16>(i), static_cast<u32>(records[i].size()),
+                                  records[i].data());
   }
   if (status < 0) {
     database.discard();
     return QXFReport(*this, QX_ERR_STREAM);
   }
-  status = database.close();
-  if (status < 0) return QXFReport(*this, QX_ERR_STREAM);
-  broadcastEvent(QXF_FORM_AFTER_SAVE);
+  // The file is replaced whole, so a failure here leaves the old one.
+  if (database.close() < 0) return QXFReport(*this, QX_ERR_STREAM);
   return QX_OK;
 }
 

@@ -45,6 +45,7 @@ class CQXFFormHandler : public CQXFObject {
 
  private:
   bool lifecyclePaused() const;
+  i32 writeForms(u32 creator, const QXChar* name);
   void broadcastEvent(u32 type);
 
   u16 m_language = 0;

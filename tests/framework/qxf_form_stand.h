@@ -40,6 +40,11 @@ class FormApp : public qxf_stand::StandApp {
     return m_fonts->init(u"AB");
   }
   void setBackClosesForm(bool flag) { m_backClosesForm = flag ? 1 : 0; }
+  void reportError(const char* file, i32 line, i32 status) override {
+    ++errors;
+    StandApp::reportError(file, line, status);
+  }
+  int errors = 0;
   CQXFFormHandler& forms() { return *getInput()->formHandler(); }
 };
 

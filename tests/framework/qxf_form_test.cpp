@@ -194,4 +194,25 @@ TEST_F(FormTest, BackClosesTheFormWhenAsked) {
   EXPECT_FALSE(stand.app->isQuitRequested());
 }
 
+TEST_F(FormTest, AMenuThatFailsToLoadIsNotRetriedEveryFrame) {
+  FormSpec spec = PlainForm();
+  spec.menuId = 4321;  // no such menu
+  ProbeForm* form = push(spec);
+  const int errors = stand.formApp().errors;
+  for (int frame = 0; frame < 5; ++frame) form->update();
+  EXPECT_EQ(stand.formApp().errors, errors);
+  EXPECT_EQ(form->menuHandler, nullptr);
+}
+
+TEST_F(FormTest, HiddenAttachedGadgetsInARingStillLayOut) {
+  ProbeForm* form = push(PlainForm());
+  for (u16 id : {u16{1}, u16{2}}) {
+    GadgetCreateDesc desc = Desc(id);
+    desc.x = GadgetAttachSpec{0, 1, static_cast<u16>(3 - id), 0, 4};
+    ASSERT_EQ(form->addGadget(desc, new ProbeGadget(QXRect{0, 0, 5, 5})), 0);
+    form->setGadgetVisible(id, false);  // lays everything out again: must end
+  }
+  EXPECT_EQ(form->gadgetCount(), 2u);
+}
+
 }  // namespace
