@@ -3,7 +3,9 @@
 #include <memory>
 #include <new>
 
+#include "platform/qx_blob.h"
 #include "platform/qx_screen.h"
+#include "platform/qx_shell.h"
 #include "platform/qx_status.h"
 
 namespace {
@@ -58,15 +60,16 @@ void SelectDrawPlane(QXPlane* plane) {
 i32 QXStartGraphics() {
   g.planes.reset();
   g.planeCount = 0;
+  if (const u16 asked = QXGetAppInfo().planeTableSize; asked != 0) g.defaultPlaneCount = asked;
   const u16 count = g.defaultPlaneCount;
   g.planes.reset(new (std::nothrow) QXPlane[count]());
   if (!g.planes) return QX_ERR_NO_MEMORY;
   g.planeCount = count;
-  g.backBuffer = QXPlane{};
-  g.scaleBuffer = QXPlane{};
-  g.backBufferAddressable = false;
+  QXDeleteScreenBuffer();
+  QXDeleteScaleBuffer();
   g.drawPlane = &g.backBuffer;
   QXResetScreenMode();
+  g.window = QXGetShellState().mainWindow;
   DeleteDCs();
   HDC windowDC = GetDC(g.window);
   g.drawDC = CreateCompatibleDC(windowDC);
@@ -75,11 +78,13 @@ i32 QXStartGraphics() {
   g.borderDC[1] = CreateCompatibleDC(windowDC);
   g.spareDC = CreateCompatibleDC(windowDC);
   ReleaseDC(g.window, windowDC);
+  if (const i32 status = QXAllocBlobTables(); status < 0) return status;
   QXComputeScreenLayout(0);
   return QX_OK;
 }
 
 i32 QXStopGraphics() {
+  QXStopGraphicsBlob();
   g.planes.reset();
   g.planeCount = 0;
   QXDeleteScreenBuffer();
@@ -90,6 +95,7 @@ i32 QXStopGraphics() {
 }
 
 void QXResetGraphics() {
+  QXDeleteAllPlanes();
   QXStopGraphics();
   g = GraphicsState{};
   g.drawPlane = &g.backBuffer;

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "audio/au_sound.h"
+#include "platform/qx_resource.h"
+#include "platform/qx_shell.h"
 #include "platform/qx_status.h"
 
 namespace {
@@ -18,11 +21,8 @@ constexpr i16 kMaxModeId = 99;
 
 // System services the layout and the mode choice ask; these stand in until their owners land.
 bool CanRotate() { return false; }
-u32 SoundDeviceKind() { return 0; }
 i32 DeviceModel() { return 0; }
-bool ModeListed(u16) { return true; }
 void FitOrientation(u16, u16) {}
-u16 BorderColourIndex() { return 0; }
 bool FullScreenActive() { return false; }
 void QueryInputPanel(QXLayoutInput& in) { in.panelKnown = false; }
 
@@ -101,7 +101,7 @@ i32 QXChooseGraphicsMode(i32 count, const QXFScreenMode* table, i16* outModeId, 
   const i32 w = GetDeviceCaps(dc, HORZRES);
   const i32 h = GetDeviceCaps(dc, VERTRES);
   ReleaseDC(QXGetGraphicsWindow(), dc);
-  const u32 kind = SoundDeviceKind();
+  const i32 kind = QXGetSoundDeviceKind();
   const bool anyDevice = kind == 4 || kind == 1;
   const i32 model = DeviceModel();
 
@@ -140,15 +140,17 @@ i32 QXChooseGraphicsMode(i32 count, const QXFScreenMode* table, i16* outModeId, 
   return firstAvailable != kMaxModeId ? QX_ERR_STREAM : QX_ERR_NO_MODE;
 }
 
-bool QXIsGraphicsModeAvailable(u16 modeId) { return ModeListed(modeId); }
+bool QXIsGraphicsModeAvailable(u16 modeId) { return QXGetResourceManager().isGraphicsModeAvailable(modeId) != 0; }
 
 i32 QXSetGraphicsMode(u16 modeId) {
   s.layout.graphicsMode = modeId;
+  CQXResourceManager& resources = QXGetResourceManager();
+  resources.setGraphicsMode(modeId, resources.locale());
   return QX_OK;
 }
 
 i32 QXSetScreenMode(u16 depth, u16 width, u16 height) {
-  s.layout.borderColour = QXColourTable[BorderColourIndex() & 0xFF];
+  s.layout.borderColour = QXColourTable[QXGetAppInfo().borderColourIndex & 0xFF];
   if (!QXScreenSupportsMode(depth, width, height)) return QX_ERR_NO_MODE;
   s.layout.logical = QXRect{0, 0, static_cast<i16>(width), static_cast<i16>(height)};
   QXComputeScreenLayout(false);
