@@ -1,2 +1,14 @@
-// Process entry: hands over to the platform. Replaced by the platform's entry once it lands.
-int main() { return 0; }
+// Process entry: reads the host settings, installs the game's hooks and hands over to the platform.
+#include "framework/qxf_entry.h"
+#include "game/screens/app_application.h"
+#include "host/host_settings.h"
+#include "host/host_window.h"
+#include "platform/qx_shell.h"
+
+int main() {
+  HostLoadSettings();
+  QXInstallAppHooks(AppHooks());
+  const int code = WinMain(nullptr, nullptr, nullptr, SW_SHOW);
+  HostResetWindows();
+  return code;
+}

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -54,6 +55,7 @@ struct WindowState {
   HWND foreground = nullptr;
   HWND focus = nullptr;
   bool backendOpen = false;
+  u32 frames = 0;
 };
 
 WindowState g_state;
@@ -449,6 +451,13 @@ HWND HostDesktopWindow() {
 }
 
 void HostSetDesktopFocus(bool focused) { activate(focused ? HostDesktopWindow() : nullptr); }
+
+void HostCountFrame() {
+  const u32 limit = HostGetSettings().closeAfterFrames;
+  if (limit == 0 || ++g_state.frames != limit) return;
+  std::fprintf(stderr, "glimmerdrench: %u frames run, closing the window\n", limit);
+  if (HWND desktop = HostDesktopWindow()) PostMessage(desktop, WM_CLOSE, 0, 0);
+}
 
 void HostResetWindows() {
   if (g_state.backendOpen) HostGetBackend().close();

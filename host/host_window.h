@@ -148,5 +148,8 @@ bool HostWaitForPostedMessage(DWORD milliseconds);
 HWND HostDesktopWindow();
 // The desktop window gained (activated, focused) or lost the focus.
 void HostSetDesktopFocus(bool focused);
+// Counts one frame of the program; with the close_after_frames setting, the desktop window is sent
+// WM_CLOSE after that many.
+void HostCountFrame();
 // Forgets every window, class, queued message and timer (tests, end of a run).
 void HostResetWindows();

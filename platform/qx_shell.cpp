@@ -1,11 +1,79 @@
 #include "platform/qx_shell.h"
 
+#include "audio/au_sound.h"
+#include "framework/qxf_entry.h"
+#include "host/host_resources.h"
+#include "host/host_window.h"
+#include "platform/qx_alerts.h"
+#include "platform/qx_fullscreen.h"
+#include "platform/qx_prefs.h"
+#include "platform/qx_resource.h"
 #include "platform/qx_status.h"
+#include "platform/qx_system.h"
+#include "platform/qx_window.h"
 
 namespace {
 
+constexpr UINT kClassStyle = 3;  // redraw on horizontal and vertical size changes
+constexpr u32 kDefaultCreator = QXFourCC("QxZZ");
+constexpr u32 kDeviceSmartphone2003 = 0x403;
+constexpr u32 kFirstRunOrientation = 2;
+constexpr int kFailedStartExitCode = 1;
+
 QXAppInfo g_appInfo;
 QXShellState g_shell;
+
+// System dialogs open over the game: full screen is left while any is open.
+struct DialogCount {
+  u32 open = 0;
+  u8 wantedBefore = 0;
+};
+DialogCount g_dialogs;
+
+i32 platformExitHook() { return 0; }
+
+bool activateRunningInstance() {
+  HWND other = FindWindow(g_shell.className, g_shell.title);
+  if (!other) return false;
+  SetForegroundWindow(other);
+  return true;
+}
+
+void registerWindowClass(HINSTANCE instance) {
+  WNDCLASS wc{};
+  wc.style = kClassStyle;
+  wc.lpfnWndProc = WndProc;
+  wc.hInstance = instance;
+  wc.lpszClassName = g_shell.className;
+  RegisterClass(&wc);
+}
+
+void loadText(i16 id, QXChar* buffer, int capacity) {
+  LoadString(g_shell.instance, static_cast<u16>(id), buffer, capacity);
+}
+
+// Each step below is the named subsystem's start or stop call.
+i32 startGraphics() { return QX_OK; }
+i32 startFontHook() { return QX_OK; }
+i32 startFont() { return QX_OK; }
+void stopFont() {}
+void stopFontHook() {}
+void stopGraphics() {}
+
+i32 startApplicationObject() {
+  QXPlatformPrefs& prefs = QXGetPlatformPrefs();
+  if (prefs.firstRunDone == 0) {
+    const i32 answer = AppOnFirstRun();
+    if (answer < 0) return answer;
+    prefs.firstRunDone = 1;
+    QXSetLanguageFromUser();
+    QXSetOrientationSetting(kFirstRunOrientation);
+  }
+  g_shell.lastFrameTick = QXGetTicks();
+  g_shell.started = 1;
+  const i32 status = QXAppStart();
+  return status < 0 ? status : QX_OK;
+}
 
 }  // namespace
 
@@ -15,20 +83,169 @@ QXShellState& QXGetShellState() { return g_shell; }
 void QXResetShell() {
   g_appInfo = QXAppInfo{};
   g_shell = QXShellState{};
+  g_dialogs = DialogCount{};
 }
 
-int WinMain(HINSTANCE, HINSTANCE, QXChar*, int) { return 1; }
-i32 QXInitInstance(HINSTANCE, int) { return QX_ERR_GENERAL; }
-i32 QXStartApplication(u16) { return QX_OK; }
-u32 QXOnError(i32) { return 2; }
-i32 QXShutdown() { return QX_OK; }
+int WinMain(HINSTANCE instance, HINSTANCE, QXChar*, int show) {
+  QXResetShell();
+  g_appInfo.creator = kDefaultCreator;
+  g_appInfo.dialogHook = QXDialogFullScreenHook;
+  g_shell.instance = instance;
+  QXDefaultAppParameters(&g_appInfo);
+
+  const i32 status = QXInitInstance(instance, show);
+  if (status < 0) {
+    QXOnError(status);
+    QXShutdown();
+    platformExitHook();
+    // A start-up that failed must not report success.
+    return kFailedStartExitCode;
+  }
+
+  HACCEL accelerators = LoadAccelerators(instance, g_appInfo.accelerators);
+  MSG msg{};
+  while (GetMessage(&msg, nullptr, 0, 0)) {
+    if (!TranslateAccelerator(msg.hwnd, accelerators, &msg)) {
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+    if (QXGetPlatformState().pendingRequest == QX_REQUEST_QUIT || g_shell.quit) {
+      QXShutdown();
+      while (g_shell.mainWindow && IsWindow(g_shell.mainWindow)) DestroyWindow(g_shell.mainWindow);
+    }
+  }
+  return static_cast<int>(msg.wParam);
+}
+
+i32 QXInitInstance(HINSTANCE instance, int show) {
+  loadText(g_appInfo.className, g_shell.className, QX_TITLE_CHARS);
+  loadText(g_appInfo.title, g_shell.title, QX_TITLE_CHARS);
+  loadText(g_appInfo.keyTextA, g_shell.keyTextA, QX_KEY_TEXT_CHARS);
+  loadText(g_appInfo.keyTextB, g_shell.keyTextB, QX_KEY_TEXT_CHARS);
+  if (activateRunningInstance()) return QX_ERR_OTHER_INSTANCE;
+
+  registerWindowClass(instance);
+  int width = CW_USEDEFAULT, height = CW_USEDEFAULT;
+  if (QXDeviceFamily(QXGetDeviceType()) == QX_FAMILY_SMARTPHONE) {
+    width = GetSystemMetrics(SM_CXSCREEN);
+    height = GetSystemMetrics(SM_CYSCREEN);
+  }
+  HWND window = CreateWindowEx(0, g_shell.className, g_shell.title, WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, width,
+                               height, nullptr, nullptr, instance, nullptr);
+  if (!window) return QX_ERR_GENERAL;
+  g_shell.mainWindow = window;
+
+  for (u16 level = 0; level <= 9; ++level) {
+    const i32 status = QXStartApplication(level);
+    if (status < 0) return status;
+  }
+  ShowWindow(window, show);
+  UpdateWindow(window);
+  if (g_shell.menuBar) ShowWindow(g_shell.menuBar, SW_SHOW);
+  return QX_OK;
+}
+
+i32 QXStartApplication(u16 level) {
+  switch (level) {
+    case 1:
+      QXOpenPreferences();
+      QXReadPlatformPrefs();
+      QXSeedRandom(QXGetTicks());
+      return QX_OK;
+    case 2: {
+      CQXResourceManager& resources = QXGetResourceManager();
+      resources.addSource(new CQXResourceSourceEXE());
+      resources.addSourceDatabases(QXGetCreatorId(), QX_TYPE_QRES);
+      return QX_OK;
+    }
+    case 3: {
+      i32 status = startGraphics();
+      if (status >= 0) status = QXStartSound();
+      if (status >= 0) status = startFontHook();
+      return status < 0 ? status : QX_OK;
+    }
+    case 4: {
+      const i32 status = startFont();
+      return status < 0 ? status : QX_OK;
+    }
+    case 5:
+      return startApplicationObject();
+    case 9:
+      if (QXIsFullScreenEnabled() && QXGetDeviceType() == kDeviceSmartphone2003) {
+        ShowWindow(g_shell.mainWindow, SW_SHOWNORMAL);
+      }
+      return QX_OK;
+    default:
+      return QX_OK;
+  }
+}
+
+u32 QXOnError(i32 status) {
+  if (QXAppOnError(status) != QX_NOT_HANDLED) return 1;
+  switch (status) {
+    case QX_ERR_NO_MODE:
+      QXStringAlert(4010);
+      return 1;
+    case QX_ERR_OTHER_INSTANCE:
+    case QX_ERR_QUIT:
+      return 1;
+    case QX_ERR_STREAM:
+      QXStringAlert(4008);
+      return 1;
+    case QX_ERR_NO_MEMORY:
+      QXStringAlert(4007);
+      return 1;
+    case QX_ERR_GRAPHICS_DB:
+      QXStringAlert(4009);
+      return 1;
+    case QX_ERR_FULL:
+      QXStringAlert(4005);
+      return 1;
+    default:
+      QXStringAlert(4006);
+      return 2;
+  }
+}
+
+i32 QXShutdown() {
+  if (g_shell.shuttingDown) return QX_OK;
+  g_shell.shuttingDown = 1;
+  if (g_shell.started) QXAppStop();
+  stopFont();
+  stopFontHook();
+  _UnloadSampleResources();
+  stopGraphics();
+  QXWritePlatformPrefs();
+  QXClosePreferences();
+  return QX_OK;
+}
+
 void QXRequestQuitOrNext(u32 value) {
   if (value == QX_REQUEST_QUIT) g_shell.quit = 1;
+  else QXGetPlatformState().pendingRequest = value;
 }
+
 void QXSetCurrentRequest(u32 value) {
   if (value == QX_REQUEST_QUIT) g_shell.quit = 1;
+  else QXGetPlatformState().currentRequest = value;
 }
-u32 QXGetCurrentRequest() { return 0; }
-u32 QXTakePendingRequest() { return 0; }
-void QXDialogFullScreenHook(std::uintptr_t, u32) {}
-void QXClearPendingFlag() {}
+
+u32 QXGetCurrentRequest() { return QXGetPlatformState().currentRequest; }
+
+u32 QXTakePendingRequest() {
+  QXPlatformState& state = QXGetPlatformState();
+  if (state.pendingRequest == state.currentRequest) return 0;
+  state.currentRequest = state.pendingRequest;
+  return state.currentRequest;
+}
+
+void QXDialogFullScreenHook(std::uintptr_t, u32 phase) {
+  if (phase == 0) {
+    if (g_dialogs.open == 0) g_dialogs.wantedBefore = QXSetFullScreen(0);
+    ++g_dialogs.open;
+  } else if (phase == 2 && g_dialogs.open > 0) {
+    if (--g_dialogs.open == 0) QXSetFullScreen(g_dialogs.wantedBefore);
+  }
+}
+
+void QXClearPendingFlag() { QXGetPlatformPrefs().firstRunDone = 0; }

@@ -22,6 +22,14 @@ constexpr u32 QX_PEN_MOVE_RIGHT = 16;
 // Posted by the power thread: wParam 0 power down, 1 power up.
 constexpr UINT QX_WM_POWER = 0x8001;
 
+// A client position as a logical one: plus the screen offset, then scaled by 2048 / scale when the picture
+// is scaled; signed 16-bit like the pen events.
+struct QXPenPoint {
+  i16 x;
+  i16 y;
+};
+QXPenPoint QXTranslatePen(i32 clientX, i32 clientY, i32 offsetX, i32 offsetY, bool scaled, i32 scale);
+
 LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 i32 QXStartFrameTimer(i16 interval);
