@@ -4,6 +4,7 @@
 #include <new>
 
 #include "platform/qx_blob.h"
+#include "platform/qx_fullscreen.h"
 #include "platform/qx_screen.h"
 #include "platform/qx_shell.h"
 #include "platform/qx_status.h"
@@ -69,7 +70,10 @@ i32 QXStartGraphics() {
   QXDeleteScaleBuffer();
   g.drawPlane = &g.backBuffer;
   QXResetScreenMode();
-  g.window = QXGetShellState().mainWindow;
+  QXShellState& shell = QXGetShellState();
+  shell.startingOrientation = 0;
+  shell.wantedOrientation = 0;
+  g.window = shell.mainWindow;
   DeleteDCs();
   HDC windowDC = GetDC(g.window);
   g.drawDC = CreateCompatibleDC(windowDC);
@@ -91,6 +95,7 @@ i32 QXStopGraphics() {
   QXDeleteScaleBuffer();
   g.drawPlane = &g.backBuffer;
   DeleteDCs();
+  QXRestoreScreenOrientation();
   return QX_OK;
 }
 
