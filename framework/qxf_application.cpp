@@ -2,13 +2,17 @@
 
 #include <new>
 
+#include "audio/au_sound.h"
 #include "framework/qxf_error.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_resource.h"
 #include "framework/qxf_ui_load_screen.h"
 #include "framework/qxf_ui_metrics.h"
 #include "framework/qxf_ui_minimise.h"
+#include "host/host_window.h"
+#include "platform/qx_fullscreen.h"
 #include "platform/qx_status.h"
+#include "platform/qx_window.h"
 
 const i16* LayoutTable = nullptr;
 
@@ -117,7 +121,22 @@ void CQXFApplication::redrawAll() {
   m_graphics->invalidateAll();
 }
 
-i32 CQXFApplication::handleSystemMessage(const QXSystemMessage&) { return QX_NOT_HANDLED; }
+i32 CQXFApplication::handleSystemMessage(const QXSystemMessage& message) {
+  switch (message.message) {
+    case WM_KILLFOCUS:
+      m_active = 0;
+      QXSetFullScreen(0);
+      break;
+    case WM_SETFOCUS:
+      m_quit = 0;
+      m_active = 1;
+      QXSetFullScreen(1);
+      break;
+    default:
+      break;
+  }
+  return QX_NOT_HANDLED;
+}
 
 i32 CQXFApplication::handlePen(u32 action, i16 x, i16 y) {
   if (m_minimise && m_minimise->handlePen(action, x, y) == QX_HANDLED) return QX_HANDLED;
@@ -137,7 +156,10 @@ void CQXFApplication::reportError(const char*, i32, i32) {}
 
 i32 CQXFApplication::runFrame() {
   if (!m_initialised) return 1;
-  if (m_quit) return QX_ERR_QUIT;
+  if (m_quit) {
+    QXCloseMainWindow();
+    return QX_ERR_QUIT;
+  }
   if (m_reinit && restart() < 0) {
     // A restart that failed once would fail at every frame: give up and close instead.
     requestQuit();
@@ -150,15 +172,18 @@ i32 CQXFApplication::runFrame() {
   return 1;
 }
 
-bool CQXFApplication::isSuspendedOrQuitting() const { return m_quit != 0; }
+bool CQXFApplication::isSuspendedOrQuitting() const { return m_quit != 0 || QXIsShuttingDown() != 0; }
 
-void CQXFApplication::suspendScreen(u8) {}
+void CQXFApplication::suspendScreen(u8 flag) { QXSuspendScreen(flag); }
 
-u8 CQXFApplication::isScreenSuspended() const { return 0; }
+u8 CQXFApplication::isScreenSuspended() const { return QXIsScreenSuspended(); }
 
-void CQXFApplication::setFrameInterval(i16, u16) {}
+void CQXFApplication::setFrameInterval(i16 interval, u16 timerValue) {
+  QXStartFrameTimer(interval);
+  QXSetTimerParameter(timerValue);
+}
 
-void CQXFApplication::setSoundActive(u8) {}
+void CQXFApplication::setSoundActive(u8 flag) { QXPauseSound(flag); }
 
 void CQXFApplication::setScalers(QXFScaleUpFn upX, QXFScaleDownFn downX, QXFScaleUpFn upY, QXFScaleDownFn downY) {
   m_upX = upX;
