@@ -3,6 +3,8 @@
 #include <memory>
 #include <new>
 
+#include "platform/qx_blob.h"
+#include "platform/qx_picture.h"
 #include "platform/qx_screen.h"
 #include "platform/qx_status.h"
 
@@ -75,11 +77,13 @@ i32 QXStartGraphics() {
   g.borderDC[1] = CreateCompatibleDC(windowDC);
   g.spareDC = CreateCompatibleDC(windowDC);
   ReleaseDC(g.window, windowDC);
+  if (const i32 status = QXAllocBlobTables(); status < 0) return status;
   QXComputeScreenLayout(0);
   return QX_OK;
 }
 
 i32 QXStopGraphics() {
+  QXStopGraphicsBlob();
   g.planes.reset();
   g.planeCount = 0;
   QXDeleteScreenBuffer();
@@ -107,7 +111,9 @@ i32 QXLoadPlane(u16 id) {
   QXPlane* plane = PlaneAtSlot(Slot(id));
   if (!plane) return QX_ERR_NO_PLANE;
   if (plane->inUse) return QX_OK;
-  const i32 status = QXLoadPlaneFromTbmp(plane, static_cast<u16>(g.bitmapBase + Slot(id) + 2000));
+  i32 status = QXLoadPlaneFromTbmp(plane, static_cast<u16>(g.bitmapBase + Slot(id) + 2000));
+  if (status == QX_ERR_NOT_FOUND)
+    status = QXLoadPlaneFromPlnId(plane, static_cast<u16>(Slot(id)), (id & QX_PLANE_NO_MASK) != 0);
   return status < 0 ? status : QX_OK;
 }
 
