@@ -184,11 +184,13 @@ void QXGraphicsPipe::execute(const u8* c, u16 type) const {
   switch (type) {
     case QX_PIPE_BLOB: {
       const u16 flags = Get<u16>(c, 16);
-      const u16 blobFlags = static_cast<u16>(flags & ~QX_PIPE_BLOB_POINTER);
-      if (flags & QX_PIPE_BLOB_POINTER)
-        QXDrawBlobPtr(Get<const QXBlob*>(c, 8), Get<i16>(c, 18), Get<i16>(c, 20), blobFlags, Get<u16>(c, 22));
-      else
-        QXDrawBlob(Get<u16>(c, 8), Get<i16>(c, 18), Get<i16>(c, 20), blobFlags, Get<u16>(c, 22));
+      const i16 x = Get<i16>(c, 18), y = Get<i16>(c, 20);
+      const u16 alpha = Get<u16>(c, 22);
+      if (flags & QX_PIPE_BLOB_POINTER) {
+        QXDrawBlobPtr(Get<const QXBlob*>(c, 8), x, y, flags, alpha);
+      } else {
+        QXDrawBlob(Get<u16>(c, 8), x, y, flags, alpha);
+      }
       break;
     }
     case QX_PIPE_FILL: {

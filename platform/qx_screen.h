@@ -6,7 +6,6 @@
 #include "platform/qx_screen_mode.h"
 #include "platform/qx_types.h"
 
-
 constexpr u16 QX_NO_GRAPHICS_MODE = 0xFFFF;
 constexpr i32 QX_SCALE_ONE = 2048;
 
