@@ -10,6 +10,7 @@
 #include "host/host_window.h"
 #include "platform/qx_status.h"
 #include "platform/qx_window.h"
+#include "tests/framework/qxf_graphics_modes.h"
 
 namespace {
 
@@ -81,10 +82,12 @@ class EntryTest : public ::testing::Test {
     QXAppHooks hooks;
     hooks.createApplication = MakeTestApplication;
     QXInstallAppHooks(hooks);
+    QXFTestAddScreenModes();
   }
   void TearDown() override {
     QXAppStop();
     QXInstallAppHooks(QXAppHooks{});
+    QXGetResourceManager().reset();
   }
   // The log since the last call.
   std::vector<std::string> taken() {

@@ -1,10 +1,9 @@
-// A headless stand for the framework's drawing: resources served from memory (a graphics-mode list and
-// synthetic sprite sets), the platform's graphics started, and an application whose init creates the
+// A headless stand for the framework's drawing: resources served from memory (the graphics-mode list
+// and synthetic sprite sets), the platform's graphics started, and an application whose init creates the
 // managers for the chosen logical screen.
 #pragma once
 
-#include <map>
-#include <utility>
+#include <memory>
 #include <vector>
 
 #include "framework/qxf_application.h"
@@ -16,6 +15,7 @@
 #include "platform/qx_resource.h"
 #include "platform/qx_screen.h"
 #include "platform/qx_shell.h"
+#include "tests/framework/qxf_graphics_modes.h"
 
 namespace qxf_stand {
 
@@ -68,34 +68,6 @@ inline GlyphSpec Solid(i16 width, i16 height, u16 colour) {
   return GlyphSpec{width, height, std::vector<u16>(static_cast<size_t>(width), colour)};
 }
 
-// Resources kept in memory, handed out like a database source's.
-class MemorySource : public CQXResourceSource {
- public:
-  void put(u32 type, u16 id, std::vector<u8> bytes) { m_resources[{type, id}] = std::move(bytes); }
-  QXResource* getResource(u32 type, u16 id) override {
-    const auto found = m_resources.find({type, id});
-    if (found == m_resources.end()) return nullptr;
-    auto* handle = new QXResource;
-    handle->source = this;
-    handle->data = found->second.data();
-    handle->size = static_cast<u32>(found->second.size());
-    handle->type = type;
-    handle->id = id;
-    return handle;
-  }
-  i32 releaseResource(QXResource* handle) override {
-    handle->source = nullptr;
-    handle->data = nullptr;
-    return 0;
-  }
-  i32 preloadResources(const QXResourcePreload*) override { return 0; }
-  i32 loadAllResources() override { return 0; }
-  i32 unloadAllResources() override { return 0; }
-
- private:
-  std::map<std::pair<u32, u16>, std::vector<u8>> m_resources;
-};
-
 inline const i16 kLayout[400] = {};
 
 class StandApp : public CQXFApplication {
@@ -122,14 +94,7 @@ class Stand {
     settings.backend = HostBackend::Headless;
     HostSetSettings(settings);
     QXGetResourceManager().reset();
-    m_source = new MemorySource;
-    QXByteWriter modes;
-    for (u16 id : {u16{67}, u16{69}}) {
-      modes.u16be(id);
-      modes.zeros(8);
-    }
-    m_source->put(QXFourCC("qGML"), 0, modes.bytes());
-    QXGetResourceManager().addSource(m_source);
+    m_source = &QXFTestAddScreenModes();
     QXGetAppInfo().blobMapSize = 4000;  // the game's size: font glyphs live past the default 64
     QXStartGraphics();
     QXAllocBlobTables();
@@ -143,7 +108,7 @@ class Stand {
     QXGetAppInfo().blobMapSize = 0;
   }
 
-  MemorySource& source() { return *m_source; }
+  QXMemorySource& source() { return *m_source; }
   CQXFGraphics& graphics() { return *app->getGraphics(); }
   // The back buffer's pixel at x, y.
   static u16 Pixel(int x, int y) {
@@ -154,7 +119,7 @@ class Stand {
   std::unique_ptr<StandApp> app;
 
  private:
-  MemorySource* m_source;
+  QXMemorySource* m_source;
 };
 
 }  // namespace qxf_stand
