@@ -56,6 +56,7 @@ TEST_F(DatabaseTest, OneFiveByteEntrySavesAs95BytesAndLoadsLazily) {
   std::filesystem::remove(save + "/One.pdb");
   EXPECT_EQ(db->getResource(kRes, 7), nullptr);
   EXPECT_EQ(db->readResource(kRes, 7, 5, nullptr), QX_ERR_GENERAL);
+  EXPECT_EQ(db->loadAllResources(), QX_ERR_GENERAL);
   EXPECT_EQ(db->save(), QX_ERR_GENERAL);  // read-only
   EXPECT_EQ(db->close(), QX_OK);
 }
