@@ -62,9 +62,9 @@ i32 QXStartGraphics() {
   g.planes.reset(new (std::nothrow) QXPlane[count]());
   if (!g.planes) return QX_ERR_NO_MEMORY;
   g.planeCount = count;
-  g.backBuffer = QXPlane{};
-  g.scaleBuffer = QXPlane{};
-  g.backBufferAddressable = false;
+  // Buffers an earlier layout made (the window is laid out as soon as it is active) are freed, not dropped.
+  QXDeleteScreenBuffer();
+  QXDeleteScaleBuffer();
   g.drawPlane = &g.backBuffer;
   QXResetScreenMode();
   DeleteDCs();

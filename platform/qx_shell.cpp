@@ -5,7 +5,9 @@
 #include "host/host_resources.h"
 #include "host/host_window.h"
 #include "platform/qx_alerts.h"
+#include "platform/qx_font.h"
 #include "platform/qx_fullscreen.h"
+#include "platform/qx_plane.h"
 #include "platform/qx_prefs.h"
 #include "platform/qx_resource.h"
 #include "platform/qx_status.h"
@@ -51,14 +53,6 @@ void registerWindowClass(HINSTANCE instance) {
 void loadText(i16 id, QXChar* buffer, int capacity) {
   LoadString(g_shell.instance, static_cast<u16>(id), buffer, capacity);
 }
-
-// Each step below is the named subsystem's start or stop call.
-i32 startGraphics() { return QX_OK; }
-i32 startFontHook() { return QX_OK; }
-i32 startFont() { return QX_OK; }
-void stopFont() {}
-void stopFontHook() {}
-void stopGraphics() {}
 
 i32 startApplicationObject() {
   QXPlatformPrefs& prefs = QXGetPlatformPrefs();
@@ -159,13 +153,13 @@ i32 QXStartApplication(u16 level) {
       return QX_OK;
     }
     case 3: {
-      i32 status = startGraphics();
+      i32 status = QXStartGraphics();
       if (status >= 0) status = QXStartSound();
-      if (status >= 0) status = startFontHook();
+      if (status >= 0) status = QXStartFontHook();
       return status < 0 ? status : QX_OK;
     }
     case 4: {
-      const i32 status = startFont();
+      const i32 status = QXStartFont();
       return status < 0 ? status : QX_OK;
     }
     case 5:
@@ -211,10 +205,10 @@ i32 QXShutdown() {
   if (g_shell.shuttingDown) return QX_OK;
   g_shell.shuttingDown = 1;
   if (g_shell.started) QXAppStop();
-  stopFont();
-  stopFontHook();
+  QXStopFont();
+  QXStopFontHook();
   _UnloadSampleResources();
-  stopGraphics();
+  QXStopGraphics();
   QXWritePlatformPrefs();
   QXClosePreferences();
   return QX_OK;
