@@ -4,6 +4,7 @@
 #pragma once
 
 #include "framework/qxf_object.h"
+#include "framework/qxf_tag_factory.h"
 #include "framework/qxf_utils.h"
 #include "platform/qx_screen_mode.h"
 
@@ -62,6 +63,8 @@ class CQXFApplication : public CQXFObject {
   void setIdleFrames(u32 frames) { m_idleFrames = frames; }
   bool backClosesForm() const { return m_backClosesForm != 0; }
 
+  // (tag, factory) entries for re-creating saved forms, gadgets and game objects.
+  TagFactoryList& getTagRegistry() { return m_tags; }
   CQXFLoadScreen* getLoadScreen() const { return m_loadScreen; }
   CQXFMinimise* getMinimise() const { return m_minimise; }
   CQXFAudioManager* getAudio() const { return m_audio; }
@@ -89,10 +92,14 @@ class CQXFApplication : public CQXFObject {
   u32 m_idleFrames = 0;
 
  private:
+  // The load screen, when there is one, advances after each start-up and shut-down step.
+  void stepLoadScreen();
+
   u8 m_reinit = 0;
   u8 m_quit = 0;
   u8 m_active = 1;
   u8 m_initialised = 0;
+  TagFactoryList m_tags;
   // Owned: created by init, deleted by shutdown (which leaves them null, so it can run twice).
   CQXFAudioManager* m_audio = nullptr;
   CQXFGraphics* m_graphics = nullptr;

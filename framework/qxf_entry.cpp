@@ -1,6 +1,7 @@
 #include "framework/qxf_entry.h"
 
 #include "framework/qxf_application.h"
+#include "platform/qx_fullscreen.h"
 #include "platform/qx_status.h"
 
 namespace {
@@ -17,12 +18,14 @@ CQXFApplication* QXGetApplication() { return g_application; }
 i32 QXAppStart() {
   g_application = g_hooks.createApplication ? g_hooks.createApplication() : nullptr;
   if (!g_application) return QX_ERR_NO_MEMORY;
+  QXSetFullScreen(1);
   return g_application->init();
 }
 
 i32 QXAppStop() {
   if (!g_application) return 0;
   const i32 status = g_application->shutdown();
+  QXSetFullScreen(0);
   delete g_application;
   g_application = nullptr;
   return status;

@@ -67,34 +67,34 @@ i32 serialiseArray(CQXFStateStream* s, T* data, u16 count, u16 fieldVersion, boo
 
 }  // namespace
 
-i32 CQXFStateStream::serialiseBytes(CQXFStateStream* stream, u16 count, void* data, u16 fieldVersion) {
-  return serialiseArray(stream, static_cast<u8*>(data), count, fieldVersion, true);
+i32 CQXFStateStream::serialiseBytes(CQXFStateStream& stream, u16 count, void* data, u16 fieldVersion) {
+  return serialiseArray(&stream, static_cast<u8*>(data), count, fieldVersion, true);
 }
 
-i32 CQXFStateStream::serialiseWideChars(CQXFStateStream* stream, u16 count, QXChar* data, u16 fieldVersion) {
-  return serialiseArray(stream, reinterpret_cast<u16*>(data), count, fieldVersion, true);
+i32 CQXFStateStream::serialiseWideChars(CQXFStateStream& stream, u16 count, QXChar* data, u16 fieldVersion) {
+  return serialiseArray(&stream, reinterpret_cast<u16*>(data), count, fieldVersion, true);
 }
 
-i32 CQXFStateStream::serialiseInt8(CQXFStateStream* stream, u8* data, u16 count, u16 fieldVersion) {
-  return serialiseArray(stream, data, count, fieldVersion, false);
+i32 CQXFStateStream::serialiseInt8(CQXFStateStream& stream, u8* data, u16 count, u16 fieldVersion) {
+  return serialiseArray(&stream, data, count, fieldVersion, false);
 }
 
-i32 CQXFStateStream::serialiseInt8(CQXFStateStream* stream, i8* data, u16 count, u16 fieldVersion) {
-  return serialiseArray(stream, data, count, fieldVersion, false);
+i32 CQXFStateStream::serialiseInt8(CQXFStateStream& stream, i8* data, u16 count, u16 fieldVersion) {
+  return serialiseArray(&stream, data, count, fieldVersion, false);
 }
 
-i32 CQXFStateStream::serialiseInt16(CQXFStateStream* stream, u16* data, u16 count, u16 fieldVersion) {
-  return serialiseArray(stream, data, count, fieldVersion, false);
+i32 CQXFStateStream::serialiseInt16(CQXFStateStream& stream, u16* data, u16 count, u16 fieldVersion) {
+  return serialiseArray(&stream, data, count, fieldVersion, false);
 }
 
-i32 CQXFStateStream::serialiseInt16(CQXFStateStream* stream, i16* data, u16 count, u16 fieldVersion) {
-  return serialiseArray(stream, data, count, fieldVersion, false);
+i32 CQXFStateStream::serialiseInt16(CQXFStateStream& stream, i16* data, u16 count, u16 fieldVersion) {
+  return serialiseArray(&stream, data, count, fieldVersion, false);
 }
 
-i32 CQXFStateStream::serialiseInt32(CQXFStateStream* stream, u32* data, u16 count, u16 fieldVersion) {
-  return serialiseArray(stream, data, count, fieldVersion, false);
+i32 CQXFStateStream::serialiseInt32(CQXFStateStream& stream, u32* data, u16 count, u16 fieldVersion) {
+  return serialiseArray(&stream, data, count, fieldVersion, false);
 }
 
-i32 CQXFStateStream::serialiseInt32(CQXFStateStream* stream, i32* data, u16 count, u16 fieldVersion) {
-  return serialiseArray(stream, data, count, fieldVersion, false);
+i32 CQXFStateStream::serialiseInt32(CQXFStateStream& stream, i32* data, u16 count, u16 fieldVersion) {
+  return serialiseArray(&stream, data, count, fieldVersion, false);
 }

@@ -18,7 +18,8 @@ enum : u32 {
   QXF_STREAM_WRITE_MEMORY = 4,
 };
 
-struct CQXFStateStream {
+class CQXFStateStream {
+ public:
   u16 version = QXF_STREAM_VERSION;
   u32 mode = QXF_STREAM_COUNT;
   u8* data = nullptr;  // the memory buffer (modes 3, 4) or the database record (modes 1, 2)
@@ -28,12 +29,12 @@ struct CQXFStateStream {
   CQXFDatabase* database = nullptr;  // modes 1 and 2
 
   // 0; -14 for a field newer than the stream (nothing moves); -10 when an element does not fit.
-  static i32 serialiseBytes(CQXFStateStream* stream, u16 count, void* data, u16 fieldVersion);
-  static i32 serialiseWideChars(CQXFStateStream* stream, u16 count, QXChar* data, u16 fieldVersion);
-  static i32 serialiseInt8(CQXFStateStream* stream, u8* data, u16 count, u16 fieldVersion);
-  static i32 serialiseInt8(CQXFStateStream* stream, i8* data, u16 count, u16 fieldVersion);
-  static i32 serialiseInt16(CQXFStateStream* stream, u16* data, u16 count, u16 fieldVersion);
-  static i32 serialiseInt16(CQXFStateStream* stream, i16* data, u16 count, u16 fieldVersion);
-  static i32 serialiseInt32(CQXFStateStream* stream, u32* data, u16 count, u16 fieldVersion);
-  static i32 serialiseInt32(CQXFStateStream* stream, i32* data, u16 count, u16 fieldVersion);
+  static i32 serialiseBytes(CQXFStateStream& stream, u16 count, void* data, u16 fieldVersion);
+  static i32 serialiseWideChars(CQXFStateStream& stream, u16 count, QXChar* data, u16 fieldVersion);
+  static i32 serialiseInt8(CQXFStateStream& stream, u8* data, u16 count, u16 fieldVersion);
+  static i32 serialiseInt8(CQXFStateStream& stream, i8* data, u16 count, u16 fieldVersion);
+  static i32 serialiseInt16(CQXFStateStream& stream, u16* data, u16 count, u16 fieldVersion);
+  static i32 serialiseInt16(CQXFStateStream& stream, i16* data, u16 count, u16 fieldVersion);
+  static i32 serialiseInt32(CQXFStateStream& stream, u32* data, u16 count, u16 fieldVersion);
+  static i32 serialiseInt32(CQXFStateStream& stream, i32* data, u16 count, u16 fieldVersion);
 };

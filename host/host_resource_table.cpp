@@ -4,6 +4,15 @@
 
 const std::vector<HostStringResource>& HostStringTable() {
   static const std::vector<HostStringResource> table = {
+      // Default high-score tables: the count, then "name,score" rows; 904 to 907 are times, lower better.
+      {900, u"5\nMarigold,1000\nTobias,900\nQuill,800\nRavenna,700\nDex,600\n"},
+      {901, u"5\nJuniper,1000\nOrla,900\nBram,800\nSable,700\nFitz,600\n"},
+      {902, u"5\nWren,1000\nCasimir,900\nIlse,800\nMoss,700\nPip,600\n"},
+      {903, u"5\nTamsin,1000\nAugust,900\nNell,800\nRook,700\nHazel,600\n"},
+      {904, u"5\nMarigold,330000\nTobias,336000\nQuill,342000\nRavenna,348000\nDex,354000\n"},
+      {905, u"5\nJuniper,330000\nOrla,336000\nBram,342000\nSable,348000\nFitz,354000\n"},
+      {906, u"5\nWren,330000\nCasimir,336000\nIlse,342000\nMoss,348000\nPip,354000\n"},
+      {907, u"5\nTamsin,330000\nAugust,336000\nNell,342000\nRook,348000\nHazel,354000\n"},
       {1011, u"ERROR|Screen resolution|This application does not support the screen resolution of your device.|Exit"},
       {4005, u"ERROR|More memory required|This game requires more free memory than your handheld currently has "
              u"available. Please free some more memory and restart the game.|Exit"},

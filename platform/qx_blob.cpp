@@ -10,13 +10,13 @@
 #include "platform/qx_blob_local.h"
 #include "platform/qx_bytes.h"
 #include "platform/qx_lz.h"
+#include "platform/qx_resource.h"
+#include "platform/qx_screen.h"
 #include "platform/qx_shell.h"
 #include "platform/qx_status.h"
 
 namespace {
 
-constexpr size_t QBST_HEADER_SIZE = 15;
-constexpr size_t QBST_ENTRY_SIZE = 12;
 // zlib's deflate cannot pack better than about 1032 to 1.
 constexpr u64 ZLIB_MAX_EXPANSION = 1032;
 
@@ -109,7 +109,7 @@ i32 QXBlobSet::loadFromMemory(std::span<const u8> resource, bool prepare) {
 
   const u32 paletteCount = paletteByte != 0 ? paletteByte : packing == QX_BLOB_PACK_ZLIB ? 0 : 256;
   std::array<u16, 256> palette{};
-  if (headerLength < QBST_HEADER_SIZE || !reader.seek(headerLength)) return QX_ERR_GENERAL;
+  if (!reader.seek(headerLength)) return QX_ERR_GENERAL;
   for (u32 i = 0; i < paletteCount; ++i) palette[i] = reader.u16le();
   std::vector<BlobEntry> entries(static_cast<size_t>(count));
   for (BlobEntry& e : entries) {
@@ -273,7 +273,15 @@ i32 QXBlobSet::loadSet(u16 setId, bool prepare, bool exactId) {
   return status;
 }
 
-i32 QXBlobSet::load(u16, bool, bool) { return QX_ERR_NOT_FOUND; }
+i32 QXBlobSet::load(u16 setId, bool prepare, bool exactId) {
+  QXResource* resource = QXGetResourceManager().findResource(QX_TYPE_QBST, setId, exactId ? 1 : 0);
+  if (!resource) return QX_ERR_NOT_FOUND;
+  const std::span<const u8> data(static_cast<const u8*>(resource->getData()), resource->getData() ? resource->getSize() : 0);
+  const i32 status = QXGetScreenDepth() == 16 && !data.empty() ? loadFromMemory(data, prepare) : QX_ERR_GENERAL;
+  resource->release();
+  delete resource;
+  return status;
+}
 
 // The tables.
 

@@ -19,6 +19,8 @@ constexpr u16 QX_BLOB_ADDITIVE = 0x4000;
 constexpr u8 QX_BLOB_FORMAT_RGB565 = 17;
 constexpr u8 QX_BLOB_FORMAT_RGBA4444 = 19;
 
+constexpr u32 QX_TYPE_QBST = QXFourCC("qBST");
+
 // "qBST" packings; any value other than 0 and 8 means the LZ codec.
 constexpr u8 QX_BLOB_PACK_NONE = 0;
 constexpr u8 QX_BLOB_PACK_ZLIB = 8;

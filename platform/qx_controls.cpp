@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "host/host_input.h"
+#include "host/host_registry.h"
 #include "platform/qx_prefs.h"
 #include "platform/qx_status.h"
 #include "platform/qx_system.h"
@@ -19,12 +20,69 @@ bool PollSkips(u32 key) {
   return key <= 4 || key == 33 || key == 91 || key == 112 || key == 113 || key == kActionKey;
 }
 
-bool Reported(u32 key) {
-  if (key == VK_RETURN) return GetAsyncKeyState(VK_RETURN) != 0 || GetAsyncKeyState(kActionKey) != 0;
+// Enter also counts as down through the action key, unless that key is still held from start-up.
+bool Reported(u32 key, const u8* states) {
+  if (key == VK_RETURN && GetAsyncKeyState(VK_RETURN) != 0) return true;
+  if (key == VK_RETURN) return states[kActionKey] != QX_KEY_HELD && GetAsyncKeyState(kActionKey) != 0;
   return GetAsyncKeyState(static_cast<int>(key)) != 0;
 }
 
+constexpr const QXChar* kPhoneDigitsKey = u"Software\\Microsoft\\Shell\\PhoneKeyMatch\\PhoneDigits";
+constexpr const QXChar* kKeyboardMappingsKey = u"Security\\Phone\\PhoneKeyMatch\\KeyboardMappings";
+constexpr DWORD kPairValueBytes = 29;
+
+bool KeyOpens(const QXChar* path) {
+  HKEY key = nullptr;
+  if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  RegCloseKey(key);
+  return true;
+}
+
+// The paired key that the value of that name holds; false when the key or the value is missing.
+bool LookUpPair(const QXChar* path, REGSAM access, const QXChar* name, u32& paired) {
+  HKEY key = nullptr;
+  if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, path, 0, access, &key) != ERROR_SUCCESS) return false;
+  QXChar value[kPairValueBytes / 2 + 1] = {};
+  DWORD size = kPairValueBytes;
+  DWORD type = 0;
+  bool found = RegQueryValueEx(key, name, nullptr, &type, reinterpret_cast<BYTE*>(value), &size) == ERROR_SUCCESS;
+  RegCloseKey(key);
+  if (found) paired = QXParseHexKey(value);
+  return found;
+}
+
 }  // namespace
+
+bool QXHasPhoneKeyMatch() { return KeyOpens(kPhoneDigitsKey) || KeyOpens(kKeyboardMappingsKey); }
+
+u32 QXGetMatchedKey(u32 key) {
+  u32 paired = 0;
+  const QXChar character[] = {static_cast<QXChar>(key), 0};
+  LookUpPair(kPhoneDigitsKey, KEY_ALL_ACCESS, character, paired);
+  static const char kHex[] = "0123456789abcdef";
+  const QXChar code[] = {static_cast<QXChar>(kHex[(key >> 4) & 15]), static_cast<QXChar>(kHex[key & 15]), 0};
+  LookUpPair(kKeyboardMappingsKey, KEY_READ, code, paired);
+  return paired;
+}
+
+u32 QXParseHexKey(const QXChar* text) {
+  if (text[0] == u'0' && (text[1] == u'x' || text[1] == u'X')) text += 2;
+  u32 value = 0;
+  for (;; ++text) {
+    QXChar c = *text;
+    u32 digit;
+    if (c >= u'0' && c <= u'9') {
+      digit = c - u'0';
+    } else if (c >= u'A' && c <= u'F') {
+      digit = c - u'A' + 10;
+    } else if (c >= u'a' && c <= u'f') {
+      digit = c - u'a' + 10;
+    } else {
+      return value;
+    }
+    value = (value << 4) + digit;
+  }
+}
 
 i32 QXControlsManager::init(const QXAppInfo*, QXDefaultKeysCallback callback) {
   callback_ = callback;
@@ -46,6 +104,7 @@ void QXControlsManager::setButtons(u32 mask) {
 i32 QXWindowsControlsManager::init(const QXAppInfo* info, QXDefaultKeysCallback callback) {
   i32 status = QXControlsManager::init(info, callback);
   if (status < 0) return status;
+  pairing_ = deviceKind_ == QX_DEVICE_KIND_SMARTPHONE && QXHasPhoneKeyMatch() ? 1 : 0;
   std::memset(map_, QX_NO_BUTTON, sizeof(map_));
   clearKeyStates();
   snapshotKeys();
@@ -99,11 +158,11 @@ i32 QXWindowsControlsManager::poll() {
     u8& state = states_[key];
     if (PollSkips(key)) {
       // A skipped key that was down at the snapshot must still be let go once released.
-      if (state == QX_KEY_HELD && !Reported(key)) state = QX_KEY_UP;
+      if (state == QX_KEY_HELD && !Reported(key, states_)) state = QX_KEY_UP;
     } else if (state == QX_KEY_HELD) {
-      if (!Reported(key)) state = QX_KEY_UP;
+      if (!Reported(key, states_)) state = QX_KEY_UP;
     } else if (state != QX_KEY_PRESSED) {
-      state = Reported(key) ? QX_KEY_DOWN : QX_KEY_UP;
+      state = Reported(key, states_) ? QX_KEY_DOWN : QX_KEY_UP;
     }
   }
   u32 mask = 0;
@@ -124,6 +183,10 @@ u32 QXWindowsControlsManager::getDefaultKey(u32 control) {
 
 i32 QXWindowsControlsManager::setKey(u32 key, u32 button) {
   if (key >= QX_KEY_COUNT || !ValidButton(button)) return QX_ERR_GENERAL;
+  if (pairing_ != 0) {
+    u32 paired = QXGetMatchedKey(key) & 0xFF;
+    if (paired != 0) map_[paired] = static_cast<u8>(button);
+  }
   map_[key] = static_cast<u8>(button);
   return QX_OK;
 }

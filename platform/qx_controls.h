@@ -30,6 +30,13 @@ constexpr u32 QX_KEY_COUNT = 256;
 constexpr u32 QX_DEVICE_KIND_POCKETPC = 4;
 constexpr u32 QX_DEVICE_KIND_SMARTPHONE = 5;
 
+// Smartphone keyboards on which one physical key yields two codes. The registry names the pairs.
+bool QXHasPhoneKeyMatch();
+// The key paired with the given one, 0 when none.
+u32 QXGetMatchedKey(u32 key);
+// Hexadecimal digits after an optional "0x", up to a comma, the end or any other character.
+u32 QXParseHexKey(const QXChar* text);
+
 // The application's default keys: maps keys through the manager and answers 2 to have the built-in
 // defaults applied instead.
 using QXDefaultKeysCallback = i32 (*)(QXControlsManager& manager);
@@ -48,7 +55,8 @@ class QXControlsManager {
   virtual i32 returnsOne() = 0;
   // The default key of control 0 to 8 (up, down, the four application keys, Enter, left, right).
   virtual u32 getDefaultKey(u32 control) = 0;
-  // -1 for a key above 255 or a button that is neither 0 to 8 nor QX_NO_BUTTON.
+  // -1 for a key above 255 or a button that is neither 0 to 8 nor QX_NO_BUTTON. With pairing on, the
+  // key's paired key is mapped too.
   virtual i32 setKey(u32 key, u32 button) = 0;
   virtual i32 assignKey(u32 button, u32 key, bool exclusive) = 0;
   // The lowest key mapped to the button; 0 also when none is.
@@ -73,6 +81,7 @@ class QXControlsManager {
 
 class QXWindowsControlsManager : public QXControlsManager {
  public:
+  // Pairing is on for a Smartphone whose registry names key pairs.
   i32 init(const QXAppInfo* info, QXDefaultKeysCallback callback) override;
   i32 stop() override;
   i32 setDefaultMap() override;
@@ -100,4 +109,5 @@ class QXWindowsControlsManager : public QXControlsManager {
  private:
   u8 map_[QX_KEY_COUNT] = {};
   u8 states_[QX_KEY_COUNT] = {};
+  u8 pairing_ = 0;
 };

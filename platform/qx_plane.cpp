@@ -3,7 +3,11 @@
 #include <memory>
 #include <new>
 
+#include "platform/qx_blob.h"
+#include "platform/qx_fullscreen.h"
+#include "platform/qx_picture.h"
 #include "platform/qx_screen.h"
+#include "platform/qx_shell.h"
 #include "platform/qx_status.h"
 
 namespace {
@@ -58,15 +62,19 @@ void SelectDrawPlane(QXPlane* plane) {
 i32 QXStartGraphics() {
   g.planes.reset();
   g.planeCount = 0;
+  if (const u16 asked = QXGetAppInfo().planeTableSize; asked != 0) g.defaultPlaneCount = asked;
   const u16 count = g.defaultPlaneCount;
   g.planes.reset(new (std::nothrow) QXPlane[count]());
   if (!g.planes) return QX_ERR_NO_MEMORY;
   g.planeCount = count;
-  // Buffers an earlier layout made (the window is laid out as soon as it is active) are freed, not dropped.
   QXDeleteScreenBuffer();
   QXDeleteScaleBuffer();
   g.drawPlane = &g.backBuffer;
   QXResetScreenMode();
+  QXShellState& shell = QXGetShellState();
+  shell.startingOrientation = 0;
+  shell.wantedOrientation = 0;
+  g.window = shell.mainWindow;
   DeleteDCs();
   HDC windowDC = GetDC(g.window);
   g.drawDC = CreateCompatibleDC(windowDC);
@@ -75,21 +83,25 @@ i32 QXStartGraphics() {
   g.borderDC[1] = CreateCompatibleDC(windowDC);
   g.spareDC = CreateCompatibleDC(windowDC);
   ReleaseDC(g.window, windowDC);
+  if (const i32 status = QXAllocBlobTables(); status < 0) return status;
   QXComputeScreenLayout(0);
   return QX_OK;
 }
 
 i32 QXStopGraphics() {
+  QXStopGraphicsBlob();
   g.planes.reset();
   g.planeCount = 0;
   QXDeleteScreenBuffer();
   QXDeleteScaleBuffer();
   g.drawPlane = &g.backBuffer;
   DeleteDCs();
+  QXRestoreScreenOrientation();
   return QX_OK;
 }
 
 void QXResetGraphics() {
+  QXDeleteAllPlanes();
   QXStopGraphics();
   g = GraphicsState{};
   g.drawPlane = &g.backBuffer;
@@ -107,7 +119,9 @@ i32 QXLoadPlane(u16 id) {
   QXPlane* plane = PlaneAtSlot(Slot(id));
   if (!plane) return QX_ERR_NO_PLANE;
   if (plane->inUse) return QX_OK;
-  const i32 status = QXLoadPlaneFromTbmp(plane, static_cast<u16>(g.bitmapBase + Slot(id) + 2000));
+  i32 status = QXLoadPlaneFromTbmp(plane, static_cast<u16>(g.bitmapBase + Slot(id) + 2000));
+  if (status == QX_ERR_NOT_FOUND)
+    status = QXLoadPlaneFromPlnId(plane, static_cast<u16>(Slot(id)), (id & QX_PLANE_NO_MASK) != 0);
   return status < 0 ? status : QX_OK;
 }
 

@@ -4,8 +4,11 @@
 #include <new>
 
 #include "audio/au_sound.h"
+#include "host/host_resources.h"
 #include "platform/qx_bytes.h"
+#include "platform/qx_shell.h"
 #include "platform/qx_status.h"
+#include "platform/qx_system.h"
 
 namespace {
 
@@ -16,6 +19,7 @@ constexpr size_t kModeRecordSize = 10;
 constexpr size_t kStringEntrySize = 6;
 constexpr int kBestStringSetScore = 34;
 constexpr u16 kStringBlockScanSpan = 5;
+constexpr u32 kStringBufferBytes = 2048;
 
 void dispose(QXResource* handle) {
   if (!handle) return;
@@ -174,7 +178,19 @@ QXResource* CQXResourceSource::findBlockString(u16 stringId) {
 
 // ---- the executable's resources ----
 
-QXResource* CQXResourceSourceEXE::getResource(u32, u16) { return nullptr; }
+QXResource* CQXResourceSourceEXE::getResource(u32 type, u16 id) {
+  if (type == QX_TYPE_TSTR) return loadStringResource(id);
+  const HostResource* resource = HostFindResource(type, id);
+  if (!resource) return nullptr;
+  QXResource* handle = new (std::nothrow) QXResource;
+  if (!handle) return nullptr;
+  handle->source = this;
+  handle->data = resource->bytes.data();
+  handle->size = static_cast<u32>(resource->bytes.size());
+  handle->type = type;
+  handle->id = id;
+  return handle;
+}
 
 i32 CQXResourceSourceEXE::releaseResource(QXResource* handle) {
   if (handle->freeOwnedBuffer) delete[] handle->ownedBuffer;
@@ -191,13 +207,37 @@ i32 CQXResourceSourceEXE::preloadResources(const QXResourcePreload*) { return QX
 i32 CQXResourceSourceEXE::loadAllResources() { return QX_OK; }
 i32 CQXResourceSourceEXE::unloadAllResources() { return QX_OK; }
 
-QXResource* CQXResourceSourceEXE::loadStringResource(u16) { return nullptr; }
+QXResource* CQXResourceSourceEXE::loadStringResource(u16 id) {
+  u8* buffer = new (std::nothrow) u8[kStringBufferBytes];
+  if (!buffer) return nullptr;
+  QXChar* text = reinterpret_cast<QXChar*>(buffer);
+  if (LoadString(QXGetShellState().instance, id, text, kStringBufferBytes / sizeof(QXChar)) <= 0) {
+    delete[] buffer;
+    return nullptr;
+  }
+  QXResource* handle = new (std::nothrow) QXResource;
+  if (!handle) {
+    delete[] buffer;
+    return nullptr;
+  }
+  handle->source = this;
+  handle->data = text;
+  handle->size = kStringBufferBytes;
+  handle->type = QX_TYPE_TSTR;
+  handle->id = id;
+  handle->ownedBuffer = buffer;
+  return handle;
+}
 
 // ---- an asset database ----
 
 CQXResourceSourcePDB::CQXResourceSourcePDB(const QXChar* name, u32 creator, u32 type, u8 writable)
     : database_(QXNewResourceDatabase()) {
-  if (database_ && database_->open(name, creator, type, writable ? 0 : 1, 0) != QX_OK) database_.reset();
+  QXTrace(0, "CQXResourceSourcePDB: Opening Source: %s", name);
+  if (database_ && database_->open(name, creator, type, writable ? 0 : 1, 0) != QX_OK) {
+    QXTrace(0, "CQXResourceSourcePDB: Open source failed");
+    database_.reset();
+  }
 }
 
 QXResource* CQXResourceSourcePDB::getResource(u32 type, u16 id) {

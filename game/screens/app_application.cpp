@@ -5,6 +5,7 @@
 
 #include "game/screens/app_application_layout.h"
 #include "platform/qx_fullscreen.h"
+#include "platform/qx_plane.h"
 #include "platform/qx_shell.h"
 
 namespace {
@@ -71,6 +72,7 @@ i32 AppFillAppInfo(QXAppInfo& info) {
   info.blobMapSize = 4000;
   info.blobSetSlots = 150;
   info.planeTableSize = 20;
+  info.borderColourIndex = QXFindNearestColour(0, 0, 0);
   info.scoreDivisor = 1;
   info.highScoreTableVersion = 1;
   return 0;

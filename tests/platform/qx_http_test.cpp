@@ -203,6 +203,16 @@ TEST_F(HttpTest, FailuresAreReportedAsSuch) {
   EXPECT_EQ(CQXAsyncHttpWin32().statusCode(), 0u);
 }
 
+TEST_F(HttpTest, SecureRequestsSpeakTlsOnly) {
+  LoopbackServer server(Reply("200 OK", "plain"));
+  HostHttpOverridePort(server.port());
+  http.setUrl(u"127.0.0.1/x");
+  ASSERT_EQ(http.start(true), 0);
+  RunToEnd(http);
+  EXPECT_EQ(http.error(), QX_HTTP_READ_FAILED);
+  EXPECT_EQ(http.response().total(), 0u);
+}
+
 TEST_F(HttpTest, NobodyListeningIsAConnectFailure) {
   int probe = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};

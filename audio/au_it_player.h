@@ -1,0 +1,55 @@
+// The Impulse Tracker player: pattern channels mapped to host channels so a note can sound on while
+// its pattern channel moves on, instrument volume envelopes, and linear pitch slides.
+#pragma once
+
+#include "audio/au_player.h"
+
+// T(k) = round(8192 x (2^(k/96) - 1)) for k = 1 to 255: the factor, in 1/8192, of a pitch step of k
+// ninety-sixths of an octave.
+extern const u16 kAuSlideTable[255];
+
+class AuImpulseTrackerPlayer : public AuSongPlayer {
+ public:
+  AuImpulseTrackerPlayer() = default;
+
+  void reset() override;
+  void setVolume(i32 volume) override;
+
+  u8 hostOf(i32 patternChannel) const { return hostMap_[patternChannel]; }
+
+ protected:
+  i32 rowsInPattern() const override { return rowsInPattern_; }
+  void startPattern(i32 pattern) override;
+  void processRow() override;
+  void processTick() override;
+
+ private:
+  bool unpackRow();
+  // The host a pattern channel plays on, or -1.
+  i32 hostFor(i32 c) const;
+  void playRowNote(i32 c, const AuCell& cell, bool rowTick);
+  i32 allocateHostChannel(i32 c);
+  void stepEnvelope(i32 h);
+  void applyChannelVolume(i32 h);
+  void doRowCommands(const AuCell& cell);
+  void doRowEffects(i32 h, const AuCell& cell);
+  void doTickEffects(i32 h, const AuCell& cell);
+  void volumeSlide(i32 h, u8 parameter, bool rowTick);
+  void portamentoDown(i32 h, u8 parameter, bool rowTick);
+  void portamentoUp(i32 h, u8 parameter, bool rowTick);
+  void tonePortamento(i32 h, u8 note, u8 parameter, bool rowTick);
+  void vibrato(i32 h, u8 parameter, bool rowTick);
+  void cutNote(i32 h, u8 parameter, bool rowTick);
+
+  struct Memory {
+    u8 mask = 0;
+    AuCell cell;
+  };
+
+  AuCell cells_[64];
+  const u8* read_ = nullptr;
+  const u8* readEnd_ = nullptr;
+  Memory memory_[64];
+  i32 rowsInPattern_ = 64;
+  u8 hostMap_[AU_SONG_CHANNELS];
+};

@@ -1,0 +1,28 @@
+// The ScreamTracker 3 player: one mixer channel per pattern channel, the base effect routines.
+#pragma once
+
+#include "audio/au_player.h"
+
+class AuScreamTrackerPlayer : public AuSongPlayer {
+ public:
+  AuScreamTrackerPlayer() = default;
+
+  void reset() override;
+
+ protected:
+  i32 rowsInPattern() const override { return 64; }
+  void startPattern(i32 pattern) override;
+  void processRow() override;
+  void processTick() override;
+
+ private:
+  // Reads the next packed row into the cells; false when the pattern has no more data.
+  bool unpackRow();
+  void playRowNote(i32 c, const AuCell& cell);
+  void doRowEffects(i32 c, const AuCell& cell);
+  void doTickEffects(i32 c, const AuCell& cell);
+
+  AuCell cells_[AU_SONG_CHANNELS];
+  const u8* read_ = nullptr;
+  const u8* readEnd_ = nullptr;
+};

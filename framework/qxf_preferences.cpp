@@ -1,0 +1,117 @@
+#include "framework/qxf_preferences.h"
+
+#include <memory>
+#include <new>
+
+#include "framework/qxf_application.h"
+#include "framework/qxf_state_stream.h"
+#include "platform/qx_prefs.h"
+#include "platform/qx_status.h"
+
+namespace {
+
+constexpr u16 kChecksumSize = 4;
+constexpr i32 kLineCount = 40;
+constexpr i32 kLineLoadMemory = 47;
+constexpr i32 kLineSaveMemory = 108;
+
+// The checksum field is the stream's first field; its stored value is set by the write.
+i32 serialiseFields(CQXFPreferences& record, CQXFStateStream& stream) {
+  u32 placeholder = 0;
+  const i32 status = CQXFStateStream::serialiseInt32(stream, &placeholder, 1, 1);
+  return status < 0 ? status : record.serialiseRecord(stream);
+}
+
+}  // namespace
+
+CQXFPreferences::CQXFPreferences(CQXFObject* parent, u16 prefId, u8 saved)
+    : CQXFObject(parent), m_saved(saved), m_prefId(prefId) {
+  setType(QXF_TYPE_PREFERENCES, this);
+}
+
+i32 CQXFPreferences::serialiseRecord(CQXFStateStream&) { return QX_OK; }
+u16 CQXFPreferences::rawSize() { return 0; }
+i32 CQXFPreferences::writeRaw(u8*) { return QX_OK; }
+i32 CQXFPreferences::readRaw(u16, const u8*) { return QX_OK; }
+
+void CQXFPreferences::report(i32 line, i32 status) const {
+  if (auto* application = static_cast<CQXFApplication*>(findAncestor(QXF_TYPE_APPLICATION))) {
+    application->reportError(".\\qxf_preferences", line, status);
+  }
+}
+
+i32 CQXFPreferences::countedSize() {
+  CQXFStateStream stream;
+  stream.mode = QXF_STREAM_COUNT;
+  stream.version = QXF_STREAM_VERSION;
+  const i32 status = serialiseFields(*this, stream);
+  return status < 0 ? status : stream.position;
+}
+
+i32 CQXFPreferences::load() {
+  const u32 stored = QXGetPreferenceSize(m_prefId, m_saved);
+  const u16 raw = rawSize();
+  resetToDefaults();
+  i32 expected = raw + kChecksumSize;
+  if (raw == 0) {
+    expected = countedSize();
+    if (expected < 0) {
+      report(kLineCount, expected);
+      return expected;
+    }
+  }
+  if (stored != static_cast<u32>(expected)) return QX_ERR_RECORD;
+  std::unique_ptr<u8[]> buffer(new (std::nothrow) u8[stored]);
+  if (!buffer) {
+    report(kLineLoadMemory, QX_ERR_NO_MEMORY);
+    return QX_ERR_NO_MEMORY;
+  }
+  if (QXReadPreferences(m_prefId, m_saved, buffer.get(), stored, 1) != QX_OK) return QX_ERR_RECORD;
+  i32 status = QX_OK;
+  if (raw == 0) {
+    CQXFStateStream stream;
+    stream.mode = QXF_STREAM_READ_MEMORY;
+    stream.version = QXF_STREAM_VERSION;
+    stream.data = buffer.get();
+    stream.size = static_cast<u16>(stored);
+    status = serialiseFields(*this, stream);
+  } else {
+    status = readRaw(static_cast<u16>(stored - kChecksumSize), buffer.get() + kChecksumSize);
+  }
+  if (status < 0) {
+    resetToDefaults();
+    return QX_ERR_RECORD;
+  }
+  return QX_OK;
+}
+
+i32 CQXFPreferences::save() {
+  const u16 raw = rawSize();
+  i32 total = raw + kChecksumSize;
+  if (raw == 0) {
+    CQXFStateStream stream;
+    stream.mode = QXF_STREAM_COUNT;
+    stream.version = QXF_STREAM_VERSION;
+    serialiseFields(*this, stream);
+    total = stream.position;
+  }
+  if (total <= kChecksumSize) return QX_ERR_RECORD;
+  std::unique_ptr<u8[]> buffer(new (std::nothrow) u8[static_cast<u32>(total)]());
+  if (!buffer) {
+    report(kLineSaveMemory, QX_ERR_NO_MEMORY);
+    return QX_ERR_NO_MEMORY;
+  }
+  i32 status = QX_OK;
+  if (raw == 0) {
+    CQXFStateStream stream;
+    stream.mode = QXF_STREAM_WRITE_MEMORY;
+    stream.version = QXF_STREAM_VERSION;
+    stream.data = buffer.get();
+    stream.size = static_cast<u16>(total);
+    status = serialiseFields(*this, stream);
+  } else {
+    status = writeRaw(buffer.get() + kChecksumSize);
+  }
+  if (status >= 0) status = QXWritePreferencesChecked(m_prefId, m_saved, buffer.get(), static_cast<u32>(total), 1);
+  return status;
+}

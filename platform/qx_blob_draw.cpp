@@ -1,0 +1,330 @@
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <type_traits>
+
+#include "platform/qx_blob.h"
+#include "platform/qx_blob_local.h"
+#include "platform/qx_plane.h"
+#include "platform/qx_raster.h"
+#include "platform/qx_screen.h"
+#include "platform/qx_status.h"
+
+namespace {
+
+struct BlobClip {
+  i32 mode = QX_BLOB_CLIP_PLANE;
+  QXRect rect{0, 0, 0, 0};
+};
+
+BlobClip clip;
+
+// The part of a placed blob that is drawn: destination pixel (x0 + i, y0 + j) for i in sx .. sx + dw - 1
+// and j in sy .. sy + dh - 1 shows the blob as flipped.
+struct BlobArea {
+  i32 sx;
+  i32 sy;
+  i32 dw;
+  i32 dh;
+};
+
+// Cuts the area to the bounds left .. right - 1, top .. bottom - 1.
+void cutArea(BlobArea& a, i32 x0, i32 y0, i32 left, i32 top, i32 right, i32 bottom) {
+  if (x0 + a.sx < left) {
+    const i32 d = left - (x0 + a.sx);
+    a.sx += d;
+    a.dw -= d;
+  }
+  if (x0 + a.sx + a.dw > right) a.dw = right - (x0 + a.sx);
+  if (y0 + a.sy < top) {
+    const i32 d = top - (y0 + a.sy);
+    a.sy += d;
+    a.dh -= d;
+  }
+  if (y0 + a.sy + a.dh > bottom) a.dh = bottom - (y0 + a.sy);
+}
+
+u16 convert4444(u16 s) {
+  const u32 r = s >> 12;
+  const u32 gr = (s >> 8) & 15;
+  const u32 b = (s >> 4) & 15;
+  return QXMake565((r << 1) | (r >> 3), (gr << 2) | ((gr >> 3) << 1), (b << 1) | (b >> 3));
+}
+
+// d + floor((s - d) k / 16) per channel for the weight k of 0..15.
+u16 blend4444(u16 d, u16 s, u32 k) {
+  if (k == 15) return convert4444(s);
+  if (k == 0) return d;
+  const u32 dw = QXSpread565(d);
+  return QXNarrow565(dw + (((QXSpread565(convert4444(s)) - dw) * k) >> 4));
+}
+
+struct Copy565 {
+  u16 operator()(u16, u16 s) const { return s; }
+};
+struct Blend565 {
+  u32 a;
+  u16 operator()(u16 d, u16 s) const { return QXBlend565(d, s, a); }
+};
+struct Add565 {
+  u32 b;
+  u16 operator()(u16 d, u16 s) const { return QXAdd565(d, s, b); }
+};
+struct Own4444 {
+  u16 operator()(u16 d, u16 s) const { return blend4444(d, s, s & 15u); }
+};
+struct Scaled4444 {
+  u32 alpha;
+  u16 operator()(u16 d, u16 s) const {
+    const u32 a = s & 15u;
+    if (a == 15 && alpha == 255) return convert4444(s);
+    return blend4444(d, s, (a * alpha) >> 8);
+  }
+};
+
+template <class Op>
+void drawSpan(u16* dst, const u16* src, i32 count, i32 step, Op op) {
+  if constexpr (std::is_same_v<Op, Copy565>) {
+    if (step == 1) {
+      std::memcpy(dst, src, static_cast<size_t>(count) * 2);
+      return;
+    }
+  }
+  for (i32 i = 0; i < count; ++i, src += step) dst[i] = op(dst[i], *src);
+}
+
+// The common case: a masked blob drawn whole, opaque and unmirrored onto a plane without a mask.
+void copyMaskedRuns(const QXBlobTarget& t, const QXBlob& b, i32 x0, i32 y0) {
+  QXMaskWalk walk(b);
+  const u16* px = b.pixels;
+  const i32 width = b.width;
+  for (i32 v = 0; v < b.height; ++v) {
+    u16* row = t.pixels + static_cast<ptrdiff_t>(y0 + v) * t.pitch + x0;
+    if (!walk.row(width, [&](i32 start, i32 length, bool opaque) {
+          if (!opaque) return;
+          const i32 n = std::min(length, width - start);
+          if (n > 0) std::memcpy(row + start, px, static_cast<size_t>(n) * 2);
+          px += length;
+        }))
+      return;
+  }
+}
+
+template <class Op>
+void blit(const QXBlobTarget& t, const QXBlob& b, i32 x0, i32 y0, const BlobArea& a, bool mirror, bool flip,
+          Op op) {
+  const i32 width = b.width;
+  const i32 height = b.height;
+  // The source columns and rows the area shows, and where source column u and row v land.
+  const i32 u0 = mirror ? width - a.sx - a.dw : a.sx;
+  const i32 u1 = u0 + a.dw;
+  const i32 v0 = flip ? height - a.sy - a.dh : a.sy;
+  auto destRow = [&](i32 v) { return static_cast<ptrdiff_t>(flip ? y0 + height - 1 - v : y0 + v) * t.pitch; };
+
+  if (!b.hasMask) {
+    for (i32 v = v0; v < v0 + a.dh; ++v) {
+      u16* row = t.pixels + destRow(v);
+      const u16* src = b.pixels + static_cast<ptrdiff_t>(v) * width;
+      if (mirror)
+        drawSpan(row + x0 + width - u1, src + u1 - 1, a.dw, -1, op);
+      else
+        drawSpan(row + x0 + u0, src + u0, a.dw, 1, op);
+    }
+    return;
+  }
+
+  QXMaskWalk walk(b);
+  const u16* px = b.pixels;
+  auto skip = [&](i32, i32 length, bool opaque) {
+    if (opaque) px += length;
+  };
+  for (i32 v = 0; v < v0; ++v)
+    if (!walk.row(width, skip)) return;
+  for (i32 v = v0; v < v0 + a.dh; ++v) {
+    u16* row = t.pixels + destRow(v);
+    u16* maskRow = t.mask ? t.mask + destRow(v) : nullptr;
+    const bool whole = walk.row(width, [&](i32 start, i32 length, bool opaque) {
+      if (!opaque) return;
+      const i32 c0 = std::max(start, u0);
+      const i32 c1 = std::min(start + length, u1);
+      if (c0 < c1) {
+        const i32 at = mirror ? x0 + width - c1 : x0 + c0;
+        if (mirror)
+          drawSpan(row + at, px + (c1 - 1 - start), c1 - c0, -1, op);
+        else
+          drawSpan(row + at, px + (c0 - start), c1 - c0, 1, op);
+        if (maskRow) std::fill(maskRow + at, maskRow + at + (c1 - c0), u16{0});
+      }
+      px += length;
+    });
+    if (!whole) return;
+  }
+}
+
+template <class Op>
+void blitWith(const QXBlobTarget& t, const QXBlob& b, i32 x0, i32 y0, const BlobArea& a, u16 flags, Op op) {
+  const bool mirror = (flags & QX_BLOB_FLIP_HORIZONTAL) != 0;
+  const bool flip = (flags & QX_BLOB_FLIP_VERTICAL) != 0;
+  if constexpr (std::is_same_v<Op, Copy565>) {
+    if (b.hasMask && !mirror && !flip && !t.mask && a.sx == 0 && a.sy == 0 && a.dw == b.width &&
+        a.dh == b.height) {
+      copyMaskedRuns(t, b, x0, y0);
+      return;
+    }
+  }
+  blit(t, b, x0, y0, a, mirror, flip, op);
+}
+
+QXBlobTarget drawTarget() {
+  QXBlobTarget t;
+  QXPlane* plane = QXGetDrawPlane();
+  if (!plane) return t;
+  t.pixels = QXGetPlaneBits(plane, 0);
+  t.mask = plane->mask ? QXGetPlaneBits(plane, 1) : nullptr;
+  t.pitch = plane->pitch;
+  t.width = plane->width;
+  t.height = plane->height;
+  return t;
+}
+
+}  // namespace
+
+void QXNoBlobClipping() { clip.mode = QX_BLOB_CLIP_NONE; }
+void QXClipBlobsToPlane() { clip.mode = QX_BLOB_CLIP_PLANE; }
+void QXClipBlobsToRectangle(const QXRect& rect) {
+  clip.rect = rect;
+  clip.mode = QX_BLOB_CLIP_RECT;
+}
+void QXClipBlobsToRectangleXYWH(i16 x, i16 y, i16 width, i16 height) {
+  QXClipBlobsToRectangle(QXRect{x, y, width, height});
+}
+i32 QXGetBlobClipMode() { return clip.mode; }
+
+i32 QXBlitBlob(const QXBlobTarget& target, const QXBlob* blob, i32 x, i32 y, const QXRect* source, u16 flags,
+               i32 alpha) {
+  if (!target.pixels) return QX_ERR_GENERAL;
+  if (!blob || !blob->active || alpha <= 0) return QX_OK;
+  BlobArea a{0, 0, blob->width, blob->height};
+  if (source) a = BlobArea{source->x, source->y, source->width, source->height};
+  // Never outside the blob, and never outside the target whatever the clip mode said.
+  cutArea(a, 0, 0, 0, 0, blob->width, blob->height);
+  cutArea(a, x, y, 0, 0, target.width, target.height);
+  if (a.dw <= 0 || a.dh <= 0) return QX_OK;
+
+  if (blob->format == QX_BLOB_FORMAT_RGBA4444) {
+    if ((flags & QX_BLOB_ADDITIVE) || alpha >= QX_ALPHA_OPAQUE)
+      blitWith(target, *blob, x, y, a, flags, Own4444{});
+    else
+      blitWith(target, *blob, x, y, a, flags, Scaled4444{static_cast<u32>(alpha)});
+  } else if (flags & QX_BLOB_ADDITIVE) {
+    blitWith(target, *blob, x, y, a, flags, Add565{static_cast<u32>(alpha) >> 4});
+  } else if (alpha >= QX_ALPHA_OPAQUE) {
+    blitWith(target, *blob, x, y, a, flags, Copy565{});
+  } else {
+    blitWith(target, *blob, x, y, a, flags, Blend565{static_cast<u32>(alpha) >> 3});
+  }
+  return QX_OK;
+}
+
+i32 QXDrawBlobPtr(const QXBlob* blob, i16 x, i16 y, u16 flags, i32 alpha) {
+  if (!blob || !blob->active) return QX_ERR_GENERAL;
+  const QXBlobTarget target = drawTarget();
+  if (!target.pixels) return QX_ERR_GENERAL;
+  if (QXGetScreenDepth() != 16) return QX_ERR_NOT_16BIT;
+  QXRect source{0, 0, blob->width, blob->height};
+  // Mode 1 is the blit's own bound to the plane; mode 2 cuts to the rectangle first.
+  if (!(flags & QX_BLOB_NO_CLIP) && clip.mode == QX_BLOB_CLIP_RECT) {
+    const QXRect& r = clip.rect;
+    if (x + blob->width < r.x || y + blob->height < r.y || x >= r.x + r.width || y >= r.y + r.height) return QX_OK;
+    BlobArea a{0, 0, blob->width, blob->height};
+    cutArea(a, x, y, r.x, r.y, r.x + r.width, r.y + r.height);
+    source = QXRect{static_cast<i16>(a.sx), static_cast<i16>(a.sy), static_cast<i16>(a.dw), static_cast<i16>(a.dh)};
+  }
+  return QXBlitBlob(target, blob, x, y, &source, flags, alpha);
+}
+
+i32 QXDrawBlob(u16 reference, i16 x, i16 y, u16 flags, i32 alpha) {
+  if ((reference & QX_BLOB_INDEX_MASK) >= QXGetBlobMapSize()) return QX_ERR_GENERAL;
+  return QXDrawBlobPtr(QXGetBlob(reference), x, y, flags, alpha);
+}
+
+i32 QXDrawBlobs(i32 count, const i16* triples) {
+  if (!drawTarget().pixels) return QX_ERR_GENERAL;
+  if (QXGetScreenDepth() != 16) return QX_ERR_NOT_16BIT;
+  for (i32 i = 0; i < count; ++i) {
+    const u16 reference = static_cast<u16>(triples[3 * i]);
+    if ((reference & QX_BLOB_INDEX_MASK) >= QXGetBlobMapSize()) return QX_ERR_GENERAL;
+    if (const QXBlob* blob = QXGetBlob(reference))
+      QXDrawBlobPtr(blob, triples[3 * i + 1], triples[3 * i + 2], reference & ~QX_BLOB_INDEX_MASK, QX_ALPHA_OPAQUE);
+  }
+  return QX_OK;
+}
+
+i32 QXBlobHitTest(const QXBlob* blob, i32 x, i32 y) {
+  if (!blob) return 0;
+  if (!blob->hasMask) return 1;
+  QXMaskWalk walk(*blob);
+  for (i32 row = 0; row < blob->height; ++row) {
+    bool found = false;
+    bool hit = false;
+    const bool whole = walk.row(blob->width, [&](i32 start, i32 length, bool opaque) {
+      if (row == y && !found && start + length >= x) {
+        found = true;
+        hit = opaque;
+      }
+    });
+    if (!whole) return 0;
+    if (row == y) return hit ? 1 : 0;
+  }
+  return 0;
+}
+
+i32 QXCheckForPointInBlobPtr(const QXBlob* blob, i16 blobX, i16 blobY, i16 pointX, i16 pointY) {
+  if (!blob || !blob->active) return 0;
+  if (QXGetScreenDepth() != 16 && QXGetScreenDepth() != 8) return 0;
+  if (pointX < blobX || pointX > blobX + blob->width || pointY < blobY || pointY > blobY + blob->height) return 0;
+  return QXBlobHitTest(blob, pointX - blobX, pointY - blobY);
+}
+
+i32 QXCheckForPointInBlob(u16 reference, i16 blobX, i16 blobY, i16 pointX, i16 pointY) {
+  if ((reference & QX_BLOB_INDEX_MASK) >= QXGetBlobMapSize()) return 0;
+  return QXCheckForPointInBlobPtr(QXGetBlob(reference), blobX, blobY, pointX, pointY);
+}
+
+void QXLLPlot(i16 x, i16 y, u16 colour) {
+  const QXBlobTarget t = drawTarget();
+  if (QXGetScreenDepth() == 16 && t.pixels && x >= 0 && y >= 0 && x < t.width && y < t.height)
+    t.pixels[static_cast<ptrdiff_t>(y) * t.pitch + x] = colour;
+}
+
+void QXLLPlotList(const i16* triples, i32 count) {
+  for (i32 i = 0; i < count; ++i) QXLLPlot(triples[3 * i], triples[3 * i + 1], static_cast<u16>(triples[3 * i + 2]));
+}
+
+void QXPlot(i16 x, i16 y, u16 colour) { QXLLPlot(x, y, colour); }
+void QXPlotList(const i16* triples, i32 count) { QXLLPlotList(triples, count); }
+
+// The host has no pen drawing, so the line is set pixel by pixel as a one-pixel solid pen draws it:
+// from the first point up to, but not including, the second.
+i32 QXDrawLine(i16 x1, i16 y1, i16 x2, i16 y2, u16 colour) {
+  const i32 dx = std::abs(x2 - x1);
+  const i32 dy = -std::abs(y2 - y1);
+  const i32 stepX = x1 < x2 ? 1 : -1;
+  const i32 stepY = y1 < y2 ? 1 : -1;
+  i32 err = dx + dy;
+  i32 x = x1;
+  i32 y = y1;
+  while (x != x2 || y != y2) {
+    QXLLPlot(static_cast<i16>(x), static_cast<i16>(y), colour);
+    const i32 e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x += stepX;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y += stepY;
+    }
+  }
+  return QX_OK;
+}

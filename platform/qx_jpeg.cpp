@@ -1,0 +1,334 @@
+#include "platform/qx_jpeg.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/qx_bytes.h"
+
+namespace {
+
+// ITU-T T.81 Annex K, tables K.1 and K.2, natural order.
+constexpr u8 LUMA_QUANT[64] = {
+    16, 11, 10, 16, 24,  40,  51,  61,  12, 12, 14, 19, 26,  58,  60,  55,
+    14, 13, 16, 24, 40,  57,  69,  56,  14, 17, 22, 29, 51,  87,  80,  62,
+    18, 22, 37, 56, 68,  109, 103, 77,  24, 35, 55, 64, 81,  104, 113, 92,
+    49, 64, 78, 87, 103, 121, 120, 101, 72, 92, 95, 98, 112, 100, 103, 99};
+constexpr u8 CHROMA_QUANT[64] = {
+    17, 18, 24, 47, 99, 99, 99, 99, 18, 21, 26, 66, 99, 99, 99, 99, 24, 26, 56, 99, 99, 99,
+    99, 99, 47, 66, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99,
+    99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99};
+
+// The AAN scale factors 16384 x f(row) x f(column), f(0) = 1, f(k) = sqrt(2) cos(k pi / 16).
+constexpr u16 AAN_SCALES[64] = {
+    16384, 22725, 21407, 19266, 16384, 12873, 8867,  4520,  22725, 31521, 29692, 26722, 22725,
+    17855, 12299, 6270,  21407, 29692, 27969, 25172, 21407, 16819, 11585, 5906,  19266, 26722,
+    25172, 22654, 19266, 15137, 10426, 5315,  16384, 22725, 21407, 19266, 16384, 12873, 8867,
+    4520,  12873, 17855, 16819, 15137, 12873, 10114, 6967,  3552,  8867,  12299, 11585, 10426,
+    8867,  6967,  4799,  2446,  4520,  6270,  5906,  5315,  4520,  3552,  2446,  1247};
+
+// Zigzag position to natural position.
+constexpr u8 ZIGZAG[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
+                           12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
+                           35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
+                           58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+
+// T.81 Annex K, tables K.3 to K.6: code counts for lengths 1 to 16, then the symbols.
+constexpr u8 DC_LUMA_COUNTS[16] = {0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0};
+constexpr u8 DC_CHROMA_COUNTS[16] = {0, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0};
+constexpr u8 DC_VALUES[12] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+constexpr u8 AC_LUMA_COUNTS[16] = {0, 2, 1, 3, 3, 2, 4, 3, 5, 5, 4, 4, 0, 0, 1, 0x7D};
+constexpr u8 AC_LUMA_VALUES[162] = {
+    0x01, 0x02, 0x03, 0x00, 0x04, 0x11, 0x05, 0x12, 0x21, 0x31, 0x41, 0x06, 0x13, 0x51, 0x61, 0x07, 0x22, 0x71,
+    0x14, 0x32, 0x81, 0x91, 0xA1, 0x08, 0x23, 0x42, 0xB1, 0xC1, 0x15, 0x52, 0xD1, 0xF0, 0x24, 0x33, 0x62, 0x72,
+    0x82, 0x09, 0x0A, 0x16, 0x17, 0x18, 0x19, 0x1A, 0x25, 0x26, 0x27, 0x28, 0x29, 0x2A, 0x34, 0x35, 0x36, 0x37,
+    0x38, 0x39, 0x3A, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48, 0x49, 0x4A, 0x53, 0x54, 0x55, 0x56, 0x57, 0x58, 0x59,
+    0x5A, 0x63, 0x64, 0x65, 0x66, 0x67, 0x68, 0x69, 0x6A, 0x73, 0x74, 0x75, 0x76, 0x77, 0x78, 0x79, 0x7A, 0x83,
+    0x84, 0x85, 0x86, 0x87, 0x88, 0x89, 0x8A, 0x92, 0x93, 0x94, 0x95, 0x96, 0x97, 0x98, 0x99, 0x9A, 0xA2, 0xA3,
+    0xA4, 0xA5, 0xA6, 0xA7, 0xA8, 0xA9, 0xAA, 0xB2, 0xB3, 0xB4, 0xB5, 0xB6, 0xB7, 0xB8, 0xB9, 0xBA, 0xC2, 0xC3,
+    0xC4, 0xC5, 0xC6, 0xC7, 0xC8, 0xC9, 0xCA, 0xD2, 0xD3, 0xD4, 0xD5, 0xD6, 0xD7, 0xD8, 0xD9, 0xDA, 0xE1, 0xE2,
+    0xE3, 0xE4, 0xE5, 0xE6, 0xE7, 0xE8, 0xE9, 0xEA, 0xF1, 0xF2, 0xF3, 0xF4, 0xF5, 0xF6, 0xF7, 0xF8, 0xF9, 0xFA};
+constexpr u8 AC_CHROMA_COUNTS[16] = {0, 2, 1, 2, 4, 4, 3, 4, 7, 5, 4, 4, 0, 1, 2, 0x77};
+constexpr u8 AC_CHROMA_VALUES[162] = {
+    0x00, 0x01, 0x02, 0x03, 0x11, 0x04, 0x05, 0x21, 0x31, 0x06, 0x12, 0x41, 0x51, 0x07, 0x61, 0x71, 0x13, 0x22,
+    0x32, 0x81, 0x08, 0x14, 0x42, 0x91, 0xA1, 0xB1, 0xC1, 0x09, 0x23, 0x33, 0x52, 0xF0, 0x15, 0x62, 0x72, 0xD1,
+    0x0A, 0x16, 0x24, 0x34, 0xE1, 0x25, 0xF1, 0x17, 0x18, 0x19, 0x1A, 0x26, 0x27, 0x28, 0x29, 0x2A, 0x35, 0x36,
+    0x37, 0x38, 0x39, 0x3A, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48, 0x49, 0x4A, 0x53, 0x54, 0x55, 0x56, 0x57, 0x58,
+    0x59, 0x5A, 0x63, 0x64, 0x65, 0x66, 0x67, 0x68, 0x69, 0x6A, 0x73, 0x74, 0x75, 0x76, 0x77, 0x78, 0x79, 0x7A,
+    0x82, 0x83, 0x84, 0x85, 0x86, 0x87, 0x88, 0x89, 0x8A, 0x92, 0x93, 0x94, 0x95, 0x96, 0x97, 0x98, 0x99, 0x9A,
+    0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7, 0xA8, 0xA9, 0xAA, 0xB2, 0xB3, 0xB4, 0xB5, 0xB6, 0xB7, 0xB8, 0xB9, 0xBA,
+    0xC2, 0xC3, 0xC4, 0xC5, 0xC6, 0xC7, 0xC8, 0xC9, 0xCA, 0xD2, 0xD3, 0xD4, 0xD5, 0xD6, 0xD7, 0xD8, 0xD9, 0xDA,
+    0xE2, 0xE3, 0xE4, 0xE5, 0xE6, 0xE7, 0xE8, 0xE9, 0xEA, 0xF2, 0xF3, 0xF4, 0xF5, 0xF6, 0xF7, 0xF8, 0xF9, 0xFA};
+
+// The IDCT works in 64 bits: products of crafted coefficients would overflow 32, and valid data gives
+// the same values as the library's 32-bit arithmetic.
+using Dct = i64;
+constexpr Dct FIX_1_082392200 = 277;
+constexpr Dct FIX_1_414213562 = 362;
+constexpr Dct FIX_1_847759065 = 473;
+constexpr Dct FIX_2_613125930 = 669;
+constexpr Dct multiply(Dct value, Dct constant) { return (value * constant) >> 8; }
+
+// One pass of the AAN butterflies over eight inputs spaced step apart.
+void butterflies(const Dct* in, size_t step, Dct* out) {
+  const Dct tmp10 = in[0] + in[4 * step];
+  const Dct tmp11 = in[0] - in[4 * step];
+  const Dct tmp13 = in[2 * step] + in[6 * step];
+  const Dct tmp12 = multiply(in[2 * step] - in[6 * step], FIX_1_414213562) - tmp13;
+  const Dct e0 = tmp10 + tmp13;
+  const Dct e3 = tmp10 - tmp13;
+  const Dct e1 = tmp11 + tmp12;
+  const Dct e2 = tmp11 - tmp12;
+
+  const Dct z13 = in[5 * step] + in[3 * step];
+  const Dct z10 = in[5 * step] - in[3 * step];
+  const Dct z11 = in[1 * step] + in[7 * step];
+  const Dct z12 = in[1 * step] - in[7 * step];
+  const Dct o7 = z11 + z13;
+  const Dct o11 = multiply(z11 - z13, FIX_1_414213562);
+  const Dct z5 = multiply(z10 + z12, FIX_1_847759065);
+  const Dct o10 = multiply(z12, FIX_1_082392200) - z5;
+  const Dct o12 = multiply(z10, -FIX_2_613125930) + z5;
+  const Dct o6 = o12 - o7;
+  const Dct o5 = o11 - o6;
+  const Dct o4 = o10 + o5;
+
+  out[0 * step] = e0 + o7;
+  out[7 * step] = e0 - o7;
+  out[1 * step] = e1 + o6;
+  out[6 * step] = e1 - o6;
+  out[2 * step] = e2 + o5;
+  out[5 * step] = e2 - o5;
+  out[4 * step] = e3 + o4;
+  out[3 * step] = e3 - o4;
+}
+
+}  // namespace
+
+bool QXPlnDecoder::readHeader(const u8* data, size_t size, u16& width, u16& height, size_t& dataOffset) {
+  ready_ = false;
+  if (!data || size < QX_PLN_IMAGE_HEADER_SIZE) return false;
+  QXByteReader reader(data, size);
+  const QXPlnImageHeader header{reader.u16le(), reader.u16le(), reader.u16le()};
+  inputLeft_ = size - QX_PLN_IMAGE_HEADER_SIZE;
+  dataOffset = QX_PLN_IMAGE_HEADER_SIZE;
+  width = header.width;
+  height = header.height;
+  if (header.width == 0 || header.height == 0) return false;
+  width_ = header.width;
+  height_ = header.height;
+  quality_ = header.quality;
+  init();
+  ready_ = true;
+  return true;
+}
+
+void QXPlnDecoder::init() {
+  bitBuffer_ = 0;
+  bitCount_ = 0;
+  predictorY_ = predictorCb_ = predictorCr_ = 0;
+  setQuality(quality_);
+  buildHuffmanTables();
+  for (i32 i = 0; i < 1024; ++i) {
+    const i32 v = i < 512 ? i : i - 1024;
+    rangeLimit_[static_cast<size_t>(i)] = static_cast<u8>(std::clamp(v + 128, 0, 255));
+  }
+  for (i32 i = 0; i < 256; ++i) {
+    const i32 x = i - 128;
+    crToR_[static_cast<size_t>(i)] = (91881 * x + 32768) >> 16;
+    cbToB_[static_cast<size_t>(i)] = (116130 * x + 32768) >> 16;
+    crToG_[static_cast<size_t>(i)] = -46802 * x;
+    cbToG_[static_cast<size_t>(i)] = -22554 * x + 32768;
+  }
+}
+
+void QXPlnDecoder::setQuality(u16 quality) {
+  const i32 q = std::clamp<i32>(quality, 1, 100);
+  scale_ = q < 50 ? 5000 / q : 200 - 2 * q;
+  for (size_t i = 0; i < 64; ++i) {
+    const u32 luma = static_cast<u32>(std::clamp((LUMA_QUANT[i] * scale_ + 50) / 100, 1, 255));
+    const u32 chroma = static_cast<u32>(std::clamp((CHROMA_QUANT[i] * scale_ + 50) / 100, 1, 255));
+    lumaMultipliers_[i] = static_cast<u16>((luma * AAN_SCALES[i] + 2048) >> 12);
+    chromaMultipliers_[i] = static_cast<u16>((chroma * AAN_SCALES[i] + 2048) >> 12);
+  }
+}
+
+void QXPlnDecoder::buildTable(HuffmanTable& table, const u8* counts, const u8* values, size_t valueCount) {
+  table = HuffmanTable{};
+  std::copy(values, values + valueCount, table.values.begin());
+  i32 code = 0;
+  i32 index = 0;
+  for (u32 length = 1; length <= 16; ++length) {
+    const i32 n = counts[length - 1];
+    table.valueOffset[length] = index - code;
+    table.maxCode[length] = n ? code + n - 1 : -1;
+    for (i32 k = 0; k < n; ++k, ++code, ++index) {
+      if (length > 8) continue;
+      const u32 first = static_cast<u32>(code) << (8 - length);
+      for (u32 fill = 0; fill < (1u << (8 - length)); ++fill) {
+        table.lookLength[first + fill] = static_cast<u8>(length);
+        table.lookSymbol[first + fill] = values[index];
+      }
+    }
+    code <<= 1;
+  }
+  table.maxCode[17] = 0x7FFFFFFF;
+}
+
+void QXPlnDecoder::buildHuffmanTables() {
+  buildTable(dcLuma_, DC_LUMA_COUNTS, DC_VALUES, sizeof DC_VALUES);
+  buildTable(acLuma_, AC_LUMA_COUNTS, AC_LUMA_VALUES, sizeof AC_LUMA_VALUES);
+  buildTable(dcChroma_, DC_CHROMA_COUNTS, DC_VALUES, sizeof DC_VALUES);
+  buildTable(acChroma_, AC_CHROMA_COUNTS, AC_CHROMA_VALUES, sizeof AC_CHROMA_VALUES);
+}
+
+void QXPlnDecoder::fillBits() {
+  while (bitCount_ < 25 && inputLeft_ > 0) {
+    bitBuffer_ |= static_cast<u32>(*input_++) << (24 - bitCount_);
+    bitCount_ += 8;
+    --inputLeft_;
+  }
+}
+
+// Once the input is exhausted the buffer reads as zero bits.
+u32 QXPlnDecoder::peekBits(u32 count) { return count ? bitBuffer_ >> (32 - count) : 0; }
+
+void QXPlnDecoder::dropBits(u32 count) {
+  bitBuffer_ = count >= 32 ? 0 : bitBuffer_ << count;
+  bitCount_ = count >= bitCount_ ? 0 : bitCount_ - count;
+}
+
+i32 QXPlnDecoder::receive(u32 count) {
+  fillBits();
+  const i32 v = static_cast<i32>(peekBits(count));
+  dropBits(count);
+  return v;
+}
+
+u8 QXPlnDecoder::decodeSymbol(const HuffmanTable& table) {
+  fillBits();
+  u32 length = 1;
+  if (bitCount_ >= 8) {
+    const u32 look = peekBits(8);
+    if (table.lookLength[look]) {
+      dropBits(table.lookLength[look]);
+      return table.lookSymbol[look];
+    }
+    length = 9;
+  }
+  const u32 bits = peekBits(16);
+  i32 code = static_cast<i32>(bits >> (16 - length));
+  while (code > table.maxCode[length]) {
+    ++length;
+    if (length > 16) {
+      dropBits(16);
+      return 0;
+    }
+    code = static_cast<i32>(bits >> (16 - length));
+  }
+  dropBits(length);
+  return table.values[static_cast<size_t>(table.valueOffset[length] + code)];
+}
+
+namespace {
+
+i32 extend(i32 v, u32 s) { return s == 0 ? 0 : v < (1 << (s - 1)) ? v - (1 << s) + 1 : v; }
+
+}  // namespace
+
+void QXPlnDecoder::decodeBlock(i16* coefficients, const HuffmanTable& dc, const HuffmanTable& ac, i16& predictor) {
+  std::memset(coefficients, 0, 64 * sizeof(i16));
+  const u32 s = decodeSymbol(dc) & 15u;
+  const i32 difference = extend(receive(s), s);
+  predictor = static_cast<i16>(static_cast<u16>(predictor) + static_cast<u16>(difference));
+  coefficients[0] = predictor;
+  for (u32 k = 1; k < 64; ++k) {
+    const u32 rs = decodeSymbol(ac);
+    const u32 r = rs >> 4;
+    const u32 size = rs & 15u;
+    if (size) {
+      k += r;
+      coefficients[ZIGZAG[std::min<u32>(k, 63)]] = static_cast<i16>(extend(receive(size), size));
+    } else if (r == 15) {
+      k += 15;
+    } else {
+      break;
+    }
+  }
+}
+
+void QXPlnDecoder::inverseDct(const i16* coefficients, const u16* multipliers, u8* out) {
+  Dct work[64];
+  for (size_t c = 0; c < 8; ++c) {
+    Dct column[8];
+    bool acZero = true;
+    for (size_t r = 0; r < 8; ++r) {
+      column[r] = static_cast<Dct>(coefficients[r * 8 + c]) * multipliers[r * 8 + c];
+      if (r && coefficients[r * 8 + c]) acZero = false;
+    }
+    if (acZero) {
+      for (size_t r = 0; r < 8; ++r) work[r * 8 + c] = column[0];
+      continue;
+    }
+    Dct result[8];
+    butterflies(column, 1, result);
+    for (size_t r = 0; r < 8; ++r) work[r * 8 + c] = result[r];
+  }
+  for (size_t r = 0; r < 8; ++r) {
+    const Dct* row = work + r * 8;
+    u8* dst = out + r * 8;
+    if (std::all_of(row + 1, row + 8, [](Dct v) { return v == 0; })) {
+      std::fill(dst, dst + 8, rangeLimit_[static_cast<size_t>((row[0] >> 5) & 1023)]);
+      continue;
+    }
+    Dct result[8];
+    butterflies(row, 1, result);
+    for (size_t c = 0; c < 8; ++c) dst[c] = rangeLimit_[static_cast<size_t>((result[c] >> 5) & 1023)];
+  }
+}
+
+void QXPlnDecoder::convertMcu(const u8 (*blocks)[64], u16* mcu) {
+  for (i32 r = 0; r < 16; ++r) {
+    for (i32 c = 0; c < 16; ++c) {
+      const i32 y = blocks[2 * (r >= 8) + (c >= 8)][(r % 8) * 8 + (c % 8)];
+      const size_t chroma = static_cast<size_t>((r / 2) * 8 + c / 2);
+      const u8 cb = blocks[4][chroma];
+      const u8 cr = blocks[5][chroma];
+      const i32 red = std::clamp(y + crToR_[cr], 0, 255);
+      const i32 green = std::clamp(y + ((cbToG_[cb] + crToG_[cr]) >> 16), 0, 255);
+      const i32 blue = std::clamp(y + cbToB_[cb], 0, 255);
+      mcu[r * 16 + c] = static_cast<u16>((red & 0xF8) << 8 | (green & 0xFC) << 3 | blue >> 3);
+    }
+  }
+}
+
+i32 QXPlnDecoder::decodeImage(const u8* data, u16* output, i32 outWidth, i32 outHeight, i32 pitch) {
+  if (!data || !output || !ready_) return 0;
+  input_ = data;
+  const i32 rows = (height_ + 15) / 16;
+  const i32 columns = (width_ + 15) / 16;
+  const i32 shownWidth = std::min<i32>(width_, outWidth);
+  const i32 shownHeight = std::min<i32>(height_, outHeight);
+  i16 coefficients[64];
+  u8 blocks[6][64];
+  u16 mcu[256];
+  for (i32 my = 0; my < rows; ++my) {
+    for (i32 mx = 0; mx < columns; ++mx) {
+      for (size_t b = 0; b < 4; ++b) {
+        decodeBlock(coefficients, dcLuma_, acLuma_, predictorY_);
+        inverseDct(coefficients, lumaMultipliers_.data(), blocks[b]);
+      }
+      decodeBlock(coefficients, dcChroma_, acChroma_, predictorCb_);
+      inverseDct(coefficients, chromaMultipliers_.data(), blocks[4]);
+      decodeBlock(coefficients, dcChroma_, acChroma_, predictorCr_);
+      inverseDct(coefficients, chromaMultipliers_.data(), blocks[5]);
+      convertMcu(blocks, mcu);
+      const i32 x0 = 16 * mx;
+      const i32 y0 = 16 * my;
+      const i32 w = std::min(16, shownWidth - x0);
+      const i32 h = std::min(16, shownHeight - y0);
+      for (i32 r = 0; r < h && w > 0; ++r)
+        std::memcpy(output + static_cast<ptrdiff_t>(y0 + r) * pitch + x0, mcu + r * 16, static_cast<size_t>(w) * 2);
+    }
+  }
+  return 1;
+}

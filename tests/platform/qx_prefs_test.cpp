@@ -1,0 +1,163 @@
+#include "platform/qx_prefs.h"
+
+#include <cstring>
+
+#include "platform/qx_bytes.h"
+#include "platform/qx_database_fixture.h"
+#include "platform/qx_status.h"
+#include "tools/lib/resbuild.h"
+
+namespace {
+
+constexpr u32 kCreator = QXFourCC("QxGD");
+constexpr u16 kId = 0x7072;
+
+class PrefsTest : public QXStorageTest {
+ protected:
+  std::string settingsFile() const { return save + "/Glimmer-Settings.pdb"; }
+
+  // A settings database holding the given blocks, written as another program would.
+  void writeSettings(const std::vector<QXResBuildResource>& blocks) {
+    QXResDatabaseBuilder db("Glimmer-Settings", QX_TYPE_PREF, kCreator);
+    for (const auto& b : blocks) db.add(b.type, b.id, b.data);
+    ASSERT_TRUE(db.write(settingsFile()));
+  }
+};
+
+TEST_F(PrefsTest, FreshDeviceGetsDefaultsAndBothBlocksAtShutDown) {
+  ASSERT_EQ(QXOpenPreferences(), QX_OK);
+  EXPECT_EQ(readFile(settingsFile()).size(), 80u);
+  ASSERT_EQ(QXReadPlatformPrefs(), QX_OK);
+  const QXPlatformState& state = QXGetPlatformState();
+  EXPECT_EQ(state.timerValue, 10);
+  EXPECT_EQ(state.frameInterval, -1);
+  EXPECT_EQ(state.currentRequest, 512u);
+  EXPECT_EQ(state.pendingRequest, 512u);
+  QXPlatformPrefs zero;
+  zero.soundMode = 3;
+  u8 expected[QX_PLATFORM_PREFS_SIZE], actual[QX_PLATFORM_PREFS_SIZE];
+  QXEncodePlatformPrefs(zero, expected);
+  QXEncodePlatformPrefs(QXGetPlatformPrefs(), actual);
+  EXPECT_EQ(std::memcmp(expected, actual, sizeof expected), 0);
+
+  QXGetPlatformPrefs().firstRunDone = 1;
+  QXGetPlatformPrefs().orientation = 2;
+  ASSERT_EQ(QXWritePlatformPrefs(), QX_OK);
+  ASSERT_EQ(QXClosePreferences(), QX_OK);
+  EXPECT_EQ(QXGetSettingsDatabase(), nullptr);
+
+  CQXResourceDatabaseWin32 db;
+  ASSERT_EQ(db.open(u"Glimmer-Settings", kCreator, QX_TYPE_PREF, 1, 0), QX_OK);
+  EXPECT_EQ(db.getResourceSize(QXFourCC("QXUN"), 0), 12u);
+  ASSERT_EQ(db.getResourceSize(QXFourCC("QXSA"), 0), 200u);
+  const u8* prefs = db.getResource(QXFourCC("QXSA"), 0);
+  EXPECT_EQ(QXLoadU32le(prefs + 152), 3u);
+  EXPECT_EQ(prefs[172], 1);
+  EXPECT_EQ(QXLoadU32le(prefs + 196), 2u);
+  EXPECT_EQ(QXLoadU16le(db.getResource(QXFourCC("QXUN"), 0) + 2), 0xFFFF);
+  db.close();
+
+  // The next start reads them back.
+  ASSERT_EQ(QXOpenPreferences(), QX_OK);
+  QXGetPlatformPrefs() = QXPlatformPrefs{};
+  QXReadPlatformPrefs();
+  EXPECT_EQ(QXGetPlatformPrefs().firstRunDone, 1);
+  EXPECT_EQ(QXGetPlatformPrefs().orientation, 2u);
+}
+
+TEST_F(PrefsTest, SavedBlockOfAnotherSizeIsIgnored) {
+  for (size_t size : {199u, 201u, 200u}) {
+    SCOPED_TRACE(size);
+    std::vector<u8> block(size, 0);
+    block[172] = 1;
+    QXStoreU32le(block.data() + 152, 7);
+    std::vector<u8> state(12, 0);
+    QXStoreU16le(state.data(), 33);
+    writeSettings({{QXFourCC("QXSA"), 0, block}, {QXFourCC("QXUN"), 0, state}});
+    ASSERT_EQ(QXOpenPreferences(), QX_OK);
+    QXReadPlatformPrefs();
+    EXPECT_EQ(QXGetPlatformPrefs().soundMode, size == 200 ? 7u : 3u);
+    EXPECT_EQ(QXGetPlatformPrefs().firstRunDone, size == 200 ? 1 : 0);
+    EXPECT_EQ(QXGetPlatformState().timerValue, 33);
+    QXClosePreferences();
+  }
+}
+
+TEST_F(PrefsTest, BlocksAreReplacedReadExactlyAndChecked) {
+  ASSERT_EQ(QXOpenPreferences(), QX_OK);
+  EXPECT_EQ(QXWritePreferences(kId, 1, "0123456789", 10), QX_OK);
+  EXPECT_EQ(QXWritePreferences(kId, 1, "abcdefghij", 10), QX_OK);
+  EXPECT_EQ(QXGetSettingsDatabase()->database()->getResourceSize(QXFourCC("prSA"), 0), 10u);
+  EXPECT_EQ(QXGetPreferenceSize(kId, 0), 0u);
+  u8 buffer[12];
+  std::memset(buffer, 0xEE, sizeof buffer);
+  EXPECT_EQ(QXReadPreferences(kId, 1, buffer, 12, 0), QX_ERR_GENERAL);
+  EXPECT_EQ(buffer[0], 0xEE);
+  EXPECT_EQ(QXReadPreferences(kId, 1, buffer, 10, 0), QX_OK);
+  EXPECT_EQ(std::memcmp(buffer, "abcdefghij", 10), 0);
+
+  u8 block[8] = {0, 0, 0, 0, 1, 2, 3, 4};
+  ASSERT_EQ(QXWritePreferencesChecked(kId, 0, block, sizeof block, 1), QX_OK);
+  EXPECT_EQ(QXLoadU32le(block), QXComputePrefsChecksum(block, sizeof block));
+  EXPECT_NE(QXLoadU32le(block), 0u);
+  EXPECT_EQ(QXReadPreferences(kId, 0, buffer, 8, 1), QX_OK);
+  for (size_t at : {4u, 0u}) {
+    SCOPED_TRACE(at);
+    u8 damaged[8];
+    std::memcpy(damaged, block, 8);
+    damaged[at] ^= 0x10;
+    ASSERT_EQ(QXWritePreferences(kId, 0, damaged, 8), QX_OK);
+    EXPECT_EQ(QXReadPreferences(kId, 0, buffer, 8, 1), QX_ERR_GENERAL);
+    EXPECT_EQ(QXReadPreferences(kId, 0, buffer, 8, 0), QX_OK);
+  }
+  // The checksum's constants are fixed: stored files stay readable across builds.
+  EXPECT_EQ(QXComputePrefsChecksum(block, 4), QXComputePrefsChecksum(block, 0));
+  EXPECT_EQ(QXComputePrefsChecksum(block, 8), 0x0BFD89C8u);
+}
+
+TEST_F(PrefsTest, DamagedSettingsFileIsKeptAndBlocksLiveInMemory) {
+  const std::vector<u8> damaged = {'G', 'a', 'r', 'b', 'a', 'g', 'e'};
+  writeFile(settingsFile(), damaged);
+  EXPECT_NE(QXOpenPreferences(), QX_OK);
+  QXReadPlatformPrefs();
+  EXPECT_EQ(QXGetPlatformPrefs().soundMode, 3u);
+  ASSERT_EQ(QXWritePreferences(kId, 1, "kept", 4), QX_OK);
+  u8 buffer[4];
+  EXPECT_EQ(QXReadPreferences(kId, 1, buffer, 4, 0), QX_OK);
+  QXWritePlatformPrefs();
+  QXClosePreferences();
+  EXPECT_EQ(readFile(settingsFile()), damaged);
+}
+
+TEST_F(PrefsTest, WithoutAHolderBlocksFail) {
+  u8 buffer[4];
+  EXPECT_EQ(QXWritePreferences(kId, 1, "x", 1), QX_ERR_GENERAL);
+  EXPECT_EQ(QXReadPreferences(kId, 1, buffer, 1, 0), QX_ERR_GENERAL);
+  EXPECT_EQ(QXGetPreferenceSize(kId, 1), 0u);
+  EXPECT_EQ(QXClosePreferences(), QX_OK);
+  EXPECT_EQ(QXSavePreferences(), QX_OK);
+}
+
+TEST(PlatformBlocks, StoredLittleEndianAtTheirOffsets) {
+  QXPlatformState state{10, -1, 0x01020304, 256};
+  u8 s[QX_PLATFORM_STATE_SIZE];
+  QXEncodePlatformState(state, s);
+  const u8 expected[] = {10, 0, 0xFF, 0xFF, 4, 3, 2, 1, 0, 1, 0, 0};
+  EXPECT_EQ(std::memcmp(s, expected, sizeof expected), 0);
+  const QXPlatformState back = QXDecodePlatformState(s);
+  EXPECT_EQ(back.frameInterval, -1);
+  EXPECT_EQ(back.currentRequest, 0x01020304u);
+
+  QXPlatformPrefs prefs;
+  prefs.musicVolume = 256;
+  prefs.effectsMuted = 1;
+  prefs.languageId = 1031;
+  u8 p[QX_PLATFORM_PREFS_SIZE];
+  QXEncodePlatformPrefs(prefs, p);
+  EXPECT_EQ(QXLoadU16le(p + 178), 256);
+  EXPECT_EQ(p[183], 1);
+  EXPECT_EQ(QXLoadU16le(p + 194), 1031);
+  EXPECT_EQ(QXDecodePlatformPrefs(p).languageId, 1031);
+}
+
+}  // namespace
