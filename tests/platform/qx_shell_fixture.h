@@ -54,19 +54,19 @@ class TestApplication : public CQXFApplication {
     ++TestApp().created;
     QXStartFrameTimer(TestApp().interval);
   }
+  // The framework's own managers need asset databases; the platform's tests need none of them.
   i32 init() override {
     ++TestApp().inits;
-    const i32 base = CQXFApplication::init();
-    return TestApp().initStatus < 0 ? TestApp().initStatus : base;
+    return TestApp().initStatus;
   }
   i32 shutdown() override {
     ++TestApp().shutdowns;
     return CQXFApplication::shutdown();
   }
-  i32 runFrameLogic() override {
+  // Each application frame the platform runs ends in its drawing.
+  void draw() override {
     ++TestApp().frames;
     TestApp().frameTicks.push_back(QXGetTicks());
-    return 0;
   }
   void redrawAll() override { ++TestApp().redraws; }
   i32 handlePen(u32 action, i16 x, i16 y) override {
