@@ -1,6 +1,7 @@
 #include "framework/qxf_application.h"
 
 #include "audio/au_sound.h"
+#include "framework/qxf_audio.h"
 #include "framework/qxf_error.h"
 #include "host/host_window.h"
 #include "platform/qx_fullscreen.h"
@@ -46,13 +47,23 @@ i32 CQXFApplication::registerFactories() { return 0; }
 i32 CQXFApplication::init() {
   const QXFScreenMode* modes = nullptr;
   getScreenModes(&modes);
-  const i32 status = registerFactories();
+  i32 status = registerFactories();
+  if (status < 0) return QXFReport(*this, status);
+  m_audio = new CQXFAudioManager(this);
+  status = m_audio->init();
   if (status < 0) return QXFReport(*this, status);
   m_initialised = 1;
   return 0;
 }
 
-i32 CQXFApplication::shutdown() { return 0; }
+i32 CQXFApplication::shutdown() {
+  if (m_audio) {
+    m_audio->shutdown();
+    delete m_audio;
+    m_audio = nullptr;
+  }
+  return 0;
+}
 
 void CQXFApplication::draw() {}
 
