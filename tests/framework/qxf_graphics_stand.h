@@ -10,12 +10,12 @@
 #include "framework/qxf_graphics.h"
 #include "host/host_settings.h"
 #include "platform/qx_blob.h"
-#include "platform/qx_bytes.h"
 #include "platform/qx_plane.h"
 #include "platform/qx_resource.h"
 #include "platform/qx_screen.h"
 #include "platform/qx_shell.h"
 #include "tests/framework/qxf_graphics_modes.h"
+#include "tools/lib/resbuild_qbst.h"
 
 namespace qxf_stand {
 
@@ -26,42 +26,19 @@ struct GlyphSpec {
   std::vector<u16> columnColours;  // width entries
 };
 
-// A "qBST" resource (8-bit palette indices, no packing, no masks) whose blobs take the ids first,
-// first + 1, ...
+// A "qBST" resource (palette indices, no packing, no masks) whose blobs take the ids first, first + 1, ...
 inline std::vector<u8> SpriteSet(i16 firstBlobId, const std::vector<GlyphSpec>& blobs) {
-  std::vector<u16> palette;
-  std::vector<u8> data;
-  const auto indexOf = [&palette](u16 colour) {
-    for (size_t i = 0; i < palette.size(); ++i)
-      if (palette[i] == colour) return static_cast<u8>(i);
-    palette.push_back(colour);
-    return static_cast<u8>(palette.size() - 1);
-  };
-  for (const GlyphSpec& blob : blobs) {
-    for (i16 y = 0; y < blob.height; ++y)
-      for (i16 x = 0; x < blob.width; ++x) data.push_back(indexOf(blob.columnColours[static_cast<size_t>(x)]));
-  }
-  QXByteWriter w;
-  w.u16be(16);
-  w.u32be(static_cast<u32>(data.size()));
-  w.u32be(static_cast<u32>(data.size()));
-  w.u16be(static_cast<u16>(blobs.size()));
-  w.u8v(QX_BLOB_FORMAT_RGB565);
-  w.u8v(QX_BLOB_PACK_NONE);
-  w.u8v(static_cast<u8>(palette.size()));
-  w.u8v(0);
-  for (u16 colour : palette) w.u16le(colour);
+  QXBstSet set;
   for (size_t i = 0; i < blobs.size(); ++i) {
-    w.u16be(static_cast<u16>(firstBlobId + static_cast<i16>(i)));
-    w.u16be(static_cast<u16>(blobs[i].width));
-    w.u16be(static_cast<u16>(blobs[i].height));
-    w.u8v(0);
-    w.u8v(0);
-    w.u16be(0);
-    w.u16be(static_cast<u16>(blobs[i].width * blobs[i].height));
+    QXBstBlob blob;
+    blob.id = static_cast<i16>(firstBlobId + static_cast<i16>(i));
+    blob.width = blobs[i].width;
+    blob.height = blobs[i].height;
+    for (i16 y = 0; y < blob.height; ++y)
+      for (i16 x = 0; x < blob.width; ++x) blob.pixels.push_back(blobs[i].columnColours[static_cast<size_t>(x)]);
+    set.blobs.push_back(blob);
   }
-  w.append(data.data(), data.size());
-  return w.bytes();
+  return QXWriteBst(set);
 }
 
 inline GlyphSpec Solid(i16 width, i16 height, u16 colour) {
