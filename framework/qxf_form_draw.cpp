@@ -189,23 +189,19 @@ void CQXFForm::moveBy(i16 dxIn, i16 dyIn, bool clamp) {
   i32 dx = dxIn, dy = dyIn;
   i32 fx = m_formRect.x + dx, fy = m_formRect.y + dy;
   if (clamp && m_graphics) {
-    const i32 screenW = m_graphics->screenWidth(), screenH = m_graphics->screenHeight();
-    if (fx < 0) {
-      dx -= fx;
-      fx = 0;
-    } else if (fx + m_formRect.width > screenW) {
-      const i32 over = std::min(fx + m_formRect.width - screenW, fx);
-      fx -= over;
-      dx -= over;
-    }
-    if (fy < 0) {
-      dy -= fy;
-      fy = 0;
-    } else if (fy + m_formRect.height > screenH) {
-      const i32 over = std::min(fy + m_formRect.height - screenH, fy);
-      fy -= over;
-      dy -= over;
-    }
+    // Keeps one axis on the screen: back to 0 when before it, else pulled in by what sticks out.
+    const auto keepOn = [](i32& position, i32& delta, i32 size, i32 screen) {
+      if (position < 0) {
+        delta -= position;
+        position = 0;
+      } else if (position + size > screen) {
+        const i32 over = std::min(position + size - screen, position);
+        position -= over;
+        delta -= over;
+      }
+    };
+    keepOn(fx, dx, m_formRect.width, m_graphics->screenWidth());
+    keepOn(fy, dy, m_formRect.height, m_graphics->screenHeight());
   }
   m_formRect.x = static_cast<i16>(fx);
   m_formRect.y = static_cast<i16>(fy);

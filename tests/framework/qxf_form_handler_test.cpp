@@ -8,6 +8,7 @@
 #include "framework/qxf_database.h"
 #include "framework/qxf_state_stream.h"
 #include "framework/qxf_tag_factory.h"
+#include "platform/qx_bytes.h"
 #include "platform/qx_prefs.h"
 #include "host/host_files.h"
 #include "host/host_settings.h"

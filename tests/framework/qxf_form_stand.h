@@ -11,6 +11,7 @@
 #include "framework/qxf_resource.h"
 #include "framework/qxf_ui.h"
 #include "host/host_settings.h"
+#include "platform/qx_status.h"
 #include "qxf_graphics_stand.h"
 #include "tools/lib/form_writer.h"
 
@@ -139,6 +140,15 @@ class FormStand : public qxf_stand::Stand {
     return app->getResources()->loadBlobSet(1, false, false);
   }
   void putForm(u16 id, const FormSpec& spec) { source().put(QXFourCC("qFRM"), id, WriteFormResource(spec)); }
+  // Pushes a probe form of a plain content size under kFormId.
+  ProbeForm* pushProbe(u16 width, u16 height) {
+    FormSpec spec;
+    spec.contentWidth = width;
+    spec.contentHeight = height;
+    putForm(kFormId, spec);
+    auto* form = new ProbeForm;
+    return formApp().forms().pushForm(kFormId, form, 0) == QX_OK ? form : nullptr;
+  }
 };
 
 }  // namespace qxf_forms

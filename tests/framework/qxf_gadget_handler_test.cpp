@@ -15,12 +15,8 @@ namespace {
 struct GadgetHandlerTest : ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(stand.start(), 0);
-    FormSpec spec;
-    spec.contentWidth = 100;
-    spec.contentHeight = 100;
-    stand.putForm(kFormId, spec);
-    form = new ProbeForm;
-    ASSERT_EQ(stand.formApp().forms().pushForm(kFormId, form, 0), 0);
+    form = stand.pushProbe(100, 100);
+    ASSERT_NE(form, nullptr);
     for (u16 id = 1; id <= 6; ++id) {
       const u16 up = id > 3 ? static_cast<u16>(id - 3) : QX_NONE;
       const u16 down = id <= 3 ? static_cast<u16>(id + 3) : QX_NONE;

@@ -1,21 +1,21 @@
-// A headless stand for the framework's drawing: resources served from memory (a graphics-mode list and
-// synthetic sprite sets), the platform's graphics started, and an application whose init creates the
+// A headless stand for the framework's drawing: resources served from memory (the graphics-mode list
+// and synthetic sprite sets), the platform's graphics started, and an application whose init creates the
 // managers for the chosen logical screen.
 #pragma once
 
-#include <map>
-#include <utility>
+#include <memory>
 #include <vector>
 
 #include "framework/qxf_application.h"
 #include "framework/qxf_graphics.h"
 #include "host/host_settings.h"
 #include "platform/qx_blob.h"
-#include "platform/qx_bytes.h"
 #include "platform/qx_plane.h"
 #include "platform/qx_resource.h"
 #include "platform/qx_screen.h"
 #include "platform/qx_shell.h"
+#include "tests/framework/qxf_graphics_modes.h"
+#include "tools/lib/resbuild_qbst.h"
 
 namespace qxf_stand {
 
@@ -26,75 +26,24 @@ struct GlyphSpec {
   std::vector<u16> columnColours;  // width entries
 };
 
-// A "qBST" resource (8-bit palette indices, no packing, no masks) whose blobs take the ids first,
-// first + 1, ...
+// A "qBST" resource (palette indices, no packing, no masks) whose blobs take the ids first, first + 1, ...
 inline std::vector<u8> SpriteSet(i16 firstBlobId, const std::vector<GlyphSpec>& blobs) {
-  std::vector<u16> palette;
-  std::vector<u8> data;
-  const auto indexOf = [&palette](u16 colour) {
-    for (size_t i = 0; i < palette.size(); ++i)
-      if (palette[i] == colour) return static_cast<u8>(i);
-    palette.push_back(colour);
-    return static_cast<u8>(palette.size() - 1);
-  };
-  for (const GlyphSpec& blob : blobs) {
-    for (i16 y = 0; y < blob.height; ++y)
-      for (i16 x = 0; x < blob.width; ++x) data.push_back(indexOf(blob.columnColours[static_cast<size_t>(x)]));
-  }
-  QXByteWriter w;
-  w.u16be(16);
-  w.u32be(static_cast<u32>(data.size()));
-  w.u32be(static_cast<u32>(data.size()));
-  w.u16be(static_cast<u16>(blobs.size()));
-  w.u8v(QX_BLOB_FORMAT_RGB565);
-  w.u8v(QX_BLOB_PACK_NONE);
-  w.u8v(static_cast<u8>(palette.size()));
-  w.u8v(0);
-  for (u16 colour : palette) w.u16le(colour);
+  QXBstSet set;
   for (size_t i = 0; i < blobs.size(); ++i) {
-    w.u16be(static_cast<u16>(firstBlobId + static_cast<i16>(i)));
-    w.u16be(static_cast<u16>(blobs[i].width));
-    w.u16be(static_cast<u16>(blobs[i].height));
-    w.u8v(0);
-    w.u8v(0);
-    w.u16be(0);
-    w.u16be(static_cast<u16>(blobs[i].width * blobs[i].height));
+    QXBstBlob blob;
+    blob.id = static_cast<i16>(firstBlobId + static_cast<i16>(i));
+    blob.width = blobs[i].width;
+    blob.height = blobs[i].height;
+    for (i16 y = 0; y < blob.height; ++y)
+      for (i16 x = 0; x < blob.width; ++x) blob.pixels.push_back(blobs[i].columnColours[static_cast<size_t>(x)]);
+    set.blobs.push_back(blob);
   }
-  w.append(data.data(), data.size());
-  return w.bytes();
+  return QXWriteBst(set);
 }
 
 inline GlyphSpec Solid(i16 width, i16 height, u16 colour) {
   return GlyphSpec{width, height, std::vector<u16>(static_cast<size_t>(width), colour)};
 }
-
-// Resources kept in memory, handed out like a database source's.
-class MemorySource : public CQXResourceSource {
- public:
-  void put(u32 type, u16 id, std::vector<u8> bytes) { m_resources[{type, id}] = std::move(bytes); }
-  QXResource* getResource(u32 type, u16 id) override {
-    const auto found = m_resources.find({type, id});
-    if (found == m_resources.end()) return nullptr;
-    auto* handle = new QXResource;
-    handle->source = this;
-    handle->data = found->second.data();
-    handle->size = static_cast<u32>(found->second.size());
-    handle->type = type;
-    handle->id = id;
-    return handle;
-  }
-  i32 releaseResource(QXResource* handle) override {
-    handle->source = nullptr;
-    handle->data = nullptr;
-    return 0;
-  }
-  i32 preloadResources(const QXResourcePreload*) override { return 0; }
-  i32 loadAllResources() override { return 0; }
-  i32 unloadAllResources() override { return 0; }
-
- private:
-  std::map<std::pair<u32, u16>, std::vector<u8>> m_resources;
-};
 
 inline const i16 kLayout[400] = {};
 
@@ -122,14 +71,7 @@ class Stand {
     settings.backend = HostBackend::Headless;
     HostSetSettings(settings);
     QXGetResourceManager().reset();
-    m_source = new MemorySource;
-    QXByteWriter modes;
-    for (u16 id : {u16{67}, u16{69}}) {
-      modes.u16be(id);
-      modes.zeros(8);
-    }
-    m_source->put(QXFourCC("qGML"), 0, modes.bytes());
-    QXGetResourceManager().addSource(m_source);
+    m_source = &QXFTestAddScreenModes();
     QXGetAppInfo().blobMapSize = 4000;  // the game's size: font glyphs live past the default 64
     QXStartGraphics();
     QXAllocBlobTables();
@@ -143,7 +85,7 @@ class Stand {
     QXGetAppInfo().blobMapSize = 0;
   }
 
-  MemorySource& source() { return *m_source; }
+  QXMemorySource& source() { return *m_source; }
   CQXFGraphics& graphics() { return *app->getGraphics(); }
   // The back buffer's pixel at x, y.
   static u16 Pixel(int x, int y) {
@@ -154,7 +96,7 @@ class Stand {
   std::unique_ptr<StandApp> app;
 
  private:
-  MemorySource* m_source;
+  QXMemorySource* m_source;
 };
 
 }  // namespace qxf_stand

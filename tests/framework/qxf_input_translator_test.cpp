@@ -30,12 +30,8 @@ class TextGadget : public ProbeGadget {
 struct InputTranslatorTest : ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(stand.start(), 0);
-    FormSpec spec;
-    spec.contentWidth = 50;
-    spec.contentHeight = 50;
-    stand.putForm(kFormId, spec);
-    form = new ProbeForm;
-    ASSERT_EQ(stand.formApp().forms().pushForm(kFormId, form, 0), 0);
+    form = stand.pushProbe(50, 50);
+    ASSERT_NE(form, nullptr);
     gadget = new TextGadget;
     ASSERT_EQ(form->addGadget(Desc(1), gadget), 0);
   }

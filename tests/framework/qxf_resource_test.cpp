@@ -4,6 +4,7 @@
 
 #include "platform/qx_status.h"
 #include "qxf_graphics_stand.h"
+#include "tools/lib/resbuild_qpln.h"
 
 using qxf_stand::Solid;
 using qxf_stand::Stand;
@@ -41,6 +42,21 @@ TEST_F(ResourceTest, PlaneStaysUntilItsLastUserLetsGo) {
   EXPECT_FALSE(resources->isLoaded(QXF_RES_PLANE, 7));
   resources->unloadPlane(7);
   EXPECT_EQ(resources->useCount(QXF_RES_PLANE, 7), 0);
+}
+
+TEST_F(ResourceTest, PlaneDeletedBehindTheManagersBackIsLoadedAgain) {
+  QXPlnPicture picture;
+  picture.width = 4;
+  picture.height = 2;
+  picture.pixels.assign(8, 0x1234);
+  stand.source().put(QXFourCC("qPLN"), 9, QXWritePln(picture));
+  ASSERT_EQ(resources->loadPlane(9), 0);
+  ASSERT_NE(QXGetPlane(9, false), nullptr);
+  QXDeletePlane(9);
+  EXPECT_EQ(resources->loadPlane(9), 0);
+  ASSERT_NE(QXGetPlane(9, false), nullptr);
+  EXPECT_EQ(stand.graphics().planeWidth(9), 4);
+  EXPECT_EQ(resources->useCount(QXF_RES_PLANE, 9), 2);
 }
 
 TEST_F(ResourceTest, SetIsLoadedOnceAndSharedByCount) {
