@@ -1,6 +1,15 @@
 #include "audio/au_sound.h"
 
+#include <new>
+
+#include "audio/au_music.h"
+#include "audio/au_player.h"
+#include "audio/au_sample.h"
+#include "audio/au_waveout_device.h"
+#include "platform/qx_prefs.h"
 #include "platform/qx_status.h"
+#include "platform/qx_system.h"
+#include "platform/qx_window.h"
 
 namespace {
 
@@ -8,33 +17,113 @@ struct SoundGlobals {
   AuWin32AudioDevice* device = nullptr;
   QXSample** samples = nullptr;
   u16 masterScale = 64;
+  AuSongPlayer* musicPlayer = nullptr;
 };
 
 SoundGlobals g_sound;
 
-}  // namespace
-
-i32 QXStartSound() { return QX_OK; }
-
-i32 QXPauseSound(i32) {
-  if (!g_sound.device) return QX_ERR_GENERAL;
-  return QX_OK;
+void deleteSampleObjects() {
+  if (!g_sound.samples) return;
+  for (u32 i = 0; i < QX_SOUND_SAMPLE_COUNT; ++i) {
+    delete g_sound.samples[i];
+    g_sound.samples[i] = nullptr;
+  }
 }
 
-i32 QXUpdateSound() { return QX_OK; }
+}  // namespace
 
-i32 QXGetSoundDeviceKind() { return 0; }
+i32 QXStartSound() {
+  if (g_sound.device) return QX_OK;
+  g_sound.device = QXCreateAudioDevice();
+  if (!g_sound.device) return QX_ERR_GENERAL;
+  if (g_sound.device->init() != QX_OK) {
+    delete g_sound.device;
+    g_sound.device = nullptr;
+    return QX_ERR_GENERAL;
+  }
+  if (QXDeviceFamily(QXGetDeviceType()) != QX_FAMILY_SMARTPHONE) g_sound.device->setStereo(true);
+  if (!g_sound.samples) g_sound.samples = new (std::nothrow) QXSample*[QX_SOUND_SAMPLE_COUNT]();
+  _LoadSampleResources();
+  g_sound.masterScale = QXIsOEMDevice(u"MotoQ", false) ? 32 : 64;
+  QXPlatformPrefs& prefs = QXGetPlatformPrefs();
+  if (!prefs.soundInitialised) {
+    prefs.musicVolume = 256;
+    prefs.effectVolume = 256;
+    prefs.soundInitialised = 1;
+  }
+  QXSetSoundEffectVolume(prefs.effectVolume);
+  QXMusicSetVolume(prefs.musicVolume);
+  return g_sound.device->setActive(1);
+}
 
-void QXSetSoundEffectVolume(u16) {}
+i32 QXPauseSound(i32 flag) {
+  if (!g_sound.device) return QX_ERR_GENERAL;
+  return g_sound.device->setActive(flag);
+}
 
-void QXDeleteSamples() {}
+i32 QXUpdateSound() { return g_sound.device ? g_sound.device->update() : QX_OK; }
 
-i32 _LoadSampleResources() { return QX_OK; }
+i32 QXGetSoundDeviceKind() { return g_sound.device ? g_sound.device->getKind() : 0; }
 
-i32 _UnloadSampleResources() { return QX_OK; }
+void QXSetSoundEffectVolume(u16 volume) {
+  QXGetPlatformPrefs().effectVolume = volume;
+  if (g_sound.device) g_sound.device->setVolume(static_cast<u16>((g_sound.masterScale * volume) >> 8));
+}
+
+void QXDeleteSamples() {
+  if (!g_sound.samples) return;
+  if (g_sound.device) {
+    // The mix reads the samples' bytes on the audio thread: silence their channels first.
+    AuLockGuard guard(g_sound.device->deviceLock());
+    AuChannelBank* bank = g_sound.device->getChannelBank();
+    for (i32 i = 0; i < g_sound.device->effectChannelCount(); ++i) {
+      if (AuMixerChannel* ch = bank->channel(i)) ch->stop();
+    }
+  }
+  deleteSampleObjects();
+}
+
+i32 _LoadSampleResources() {
+  if (!g_sound.device || !g_sound.device->hasOutput()) return QX_OK;
+  if (!g_sound.samples) g_sound.samples = new (std::nothrow) QXSample*[QX_SOUND_SAMPLE_COUNT]();
+  if (!g_sound.samples) return QX_ERR_UNSUPPORTED;
+  bool any = false;
+  for (u32 n = 0; n < QX_SOUND_SAMPLE_COUNT; ++n) {
+    if (g_sound.samples[n]) {
+      any = true;
+      continue;
+    }
+    auto* sample = new (std::nothrow) QXSample;
+    if (sample && sample->load(static_cast<u16>(QX_SOUND_FIRST_ID + n)) == QX_OK) {
+      g_sound.samples[n] = sample;
+      any = true;
+    } else {
+      delete sample;
+    }
+  }
+  return any ? QX_OK : QX_ERR_UNSUPPORTED;
+}
+
+i32 _UnloadSampleResources() {
+  if (g_sound.device) g_sound.device->setActive(0);
+  // The music player is attached to the device's bank: it goes before the device.
+  if (g_sound.musicPlayer) {
+    g_sound.musicPlayer->detach();
+    delete g_sound.musicPlayer;
+    g_sound.musicPlayer = nullptr;
+  }
+  delete g_sound.device;
+  g_sound.device = nullptr;
+  deleteSampleObjects();
+  delete[] g_sound.samples;
+  g_sound.samples = nullptr;
+  return QX_OK;
+}
 
 AuWin32AudioDevice* QXGetAudioDevice() { return g_sound.device; }
 
 QXSample** QXGetSampleTable() { return g_sound.samples; }
 
 u16 QXGetSoundMasterScale() { return g_sound.masterScale; }
+
+AuSongPlayer*& QXMusicPlayerSlot() { return g_sound.musicPlayer; }

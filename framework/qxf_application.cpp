@@ -1,7 +1,14 @@
 #include "framework/qxf_application.h"
 
+#include <new>
+
 #include "audio/au_sound.h"
 #include "framework/qxf_error.h"
+#include "framework/qxf_graphics.h"
+#include "framework/qxf_resource.h"
+#include "framework/qxf_ui_load_screen.h"
+#include "framework/qxf_ui_metrics.h"
+#include "framework/qxf_ui_minimise.h"
 #include "host/host_window.h"
 #include "platform/qx_fullscreen.h"
 #include "platform/qx_status.h"
@@ -43,20 +50,76 @@ i32 CQXFApplication::runFrameLogic() { return 0; }
 
 i32 CQXFApplication::registerFactories() { return 0; }
 
+void CQXFApplication::stepLoadScreen() {
+  if (m_loadScreen) m_loadScreen->step();
+}
+
 i32 CQXFApplication::init() {
   const QXFScreenMode* modes = nullptr;
-  getScreenModes(&modes);
-  const i32 status = registerFactories();
+  const i32 count = getScreenModes(&modes);
+  if (m_loadScreen) m_loadScreen->addSteps(9);
+  i32 status = registerFactories();
   if (status < 0) return QXFReport(*this, status);
+  stepLoadScreen();
+  m_resources = new (std::nothrow) CQXFResourceManager(this);
+  if (!m_resources) return QXFReport(*this, QX_ERR_NO_MEMORY);
+  status = m_resources->init();
+  if (status < 0) return QXFReport(*this, status);
+  stepLoadScreen();
+  m_graphics = new (std::nothrow) CQXFGraphics(this);
+  if (!m_graphics) return QXFReport(*this, QX_ERR_NO_MEMORY);
+  status = m_graphics->init(count, modes);
+  if (status < 0) return QXFReport(*this, status);
+  stepLoadScreen();
+  LayoutTable = selectLayout(m_graphics->getScreenType());
+  if (!LayoutTable) return QXFReport(*this, QX_ERR_GENERAL);
+  if (m_loadScreen) m_loadScreen->open();
+  stepLoadScreen();
+  m_clock = new (std::nothrow) CQXFMetrics(this);
+  if (!m_clock) return QXFReport(*this, QX_ERR_NO_MEMORY);
+  stepLoadScreen();
   m_initialised = 1;
   return 0;
 }
 
-i32 CQXFApplication::shutdown() { return 0; }
+i32 CQXFApplication::shutdown() {
+  if (m_clock) {
+    delete m_clock;
+    m_clock = nullptr;
+    if (m_loadScreen) m_loadScreen->close();
+  }
+  stepLoadScreen();
+  if (m_graphics) {
+    m_graphics->shutdown();
+    delete m_graphics;
+    m_graphics = nullptr;
+  }
+  stepLoadScreen();
+  if (m_resources) {
+    m_resources->shutdown();
+    delete m_resources;
+    m_resources = nullptr;
+  }
+  stepLoadScreen();
+  return 0;
+}
 
-void CQXFApplication::draw() {}
+void CQXFApplication::draw() {
+  if (isSuspendedOrQuitting() || !m_input || !m_graphics) return;
+  m_graphics->drawToScreen();
+  m_graphics->buildPresentList();
+  if (m_minimise) m_minimise->draw();
+  m_graphics->flush();
+  m_graphics->presentDirty();
+  m_graphics->clearDirty();
+}
 
-void CQXFApplication::redrawAll() {}
+void CQXFApplication::redrawAll() {
+  if (isSuspendedOrQuitting() || !m_initialised || !m_graphics) return;
+  m_graphics->invalidateAll();
+  draw();
+  m_graphics->invalidateAll();
+}
 
 i32 CQXFApplication::handleSystemMessage(const QXSystemMessage& message) {
   switch (message.message) {
@@ -75,7 +138,10 @@ i32 CQXFApplication::handleSystemMessage(const QXSystemMessage& message) {
   return QX_NOT_HANDLED;
 }
 
-i32 CQXFApplication::handlePen(u32, i16, i16) { return QX_NOT_HANDLED; }
+i32 CQXFApplication::handlePen(u32 action, i16 x, i16 y) {
+  if (m_minimise && m_minimise->handlePen(action, x, y) == QX_HANDLED) return QX_HANDLED;
+  return QX_NOT_HANDLED;
+}
 
 i32 CQXFApplication::handleKey(u32, u32) { return QX_NOT_HANDLED; }
 
@@ -100,6 +166,7 @@ i32 CQXFApplication::runFrame() {
     return QX_ERR_QUIT;
   }
   beginFrame();
+  if (m_clock) m_clock->update();
   const i32 status = runFrameLogic();
   if (status < 0 || status == 1) return status;
   return 1;

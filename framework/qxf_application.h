@@ -92,6 +92,9 @@ class CQXFApplication : public CQXFObject {
   u32 m_idleFrames = 0;
 
  private:
+  // The load screen, when there is one, advances after each start-up and shut-down step.
+  void stepLoadScreen();
+
   u8 m_reinit = 0;
   u8 m_quit = 0;
   u8 m_active = 1;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/qx_blob.h"
 #include "platform/qx_raster.h"
 #include "platform/qx_rotate.h"
 #include "platform/qx_status.h"
@@ -181,8 +182,17 @@ i32 QXGraphicsPipe::flush() {
 
 void QXGraphicsPipe::execute(const u8* c, u16 type) const {
   switch (type) {
-    case QX_PIPE_BLOB:
+    case QX_PIPE_BLOB: {
+      const u16 flags = Get<u16>(c, 16);
+      const i16 x = Get<i16>(c, 18), y = Get<i16>(c, 20);
+      const u16 alpha = Get<u16>(c, 22);
+      if (flags & QX_PIPE_BLOB_POINTER) {
+        QXDrawBlobPtr(Get<const QXBlob*>(c, 8), x, y, flags, alpha);
+      } else {
+        QXDrawBlob(Get<u16>(c, 8), x, y, flags, alpha);
+      }
       break;
+    }
     case QX_PIPE_FILL: {
       i32 x0, y0, x1, y1;
       ClipToPlane(c, 12, x0, y0, x1, y1);

@@ -4,8 +4,10 @@
 #include <new>
 
 #include "platform/qx_blob.h"
+#include "platform/qx_fullscreen.h"
 #include "platform/qx_picture.h"
 #include "platform/qx_screen.h"
+#include "platform/qx_shell.h"
 #include "platform/qx_status.h"
 
 namespace {
@@ -60,15 +62,19 @@ void SelectDrawPlane(QXPlane* plane) {
 i32 QXStartGraphics() {
   g.planes.reset();
   g.planeCount = 0;
+  if (const u16 asked = QXGetAppInfo().planeTableSize; asked != 0) g.defaultPlaneCount = asked;
   const u16 count = g.defaultPlaneCount;
   g.planes.reset(new (std::nothrow) QXPlane[count]());
   if (!g.planes) return QX_ERR_NO_MEMORY;
   g.planeCount = count;
-  g.backBuffer = QXPlane{};
-  g.scaleBuffer = QXPlane{};
-  g.backBufferAddressable = false;
+  QXDeleteScreenBuffer();
+  QXDeleteScaleBuffer();
   g.drawPlane = &g.backBuffer;
   QXResetScreenMode();
+  QXShellState& shell = QXGetShellState();
+  shell.startingOrientation = 0;
+  shell.wantedOrientation = 0;
+  g.window = shell.mainWindow;
   DeleteDCs();
   HDC windowDC = GetDC(g.window);
   g.drawDC = CreateCompatibleDC(windowDC);
@@ -90,10 +96,12 @@ i32 QXStopGraphics() {
   QXDeleteScaleBuffer();
   g.drawPlane = &g.backBuffer;
   DeleteDCs();
+  QXRestoreScreenOrientation();
   return QX_OK;
 }
 
 void QXResetGraphics() {
+  QXDeleteAllPlanes();
   QXStopGraphics();
   g = GraphicsState{};
   g.drawPlane = &g.backBuffer;

@@ -88,52 +88,43 @@ i32 QXDrawPlaneRectList(i32 count, const i16* records) {
   return QX_OK;
 }
 
+namespace {
+
+// One axis of QXClipCopy: against the destination, then the source; an edge reached exactly counts.
+bool ClipAxis(i32& s, i32& d, i32& length, i32 srcSize, i32 dstSize) {
+  bool changed = false;
+  if (d < 0) {
+    s -= d;
+    length += d;
+    d = 0;
+    changed = true;
+  }
+  if (d + length >= dstSize) {
+    length = dstSize - d;
+    changed = true;
+  }
+  if (s < 0) {
+    d -= s;
+    length += s;
+    s = 0;
+    changed = true;
+  }
+  if (s + length >= srcSize) {
+    length = srcSize - s;
+    changed = true;
+  }
+  return changed;
+}
+
+}  // namespace
+
 i32 QXClipCopy(const QXPlane& src, const QXPlane& dst, i16& srcX, i16& srcY, i16& dstX, i16& dstY, i16& width,
                i16& height) {
   i32 sx = srcX, sy = srcY, dx = dstX, dy = dstY, w = width, h = height;
   if (dx + w < 0 || dy + h < 0 || dx >= dst.width || dy >= dst.height) return 0;
   if (sx + w < 0 || sy + h < 0 || sx >= src.width || sy >= src.height) return 0;
-  bool changed = false;
-  if (dx < 0) {
-    sx -= dx;
-    w += dx;
-    dx = 0;
-    changed = true;
-  }
-  if (dx + w >= dst.width) {
-    w = dst.width - dx;
-    changed = true;
-  }
-  if (dy < 0) {
-    sy -= dy;
-    h += dy;
-    dy = 0;
-    changed = true;
-  }
-  if (dy + h >= dst.height) {
-    h = dst.height - dy;
-    changed = true;
-  }
-  if (sx < 0) {
-    dx -= sx;
-    w += sx;
-    sx = 0;
-    changed = true;
-  }
-  if (sx + w >= src.width) {
-    w = src.width - sx;
-    changed = true;
-  }
-  if (sy < 0) {
-    dy -= sy;
-    h += sy;
-    sy = 0;
-    changed = true;
-  }
-  if (sy + h >= src.height) {
-    h = src.height - sy;
-    changed = true;
-  }
+  const bool changedX = ClipAxis(sx, dx, w, src.width, dst.width);
+  const bool changedY = ClipAxis(sy, dy, h, src.height, dst.height);
   // Far-off rectangles can leave values outside 16 bits; an empty copy then reports a zero size.
   if (w <= 0 || h <= 0) {
     w = std::max(w, 0);
@@ -149,7 +140,7 @@ i32 QXClipCopy(const QXPlane& src, const QXPlane& dst, i16& srcX, i16& srcY, i16
   dstY = static_cast<i16>(dy);
   width = static_cast<i16>(w);
   height = static_cast<i16>(h);
-  return changed ? 1 : 2;
+  return changedX || changedY ? 1 : 2;
 }
 
 i32 QXFillScreen(COLORREF colour) {

@@ -6,6 +6,7 @@
 #include "platform/qx_bytes.h"
 #include "platform/qx_shell.h"
 #include "platform/qx_status.h"
+#include "platform/qx_system.h"
 
 namespace {
 
@@ -165,6 +166,8 @@ i32 QXSavePreferences() {
 u32 QXGetPreferenceSize(u16 prefId, u8 saved) { return g_settings ? g_settings->getRecordSize(prefId, saved) : 0; }
 
 i32 QXWritePreferences(u16 prefId, u8 saved, const void* data, u32 size) {
+  QXTrace(0, "QXWritePreferences: writing %hd bytes from %lx to %s prefs id %hx", size, data, saved ? "saved" : "unsaved",
+          prefId);
   return g_settings ? g_settings->writeRecord(prefId, saved, size, data) : QX_ERR_GENERAL;
 }
 

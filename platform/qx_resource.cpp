@@ -8,6 +8,7 @@
 #include "platform/qx_bytes.h"
 #include "platform/qx_shell.h"
 #include "platform/qx_status.h"
+#include "platform/qx_system.h"
 
 namespace {
 
@@ -232,7 +233,11 @@ QXResource* CQXResourceSourceEXE::loadStringResource(u16 id) {
 
 CQXResourceSourcePDB::CQXResourceSourcePDB(const QXChar* name, u32 creator, u32 type, u8 writable)
     : database_(QXNewResourceDatabase()) {
-  if (database_ && database_->open(name, creator, type, writable ? 0 : 1, 0) != QX_OK) database_.reset();
+  QXTrace(0, "CQXResourceSourcePDB: Opening Source: %s", name);
+  if (database_ && database_->open(name, creator, type, writable ? 0 : 1, 0) != QX_OK) {
+    QXTrace(0, "CQXResourceSourcePDB: Open source failed");
+    database_.reset();
+  }
 }
 
 QXResource* CQXResourceSourcePDB::getResource(u32 type, u16 id) {

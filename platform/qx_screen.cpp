@@ -3,7 +3,14 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "audio/au_sound.h"
+#include "host/host_display.h"
+#include "host/host_window.h"
+#include "platform/qx_fullscreen.h"
+#include "platform/qx_resource.h"
+#include "platform/qx_shell.h"
 #include "platform/qx_status.h"
+#include "platform/qx_system.h"
 
 namespace {
 
@@ -16,15 +23,16 @@ ScreenState s;
 
 constexpr i16 kMaxModeId = 99;
 
-// System services the layout and the mode choice ask; these stand in until their owners land.
-bool CanRotate() { return false; }
-u32 SoundDeviceKind() { return 0; }
-i32 DeviceModel() { return 0; }
-bool ModeListed(u16) { return true; }
-void FitOrientation(u16, u16) {}
-u16 BorderColourIndex() { return 0; }
-bool FullScreenActive() { return false; }
-void QueryInputPanel(QXLayoutInput& in) { in.panelKnown = false; }
+// The input panel's information: the visible desktop, and whether it ends where the panel begins.
+void QueryInputPanel(QXLayoutInput& in) {
+  SIPINFO info{};
+  info.cbSize = sizeof info;
+  in.panelKnown = SHSipInfo(SPI_GETSIPINFO, 0, &info, 0) != FALSE;
+  if (!in.panelKnown) return;
+  in.visibleTop = info.rcVisibleDesktop.top;
+  in.visibleBottom = info.rcVisibleDesktop.bottom;
+  in.panelAtBottom = info.rcVisibleDesktop.bottom == info.rcSipRect.top;
+}
 
 // The DC presentation and border painting draw on: the paint DC while painting, else the window's.
 class WindowDC {
@@ -83,7 +91,7 @@ void QXResetScreenMode() { s = ScreenState{}; }
 
 i32 QXCompareModeSize(i32 screenW, i32 screenH, i32 modeW, i32 modeH) {
   if (modeW == screenW && modeH == screenH) return 3;
-  if (modeW == screenH && modeH == screenW && CanRotate()) return 2;
+  if (modeW == screenH && modeH == screenW && QXCanRotateScreen()) return 2;
   if (modeW == modeH && (modeW == screenH || modeW == screenW)) return 1;
   return 0;
 }
@@ -97,13 +105,11 @@ bool QXScreenSupportsMode(u16 depth, u16, u16) {
 
 i32 QXChooseGraphicsMode(i32 count, const QXFScreenMode* table, i16* outModeId, i32* outIndex,
                          i32* outFirstDepthIndex, i32* outFirstAvailableIndex) {
-  HDC dc = GetDC(QXGetGraphicsWindow());
-  const i32 w = GetDeviceCaps(dc, HORZRES);
-  const i32 h = GetDeviceCaps(dc, VERTRES);
-  ReleaseDC(QXGetGraphicsWindow(), dc);
-  const u32 kind = SoundDeviceKind();
+  const i32 w = GetSystemMetrics(SM_CXSCREEN);
+  const i32 h = GetSystemMetrics(SM_CYSCREEN);
+  const i32 kind = QXGetSoundDeviceKind();
   const bool anyDevice = kind == 4 || kind == 1;
-  const i32 model = DeviceModel();
+  const i32 model = static_cast<i32>(QXGetDeviceModel());
 
   i16 modeId = kMaxModeId;
   i32 index = kMaxModeId, firstDepth = kMaxModeId, firstAvailable = kMaxModeId;
@@ -131,7 +137,7 @@ i32 QXChooseGraphicsMode(i32 count, const QXFScreenMode* table, i16* outModeId, 
       }
     }
   }
-  if (bestFit == 2 && index != kMaxModeId) FitOrientation(table[index].width, table[index].height);
+  if (bestFit == 2 && index != kMaxModeId) QXFitScreenOrientation(table[index].width, table[index].height);
   if (outModeId) *outModeId = modeId;
   if (outIndex) *outIndex = index;
   if (outFirstDepthIndex) *outFirstDepthIndex = firstDepth;
@@ -140,15 +146,17 @@ i32 QXChooseGraphicsMode(i32 count, const QXFScreenMode* table, i16* outModeId, 
   return firstAvailable != kMaxModeId ? QX_ERR_STREAM : QX_ERR_NO_MODE;
 }
 
-bool QXIsGraphicsModeAvailable(u16 modeId) { return ModeListed(modeId); }
+bool QXIsGraphicsModeAvailable(u16 modeId) { return QXGetResourceManager().isGraphicsModeAvailable(modeId) != 0; }
 
 i32 QXSetGraphicsMode(u16 modeId) {
   s.layout.graphicsMode = modeId;
+  CQXResourceManager& resources = QXGetResourceManager();
+  resources.setGraphicsMode(modeId, QXGetLanguage());
   return QX_OK;
 }
 
 i32 QXSetScreenMode(u16 depth, u16 width, u16 height) {
-  s.layout.borderColour = QXColourTable[BorderColourIndex() & 0xFF];
+  s.layout.borderColour = QXColourTable[QXGetAppInfo().borderColourIndex & 0xFF];
   if (!QXScreenSupportsMode(depth, width, height)) return QX_ERR_NO_MODE;
   s.layout.logical = QXRect{0, 0, static_cast<i16>(width), static_cast<i16>(height)};
   QXComputeScreenLayout(false);
@@ -220,12 +228,10 @@ QXRect QXLayoutScreen(const QXLayoutInput& in, bool keepExisting) {
 }
 
 QXRect QXComputeScreenLayout(bool keepExisting) {
-  HDC dc = GetDC(QXGetGraphicsWindow());
   QXLayoutInput in{};
-  in.screenWidth = static_cast<i16>(GetDeviceCaps(dc, HORZRES));
-  in.screenHeight = static_cast<i16>(GetDeviceCaps(dc, VERTRES));
-  ReleaseDC(QXGetGraphicsWindow(), dc);
-  in.fullScreen = FullScreenActive();
+  in.screenWidth = static_cast<i16>(GetSystemMetrics(SM_CXSCREEN));
+  in.screenHeight = static_cast<i16>(GetSystemMetrics(SM_CYSCREEN));
+  in.fullScreen = QXIsFullScreenActive() != 0;
   if (!in.fullScreen) QueryInputPanel(in);
   return QXLayoutScreen(in, keepExisting);
 }

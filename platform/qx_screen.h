@@ -3,16 +3,8 @@
 
 #include "host/host_gdi.h"
 #include "platform/qx_plane.h"
+#include "platform/qx_screen_mode.h"
 #include "platform/qx_types.h"
-
-// One entry of the application's screen-mode table.
-struct QXFScreenMode {
-  i16 modeId;  // graphics-mode id and screen type; 99 and above are never chosen
-  u16 depth;
-  u16 width;
-  u16 height;
-  i32 device;  // 0 any; -1 any while the sound device is of kind 1 or 4; else the device model
-};
 
 constexpr u16 QX_NO_GRAPHICS_MODE = 0xFFFF;
 constexpr i32 QX_SCALE_ONE = 2048;

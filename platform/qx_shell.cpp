@@ -5,7 +5,9 @@
 #include "host/host_resources.h"
 #include "host/host_window.h"
 #include "platform/qx_alerts.h"
+#include "platform/qx_font.h"
 #include "platform/qx_fullscreen.h"
+#include "platform/qx_plane.h"
 #include "platform/qx_prefs.h"
 #include "platform/qx_resource.h"
 #include "platform/qx_status.h"
@@ -53,12 +55,12 @@ void loadText(i16 id, QXChar* buffer, int capacity) {
 }
 
 // Each step below is the named subsystem's start or stop call.
-i32 startGraphics() { return QX_OK; }
-i32 startFontHook() { return QX_OK; }
-i32 startFont() { return QX_OK; }
-void stopFont() {}
-void stopFontHook() {}
-void stopGraphics() {}
+i32 startGraphics() { return QXStartGraphics(); }
+i32 startFontHook() { return QXStartFontHook(); }
+i32 startFont() { return QXStartFont(); }
+void stopFont() { QXStopFont(); }
+void stopFontHook() { QXStopFontHook(); }
+void stopGraphics() { QXStopGraphics(); }
 
 i32 startApplicationObject() {
   QXPlatformPrefs& prefs = QXGetPlatformPrefs();

@@ -6,7 +6,7 @@
 
 #include "platform/qx_bytes.h"
 #include "platform/qx_status.h"
-#include "tools/lib/au_sample_writer.h"
+#include "tools/lib/resbuild_wave.h"
 
 TEST(AuSampleData, AdpcmWorkedBytes) {
   const u8 zero[1] = {0x00};

@@ -7,7 +7,7 @@
 #include "audio/au_mixer.h"
 #include "audio/au_player.h"
 #include "audio/au_song.h"
-#include "tools/lib/au_module_writer.h"
+#include "tools/lib/resbuild_module.h"
 
 template <class Song>
 struct AuRig {

@@ -9,7 +9,7 @@
 #include "host/headless/headless_waveout.h"
 #include "host/host_settings.h"
 #include "platform/qx_status.h"
-#include "tools/lib/au_sample_writer.h"
+#include "tools/lib/resbuild_wave.h"
 
 namespace {
 

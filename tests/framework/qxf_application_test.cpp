@@ -10,6 +10,7 @@
 #include "host/host_window.h"
 #include "platform/qx_status.h"
 #include "platform/qx_window.h"
+#include "tests/framework/qxf_graphics_modes.h"
 
 namespace {
 
@@ -43,6 +44,16 @@ class TestApplication : public CQXFApplication {
     CQXFApplication::draw();
   }
   void reportError(const char* file, i32, i32 status) override { reports.push_back({file, status}); }
+  // The framework's init starts the graphics in a screen mode and selects its layout.
+  i32 getScreenModes(const QXFScreenMode** table) override {
+    static const QXFScreenMode mode{67, 16, 240, 240, 0};
+    *table = &mode;
+    return 1;
+  }
+  const i16* selectLayout(u16) override {
+    static const i16 layout[1] = {};
+    return layout;
+  }
 
   i32 initStatus = 0;
   i32 logicStatus = 0;
@@ -71,10 +82,12 @@ class EntryTest : public ::testing::Test {
     QXAppHooks hooks;
     hooks.createApplication = MakeTestApplication;
     QXInstallAppHooks(hooks);
+    QXFTestAddScreenModes();
   }
   void TearDown() override {
     QXAppStop();
     QXInstallAppHooks(QXAppHooks{});
+    QXGetResourceManager().reset();
   }
   // The log since the last call.
   std::vector<std::string> taken() {

@@ -5,6 +5,7 @@
 #include "game/screens/app_application_layout.h"
 #include "platform/qx_screen_mode.h"
 #include "platform/qx_shell.h"
+#include "tests/framework/qxf_graphics_modes.h"
 
 namespace {
 
@@ -107,10 +108,12 @@ TEST(AppHooks, InstallTheGamesFillerAndFactory) {
   EXPECT_EQ(info.title, 7420);
   EXPECT_EQ(AppOnFirstRun(), 2);
   EXPECT_EQ(QXAppOnError(-9), 2u);
+  QXFTestAddScreenModes();
   ASSERT_EQ(QXAppStart(), 0);
   EXPECT_NE(dynamic_cast<CAppApplication*>(QXGetApplication()), nullptr);
   EXPECT_EQ(QXAppStop(), 0);
   QXInstallAppHooks(QXAppHooks{});
+  QXGetResourceManager().reset();
 }
 
 }  // namespace

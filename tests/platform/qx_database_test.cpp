@@ -56,6 +56,7 @@ TEST_F(DatabaseTest, OneFiveByteEntrySavesAs95BytesAndLoadsLazily) {
   std::filesystem::remove(save + "/One.pdb");
   EXPECT_EQ(db->getResource(kRes, 7), nullptr);
   EXPECT_EQ(db->readResource(kRes, 7, 5, nullptr), QX_ERR_GENERAL);
+  EXPECT_EQ(db->loadAllResources(), QX_ERR_GENERAL);
   EXPECT_EQ(db->save(), QX_ERR_GENERAL);  // read-only
   EXPECT_EQ(db->close(), QX_OK);
 }
@@ -292,6 +293,8 @@ TEST_F(DatabaseTest, RecordDatabaseRoundTrip) {
   EXPECT_EQ(QXLoadU32be(&file[78]), 112u);
 
   ASSERT_EQ(db.open(u"Records", kCreator, kType, 0), QX_OK);
+  EXPECT_EQ(db.open(u"Records", kCreator, kType, 0), QX_ERR_DB_NOT_FOUND);
+  EXPECT_TRUE(db.isOpen());
   EXPECT_EQ(db.getRecordCount(), 4);
   EXPECT_EQ(db.getRecordSize(1), 0u);
   EXPECT_EQ(std::memcmp(db.getRecord(2), "xyz", 3), 0);

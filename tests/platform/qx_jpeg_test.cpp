@@ -10,6 +10,7 @@
 #include <jpeglib.h>
 
 #include "platform/qx_jpeg.h"
+#include "tools/lib/resbuild_qpln.h"
 
 namespace {
 
@@ -56,29 +57,11 @@ std::vector<u8> encodeJpeg(const std::vector<u8>& rgb, int width, int height, in
   return jpeg;
 }
 
-// The entropy-coded segment between the scan header and the end marker, without byte stuffing, behind
-// the 6-byte little-endian header.
 std::vector<u8> stripJpeg(const std::vector<u8>& jpeg, int width, int height, int quality) {
-  std::vector<u8> out = {static_cast<u8>(width), static_cast<u8>(width >> 8), static_cast<u8>(height),
-                         static_cast<u8>(height >> 8), static_cast<u8>(quality), static_cast<u8>(quality >> 8)};
-  size_t at = 2;
-  while (at + 4 <= jpeg.size()) {
-    const u8 marker = jpeg[at + 1];
-    const size_t length = static_cast<size_t>(jpeg[at + 2] << 8 | jpeg[at + 3]);
-    at += 2 + length;
-    if (marker == 0xDA) break;
-  }
-  for (; at + 1 < jpeg.size(); ++at) {
-    if (jpeg[at] != 0xFF) {
-      out.push_back(jpeg[at]);
-      continue;
-    }
-    if (jpeg[at + 1] == 0xD9) break;
-    EXPECT_EQ(jpeg[at + 1], 0x00) << "unexpected marker in the scan";
-    out.push_back(0xFF);
-    ++at;
-  }
-  return out;
+  std::vector<u8> stream =
+      QXPlnStreamFromJpeg(jpeg, static_cast<u16>(width), static_cast<u16>(height), static_cast<u16>(quality));
+  EXPECT_FALSE(stream.empty());
+  return stream;
 }
 
 std::vector<u16> decodeWithLibjpeg(const std::vector<u8>& jpeg) {

@@ -1,4 +1,4 @@
-#include "tools/lib/au_module_writer.h"
+#include "tools/lib/resbuild_module.h"
 
 #include <algorithm>
 #include <cstring>

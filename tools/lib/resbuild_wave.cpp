@@ -1,8 +1,9 @@
-#include "tools/lib/au_sample_writer.h"
+#include "tools/lib/resbuild_wave.h"
 
 #include <algorithm>
 
 #include "platform/qx_bytes.h"
+#include "tools/lib/resbuild.h"
 
 std::vector<u8> AuWriteWave(u32 rate, u16 bits, std::span<const u8> sampleBytes) {
   QXByteWriter out;
@@ -55,3 +56,44 @@ std::vector<u8> AuEncodeAdpcm(std::span<const i16> samples) {
   }
   return out;
 }
+
+bool AuParseSampleLine(const std::vector<std::string>& line, i64 minimum, i64 maximum, std::vector<i64>& out, std::string& error) {
+  for (size_t i = 1; i < line.size(); ++i) {
+    i64 v = 0;
+    if (!QXResParseNumber(line[i], minimum, maximum, v)) return (error = "bad sample " + line[i], false);
+    out.push_back(v);
+  }
+  return true;
+}
+
+namespace {
+
+bool writeWave(const QXResManifestEntry& entry, QXResDatabaseBuilder& database, std::string& error) {
+  i64 rate = 22050;
+  i64 bits = 8;
+  std::vector<i64> samples;
+  for (const std::vector<std::string>& line : entry.lines) {
+    if (line.size() == 2 && line[0] == "rate") {
+      if (!QXResParseNumber(line[1], 1, 65535, rate)) return (error = "rate must be 1 to 65535", false);
+    } else if (line.size() == 2 && line[0] == "bits") {
+      if (!QXResParseNumber(line[1], 8, 16, bits) || (bits != 8 && bits != 16)) return (error = "bits must be 8 or 16", false);
+    } else if (!line.empty() && line[0] == "samples") {
+      if (!AuParseSampleLine(line, bits == 8 ? 0 : -32768, bits == 8 ? 255 : 32767, samples, error)) return false;
+    } else {
+      return (error = "a WAVE block holds rate, bits and samples lines", false);
+    }
+  }
+  QXByteWriter body;
+  for (i64 v : samples) {
+    if (bits == 8) body.u8v(static_cast<u8>(v));
+    else body.u16le(static_cast<u16>(v));
+  }
+  if (!database.add(entry.type, entry.id, AuWriteWave(static_cast<u32>(rate), static_cast<u16>(bits), body.bytes()))) {
+    return (error = "duplicate resource", false);
+  }
+  return true;
+}
+
+}  // namespace
+
+QX_RES_WRITER("WAVE", writeWave);

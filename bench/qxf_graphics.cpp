@@ -1,0 +1,186 @@
+// A frame of the tank through the dirty-cell grid and the pipe, beside a plain redraw of the whole
+// scene every frame; and bitmap text drawn through the font manager, in characters per second, with its
+// glyph lookup beside the linear search per character it replaces.
+#include <benchmark/benchmark.h>
+
+#include "framework/qxf_font_manager.h"
+#include "tests/framework/qxf_graphics_stand.h"
+
+namespace {
+
+using qxf_stand::Solid;
+using qxf_stand::Stand;
+
+constexpr u16 kBackground = 1;
+constexpr u16 kSpriteSet = 5;
+constexpr u16 kSprite = 300;  // 24 x 16
+constexpr u16 kScenery = 301;  // 8 x 8
+constexpr int kSceneryCount = 200;
+
+struct Sprite {
+  i16 x, y, dx, dy;
+};
+
+// The stand with a background plane and a sheet of two blobs.
+class Scene {
+ public:
+  explicit Scene(int moving) {
+    stand.source().put(QXFourCC("qBST"), kSpriteSet,
+                       qxf_stand::SpriteSet(kSprite, {Solid(24, 16, 0xF800), Solid(8, 8, 0x07E0)}));
+    stand.app->init();
+    graphics = &stand.graphics();
+    graphics->loadBlobSet(kSpriteSet);
+    QXCreatePlane(kBackground, 240, 240, false);
+    u16* bits = QXGetPlaneBits(QXGetPlane(kBackground, false), 0);
+    for (int i = 0; i < 240 * 240; ++i) bits[i] = static_cast<u16>(i * 7);
+    for (int i = 0; i < moving; ++i)
+      sprites.push_back(Sprite{static_cast<i16>((i * 37) % 216), static_cast<i16>((i * 53) % 224),
+                               static_cast<i16>(1 + i % 3), static_cast<i16>(1 + i % 2)});
+    for (int i = 0; i < kSceneryCount; ++i)
+      scenery.push_back(Sprite{static_cast<i16>((i * 29) % 232), static_cast<i16>(200 + (i * 11) % 32), 0, 0});
+  }
+
+  void move(bool invalidate) {
+    for (Sprite& s : sprites) {
+      if (invalidate) graphics->invalidateRect(s.x, s.y, 24, 16);
+      s.x = static_cast<i16>(s.x + s.dx);
+      s.y = static_cast<i16>(s.y + s.dy);
+      if (s.x < 0 || s.x > 216) s.dx = static_cast<i16>(-s.dx);
+      if (s.y < 0 || s.y > 224) s.dy = static_cast<i16>(-s.dy);
+      if (invalidate) graphics->invalidateRect(s.x, s.y, 24, 16);
+    }
+  }
+
+  // One frame as the application draws it, one opaque form holding the tank.
+  void dirtyFrame() {
+    move(true);
+    graphics->drawToScreen();
+    graphics->buildPresentList();
+    graphics->coverRect(QXRect{0, 0, 240, 240});
+    graphics->ageCovers();
+    if (graphics->computeUncovered()) {
+      graphics->buildRedrawList();
+      graphics->fillBackground(kBackground);
+      for (const Sprite& s : scenery)
+        if (graphics->isRectDirty(s.x, s.y, 8, 8)) graphics->drawBlob(kScenery, s.x, s.y, 0, 255);
+      for (const Sprite& s : sprites)
+        if (graphics->isRectDirty(s.x, s.y, 24, 16)) graphics->drawBlob(kSprite, s.x, s.y, 0, 255);
+    }
+    graphics->flush();
+    graphics->presentDirty();
+    graphics->clearDirty();
+  }
+
+  // The same scene drawn whole and presented whole.
+  void fullFrame() {
+    move(false);
+    graphics->drawToScreen();
+    graphics->drawPlane(kBackground, 0, 0, 240, 240, 0, 0);
+    for (const Sprite& s : scenery) graphics->drawBlob(kScenery, s.x, s.y, 0, 255);
+    for (const Sprite& s : sprites) graphics->drawBlob(kSprite, s.x, s.y, 0, 255);
+    graphics->flush();
+    graphics->presentRect(nullptr);
+  }
+
+  Stand stand;
+  CQXFGraphics* graphics = nullptr;
+  std::vector<Sprite> sprites;
+  std::vector<Sprite> scenery;
+};
+
+void BM_FrameDirtyGrid(benchmark::State& state) {
+  Scene scene(static_cast<int>(state.range(0)));
+  scene.graphics->invalidateAll();
+  scene.dirtyFrame();
+  for (auto _ : state) scene.dirtyFrame();
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_FrameFullRedraw(benchmark::State& state) {
+  Scene scene(static_cast<int>(state.range(0)));
+  for (auto _ : state) scene.fullFrame();
+  state.SetItemsProcessed(state.iterations());
+}
+
+// Moving sprites: each gives two invalidations per frame beside the 200 scenery draws.
+BENCHMARK(BM_FrameDirtyGrid)->Arg(10)->Arg(40)->Arg(120);
+BENCHMARK(BM_FrameFullRedraw)->Arg(10)->Arg(40)->Arg(120);
+
+const QXChar kGameSet[] =
+    u"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!$%'-,.?:/+()={}@abcdefghijklmnopqrstuvwxyz\u00C0\u00C8\u00CC\u00D2"
+    u"\u00D9\u00E0\u00E8\u00EC\u00F2\u00F9\u00C1\u00C9\u00CD\u00D3\u00DA\u00DD\u00E1\u00E9\u00ED\u00F3\u00FA"
+    u"\u00FD\u00C2\u00CA\u00CE\u00D4\u00DB\u00E2\u00EA\u00EE\u00F4\u00FB\u00C3\u00D1\u00D5\u00E3\u00F1\u00F5"
+    u"\u00C4\u00CB\u00CF\u00D6\u00DC\u0178\u00E4\u00EB\u00EF\u00F6\u00FC\u00FF\u00C5\u00E5\u00C6\u00E6\u00EE"
+    u"\u00A3\u00C7\u00E7\u00D0\u00F0\u00D8\u00F8\u00BF\u00A1\u00DF";
+const QXChar kLine[] = u"Feed your guppies: 1250 coins, \u00E9t\u00E9 \u00FCber!";
+constexpr u16 kFont = 1000;
+
+class TextScene {
+ public:
+  TextScene() {
+    std::vector<qxf_stand::GlyphSpec> glyphs;
+    for (int i = 0; kGameSet[i]; ++i) glyphs.push_back(Solid(static_cast<i16>(4 + i % 4), 9, 0xFFFF));
+    stand.source().put(QXFourCC("qBST"), 7, qxf_stand::SpriteSet(kFont, glyphs));
+    stand.app->init();
+    stand.graphics().loadBlobSet(7);
+    stand.graphics().drawToScreen();
+    fonts = std::make_unique<CQXFFontManager>(stand.app.get());
+    fonts->init(kGameSet);
+  }
+  Stand stand;
+  std::unique_ptr<CQXFFontManager> fonts;
+};
+
+constexpr int kLineLength = sizeof(kLine) / sizeof(kLine[0]) - 1;
+
+void BM_TextDraw(benchmark::State& state) {
+  TextScene scene;
+  for (auto _ : state) {
+    for (int row = 0; row < 20; ++row)
+      scene.fonts->drawText(kLine, 0, static_cast<i16>(row * 11), 240, QXF_ALIGN_LEFT, kFont, 255);
+    scene.stand.graphics().flush();
+  }
+  state.SetItemsProcessed(state.iterations() * 20 * kLineLength);
+}
+BENCHMARK(BM_TextDraw);
+
+void BM_GlyphLookupTable(benchmark::State& state) {
+  TextScene scene;
+  for (auto _ : state) {
+    u32 sum = 0;
+    for (const QXChar* p = kLine; *p; ++p) sum += scene.fonts->glyphIndex(*p, kFont);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kLineLength);
+}
+BENCHMARK(BM_GlyphLookupTable);
+
+// The search the table replaces: linear from the character's class start.
+int IndexIn(const QXChar* set, QXChar ch) {
+  for (int i = 0; set[i]; ++i)
+    if (set[i] == ch) return i;
+  return 0;
+}
+
+u16 LinearGlyph(QXChar ch, u16 font) {
+  static const int lower = IndexIn(kGameSet, u'a'), digit = IndexIn(kGameSet, u'0'), other = 1;
+  int start = other;
+  if (ch >= u'a' && ch <= u'z') start = lower;
+  else if (ch >= u'A' && ch <= u'Z') start = 0;
+  else if (ch >= u'0' && ch <= u'9') start = digit;
+  for (int i = start; kGameSet[i]; ++i)
+    if (kGameSet[i] == ch) return static_cast<u16>(font + i);
+  return QX_NONE;
+}
+
+void BM_GlyphLinearSearch(benchmark::State& state) {
+  for (auto _ : state) {
+    u32 sum = 0;
+    for (const QXChar* p = kLine; *p; ++p) sum += LinearGlyph(*p, kFont);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kLineLength);
+}
+BENCHMARK(BM_GlyphLinearSearch);
+
+}  // namespace

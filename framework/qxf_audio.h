@@ -1,0 +1,71 @@
+// The framework's face of the audio engine: sound effects by sample id with pan, pitch, volume and
+// priority, tracker music by order position, and the saved volumes and mutes.
+#pragma once
+
+#include "framework/qxf_object.h"
+
+class AuWin32AudioDevice;
+class AuMixerChannel;
+class AuSong;
+class AuSongPlayer;
+class QXSample;
+
+class CQXFAudioManager : public CQXFObject {
+ public:
+  explicit CQXFAudioManager(CQXFObject* parent);
+  ~CQXFAudioManager() override;
+
+  i32 init();
+  i32 shutdown();
+  i32 update();
+
+  // Sound mode 1: answers 1 and plays nothing. Semitones -12..11; a pan outside 0..15 plays centred.
+  i32 playSound(u32 soundId, i16 pan, i16 semitones, i16 volume, i16 priority);
+  i32 startSample(u32 soundId, i16 priority, i32* outChannel, u8 flag);
+  i32 setChannelPan(i32 channel, i32 pan);
+  i32 setChannelPeriod(i32 channel, i32 period);
+  i32 setChannelVolume(i32 channel, i32 volume);
+  AuMixerChannel* channelAt(i32 channel);
+
+  void setSoundMode(u32 mode);
+  u32 getSoundMode() const;
+  void setEffectsVolume(u16 volume);
+  u16 getEffectsVolume() const;
+  void setEffectsMuted(u8 flag);
+  u8 isEffectsMuted() const;
+  void setMusicVolume(u16 volume);
+  u16 getMusicVolume() const;
+  void setMusicMuted(u8 flag);
+  u8 isMusicMuted() const;
+  void applyVolumes();
+  bool isAvailable() const;
+
+  // (table[semitone] x 16) >> octave, minus 1712; 0 for a semitone outside 0..11.
+  static i32 noteToPeriod(i32 octave, i32 semitone);
+
+  i32 loadImpulseTrackerMusic(const QXString& fileName);
+  void playMusic(i16 track);
+  void changeMusic(i16 track, bool force);
+
+  AuWin32AudioDevice* device() const { return m_device; }
+  AuSongPlayer* player() const { return m_player; }
+  AuSong* song() const { return m_song; }
+  i16 currentTrack() const { return m_currentTrack; }
+
+ private:
+  i32 loadMusicFile(AuSong* song, const QXString& fileName);
+  void startSong(AuSong* song);
+  bool createPlayer(AuSong* song);
+  void deletePlayer();
+  // Gives the player no song and waits until the mixer has surely left the old song's data.
+  void stopSong();
+  template <class Set>
+  i32 changeChannel(i32 channel, i32 value, Set set);
+
+  u32 m_sampleSlots = 64;
+  AuWin32AudioDevice* m_device = nullptr;
+  QXSample** m_samples = nullptr;
+  AuSongPlayer* m_player = nullptr;
+  AuSong* m_song = nullptr;
+  i16 m_currentTrack = -1;
+};

@@ -1,0 +1,190 @@
+#include "framework/qxf_graphics_grid.h"
+
+#include <bit>
+
+namespace {
+
+// 16-bit sums as the rectangles carry them, so a far edge wraps the way the stored values would.
+i16 Add16(i32 a, i32 b) { return static_cast<i16>(static_cast<u16>(a + b)); }
+
+}  // namespace
+
+void CQXFDirtyGrid::setup(u16 width, u16 height) {
+  m_width = width;
+  m_height = height;
+  m_cellWidth = static_cast<u16>((width + kCells - 1) / kCells);
+  m_cellHeight = static_cast<u16>((height + kCells - 1) / kCells);
+  m_dirty = {};
+  m_uncovered = {};
+  m_cover = {};
+  m_nextDirty = {};
+  m_nextFullRedraw = false;
+  m_drawing = false;
+  m_fullRedraw = true;
+  m_present.clear();
+  m_redraw.clear();
+  m_present.reserve(kCells);
+  m_redraw.reserve(kCells * kCells);
+}
+
+int CQXFDirtyGrid::column(i16 x) const {
+  if (x < 0 || m_cellWidth == 0) return 0;
+  if (x >= m_width) return kCells - 1;
+  return x / m_cellWidth;
+}
+
+int CQXFDirtyGrid::row(i16 y) const {
+  if (y < 0 || m_cellHeight == 0) return 0;
+  if (y >= m_height) return kCells - 1;
+  return y / m_cellHeight;
+}
+
+void CQXFDirtyGrid::invalidateAll() {
+  if (m_drawing)
+    m_nextFullRedraw = true;
+  else
+    m_fullRedraw = true;
+}
+
+void CQXFDirtyGrid::invalidateRect(i16 x, i16 y, i16 width, i16 height) {
+  if (m_cellWidth == 0 || m_cellHeight == 0) return;
+  if (m_drawing ? m_nextFullRedraw : m_fullRedraw) return;
+  const int c0 = column(x);
+  const int c1 = column(Add16(x, width));
+  const int r0 = row(y);
+  const int r1 = row(Add16(y, height));
+  if (c1 < c0) return;
+  const u32 mask = columnMask(c0, c1);
+  auto& rows = m_drawing ? m_nextDirty : m_dirty;
+  for (int r = r0; r <= r1; ++r) rows[r] |= mask;
+}
+
+bool CQXFDirtyGrid::isRectDirty(i16 x, i16 y, i16 width, i16 height) const {
+  if (m_fullRedraw) return true;
+  if (m_cellWidth == 0 || m_cellHeight == 0) return false;
+  const int c0 = column(x);
+  const int c1 = column(Add16(x, width));
+  const int r0 = row(y);
+  const int r1 = row(Add16(y, height));
+  if (c1 < c0) return false;
+  const u32 mask = columnMask(c0, c1);
+  for (int r = r0; r <= r1; ++r) {
+    if (m_dirty[r] & m_uncovered[r] & mask) return true;
+  }
+  return false;
+}
+
+void CQXFDirtyGrid::coverRect(const QXRect& rect) {
+  for (auto& column : m_cover) {
+    for (u8& age : column) {
+      if (age != 0) ++age;
+    }
+  }
+  if (rect.width <= 0 || rect.height <= 0 || m_cellWidth == 0 || m_cellHeight == 0) return;
+  // Only cells wholly inside the rectangle are covered; the far bound is exclusive.
+  const int c0 = column(Add16(rect.x, m_cellWidth - 1));
+  const int c1 = column(Add16(rect.x, rect.width - 1));
+  const int r0 = row(Add16(rect.y, m_cellHeight - 1));
+  const int r1 = row(Add16(rect.y, rect.height - 1));
+  for (int c = c0; c < c1; ++c) {
+    for (int r = r0; r < r1; ++r) {
+      if (m_cover[c][r] == 0) m_cover[c][r] = 1;
+    }
+  }
+}
+
+void CQXFDirtyGrid::ageCovers() {
+  for (auto& column : m_cover) {
+    for (u8& age : column) {
+      if (age != 0) --age;
+    }
+  }
+}
+
+bool CQXFDirtyGrid::computeUncovered() {
+  bool any = false;
+  for (int r = 0; r < kCells; ++r) {
+    u32 mask = 0;
+    for (int c = 0; c < kCells; ++c) {
+      if (m_cover[c][r] == 0) mask |= 1u << c;
+    }
+    m_uncovered[r] = mask;
+    if (mask != 0) any = true;
+  }
+  return any;
+}
+
+QXRect CQXFDirtyGrid::cellRect(int c0, int c1, int r0, int rows) const {
+  QXRect rect;
+  rect.x = static_cast<i16>(c0 * m_cellWidth);
+  rect.y = static_cast<i16>(r0 * m_cellHeight);
+  rect.width = static_cast<i16>((c1 - c0 + 1) * m_cellWidth + 1);
+  rect.height = static_cast<i16>(rows * m_cellHeight + 1);
+  if (rect.x + rect.width > m_width) rect.width = static_cast<i16>(m_width - rect.x);
+  return rect;
+}
+
+void CQXFDirtyGrid::buildPresentList() {
+  m_drawing = true;
+  if (m_fullRedraw) return;
+  m_present.clear();
+  int lastRow = -2;  // the row that produced or last grew the final rectangle
+  for (int r = 0; r < kCells; ++r) {
+    const u32 mask = m_dirty[r];
+    if (mask == 0) continue;
+    const int c0 = std::countr_zero(mask);
+    const int c1 = 31 - std::countl_zero(mask);
+    m_dirty[r] = columnMask(c0, c1);
+    const QXRect rect = cellRect(c0, c1, r, 1);
+    if (lastRow == r - 1 && m_present.back().x == rect.x && m_present.back().width == rect.width) {
+      m_present.back().height = static_cast<i16>(m_present.back().height + m_cellHeight);
+    } else {
+      m_present.push_back(rect);
+    }
+    lastRow = r;
+  }
+  if (!m_present.empty()) {
+    QXRect& last = m_present.back();
+    if (last.y + last.height > m_height) last.height = static_cast<i16>(m_height - last.y);
+  }
+}
+
+void CQXFDirtyGrid::buildRedrawList() {
+  m_redraw.clear();
+  if (m_fullRedraw) return;
+  std::array<u32, kCells> visible{};
+  bool anyCovered = false;
+  for (int r = 0; r < kCells; ++r) {
+    visible[r] = m_dirty[r] & m_uncovered[r];
+    if (visible[r] != m_dirty[r]) anyCovered = true;
+  }
+  if (!anyCovered) {
+    m_redraw = m_present;
+    return;
+  }
+  for (int r = 0; r < kCells; ++r) {
+    while (visible[r] != 0) {
+      const int c0 = std::countr_zero(visible[r]);
+      const int c1 = c0 + std::countr_one(visible[r] >> c0) - 1;
+      const u32 run = columnMask(c0, c1);
+      int k = r;
+      while (k < kCells && (visible[k] & run) == run) {
+        visible[k] &= ~run;
+        ++k;
+      }
+      QXRect rect = cellRect(c0, c1, r, k - r);
+      if (rect.y + rect.height > m_height) rect.height = static_cast<i16>(m_height - rect.y);
+      m_redraw.push_back(rect);
+    }
+  }
+}
+
+void CQXFDirtyGrid::clear() {
+  m_fullRedraw = m_nextFullRedraw;
+  m_dirty = m_nextDirty;
+  m_nextDirty = {};
+  m_nextFullRedraw = false;
+  m_drawing = false;
+  m_uncovered = {};
+  m_cover = {};
+}

@@ -1,0 +1,135 @@
+#include "audio/au_sound.h"
+
+#include <gtest/gtest.h>
+
+#include "audio/au_sample.h"
+#include "audio/au_waveout_device.h"
+#include "host/headless/headless_waveout.h"
+#include "host/host_settings.h"
+#include "platform/qx_memory_source.h"
+#include "platform/qx_prefs.h"
+#include "platform/qx_resource.h"
+#include "platform/qx_status.h"
+#include "tools/lib/resbuild_wave.h"
+
+namespace {
+
+class AuSound : public ::testing::Test {
+ protected:
+  void SetUp() override { start(HostDevice::PocketPC); }
+  void TearDown() override {
+    _UnloadSampleResources();
+    QXGetResourceManager().reset();
+    QXGetPlatformPrefs() = QXPlatformPrefs{};
+    HostHeadlessWaveOutReset();
+  }
+  void start(HostDevice device) {
+    HostSettings s;
+    s.backend = HostBackend::Headless;
+    s.device = device;
+    HostSetSettings(s);
+    HostHeadlessWaveOutReset();
+    QXGetPlatformPrefs() = QXPlatformPrefs{};
+  }
+  QXMemorySource& source() {
+    if (!source_) source_ = &QXAddMemorySource();
+    return *source_;
+  }
+  QXMemorySource* source_ = nullptr;
+};
+
+std::vector<u8> wave8(size_t n, u8 value) { return AuWriteWave(22050, 8, std::vector<u8>(n, value)); }
+
+}  // namespace
+
+TEST_F(AuSound, WithoutAnyDeviceTheCallsAnswerAsSilent) {
+  EXPECT_EQ(QXGetSoundDeviceKind(), 0);
+  EXPECT_EQ(QXPauseSound(1), QX_ERR_GENERAL);
+  EXPECT_EQ(QXUpdateSound(), QX_OK);
+  EXPECT_EQ(_LoadSampleResources(), QX_OK);
+  QXDeleteSamples();
+  EXPECT_EQ(_UnloadSampleResources(), QX_OK);
+}
+
+TEST_F(AuSound, StartsWithDefaultsAndNoSamples) {
+  ASSERT_EQ(QXStartSound(), QX_OK);
+  AuWin32AudioDevice* device = QXGetAudioDevice();
+  ASSERT_NE(device, nullptr);
+  EXPECT_EQ(QXGetSoundDeviceKind(), 3);
+  EXPECT_TRUE(device->active());
+  EXPECT_TRUE(device->getChannelBank()->stereo());
+  EXPECT_EQ(device->effectChannelCount(), 4);
+  const QXPlatformPrefs& prefs = QXGetPlatformPrefs();
+  EXPECT_EQ(prefs.soundInitialised, 1);
+  EXPECT_EQ(prefs.effectVolume, 256);
+  EXPECT_EQ(prefs.musicVolume, 256);
+  EXPECT_EQ(device->getEffectsVolume(), 64);
+  EXPECT_EQ(_LoadSampleResources(), QX_ERR_UNSUPPORTED);
+  EXPECT_EQ(QXPauseSound(0), QX_OK);
+  EXPECT_FALSE(device->active());
+  EXPECT_EQ(QXPauseSound(1), QX_OK);
+  EXPECT_TRUE(device->active());
+  EXPECT_EQ(_UnloadSampleResources(), QX_OK);
+  EXPECT_EQ(QXGetAudioDevice(), nullptr);
+  EXPECT_EQ(QXGetSampleTable(), nullptr);
+  EXPECT_EQ(_UnloadSampleResources(), QX_OK);
+}
+
+TEST_F(AuSound, KeepsSavedVolumesAndPlaysMonoOnASmartphone) {
+  start(HostDevice::Smartphone);
+  QXPlatformPrefs& prefs = QXGetPlatformPrefs();
+  prefs.soundInitialised = 1;
+  prefs.effectVolume = 128;
+  prefs.musicVolume = 40;
+  ASSERT_EQ(QXStartSound(), QX_OK);
+  EXPECT_FALSE(QXGetAudioDevice()->getChannelBank()->stereo());
+  EXPECT_EQ(QXGetAudioDevice()->getEffectsVolume(), 32);
+  EXPECT_EQ(prefs.musicVolume, 40);
+  QXSetSoundEffectVolume(512);
+  EXPECT_EQ(QXGetAudioDevice()->getEffectsVolume(), 128);
+}
+
+TEST_F(AuSound, AnOutputThatCannotOpenStopsTheStart) {
+  HostHeadlessWaveOutSetDevices(2, 2);
+  EXPECT_EQ(QXStartSound(), QX_ERR_GENERAL);
+}
+
+TEST_F(AuSound, LoadsWaveBeforeQpcmAndSkipsBadSamples) {
+  source().put(QX_TYPE_WAVE, 4000, wave8(100, 200));
+  source().put(QX_TYPE_QPCM, 4001, std::vector<u8>(100, 0x77));
+  source().put(QX_TYPE_WAVE, 4002, wave8(50, 10));
+  source().put(QX_TYPE_QPCM, 4002, std::vector<u8>(10, 0));
+  source().put(QX_TYPE_WAVE, 4003, std::vector<u8>(30, 1));
+  source().put(QX_TYPE_QPCM, 4004, {});
+  ASSERT_EQ(QXStartSound(), QX_OK);
+  QXSample** table = QXGetSampleTable();
+  ASSERT_NE(table, nullptr);
+  ASSERT_NE(table[0], nullptr);
+  ASSERT_NE(table[1], nullptr);
+  ASSERT_NE(table[2], nullptr);
+  EXPECT_EQ(table[3], nullptr);
+  EXPECT_EQ(table[4], nullptr);
+  EXPECT_EQ(table[0]->data()->kind(), QXSampleData::kPcm);
+  EXPECT_EQ(table[1]->data()->kind(), QXSampleData::kAdpcm);
+  EXPECT_EQ(table[2]->data()->sampleBytes(), 50u);
+  // ADPCM becomes PCM at its first play.
+  i32 channel = -1;
+  ASSERT_EQ(QXGetAudioDevice()->playSample(table[1]->data(), 1712, 30, &channel, 0), QX_OK);
+  EXPECT_EQ(table[1]->data()->sampleBytes(), 200u);
+  EXPECT_EQ(table[1]->data()->rate(), 8000);
+  EXPECT_EQ(QXGetAudioDevice()->getChannelBank()->channel(channel)->pitchBase(), 4281);
+}
+
+TEST_F(AuSound, DeletingSamplesSilencesTheirChannelsFirst) {
+  source().put(QX_TYPE_WAVE, 4000, wave8(20000, 200));
+  ASSERT_EQ(QXStartSound(), QX_OK);
+  i32 channel = -1;
+  ASSERT_EQ(QXGetAudioDevice()->playSample(QXGetSampleTable()[0]->data(), 1712, 30, &channel, 0), QX_OK);
+  EXPECT_FALSE(QXGetAudioDevice()->getChannelBank()->channel(channel)->silent());
+  QXDeleteSamples();
+  EXPECT_TRUE(QXGetAudioDevice()->getChannelBank()->channel(channel)->silent());
+  EXPECT_EQ(QXGetSampleTable()[0], nullptr);
+  HostHeadlessWaveOutPlay(20480);
+  EXPECT_EQ(_LoadSampleResources(), QX_OK);
+  EXPECT_NE(QXGetSampleTable()[0], nullptr);
+}

@@ -1,0 +1,207 @@
+#include "framework/qxf_graphics_grid.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QXRect R(int x, int y, int w, int h) {
+  return QXRect{static_cast<i16>(x), static_cast<i16>(y), static_cast<i16>(w), static_cast<i16>(h)};
+}
+
+bool Same(const QXRect& a, const QXRect& b) {
+  return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+std::string Show(const std::vector<QXRect>& list) {
+  std::string s;
+  for (const QXRect& r : list) {
+    s += "{" + std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.width) + "," +
+         std::to_string(r.height) + "}";
+  }
+  return s;
+}
+
+// A grid that has finished its first (full) frame, so invalidations count.
+CQXFDirtyGrid Ready(u16 w, u16 h) {
+  CQXFDirtyGrid grid;
+  grid.setup(w, h);
+  grid.buildPresentList();
+  grid.clear();
+  return grid;
+}
+
+u32 Bits(int c0, int c1) { return ((1u << (c1 - c0 + 1)) - 1u) << c0; }
+
+}  // namespace
+
+TEST(DirtyGrid, CellGeometry) {
+  struct Case {
+    u16 w, h;
+    u16 cw, ch;
+    i16 x;
+    int column;
+  } cases[] = {
+      {240, 240, 12, 12, 11, 0},  {240, 240, 12, 12, 12, 1},  {240, 240, 12, 12, 239, 19},
+      {240, 240, 12, 12, 240, 19}, {240, 240, 12, 12, -5, 0},  {320, 240, 16, 12, 15, 0},
+      {320, 240, 16, 12, 16, 1},  {320, 240, 16, 12, 304, 19}, {320, 240, 16, 12, 303, 18},
+      {320, 240, 16, 12, 319, 19}, {250, 240, 13, 12, 249, 19}, {250, 240, 13, 12, 246, 18},
+  };
+  for (const Case& c : cases) {
+    CQXFDirtyGrid grid;
+    grid.setup(c.w, c.h);
+    EXPECT_EQ(grid.cellWidth(), c.cw) << c.w;
+    EXPECT_EQ(grid.cellHeight(), c.ch) << c.w;
+    EXPECT_EQ(grid.column(c.x), c.column) << c.w << " x=" << c.x;
+  }
+  CQXFDirtyGrid grid;
+  grid.setup(320, 240);
+  EXPECT_EQ(grid.row(227), 18);
+  EXPECT_EQ(grid.row(228), 19);
+  EXPECT_EQ(grid.row(600), 19);
+}
+
+TEST(DirtyGrid, InvalidateMarksCellsIncludingTheFarEdge) {
+  struct Case {
+    u16 w;
+    int x, y, width, height;
+    int c0, c1, r0, r1;
+  } cases[] = {
+      {240, 0, 0, 12, 12, 0, 1, 0, 1},      // ends on a boundary: the next cells too
+      {240, 0, 0, 11, 11, 0, 0, 0, 0},
+      {240, -5, 30, 10, 1, 0, 0, 2, 2},     // starts left of the screen
+      {240, 200, 230, 100, 100, 16, 19, 19, 19},  // runs past the far edges
+      {320, 304, 228, 15, 11, 19, 19, 19, 19},    // the last cell of 320 x 240 exactly
+      {320, 288, 0, 16, 0, 18, 19, 0, 0},
+  };
+  for (const Case& c : cases) {
+    CQXFDirtyGrid grid = Ready(c.w, 240);
+    grid.invalidateRect(static_cast<i16>(c.x), static_cast<i16>(c.y), static_cast<i16>(c.width),
+                        static_cast<i16>(c.height));
+    for (int r = 0; r < 20; ++r) {
+      const u32 want = (r >= c.r0 && r <= c.r1) ? Bits(c.c0, c.c1) : 0;
+      EXPECT_EQ(grid.rowMask(r), want) << "x=" << c.x << " y=" << c.y << " row " << r;
+    }
+  }
+}
+
+TEST(DirtyGrid, NegativeWidthMarksNothing) {
+  CQXFDirtyGrid grid = Ready(240, 240);
+  grid.invalidateRect(100, 100, -50, 5);
+  for (int r = 0; r < 20; ++r) EXPECT_EQ(grid.rowMask(r), 0u);
+}
+
+TEST(DirtyGrid, BeforeSetupNothingIsDirtyAndNothingDividesByZero) {
+  CQXFDirtyGrid grid;
+  grid.invalidateRect(10, 10, 20, 20);
+  EXPECT_FALSE(grid.isRectDirty(0, 0, 100, 100));
+  grid.coverRect(R(0, 0, 100, 100));
+  grid.buildPresentList();
+  grid.buildRedrawList();
+  EXPECT_TRUE(grid.presentList().empty());
+  EXPECT_EQ(grid.column(50), 0);
+  grid.clear();
+}
+
+TEST(DirtyGrid, PresentListMergesSpansAndRows) {
+  CQXFDirtyGrid grid = Ready(240, 240);
+  // Row 1: cells 2 and 6 with a gap; rows 3 and 4: the same span; row 19: the last column.
+  grid.invalidateRect(24, 12, 0, 0);
+  grid.invalidateRect(72, 12, 0, 0);
+  grid.invalidateRect(36, 36, 12, 13);  // columns 3..4, rows 3..4
+  grid.invalidateRect(230, 230, 0, 0);
+  grid.buildPresentList();
+  EXPECT_EQ(grid.rowMask(1), Bits(2, 6)) << "the gap cells become dirty";
+  const std::vector<QXRect> want = {R(24, 12, 61, 13), R(36, 36, 25, 25), R(228, 228, 12, 12)};
+  ASSERT_EQ(grid.presentList().size(), want.size()) << Show(grid.presentList());
+  for (size_t i = 0; i < want.size(); ++i) EXPECT_TRUE(Same(grid.presentList()[i], want[i])) << Show(grid.presentList());
+}
+
+TEST(DirtyGrid, PresentListAt320CutsTheLastColumnAndRow) {
+  CQXFDirtyGrid grid = Ready(320, 240);
+  grid.invalidateRect(300, 220, 30, 30);  // columns 18..19, rows 18..19
+  grid.buildPresentList();
+  ASSERT_EQ(grid.presentList().size(), 1u) << Show(grid.presentList());
+  EXPECT_TRUE(Same(grid.presentList()[0], R(288, 216, 32, 24))) << Show(grid.presentList());
+}
+
+TEST(DirtyGrid, PresentListKeepsRowsApartWhenSpansDiffer) {
+  CQXFDirtyGrid grid = Ready(240, 240);
+  grid.invalidateRect(0, 0, 0, 0);
+  grid.invalidateRect(0, 12, 12, 0);  // row 1: columns 0..1
+  grid.invalidateRect(0, 36, 0, 0);   // row 3: not adjacent to row 1
+  grid.buildPresentList();
+  const std::vector<QXRect> want = {R(0, 0, 13, 13), R(0, 12, 25, 13), R(0, 36, 13, 13)};
+  ASSERT_EQ(grid.presentList().size(), want.size()) << Show(grid.presentList());
+  for (size_t i = 0; i < want.size(); ++i) EXPECT_TRUE(Same(grid.presentList()[i], want[i])) << Show(grid.presentList());
+}
+
+TEST(DirtyGrid, FullScreenFormLeavesLastColumnAndRowUncovered) {
+  CQXFDirtyGrid grid = Ready(240, 240);
+  grid.invalidateRect(0, 0, 240, 240);
+  grid.buildPresentList();
+  // Cover pass, top down: an opaque full-screen form above a form that covers nothing.
+  grid.coverRect(R(0, 0, 240, 240));
+  grid.coverRect(R(0, 0, 0, 0));
+  EXPECT_EQ(grid.coverAge(0, 0), 2);
+  EXPECT_EQ(grid.coverAge(18, 18), 2);
+  EXPECT_EQ(grid.coverAge(19, 0), 0);
+  EXPECT_EQ(grid.coverAge(0, 19), 0);
+  // Draw pass, bottom up: the lower form sees only column 19 and row 19.
+  grid.ageCovers();
+  EXPECT_TRUE(grid.computeUncovered());
+  EXPECT_EQ(grid.uncoveredMask(0), 1u << 19);
+  EXPECT_EQ(grid.uncoveredMask(19), Bits(0, 19));
+  EXPECT_FALSE(grid.isRectDirty(0, 0, 100, 100));
+  EXPECT_TRUE(grid.isRectDirty(235, 0, 2, 2));
+  grid.buildRedrawList();
+  const std::vector<QXRect> want = {R(228, 0, 12, 240), R(0, 228, 229, 12)};
+  ASSERT_EQ(grid.redrawList().size(), want.size()) << Show(grid.redrawList());
+  for (size_t i = 0; i < want.size(); ++i) EXPECT_TRUE(Same(grid.redrawList()[i], want[i])) << Show(grid.redrawList());
+  // The top form sees everything, and its redraw list is the present list.
+  grid.ageCovers();
+  grid.computeUncovered();
+  grid.buildRedrawList();
+  ASSERT_EQ(grid.redrawList().size(), grid.presentList().size());
+  EXPECT_TRUE(Same(grid.redrawList()[0], R(0, 0, 240, 240))) << Show(grid.redrawList());
+}
+
+TEST(DirtyGrid, ClearLeavesNothingDirty) {
+  CQXFDirtyGrid grid = Ready(240, 240);
+  grid.invalidateRect(0, 0, 240, 240);
+  grid.buildPresentList();
+  grid.computeUncovered();
+  EXPECT_TRUE(grid.isRectDirty(10, 10, 1, 1));
+  grid.clear();
+  EXPECT_FALSE(grid.isRectDirty(0, 0, 240, 240));
+  grid.invalidateAll();
+  EXPECT_TRUE(grid.isRectDirty(0, 0, 1, 1));
+}
+
+TEST(DirtyGrid, FullRedrawIgnoresInvalidationsAndListsNothing) {
+  CQXFDirtyGrid grid;
+  grid.setup(240, 240);
+  grid.invalidateRect(0, 0, 10, 10);
+  EXPECT_EQ(grid.rowMask(0), 0u);
+  grid.buildPresentList();
+  grid.buildRedrawList();
+  EXPECT_TRUE(grid.presentList().empty());
+  EXPECT_TRUE(grid.redrawList().empty());
+}
+
+TEST(DirtyGrid, InvalidationsDuringTheDrawPassReachTheNextFrame) {
+  CQXFDirtyGrid grid = Ready(240, 240);
+  grid.invalidateRect(0, 0, 5, 5);
+  grid.buildPresentList();
+  grid.computeUncovered();
+  grid.invalidateRect(120, 120, 5, 5);  // a form asks to be drawn again
+  EXPECT_FALSE(grid.isRectDirty(120, 120, 5, 5)) << "this frame's present list is already fixed";
+  grid.clear();
+  EXPECT_EQ(grid.rowMask(0), 0u);
+  EXPECT_EQ(grid.rowMask(10), 1u << 10);
+  grid.buildPresentList();
+  ASSERT_EQ(grid.presentList().size(), 1u);
+  EXPECT_TRUE(Same(grid.presentList()[0], R(120, 120, 13, 13)));
+  grid.invalidateAll();
+  grid.clear();
+  EXPECT_TRUE(grid.fullRedraw());
+}

@@ -1,0 +1,177 @@
+#include "framework/qxf_graphics.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "host/host_screen.h"
+#include "platform/qx_screen.h"
+#include "platform/qx_status.h"
+#include "qxf_graphics_stand.h"
+
+using qxf_stand::Stand;
+
+namespace {
+
+constexpr u16 kBlue = 0x001F;
+constexpr u16 kRed = 0xF800;
+constexpr u16 kGreen = 0x07E0;
+
+// A stand-in for a form: an opaque rectangle (empty for a form that covers nothing) and what it draws
+// where it is dirty and uncovered.
+struct FakeForm {
+  QXRect opaque;
+  std::function<void(CQXFGraphics&)> draw;
+  size_t redrawRects = 0;
+};
+
+// One frame in the application's order, with the form stack's cover and draw passes.
+void Frame(CQXFGraphics& g, std::vector<FakeForm>& stack) {
+  g.drawToScreen();
+  g.buildPresentList();
+  for (auto form = stack.rbegin(); form != stack.rend(); ++form) g.coverRect(form->opaque);
+  for (FakeForm& form : stack) {
+    g.ageCovers();
+    form.redrawRects = 0;
+    if (!g.computeUncovered()) continue;
+    g.buildRedrawList();
+    form.redrawRects = g.grid().redrawList().size();
+    form.draw(g);
+  }
+  g.flush();
+  g.presentDirty();
+  g.clearDirty();
+}
+
+// Where the presentation puts a logical point or rectangle on the host's screen (scaled or centred as
+// the layout says).
+int Scale(int v) {
+  const QXScreenLayout& layout = QXGetScreenLayout();
+  return layout.scaling ? (v * layout.scale + 2047) / 2048 : v;
+}
+
+u16 Screen(int x, int y) {
+  const QXScreenLayout& layout = QXGetScreenLayout();
+  const HostScreen& screen = HostGetScreen();
+  const int px = Scale(x) - layout.offsetX;
+  const int py = Scale(y) - layout.offsetY;
+  return screen.pixels[static_cast<size_t>(py * screen.width + px)];
+}
+
+bool PresentedAt(const RECT& r, int x, int y) {
+  const QXScreenLayout& layout = QXGetScreenLayout();
+  return r.left == Scale(x) - layout.offsetX && r.top == Scale(y) - layout.offsetY;
+}
+
+class FrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(stand.app->init(), 0);
+    HostSetScreenUpdatedHook([this](const RECT& r) { presented.push_back(r); });
+  }
+  void TearDown() override { HostSetScreenUpdatedHook(nullptr); }
+
+  Stand stand;
+  std::vector<RECT> presented;
+};
+
+}  // namespace
+
+TEST_F(FrameTest, OnlyTheDirtyCellsAreDrawnAndPresented) {
+  CQXFGraphics& g = stand.graphics();
+  u16 background = kBlue;
+  std::vector<FakeForm> stack = {
+      {QXRect{0, 0, 240, 240}, [&background](CQXFGraphics& gr) { gr.restoreBackground(background); }},
+      {QXRect{60, 60, 120, 120}, [](CQXFGraphics& gr) {
+         if (gr.isRectDirty(60, 60, 120, 120)) gr.fillArea(60, 60, 120, 120, 0, 255, kRed);
+       }},
+  };
+  Frame(g, stack);  // the first frame is drawn whole
+  EXPECT_EQ(Screen(0, 0), kBlue);
+  EXPECT_EQ(Screen(100, 100), kRed);
+  EXPECT_EQ(Screen(230, 230), kBlue);
+  ASSERT_EQ(presented.size(), 1u);
+  EXPECT_TRUE(PresentedAt(presented[0], 0, 0));
+
+  presented.clear();
+  background = kGreen;
+  g.invalidateRect(10, 10, 5, 5);
+  Frame(g, stack);
+  ASSERT_EQ(presented.size(), 1u) << "only the dirty rectangle";
+  EXPECT_TRUE(PresentedAt(presented[0], 0, 0));
+  EXPECT_LE(presented[0].right - presented[0].left, Scale(25));
+  EXPECT_EQ(Screen(0, 0), kGreen);
+  EXPECT_EQ(Screen(20, 20), kGreen);
+  EXPECT_EQ(Screen(30, 30), kBlue) << "outside the dirty cells nothing changed";
+  EXPECT_EQ(stack[1].redrawRects, 1u);
+
+  // Inside the opaque form only the top form draws; the one below is fully covered there.
+  presented.clear();
+  g.invalidateRect(100, 100, 5, 5);
+  Frame(g, stack);
+  EXPECT_EQ(stack[0].redrawRects, 0u);
+  EXPECT_EQ(stack[1].redrawRects, 1u);
+  EXPECT_EQ(Screen(100, 100), kRed);
+  ASSERT_EQ(presented.size(), 1u);
+
+  // Nothing dirty: nothing drawn, nothing presented.
+  presented.clear();
+  Frame(g, stack);
+  EXPECT_TRUE(presented.empty());
+}
+
+TEST_F(FrameTest, WhatIsInvalidatedWhileDrawingIsDrawnNextFrame) {
+  CQXFGraphics& g = stand.graphics();
+  int frame = 0;
+  std::vector<FakeForm> stack = {
+      {QXRect{0, 0, 240, 240}, [&frame](CQXFGraphics& gr) {
+         gr.restoreBackground(frame == 0 ? kBlue : kGreen);
+         // An animation that asks for its next picture while it draws.
+         if (frame == 0) gr.invalidateRect(200, 200, 4, 4);
+       }},
+  };
+  Frame(g, stack);
+  presented.clear();
+  frame = 1;
+  Frame(g, stack);
+  ASSERT_EQ(presented.size(), 1u);
+  EXPECT_TRUE(PresentedAt(presented[0], 192, 192));
+  EXPECT_EQ(Screen(200, 200), kGreen);
+  EXPECT_EQ(Screen(100, 100), kBlue);
+}
+
+TEST_F(FrameTest, QueuedCommandsRunInOrderWithAlphaAndOutlines) {
+  CQXFGraphics& g = stand.graphics();
+  std::vector<FakeForm> stack = {
+      {QXRect{0, 0, 0, 0}, [](CQXFGraphics& gr) {
+         gr.fillArea(0, 0, 240, 240, 0, 255, kBlue);
+         gr.fillArea(0, 0, 20, 20, 0, 0, kRed);  // alpha 0 queues nothing
+         gr.drawRectOutline(40, 40, 20, 10, 2, 255, kRed);
+       }},
+  };
+  Frame(g, stack);
+  EXPECT_EQ(Stand::Pixel(5, 5), kBlue);
+  EXPECT_EQ(Stand::Pixel(40, 40), kRed);
+  EXPECT_EQ(Stand::Pixel(59, 49), kRed);
+  EXPECT_EQ(Stand::Pixel(50, 45), kBlue) << "inside the outline";
+  EXPECT_EQ(CQXFGraphics::makeColour(255, 255, 255), 0xFFFF);
+  EXPECT_EQ(CQXFGraphics::makeColour(8, 4, 8), 0x0821);
+}
+
+TEST(Graphics, InitChoosesTheModeAndSetsUpTheGrid) {
+  Stand stand(320, 240);
+  ASSERT_EQ(stand.app->init(), 0);
+  CQXFGraphics& g = stand.graphics();
+  EXPECT_EQ(g.getScreenType(), 69);
+  EXPECT_EQ(g.screenWidth(), 320);
+  EXPECT_EQ(g.grid().cellWidth(), 16);
+  EXPECT_TRUE(g.grid().fullRedraw());
+}
+
+TEST(Graphics, NoScreenModeIsAQuit) {
+  Stand stand;
+  CQXFGraphics graphics(stand.app.get());
+  const QXFScreenMode modes[] = {{67, 8, 240, 240, 0}};  // the device draws 16 bits deep
+  EXPECT_EQ(graphics.init(1, modes), QX_ERR_QUIT);
+  EXPECT_EQ(stand.app->lastError, QX_ERR_QUIT);
+}

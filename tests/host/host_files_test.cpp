@@ -1,0 +1,74 @@
+#include "host/host_files.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "host/host_text.h"
+
+namespace {
+
+class FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/qxfiles-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    root = pattern;
+  }
+  void TearDown() override {
+    HostFilesFailNextReplace(0);
+    std::filesystem::remove_all(root);
+  }
+  QXString wide(const std::string& leaf) const { return HostFromUtf8(root) + u"\\" + HostFromUtf8(leaf); }
+  std::string read(const std::string& leaf) const {
+    std::ifstream in(root + "/" + leaf, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  std::string root;
+};
+
+TEST_F(FilesTest, BackslashPathsAndCaseInsensitiveNames) {
+  EXPECT_EQ(HostNativePath(u"a\\b\\c\u00E9.pdb"), "a/b/c\xC3\xA9.pdb");
+  std::ofstream(root + "/Mixed.PDB") << "x";
+  std::FILE* f = HostFileOpen(wide("mixed.pdb"), "rb");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  EXPECT_TRUE(HostFileExists(wide("MIXED.pdb")));
+  EXPECT_FALSE(HostFileExists(wide("other.pdb")));
+  // Replacing under another case rewrites the existing file rather than making a second one.
+  ASSERT_TRUE(HostReplaceFile(wide("mixed.pdb"), "new", 3));
+  EXPECT_EQ(read("Mixed.PDB"), "new");
+  EXPECT_TRUE(HostDeleteFile(wide("MIXED.PDB")));
+  EXPECT_FALSE(HostDeleteFile(wide("MIXED.PDB")));
+  EXPECT_TRUE(std::filesystem::is_empty(root));
+}
+
+TEST_F(FilesTest, ListsMatchingFilesInNameOrder) {
+  for (const char* name : {"b.pdb", "A.PDB", "c.txt", "d.pdb.bak"}) std::ofstream(root + "/" + name) << "x";
+  std::filesystem::create_directory(root + "/folder.pdb");
+  EXPECT_EQ(HostListFiles(HostFromUtf8(root), u"*.pdb"), (std::vector<QXString>{u"A.PDB", u"b.pdb"}));
+  EXPECT_EQ(HostListFiles(HostFromUtf8(root), u"?.txt"), (std::vector<QXString>{u"c.txt"}));
+  EXPECT_TRUE(HostListFiles(HostFromUtf8(root + "/missing"), u"*").empty());
+}
+
+TEST_F(FilesTest, FailedReplaceKeepsTheOldFileAndLeavesNothingBehind) {
+  ASSERT_TRUE(HostReplaceFile(wide("save.pdb"), "old", 3));
+  HostFilesFailNextReplace(1);
+  EXPECT_FALSE(HostReplaceFile(wide("save.pdb"), "newer", 5));
+  EXPECT_EQ(read("save.pdb"), "old");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root), std::filesystem::directory_iterator()), 1);
+  EXPECT_TRUE(HostReplaceFile(wide("save.pdb"), "newer", 5));
+  EXPECT_EQ(read("save.pdb"), "newer");
+  EXPECT_FALSE(HostReplaceFile(wide("missing\\save.pdb"), "x", 1));
+}
+
+TEST_F(FilesTest, CreatesOneFolderAtATime) {
+  EXPECT_TRUE(HostCreateDirectory(wide("one")));
+  EXPECT_FALSE(HostCreateDirectory(wide("one")));
+  EXPECT_FALSE(HostCreateDirectory(wide("two\\three")));
+}
+
+}  // namespace

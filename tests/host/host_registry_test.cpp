@@ -1,0 +1,87 @@
+#include "host/host_registry.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "host/host_settings.h"
+#include "host/host_text.h"
+
+namespace {
+
+class RegistryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/qxregistry-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    root = pattern;
+    HostSettings settings;
+    settings.registryFile = root + "/registry.txt";
+    settings.dataDir = "/data/here";
+    settings.saveDir = "/save/here";
+    HostSetSettings(settings);
+    std::ofstream(root + "/registry.txt") << "# a comment\n"
+                                             "[SOFTWARE\\Apps\\Game]\n"
+                                             "SaveDir0 = /media/card\n"
+                                             "InstallDir=/opt/game\n"
+                                             "[Software\\Microsoft\\Shell\\PhoneKeyMatch\\PhoneDigits]\n"
+                                             "2=0x32\n";
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(root);
+    HostSetSettings(HostSettings{});
+  }
+
+  // The value as UTF-8, or "<error N>".
+  static std::string query(const QXChar* key, const QXChar* name, DWORD capacity = 256) {
+    HKEY handle = nullptr;
+    LONG result = RegOpenKeyEx(HKEY_LOCAL_MACHINE, key, 0, KEY_ALL_ACCESS, &handle);
+    if (result != ERROR_SUCCESS) return "<open " + std::to_string(result) + ">";
+    QXChar value[128] = {};
+    DWORD size = capacity;
+    DWORD type = 0;
+    result = RegQueryValueEx(handle, name, nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
+    RegCloseKey(handle);
+    if (result != ERROR_SUCCESS) return "<error " + std::to_string(result) + ">";
+    EXPECT_EQ(type, REG_SZ);
+    EXPECT_EQ(size, (HostTextLength(value) + 1) * 2);
+    return HostToUtf8(value);
+  }
+
+  std::string root;
+};
+
+TEST_F(RegistryTest, ValuesDefaultsAndSystemKeys) {
+  struct Case {
+    const QXChar* key;
+    const QXChar* name;
+    const char* expected;
+  } cases[] = {
+      {u"Software\\Apps\\Game", u"savedir0", "/media/card"},
+      {u"Software\\Apps\\Game\\", u"InstallDir", "/opt/game"},
+      {u"Software\\Apps\\Game", u"SaveDir", "/save/here"},
+      {u"Software\\Apps\\Game", u"SaveDir1", "<error 2>"},
+      {u"Software\\Apps\\Other", u"InstallDir", "/data/here"},
+      {u"Software\\Microsoft\\Shell\\PhoneKeyMatch\\PhoneDigits", u"2", "0x32"},
+      {u"Security\\Phone\\PhoneKeyMatch\\KeyboardMappings", u"32", "<open 2>"},
+      {u"System\\State\\Phone", u"Current Operator Name", "<open 2>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(HostToUtf8(c.key) + " " + HostToUtf8(c.name));
+    EXPECT_EQ(query(c.key, c.name), c.expected);
+  }
+  EXPECT_EQ(query(u"Software\\Apps\\Game", u"SaveDir0", 8), "<error 234>");
+}
+
+TEST_F(RegistryTest, DefaultFoldersFollowTheSettings) {
+  HostSetSettings(HostSettings{});
+  // The build's data folder, which the build makes.
+  EXPECT_TRUE(std::filesystem::is_directory(HostToUtf8(HostDefaultInstallDir())));
+  ::setenv("XDG_DATA_HOME", "/xdg/data", 1);
+  EXPECT_EQ(HostToUtf8(HostDefaultSaveDir()), "/xdg/data/glimmerdrench");
+  ::unsetenv("XDG_DATA_HOME");
+}
+
+}  // namespace

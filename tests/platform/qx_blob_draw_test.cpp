@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/qx_blob.h"
+#include "platform/qx_plane.h"
+#include "platform/qx_raster.h"
+#include "platform/qx_shell.h"
+#include "platform/qx_status.h"
+#include "tools/lib/resbuild_qbst.h"
+
+namespace {
+
+constexpr u16 CLEAR = 0;  // the transparent colour of the test pictures
+
+// A blob record over pixels and mask the test owns.
+struct TestBlob {
+  std::vector<u16> pixels;
+  std::vector<u8> mask;
+  QXBlob blob;
+
+  TestBlob(i16 width, i16 height, std::vector<u16> px, std::vector<u8> runs = {}, u8 format = QX_BLOB_FORMAT_RGB565)
+      : pixels(std::move(px)), mask(std::move(runs)) {
+    blob.active = 1;
+    blob.width = width;
+    blob.height = height;
+    blob.format = format;
+    blob.hasMask = mask.empty() ? 0 : 1;
+    blob.pixels = pixels.data();
+    blob.mask = mask.empty() ? nullptr : mask.data();
+    blob.maskBytes = static_cast<u16>(mask.size());
+    blob.pixelBytes = static_cast<u32>(pixels.size() * 2);
+  }
+  // A masked blob from a whole picture in which CLEAR is transparent.
+  static TestBlob masked(i16 width, i16 height, const std::vector<u16>& picture) {
+    QXBstBlob b = QXBstMaskedBlob(1, width, height, picture, CLEAR);
+    return TestBlob(width, height, b.pixels, b.mask);
+  }
+};
+
+struct Canvas {
+  i32 width;
+  i32 height;
+  std::vector<u16> pixels;
+  std::vector<u16> mask;
+
+  Canvas(i32 w, i32 h, u16 fill = 0x1111, bool withMask = false)
+      : width(w), height(h), pixels(static_cast<size_t>(w * h), fill), mask(withMask ? static_cast<size_t>(w * h) : 0, 0xFFFF) {}
+  QXBlobTarget target() { return {pixels.data(), mask.empty() ? nullptr : mask.data(), width, width, height}; }
+  u16 at(i32 x, i32 y) const { return pixels[static_cast<size_t>(y * width + x)]; }
+};
+
+// A 5 x 4 picture with transparent holes, rows of different run structure (one starts opaque, one is
+// all transparent, one all opaque).
+std::vector<u16> holedPicture() {
+  return {0, 11, 12, 0,  14,  //
+          21, 22, 0, 0,  0,   //
+          0, 0,  0, 0,  0,    //
+          41, 42, 43, 44, 45};
+}
+
+// What drawing the picture at (x, y) must give, pixel by pixel, within the bound.
+Canvas reference(const std::vector<u16>& picture, i32 w, i32 h, i32 x, i32 y, u16 flags, i32 canvasW, i32 canvasH,
+                 QXRect bound) {
+  Canvas c(canvasW, canvasH);
+  for (i32 j = 0; j < h; ++j) {
+    for (i32 i = 0; i < w; ++i) {
+      const i32 dx = x + i;
+      const i32 dy = y + j;
+      if (dx < std::max<i32>(0, bound.x) || dy < std::max<i32>(0, bound.y) || dx >= std::min(canvasW, bound.x + bound.width) ||
+          dy >= std::min(canvasH, bound.y + bound.height))
+        continue;
+      const i32 u = flags & QX_BLOB_FLIP_HORIZONTAL ? w - 1 - i : i;
+      const i32 v = flags & QX_BLOB_FLIP_VERTICAL ? h - 1 - j : j;
+      const u16 p = picture[static_cast<size_t>(v * w + u)];
+      if (p != CLEAR) c.pixels[static_cast<size_t>(dy * canvasW + dx)] = p;
+    }
+  }
+  return c;
+}
+
+// Every position around and across a small canvas, every flip, masked and unmasked: the blitter, which
+// walks the mask without decoding it, matches a plain per-pixel rendering.
+TEST(QXBlobDraw, MatchesPerPixelRenderingAtEveryPositionAndFlip) {
+  const std::vector<u16> picture = holedPicture();
+  std::vector<u16> opaque = picture;
+  std::replace(opaque.begin(), opaque.end(), CLEAR, u16{7});
+  const TestBlob maskedBlob = TestBlob::masked(5, 4, picture);
+  const TestBlob plainBlob(5, 4, opaque);
+  for (u16 flags : {u16{0}, QX_BLOB_FLIP_HORIZONTAL, QX_BLOB_FLIP_VERTICAL,
+                    static_cast<u16>(QX_BLOB_FLIP_HORIZONTAL | QX_BLOB_FLIP_VERTICAL)}) {
+    for (i32 y = -5; y <= 7; ++y) {
+      for (i32 x = -6; x <= 8; ++x) {
+        for (const TestBlob* b : {&maskedBlob, &plainBlob}) {
+          Canvas canvas(7, 6);
+          ASSERT_EQ(QXBlitBlob(canvas.target(), &b->blob, x, y, nullptr, flags, QX_ALPHA_OPAQUE), QX_OK);
+          const Canvas expected =
+              reference(b == &maskedBlob ? picture : opaque, 5, 4, x, y, flags, 7, 6, QXRect{0, 0, 7, 6});
+          ASSERT_EQ(canvas.pixels, expected.pixels) << "at " << x << "," << y << " flags " << flags;
+        }
+      }
+    }
+  }
+}
+
+// A source rectangle (as the clip modes make it) cuts the picture as shown, after the flips.
+TEST(QXBlobDraw, SourceRectangleCutsTheShownPicture) {
+  const std::vector<u16> picture = holedPicture();
+  const TestBlob b = TestBlob::masked(5, 4, picture);
+  for (u16 flags : {u16{0}, QX_BLOB_FLIP_HORIZONTAL, QX_BLOB_FLIP_VERTICAL}) {
+    Canvas canvas(8, 8);
+    const QXRect source{1, 1, 3, 2};
+    QXBlitBlob(canvas.target(), &b.blob, 2, 2, &source, flags, QX_ALPHA_OPAQUE);
+    const Canvas expected = reference(picture, 5, 4, 2, 2, flags, 8, 8, QXRect{3, 3, 3, 2});
+    EXPECT_EQ(canvas.pixels, expected.pixels) << flags;
+  }
+}
+
+TEST(QXBlobDraw, RowOfRunsZeroAndWidthIsWholeAndTheNextStartsTransparent) {
+  const TestBlob b(3, 2, {5, 6, 7}, {0, 3, 3});
+  Canvas canvas(3, 2, 0x1111, true);
+  QXBlitBlob(canvas.target(), &b.blob, 0, 0, nullptr, 0, QX_ALPHA_OPAQUE);
+  EXPECT_EQ(canvas.pixels, (std::vector<u16>{5, 6, 7, 0x1111, 0x1111, 0x1111}));
+  EXPECT_EQ(canvas.mask, (std::vector<u16>{0, 0, 0, 0xFFFF, 0xFFFF, 0xFFFF})) << "opaque pixels clear the plane's mask";
+
+  const TestBlob plain(3, 1, {1, 2, 3});
+  Canvas masked(3, 1, 0, true);
+  QXBlitBlob(masked.target(), &plain.blob, 0, 0, nullptr, QX_BLOB_FLIP_HORIZONTAL, QX_ALPHA_OPAQUE);
+  EXPECT_EQ(masked.pixels, (std::vector<u16>{3, 2, 1}));
+  EXPECT_EQ(masked.mask, (std::vector<u16>{0xFFFF, 0xFFFF, 0xFFFF})) << "a blob without a mask leaves it";
+}
+
+// The per-channel results, computed channel by channel.
+i32 floorDiv(i32 a, i32 b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+u16 perChannel(u16 d, u16 s, auto op) {
+  const i32 dr = d >> 11, dg = (d >> 5) & 63, db = d & 31;
+  const i32 sr = s >> 11, sg = (s >> 5) & 63, sb = s & 31;
+  return static_cast<u16>(op(dr, sr, 31) << 11 | op(dg, sg, 63) << 5 | op(db, sb, 31));
+}
+u16 blendRef(u16 d, u16 s, i32 a) {
+  return perChannel(d, s, [&](i32 dc, i32 sc, i32) { return dc + floorDiv((sc - dc) * a, 32); });
+}
+u16 addRef(u16 d, u16 s, i32 b) {
+  return perChannel(d, s, [&](i32 dc, i32 sc, i32 max) { return std::min(max, dc + floorDiv(sc * b, 16)); });
+}
+u16 convert4444Ref(u16 s) {
+  const i32 r = s >> 12, g = (s >> 8) & 15, b = (s >> 4) & 15;
+  return static_cast<u16>(((r << 1) | (r >> 3)) << 11 | ((g << 2) | ((g >> 3) << 1)) << 5 | ((b << 1) | (b >> 3)));
+}
+u16 blend4444Ref(u16 d, u16 s, i32 k) {
+  if (k == 15) return convert4444Ref(s);
+  return perChannel(d, convert4444Ref(s), [&](i32 dc, i32 sc, i32) { return dc + floorDiv((sc - dc) * k, 16); });
+}
+
+u16 drawOne(u16 d, u16 s, u8 format, u16 flags, i32 alpha) {
+  const TestBlob b(1, 1, {s}, {}, format);
+  Canvas canvas(1, 1, d);
+  EXPECT_EQ(QXBlitBlob(canvas.target(), &b.blob, 0, 0, nullptr, flags, alpha), QX_OK);
+  return canvas.at(0, 0);
+}
+
+TEST(QXBlobDraw, PixelOperationsMatchTheChannelFormulas) {
+  const std::vector<u16> values = {0x0000, 0xFFFF, 0xF800, 0x07E0, 0x001F, 0x8410, 0x1234, 0xC618, 0x39E7, 0x0821};
+  for (u16 d : values) {
+    for (u16 s : values) {
+      EXPECT_EQ(drawOne(d, s, 17, 0, 256), s);
+      EXPECT_EQ(drawOne(d, s, 17, 0, 0), d) << "alpha 0 draws nothing";
+      for (i32 alpha : {1, 8, 100, 128, 255})
+        EXPECT_EQ(drawOne(d, s, 17, 0, alpha), blendRef(d, s, alpha >> 3)) << d << " " << s << " " << alpha;
+      for (i32 alpha : {16, 100, 200, 256})
+        EXPECT_EQ(drawOne(d, s, 17, QX_BLOB_ADDITIVE, alpha), addRef(d, s, alpha >> 4)) << d << " " << s << " " << alpha;
+      const u16 rgba = static_cast<u16>((s & 0xFFF0) | (d & 0xF));
+      EXPECT_EQ(drawOne(d, rgba & 0xFFF0, 19, 0, 256), d) << "alpha nibble 0 never changes the pixel";
+      EXPECT_EQ(drawOne(d, rgba | 0xF, 19, 0, 256), convert4444Ref(rgba)) << "alpha 15 lands as its conversion";
+      EXPECT_EQ(drawOne(d, rgba, 19, QX_BLOB_ADDITIVE, 100), blend4444Ref(d, rgba, rgba & 15));
+      EXPECT_EQ(drawOne(d, rgba | 0xF, 19, 0, 255), convert4444Ref(rgba));
+      EXPECT_EQ(drawOne(d, rgba, 19, 0, 200), blend4444Ref(d, rgba, ((rgba & 15) * 200) >> 8));
+    }
+  }
+}
+
+class QXBlobPlaneTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    QXResetGraphics();
+    QXResetBlobGlobals();
+    ASSERT_EQ(QXStartGraphics(), QX_OK);
+    ASSERT_EQ(QXCreatePlane(1, 12, 8, false), QX_OK);
+    ASSERT_EQ(QXDrawToPlane(1), QX_OK);
+    plane = QXGetPlane(1, false);
+    pixels = QXGetPlaneBits(plane, 0);
+    ASSERT_NE(pixels, nullptr);
+    std::fill(pixels, pixels + 12 * 8, u16{0x1111});
+  }
+  void TearDown() override {
+    QXDeleteAllPlanes();
+    QXResetGraphics();
+    QXResetBlobGlobals();
+  }
+  std::vector<u16> shown() const { return {pixels, pixels + 12 * 8}; }
+
+  QXPlane* plane = nullptr;
+  u16* pixels = nullptr;
+};
+
+// Whatever the clip mode or flag says, a blit never leaves the drawing plane (whose pixel memory is
+// exactly 12 x 8 words, so an overrun would be caught), and mode 2's rectangle is cut to the plane.
+TEST_F(QXBlobPlaneTest, ClipModesAndTheBoundToThePlane) {
+  const std::vector<u16> picture = holedPicture();
+  const TestBlob b = TestBlob::masked(5, 4, picture);
+  struct Case {
+    i32 mode;
+    u16 flags;
+    QXRect rect;
+  };
+  const std::vector<Case> cases = {
+      {QX_BLOB_CLIP_PLANE, 0, {}},
+      {QX_BLOB_CLIP_NONE, 0, {}},
+      {QX_BLOB_CLIP_PLANE, QX_BLOB_NO_CLIP, {}},
+      {QX_BLOB_CLIP_RECT, 0, {2, 1, 6, 5}},
+      {QX_BLOB_CLIP_RECT, 0, {-20, -20, 100, 100}},
+      {QX_BLOB_CLIP_RECT, QX_BLOB_NO_CLIP, {2, 1, 6, 5}},
+  };
+  for (const Case& c : cases) {
+    if (c.mode == QX_BLOB_CLIP_NONE) QXNoBlobClipping();
+    if (c.mode == QX_BLOB_CLIP_PLANE) QXClipBlobsToPlane();
+    if (c.mode == QX_BLOB_CLIP_RECT) QXClipBlobsToRectangle(c.rect);
+    EXPECT_EQ(QXGetBlobClipMode(), c.mode);
+    const bool rect = c.mode == QX_BLOB_CLIP_RECT && !(c.flags & QX_BLOB_NO_CLIP);
+    for (i32 y : {-3, 0, 2, 6, 9}) {
+      for (i32 x : {-4, -1, 3, 9, 13, -30}) {
+        std::fill(pixels, pixels + 12 * 8, u16{0x1111});
+        EXPECT_EQ(QXDrawBlobPtr(&b.blob, static_cast<i16>(x), static_cast<i16>(y), c.flags, QX_ALPHA_OPAQUE), QX_OK);
+        const Canvas expected = reference(picture, 5, 4, x, y, 0, 12, 8, rect ? c.rect : QXRect{0, 0, 12, 8});
+        ASSERT_EQ(shown(), expected.pixels) << "mode " << c.mode << " at " << x << "," << y;
+      }
+    }
+  }
+  QXClipBlobsToRectangleXYWH(4, 4, 0, 3);
+  EXPECT_EQ(QXDrawBlobPtr(&b.blob, 4, 4, 0, QX_ALPHA_OPAQUE), QX_OK);
+  EXPECT_EQ(shown(), std::vector<u16>(12 * 8, 0x1111));
+}
+
+TEST_F(QXBlobPlaneTest, DrawingThroughTheMapAndItsFailures) {
+  QXBstSet made;
+  made.blobs.push_back({3, 2, 1, {}, {0x0F0F, 0xF0F0}});
+  QXBlobSet set;
+  ASSERT_EQ(set.loadFromMemory(QXWriteBst(made), false), QX_OK);
+  EXPECT_EQ(QXDrawBlob(3 | QX_BLOB_FLIP_HORIZONTAL, 1, 1, QX_BLOB_FLIP_HORIZONTAL, QX_ALPHA_OPAQUE), QX_OK);
+  EXPECT_EQ(pixels[13], 0xF0F0);
+  EXPECT_EQ(pixels[14], 0x0F0F);
+  EXPECT_EQ(QXDrawBlob(64, 0, 0, 0, QX_ALPHA_OPAQUE), QX_ERR_GENERAL) << "index at the map size";
+  EXPECT_EQ(QXDrawBlob(4, 0, 0, 0, QX_ALPHA_OPAQUE), QX_ERR_GENERAL) << "empty map entry";
+  QXBlob inactive = *set.blob(0);
+  inactive.active = 0;
+  EXPECT_EQ(QXDrawBlobPtr(&inactive, 0, 0, 0, QX_ALPHA_OPAQUE), QX_ERR_GENERAL);
+  EXPECT_EQ(QXDrawBlobPtr(nullptr, 0, 0, 0, QX_ALPHA_OPAQUE), QX_ERR_GENERAL);
+
+  const i16 triples[] = {3, 0, 5, 4, 0, 0, static_cast<i16>(3 | QX_BLOB_FLIP_HORIZONTAL), 4, 5, 70, 0, 0, 3, 8, 7};
+  EXPECT_EQ(QXDrawBlobs(5, triples), QX_ERR_GENERAL);
+  EXPECT_EQ(pixels[5 * 12 + 0], 0x0F0F);
+  EXPECT_EQ(pixels[5 * 12 + 4], 0xF0F0);
+  EXPECT_EQ(pixels[7 * 12 + 8], 0x1111) << "triples after a bad index are not drawn";
+
+  const i16 plots[] = {0, 0, 0x1234, 11, 7, 0x4321, 12, 0, 0x7777, -1, 3, 0x7777};
+  QXLLPlotList(plots, 4);
+  EXPECT_EQ(pixels[0], 0x1234);
+  EXPECT_EQ(pixels[12 * 8 - 1], 0x4321);
+  QXDrawLine(1, 2, 5, 2, 0xAAAA);
+  EXPECT_EQ(std::count(pixels + 24, pixels + 36, 0xAAAA), 4) << "the end point is not drawn";
+  QXDrawLine(-5, -5, 20, 20, 0xBBBB);
+  EXPECT_EQ(pixels[3 * 12 + 3], 0xBBBB);
+
+  QXBlob broken = *set.blob(0);
+  QXDeletePlane(1);
+  QXDrawToPlaneObject(plane);
+  EXPECT_EQ(QXDrawBlobPtr(&broken, 0, 0, 0, QX_ALPHA_OPAQUE), QX_ERR_GENERAL) << "no pixels to draw on";
+}
+
+TEST(QXBlobHit, HitTestFollowsTheRuns) {
+  // Row 0: 2 transparent, 2 opaque, 1 transparent; row 1 goes on opaque: 0 opaque, 1 transparent,
+  // 4 opaque.
+  const TestBlob b(5, 2, std::vector<u16>(6, 1), {2, 2, 1, 0, 1, 4});
+  const TestBlob plain(5, 2, std::vector<u16>(10, 1));
+  struct Point {
+    i16 x;
+    i16 y;
+    i32 masked;
+    i32 unmasked;
+  };
+  const std::vector<Point> points = {
+      {10, 20, 0, 1}, {11, 20, 0, 1}, {12, 20, 0, 1},  // a boundary counts to the run on its left
+      {13, 20, 1, 1}, {14, 20, 1, 1}, {15, 20, 0, 1},  // one beyond the right edge: the row's last run
+      {10, 21, 1, 1}, {11, 21, 0, 1}, {12, 21, 1, 1}, {15, 21, 1, 1},  //
+      {12, 22, 0, 1},                                  // one below the bottom edge
+      {9, 20, 0, 0},  {16, 20, 0, 0}, {12, 23, 0, 0}, {12, 19, 0, 0},
+  };
+  for (const Point& p : points) {
+    EXPECT_EQ(QXCheckForPointInBlobPtr(&b.blob, 10, 20, p.x, p.y), p.masked) << p.x << "," << p.y;
+    EXPECT_EQ(QXCheckForPointInBlobPtr(&plain.blob, 10, 20, p.x, p.y), p.unmasked) << p.x << "," << p.y;
+  }
+  TestBlob flat(3, 0, {}, {1});
+  EXPECT_EQ(QXBlobHitTest(&flat.blob, 0, 0), 0);
+  EXPECT_EQ(QXCheckForPointInBlob(70, 0, 0, 0, 0), 0);
+  QXBlob inactive = b.blob;
+  inactive.active = 0;
+  EXPECT_EQ(QXCheckForPointInBlobPtr(&inactive, 10, 20, 13, 20), 0);
+}
+
+}  // namespace

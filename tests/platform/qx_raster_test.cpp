@@ -1,0 +1,177 @@
+#include "platform/qx_raster.h"
+
+#include <gtest/gtest.h>
+
+#include "qx_plane_fixture.h"
+
+namespace {
+
+struct Channels {
+  int r, g, b;
+};
+Channels Split(u16 p) { return {p >> 11, (p >> 5) & 0x3F, p & 0x1F}; }
+u16 Join(Channels c) { return static_cast<u16>((c.r << 11) | (c.g << 5) | c.b); }
+
+int FloorDiv(int n, int d) { return n >= 0 ? n / d : -((-n + d - 1) / d); }
+
+// The per-channel definitions, independent of the spread-word arithmetic.
+u16 ReferenceBlend(u16 d, u16 c, int alpha) {
+  const int a = alpha >> 3;
+  const Channels dc = Split(d), cc = Split(c);
+  auto one = [a](int dv, int cv) { return dv + FloorDiv((cv - dv) * a, 32); };
+  return Join({one(dc.r, cc.r), one(dc.g, cc.g), one(dc.b, cc.b)});
+}
+
+u16 ReferenceAdd(u16 d, u16 c, int alpha) {
+  const int a = alpha >> 4;
+  const Channels dc = Split(d), cc = Split(c);
+  return Join({std::min(31, dc.r + cc.r * a / 16), std::min(63, dc.g + cc.g * a / 16), std::min(31, dc.b + cc.b * a / 16)});
+}
+
+// A fixed pseudo-random sequence, so every run checks the same pairs.
+struct Lcg {
+  u32 state = 12345;
+  u16 next() {
+    state = state * 1103515245u + 12345u;
+    return static_cast<u16>(state >> 8);
+  }
+};
+
+class QXRasterTest : public QXPlaneFixture {};
+
+TEST_F(QXRasterTest, BlendAndAddMatchThePerChannelFormulasForEveryAlpha) {
+  Lcg random;
+  std::vector<u16> colours = {0x0000, 0xFFFF, 0xF800, 0x07E0, 0x001F};
+  std::vector<u16> pixels = {0x0000, 0xFFFF, 0x7BEF, 0x0841, 0xF81F};
+  while (colours.size() < 24) colours.push_back(random.next());
+  while (pixels.size() < 64) pixels.push_back(random.next());
+  QXPlane* back = QXGetBackBuffer();
+  u16* row = QXGetPlaneBits(back, 0);
+  for (int alpha = 0; alpha < 256; ++alpha) {
+    for (u16 c : colours) {
+      for (u16 flags : {u16{0}, QX_RASTER_ADDITIVE}) {
+        std::copy(pixels.begin(), pixels.end(), row);
+        QXLLFill16BPP(0, 0, static_cast<i32>(pixels.size()), 1, c, flags, alpha);
+        for (size_t i = 0; i < pixels.size(); ++i) {
+          const u16 want = flags ? ReferenceAdd(pixels[i], c, alpha) : ReferenceBlend(pixels[i], c, alpha);
+          ASSERT_EQ(row[i], want) << "alpha " << alpha << " colour " << c << " pixel " << pixels[i] << " flags " << flags;
+        }
+      }
+    }
+  }
+}
+
+TEST(QXRasterPixel, ExamplesOfBlendAndAdd) {
+  EXPECT_EQ(QXBlend565(0x0000, 0xFFFF, 128 >> 3), 0x7BEF);
+  EXPECT_EQ(QXBlend565(0x0000, 0xFFFF, 255 >> 3), Join({30, 61, 30}));
+  EXPECT_EQ(QXBlend565(0xFFFF, 0x0000, 128 >> 3), Join({15, 31, 15}));
+  EXPECT_EQ(QXAdd565(0x0000, 0xFFFF, 255 >> 4), Join({29, 59, 29}));
+  EXPECT_EQ(Split(QXAdd565(Join({20, 0, 0}), 0xFFFF, 255 >> 4)).r, 31);
+  u16 pixel = Join({20, 10, 5});
+  QXAddPixel16(&pixel, 0xFFFF, 255);
+  EXPECT_EQ(pixel, Join({31, 63, 31}));
+}
+
+TEST_F(QXRasterTest, OpaqueFillGivesTheSamePixelsOnEveryAlignment) {
+  for (int x0 : {0, 1, 2, 3}) {
+    for (int width : {1, 2, 5, 8, 9}) {
+      FillBack(0x1234);
+      QXLLFill16BPP(x0, 3, x0 + width, 5, 0xABCD, 0, QX_ALPHA_OPAQUE);
+      for (int x = 0; x < 16; ++x) {
+        const bool inside = x >= x0 && x < x0 + width;
+        EXPECT_EQ(BackPixel(x, 3), inside ? 0xABCD : 0x1234) << x0 << " " << width << " " << x;
+        EXPECT_EQ(BackPixel(x, 5), 0x1234);
+      }
+    }
+  }
+}
+
+TEST_F(QXRasterTest, FillsAreClippedAtEveryEdgeOfTheDrawingPlane) {
+  struct Case {
+    i32 x0, y0, x1, y1;
+    int firstX, lastX, firstY, lastY;  // inclusive, -1 for nothing drawn
+  };
+  const Case cases[] = {
+      {-10, 5, 20, 6, 0, 19, 5, 5},        // left
+      {310, 5, 400, 6, 310, 319, 5, 5},    // right
+      {5, -50, 6, 3, 5, 5, 0, 2},          // top
+      {5, 230, 6, 9999, 5, 5, 230, 239},   // bottom
+      {-5, -5, 400, 400, 0, 319, 0, 239},  // all four
+      {-20, 5, -1, 6, -1, -1, -1, -1},     // wholly outside
+  };
+  for (const Case& c : cases) {
+    FillBack(0);
+    QXLLFill16BPP(c.x0, c.y0, c.x1, c.y1, 0xFFFF, 0, QX_ALPHA_OPAQUE);
+    QXGradientFillRect16(c.x0, c.y0, c.x1, c.y1, 0xFFFF, 0xFFFF, QX_RASTER_ADDITIVE, QX_ALPHA_OPAQUE);
+    int count = 0;
+    for (int y = 0; y < 240; ++y) {
+      for (int x = 0; x < 320; ++x) {
+        const bool inside = c.firstX >= 0 && x >= c.firstX && x <= c.lastX && y >= c.firstY && y <= c.lastY;
+        if (BackPixel(x, y) != 0) ++count;
+        if (inside != (BackPixel(x, y) != 0)) {
+          ADD_FAILURE() << "case " << c.x0 << "," << c.y0 << " pixel " << x << "," << y;
+          return;
+        }
+      }
+    }
+    if (c.firstX < 0) {
+      EXPECT_EQ(count, 0);
+    }
+  }
+}
+
+TEST_F(QXRasterTest, GradientStepsFromTopTowardsBottomColour) {
+  FillBack(0);
+  QXGradientFillRect16(0, 0, 2, 4, Join({31, 0, 0}), 0, 0, QX_ALPHA_OPAQUE);
+  EXPECT_EQ(Split(BackPixel(0, 0)).r, 31);
+  EXPECT_EQ(Split(BackPixel(1, 1)).r, 23);
+  EXPECT_EQ(Split(BackPixel(0, 2)).r, 15);
+  EXPECT_EQ(Split(BackPixel(0, 3)).r, 7);
+  // Starting above the plane, the rows keep their place in the gradient.
+  FillBack(0);
+  QXGradientFillRect16(0, -2, 1, 2, Join({31, 0, 0}), 0, 0, QX_ALPHA_OPAQUE);
+  EXPECT_EQ(Split(BackPixel(0, 0)).r, 15);
+  EXPECT_EQ(Split(BackPixel(0, 1)).r, 7);
+}
+
+TEST_F(QXRasterTest, MaskedCopyKeepsTheDestinationWhereTheMaskIsSet) {
+  const std::vector<u16> pixels = {1, 2, 3, 4};
+  QXPlane* hidden = MakePlane(1, 2, 2, pixels, {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF});
+  QXPlane* shown = MakePlane(2, 2, 2, pixels, {0, 0, 0, 0});
+  QXPlane* half = MakePlane(3, 2, 2, pixels, {0, 0xFFFF, 0xFFFF, 0});
+  QXPlane* back = QXGetBackBuffer();
+  FillBack(9);
+  QXCopyPlane16(hidden, back, 0, 0, 2, 2, 0, 0);
+  EXPECT_EQ(BackPixel(0, 0), 9);
+  EXPECT_EQ(BackPixel(1, 1), 9);
+  QXCopyPlane16(shown, back, 0, 0, 2, 2, 0, 0);
+  EXPECT_EQ(BackPixel(0, 0), 1);
+  EXPECT_EQ(BackPixel(1, 1), 4);
+  FillBack(9);
+  QXCopyPlane16(half, back, 0, 0, 2, 2, 10, 10);
+  EXPECT_EQ(BackPixel(10, 10), 1);
+  EXPECT_EQ(BackPixel(11, 10), 9);
+  EXPECT_EQ(BackPixel(10, 11), 9);
+  EXPECT_EQ(BackPixel(11, 11), 4);
+}
+
+TEST_F(QXRasterTest, TintedCopyClampsEachChannel) {
+  QXPlane* src = MakePlane(1, 2, 1, {Join({30, 60, 2}), Join({1, 1, 1})});
+  QXCopyPlane16Tinted(src, QXGetBackBuffer(), 0, 0, 2, 1, 0, 0, 100, -100, 0);
+  EXPECT_EQ(BackPixel(0, 0), Join({31, 35, 2}));
+  EXPECT_EQ(BackPixel(1, 0), Join({13, 0, 1}));
+}
+
+TEST(QXRasterRect, IntersectAndPointTests) {
+  QXRect out{};
+  QXIntersectRect({0, 0, 10, 10}, {5, 5, 10, 10}, out);
+  EXPECT_EQ(out.x, 5);
+  EXPECT_EQ(out.width, 5);
+  QXIntersectRect({0, 0, 4, 4}, {5, 5, 10, 10}, out);
+  EXPECT_EQ(out.width, 0);
+  EXPECT_EQ(out.height, 0);
+  EXPECT_TRUE(QXPointInRect(0, 0, {0, 0, 1, 1}));
+  EXPECT_FALSE(QXPointInRect(1, 0, {0, 0, 1, 1}));
+}
+
+}  // namespace

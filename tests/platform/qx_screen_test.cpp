@@ -1,0 +1,249 @@
+#include "platform/qx_screen.h"
+
+#include <gtest/gtest.h>
+
+#include "host/host_screen.h"
+#include "platform/qx_resource.h"
+#include "platform/qx_status.h"
+#include "qx_plane_fixture.h"
+
+namespace {
+
+class QXScreenTest : public QXPlaneFixture {
+ protected:
+  // Fills the back buffer with a different value in every pixel.
+  static void PatternBack() {
+    const QXPlane* back = QXGetBackBuffer();
+    u16* bits = QXGetPlaneBits(back, 0);
+    for (int y = 0; y < back->height; ++y) {
+      for (int x = 0; x < back->width; ++x) bits[y * back->pitch + x] = static_cast<u16>(1 + x + 400 * y);
+    }
+  }
+  static u16 ScreenPixel(int x, int y) {
+    const HostScreen& s = HostGetScreen();
+    return s.pixels[static_cast<size_t>(y) * s.width + x];
+  }
+  static void ClearScreen() {
+    HostScreen& s = HostGetScreen();
+    std::fill(s.pixels.begin(), s.pixels.end(), 0);
+  }
+};
+
+bool SameRect(const QXRect& a, const QXRect& b) {
+  return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+TEST_F(QXScreenTest, SquareScreenOnATallerPhysicalScreenIsCentredWithBorders) {
+  Start(240, 268, 240, 240);
+  LayOut(240, 268);
+  const QXScreenLayout& l = QXGetScreenLayout();
+  EXPECT_FALSE(l.scaling);
+  EXPECT_EQ(l.offsetX, 0);
+  EXPECT_EQ(l.offsetY, -14);
+  EXPECT_EQ(l.borders[0].width, 0);
+  EXPECT_EQ(l.borders[1].width, 0);
+  EXPECT_TRUE(SameRect(l.borders[2], QXRect{0, 0, 240, 16}));
+  EXPECT_TRUE(SameRect(l.borders[3], QXRect{0, 254, 240, 16}));
+}
+
+TEST_F(QXScreenTest, LargeScreenWithoutInputPanelIsScaled) {
+  Start(480, 640, 240, 240);
+  QXLayoutScreen(QXLayoutInput{480, 640, false, false, 0, 0, false}, false);
+  const QXScreenLayout& l = QXGetScreenLayout();
+  EXPECT_EQ(l.physicalHeight, 536);
+  EXPECT_TRUE(l.scaling);
+  EXPECT_EQ(l.scale, 4096);
+  EXPECT_TRUE(SameRect(l.picture, QXRect{0, 0, 480, 480}));
+  EXPECT_EQ(l.offsetY, -28);
+  EXPECT_EQ(QXGetScaleBuffer()->width, 480);
+}
+
+TEST_F(QXScreenTest, SlightlySmallerIsScaledSlightlyLargerIsCentred) {
+  Start(400, 400, 200, 200);
+  LayOut(199, 199);  // 0.5 % smaller
+  EXPECT_TRUE(QXGetScreenLayout().scaling);
+  LayOut(238, 238);  // 19 % larger
+  EXPECT_FALSE(QXGetScreenLayout().scaling);
+  EXPECT_EQ(QXGetScreenLayout().offsetX, -19);
+}
+
+TEST_F(QXScreenTest, PresentingUnscaledCopiesOnlyTheRectangleGiven) {
+  std::vector<RECT> updates;
+  HostSetScreenUpdatedHook([&](const RECT& r) { updates.push_back(r); });
+  PatternBack();
+  ClearScreen();
+  ASSERT_EQ(QXUpdateScreenXYWH(10, 20, 5, 3), 0);
+  ASSERT_EQ(updates.size(), 1u);
+  EXPECT_EQ(updates[0].left, 10);
+  EXPECT_EQ(updates[0].top, 20);
+  EXPECT_EQ(updates[0].right, 15);
+  EXPECT_EQ(updates[0].bottom, 23);
+  EXPECT_EQ(ScreenPixel(10, 20), BackPixel(10, 20));
+  EXPECT_EQ(ScreenPixel(14, 22), BackPixel(14, 22));
+  EXPECT_EQ(ScreenPixel(15, 22), 0);
+  EXPECT_EQ(ScreenPixel(14, 23), 0);
+  ASSERT_EQ(QXUpdateScreenRect(nullptr), 0);
+  EXPECT_EQ(ScreenPixel(319, 239), BackPixel(319, 239));
+}
+
+TEST_F(QXScreenTest, PresentingCentredMovesByTheOffsets) {
+  Start(240, 268, 240, 240);
+  LayOut(240, 268);
+  PatternBack();
+  ClearScreen();
+  QXUpdateScreenXYWH(0, 0, 2, 2);
+  EXPECT_EQ(ScreenPixel(0, 14), BackPixel(0, 0));
+  EXPECT_EQ(ScreenPixel(1, 15), BackPixel(1, 1));
+  EXPECT_EQ(ScreenPixel(0, 0), 0);
+  QXSetBorderColour(RGB(255, 255, 255));
+  QXPaintBorders();
+  EXPECT_EQ(ScreenPixel(0, 0), 0xFFFF);
+  EXPECT_EQ(ScreenPixel(239, 267), 0xFFFF);
+  EXPECT_EQ(ScreenPixel(0, 15), 0xFFFF);  // the border {0, 0, 240, 16} reaches into the picture
+  EXPECT_EQ(ScreenPixel(0, 16), 0);
+}
+
+TEST_F(QXScreenTest, ScaledPresentationCoversEveryPixelTheRectangleFeeds) {
+  // 320 x 240 on 400 x 300: a scale of 1.25.
+  Start(400, 300, 320, 240);
+  LayOut(400, 300);
+  ASSERT_TRUE(QXGetScreenLayout().scaling);
+  ASSERT_EQ(QXGetScreenLayout().scale, 2560);
+  PatternBack();
+  QXUpdateScreenRect(nullptr);
+  for (int dx = 0; dx < 400; ++dx) ASSERT_EQ(ScreenPixel(dx, 0), BackPixel(dx * 2048 / 2560, 0)) << dx;
+  // Change columns 3 and 4 and rows 3 and 4, and present just them.
+  for (int i = 3; i < 5; ++i) {
+    for (int j = 0; j < 240; ++j) QXGetPlaneBits(QXGetBackBuffer(), 0)[j * 320 + i] = 0xFFFF;
+    for (int j = 0; j < 320; ++j) QXGetPlaneBits(QXGetBackBuffer(), 0)[i * 320 + j] = 0xFFFF;
+  }
+  QXUpdateScreenXYWH(3, 0, 2, 240);
+  QXUpdateScreenXYWH(0, 3, 320, 2);
+  for (int d = 0; d < 300; ++d) {
+    ASSERT_EQ(ScreenPixel(d, 0), BackPixel(d * 2048 / 2560, 0)) << d;
+    ASSERT_EQ(ScreenPixel(0, d), BackPixel(0, d * 2048 / 2560)) << d;
+  }
+  EXPECT_EQ(ScreenPixel(6, 0), 0xFFFF);  // column 6 shows source column 4
+  EXPECT_EQ(ScreenPixel(0, 6), 0xFFFF);
+}
+
+TEST_F(QXScreenTest, ScalingDownAOnePixelColumnNoDestinationShowsPresentsNothing) {
+  Start(160, 120, 320, 240);
+  LayOut(160, 120);
+  ASSERT_EQ(QXGetScreenLayout().scale, 1024);
+  std::vector<RECT> updates;
+  HostSetScreenUpdatedHook([&](const RECT& r) { updates.push_back(r); });
+  QXUpdateScreenXYWH(5, 5, 1, 1);  // odd source columns are never shown at half size
+  EXPECT_TRUE(updates.empty());
+  QXUpdateScreenXYWH(4, 4, 1, 1);
+  ASSERT_EQ(updates.size(), 1u);
+  EXPECT_EQ(updates[0].left, 2);
+  EXPECT_EQ(updates[0].right, 3);
+}
+
+// A resource source holding only a graphics-mode list.
+class ModeListSource : public CQXResourceSource {
+ public:
+  explicit ModeListSource(std::vector<u16> modes) {
+    for (u16 m : modes) {
+      bytes_.push_back(static_cast<u8>(m >> 8));
+      bytes_.push_back(static_cast<u8>(m));
+      bytes_.insert(bytes_.end(), 8, 0);
+    }
+  }
+  QXResource* getResource(u32 type, u16 id) override {
+    if (type != QX_TYPE_QGML || id != 0) return nullptr;
+    auto* r = new QXResource();
+    r->source = this;
+    r->data = bytes_.data();
+    r->size = static_cast<u32>(bytes_.size());
+    r->type = type;
+    r->id = id;
+    return r;
+  }
+  i32 releaseResource(QXResource*) override { return 0; }
+  i32 preloadResources(const QXResourcePreload*) override { return 0; }
+  i32 loadAllResources() override { return 0; }
+  i32 unloadAllResources() override { return 0; }
+
+ private:
+  std::vector<u8> bytes_;
+};
+
+class QXModeChoiceTest : public QXScreenTest {
+ protected:
+  void TearDown() override {
+    QXGetResourceManager().reset();
+    QXScreenTest::TearDown();
+  }
+  static void List(std::vector<u16> modes) {
+    QXGetResourceManager().reset();
+    QXGetResourceManager().addSource(new ModeListSource(std::move(modes)));
+  }
+  struct Choice {
+    i32 status;
+    i16 mode;
+    i32 index, firstDepth, firstAvailable;
+  };
+  template <size_t N>
+  static Choice Choose(const QXFScreenMode (&table)[N]) {
+    Choice c{};
+    c.status = QXChooseGraphicsMode(static_cast<i32>(N), table, &c.mode, &c.index, &c.firstDepth, &c.firstAvailable);
+    return c;
+  }
+};
+
+TEST_F(QXModeChoiceTest, ExactFitBeatsTheSquareMode) {
+  const QXFScreenMode game[] = {{67, 16, 240, 240, 0}, {69, 16, 320, 240, 0}};
+  Choice c = Choose(game);
+  EXPECT_EQ(c.status, QX_ERR_NO_MODE);  // nothing listed yet
+  EXPECT_EQ(c.mode, 99);
+  EXPECT_EQ(c.firstDepth, 1);
+  EXPECT_EQ(c.firstAvailable, 99);
+  List({67, 69});
+  c = Choose(game);
+  EXPECT_EQ(c.status, 0);
+  EXPECT_EQ(c.mode, 69);
+  EXPECT_EQ(c.index, 1);
+  EXPECT_EQ(c.firstAvailable, 1);
+  List({67});
+  c = Choose(game);
+  EXPECT_EQ(c.mode, 67);
+  EXPECT_EQ(c.index, 0);
+}
+
+TEST_F(QXModeChoiceTest, TwoExactFitsTheLowerIndexWins) {
+  List({68, 69});
+  const QXFScreenMode table[] = {{68, 16, 320, 240, 0}, {69, 16, 320, 240, 0}};
+  const Choice c = Choose(table);
+  EXPECT_EQ(c.status, 0);
+  EXPECT_EQ(c.index, 0);
+  EXPECT_EQ(c.mode, 68);
+}
+
+TEST_F(QXModeChoiceTest, EntriesThatCannotWin) {
+  List({99, 100, 70, 71, 72});
+  const QXFScreenMode highIds[] = {{99, 16, 320, 240, 0}, {100, 16, 320, 240, 0}};
+  EXPECT_EQ(Choose(highIds).status, QX_ERR_NO_MODE);
+  const QXFScreenMode wrongDepth[] = {{70, 32, 320, 240, 0}};
+  EXPECT_EQ(Choose(wrongDepth).status, QX_ERR_NO_MODE);
+  // Device -1 takes part only with a sound device of kind 1 or 4; model 7 is not this device.
+  const QXFScreenMode otherDevices[] = {{70, 16, 320, 240, -1}, {71, 16, 320, 240, 7}};
+  EXPECT_EQ(Choose(otherDevices).status, QX_ERR_NO_MODE);
+  // Available but far too small to win.
+  const QXFScreenMode tiny[] = {{72, 16, 1, 1, 0}};
+  const Choice c = Choose(tiny);
+  EXPECT_EQ(c.status, QX_ERR_STREAM);
+  EXPECT_EQ(c.firstAvailable, 0);
+}
+
+TEST_F(QXModeChoiceTest, SetScreenModeRefusesAnotherDepth) {
+  EXPECT_EQ(QXSetScreenMode(32, 320, 240), QX_ERR_NO_MODE);
+  EXPECT_EQ(QXGetScreenWidth(), 320);
+  QXGetAppInfo().borderColourIndex = 226;
+  EXPECT_EQ(QXSetScreenMode(16, 240, 240), 0);
+  EXPECT_EQ(QXGetScreenWidth(), 240);
+  EXPECT_EQ(QXGetScreenLayout().borderColour, QXColourTable[226]);
+}
+
+}  // namespace
