@@ -304,10 +304,11 @@ void QXPlnDecoder::convertMcu(const u8 (*blocks)[64], u16* mcu) {
 i32 QXPlnDecoder::decodeImage(const u8* data, u16* output, i32 outWidth, i32 outHeight, i32 pitch) {
   if (!data || !output || !ready_) return 0;
   input_ = data;
-  const i32 rows = (height_ + 15) / 16;
   const i32 columns = (width_ + 15) / 16;
   const i32 shownWidth = std::min<i32>(width_, outWidth);
   const i32 shownHeight = std::min<i32>(height_, outHeight);
+  // Rows below the destination are never shown, and the stream is read in order: stop there.
+  const i32 rows = (std::max(shownHeight, 0) + 15) / 16;
   i16 coefficients[64];
   u8 blocks[6][64];
   u16 mcu[256];
