@@ -3,6 +3,7 @@
 #include <new>
 
 #include "audio/au_sound.h"
+#include "framework/qxf_audio.h"
 #include "framework/qxf_error.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_resource.h"
@@ -66,6 +67,10 @@ i32 CQXFApplication::init() {
   status = m_resources->init();
   if (status < 0) return QXFReport(*this, status);
   stepLoadScreen();
+  m_audio = new (std::nothrow) CQXFAudioManager(this);
+  if (!m_audio) return QXFReport(*this, QX_ERR_NO_MEMORY);
+  status = m_audio->init();
+  if (status < 0) return QXFReport(*this, status);
   m_graphics = new (std::nothrow) CQXFGraphics(this);
   if (!m_graphics) return QXFReport(*this, QX_ERR_NO_MEMORY);
   status = m_graphics->init(count, modes);
@@ -83,6 +88,11 @@ i32 CQXFApplication::init() {
 }
 
 i32 CQXFApplication::shutdown() {
+  if (m_audio) {
+    m_audio->shutdown();
+    delete m_audio;
+    m_audio = nullptr;
+  }
   if (m_clock) {
     delete m_clock;
     m_clock = nullptr;

@@ -50,9 +50,6 @@ class CQXFFontManager : public CQXFObject {
   void drawText(const QXChar* text, i16 x, i16 y, i16 width, i32 align, u16 font, u8 alpha);
   void drawWrapped(const QXChar* text, i16 x, i16 y, i16 width, i16 height, i32 align, u16 font, u8 alpha);
 
-  const QXChar* getCharSet() const { return m_charSet; }
-  u16 getCharSetLength() const { return m_length; }
-
  protected:
   CQXFGraphics* m_graphics = nullptr;
 

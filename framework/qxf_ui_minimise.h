@@ -15,7 +15,6 @@ class CQXFMinimise : public CQXFObject {
   // 1 when the area took the pen action, 2 when it goes on to the forms.
   u32 handlePen(u32 action, i16 x, i16 y);
 
-  const QXRect& getRect() const { return m_rect; }
   bool isHighlighted() const { return m_highlighted != 0; }
 
  protected:

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <condition_variable>
 #include <deque>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "host/host_backend.h"
+#include "host/host_gdi.h"
 #include "host/host_instance.h"
 #include "host/host_settings.h"
 #include "host/host_time.h"
@@ -52,13 +54,14 @@ struct WindowState {
   std::deque<MSG> queue;  // guarded by queueMutex
   bool quitPosted = false;
   int quitCode = 0;
-  HWND foreground = nullptr;
   HWND focus = nullptr;
   bool backendOpen = false;
   u32 frames = 0;
 };
 
 WindowState g_state;
+// Read by the power thread too.
+std::atomic<HWND> g_foreground{nullptr};
 std::mutex g_queueMutex;
 std::condition_variable g_posted;
 
@@ -90,9 +93,9 @@ void setSize(HWND window, const RECT& rect) {
 }
 
 void activate(HWND window) {
-  HWND previous = g_state.foreground;
+  HWND previous = g_foreground.load();
   if (previous == window) return;
-  g_state.foreground = window;
+  g_foreground = window;
   if (live(previous)) {
     deliver(previous, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(window));
     if (g_state.focus == previous) {
@@ -168,7 +171,7 @@ BOOL DestroyWindow(HWND window) {
   window->lock.release();
   std::erase_if(g_state.timers, [window](const Timer& t) { return t.window == window; });
   if (g_state.focus == window) g_state.focus = nullptr;
-  if (g_state.foreground == window) g_state.foreground = nullptr;
+  if (g_foreground == window) g_foreground = nullptr;
   if (topLevel(window) && window->visible) {
     window->visible = false;
     showOnBackend(window);
@@ -208,9 +211,9 @@ BOOL SetForegroundWindow(HWND window) {
   return TRUE;
 }
 
-HWND GetForegroundWindow() { return g_state.foreground; }
+HWND GetForegroundWindow() { return g_foreground.load(); }
 
-HWND GetActiveWindow() { return g_state.foreground; }
+HWND GetActiveWindow() { return g_foreground.load(); }
 
 HWND SetFocus(HWND window) {
   HWND previous = g_state.focus;
@@ -230,7 +233,7 @@ BOOL ShowWindow(HWND window, int show) {
   if (window->visible) {
     window->needsPaint = true;
     if (topLevel(window)) activate(window);
-  } else if (g_state.foreground == window) {
+  } else if (g_foreground == window) {
     activate(nullptr);
   }
   return was ? TRUE : FALSE;
@@ -334,10 +337,14 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
   window->needsPaint = false;
   *paint = PAINTSTRUCT{};
   GetClientRect(window, &paint->rcPaint);
+  paint->hdc = GetDC(window);
   return paint->hdc;
 }
 
-BOOL EndPaint(HWND window, const PAINTSTRUCT*) { return live(window) ? TRUE : FALSE; }
+BOOL EndPaint(HWND window, const PAINTSTRUCT* paint) {
+  if (paint && paint->hdc) ReleaseDC(window, paint->hdc);
+  return live(window) ? TRUE : FALSE;
+}
 
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM, LPARAM) {
   switch (message) {
@@ -463,4 +470,5 @@ void HostResetWindows() {
   if (g_state.backendOpen) HostGetBackend().close();
   std::lock_guard<std::mutex> lock(g_queueMutex);
   g_state = WindowState{};
+  g_foreground = nullptr;
 }

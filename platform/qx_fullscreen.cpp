@@ -4,6 +4,7 @@
 #include "host/host_system.h"
 #include "host/host_window.h"
 #include "platform/qx_prefs.h"
+#include "platform/qx_screen.h"
 #include "platform/qx_shell.h"
 #include "platform/qx_system.h"
 
@@ -19,9 +20,7 @@ struct FullScreenState {
 
 FullScreenState g_full;
 
-void relayoutScreen() {
-  // The screen layout's step; the graphics' layout call goes here.
-}
+void relayoutScreen() { QXComputeScreenLayout(false); }
 
 bool readWorkArea() {
   RECT area{};

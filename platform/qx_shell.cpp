@@ -54,14 +54,6 @@ void loadText(i16 id, QXChar* buffer, int capacity) {
   LoadString(g_shell.instance, static_cast<u16>(id), buffer, capacity);
 }
 
-// Each step below is the named subsystem's start or stop call.
-i32 startGraphics() { return QXStartGraphics(); }
-i32 startFontHook() { return QXStartFontHook(); }
-i32 startFont() { return QXStartFont(); }
-void stopFont() { QXStopFont(); }
-void stopFontHook() { QXStopFontHook(); }
-void stopGraphics() { QXStopGraphics(); }
-
 i32 startApplicationObject() {
   QXPlatformPrefs& prefs = QXGetPlatformPrefs();
   if (prefs.firstRunDone == 0) {
@@ -161,13 +153,13 @@ i32 QXStartApplication(u16 level) {
       return QX_OK;
     }
     case 3: {
-      i32 status = startGraphics();
+      i32 status = QXStartGraphics();
       if (status >= 0) status = QXStartSound();
-      if (status >= 0) status = startFontHook();
+      if (status >= 0) status = QXStartFontHook();
       return status < 0 ? status : QX_OK;
     }
     case 4: {
-      const i32 status = startFont();
+      const i32 status = QXStartFont();
       return status < 0 ? status : QX_OK;
     }
     case 5:
@@ -213,10 +205,10 @@ i32 QXShutdown() {
   if (g_shell.shuttingDown) return QX_OK;
   g_shell.shuttingDown = 1;
   if (g_shell.started) QXAppStop();
-  stopFont();
-  stopFontHook();
+  QXStopFont();
+  QXStopFontHook();
   _UnloadSampleResources();
-  stopGraphics();
+  QXStopGraphics();
   QXWritePlatformPrefs();
   QXClosePreferences();
   return QX_OK;

@@ -13,7 +13,9 @@
 #include "host/host_thread.h"
 #include "host/host_window.h"
 #include "platform/qx_fullscreen.h"
+#include "platform/qx_plane.h"
 #include "platform/qx_prefs.h"
+#include "platform/qx_screen.h"
 #include "platform/qx_shell.h"
 #include "platform/qx_status.h"
 #include "platform/qx_system.h"
@@ -40,28 +42,7 @@ struct WindowState {
 
 WindowState g_window;
 
-// The graphics' part of the window's messages: laying the logical screen out on the physical one, its
-// borders, the scaled buffer and the paint target. Each step is the graphics call of that name.
-void layoutScreen() {}
-void paintBorders() {}
-void deleteScaledBuffer() {}
-void setPaintDC(HDC) {}
-struct PenLayout {
-  i32 offsetX = 0;
-  i32 offsetY = 0;
-  bool scaled = false;
-  i32 scale = 2048;
-  i32 physicalWidth = 0;
-  i32 physicalHeight = 0;
-  i32 logicalHeight = 0;
-};
-PenLayout screenLayout() {
-  PenLayout l;
-  l.physicalWidth = GetSystemMetrics(SM_CXSCREEN);
-  l.physicalHeight = GetSystemMetrics(SM_CYSCREEN);
-  l.logicalHeight = l.physicalHeight;
-  return l;
-}
+void layoutScreen() { QXComputeScreenLayout(false); }
 
 bool smartphone() { return QXDeviceFamily(QXGetDeviceType()) == QX_FAMILY_SMARTPHONE; }
 
@@ -151,12 +132,12 @@ void onDestroy(HWND window) {
 void onSize(LPARAM lParam) {
   const QXShellState& shell = QXGetShellState();
   if (!shell.mainWindow || GetForegroundWindow() != shell.mainWindow) return;
-  const PenLayout layout = screenLayout();
+  const QXScreenLayout& layout = QXGetScreenLayout();
   const i32 width = LOWORD(static_cast<std::uintptr_t>(lParam));
   const i32 height = HIWORD(static_cast<std::uintptr_t>(lParam));
   if (width != layout.physicalWidth || height != layout.physicalHeight) {
     layoutScreen();
-    paintBorders();
+    QXPaintBorders();
   }
   const u32 orientation = QXGetScreenOrientation();
   if (orientation == 2 || orientation == 4) QXSetOrientationSetting(orientation);
@@ -183,10 +164,10 @@ void onSettingChange(WPARAM wParam) {
     SIPINFO sip{};
     sip.cbSize = 48;
     if (SHSipInfo(SPI_GETSIPINFO, 0, &sip, 0)) {
-      deleteScaledBuffer();
-      if (sip.rcVisibleDesktop.bottom != screenLayout().logicalHeight) {
+      QXDeleteScaleBuffer();
+      if (sip.rcVisibleDesktop.bottom != QXGetScreenHeight()) {
         layoutScreen();
-        paintBorders();
+        QXPaintBorders();
       }
     }
     QXRedraw();
@@ -203,10 +184,10 @@ void onPen(UINT message, WPARAM wParam, LPARAM lParam) {
     if (!(wParam & (MK_LBUTTON | MK_RBUTTON))) return;
     action = (wParam & (MK_LBUTTON | MK_RBUTTON)) == MK_RBUTTON ? QX_PEN_MOVE_RIGHT : QX_PEN_MOVE;
   }
-  const PenLayout layout = screenLayout();
+  const QXScreenLayout& layout = QXGetScreenLayout();
   const auto x = static_cast<i16>(LOWORD(static_cast<std::uintptr_t>(lParam)));
   const auto y = static_cast<i16>(HIWORD(static_cast<std::uintptr_t>(lParam)));
-  const QXPenPoint p = QXTranslatePen(x, y, layout.offsetX, layout.offsetY, layout.scaled, layout.scale);
+  const QXPenPoint p = QXTranslatePen(x, y, layout.offsetX, layout.offsetY, layout.scaling, layout.scale);
   QXAppPenEvent(action, p.x, p.y);
 }
 
@@ -248,8 +229,8 @@ QXPenPoint QXTranslatePen(i32 clientX, i32 clientY, i32 offsetX, i32 offsetY, bo
   i32 x = offsetX + clientX;
   i32 y = offsetY + clientY;
   if (scaled && scale != 0) {
-    x = static_cast<i32>(static_cast<i64>(x) * 2048 / scale);
-    y = static_cast<i32>(static_cast<i64>(y) * 2048 / scale);
+    x = static_cast<i32>(static_cast<i64>(x) * QX_SCALE_ONE / scale);
+    y = static_cast<i32>(static_cast<i64>(y) * QX_SCALE_ONE / scale);
   }
   return QXPenPoint{static_cast<i16>(x), static_cast<i16>(y)};
 }
@@ -367,9 +348,9 @@ u32 QXOnPaint(HWND window) {
   if (window != QXGetShellState().mainWindow) return 0;
   PAINTSTRUCT paint;
   HDC dc = BeginPaint(window, &paint);
-  setPaintDC(dc);
+  QXSetPaintDC(dc);
   QXRedraw();
-  setPaintDC(nullptr);
+  QXSetPaintDC(nullptr);
   EndPaint(window, &paint);
   return 1;
 }
@@ -379,7 +360,7 @@ u32 QXRedraw() {
   // A paint that comes after the shut-down began has nothing left to lay out or draw.
   if (shell.screenSuspended || shell.shuttingDown) return 0;
   layoutScreen();
-  paintBorders();
+  QXPaintBorders();
   return QXAppRedraw();
 }
 

@@ -26,7 +26,27 @@ bool audioReady() {
   return driver && std::strcmp(driver, "dummy") != 0;
 }
 
-u32 deviceCount() { return audioReady() ? 1 : 0; }
+void SDLCALL silence(void*, Uint8* out, int bytes) { std::memset(out, 0, static_cast<size_t>(bytes)); }
+
+// Whether the default output opens; for drivers that cannot list their devices.
+bool defaultOpens() {
+  SDL_AudioSpec want{};
+  want.freq = 22050;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = 512;
+  want.callback = silence;
+  const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+  if (device != 0) SDL_CloseAudioDevice(device);
+  return device != 0;
+}
+
+u32 deviceCount() {
+  if (!audioReady()) return 0;
+  const int listed = SDL_GetNumAudioDevices(0);
+  if (listed >= 0) return static_cast<u32>(listed);
+  return defaultOpens() ? 1 : 0;
+}
 
 bool open(u32, u32 rate, u16 channels, HostAudioPull pull, void* user) {
   if (g_stream.device != 0 || !audioReady()) return false;
