@@ -4,9 +4,11 @@
 
 #include "audio/au_sound.h"
 #include "framework/qxf_audio.h"
+#include "framework/qxf_controls.h"
 #include "framework/qxf_error.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_resource.h"
+#include "framework/qxf_ui.h"
 #include "framework/qxf_ui_load_screen.h"
 #include "framework/qxf_ui_metrics.h"
 #include "framework/qxf_ui_minimise.h"
@@ -15,7 +17,7 @@
 #include "platform/qx_status.h"
 #include "platform/qx_window.h"
 
-const i16* LayoutTable = nullptr;
+std::span<const i16> LayoutTable;
 
 CQXFApplication::CQXFApplication(CQXFObject* parent)
     : CQXFObject(parent),
@@ -34,7 +36,7 @@ i32 CQXFApplication::getScreenModes(const QXFScreenMode** table) {
   return 0;
 }
 
-const i16* CQXFApplication::selectLayout(u16) { return nullptr; }
+std::span<const i16> CQXFApplication::selectLayout(u16) { return {}; }
 
 void CQXFApplication::beginFrame() {}
 
@@ -77,11 +79,17 @@ i32 CQXFApplication::init() {
   if (status < 0) return QXFReport(*this, status);
   stepLoadScreen();
   LayoutTable = selectLayout(m_graphics->getScreenType());
-  if (!LayoutTable) return QXFReport(*this, QX_ERR_GENERAL);
+  if (LayoutTable.empty()) return QXFReport(*this, QX_ERR_GENERAL);
   if (m_loadScreen) m_loadScreen->open();
   stepLoadScreen();
   m_clock = new (std::nothrow) CQXFMetrics(this);
   if (!m_clock) return QXFReport(*this, QX_ERR_NO_MEMORY);
+  stepLoadScreen();
+  m_input = new (std::nothrow) CQXFUI(this);
+  if (!m_input) return QXFReport(*this, QX_ERR_NO_MEMORY);
+  status = m_input->init();
+  if (status < 0) return QXFReport(*this, status);
+  stepLoadScreen();
   stepLoadScreen();
   m_initialised = 1;
   return 0;
@@ -93,6 +101,13 @@ i32 CQXFApplication::shutdown() {
     delete m_audio;
     m_audio = nullptr;
   }
+  stepLoadScreen();
+  if (m_input) {
+    m_input->shutdown();
+    delete m_input;
+    m_input = nullptr;
+  }
+  stepLoadScreen();
   if (m_clock) {
     delete m_clock;
     m_clock = nullptr;
@@ -118,6 +133,7 @@ void CQXFApplication::draw() {
   if (isSuspendedOrQuitting() || !m_input || !m_graphics) return;
   m_graphics->drawToScreen();
   m_graphics->buildPresentList();
+  m_input->drawForms();
   if (m_minimise) m_minimise->draw();
   m_graphics->flush();
   m_graphics->presentDirty();
@@ -142,21 +158,31 @@ i32 CQXFApplication::handleSystemMessage(const QXSystemMessage& message) {
       m_active = 1;
       QXSetFullScreen(1);
       break;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+      if (m_controls) m_controls->noteKeyMessage(LOWORD(message.wParam), message.lParam, message.message == WM_KEYDOWN);
+      break;
     default:
       break;
   }
-  return QX_NOT_HANDLED;
+  return m_input ? m_input->translateMessage(message) : QX_NOT_HANDLED;
 }
 
 i32 CQXFApplication::handlePen(u32 action, i16 x, i16 y) {
   if (m_minimise && m_minimise->handlePen(action, x, y) == QX_HANDLED) return QX_HANDLED;
-  return QX_NOT_HANDLED;
+  return m_input ? m_input->routePen(action, x, y) : QX_NOT_HANDLED;
 }
 
-i32 CQXFApplication::handleKey(u32, u32) { return QX_NOT_HANDLED; }
+i32 CQXFApplication::handleKey(u32 key, u32 data) {
+  if (!m_input) return QX_NOT_HANDLED;
+  const bool navigation = key == 0x26 || key == 0x28 || key == 0x25 || key == 0x27 || key == 0x0D || key == 0x09 ||
+                          key == 0xA003 || key == 0x70 || key == 0x71 || key == 0;
+  return m_input->routeKey(static_cast<u16>(key), static_cast<u16>(data), navigation ? 1 : 0);
+}
 
 i32 CQXFApplication::onActivate(i32 flag) {
   if (flag == 0) setSoundActive(0);
+  if (m_input) m_input->broadcastActivate(flag);
   return QX_NOT_HANDLED;
 }
 
@@ -179,6 +205,7 @@ i32 CQXFApplication::runFrame() {
   if (m_clock) m_clock->update();
   const i32 status = runFrameLogic();
   if (status < 0 || status == 1) return status;
+  if (m_input) m_input->updateForms();
   return 1;
 }
 

@@ -3,6 +3,8 @@
 // through which the game's application class plugs in.
 #pragma once
 
+#include <span>
+
 #include "framework/qxf_object.h"
 #include "framework/qxf_tag_factory.h"
 #include "framework/qxf_utils.h"
@@ -21,7 +23,7 @@ class CQXFFontManager;
 class CQXFControls;
 
 // The current table of screen values for the chosen screen type, set by CQXFApplication::init.
-extern const i16* LayoutTable;
+extern std::span<const i16> LayoutTable;
 
 class CQXFApplication : public CQXFObject {
  public:
@@ -29,7 +31,7 @@ class CQXFApplication : public CQXFObject {
   ~CQXFApplication() override;
 
   virtual i32 getScreenModes(const QXFScreenMode** table);
-  virtual const i16* selectLayout(u16 screenType);
+  virtual std::span<const i16> selectLayout(u16 screenType);
   virtual void beginFrame();
   virtual i32 restart();
   virtual i32 runFrameLogic();

@@ -76,6 +76,9 @@ i32 CQXFRsrcDatabase::open(const QXChar* name, u32 creator, u32 type, u8 anyName
   return database_ ? database_->open(name, creator, type, 0, anyName) : QX_ERR_NO_MEMORY;
 }
 i32 CQXFRsrcDatabase::close() { return database_ ? database_->close() : QX_ERR_NO_MEMORY; }
+void CQXFRsrcDatabase::discard() {
+  if (database_) database_->discard();
+}
 i32 CQXFRsrcDatabase::save() { return database_ ? database_->save() : QX_ERR_NO_MEMORY; }
 i32 CQXFRsrcDatabase::deleteDatabase() { return database_ ? database_->deleteDatabase() : QX_ERR_NO_MEMORY; }
 i32 CQXFRsrcDatabase::addResource(u32 type, u16 id, u32 size, const void* data) {

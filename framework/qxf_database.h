@@ -58,6 +58,7 @@ class CQXFRsrcDatabase : public CQXFDatabaseCodec {
   // Always writable.
   i32 open(const QXChar* name, u32 creator, u32 type, u8 anyName);
   i32 close();
+  void discard();
   i32 save();
   i32 deleteDatabase();
   i32 addResource(u32 type, u16 id, u32 size, const void* data);

@@ -1,7 +1,9 @@
 #include "host/host_input.h"
 
 #include <array>
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 
 #include "host/host_menubar.h"
 #include "host/host_settings.h"
@@ -85,6 +87,7 @@ namespace {
 struct InputContext {
   bool open = false;
   u32 mode = 0;
+  std::u16string composition;
 };
 InputContext g_ime;
 }  // namespace
@@ -104,6 +107,16 @@ LRESULT ImmEscape(void*, HIMC context, UINT, void* data) {
   static_cast<InputContext*>(context)->mode = static_cast<u32>(reinterpret_cast<std::uintptr_t>(data));
   return 1;
 }
+
+LONG ImmGetCompositionStringW(HIMC context, DWORD index, void* buffer, DWORD bytes) {
+  if (!context || index != 0x8) return -1;
+  const std::u16string& text = static_cast<InputContext*>(context)->composition;
+  const DWORD size = static_cast<DWORD>(text.size() * sizeof(char16_t));
+  if (buffer) std::memcpy(buffer, text.data(), std::min(size, bytes));
+  return static_cast<LONG>(size);
+}
+
+void HostSetComposition(const std::u16string& text) { g_ime.composition = text; }
 
 void HostResetInput() {
   for (auto& k : g_keys.held) k = 0;

@@ -3,6 +3,8 @@
 // GetAsyncKeyState and the input-method calls.
 #pragma once
 
+#include <string>
+
 #include "host/win_types.h"
 
 // Windows virtual-key codes the host produces.
@@ -68,6 +70,10 @@ HIMC ImmGetContext(HWND window);
 BOOL ImmReleaseContext(HWND window, HIMC context);
 BOOL ImmSetOpenStatus(HIMC context, BOOL open);
 LRESULT ImmEscape(void* layout, HIMC context, UINT escape, void* data);
+// The composition string (index 0x8) in bytes; copies at most `bytes` of it when a buffer is given.
+LONG ImmGetCompositionStringW(HIMC context, DWORD index, void* buffer, DWORD bytes);
+// What the input method is composing, for the backends and tests.
+void HostSetComposition(const std::u16string& text);
 
 // Forgets the key state.
 void HostResetInput();

@@ -1,5 +1,6 @@
 #include "host/host_waveout.h"
 
+#include <atomic>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -147,5 +148,20 @@ MMRESULT waveOutClose(HWAVEOUT handle) {
   }
   handle->backend->close();
   delete handle;
+  return MMSYSERR_NOERROR;
+}
+
+namespace {
+std::atomic<DWORD> g_volume{0xFFFFFFFFu};
+}  // namespace
+
+MMRESULT waveOutGetVolume(HWAVEOUT, DWORD* volume) {
+  if (!volume) return MMSYSERR_INVALPARAM;
+  *volume = g_volume.load();
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT waveOutSetVolume(HWAVEOUT, DWORD volume) {
+  g_volume = volume;
   return MMSYSERR_NOERROR;
 }

@@ -68,3 +68,7 @@ MMRESULT waveOutPause(HWAVEOUT handle);
 MMRESULT waveOutRestart(HWAVEOUT handle);
 // Ends the audio thread and waits for it: the caller must hold no lock that the callback takes.
 MMRESULT waveOutClose(HWAVEOUT handle);
+// The output volume, low word left and high word right (0xFFFF full), as the device's volume keys
+// set it. It is kept, not applied: on the desktop the system's own mixer sets what is heard.
+MMRESULT waveOutGetVolume(HWAVEOUT handle, DWORD* volume);
+MMRESULT waveOutSetVolume(HWAVEOUT handle, DWORD volume);

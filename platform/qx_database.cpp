@@ -458,6 +458,11 @@ i32 CQXResourceDatabaseWin32::close() {
   return status;
 }
 
+void CQXResourceDatabaseWin32::discard() {
+  open_ = 0;
+  freeAll();
+}
+
 i32 CQXResourceDatabaseWin32::deleteDatabase() {
   if (open_) {
     freeAll();

@@ -102,6 +102,8 @@ class CQXResourceDatabase {
   virtual i32 open(const QXChar* name, u32 creator, u32 type, u8 readOnly, u8 anyName) = 0;
   virtual i32 save() = 0;
   virtual i32 close() = 0;
+  // Closes without writing: the file keeps what it held before the changes.
+  virtual void discard() = 0;
   virtual i32 deleteDatabase() = 0;
   virtual i32 addResource(u32 type, u16 id, u32 size, const void* data) = 0;
   virtual i32 resizeResource(u32 type, u16 id, u32 size) = 0;
@@ -146,6 +148,7 @@ class CQXResourceDatabaseWin32 : public CQXResourceDatabase {
   i32 open(const QXChar* name, u32 creator, u32 type, u8 readOnly, u8 anyName) override;
   i32 save() override;
   i32 close() override;
+  void discard() override;
   i32 deleteDatabase() override;
   i32 addResource(u32 type, u16 id, u32 size, const void* data) override;
   i32 resizeResource(u32 type, u16 id, u32 size) override;

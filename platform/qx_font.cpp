@@ -6,6 +6,7 @@
 #include "platform/qx_plane.h"
 #include "platform/qx_screen.h"
 #include "platform/qx_status.h"
+#include "platform/qx_system.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ i32 QXStartFont() {
   f.slots.reset(new (std::nothrow) HFONT[QX_FONT_SLOTS]());
   if (!f.slots) return QX_ERR_NO_MEMORY;
   f.depth = 0;
+  QXTrace(0, "QXStartFont: creating %d fonts, sizeof %ld", 8, static_cast<long>(sizeof(HFONT)));
   for (i32 i = 0; i < 8; ++i) QXCreateFont(i, kDefaultFace, kDefaults[i].height, kDefaults[i].bold, 0);
   return QX_OK;
 }

@@ -8,6 +8,7 @@
 #include "platform/qx_raster.h"
 #include "platform/qx_rotate.h"
 #include "platform/qx_status.h"
+#include "platform/qx_system.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ void ClipToPlane(const u8* c, size_t at, i32& x0, i32& y0, i32& x1, i32& y1) {
 }  // namespace
 
 QXGraphicsPipe::QXGraphicsPipe(size_t size) : buffer_(new (std::nothrow) u8[size]) {
+  QXTrace(0, "QXGraphicsPipe::QXGraphicsPipe enters (this=%lx)", reinterpret_cast<long>(this));
   if (buffer_) size_ = size;
   rewind();
 }

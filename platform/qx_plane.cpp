@@ -9,6 +9,7 @@
 #include "platform/qx_screen.h"
 #include "platform/qx_shell.h"
 #include "platform/qx_status.h"
+#include "platform/qx_system.h"
 
 namespace {
 
@@ -278,14 +279,20 @@ i32 QXDrawToScreen() {
 }
 
 i32 QXDrawToPlaneObject(QXPlane* plane) {
-  if (!plane) return QX_ERR_NO_PLANE;
+  if (!plane) {
+    QXTrace(0, "QXDrawToPlane(%lx): no such plane)", 0L);
+    return QX_ERR_NO_PLANE;
+  }
   SelectDrawPlane(plane);
   return QX_OK;
 }
 
 i32 QXDrawToPlane(u16 id) {
   QXPlane* plane = QXGetPlane(id, false);
-  if (!plane) return QX_ERR_NO_PLANE;
+  if (!plane) {
+    QXTrace(0, "QXDrawToPlane(%hd): no such plane)", static_cast<int>(id));
+    return QX_ERR_NO_PLANE;
+  }
   SelectDrawPlane(plane);
   return QX_OK;
 }

@@ -3,8 +3,10 @@
 
 #include "platform/qx_plane.h"
 #include "platform/qx_raster.h"
+#include "platform/qx_resource.h"
 #include "platform/qx_screen.h"
 #include "platform/qx_status.h"
+#include "platform/qx_system.h"
 
 namespace {
 
@@ -76,7 +78,10 @@ i32 QXDrawPlaneRectAt(u16 id, const QXRect& src, i16 dstX, i16 dstY) {
 
 i32 QXDrawPlane(u16 id) {
   QXPlane* plane = QXGetPlane(id, false);
-  if (!plane) return QX_ERR_NO_PLANE;
+  if (!plane) {
+    QXTrace(0, "QXDrawPlane: attempt to draw to invalid plane %hd", static_cast<int>(id));
+    return QX_ERR_NO_PLANE;
+  }
   return QXSpriteDrawWhole(plane);
 }
 
@@ -121,8 +126,11 @@ bool ClipAxis(i32& s, i32& d, i32& length, i32 srcSize, i32 dstSize) {
 i32 QXClipCopy(const QXPlane& src, const QXPlane& dst, i16& srcX, i16& srcY, i16& dstX, i16& dstY, i16& width,
                i16& height) {
   i32 sx = srcX, sy = srcY, dx = dstX, dy = dstY, w = width, h = height;
-  if (dx + w < 0 || dy + h < 0 || dx >= dst.width || dy >= dst.height) return 0;
-  if (sx + w < 0 || sy + h < 0 || sx >= src.width || sy >= src.height) return 0;
+  if (dx + w < 0 || dy + h < 0 || dx >= dst.width || dy >= dst.height || sx + w < 0 || sy + h < 0 ||
+      sx >= src.width || sy >= src.height) {
+    QXTrace(0, "QXClipCopy: clip against dest rectangle(%hd,%hd) failed", dx, dy);
+    return 0;
+  }
   const bool changedX = ClipAxis(sx, dx, w, src.width, dst.width);
   const bool changedY = ClipAxis(sy, dy, h, src.height, dst.height);
   // Far-off rectangles can leave values outside 16 bits; an empty copy then reports a zero size.
@@ -163,10 +171,11 @@ i32 QXFillDrawPlane16(u16 value) {
   return QX_OK;
 }
 
-i32 QXDrawText(const QXChar* text, i16 x, i16 y, i16 align, u16 colourIndex) {
+namespace {
+
+void DrawTextOfLength(const QXChar* text, int length, i16 x, i16 y, i16 align, u16 colourIndex) {
   HDC dc = QXGetDrawDC();
-  if (!dc || !text) return QX_OK;
-  const int length = static_cast<int>(std::char_traits<QXChar>::length(text));
+  if (!dc || !text) return;
   SIZE extent{};
   GetTextExtentPoint32(dc, text, length, &extent);
   RECT r{x, y, x + extent.cx, y + extent.cy};
@@ -183,6 +192,23 @@ i32 QXDrawText(const QXChar* text, i16 x, i16 y, i16 align, u16 colourIndex) {
   SetTextColor(dc, ColourAt(colourIndex));
   SetBkMode(dc, TRANSPARENT);
   DrawText(dc, text, length, &r, format);
+}
+
+}  // namespace
+
+i32 QXDrawText(const QXChar* text, i16 x, i16 y, i16 align, u16 colourIndex) {
+  if (text) DrawTextOfLength(text, static_cast<int>(std::char_traits<QXChar>::length(text)), x, y, align, colourIndex);
+  return QX_OK;
+}
+
+i32 QXDrawTextResource(u16 stringId, i16 x, i16 y, i16 align, u16 colourIndex) {
+  QXResource* string = QXGetResourceManager().findString(stringId);
+  if (!string) return QX_ERR_NOT_FOUND;
+  // The resource's text need not be terminated: its length bounds it.
+  const QXChar* text = string->getWideString();
+  DrawTextOfLength(text, string->getStringLength(), x, y, align, colourIndex);
+  string->release();
+  delete string;
   return QX_OK;
 }
 
@@ -208,6 +234,35 @@ i32 QXCopyPlaneRotated180(const QXPlane* src, QXPlane* dst, const QXRect& rect) 
     u16* drow = d + static_cast<size_t>(h - 1 - y) * dst->pitch;
     for (i32 x = x0; x < x1; ++x) drow[w - 1 - x] = srow[x];
   }
+  return QX_OK;
+}
+
+i32 QXStampPatternPlane(u8 r1, u8 g1, u8 b1, u8 r2, u8 g2, u8 b2) {
+  constexpr u32 kPattern = QXFourCC("qPPP");
+  constexpr size_t kFirstByte = 16;
+  constexpr size_t kMaxBits = 160;
+  QXResource* pattern = QXGetResourceManager().findResource(kPattern, 1997, 0);
+  if (!pattern) return QX_ERR_NOT_FOUND;
+  const u8* bytes = static_cast<const u8*>(pattern->getData());
+  const size_t size = bytes ? pattern->getSize() : 0;
+  const size_t bits = size > kFirstByte ? std::min((size - kFirstByte) * 8, kMaxBits) : 0;
+  const QXPlane* plane = QXGetDrawPlane();
+  u16* pixels = QXGetPlaneBits(plane, 0);
+  const i32 count = plane->width * plane->height;
+  if (pixels && count >= 2) {
+    const u16 a = QXMake565(r1 >> 3, g1 >> 2, b1 >> 3);
+    const u16 b = QXMake565(r2 >> 3, g2 >> 2, b2 >> 3);
+    size_t next = 0;
+    for (i32 i = count - 1; i >= 1; --i) {
+      u16& p = pixels[i];
+      if (p != a && p != b) continue;
+      const bool set = next < bits && ((bytes[kFirstByte + next / 8] >> (next % 8)) & 1);
+      ++next;
+      p = set ? a : b;
+    }
+  }
+  pattern->release();
+  delete pattern;
   return QX_OK;
 }
 

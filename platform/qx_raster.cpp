@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/qx_resource.h"
+
 namespace {
 
 struct Target {
@@ -179,3 +181,5 @@ void QXIntersectRect(const QXRect& a, const QXRect& b, QXRect& out) {
 }
 
 void QXCopyRect(const QXRect& src, QXRect& dst) { dst = src; }
+
+i32 QXCopyStringResource1024(QXChar* buffer, u16 stringId) { return QXCopyStringResource(stringId, buffer, 1024); }

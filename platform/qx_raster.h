@@ -20,11 +20,10 @@ constexpr u16 QXNarrow565(u32 w) {
 // channel saturated through its guard bit.
 constexpr u16 QXBlendSpread(u32 dw, u32 cw, u32 a) { return QXNarrow565(dw + (((cw - dw) * a) >> 5)); }
 constexpr u16 QXAddSpread(u32 dw, u32 add) {
-  u32 w = dw + add;
-  if (w & 0x20u) w |= 0x1Fu;
-  if (w & 0x10000u) w |= 0xF800u;
-  if (w & 0x08000000u) w |= 0x07E00000u;
-  return QXNarrow565(w);
+  const u32 w = dw + add;
+  // Each set guard bit fills its channel; without branches, so that the loops vectorise.
+  const u32 saturate = ((w >> 5) & 1u) * 0x1Fu | ((w >> 16) & 1u) * 0xF800u | ((w >> 27) & 1u) * 0x07E00000u;
+  return QXNarrow565(w | saturate);
 }
 constexpr u16 QXBlend565(u16 d, u16 c, u32 a) { return QXBlendSpread(QXSpread565(d), QXSpread565(c), a); }
 // min(max, d + floor(c a / 16)) per channel, a = 0..16.

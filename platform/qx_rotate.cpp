@@ -114,6 +114,27 @@ i32 Target(QXPlane*& target, u16*& bits) {
   return QX_OK;
 }
 
+// Narrows [first, last] to the steps k where -256 < start + k x step < limit.
+void InsideRange(i32 start, i32 step, i32 limit, i32& first, i32& last) {
+  i64 lo = -256 - static_cast<i64>(start), hi = limit - static_cast<i64>(start);  // lo < k step < hi
+  i64 s = step;
+  if (s < 0) {
+    s = -s;
+    std::swap(lo, hi);
+    lo = -lo;
+    hi = -hi;
+  }
+  if (s == 0) {
+    if (!(lo < 0 && 0 < hi)) last = first - 1;
+    return;
+  }
+  auto floorDiv = [](i64 n, i64 d) { return n >= 0 ? n / d : -((-n + d - 1) / d); };
+  const i64 kmin = floorDiv(lo, s) + 1;
+  const i64 kmax = -floorDiv(-hi, s) - 1;
+  first = static_cast<i32>(std::max<i64>(first, kmin));
+  last = static_cast<i32>(std::min<i64>(last, kmax));
+}
+
 // A source position held in 1/unit steps, divided toward zero; false when it lies outside 0 .. size-1.
 bool SourceIndex(i64 scaled, i64 unit, i32 size, i32& index) {
   if (scaled <= -unit) return false;
@@ -139,26 +160,46 @@ i32 QXDrawRotatedPlanePtr(const QXPlane* plane, i16 x, i16 y, i16, i16 sine, i16
   const u32 blend = static_cast<u32>(alpha) >> 3;
   const u32 add = static_cast<u32>(alpha) >> 4;
   const bool additive = mask && (flags & QX_ROTATE_ADDITIVE);
+  const bool copy = mask ? alpha == QX_ALPHA_OPAQUE : blend == 32;
   for (i32 row = b.top; row < b.top + b.height; ++row) {
     const i32 v = row - y, u0 = b.left - x;
-    i32 sxa = u0 * cs + v * sn + hw * 256;
-    i32 sya = v * cs - u0 * sn + hh * 256;
-    u16* drow = dst + static_cast<size_t>(row) * target->pitch;
-    for (i32 col = b.left; col < b.left + b.width; ++col, sxa += cs, sya -= sn) {
-      i32 sx, sy;
-      if (!SourceIndex(sxa, 256, w, sx) || !SourceIndex(sya, 256, h, sy)) continue;
-      const size_t at = static_cast<size_t>(sy) * plane->pitch + sx;
-      u16& d = drow[col];
-      if (mask) {
-        if (mask[at] != 0) continue;
-        if (additive) {
-          d = QXAdd565(d, src[at], add);
+    const i32 sxa0 = u0 * cs + v * sn + hw * 256;
+    const i32 sya0 = v * cs - u0 * sn + hh * 256;
+    // The columns of this row whose source lies inside the plane: -256 < position < size x 256, since
+    // the division by 256 goes toward zero.
+    i32 first = 0, last = b.width - 1;
+    InsideRange(sxa0, cs, w * 256, first, last);
+    InsideRange(sya0, -sn, h * 256, first, last);
+    u16* drow = dst + static_cast<size_t>(row) * target->pitch + b.left;
+    // One loop per pixel operation, so that none of the choices is made per pixel.
+    auto each = [&](auto op) {
+      if (sn == 0 && cs == 256 && first <= last) {
+        // Unturned: the source row runs alongside; positions are whole multiples of 256 here.
+        const size_t at = static_cast<size_t>((sya0 >> 8)) * plane->pitch + (sxa0 >> 8);
+        const u16* srow = src + at;
+        if (mask) {
+          const u16* mrow = mask + at;
+          for (i32 k = first; k <= last; ++k) {
+            if (mrow[k] == 0) drow[k] = op(drow[k], srow[k]);
+          }
         } else {
-          d = alpha == QX_ALPHA_OPAQUE ? src[at] : QXBlend565(d, src[at], blend);
+          for (i32 k = first; k <= last; ++k) drow[k] = op(drow[k], srow[k]);
         }
-      } else {
-        d = QXBlend565(d, src[at], blend);
+        return;
       }
+      for (i32 k = first; k <= last; ++k) {
+        const i32 sx = std::max(sxa0 + k * cs, 0) >> 8;
+        const i32 sy = std::max(sya0 - k * sn, 0) >> 8;
+        const size_t at = static_cast<size_t>(sy) * plane->pitch + sx;
+        if (!mask || mask[at] == 0) drow[k] = op(drow[k], src[at]);
+      }
+    };
+    if (additive) {
+      each([add](u16 d, u16 c) { return QXAdd565(d, c, add); });
+    } else if (copy) {
+      each([](u16, u16 c) { return c; });
+    } else {
+      each([blend](u16 d, u16 c) { return QXBlend565(d, c, blend); });
     }
   }
   return QX_OK;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "audio/au_sound.h"
 #include "host/host_display.h"
@@ -17,6 +18,7 @@ namespace {
 struct ScreenState {
   QXScreenLayout layout;
   bool laidOut = false;
+  std::vector<i32> columns;  // QXScaleCopy's column table, kept to save its allocation
 };
 
 ScreenState s;
@@ -266,23 +268,35 @@ i32 QXDeleteScaleBuffer() {
 
 void QXScaleCopy(const u16* src, u16* dst, i32 srcWidth, i32 srcHeight, i32 dstPitch, i32 scale, const QXRect& rect) {
   if (scale <= 0 || rect.width <= 0 || rect.height <= 0) return;
-  // Source column of the first destination column, kept as quotient and remainder of dx * 2048 / scale.
+  // The source column of every destination column (-1 outside the source), the same for every row:
+  // dx x 2048 / scale kept as quotient and remainder while dx steps.
+  std::vector<i32>& columns = s.columns;
+  columns.resize(static_cast<size_t>(rect.width));
   const i64 first = static_cast<i64>(rect.x) * QX_SCALE_ONE;
-  const i32 q0 = static_cast<i32>(first / scale), r0 = static_cast<i32>(first % scale);
+  i32 sx = static_cast<i32>(first / scale), r = static_cast<i32>(first % scale);
+  for (i32 i = 0; i < rect.width; ++i) {
+    columns[static_cast<size_t>(i)] = sx >= 0 && sx < srcWidth ? sx : -1;
+    r += QX_SCALE_ONE;
+    sx += r / scale;
+    r %= scale;
+  }
+  i32 previousSy = -1;
+  const u16* previousRow = nullptr;
   for (i32 dy = rect.y; dy < rect.y + rect.height; ++dy) {
     const i32 sy = static_cast<i32>(static_cast<i64>(dy) * QX_SCALE_ONE / scale);
     if (sy < 0 || sy >= srcHeight) continue;
-    const u16* srow = src + static_cast<size_t>(sy) * srcWidth;
-    u16* drow = dst + static_cast<ptrdiff_t>(dy) * dstPitch;
-    i32 sx = q0, r = r0;
-    for (i32 dx = rect.x; dx < rect.x + rect.width; ++dx) {
-      if (sx >= 0 && sx < srcWidth) drow[dx] = srow[sx];
-      r += QX_SCALE_ONE;
-      while (r >= scale) {
-        r -= scale;
-        ++sx;
-      }
+    u16* drow = dst + static_cast<ptrdiff_t>(dy) * dstPitch + rect.x;
+    if (sy == previousSy) {
+      // A row that repeats the source row above it repeats the destination row too.
+      std::copy_n(previousRow, rect.width, drow);
+      continue;
     }
+    const u16* srow = src + static_cast<size_t>(sy) * srcWidth;
+    for (i32 i = 0; i < rect.width; ++i) {
+      if (columns[static_cast<size_t>(i)] >= 0) drow[i] = srow[columns[static_cast<size_t>(i)]];
+    }
+    previousSy = sy;
+    previousRow = drow;
   }
 }
 

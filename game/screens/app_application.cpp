@@ -51,13 +51,14 @@ i32 CAppApplication::getScreenModes(const QXFScreenMode** table) {
   return static_cast<i32>(std::size(kFixedModes));
 }
 
-const i16* CAppApplication::selectLayout(u16 screenType) {
+std::span<const i16> CAppApplication::selectLayout(u16 screenType) {
   const Scalers* chosen = &kDefaultScalers;
   for (const Scalers& entry : kScalers) {
     if (entry.screenType == screenType) chosen = &entry;
   }
   setScalers(chosen->upX, chosen->downX, chosen->upY, chosen->downY);
-  return screenType == APP_SCREEN_WIDE ? kAppLayoutWide : kAppLayoutSquare;
+  if (screenType == APP_SCREEN_WIDE) return kAppLayoutWide;
+  return kAppLayoutSquare;
 }
 
 i32 AppFillAppInfo(QXAppInfo& info) {

@@ -23,7 +23,7 @@ class CAppApplication : public CQXFApplication {
 
   i32 getScreenModes(const QXFScreenMode** table) override;
   // Installs the screen type's scalers and answers its table; a type without one gets the square table.
-  const i16* selectLayout(u16 screenType) override;
+  std::span<const i16> selectLayout(u16 screenType) override;
 };
 
 i32 AppFillAppInfo(QXAppInfo& info);

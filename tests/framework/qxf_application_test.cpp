@@ -50,7 +50,7 @@ class TestApplication : public CQXFApplication {
     *table = &mode;
     return 1;
   }
-  const i16* selectLayout(u16) override {
+  std::span<const i16> selectLayout(u16) override {
     static const i16 layout[1] = {};
     return layout;
   }

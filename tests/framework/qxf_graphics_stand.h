@@ -54,7 +54,7 @@ class StandApp : public CQXFApplication {
     *table = &m_mode;
     return 1;
   }
-  const i16* selectLayout(u16) override { return kLayout; }
+  std::span<const i16> selectLayout(u16) override { return kLayout; }
   void reportError(const char*, i32, i32 status) override { lastError = status; }
 
   i32 lastError = 0;

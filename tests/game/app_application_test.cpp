@@ -67,7 +67,7 @@ TEST(CAppApplication, SelectLayoutInstallsEachScreensScalers) {
   };
   for (const Case& c : cases) {
     CAppApplication application;
-    EXPECT_EQ(application.selectLayout(c.type), c.table) << c.type;
+    EXPECT_EQ(application.selectLayout(c.type).data(), c.table) << c.type;
     EXPECT_EQ(application.toWorldX(10), 10 * c.xFactor) << c.type;
     EXPECT_EQ(application.toWorldY(10), 10 * c.yFactor) << c.type;
     EXPECT_EQ(application.toScreenX(10 * c.xFactor + c.xFactor - 1), 10) << c.type;

@@ -157,4 +157,33 @@ TEST_F(QXPlaneTest, RotatedCopyStaysInsideBothPlanes) {
   EXPECT_EQ(QXCopyPlaneRotated180(src, &empty, QXRect{0, 0, 1, 1}), QX_ERR_GENERAL);
 }
 
+TEST_F(QXPlaneTest, StampedPatternRecoloursOnlyTheTwoColours) {
+  // Bits from byte 16, least significant first: 1, 0, 1, then no more bits.
+  std::vector<u8> pattern(16, 0xEE);
+  pattern.push_back(0x05);
+  QXGetResourceManager().addSource(new OneResourceSource(QXFourCC("qPPP"), 1997, pattern));
+  const u16 a = QXMake565(31, 63, 31), b = QXMake565(0, 0, 0);
+  QXPlane* plane = MakePlane(1, 3, 2, {a, 7, b, b, a, a});
+  QXDrawToPlane(1);
+  // Visited from the last pixel down to pixel 1; pixel 0 and the other colour stay.
+  ASSERT_EQ(QXStampPatternPlane(255, 255, 255, 0, 0, 0), 0);
+  const u16* p = QXGetPlaneBits(plane, 0);
+  EXPECT_EQ((std::vector<u16>(p, p + 6)), (std::vector<u16>{a, 7, b, a, b, a}));
+  QXDrawToScreen();
+  QXGetResourceManager().reset();
+  EXPECT_EQ(QXStampPatternPlane(255, 255, 255, 0, 0, 0), QX_ERR_NOT_FOUND);
+}
+
+TEST_F(QXPlaneTest, TextResourcesAreDrawnOrReportedMissing) {
+  QXGetResourceManager().addSource(new CQXResourceSourceEXE());
+  EXPECT_EQ(QXDrawTextResource(12345, 0, 0, 0, 0), QX_ERR_NOT_FOUND);
+  QXChar text[1024] = {};
+  ASSERT_EQ(QXCopyStringResource1024(text, 4006), 1);
+  FillBack(0);
+  EXPECT_EQ(QXDrawTextResource(4006, 0, 0, 0, 0), 0);
+  bool drawn = false;
+  for (int x = 0; x < 100; ++x) drawn = drawn || BackPixel(x, 7) != 0;
+  EXPECT_TRUE(drawn);
+}
+
 }  // namespace

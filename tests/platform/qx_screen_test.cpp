@@ -33,6 +33,17 @@ bool SameRect(const QXRect& a, const QXRect& b) {
   return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
 
+TEST_F(QXScreenTest, AFailedBackBufferFailsAndLeavesNothingToDrawInto) {
+  EXPECT_EQ(QXCreateScreenBuffer(-5, 240), QX_ERR_FULL);
+  EXPECT_FALSE(QXBackBufferAddressable());
+  EXPECT_EQ(QXGetPlaneBits(QXGetBackBuffer(), 0), nullptr);
+  QXLLFill16BPP(0, 0, 320, 240, 0xFFFF, 0, QX_ALPHA_OPAQUE);  // harmless without a buffer
+  EXPECT_EQ(QXUpdateScreenRect(nullptr), 0);
+  ASSERT_EQ(QXCreateScreenBuffer(320, 240), 0);
+  EXPECT_TRUE(QXBackBufferAddressable());
+  EXPECT_EQ(QXGetBackBuffer()->pitch, 320);
+}
+
 TEST_F(QXScreenTest, SquareScreenOnATallerPhysicalScreenIsCentredWithBorders) {
   Start(240, 268, 240, 240);
   LayOut(240, 268);
@@ -141,44 +152,17 @@ TEST_F(QXScreenTest, ScalingDownAOnePixelColumnNoDestinationShowsPresentsNothing
   EXPECT_EQ(updates[0].right, 3);
 }
 
-// A resource source holding only a graphics-mode list.
-class ModeListSource : public CQXResourceSource {
- public:
-  explicit ModeListSource(std::vector<u16> modes) {
-    for (u16 m : modes) {
-      bytes_.push_back(static_cast<u8>(m >> 8));
-      bytes_.push_back(static_cast<u8>(m));
-      bytes_.insert(bytes_.end(), 8, 0);
-    }
-  }
-  QXResource* getResource(u32 type, u16 id) override {
-    if (type != QX_TYPE_QGML || id != 0) return nullptr;
-    auto* r = new QXResource();
-    r->source = this;
-    r->data = bytes_.data();
-    r->size = static_cast<u32>(bytes_.size());
-    r->type = type;
-    r->id = id;
-    return r;
-  }
-  i32 releaseResource(QXResource*) override { return 0; }
-  i32 preloadResources(const QXResourcePreload*) override { return 0; }
-  i32 loadAllResources() override { return 0; }
-  i32 unloadAllResources() override { return 0; }
-
- private:
-  std::vector<u8> bytes_;
-};
-
 class QXModeChoiceTest : public QXScreenTest {
  protected:
-  void TearDown() override {
+  static void List(const std::vector<u16>& modes) {
+    std::vector<u8> bytes;
+    for (u16 m : modes) {
+      bytes.push_back(static_cast<u8>(m >> 8));
+      bytes.push_back(static_cast<u8>(m));
+      bytes.insert(bytes.end(), 8, 0);
+    }
     QXGetResourceManager().reset();
-    QXScreenTest::TearDown();
-  }
-  static void List(std::vector<u16> modes) {
-    QXGetResourceManager().reset();
-    QXGetResourceManager().addSource(new ModeListSource(std::move(modes)));
+    QXGetResourceManager().addSource(new OneResourceSource(QX_TYPE_QGML, 0, std::move(bytes)));
   }
   struct Choice {
     i32 status;

@@ -1,0 +1,280 @@
+#include "framework/qxf_form_handler.h"
+
+#include <cstring>
+
+#include "framework/qxf_application.h"
+#include "framework/qxf_database.h"
+#include "framework/qxf_error.h"
+#include "framework/qxf_state_stream.h"
+#include "framework/qxf_tag_factory.h"
+#include "platform/qx_bytes.h"
+#include "platform/qx_prefs.h"
+#include "platform/qx_window.h"
+#include "platform/qx_status.h"
+#include "platform/qx_system.h"
+
+namespace {
+
+constexpr u16 kRecordHeaderSize = 20;
+constexpr u16 kRecordVersion = 3;
+
+}  // namespace
+
+CQXFFormHandler::CQXFFormHandler(CQXFObject* parent) : CQXFObject(parent), m_language(QXGetLanguage()) {
+  setType(QXF_TYPE_FORM_HANDLER, this);
+}
+
+CQXFFormHandler::~CQXFFormHandler() {
+  closeAllForms();
+  while (!m_forms.empty()) removeForm(m_forms.back().get());
+}
+
+bool CQXFFormHandler::lifecyclePaused() const {
+  const auto* app = static_cast<const CQXFApplication*>(findAncestor(QXF_TYPE_APPLICATION));
+  return (app && (app->isQuitRequested() || app->isRestartPending())) || QXIsShuttingDown();
+}
+
+i32 CQXFFormHandler::pushForm(u16 formId, CQXFForm* form, i32 parameter) {
+  if (!form) return QX_ERR_NO_MEMORY;
+  std::unique_ptr<CQXFForm> owned(form);
+  form->setParent(this);
+  const i32 status = form->loadFromResource(formId, static_cast<u32>(parameter));
+  if (status != QX_OK) return status;
+  CQXFForm* below = topForm();
+  m_forms.push_back(std::move(owned));
+  if (below) below->deactivate();
+  form->activate();
+  return QX_OK;
+}
+
+void CQXFFormHandler::closeForm(u16 formId) {
+  if (CQXFForm* form = findForm(formId)) {
+    form->invalidate();
+    form->closing = 1;
+  }
+}
+
+void CQXFFormHandler::closeFormsAbove(u16 formId, bool inclusive) {
+  for (auto it = m_forms.rbegin(); it != m_forms.rend(); ++it) {
+    CQXFForm& form = **it;
+    if (form.formId == formId) {
+      if (inclusive) {
+        form.invalidate();
+        form.closing = 1;
+      }
+      return;
+    }
+    form.invalidate();
+    form.closing = 1;
+  }
+}
+
+void CQXFFormHandler::closeAllForms() {
+  for (auto& form : m_forms) form->closing = 1;
+}
+
+void CQXFFormHandler::update() {
+  // Top down; a form may push or flag others while it updates, so the walk re-checks the size.
+  for (size_t i = m_forms.size(); i-- > 0;) {
+    if (i >= m_forms.size()) continue;
+    CQXFForm* form = m_forms[i].get();
+    if (form->closing) removeForm(form);
+    else form->update();
+  }
+}
+
+i32 CQXFFormHandler::routeKey(u16 key, u16 data, u8 navigation) {
+  CQXFForm* top = topForm();
+  return top ? top->handleKey(key, data, navigation) : QX_NOT_HANDLED;
+}
+
+i32 CQXFFormHandler::routePen(u32 action, i16 x, i16 y) {
+  CQXFForm* top = topForm();
+  return top ? top->handlePen(action, x, y) : QX_NOT_HANDLED;
+}
+
+i32 CQXFFormHandler::routeText(const QXChar* text) {
+  CQXFForm* top = topForm();
+  return top ? top->handleText(text) : QX_NOT_HANDLED;
+}
+
+void CQXFFormHandler::broadcastActivate(i32 flag) {
+  for (size_t i = m_forms.size(); i-- > 0;) {
+    if (i < m_forms.size()) m_forms[i]->onAppActivate(flag);
+  }
+}
+
+u16 CQXFFormHandler::topFormId() const {
+  const CQXFForm* top = topForm();
+  return top ? top->formId : QX_NONE;
+}
+
+CQXFForm* CQXFFormHandler::findForm(u16 formId) const {
+  for (auto it = m_forms.rbegin(); it != m_forms.rend(); ++it) {
+    if ((*it)->formId == formId) return it->get();
+  }
+  return nullptr;
+}
+
+void CQXFFormHandler::drawForms() {
+  for (size_t i = m_forms.size(); i-- > 0;) m_forms[i]->drawCoverPass();
+  for (size_t i = 0; i < m_forms.size(); ++i) m_forms[i]->draw();
+}
+
+void CQXFFormHandler::removeForm(CQXFForm* form) {
+  size_t index = 0;
+  while (index < m_forms.size() && m_forms[index].get() != form) ++index;
+  if (index == m_forms.size()) return;
+  const bool paused = lifecyclePaused();
+  if (!paused) form->deactivate();
+  FormEvent closingEvent;
+  closingEvent.type = QXF_FORM_CLOSING;
+  form->onEvent(closingEvent);
+  // The closing event may have changed the stack: find the form again before unlinking it.
+  index = 0;
+  while (index < m_forms.size() && m_forms[index].get() != form) ++index;
+  if (index == m_forms.size()) return;
+  const bool wasTop = index + 1 == m_forms.size();
+  std::unique_ptr<CQXFForm> removed = std::move(m_forms[index]);
+  m_forms.erase(m_forms.begin() + static_cast<std::ptrdiff_t>(index));
+  if (wasTop && !paused && !m_forms.empty()) m_forms.back()->activate();
+}
+
+void CQXFFormHandler::broadcastEvent(u32 type) {
+  FormEvent event;
+  event.type = type;
+  for (size_t i = 0; i < m_forms.size(); ++i) m_forms[i]->onEvent(event);
+}
+
+i32 CQXFFormHandler::saveForms(u32 creator, const QXChar* name) {
+  // Forms hear "after save" whenever they heard "before save", whatever became of the save.
+  broadcastEvent(QXF_FORM_BEFORE_SAVE);
+  const i32 status = writeForms(creator, name);
+  broadcastEvent(QXF_FORM_AFTER_SAVE);
+  return status;
+}
+
+i32 CQXFFormHandler::writeForms(u32 creator, const QXChar* name) {
+  // Every record is made in memory first: a form that cannot be written leaves the saved stack on
+  // storage as it was.
+  std::vector<std::vector<u8>> records;
+  for (auto& formPtr : m_forms) {
+    CQXFForm& form = *formPtr;
+    if (form.getName()[0] == '\0' || form.closing) continue;
+    const u32 size = form.getSaveSize() + kRecordHeaderSize;
+    if (size > 0xFFFF) return QXFReport(*this, QX_ERR_STREAM);
+    std::vector<u8> record(size, 0);
+    CQXFStateStream stream;
+    stream.version = QXF_STREAM_VERSION;
+    stream.mode = QXF_STREAM_WRITE_MEMORY;
+    stream.data = record.data();
+    stream.size = static_cast<u16>(size);
+    u32 checksum = 0;
+    u16 version = kRecordVersion;
+    u16 formId = form.formId;
+    char tag[QXF_TAG_SIZE] = {};
+    std::memcpy(tag, form.getName(), QXF_TAG_SIZE);
+    u16 language = m_language;
+    i32 status = CQXFStateStream::serialiseInt32(stream, &checksum, 1, 1);
+    if (status == QX_OK) status = CQXFStateStream::serialiseInt16(stream, &version, 1, 1);
+    if (status == QX_OK) status = CQXFStateStream::serialiseInt16(stream, &formId, 1, 1);
+    if (status == QX_OK) status = CQXFStateStream::serialiseBytes(stream, QXF_TAG_SIZE, tag, 1);
+    if (status == QX_OK) status = CQXFStateStream::serialiseInt16(stream, &language, 1, 1);
+    if (status == QX_OK) status = form.saveState(stream, nullptr);
+    if (status < 0) return QXFReport(*this, QX_ERR_STREAM);
+    QXStoreU32be(record.data(), QXComputePrefsChecksum(record.data(), size));
+    records.push_back(std::move(record));
+  }
+
+  CQXFRsrcDatabase database;
+  i32 status = database.open(name, creator, QXF_DB_USER, 0);
+  if (status < 0) {
+    status = database.create(name, creator, QXF_DB_USER);
+    if (status == QX_OK) status = database.open(name, creator, QXF_DB_USER, 0);
+    if (status < 0) return QXFReport(*this, status);
+  }
+  for (u16 index = 0; database.getResourceSize(QXF_RES_SAVED_FORM, index) > 0; ++index) {
+    database.removeResource(QXF_RES_SAVED_FORM, index);
+  }
+  for (size_t i = 0; i < records.size() && status >= 0; ++i) {
+    status = database.addResource(QXF_RES_SAVED_FORM, static_cast<u16>(i), static_cast<u32>(records[i].size()),
+                                  records[i].data());
+  }
+  if (status < 0) {
+    database.discard();
+    return QXFReport(*this, QX_ERR_STREAM);
+  }
+  // The file is replaced whole, so a failure here leaves the old one.
+  if (database.close() < 0) return QXFReport(*this, QX_ERR_STREAM);
+  return QX_OK;
+}
+
+i32 CQXFFormHandler::restoreForms(u32 creator, const QXChar* name, bool deleteAfter, u16 requiredTopFormId) {
+  auto* app = static_cast<CQXFApplication*>(findAncestor(QXF_TYPE_APPLICATION));
+  CQXFRsrcDatabase database;
+  i32 status = database.open(name, creator, QXF_DB_USER, 0);
+  if (status < 0) return status;
+
+  bool failed = false;
+  for (u16 index = 0; !failed; ++index) {
+    const u32 size = database.getResourceSize(QXF_RES_SAVED_FORM, index);
+    if (size == 0) break;
+    u8* data = database.getResource(QXF_RES_SAVED_FORM, index);
+    failed = true;
+    if (data && size >= kRecordHeaderSize && size <= 0xFFFF) {
+      CQXFStateStream stream;
+      stream.version = QXF_STREAM_VERSION;
+      stream.mode = QXF_STREAM_READ_MEMORY;
+      stream.data = data;
+      stream.size = static_cast<u16>(size);
+      u32 checksum = 0;
+      u16 version = 0, formId = 0, language = 0;
+      char tag[QXF_TAG_SIZE + 1] = {};
+      CQXFStateStream::serialiseInt32(stream, &checksum, 1, 1);
+      const bool intact = checksum == QXComputePrefsChecksum(data, size);
+      CQXFStateStream::serialiseInt16(stream, &version, 1, 1);
+      CQXFStateStream::serialiseInt16(stream, &formId, 1, 1);
+      CQXFStateStream::serialiseBytes(stream, QXF_TAG_SIZE, tag, 1);
+      CQXFStateStream::serialiseInt16(stream, &language, 1, 1);
+      stream.version = version;
+      CQXFObject* made = intact && app ? app->getTagRegistry().createFromTag(tag) : nullptr;
+      auto* form = made && made->getType() == QXF_TYPE_FORM ? static_cast<CQXFForm*>(made) : nullptr;
+      if (made && !form) delete made;
+      if (form && language != m_language && !form->anyLanguage) {
+        delete form;
+        form = nullptr;
+      }
+      if (form && pushForm(formId, form, 0) == QX_OK && topFormId() == formId) {
+        FormEvent event;
+        event.type = QXF_FORM_BEFORE_RESTORE;
+        form->onEvent(event);
+        if (form->restoreState(stream, &database) == QX_OK) {
+          event.type = QXF_FORM_AFTER_RESTORE;
+          form->onEvent(event);
+          failed = false;
+        }
+      }
+    }
+    database.releaseResource(QXF_RES_SAVED_FORM, index);
+  }
+
+  if (!failed) {
+    if (deleteAfter) database.deleteDatabase();
+    else database.close();
+    return QX_OK;
+  }
+  if (requiredTopFormId != QX_NONE) {
+    for (auto& form : m_forms) {
+      if (form->formId != requiredTopFormId) form->closing = 1;
+    }
+    update();
+    if (findForm(requiredTopFormId)) {
+      if (deleteAfter) database.deleteDatabase();
+      else database.close();
+      return QXF_RESTORE_CUT_BACK;
+    }
+  }
+  database.close();
+  closeAllForms();
+  return QX_ERR_RECORD;
+}

@@ -1,0 +1,53 @@
+// The stack of open forms: only the top form takes input; closing flags a form and the next update
+// removes it; the stack draws in a cover pass and a draw pass, and is saved to and restored from a
+// per-user database so that the player comes back where they left.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "framework/qxf_form.h"
+
+constexpr u32 QXF_RES_SAVED_FORM = QXFourCC("Qfrm");
+constexpr u32 QXF_DB_USER = QXFourCC("USER");
+// What restoreForms answers when the stack was cut back to the required top form.
+constexpr i32 QXF_RESTORE_CUT_BACK = 4;
+
+class CQXFFormHandler : public CQXFObject {
+ public:
+  explicit CQXFFormHandler(CQXFObject* parent);
+  ~CQXFFormHandler() override;
+
+  // Takes ownership of the form whatever the answer; a form that fails to load is deleted.
+  i32 pushForm(u16 formId, CQXFForm* form, i32 parameter);
+  void closeForm(u16 formId);
+  void closeFormsAbove(u16 formId, bool inclusive);
+  void closeAllForms();
+  void update();
+
+  i32 routeKey(u16 key, u16 data, u8 navigation);
+  i32 routePen(u32 action, i16 x, i16 y);
+  i32 routeText(const QXChar* text);
+  void broadcastActivate(i32 flag);
+
+  u16 topFormId() const;
+  CQXFForm* findForm(u16 formId) const;
+  CQXFForm* topForm() const { return m_forms.empty() ? nullptr : m_forms.back().get(); }
+  size_t formCount() const { return m_forms.size(); }
+  CQXFForm* formAt(size_t indexFromBottom) const { return m_forms[indexFromBottom].get(); }
+  void drawForms();
+  void removeForm(CQXFForm* form);
+
+  i32 saveForms(u32 creator, const QXChar* name);
+  i32 restoreForms(u32 creator, const QXChar* name, bool deleteAfter, u16 requiredTopFormId);
+
+  u16 language() const { return m_language; }
+
+ private:
+  bool lifecyclePaused() const;
+  i32 writeForms(u32 creator, const QXChar* name);
+  void broadcastEvent(u32 type);
+
+  u16 m_language = 0;
+  std::vector<std::unique_ptr<CQXFForm>> m_forms;  // bottom first
+};

@@ -1,0 +1,198 @@
+// Building a form from its "qFRM" resource: the header into the form's fields, then one gadget per
+// record through the builder of its kind. Every count, size and index is checked against the resource.
+#include "framework/qxf_application.h"
+#include "framework/qxf_error.h"
+#include "framework/qxf_form_record.h"
+#include "framework/qxf_graphics.h"
+#include "framework/qxf_menu_handler.h"
+#include "framework/qxf_resource.h"
+#include "framework/qxf_utils.h"
+#include "platform/qx_status.h"
+
+namespace {
+
+constexpr size_t kHeaderSize = 49;
+
+// Record sizes per gadget type: a fixed part, plus per item when the record carries a count.
+struct GadgetKind {
+  u16 size;
+  u16 countOffset;  // 0: no items
+  u16 itemSize;
+  QXFGadgetBuilder build;  // none: a kind this build has no class for; its record is passed over
+};
+
+const GadgetKind kKinds[14] = {
+    {},
+    {49, 0, 0, nullptr},   // 1 button
+    {31, 0, 0, nullptr},   // 2 slider bar
+    {30, 0, 0, nullptr},   // 3 label
+    {44, 0, 0, nullptr},   // 4 check box
+    {47, 0, 0, nullptr},   // 5 text entry
+    {31, 30, 13, nullptr}, // 6 on-screen keyboard
+    {29, 0, 0, nullptr},   // 7 graphic
+    {41, 0, 0, nullptr},   // 8 link
+    {58, 0, 0, nullptr},   // 9 list
+    {37, 0, 0, nullptr},   // 10 timer
+    {55, 0, 0, nullptr},   // 11 scroll text
+    {60, 59, 3, nullptr},  // 12 table
+    {50, 0, 0, nullptr},   // 13 spinner
+};
+
+// One axis of the header: flags at `at`, anchor id at +1, value at +3.
+bool decodeAxis(QXFGadgetRecord& record, size_t at, i16 contentSize, GadgetAttachSpec* spec) {
+  const u8 flags = record.u8At(at);
+  const u16 value = record.u16At(at + 3);
+  *spec = GadgetAttachSpec{};
+  if (flags & 0x80) {
+    spec->attached = 1;
+    spec->anchorMode = flags & 15;
+    spec->anchorId = record.u16At(at + 1);
+    return QXFLayoutValue(value, &spec->offset);
+  }
+  if (value < 0xFFF0) return QXFLayoutValue(value, &spec->position);
+  const u16 special = value & 15;
+  spec->position = special == 1 ? static_cast<i16>(contentSize / 2) : special == 2 ? contentSize : 0;
+  return true;
+}
+
+}  // namespace
+
+bool QXFLayoutValue(u16 index, i16* out) {
+  if (index >= LayoutTable.size()) return false;
+  *out = LayoutTable[index];
+  return true;
+}
+
+i16 QXFGadgetRecord::layoutRequired(size_t offset) {
+  i16 value = 0;
+  if (!QXFLayoutValue(u16At(offset), &value)) ok = false;
+  return value;
+}
+
+i16 QXFGadgetRecord::layoutSize(size_t offset) {
+  return u16At(offset) == QX_NONE ? static_cast<i16>(QX_NONE) : layoutRequired(offset);
+}
+
+u16 QXFGadgetRecord::colourAt(size_t offset) const {
+  return CQXFGraphics::makeColour(u8At(offset), u8At(offset + 1), u8At(offset + 2));
+}
+
+QXString QXFGadgetRecord::textAt(size_t offset) const { return QXFLoadText(form.resources(), u16At(offset)); }
+
+QXString QXFLoadText(CQXFResourceManager* resources, u16 id) {
+  if (!resources || id == QX_NONE) return {};
+  const u16 length = resources->stringLength(id);
+  if (length == 0) return {};
+  QXString text(length + 1u, u'\0');
+  resources->loadString(id, text.data(), static_cast<u16>(length + 1));
+  text.resize(QXFStrLen(text.c_str()));
+  return text;
+}
+
+i32 CQXFForm::loadFromResource(u16 id, u32 param) {
+  if (gadgetHandler) gadgetHandler->removeAll();
+  else gadgetHandler = std::make_unique<CQXFGadgetHandler>(this);
+
+  CQXFResourceHandle handle;
+  const u8* data = static_cast<const u8*>(handle.get(QXF_RES_FORM, id));
+  if (!data) return QXFReport(*this, QX_ERR_NOT_FOUND);
+  const std::span<const u8> bytes(data, handle.size());
+
+  auto* app = static_cast<CQXFApplication*>(findAncestor(QXF_TYPE_APPLICATION));
+  if (!app) return QXFReport(*this, QX_ERR_MISSING_OBJECT);
+  m_graphics = app->getGraphics();
+  m_resources = app->getResources();
+  m_fonts = app->getFonts();
+  if (!m_graphics) return QXFReport(*this, QX_ERR_MISSING_OBJECT);
+  formId = id;
+  parameter = param;
+
+  if (bytes.size() < kHeaderSize) return QXFReport(*this, QX_ERR_RECORD);
+  QXByteReader r(bytes);
+  for (u16& blob : m_frameBlobs) blob = r.u16be();
+  m_frameAlpha = r.u8v();
+  for (u16& blob : m_titleBlobs) blob = r.u16be();
+  m_titleBlobAlpha = r.u8v();
+  m_titleFont = r.u16be();
+  m_titleTextAlpha = r.u8v();
+  const u16 titleId = r.u16be();
+  m_backgroundAlpha = r.u8v();
+  const u8 bgR = r.u8v(), bgG = r.u8v(), bgB = r.u8v();
+  m_backgroundColour = CQXFGraphics::makeColour(bgR, bgG, bgB);
+  m_focusAlpha = r.u8v();
+  const u8 fR = r.u8v(), fG = r.u8v(), fB = r.u8v();
+  m_focusColour = CQXFGraphics::makeColour(fR, fG, fB);
+  const u16 widthIndex = r.u16be();
+  const u16 heightIndex = r.u16be();
+  const u16 menuId = r.u16be();
+  const u16 paddingIndex = r.u16be();
+  const u16 focusId = r.u16be();
+  u16 recordCount = r.u16be();
+
+  i16 contentWidth = 0, contentHeight = 0;
+  m_autoHeight = heightIndex == QX_NONE;
+  bool indexesOk = QXFLayoutValue(widthIndex, &contentWidth);
+  if (!m_autoHeight) indexesOk = indexesOk && QXFLayoutValue(heightIndex, &contentHeight);
+  if (paddingIndex != QX_NONE) indexesOk = indexesOk && QXFLayoutValue(paddingIndex, &m_gadgetPadding);
+  if (!indexesOk) return QXFReport(*this, QX_ERR_RECORD);
+
+  m_title.reset();
+  QXString title = QXFLoadText(m_resources, titleId);
+  if (!title.empty()) m_title = std::move(title);
+  content.width = contentWidth;
+  content.height = m_autoHeight ? 0 : contentHeight;
+
+  size_t at = kHeaderSize;
+  for (; recordCount > 0; --recordCount) {
+    const u8 type = at + 2 < bytes.size() ? bytes[at + 2] : 0;
+    // A record of an unknown type ends the gadgets: its size is unknown, so nothing after it can be read.
+    if (type == 0 || type > 13) break;
+    const GadgetKind& kind = kKinds[type];
+    size_t size = kind.size;
+    if (kind.itemSize) {
+      if (at + kind.countOffset >= bytes.size()) return QXFReport(*this, QX_ERR_RECORD);
+      size += static_cast<size_t>(kind.itemSize) * bytes[at + kind.countOffset];
+    }
+    if (size > bytes.size() - at) return QXFReport(*this, QX_ERR_RECORD);
+    QXFGadgetRecord record{*this, bytes.subspan(at, size), {}};
+    GadgetCreateDesc& desc = record.common;
+    desc.id = record.u16At(0);
+    desc.type = type;
+    if (!decodeAxis(record, 3, content.width, &desc.x) || !decodeAxis(record, 8, content.height, &desc.y)) {
+      return QXFReport(*this, QX_ERR_RECORD);
+    }
+    const u8 align = record.u8At(13);
+    desc.alignment = (align == 1 || align == 2) ? align : 0;
+    desc.padding = static_cast<u16>(m_gadgetPadding);
+    desc.focusColour = m_focusColour;
+    desc.focusAlpha = m_focusAlpha;
+    for (int i = 0; i < 4; ++i) desc.neighbours[i] = record.u16At(14 + 2 * i);
+    if (kind.build) {
+      kind.build(record);
+      if (!record.ok) return QXFReport(*this, QX_ERR_RECORD);
+    }
+    at += size;
+  }
+
+  if (focusId != QX_NONE) gadgetHandler->setFocus(focusId);
+  gadgetHandler->layoutAll();
+  if (m_autoHeight) {
+    QXRect extent{0, 0, 0, 0};
+    gadgetHandler->extent(&extent);
+    content.height = static_cast<i16>(extent.y + extent.height);
+  }
+  m_formRect.x = 0;
+  m_formRect.y = 0;
+  layout();
+  calculateTitleSize();
+  FormEvent loaded;
+  loaded.type = QXF_FORM_LOADED;
+  onEvent(loaded);
+  centreOnScreen();
+  invalidate();
+  if (menuId != QX_NONE) {
+    setMenuId(menuId);
+    if (!menuHandler) createMenuHandler();
+  }
+  return QX_OK;
+}

@@ -1,0 +1,166 @@
+#include "framework/qxf_ui.h"
+
+#include <algorithm>
+
+#include "framework/qxf_error.h"
+#include "host/host_input.h"
+#include "host/host_waveout.h"
+#include "platform/qx_status.h"
+#include "platform/qx_system.h"
+#include "platform/qx_window.h"
+
+namespace {
+
+constexpr UINT kKeyDown = 0x100;
+constexpr UINT kKeyUp = 0x101;
+constexpr UINT kChar = 0x102;
+constexpr UINT kImeEndComposition = 0x10E;
+constexpr UINT kImeComposition = 0x10F;
+constexpr UINT kHotKey = 0x312;
+constexpr LPARAM kCompositionString = 0x8;
+
+constexpr u16 kKeyEnd = 0x73;
+constexpr u16 kKeyAction = 0x86;
+constexpr u16 kKeyVolumeUp = 0x75;
+constexpr u16 kKeyVolumeDown = 0x76;
+constexpr u32 kHotKeyInterval = 50;  // hundredths of a second
+constexpr u32 kVolumeStep = 16384;
+
+bool isSmartphone(u32 deviceType) { return (deviceType >> 8) == 4; }
+
+}  // namespace
+
+CQXFUI::CQXFUI(CQXFObject* parent)
+    : CQXFObject(parent), m_lastHotKey(QXGetTicks()), m_deviceType(QXGetDeviceType()) {
+  setType(QXF_TYPE_UI, this);
+}
+
+CQXFUI::~CQXFUI() { shutdown(); }
+
+i32 CQXFUI::init() {
+  m_forms = std::make_unique<CQXFFormHandler>(this);
+  return QX_OK;
+}
+
+i32 CQXFUI::shutdown() {
+  if (m_forms) m_forms->closeAllForms();
+  m_forms.reset();
+  return QX_OK;
+}
+
+void CQXFUI::updateForms() {
+  if (m_forms) m_forms->update();
+}
+
+void CQXFUI::broadcastActivate(i32 flag) {
+  if (m_forms) m_forms->broadcastActivate(flag);
+}
+
+i32 CQXFUI::routePen(u32 action, i16 x, i16 y) { return m_forms ? m_forms->routePen(action, x, y) : QX_NOT_HANDLED; }
+
+i32 CQXFUI::routeKey(u16 key, u16 data, u8 navigation) {
+  return m_forms ? m_forms->routeKey(key, data, navigation) : QX_NOT_HANDLED;
+}
+
+void CQXFUI::drawForms() {
+  if (m_forms) m_forms->drawForms();
+}
+
+i32 CQXFUI::keyDown(u16 key) {
+  if (key == kKeyEnd) QXCloseMainWindow();
+  if (key == kKeyAction && !isSmartphone(m_deviceType)) {
+    m_enterPending = 1;
+    return QX_NOT_HANDLED;
+  }
+  if (key == 0x0D) {
+    m_enterPending = 1;
+    return routeKey(0x0D, 0, 1);
+  }
+  if (key == 0x70 || key == 0x71) {
+    m_softKeyPending = 1;
+    return QX_NOT_HANDLED;
+  }
+  if (key >= 0x25 && key <= 0x28) return routeKey(key, 0, 1);
+  return QX_NOT_HANDLED;
+}
+
+i32 CQXFUI::keyUp(u16 key) {
+  if (key != kKeyVolumeUp && key != kKeyVolumeDown) return QX_NOT_HANDLED;
+  QXCloseInputMode();
+  DWORD volume = 0;
+  waveOutGetVolume(nullptr, &volume);
+  const u32 v = volume & 0xFFFF;
+  const u32 level = key == kKeyVolumeUp ? std::min<u32>(v + kVolumeStep, 0xFFFF) : (v > kVolumeStep ? v - kVolumeStep : 0);
+  // Both channels take the new level: the low word alone would silence the right one.
+  waveOutSetVolume(nullptr, static_cast<DWORD>(level | (level << 16)));
+  QXRestoreInputMode();
+  return QX_HANDLED;
+}
+
+i32 CQXFUI::character(u16 ch) {
+  if (m_enterPending && ch == 0x0D) {
+    m_enterPending = 0;
+    return QX_NOT_HANDLED;
+  }
+  if (isSmartphone(m_deviceType) && m_enterPending) {
+    m_enterPending = 0;
+    return QX_NOT_HANDLED;
+  }
+  if (m_softKeyPending && (ch == 0x70 || ch == 0x71)) {
+    m_softKeyPending = 0;
+    return QX_NOT_HANDLED;
+  }
+  if (isSmartphone(m_deviceType) && (m_deviceType & 0xFF) >= 5 && m_composing) {
+    routeKey(8, 0, 0);
+    m_composing = 0;
+  }
+  return routeKey(ch, 0, 0);
+}
+
+void CQXFUI::composition(LPARAM lParam) {
+  if (!(lParam & kCompositionString) || !m_forms) return;
+  HWND window = QXGetMainWindow();
+  HIMC context = ImmGetContext(window);
+  if (!context) return;
+  const LONG bytes = ImmGetCompositionStringW(context, 0x8, nullptr, 0);
+  if (bytes >= 0) {
+    std::vector<QXChar> buffer(static_cast<size_t>(bytes) / 2 + 1, 0);
+    ImmGetCompositionStringW(context, 0x8, buffer.data(), static_cast<DWORD>(buffer.size() * 2));
+    const size_t length = std::min<size_t>(static_cast<size_t>(bytes) / 2, std::size(m_composition) - 1);
+    std::copy_n(buffer.begin(), length, m_composition);
+    m_composition[length] = 0;
+    if (!m_composing) {
+      routeKey(0x20, 0, 0);
+      m_composing = 1;
+    }
+    m_forms->routeText(m_composition);
+  }
+  ImmReleaseContext(window, context);
+}
+
+i32 CQXFUI::translateMessage(const QXSystemMessage& message) {
+  switch (message.message) {
+    case kKeyDown: return keyDown(LOWORD(message.wParam));
+    case kKeyUp: return keyUp(LOWORD(message.wParam));
+    case kChar: return character(LOWORD(message.wParam));
+    case kImeEndComposition:
+      if (m_forms && m_composition[0] && m_composition[1]) {
+        m_forms->routeText(nullptr);
+        m_forms->routeText(m_composition);
+      }
+      return QX_NOT_HANDLED;
+    case kImeComposition:
+      composition(message.lParam);
+      return QX_NOT_HANDLED;
+    case kHotKey: {
+      const u32 now = QXGetTicks();
+      if (now - m_lastHotKey > kHotKeyInterval) {
+        const u16 key = HIWORD(static_cast<std::uintptr_t>(message.lParam));
+        if (key == 0x1B || key == 0x70 || key == 0x71) routeKey(key, 0, 1);
+        m_lastHotKey = now;
+      }
+      return QX_NOT_HANDLED;
+    }
+    default: return QX_NOT_HANDLED;
+  }
+}
