@@ -33,6 +33,17 @@ bool SameRect(const QXRect& a, const QXRect& b) {
   return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
 
+TEST_F(QXScreenTest, AFailedBackBufferFailsAndLeavesNothingToDrawInto) {
+  EXPECT_EQ(QXCreateScreenBuffer(-5, 240), QX_ERR_FULL);
+  EXPECT_FALSE(QXBackBufferAddressable());
+  EXPECT_EQ(QXGetPlaneBits(QXGetBackBuffer(), 0), nullptr);
+  QXLLFill16BPP(0, 0, 320, 240, 0xFFFF, 0, QX_ALPHA_OPAQUE);  // harmless without a buffer
+  EXPECT_EQ(QXUpdateScreenRect(nullptr), 0);
+  ASSERT_EQ(QXCreateScreenBuffer(320, 240), 0);
+  EXPECT_TRUE(QXBackBufferAddressable());
+  EXPECT_EQ(QXGetBackBuffer()->pitch, 320);
+}
+
 TEST_F(QXScreenTest, SquareScreenOnATallerPhysicalScreenIsCentredWithBorders) {
   Start(240, 268, 240, 240);
   LayOut(240, 268);
