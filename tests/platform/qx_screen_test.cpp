@@ -112,6 +112,12 @@ TEST_F(QXScreenTest, PresentingCentredMovesByTheOffsets) {
   EXPECT_EQ(ScreenPixel(239, 267), 0xFFFF);
   EXPECT_EQ(ScreenPixel(0, 15), 0xFFFF);  // the border {0, 0, 240, 16} reaches into the picture
   EXPECT_EQ(ScreenPixel(0, 16), 0);
+  // A border plane over the border that starts at 0, 0.
+  MakePlane(5, 2, 2, {9, 9, 9, 9});
+  QXSetScreenBorder(5, QX_NONE);
+  EXPECT_EQ(ScreenPixel(0, 0), 9);
+  EXPECT_EQ(ScreenPixel(1, 1), 9);
+  EXPECT_EQ(ScreenPixel(2, 0), 0xFFFF);
 }
 
 TEST_F(QXScreenTest, ScaledPresentationCoversEveryPixelTheRectangleFeeds) {
