@@ -4,6 +4,7 @@
 
 #include "audio/au_sound.h"
 #include "framework/qxf_audio.h"
+#include "framework/qxf_controls.h"
 #include "framework/qxf_error.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_resource.h"
@@ -156,6 +157,10 @@ i32 CQXFApplication::handleSystemMessage(const QXSystemMessage& message) {
       m_quit = 0;
       m_active = 1;
       QXSetFullScreen(1);
+      break;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+      if (m_controls) m_controls->noteKeyMessage(LOWORD(message.wParam), message.lParam, message.message == WM_KEYDOWN);
       break;
     default:
       break;

@@ -103,7 +103,7 @@ void copyMaskedRuns(const QXBlobTarget& t, const QXBlob& b, i32 x0, i32 y0) {
     if (!walk.row(width, [&](i32 start, i32 length, bool opaque) {
           if (!opaque) return;
           const i32 n = std::min(length, width - start);
-          if (n > 0) std::memcpy(row + start, px, static_cast<size_t>(n) * 2);
+          for (i32 k = 0; k < n; ++k) row[start + k] = px[k];
           px += length;
         }))
       return;

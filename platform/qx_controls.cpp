@@ -14,8 +14,8 @@ constexpr u32 kActionKey = 134;
 
 bool ValidButton(u32 button) { return button < QX_BUTTON_COUNT || button == QX_NO_BUTTON; }
 
-// Keys that polling leaves alone: mouse buttons and the like (0 to 4), Page Up (33), the Windows key,
-// the two soft keys and the action key, which reach the program as messages.
+// Keys whose state polling keeps: 0 to 4 (the mouse buttons), Page Up (33), the Windows key (91), the
+// two soft keys (112, 113) and the action key (134).
 bool PollSkips(u32 key) {
   return key <= 4 || key == 33 || key == 91 || key == 112 || key == 113 || key == kActionKey;
 }

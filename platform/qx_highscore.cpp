@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <new>
+#include <string>
 
 #include "host/host_resources.h"
 #include "platform/qx_bytes.h"
+#include "platform/qx_plane.h"
 #include "platform/qx_prefs.h"
 #include "platform/qx_shell.h"
 #include "platform/qx_status.h"
@@ -232,6 +234,25 @@ i32 QXReadHighscoreTable(QXHighscoreTable& table, u16 prefId) {
 i32 QXWriteHighscoreTable(const QXHighscoreTable& table, u16 prefId) {
   std::vector<u8> block = QXHighscoreTableToBlock(table);
   return QXWritePreferences(prefId, 1, block.data(), static_cast<u32>(block.size()));
+}
+
+namespace {
+QXString Decimal(u32 value) {
+  std::string digits = std::to_string(value);
+  return QXString(digits.begin(), digits.end());
+}
+}  // namespace
+
+i32 QXDrawHighscoreTable(const QXHighscoreTable& table, i16 rankX, i16 nameX, i16 scoreX, i16 topY, i16 rowHeight,
+                         u16 colourIndex) {
+  for (size_t i = 0; i < table.entries.size() && table.entries[i].score != 0; ++i) {
+    const QXHighscoreEntry& entry = table.entries[i];
+    auto y = static_cast<i16>(topY + rowHeight * static_cast<i32>(i));
+    if (rankX >= 0) QXDrawText(Decimal(static_cast<u32>(i + 1)).c_str(), rankX, y, 1, colourIndex);
+    QXDrawText(entry.name, nameX, y, 0, colourIndex);
+    QXDrawText(Decimal(entry.score).c_str(), scoreX, y, 2, colourIndex);
+  }
+  return QX_OK;
 }
 
 void QXPackBits(u32& word, u32 value, u32 bits, u32* ones) {

@@ -65,6 +65,11 @@ i32 QXHighscoreTableFromBlock(QXHighscoreTable& table, const u8* block, size_t s
 i32 QXReadHighscoreTable(QXHighscoreTable& table, u16 prefId);
 i32 QXWriteHighscoreTable(const QXHighscoreTable& table, u16 prefId);
 
+// Draws the entries up to the first score of 0: the 1-based rank centred at rankX (none when rankX is
+// negative), the name left-aligned at nameX and the score right-aligned at scoreX, one row each.
+i32 QXDrawHighscoreTable(const QXHighscoreTable& table, i16 rankX, i16 nameX, i16 scoreX, i16 topY, i16 rowHeight,
+                         u16 colourIndex);
+
 // Appends the low `bits` bits of value, least significant first, each shifting the word left by one;
 // counts the 1 bits into ones when given.
 void QXPackBits(u32& word, u32 value, u32 bits, u32* ones);

@@ -132,6 +132,8 @@ void QXPlnDecoder::init() {
     const i32 v = i < 512 ? i : i - 1024;
     rangeLimit_[static_cast<size_t>(i)] = static_cast<u8>(std::clamp(v + 128, 0, 255));
   }
+  for (i32 i = 0; i < static_cast<i32>(clamp_.size()); ++i)
+    clamp_[static_cast<size_t>(i)] = static_cast<u8>(std::clamp(i - CLAMP_BIAS, 0, 255));
   for (i32 i = 0; i < 256; ++i) {
     const i32 x = i - 128;
     crToR_[static_cast<size_t>(i)] = (91881 * x + 32768) >> 16;
@@ -182,6 +184,8 @@ void QXPlnDecoder::buildHuffmanTables() {
 }
 
 void QXPlnDecoder::fillBits() {
+  // No read takes more than 16 bits, so a fuller buffer gives the same bits.
+  if (bitCount_ >= 16) return;
   while (bitCount_ < 25 && inputLeft_ > 0) {
     bitBuffer_ |= static_cast<u32>(*input_++) << (24 - bitCount_);
     bitCount_ += 8;
@@ -286,17 +290,24 @@ void QXPlnDecoder::inverseDct(const i16* coefficients, const u16* multipliers, u
   }
 }
 
+// Each chroma sample serves a 2 x 2 group of pixels, so its three offsets are worked out once.
 void QXPlnDecoder::convertMcu(const u8 (*blocks)[64], u16* mcu) {
-  for (i32 r = 0; r < 16; ++r) {
-    for (i32 c = 0; c < 16; ++c) {
-      const i32 y = blocks[2 * (r >= 8) + (c >= 8)][(r % 8) * 8 + (c % 8)];
-      const size_t chroma = static_cast<size_t>((r / 2) * 8 + c / 2);
-      const u8 cb = blocks[4][chroma];
-      const u8 cr = blocks[5][chroma];
-      const i32 red = std::clamp(y + crToR_[cr], 0, 255);
-      const i32 green = std::clamp(y + ((cbToG_[cb] + crToG_[cr]) >> 16), 0, 255);
-      const i32 blue = std::clamp(y + cbToB_[cb], 0, 255);
-      mcu[r * 16 + c] = static_cast<u16>((red & 0xF8) << 8 | (green & 0xFC) << 3 | blue >> 3);
+  for (i32 r2 = 0; r2 < 8; ++r2) {
+    for (i32 c2 = 0; c2 < 8; ++c2) {
+      const u8 cb = blocks[4][r2 * 8 + c2];
+      const u8 cr = blocks[5][r2 * 8 + c2];
+      const i32 red = crToR_[cr] + CLAMP_BIAS;
+      const i32 green = ((cbToG_[cb] + crToG_[cr]) >> 16) + CLAMP_BIAS;
+      const i32 blue = cbToB_[cb] + CLAMP_BIAS;
+      for (i32 r = 2 * r2; r < 2 * r2 + 2; ++r) {
+        for (i32 c = 2 * c2; c < 2 * c2 + 2; ++c) {
+          const i32 y = blocks[2 * (r >= 8) + (c >= 8)][(r % 8) * 8 + (c % 8)];
+          const u32 R = clamp_[static_cast<size_t>(y + red)];
+          const u32 G = clamp_[static_cast<size_t>(y + green)];
+          const u32 B = clamp_[static_cast<size_t>(y + blue)];
+          mcu[r * 16 + c] = static_cast<u16>((R & 0xF8) << 8 | (G & 0xFC) << 3 | B >> 3);
+        }
+      }
     }
   }
 }

@@ -50,6 +50,9 @@ class QXPlnDecoder {
   u16 quality_ = 0;
   i32 scale_ = 0;
   std::array<u8, 1024> rangeLimit_{};
+  // Clamps a sample plus a colour offset (-227 .. 481) to 0..255, at index value + CLAMP_BIAS.
+  static constexpr i32 CLAMP_BIAS = 256;
+  std::array<u8, 768> clamp_{};
   std::array<i32, 256> crToR_{};
   std::array<i32, 256> cbToB_{};
   std::array<i32, 256> crToG_{};

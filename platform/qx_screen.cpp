@@ -74,6 +74,14 @@ i32 CreateBufferImage(QXPlane* plane, i16 width, i16 height) {
   return QX_OK;
 }
 
+// A border plane's image at its full size to (x, 0) of the window.
+void CopyBorderPlane(HDC window, HDC borderDC, const QXPlane& plane, i32 x) {
+  if (!borderDC || !plane.image) return;
+  HGDIOBJ previous = SelectObject(borderDC, plane.image);
+  BitBlt(window, x, 0, plane.width, plane.height, borderDC, 0, 0, SRCCOPY);
+  if (previous) SelectObject(borderDC, previous);
+}
+
 i32 CeilScaled(i32 v, i32 scale) {
   const i64 n = static_cast<i64>(v) * scale;
   return static_cast<i32>(n >= 0 ? (n + QX_SCALE_ONE - 1) / QX_SCALE_ONE : n / QX_SCALE_ONE);
@@ -405,15 +413,9 @@ i32 QXPaintBorders() {
     if (b.width <= 0 || b.height <= 0) continue;
     Rectangle(dc, b.x, b.y, b.x + b.width, b.y + b.height);
     if (plane1 && b.x == 0 && b.y == 0) {
-      HDC borderDC = CreateCompatibleDC(dc);
-      SelectObject(borderDC, plane1->image);
-      BitBlt(dc, 0, 0, plane1->width, plane1->height, borderDC, 0, 0, SRCCOPY);
-      DeleteDC(borderDC);
+      CopyBorderPlane(dc, QXGetBorderDC(0), *plane1, 0);
     } else if (plane2 && b.x != 0 && b.y == 0) {
-      HDC borderDC = CreateCompatibleDC(dc);
-      SelectObject(borderDC, plane2->image);
-      BitBlt(dc, b.x, 0, plane2->width, plane2->height, borderDC, 0, 0, SRCCOPY);
-      DeleteDC(borderDC);
+      CopyBorderPlane(dc, QXGetBorderDC(1), *plane2, b.x);
     }
   }
   if (oldPen) SelectObject(dc, oldPen);

@@ -91,6 +91,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, QXChar*, int show) {
   if (status < 0) {
     QXOnError(status);
     QXShutdown();
+    // The window goes too, so that its power thread ends before the process does.
+    if (g_shell.mainWindow) DestroyWindow(g_shell.mainWindow);
     platformExitHook();
     // A start-up that failed must not report success.
     return kFailedStartExitCode;

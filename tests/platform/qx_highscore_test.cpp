@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/qx_bytes.h"
+#include "platform/qx_font.h"
+#include "platform/qx_plane.h"
 #include "platform/qx_services_sandbox.h"
 #include "platform/qx_status.h"
 #include "platform/qx_system.h"
@@ -334,6 +336,38 @@ TEST_F(HighscoreTest, PlatformCodeCarriesTheDeviceType) {
   EXPECT_EQ(SymbolsValue(code, 0, 5), QXGetDeviceType() + kQXPlatformCodeOffset);
   EXPECT_EQ(QXCodeSymbol(31), u'Z');
   EXPECT_EQ(QXCodeSymbol(32), u'*');
+}
+
+}  // namespace
+
+namespace {
+
+// The bands of rows in which something was drawn over the cleared plane.
+std::vector<int> InkedBands(const QXPlane* back, int bandHeight, int bands) {
+  std::vector<int> inked;
+  for (int band = 0; band < bands; ++band) {
+    bool ink = false;
+    for (int y = band * bandHeight; y < (band + 1) * bandHeight && y < back->height; ++y) {
+      for (int x = 0; x < back->width; ++x) ink = ink || QXGetPlaneBits(back, 0)[y * back->pitch + x] != 0;
+    }
+    if (ink) inked.push_back(band);
+  }
+  return inked;
+}
+
+TEST_F(HighscoreTest, DrawingStopsAtTheFirstEmptyScore) {
+  ASSERT_EQ(QXStartGraphics(), 0);
+  ASSERT_EQ(QXStartFont(), 0);
+  ASSERT_EQ(QXCreatePlane(3, 240, 160, false), 0);
+  ASSERT_EQ(QXDrawToPlane(3), 0);
+  QXFillDrawPlane16(0);
+  auto table = Table({1000, 900, 0, 700});
+  QXDrawHighscoreTable(*table, 10, 30, 200, 0, 40, QXFindNearestColour(255, 255, 255));
+  EXPECT_EQ(InkedBands(QXGetPlane(3, false), 40, 4), (std::vector<int>{0, 1}));
+  QXDrawToScreen();
+  QXDeletePlane(3);
+  QXStopFont();
+  QXResetGraphics();
 }
 
 }  // namespace

@@ -86,6 +86,19 @@ TEST_F(QXRasterTest, OpaqueFillGivesTheSamePixelsOnEveryAlignment) {
   }
 }
 
+TEST_F(QXRasterTest, FillsOfAnOddPitchPlaneStoreEveryRowInPlace) {
+  // Rows of a 5-pixel plane start at odd 16-bit addresses: every store must suit them (UBSan checks).
+  QXPlane* plane = MakePlane(1, 5, 3, std::vector<u16>(15, 0));
+  QXDrawToPlane(1);
+  QXLLFill16BPP(0, 1, 4, 3, 0xABCD, 0, QX_ALPHA_OPAQUE);
+  QXGradientFillRect16(0, 0, 4, 1, 0x1111, 0x1111, 0, QX_ALPHA_OPAQUE);
+  const u16* p = QXGetPlaneBits(plane, 0);
+  EXPECT_EQ((std::vector<u16>(p, p + 15)),
+            (std::vector<u16>{0x1111, 0x1111, 0x1111, 0x1111, 0, 0xABCD, 0xABCD, 0xABCD, 0xABCD, 0, 0xABCD, 0xABCD,
+                              0xABCD, 0xABCD, 0}));
+  QXDrawToScreen();
+}
+
 TEST_F(QXRasterTest, FillsAreClippedAtEveryEdgeOfTheDrawingPlane) {
   struct Case {
     i32 x0, y0, x1, y1;

@@ -33,6 +33,17 @@ bool SameRect(const QXRect& a, const QXRect& b) {
   return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
 
+TEST_F(QXScreenTest, AFailedBackBufferFailsAndLeavesNothingToDrawInto) {
+  EXPECT_EQ(QXCreateScreenBuffer(-5, 240), QX_ERR_FULL);
+  EXPECT_FALSE(QXBackBufferAddressable());
+  EXPECT_EQ(QXGetPlaneBits(QXGetBackBuffer(), 0), nullptr);
+  QXLLFill16BPP(0, 0, 320, 240, 0xFFFF, 0, QX_ALPHA_OPAQUE);  // harmless without a buffer
+  EXPECT_EQ(QXUpdateScreenRect(nullptr), 0);
+  ASSERT_EQ(QXCreateScreenBuffer(320, 240), 0);
+  EXPECT_TRUE(QXBackBufferAddressable());
+  EXPECT_EQ(QXGetBackBuffer()->pitch, 320);
+}
+
 TEST_F(QXScreenTest, SquareScreenOnATallerPhysicalScreenIsCentredWithBorders) {
   Start(240, 268, 240, 240);
   LayOut(240, 268);
@@ -101,6 +112,12 @@ TEST_F(QXScreenTest, PresentingCentredMovesByTheOffsets) {
   EXPECT_EQ(ScreenPixel(239, 267), 0xFFFF);
   EXPECT_EQ(ScreenPixel(0, 15), 0xFFFF);  // the border {0, 0, 240, 16} reaches into the picture
   EXPECT_EQ(ScreenPixel(0, 16), 0);
+  // A border plane over the border that starts at 0, 0.
+  MakePlane(5, 2, 2, {9, 9, 9, 9});
+  QXSetScreenBorder(5, QX_NONE);
+  EXPECT_EQ(ScreenPixel(0, 0), 9);
+  EXPECT_EQ(ScreenPixel(1, 1), 9);
+  EXPECT_EQ(ScreenPixel(2, 0), 0xFFFF);
 }
 
 TEST_F(QXScreenTest, ScaledPresentationCoversEveryPixelTheRectangleFeeds) {

@@ -1,0 +1,132 @@
+// Blob drawing at 320 x 240 beside SDL2's software blitter doing the same work: 64 sprites of 32 x 32
+// (a disc, transparent around it) drawn opaque, masked, at half alpha, additively and flipped.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "platform/qx_blob.h"
+#include "platform/qx_raster.h"
+#include "tools/lib/resbuild_qbst.h"
+
+namespace {
+
+constexpr int W = 320;
+constexpr int H = 240;
+constexpr int SPRITE = 32;
+constexpr int COUNT = 64;
+
+std::vector<u16> discPicture() {
+  std::vector<u16> px;
+  for (int y = 0; y < SPRITE; ++y) {
+    for (int x = 0; x < SPRITE; ++x) {
+      const int dx = x - 15;
+      const int dy = y - 15;
+      px.push_back(dx * dx + dy * dy <= 15 * 15 ? static_cast<u16>(0x0821 + ((x * 3 + y * 5) & 0x3F) * 0x411) : 0);
+    }
+  }
+  return px;
+}
+
+int spriteX(int i) { return (i * 37) % (W - SPRITE); }
+int spriteY(int i) { return (i * 53) % (H - SPRITE); }
+
+struct Blobs {
+  QXBlobSet set;
+  Blobs() {
+    QXBstSet made;
+    made.packing = QX_BLOB_PACK_ZLIB;
+    std::vector<u16> opaque = discPicture();
+    made.blobs.push_back({1, SPRITE, SPRITE, {}, opaque});
+    made.blobs.push_back(QXBstMaskedBlob(2, SPRITE, SPRITE, opaque, 0));
+    set.loadFromMemory(QXWriteBst(made), false);
+  }
+};
+
+void ours(benchmark::State& state, int which, u16 flags, i32 alpha) {
+  static Blobs blobs;
+  std::vector<u16> screen(W * H, 0x4208);
+  const QXBlobTarget target{screen.data(), nullptr, W, W, H};
+  const QXBlob* blob = blobs.set.blob(which);
+  for (auto _ : state) {
+    for (int i = 0; i < COUNT; ++i) QXBlitBlob(target, blob, spriteX(i), spriteY(i), nullptr, flags, alpha);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * COUNT);
+}
+
+struct SdlScene {
+  SDL_Surface* screen = SDL_CreateRGBSurfaceWithFormat(0, W, H, 16, SDL_PIXELFORMAT_RGB565);
+  SDL_Surface* sprite = SDL_CreateRGBSurfaceWithFormat(0, SPRITE, SPRITE, 16, SDL_PIXELFORMAT_RGB565);
+  SdlScene() {
+    const std::vector<u16> px = discPicture();
+    SDL_LockSurface(sprite);
+    for (int y = 0; y < SPRITE; ++y)
+      std::copy(px.begin() + y * SPRITE, px.begin() + (y + 1) * SPRITE,
+                reinterpret_cast<u16*>(static_cast<u8*>(sprite->pixels) + y * sprite->pitch));
+    SDL_UnlockSurface(sprite);
+    SDL_FillRect(screen, nullptr, 0x4208);
+  }
+  ~SdlScene() {
+    SDL_FreeSurface(sprite);
+    SDL_FreeSurface(screen);
+  }
+};
+
+enum class SdlMode { Opaque, Keyed, Alpha, Additive };
+
+void sdl(benchmark::State& state, SdlMode mode) {
+  SdlScene scene;
+  if (mode != SdlMode::Opaque) {
+    SDL_SetColorKey(scene.sprite, SDL_TRUE, 0);
+    SDL_SetSurfaceRLE(scene.sprite, 1);
+  }
+  SDL_SetSurfaceBlendMode(scene.sprite, mode == SdlMode::Additive ? SDL_BLENDMODE_ADD
+                                        : mode == SdlMode::Alpha  ? SDL_BLENDMODE_BLEND
+                                                                  : SDL_BLENDMODE_NONE);
+  if (mode == SdlMode::Alpha) SDL_SetSurfaceAlphaMod(scene.sprite, 128);
+  for (auto _ : state) {
+    for (int i = 0; i < COUNT; ++i) {
+      SDL_Rect dst{spriteX(i), spriteY(i), SPRITE, SPRITE};
+      SDL_BlitSurface(scene.sprite, nullptr, scene.screen, &dst);
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * COUNT);
+}
+
+// SDL's surfaces cannot flip; its software renderer can, drawing a keyed texture onto the surface.
+void sdlFlipped(benchmark::State& state) {
+  SdlScene scene;
+  SDL_SetColorKey(scene.sprite, SDL_TRUE, 0);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(scene.screen);
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, scene.sprite);
+  const auto flip = static_cast<SDL_RendererFlip>(SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL);
+  for (auto _ : state) {
+    for (int i = 0; i < COUNT; ++i) {
+      SDL_Rect dst{spriteX(i), spriteY(i), SPRITE, SPRITE};
+      SDL_RenderCopyEx(renderer, texture, nullptr, &dst, 0.0, nullptr, flip);
+    }
+    SDL_RenderFlush(renderer);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * COUNT);
+  SDL_DestroyTexture(texture);
+  SDL_DestroyRenderer(renderer);
+}
+
+const u16 FLIPPED = QX_BLOB_FLIP_HORIZONTAL | QX_BLOB_FLIP_VERTICAL;
+
+BENCHMARK_CAPTURE(ours, opaque, 0, 0, QX_ALPHA_OPAQUE);
+BENCHMARK_CAPTURE(sdl, opaque, SdlMode::Opaque);
+BENCHMARK_CAPTURE(ours, masked, 1, 0, QX_ALPHA_OPAQUE);
+BENCHMARK_CAPTURE(sdl, masked, SdlMode::Keyed);
+BENCHMARK_CAPTURE(ours, alpha, 1, 0, 128);
+BENCHMARK_CAPTURE(sdl, alpha, SdlMode::Alpha);
+BENCHMARK_CAPTURE(ours, additive, 1, QX_BLOB_ADDITIVE, QX_ALPHA_OPAQUE);
+BENCHMARK_CAPTURE(sdl, additive, SdlMode::Additive);
+BENCHMARK_CAPTURE(ours, flipped, 1, FLIPPED, QX_ALPHA_OPAQUE);
+BENCHMARK(sdlFlipped)->Name("sdl/flipped");
+
+}  // namespace

@@ -1,0 +1,141 @@
+#include "platform/qx_system.h"
+
+#include <gtest/gtest.h>
+
+#include "host/host_settings.h"
+#include "host/host_time.h"
+#include "platform/qx_prefs.h"
+
+namespace {
+
+class SystemServices : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    HostSettings s;
+    s.backend = HostBackend::Headless;
+    HostSetSettings(s);
+    QXResetSystemState();
+  }
+  void TearDown() override {
+    HostSetSettings(HostSettings{});
+    QXResetSystemState();
+  }
+};
+
+TEST_F(SystemServices, RandomFollowsTheHandheldGenerator) {
+  EXPECT_EQ(QXRandom(0), 0u);
+  QXSeedRandom(1);
+  // The handheld C library's first values for seed 1: 41, 18467, 6334.
+  EXPECT_EQ(QXRandom(32768), 41u);
+  EXPECT_EQ(QXRandom(32768), 18467u);
+  EXPECT_EQ(QXRandom(100), 6334u % 100);
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(QXRandom(1), 0u);
+  QXSeedRandom(1234);
+  const u32 a = QXRandom(1000), b = QXRandom(1000);
+  QXSeedRandom(1234);
+  EXPECT_EQ(QXRandom(1000), a);
+  EXPECT_EQ(QXRandom(1000), b);
+}
+
+TEST_F(SystemServices, DeviceTypeFromVersionAndPlatformText) {
+  struct Case {
+    u32 major, minor;
+    const char* text;
+    u32 error;
+    u32 type;
+  } cases[] = {
+      {3, 0, "Palm PC2", 0, 0x300}, {3, 0, "PocketPC", 0, 0x302}, {3, 0, nullptr, 5, 0x402},
+      {4, 21, "PocketPC", 0, 0x303}, {4, 21, "SmartPhone", 0, 0x403}, {5, 1, "PocketPC", 0, 0x305},
+      {5, 1, nullptr, 5, 0x405},     {5, 2, "PocketPC", 0, 0x306},   {5, 2, "SmartPhone", 0, 0x406},
+      {5, 2, nullptr, 5, 0},         {5, 1, "pocketpc", 0, 0},       {2, 0, "PocketPC", 0, 0},
+      {5, 1, nullptr, 87, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(QXDeviceTypeFrom(c.major, c.minor, c.text, c.error), c.type) << c.major << "." << c.minor;
+  }
+  EXPECT_EQ(QXGetDeviceType(), 0x305u);
+  EXPECT_EQ(QXGetPlatformCode(), 771u);
+  HostSettings phone;
+  phone.backend = HostBackend::Headless;
+  phone.device = HostDevice::Smartphone;
+  HostSetSettings(phone);
+  EXPECT_EQ(QXGetDeviceType(), 0x405u);
+  EXPECT_FALSE(QXHasTouchScreen());
+}
+
+TEST_F(SystemServices, VersionComparison) {
+  EXPECT_TRUE(QXVersionAtLeast(5, 1, 4, 20));
+  EXPECT_TRUE(QXVersionAtLeast(4, 21, 4, 20));
+  EXPECT_TRUE(QXVersionAtLeast(4, 20, 4, 20));
+  EXPECT_FALSE(QXVersionAtLeast(4, 10, 4, 20));
+  EXPECT_FALSE(QXVersionAtLeast(3, 99, 4, 0));
+}
+
+TEST_F(SystemServices, UserLanguageMapsToSupportedLocales) {
+  struct Case {
+    u16 id;
+    u16 locale;
+  } cases[] = {
+      {0x0409, 1033}, {0x0809, 2057}, {0x0C09, 1033}, {0x0407, 1031}, {0x040C, 1036}, {0x0C0A, 1034},
+      {0x040A, 1034}, {0x080A, 2058}, {0x0416, 1046}, {0x0816, 2070}, {0x0404, 1028}, {0x0804, 1028},
+      {0x0419, 1049}, {0x041D, 1053}, {0x0403, 1033}, {0x041E, 1033}, {0x0405, 1033},
+  };
+  for (const Case& c : cases) EXPECT_EQ(QXMapLanguage(c.id), c.locale) << std::hex << c.id;
+  QXSetLanguageFromUser();
+  EXPECT_EQ(QXGetLanguage(), 1033);
+}
+
+TEST_F(SystemServices, UrlEncodingKeepsToItsCapacity) {
+  QXChar out[32];
+  ASSERT_TRUE(QXUrlEncode(out, 32, u"a b/c"));
+  EXPECT_EQ(QXString(out), u"a+b%2Fc");
+  ASSERT_TRUE(QXUrlEncode(out, 32, u"*-._~\u00e9\u4e2d"));
+  EXPECT_EQ(QXString(out), u"*-._%7E%E9%4E2D");
+  // Only whole codes fit: "ab" and then "%2F" would need three more units.
+  QXChar small[5];
+  EXPECT_FALSE(QXUrlEncode(small, 5, u"ab/c"));
+  EXPECT_EQ(QXString(small), u"ab");
+}
+
+TEST_F(SystemServices, ReplaceAllStopsAtItsCapacityAndNeverLoops) {
+  QXChar text[32] = u"a-b-c";
+  ASSERT_TRUE(QXReplaceAll(text, 32, u"-", u"--"));  // the replacement holds what it replaces
+  EXPECT_EQ(QXString(text), u"a--b--c");
+  ASSERT_TRUE(QXReplaceAll(text, 32, u"--", u""));
+  EXPECT_EQ(QXString(text), u"abc");
+  QXChar tight[8] = u"x.x.x";
+  EXPECT_FALSE(QXReplaceAll(tight, 8, u".", u"...."));
+  EXPECT_EQ(QXString(tight).size(), 7u);  // cut short, still terminated
+  QXChar same[8] = u"abc";
+  EXPECT_TRUE(QXReplaceAll(same, 8, u"", u"zz"));
+  EXPECT_EQ(QXString(same), u"abc");
+}
+
+TEST_F(SystemServices, TicksAndLocalTimeFollowTheVirtualClock) {
+  HostSetVirtualClock(123456);
+  EXPECT_EQ(QXGetTicks(), 12345u);
+  QXDateTime t{};
+  QXGetLocalTime(&t);
+  EXPECT_EQ(t.year, 2008);
+  EXPECT_EQ(t.month, 7);
+  EXPECT_EQ(t.day, 30);
+  EXPECT_EQ(t.hour * 3600 + t.minute * 60 + t.second, 123);
+  QXChar date[16], time[16];
+  QXFormatDateTime(date, time, 16, 6, false, 9, 5, 7, 1, 12, 2009);
+  EXPECT_EQ(QXString(date), u"01/12/2009");
+  EXPECT_EQ(QXString(time), u"09:05");
+  QXChar cut[6];
+  QXFormatTime(cut, 6, true, 9, 5, 7);  // a short buffer keeps what fits
+  EXPECT_EQ(QXString(cut), u"09:05");
+}
+
+TEST_F(SystemServices, BatteryOfADesktop) {
+  QXBatteryStatus battery{};
+  EXPECT_NE(QXGetBatteryStatus(&battery), 0);
+  EXPECT_EQ(battery.status, 5u);
+  EXPECT_EQ(battery.percentage, 1u);
+  QXChar model[8];
+  EXPECT_EQ(QXString(QXGetDeviceModelText(model, 8)), u"0");
+}
+
+}  // namespace
