@@ -6,6 +6,7 @@
 #include "framework/qxf_gadget_button.h"
 #include "framework/qxf_gadget_checkbox.h"
 #include "framework/qxf_gadget_graphic.h"
+#include "framework/qxf_gadget_keyboard.h"
 #include "framework/qxf_gadget_label.h"
 #include "framework/qxf_gadget_sliderbar.h"
 #include "framework/qxf_gadget_timer.h"
@@ -35,7 +36,7 @@ const GadgetKind kKinds[14] = {
     {30, 0, 0, QXFBuildLabel},      // 3 label
     {44, 0, 0, QXFBuildCheckbox},   // 4 check box
     {47, 0, 0, nullptr},   // 5 text entry
-    {31, 30, 13, nullptr}, // 6 on-screen keyboard
+    {31, 30, 13, QXFBuildKeyboard}, // 6 on-screen keyboard
     {29, 0, 0, QXFBuildGraphic},    // 7 graphic
     {41, 0, 0, QXFBuildURL},        // 8 link
     {58, 0, 0, nullptr},   // 9 list
