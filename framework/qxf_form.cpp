@@ -81,7 +81,8 @@ i32 CQXFForm::handlePen(u32 action, i16 x, i16 y) {
   i32 r = QX_NOT_HANDLED;
   if (menuHandler) {
     r = menuHandler->handlePen(action, x, y);
-    if (menuHandler && menuHandler->isActive()) return r;
+    // As with keys: the release that closed a menu is the menu's, not the gadgets' below it.
+    if (menuHandler && (menuHandler->isActive() || r == QX_HANDLED)) return r;
     r = QX_NOT_HANDLED;
   }
   // Only a form with a title bar can be dragged by it.

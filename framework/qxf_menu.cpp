@@ -1,6 +1,13 @@
 #include "framework/qxf_menu.h"
 
+#include <new>
+
 #include "framework/qxf_application.h"
+#include "framework/qxf_menu_bar.h"
+#include "framework/qxf_menu_bar_quick.h"
+#include "framework/qxf_menu_popup.h"
+#include "framework/qxf_menu_popup_fullscreen.h"
+#include "framework/qxf_menu_quick.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_ui_metrics.h"
 #include "platform/qx_status.h"
@@ -57,4 +64,13 @@ void CQXFMenu::invalidate() {
 
 bool CQXFMenu::needsRedraw() const { return m_graphics && m_graphics->isRectDirtyR(m_rect); }
 
-CQXFMenu* QXFCreateMenu(u8, CQXFObject*) { return nullptr; }
+CQXFMenu* QXFCreateMenu(u8 kind, CQXFObject* owner) {
+  switch (kind) {
+    case 0: return new (std::nothrow) CQXFMenuQuick(owner);
+    case 1: return new (std::nothrow) CQXFMenuBar(owner);
+    case 2: return new (std::nothrow) CQXFMenuPopup(owner);
+    case 3: return new (std::nothrow) CQXFMenuPopupFullScreen(owner);
+    case 4: return new (std::nothrow) CQXFMenuBarQuick(owner);
+    default: return nullptr;
+  }
+}

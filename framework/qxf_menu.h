@@ -35,6 +35,9 @@ class CQXFMenu : public CQXFObject {
   virtual i32 handlePen(u32 action, i16 x, i16 y) = 0;
   virtual void tick();
   virtual void draw() = 0;
+  // What a menu opened by the handler's toggle or by an opener does first: a bar opens the sub-menu
+  // of its highlighted item; the other kinds do nothing.
+  virtual void openHighlighted() {}
 
   void fadeStep();
   void drawIfVisible();
@@ -68,5 +71,5 @@ class CQXFMenu : public CQXFObject {
 };
 
 // Makes the menu of a record's kind (0 soft keys, 1 bar, 2 pop-up, 3 full-screen pop-up, 4 bar strip);
-// none for a kind this build has no class for.
+// none for any other kind.
 CQXFMenu* QXFCreateMenu(u8 kind, CQXFObject* owner);

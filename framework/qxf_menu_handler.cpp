@@ -66,7 +66,7 @@ i32 CQXFMenuHandler::openMenu(u16 menuId, i16 x, i16 y, u8 placement) {
   m_menus.push_back(std::move(menu));
   opened->show(true);
   opened->fadeStep();
-  if (opened->getKind() == 1) opened->handleKey(13, 1);
+  opened->openHighlighted();
   if (!form()) return QXFReport(*this, QX_ERR_MISSING_OBJECT);
   tellShown(menuId);
   return status;
@@ -113,7 +113,7 @@ void CQXFMenuHandler::toggleMenu() {
     } else {
       r->show(true);
       if (CQXFForm* f = form()) f->deactivate();
-      if (r->getKind() == 1) r->handleKey(13, 1);
+      r->openHighlighted();
     }
   }
   if (r->shown()) {

@@ -149,7 +149,7 @@ i32 QXLoadPlaneFromTbmp(QXPlane* plane, u16 bitmapId) {
 
 i32 QXLoadPlanes() {
   if (!g.planes) return QX_OK;
-  for (u16 slot = 0; slot < g.planeCount; ++slot) g.planes[slot] = QXPlane{};
+  QXDeleteAllPlanes();
   for (u16 slot = 0; slot < g.planeCount; ++slot) {
     const i32 status = QXLoadPlane(slot);
     if (status < 0 && status != QX_ERR_NOT_FOUND) return status;
@@ -311,6 +311,7 @@ QXPlane* QXGetScaleBuffer() { return &g.scaleBuffer; }
 bool QXBackBufferAddressable() { return g.backBufferAddressable; }
 void QXSetBackBufferAddressable(bool addressable) { g.backBufferAddressable = addressable; }
 HDC QXGetScaleDC() { return g.scaleDC; }
+HDC QXGetBorderDC(int which) { return g.borderDC[which == 0 ? 0 : 1]; }
 HWND QXGetGraphicsWindow() { return g.window; }
 
 void QXSetClipRect(const QXRect& rect) {

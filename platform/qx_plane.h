@@ -73,8 +73,9 @@ QXPlane* QXGetScaleBuffer();
 // True when the back buffer has directly addressable 16-bit pixels.
 bool QXBackBufferAddressable();
 void QXSetBackBufferAddressable(bool addressable);
-// The scaled DC and the window the graphics core draws to.
+// The scaled DC, the two border DCs (which = 0, 1) and the window the graphics core draws to.
 HDC QXGetScaleDC();
+HDC QXGetBorderDC(int which);
 HWND QXGetGraphicsWindow();
 
 // The sprite clip rectangle.

@@ -57,13 +57,10 @@ class WindowDC {
   bool taken_ = false;
 };
 
-// Creates a plane's image the way the screen buffers are made: a 16-bit section, else a device bitmap.
+// A screen buffer's image, with its pitch taken from the bitmap.
 i32 CreateBufferImage(QXPlane* plane, i16 width, i16 height) {
-  HDC dc = GetDC(QXGetGraphicsWindow());
-  HBITMAP bitmap = QXCreateDIBPlane(dc, width, height, nullptr);
-  if (!bitmap) bitmap = CreateCompatibleBitmap(dc, width, height);
-  ReleaseDC(QXGetGraphicsWindow(), dc);
-  if (!bitmap) return QX_ERR_FULL;
+  HBITMAP bitmap = nullptr;
+  if (const i32 status = QXCreatePlaneBitmap(&bitmap, width, height); status < 0) return status;
   BITMAP info{};
   GetObject(bitmap, sizeof info, &info);
   plane->inUse = 1;
@@ -72,6 +69,14 @@ i32 CreateBufferImage(QXPlane* plane, i16 width, i16 height) {
   plane->height = height;
   plane->pitch = static_cast<i16>(info.bmWidth);
   return QX_OK;
+}
+
+// A border plane's image at its full size to (x, 0) of the window.
+void CopyBorderPlane(HDC window, HDC borderDC, const QXPlane& plane, i32 x) {
+  if (!borderDC || !plane.image) return;
+  HGDIOBJ previous = SelectObject(borderDC, plane.image);
+  BitBlt(window, x, 0, plane.width, plane.height, borderDC, 0, 0, SRCCOPY);
+  if (previous) SelectObject(borderDC, previous);
 }
 
 i32 CeilScaled(i32 v, i32 scale) {
@@ -362,7 +367,6 @@ i32 QXUpdateScreenFromPlane(const QXRect* rect, u16 planeId) {
   WindowDC window;
   if (!l.scaling) {
     BitBlt(window.get(), x0 - l.offsetX, y0 - l.offsetY, w, h, QXGetDrawDC(), mx, my, SRCCOPY);
-    QXDrawToScreen();
     return QX_OK;
   }
   // While scaling, the mirrored rectangle of the plane is scaled over the covering range of its own
@@ -377,15 +381,14 @@ i32 QXUpdateScreenFromPlane(const QXRect* rect, u16 planeId) {
   CoveringRange(y0, h, l.scale, dy0, dy1);
   const i32 cw = std::min(sx1 - sx0, dx1 - dx0) + 1, ch = std::min(sy1 - sy0, dy1 - dy0) + 1;
   if (bits && scaledBits && cw > 0 && ch > 0) {
-    const QXRect area{static_cast<i16>(sx0), static_cast<i16>(sy0), static_cast<i16>(cw), static_cast<i16>(ch)};
-    QXScaleCopy(bits, scaledBits, plane->width, plane->height, scaled->pitch, l.scale,
-                QXRect{area.x, area.y, static_cast<i16>(std::min<i32>(cw, scaled->width - sx0)),
-                       static_cast<i16>(std::min<i32>(ch, scaled->height - sy0))});
+    // Kept inside the scaled buffer; the copy to the window clips itself.
+    const QXRect area{static_cast<i16>(sx0), static_cast<i16>(sy0), static_cast<i16>(std::min<i32>(cw, scaled->width - sx0)),
+                      static_cast<i16>(std::min<i32>(ch, scaled->height - sy0))};
+    QXScaleCopy(bits, scaledBits, plane->width, plane->height, scaled->pitch, l.scale, area);
     HGDIOBJ previous = SelectObject(QXGetScaleDC(), scaled->image);
     BitBlt(window.get(), dx0 - l.offsetX, dy0 - l.offsetY, cw, ch, QXGetScaleDC(), sx0, sy0, SRCCOPY);
     if (previous) SelectObject(QXGetScaleDC(), previous);
   }
-  QXDrawToScreen();
   return QX_OK;
 }
 
@@ -405,15 +408,9 @@ i32 QXPaintBorders() {
     if (b.width <= 0 || b.height <= 0) continue;
     Rectangle(dc, b.x, b.y, b.x + b.width, b.y + b.height);
     if (plane1 && b.x == 0 && b.y == 0) {
-      HDC borderDC = CreateCompatibleDC(dc);
-      SelectObject(borderDC, plane1->image);
-      BitBlt(dc, 0, 0, plane1->width, plane1->height, borderDC, 0, 0, SRCCOPY);
-      DeleteDC(borderDC);
+      CopyBorderPlane(dc, QXGetBorderDC(0), *plane1, 0);
     } else if (plane2 && b.x != 0 && b.y == 0) {
-      HDC borderDC = CreateCompatibleDC(dc);
-      SelectObject(borderDC, plane2->image);
-      BitBlt(dc, b.x, 0, plane2->width, plane2->height, borderDC, 0, 0, SRCCOPY);
-      DeleteDC(borderDC);
+      CopyBorderPlane(dc, QXGetBorderDC(1), *plane2, b.x);
     }
   }
   if (oldPen) SelectObject(dc, oldPen);

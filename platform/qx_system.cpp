@@ -5,6 +5,7 @@
 
 #include "host/host_message_box.h"
 #include "host/host_resources.h"
+#include "host/host_settings.h"
 #include "host/host_system.h"
 #include "host/host_time.h"
 #include "platform/qx_alerts.h"
@@ -189,7 +190,11 @@ const QXChar* QXGetDeviceModelText(QXChar* text, size_t capacity) {
 
 u32 QXGetTicks() { return GetTickCount() / 10; }
 
-void QXSleep(u32 hundredths) { Sleep(hundredths * 10); }
+void QXSleep(u32 hundredths) {
+  // Headless runs keep virtual time: a pause moves the clock on instead of holding the test up.
+  if (HostGetSettings().backend == HostBackend::Headless) HostAdvanceVirtualClock(hundredths * 10);
+  else Sleep(hundredths * 10);
+}
 
 void QXSeedRandom(u32 seed) { g_randomSeed = seed; }
 

@@ -97,6 +97,23 @@ TEST_F(QXScreenTest, PresentingUnscaledCopiesOnlyTheRectangleGiven) {
   EXPECT_EQ(ScreenPixel(319, 239), BackPixel(319, 239));
 }
 
+TEST_F(QXScreenTest, PresentingFromARotatedPlaneShowsThePictureTurned) {
+  PatternBack();
+  ClearScreen();
+  QXPlane* turned = MakePlane(4, 320, 240, std::vector<u16>(320 * 240, 0));
+  ASSERT_EQ(QXCopyPlaneRotated180(QXGetBackBuffer(), turned, QXRect{0, 0, 320, 240}), 0);
+  ASSERT_EQ(QXUpdateScreenFromPlane(nullptr, 4), 0);
+  EXPECT_EQ(ScreenPixel(0, 0), BackPixel(319, 239));
+  EXPECT_EQ(ScreenPixel(10, 20), BackPixel(309, 219));
+  ClearScreen();
+  const QXRect part{10, 20, 5, 3};
+  ASSERT_EQ(QXUpdateScreenFromPlane(&part, 4), 0);
+  EXPECT_EQ(ScreenPixel(10, 20), BackPixel(14, 22));  // the rectangle's own picture, turned
+  EXPECT_EQ(ScreenPixel(14, 22), BackPixel(10, 20));
+  EXPECT_EQ(ScreenPixel(15, 22), 0);
+  EXPECT_EQ(QXUpdateScreenFromPlane(nullptr, 9), QX_ERR_NO_PLANE);
+}
+
 TEST_F(QXScreenTest, PresentingCentredMovesByTheOffsets) {
   Start(240, 268, 240, 240);
   LayOut(240, 268);
@@ -112,6 +129,12 @@ TEST_F(QXScreenTest, PresentingCentredMovesByTheOffsets) {
   EXPECT_EQ(ScreenPixel(239, 267), 0xFFFF);
   EXPECT_EQ(ScreenPixel(0, 15), 0xFFFF);  // the border {0, 0, 240, 16} reaches into the picture
   EXPECT_EQ(ScreenPixel(0, 16), 0);
+  // A border plane over the border that starts at 0, 0.
+  MakePlane(5, 2, 2, {9, 9, 9, 9});
+  QXSetScreenBorder(5, QX_NONE);
+  EXPECT_EQ(ScreenPixel(0, 0), 9);
+  EXPECT_EQ(ScreenPixel(1, 1), 9);
+  EXPECT_EQ(ScreenPixel(2, 0), 0xFFFF);
 }
 
 TEST_F(QXScreenTest, ScaledPresentationCoversEveryPixelTheRectangleFeeds) {

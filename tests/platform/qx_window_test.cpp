@@ -158,3 +158,31 @@ TEST_F(WindowProc, PowerUpWithoutPowerDownDoesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<u32> g_keys;
+
+TEST_F(ShellRun, SmartphoneSoftKeysAndBackReachTheApplication) {
+  settings_.device = HostDevice::Smartphone;
+  ResetAll();
+  g_keys.clear();
+  QXAppHooks hooks = Hooks();
+  hooks.onKeyEvent = [](u32 code, u32, u32) {
+    g_keys.push_back(code);
+    return u32{2};
+  };
+  QXInstallAppHooks(hooks);
+  for (WORD key : {VK_F1, VK_F2, VK_ESCAPE}) {
+    HostEvent e{HostEventKind::KeyDown};
+    e.key = key;
+    HostHeadlessInput(300, e);
+  }
+  HostHeadlessInput(600, HostEvent{HostEventKind::Close});
+  ASSERT_EQ(Run(), 0);
+  // On a Smartphone Back does not close: the menu bar turns the three keys into hot keys.
+  EXPECT_EQ(g_keys, (std::vector<u32>{VK_F1, VK_F2, VK_ESCAPE}));
+  EXPECT_GE(TestApp().frames, 5);
+}
+
+}  // namespace

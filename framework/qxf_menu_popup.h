@@ -1,0 +1,40 @@
+// A framed vertical list of items placed at an anchor point: a form's root menu at a screen edge or
+// the centre, or a sub-menu beside the soft key, bar slot, strip slot or row that opened it.
+#pragma once
+
+#include "framework/qxf_menu_list.h"
+
+class CQXFMenuPopup : public CQXFMenuList {
+ public:
+  explicit CQXFMenuPopup(CQXFObject* owner) : CQXFMenuList(owner) {}
+
+  i32 load(u16 resourceId, const u8* record, u32 size) override;
+  i32 loadAt(u16 resourceId, const u8* record, u32 size, i16 x, i16 y, u8 placement) override;
+  u8 getKind() const override { return 2; }
+  i32 handleKey(u16 key, u8 navigation) override;
+  i32 handlePen(u32 action, i16 x, i16 y) override;
+  void draw() override;
+
+  u16 selectedRow() const { return m_selectedRow; }
+  u16 rowHeight() const { return m_rowHeight; }
+  u32 arrowSide() const { return m_arrowSide; }
+
+ protected:
+  void layout() override;
+  bool shows(const QXFMenuItem& item) const override { return !(item.flags & QXF_ITEM_HIDDEN); }
+  bool selectable(const QXFMenuItem& item) const override {
+    return !(item.flags & (QXF_ITEM_PICTURE | QXF_ITEM_DISABLED | QXF_ITEM_HIDDEN));
+  }
+
+ private:
+  void activateItem(u16 row, bool choose);
+
+  u16 m_rowHeight = 0;
+  i16 m_arrowX = 0, m_captionX = 0, m_iconX = 0;
+  i16 m_arrowWidth = 0, m_captionWidth = 0, m_iconWidth = 0;
+  u32 m_arrowSide = 0;
+};
+
+// Where a root menu of the list kinds is anchored when its record names no placement: flags and
+// anchor from the record's placement byte.
+void QXFRootAnchor(u8 recordPlacement, i16 screenWidth, i16 screenHeight, u8* flags, i16* x, i16* y);

@@ -1,0 +1,8 @@
+// The IT loader over arbitrary files, then the IT player over what loaded.
+#include "audio/au_song.h"
+#include "fuzz/au_song_play.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  AuFuzzSong<AuImpulseTrackerSong>(data, size);
+  return 0;
+}

@@ -1,0 +1,101 @@
+// Real tracker modules that no one here wrote, fetched from Debian's game packages into a temporary
+// folder, and renders of one module by our player and by libopenmpt in the same format: 22050 Hz,
+// mono, 16-bit, no interpolation, no volume ramping.
+#pragma once
+
+#include <libopenmpt/libopenmpt.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/au_mixer.h"
+#include "audio/au_player.h"
+#include "audio/au_song.h"
+
+struct AuReferenceModule {
+  std::string name;
+  std::vector<u8> image;
+  bool it = false;
+};
+
+// The modules of the packages gltron, bb and gweled, downloaded and unpacked under folder; empty
+// when apt-get or dpkg-deb cannot get them (no network, no archive).
+inline std::vector<AuReferenceModule> AuFetchReferenceModules(const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  fs::create_directories(folder);
+  const std::string dir = folder.string();
+  const std::string fetch = "cd '" + dir + "' && apt-get download gltron bb gweled >/dev/null 2>&1 && " +
+                            "for f in *.deb; do dpkg-deb -x \"$f\" unpacked || exit 1; done";
+  std::vector<AuReferenceModule> modules;
+  if (std::system(fetch.c_str()) != 0) return modules;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder / "unpacked")) {
+    const std::string ext = entry.path().extension().string();
+    if (ext != ".it" && ext != ".s3m") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    AuReferenceModule m;
+    m.name = entry.path().filename().string();
+    m.image.assign(std::istreambuf_iterator<char>(in), {});
+    m.it = ext == ".it";
+    modules.push_back(std::move(m));
+  }
+  std::sort(modules.begin(), modules.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+  return modules;
+}
+
+// Our engine as the game runs it: four effect channels below the music, mono.
+class AuOurRender {
+ public:
+  explicit AuOurRender(const AuReferenceModule& module) {
+    song_.reset(module.it ? static_cast<AuSong*>(new AuImpulseTrackerSong) : new AuScreamTrackerSong);
+    loaded_ = song_->loadImage(module.image) == 0;
+    bank_.setOutputRate(AU_OUTPUT_RATE);
+    bank_.reset(4);
+    player_.reset(song_->createPlayer());
+    player_->firstMusicChannel = 4;
+    player_->setSong(song_.get());
+    player_->attachBank(&bank_);
+  }
+  ~AuOurRender() { player_->detach(); }
+  bool loaded() const { return loaded_; }
+  void render(i16* out, u32 frames) { bank_.mix(out, frames); }
+  u8 initialTempo() const { return song_->initialTempo(); }
+
+ private:
+  std::unique_ptr<AuSong> song_;
+  std::unique_ptr<AuSongPlayer> player_;
+  AuChannelBank bank_;
+  bool loaded_ = false;
+};
+
+class AuOpenMptRender {
+ public:
+  explicit AuOpenMptRender(const AuReferenceModule& module)
+      : module_(openmpt_module_create_from_memory2(module.image.data(), module.image.size(), nullptr, nullptr,
+                                                   nullptr, nullptr, nullptr, nullptr, nullptr)) {
+    if (!module_) return;
+    openmpt_module_set_render_param(module_, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH, 1);
+    openmpt_module_set_render_param(module_, OPENMPT_MODULE_RENDER_VOLUMERAMPING_STRENGTH, 0);
+  }
+  ~AuOpenMptRender() {
+    if (module_) openmpt_module_destroy(module_);
+  }
+  bool loaded() const { return module_ != nullptr; }
+  // Frames rendered; fewer at the song's end.
+  size_t render(i16* out, size_t frames) {
+    size_t done = 0;
+    while (done < frames) {
+      const size_t n = openmpt_module_read_mono(module_, AU_OUTPUT_RATE, frames - done, out + done);
+      if (n == 0) break;
+      done += n;
+    }
+    return done;
+  }
+
+ private:
+  openmpt_module* module_;
+};

@@ -1,0 +1,157 @@
+#include "host/host_window.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "host/headless/headless_hooks.h"
+#include "host/host_input.h"
+#include "host/host_reset.h"
+#include "host/host_settings.h"
+#include "host/host_time.h"
+
+namespace {
+
+std::vector<UINT> g_seen;
+
+LRESULT recordProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  g_seen.push_back(message);
+  return DefWindowProc(window, message, wParam, lParam);
+}
+
+class HostWindows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    HostSettings s;
+    s.backend = HostBackend::Headless;
+    s.runtimeDir = ::testing::TempDir();
+    HostSetSettings(s);
+    HostReset();
+    HostSetVirtualClock(0);
+    g_seen.clear();
+    WNDCLASS wc{};
+    wc.lpfnWndProc = recordProc;
+    wc.lpszClassName = u"HostWindowsTest";
+    ASSERT_TRUE(RegisterClass(&wc));
+    window_ = CreateWindowEx(0, u"HostWindowsTest", u"Test", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
+                             CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window_, nullptr);
+  }
+  void TearDown() override {
+    HostReset();
+    HostSetSettings(HostSettings{});
+  }
+  MSG next() {
+    MSG msg{};
+    GetMessage(&msg, nullptr, 0, 0);
+    return msg;
+  }
+  HWND window_ = nullptr;
+};
+
+TEST_F(HostWindows, VisibleWindowIsCreatedActiveAndFocused) {
+  EXPECT_EQ(g_seen, (std::vector<UINT>{WM_CREATE, WM_ACTIVATE, WM_SETFOCUS}));
+  EXPECT_EQ(GetForegroundWindow(), window_);
+  RECT r{};
+  GetClientRect(window_, &r);
+  EXPECT_EQ(r.right, 320);
+  EXPECT_EQ(r.bottom, 240);
+  EXPECT_TRUE(HostHeadlessWindowShown());
+  EXPECT_EQ(FindWindow(u"HostWindowsTest", u"Test"), window_);
+  EXPECT_EQ(FindWindow(u"HostWindowsTest", u"Other"), nullptr);
+}
+
+TEST_F(HostWindows, PostedMessagesComeFirstThenPaintThenTimersThenQuit) {
+  SetTimer(window_, 1, 10, nullptr);
+  PostMessage(window_, WM_APP, 1, 0);
+  PostMessage(window_, WM_APP, 2, 0);
+  PostQuitMessage(3);
+  EXPECT_EQ(next().wParam, 1u);
+  EXPECT_EQ(next().wParam, 2u);
+  MSG quit{};
+  EXPECT_FALSE(GetMessage(&quit, nullptr, 0, 0));
+  EXPECT_EQ(quit.message, WM_QUIT);
+  EXPECT_EQ(quit.wParam, 3u);
+  EXPECT_EQ(next().message, WM_PAINT);  // asked for once, when the window appeared
+  EXPECT_EQ(GetTickCount(), 0u);
+  const MSG timer = next();
+  EXPECT_EQ(timer.message, WM_TIMER);
+  EXPECT_EQ(GetTickCount(), 10u);  // the virtual clock jumped to the timer
+}
+
+TEST_F(HostWindows, LateTimerFiresOnceWithoutCatchingUp) {
+  SetTimer(window_, 7, 10, nullptr);
+  next();  // the first paint
+  HostSetVirtualClock(1000);
+  EXPECT_EQ(next().message, WM_TIMER);
+  EXPECT_EQ(next().message, WM_TIMER);
+  EXPECT_EQ(GetTickCount(), 1010u);
+  EXPECT_TRUE(KillTimer(window_, 7));
+  EXPECT_FALSE(KillTimer(window_, 7));
+}
+
+TEST_F(HostWindows, TimerDueTimesOrderAcrossTheTickWrap) {
+  HostSetVirtualClock(0xFFFFFFF0u);
+  SetTimer(window_, 1, 40, nullptr);  // due after the wrap
+  next();
+  EXPECT_EQ(next().message, WM_TIMER);
+  EXPECT_EQ(GetTickCount(), 0x18u);
+}
+
+TEST_F(HostWindows, DestroyedWindowGetsNoMoreMessages) {
+  PostMessage(window_, WM_APP, 0, 0);
+  g_seen.clear();
+  DestroyWindow(window_);
+  EXPECT_EQ(g_seen, (std::vector<UINT>{WM_DESTROY}));
+  EXPECT_FALSE(IsWindow(window_));
+  const MSG msg = next();
+  EXPECT_EQ(DispatchMessage(&msg), 0);
+  EXPECT_EQ(g_seen.size(), 1u);
+  EXPECT_EQ(GetForegroundWindow(), nullptr);
+}
+
+TEST_F(HostWindows, InputEventsBecomeMessagesOfTheDesktopWindow) {
+  next();  // the first paint
+  HostEvent down{HostEventKind::PenDown};
+  down.x = 7;
+  down.y = 9;
+  HostPostEvent(down);
+  HostEvent key{HostEventKind::KeyDown};
+  key.key = VK_F1;
+  HostPostEvent(key);
+  HostPostEvent(HostEvent{HostEventKind::Close});
+  const MSG pen = next();
+  EXPECT_EQ(pen.message, WM_LBUTTONDOWN);
+  EXPECT_EQ(pen.lParam, MAKELPARAM(7, 9));
+  const MSG k = next();
+  EXPECT_EQ(k.message, WM_KEYDOWN);
+  EXPECT_EQ(k.wParam, VK_F1);
+  EXPECT_EQ(next().message, WM_CLOSE);
+
+  EXPECT_EQ(GetAsyncKeyState(VK_F1), static_cast<i16>(0x8001));
+  EXPECT_EQ(GetAsyncKeyState(VK_F1), static_cast<i16>(0x8000));  // pressed is reported once
+  key.kind = HostEventKind::KeyUp;
+  HostPostEvent(key);
+  EXPECT_EQ(GetAsyncKeyState(VK_F1), 0);
+
+  g_seen.clear();
+  HostPostEvent(HostEvent{HostEventKind::Deactivate});
+  HostPostEvent(HostEvent{HostEventKind::Activate});
+  EXPECT_EQ(g_seen, (std::vector<UINT>{WM_ACTIVATE, WM_KILLFOCUS, WM_ACTIVATE, WM_SETFOCUS}));
+}
+
+TEST_F(HostWindows, ScriptedStepsRunOnTheVirtualClockAndTheRunEnds) {
+  std::vector<DWORD> at;
+  HostHeadlessAt(500, [&] { at.push_back(GetTickCount()); });
+  HostHeadlessAt(200, [&] { at.push_back(GetTickCount()); });
+  HostHeadlessSetTimeLimit(1000);
+  next();  // the first paint
+  MSG msg = next();
+  EXPECT_EQ(msg.message, WM_CLOSE);  // the end of the run closes the window
+  EXPECT_EQ(at, (std::vector<DWORD>{200, 500}));
+  EXPECT_EQ(GetTickCount(), 1000u);
+  // After the end nothing can happen any more: the run stops instead of hanging.
+  EXPECT_FALSE(GetMessage(&msg, nullptr, 0, 0));
+}
+
+}  // namespace
