@@ -3,6 +3,7 @@
 #include "framework/qxf_application.h"
 #include "framework/qxf_error.h"
 #include "framework/qxf_form_record.h"
+#include "framework/qxf_gadget_keyboard.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_menu_handler.h"
 #include "framework/qxf_resource.h"
@@ -28,7 +29,7 @@ const GadgetKind kKinds[14] = {
     {30, 0, 0, nullptr},   // 3 label
     {44, 0, 0, nullptr},   // 4 check box
     {47, 0, 0, nullptr},   // 5 text entry
-    {31, 30, 13, nullptr}, // 6 on-screen keyboard
+    {31, 30, 13, QXFBuildKeyboard}, // 6 on-screen keyboard
     {29, 0, 0, nullptr},   // 7 graphic
     {41, 0, 0, nullptr},   // 8 link
     {58, 0, 0, nullptr},   // 9 list
