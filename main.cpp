@@ -9,6 +9,6 @@ int main() {
   HostLoadSettings();
   QXInstallAppHooks(AppHooks());
   const int code = WinMain(nullptr, nullptr, nullptr, SW_SHOW);
-  HostResetWindows();
+  HostResetWindows();  // closes the desktop window and the display
   return code;
 }

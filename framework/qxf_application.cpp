@@ -6,6 +6,13 @@
 #include "framework/qxf_audio.h"
 #include "framework/qxf_controls.h"
 #include "framework/qxf_error.h"
+#include "framework/qxf_gadget_button.h"
+#include "framework/qxf_gadget_checkbox.h"
+#include "framework/qxf_gadget_graphic.h"
+#include "framework/qxf_gadget_label.h"
+#include "framework/qxf_gadget_sliderbar.h"
+#include "framework/qxf_gadget_timer.h"
+#include "framework/qxf_gadget_url.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_resource.h"
 #include "framework/qxf_ui.h"
@@ -14,6 +21,7 @@
 #include "framework/qxf_ui_minimise.h"
 #include "host/host_window.h"
 #include "platform/qx_fullscreen.h"
+#include "platform/qx_shell.h"
 #include "platform/qx_status.h"
 #include "platform/qx_window.h"
 
@@ -51,7 +59,28 @@ i32 CQXFApplication::restart() {
 
 i32 CQXFApplication::runFrameLogic() { return 0; }
 
-i32 CQXFApplication::registerFactories() { return 0; }
+namespace {
+
+template <typename Gadget>
+CQXFObject* MakeGadget() {
+  return new (std::nothrow) Gadget();
+}
+
+}  // namespace
+
+i32 CQXFApplication::registerFactories() {
+  const TagFactoryEntry entries[] = {
+      {"gdtButton", MakeGadget<CQXFGadgetButton>},
+      {"gdtChkBox", MakeGadget<CQXFGadgetCheckbox>},
+      {"gdtGrphc", MakeGadget<CQXFGadgetGraphic>},
+      {"gdtLbl", MakeGadget<CQXFGadgetLabel>},
+      {"gdtSdrbr", MakeGadget<CQXFGadgetSliderbar>},
+      {"gdtTmr", MakeGadget<CQXFGadgetTimer>},
+      {"gdtURL", MakeGadget<CQXFGadgetURL>},
+  };
+  for (const TagFactoryEntry& entry : entries) m_tags.append(entry);
+  return 0;
+}
 
 void CQXFApplication::stepLoadScreen() {
   if (m_loadScreen) m_loadScreen->step();
@@ -73,6 +102,7 @@ i32 CQXFApplication::init() {
   if (!m_audio) return QXFReport(*this, QX_ERR_NO_MEMORY);
   status = m_audio->init();
   if (status < 0) return QXFReport(*this, status);
+  stepLoadScreen();
   m_graphics = new (std::nothrow) CQXFGraphics(this);
   if (!m_graphics) return QXFReport(*this, QX_ERR_NO_MEMORY);
   status = m_graphics->init(count, modes);
@@ -158,6 +188,12 @@ i32 CQXFApplication::handleSystemMessage(const QXSystemMessage& message) {
       m_active = 1;
       QXSetFullScreen(1);
       break;
+    case WM_SIZE:
+      if (sizeCallsForRestart(static_cast<i16>(LOWORD(static_cast<WPARAM>(message.lParam))),
+                              static_cast<i16>(HIWORD(static_cast<WPARAM>(message.lParam))))) {
+        m_reinit = 1;
+      }
+      break;
     case WM_KEYDOWN:
     case WM_KEYUP:
       if (m_controls) m_controls->noteKeyMessage(LOWORD(message.wParam), message.lParam, message.message == WM_KEYDOWN);
@@ -166,6 +202,15 @@ i32 CQXFApplication::handleSystemMessage(const QXSystemMessage& message) {
       break;
   }
   return m_input ? m_input->translateMessage(message) : QX_NOT_HANDLED;
+}
+
+// Only a turn of the display to an orientation that does not suit the game, while full screen is
+// wanted, starts the application again in the new screen size.
+bool CQXFApplication::sizeCallsForRestart(i16 width, i16 height) const {
+  if (!m_graphics || width == 0 || height == 0) return false;
+  if (width == m_graphics->screenWidth() || height == m_graphics->screenHeight()) return false;
+  if (QXGetScreenOrientation() == QXGetShellState().startingOrientation) return false;
+  return !QXIsScreenOrientationSuitable() && QXGetFullScreenWanted() != 0;
 }
 
 i32 CQXFApplication::handlePen(u32 action, i16 x, i16 y) {
@@ -203,6 +248,7 @@ i32 CQXFApplication::runFrame() {
   }
   beginFrame();
   if (m_clock) m_clock->update();
+  if (m_audio) m_audio->update();
   const i32 status = runFrameLogic();
   if (status < 0 || status == 1) return status;
   if (m_input) m_input->updateForms();

@@ -96,6 +96,7 @@ class CQXFApplication : public CQXFObject {
  private:
   // The load screen, when there is one, advances after each start-up and shut-down step.
   void stepLoadScreen();
+  bool sizeCallsForRestart(i16 width, i16 height) const;
 
   u8 m_reinit = 0;
   u8 m_quit = 0;

@@ -51,8 +51,10 @@ bool HostInstanceLock::acquire(const QXString& className, const QXString& title)
   }
   char pid[24];
   const int n = std::snprintf(pid, sizeof pid, "%d\n", static_cast<int>(getpid()));
-  if (ftruncate(fd, 0) != 0 || write(fd, pid, static_cast<size_t>(n)) != n) {
-    // The lock holds without the id; a second start then only ends, without raising this window.
+  // Without the id a second start still ends; it only cannot raise this window.
+  if (ftruncate(fd, 0) == 0) {
+    const ssize_t written = write(fd, pid, static_cast<size_t>(n));
+    (void)written;
   }
   fd_ = fd;
   // A later start signals this process to come to the front.

@@ -325,6 +325,9 @@ i32 QXPlnDecoder::decodeImage(const u8* data, u16* output, i32 outWidth, i32 out
   u16 mcu[256];
   for (i32 my = 0; my < rows; ++my) {
     for (i32 mx = 0; mx < columns; ++mx) {
+      // Every macroblock of valid data takes bits, so none are left only after its end: what follows
+      // would be made of padding alone.
+      if (bitCount_ == 0 && inputLeft_ == 0) return 1;
       for (size_t b = 0; b < 4; ++b) {
         decodeBlock(coefficients, dcLuma_, acLuma_, predictorY_);
         inverseDct(coefficients, lumaMultipliers_.data(), blocks[b]);

@@ -22,7 +22,8 @@ class QXPlnDecoder {
   bool readHeader(const u8* data, size_t size, u16& width, u16& height, size_t& dataOffset);
   void init();
   // Decodes the picture from the entropy-coded data (the bytes readHeader counted after the header)
-  // into output, rows pitch pixels apart, keeping only the part inside outWidth x outHeight.
+  // into output, rows pitch pixels apart, keeping only the part inside outWidth x outHeight. Decoding
+  // ends where the data does (the pixels after it keep their values) and below the destination.
   // 1, or 0 when a pointer is missing or the decoder has no header.
   i32 decodeImage(const u8* data, u16* output, i32 outWidth, i32 outHeight, i32 pitch);
 

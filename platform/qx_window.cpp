@@ -42,7 +42,14 @@ struct WindowState {
 
 WindowState g_window;
 
-void layoutScreen() { QXComputeScreenLayout(false); }
+// Once the shut-down has begun the graphics are gone: late messages lay nothing out and paint nothing.
+void layoutScreen() {
+  if (!QXGetShellState().shuttingDown) QXComputeScreenLayout(false);
+}
+
+void paintBorders() {
+  if (!QXGetShellState().shuttingDown) QXPaintBorders();
+}
 
 bool smartphone() { return QXDeviceFamily(QXGetDeviceType()) == QX_FAMILY_SMARTPHONE; }
 
@@ -137,7 +144,7 @@ void onSize(LPARAM lParam) {
   const i32 height = HIWORD(static_cast<std::uintptr_t>(lParam));
   if (width != layout.physicalWidth || height != layout.physicalHeight) {
     layoutScreen();
-    QXPaintBorders();
+    paintBorders();
   }
   const u32 orientation = QXGetScreenOrientation();
   if (orientation == 2 || orientation == 4) QXSetOrientationSetting(orientation);
@@ -167,7 +174,7 @@ void onSettingChange(WPARAM wParam) {
       QXDeleteScaleBuffer();
       if (sip.rcVisibleDesktop.bottom != QXGetScreenHeight()) {
         layoutScreen();
-        QXPaintBorders();
+        paintBorders();
       }
     }
     QXRedraw();
@@ -360,7 +367,7 @@ u32 QXRedraw() {
   // A paint that comes after the shut-down began has nothing left to lay out or draw.
   if (shell.screenSuspended || shell.shuttingDown) return 0;
   layoutScreen();
-  QXPaintBorders();
+  paintBorders();
   return QXAppRedraw();
 }
 

@@ -8,6 +8,9 @@
 #include "framework/qxf_entry.h"
 #include "framework/qxf_error.h"
 #include "host/host_window.h"
+#include "framework/qxf_graphics.h"
+#include "platform/qx_fullscreen.h"
+#include "platform/qx_shell.h"
 #include "platform/qx_status.h"
 #include "platform/qx_window.h"
 #include "tests/framework/qxf_graphics_modes.h"
@@ -233,6 +236,56 @@ TEST_F(EntryTest, AFailedRestartIsReportedOnceAndQuitsInsteadOfRetrying) {
   for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(QXAppFrame(), QX_ERR_QUIT);
   EXPECT_EQ(taken(), Log{});
   EXPECT_EQ(g_made->reports.size(), reported);
+}
+
+TEST_F(EntryTest, ShutdownBeforeTheDestructorFreesTheManagersOnce) {
+  ASSERT_EQ(QXAppStart(), 0);
+  ASSERT_NE(g_made->getGraphics(), nullptr);
+  ASSERT_NE(g_made->getInput(), nullptr);
+  EXPECT_EQ(g_made->shutdown(), 0);
+  EXPECT_EQ(g_made->getGraphics(), nullptr);
+  EXPECT_EQ(g_made->getAudio(), nullptr);
+  EXPECT_EQ(g_made->getResources(), nullptr);
+  EXPECT_EQ(g_made->getClock(), nullptr);
+  EXPECT_EQ(g_made->getInput(), nullptr);
+  EXPECT_EQ(QXAppStop(), 0);
+  EXPECT_EQ(taken(), (Log{"init", "shutdown", "shutdown", "deleted"}));
+}
+
+TEST_F(EntryTest, OnlyATurnToAnUnsuitableOrientationWithBothSidesChangedRestarts) {
+  ASSERT_EQ(QXAppStart(), 0);
+  ASSERT_NE(g_made->getGraphics(), nullptr);
+  QXShellState& shell = QXGetShellState();
+  const QXShellState saved = shell;
+  const u32 current = QXGetScreenOrientation();
+  const bool landscape = current == 2 || current == 4;
+  shell.wantedOrientation = landscape ? 1 : 2;
+  struct Case {
+    u32 starting;
+    i16 width;
+    i16 height;
+    bool restarts;
+  };
+  const u32 other = current == 1 ? 2 : 1;
+  const i16 w = g_made->getGraphics()->screenWidth();
+  const i16 h = g_made->getGraphics()->screenHeight();
+  // The one case that restarts comes last: nothing clears the flag until the next frame.
+  const Case cases[] = {
+      {other, w, static_cast<i16>(h - 40), false},
+      {other, static_cast<i16>(w + 80), h, false},
+      {other, 0, static_cast<i16>(h - 40), false},
+      {current, static_cast<i16>(w + 80), static_cast<i16>(h - 40), false},
+      {other, static_cast<i16>(w + 80), static_cast<i16>(h - 40), true},
+  };
+  for (const Case& c : cases) {
+    shell.startingOrientation = c.starting;
+    const QXSystemMessage size{nullptr, WM_SIZE, 0,
+                               MAKELPARAM(static_cast<WORD>(c.width), static_cast<WORD>(c.height))};
+    QXAppHandleMessage(&size);
+    EXPECT_EQ(g_made->isRestartPending(), c.restarts) << c.width << " x " << c.height << " from " << c.starting;
+  }
+  shell.startingOrientation = saved.startingOrientation;
+  shell.wantedOrientation = saved.wantedOrientation;
 }
 
 TEST(QXFReport, FindsTheApplicationAboveAndPassesTheStatusBack) {

@@ -162,8 +162,12 @@ TEST(QXJpeg, StaysInsideDestinationAndInput) {
   for (size_t cut : {size_t{6}, size_t{7}, full.size() / 2}) {
     std::vector<u8> truncated(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(cut));
     ASSERT_TRUE(decoder.readHeader(truncated.data(), truncated.size(), w, h, offset));
-    std::vector<u16> out(40 * 40);
+    std::vector<u16> out(40 * 40, 0xABCD);
     EXPECT_EQ(decoder.decodeImage(truncated.data() + offset, out.data(), 40, 40, 40), 1);
+    EXPECT_EQ(out.back(), 0xABCD) << "the last macroblock lies beyond the data";
+    if (cut == 6) {
+      EXPECT_EQ(std::count(out.begin(), out.end(), 0xABCD), 40 * 40);
+    }
   }
   std::vector<u8> noise = {16, 0, 16, 0, 1, 0};
   for (u32 i = 0, seed = 7; i < 600; ++i) noise.push_back(static_cast<u8>((seed = seed * 1664525u + 1013904223u) >> 24));

@@ -108,15 +108,19 @@ TEST_F(WindowProc, NoFrameWhileSuspendedOrShuttingDown) {
   EXPECT_EQ(TestApp().frames, 1);
 }
 
-TEST_F(WindowProc, LatePaintAfterShutDownDrawsNothing) {
+TEST_F(WindowProc, LateMessagesAfterShutDownDrawNothing) {
   const int before = TestApp().redraws;
   WndProc(main_, WM_PAINT, 0, 0);
   EXPECT_EQ(TestApp().redraws, before + 1);
-  QXGetShellState().shuttingDown = 1;
+  QXShutdown();
+  const u32 presents = HostHeadlessPresentCount();
   EXPECT_EQ(QXRedraw(), 0u);
   EXPECT_EQ(QXOnPaint(main_), 1u);
+  WndProc(main_, WM_SIZE, 0, MAKELPARAM(100, 100));
+  WndProc(main_, WM_ACTIVATE, WA_ACTIVE, 0);
+  WndProc(main_, WM_SETTINGCHANGE, 0xE0, 0);
+  EXPECT_EQ(HostHeadlessPresentCount(), presents);
   EXPECT_EQ(TestApp().redraws, before + 1);
-  QXGetShellState().shuttingDown = 0;
 }
 
 TEST_F(WindowProc, OnlyDisplayAndInputPanelChangesRedraw) {
