@@ -20,7 +20,10 @@ struct FullScreenState {
 
 FullScreenState g_full;
 
-void relayoutScreen() { QXComputeScreenLayout(false); }
+// Full screen is also left at the window's destruction, after the graphics have stopped.
+void relayoutScreen() {
+  if (!QXGetShellState().shuttingDown) QXComputeScreenLayout(false);
+}
 
 bool readWorkArea() {
   RECT area{};

@@ -31,6 +31,9 @@ constexpr WPARAM kImeRequestMode = 0x1000;
 constexpr UINT kImeEscapeSetMode = 0x800;
 constexpr LPARAM kOverrideNotify = 0x30003;
 constexpr u32 kPowerMessageBytes = 44;
+constexpr UINT kFirstMenuBar = 7800;
+constexpr int kMenuBarIdBase = 120;
+constexpr DWORD kMenuBarNoInputPanelButton = 4;
 
 struct WindowState {
   std::atomic<u32> powerStop{0};
@@ -42,7 +45,14 @@ struct WindowState {
 
 WindowState g_window;
 
-void layoutScreen() { QXComputeScreenLayout(false); }
+// Once the shut-down has begun the graphics are gone: late messages lay nothing out and paint nothing.
+void layoutScreen() {
+  if (!QXGetShellState().shuttingDown) QXComputeScreenLayout(false);
+}
+
+void paintBorders() {
+  if (!QXGetShellState().shuttingDown) QXPaintBorders();
+}
 
 bool smartphone() { return QXDeviceFamily(QXGetDeviceType()) == QX_FAMILY_SMARTPHONE; }
 
@@ -137,7 +147,7 @@ void onSize(LPARAM lParam) {
   const i32 height = HIWORD(static_cast<std::uintptr_t>(lParam));
   if (width != layout.physicalWidth || height != layout.physicalHeight) {
     layoutScreen();
-    QXPaintBorders();
+    paintBorders();
   }
   const u32 orientation = QXGetScreenOrientation();
   if (orientation == 2 || orientation == 4) QXSetOrientationSetting(orientation);
@@ -167,7 +177,7 @@ void onSettingChange(WPARAM wParam) {
       QXDeleteScaleBuffer();
       if (sip.rcVisibleDesktop.bottom != QXGetScreenHeight()) {
         layoutScreen();
-        QXPaintBorders();
+        paintBorders();
       }
     }
     QXRedraw();
@@ -190,6 +200,8 @@ void onPen(UINT message, WPARAM wParam, LPARAM lParam) {
   const QXPenPoint p = QXTranslatePen(x, y, layout.offsetX, layout.offsetY, layout.scaling, layout.scale);
   QXAppPenEvent(action, p.x, p.y);
 }
+
+i32 menuBarsCreatedHook() { return 0; }
 
 // The ending of every message handled here.
 LRESULT handled(const QXSystemMessage& message) {
@@ -360,7 +372,7 @@ u32 QXRedraw() {
   // A paint that comes after the shut-down began has nothing left to lay out or draw.
   if (shell.screenSuspended || shell.shuttingDown) return 0;
   layoutScreen();
-  QXPaintBorders();
+  paintBorders();
   return QXAppRedraw();
 }
 
@@ -409,6 +421,38 @@ i32 QXCreateMenuBar(HWND window, i16 resourceId) {
   GetWindowRect(info.hwndMB, &r);
   shell.menuBarHeight = r.bottom - r.top;
   return 0;
+}
+
+i32 QXCreateMenuBars(u16 count) {
+  QXAppInfo& info = QXGetAppInfo();
+  QXShellState& shell = QXGetShellState();
+  for (HWND& bar : info.menuBarHandles) bar = nullptr;
+  const DWORD flags = QXIsAxiaA108() ? kMenuBarNoInputPanelButton : 0;
+  for (u16 i = 0; i < count && i < QX_MENU_BAR_HANDLES; ++i) {
+    SHMENUBARINFO bar{};
+    bar.cbSize = 36;
+    bar.hwndParent = shell.mainWindow;
+    bar.dwFlags = flags;
+    bar.nToolBarId = kFirstMenuBar + i;
+    bar.hInstRes = shell.instance;
+    if (!SHCreateMenuBar(&bar)) return -1;
+    info.menuBarHandles[i] = bar.hwndMB;
+  }
+  shell.menuBar = info.menuBarHandles[0];
+  if (info.menuBarCallback) info.menuBarCallback(shell.menuBar);
+  return menuBarsCreatedHook();
+}
+
+void QXShowMenuBar(u16 id) {
+  const QXAppInfo& info = QXGetAppInfo();
+  for (HWND bar : info.menuBarHandles) {
+    if (bar) ShowWindow(bar, SW_HIDE);
+  }
+  const int shown = static_cast<int>(id) - kMenuBarIdBase;
+  if (shown >= 0 && shown < QX_MENU_BAR_HANDLES && info.menuBarHandles[shown]) {
+    ShowWindow(info.menuBarHandles[shown], SW_SHOW);
+  }
+  if (HWND app = QXFindAppWindow(QXGetShellState().mainWindow)) ShowWindow(app, SW_SHOW);
 }
 
 HWND QXFindAppWindow(HWND window) {
