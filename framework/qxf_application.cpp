@@ -6,6 +6,13 @@
 #include "framework/qxf_audio.h"
 #include "framework/qxf_controls.h"
 #include "framework/qxf_error.h"
+#include "framework/qxf_gadget_button.h"
+#include "framework/qxf_gadget_checkbox.h"
+#include "framework/qxf_gadget_graphic.h"
+#include "framework/qxf_gadget_label.h"
+#include "framework/qxf_gadget_sliderbar.h"
+#include "framework/qxf_gadget_timer.h"
+#include "framework/qxf_gadget_url.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_resource.h"
 #include "framework/qxf_ui.h"
@@ -52,7 +59,28 @@ i32 CQXFApplication::restart() {
 
 i32 CQXFApplication::runFrameLogic() { return 0; }
 
-i32 CQXFApplication::registerFactories() { return 0; }
+namespace {
+
+template <typename Gadget>
+CQXFObject* MakeGadget() {
+  return new (std::nothrow) Gadget();
+}
+
+}  // namespace
+
+i32 CQXFApplication::registerFactories() {
+  const TagFactoryEntry entries[] = {
+      {"gdtButton", MakeGadget<CQXFGadgetButton>},
+      {"gdtChkBox", MakeGadget<CQXFGadgetCheckbox>},
+      {"gdtGrphc", MakeGadget<CQXFGadgetGraphic>},
+      {"gdtLbl", MakeGadget<CQXFGadgetLabel>},
+      {"gdtSdrbr", MakeGadget<CQXFGadgetSliderbar>},
+      {"gdtTmr", MakeGadget<CQXFGadgetTimer>},
+      {"gdtURL", MakeGadget<CQXFGadgetURL>},
+  };
+  for (const TagFactoryEntry& entry : entries) m_tags.append(entry);
+  return 0;
+}
 
 void CQXFApplication::stepLoadScreen() {
   if (m_loadScreen) m_loadScreen->step();

@@ -14,6 +14,7 @@
 #include "platform/qx_memory_source.h"
 #include "platform/qx_resource.h"
 #include "platform/qx_shell.h"
+#include "tests/platform/qx_memory_source.h"
 
 inline void QXFuzzEnterSandbox() {
   static bool entered = false;
