@@ -1,6 +1,6 @@
 // Shared by the storage fuzz targets: a temporary current folder to write database files into (the
-// registry names no folder, so only the current folder is searched). The memory resource source is the
-// tests' own.
+// registry names no folder, so only the current folder is searched), and a resource source that
+// answers from memory.
 #pragma once
 
 #include <stdlib.h>
@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "host/host_settings.h"
-#include "platform/qx_memory_source.h"
 #include "platform/qx_resource.h"
 #include "platform/qx_shell.h"
 #include "tests/platform/qx_memory_source.h"
