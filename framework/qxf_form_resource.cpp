@@ -4,6 +4,7 @@
 #include "framework/qxf_error.h"
 #include "framework/qxf_form_record.h"
 #include "framework/qxf_gadget_keyboard.h"
+#include "framework/qxf_gadget_list.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_menu_handler.h"
 #include "framework/qxf_resource.h"
@@ -32,7 +33,7 @@ const GadgetKind kKinds[14] = {
     {31, 30, 13, QXFBuildKeyboard}, // 6 on-screen keyboard
     {29, 0, 0, nullptr},   // 7 graphic
     {41, 0, 0, nullptr},   // 8 link
-    {58, 0, 0, nullptr},   // 9 list
+    {58, 0, 0, QXFBuildList},   // 9 list
     {37, 0, 0, nullptr},   // 10 timer
     {55, 0, 0, nullptr},   // 11 scroll text
     {60, 59, 3, nullptr},  // 12 table

@@ -17,6 +17,16 @@ constexpr u16 kMiddleBlob = 307;  // 16 x 12
 constexpr u16 kWideMiddle = 308;  // 30 x 12
 constexpr u16 kTallArrow = 309;   // 10 x 70
 
+// A probe form that also keeps the gadgets' notifications.
+class ViewForm : public ProbeForm {
+ public:
+  i32 onCommand(const ControlEvent& event) override {
+    commands.push_back(event);
+    return QX_NOT_HANDLED;
+  }
+  std::vector<ControlEvent> commands;
+};
+
 class ViewStand : public FormStand {
  public:
   ViewStand() {
@@ -34,14 +44,14 @@ class ViewStand : public FormStand {
     return app->getResources()->loadBlobSet(2, false, false);
   }
   // Pushes a probe form of the content size holding the gadget records.
-  ProbeForm* push(std::vector<FormGadgetSpec> gadgets, u16 width = 200, u16 height = 200, u16 padding = QX_NONE) {
+  ViewForm* push(std::vector<FormGadgetSpec> gadgets, u16 width = 200, u16 height = 200, u16 padding = QX_NONE) {
     FormSpec spec;
     spec.contentWidth = width;
     spec.contentHeight = height;
     spec.padding = padding;
     spec.gadgets = std::move(gadgets);
     putForm(kFormId, spec);
-    auto* form = new ProbeForm;
+    auto* form = new ViewForm;
     return formApp().forms().pushForm(kFormId, form, 0) == QX_OK ? form : nullptr;
   }
 };
