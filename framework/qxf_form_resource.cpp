@@ -5,6 +5,7 @@
 #include "framework/qxf_form_record.h"
 #include "framework/qxf_gadget_keyboard.h"
 #include "framework/qxf_gadget_list.h"
+#include "framework/qxf_gadget_table.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_menu_handler.h"
 #include "framework/qxf_resource.h"
@@ -36,7 +37,7 @@ const GadgetKind kKinds[14] = {
     {58, 0, 0, QXFBuildList},   // 9 list
     {37, 0, 0, nullptr},   // 10 timer
     {55, 0, 0, nullptr},   // 11 scroll text
-    {60, 59, 3, nullptr},  // 12 table
+    {60, 59, 3, QXFBuildTable},  // 12 table
     {50, 0, 0, nullptr},   // 13 spinner
 };
 

@@ -2,6 +2,8 @@
 // caps, and forms pushed from a list of gadget records.
 #pragma once
 
+#include "framework/qxf_state_stream.h"
+#include "platform/qx_bytes.h"
 #include "qxf_form_stand.h"
 #include "tools/lib/form_list_bodies.h"
 
@@ -64,6 +66,33 @@ inline FormGadgetSpec Record(u16 id, u8 type, u16 x, u16 y, std::vector<u8> body
   g.y.value = y;
   g.body = std::move(body);
   return g;
+}
+
+// A gadget's saved state, as the form stack would keep it in memory.
+inline std::vector<u8> SaveState(CQXFGadget& gadget) {
+  CQXFStateStream count;
+  if (gadget.serialise(count) < 0) return {};
+  std::vector<u8> bytes(count.position);
+  CQXFStateStream w;
+  w.mode = QXF_STREAM_WRITE_MEMORY;
+  w.data = bytes.data();
+  w.size = static_cast<u16>(bytes.size());
+  return gadget.serialise(w) < 0 ? std::vector<u8>{} : bytes;
+}
+
+inline i32 RestoreState(CQXFGadget& gadget, std::vector<u8> bytes) {
+  CQXFStateStream r;
+  r.mode = QXF_STREAM_READ_MEMORY;
+  r.data = bytes.data();
+  r.size = static_cast<u16>(bytes.size());
+  return gadget.serialise(r);
+}
+
+// A saved text: its length with the terminator, then its characters.
+inline void WriteSavedText(QXByteWriter& w, const std::u16string& text) {
+  w.u16be(static_cast<u16>(text.size() + 1));
+  for (QXChar c : text) w.u16be(c);
+  w.u16be(0);
 }
 
 }  // namespace qxf_views
