@@ -6,6 +6,16 @@
 #include "framework/qxf_audio.h"
 #include "framework/qxf_controls.h"
 #include "framework/qxf_error.h"
+#include "framework/qxf_gadget_button.h"
+#include "framework/qxf_gadget_checkbox.h"
+#include "framework/qxf_gadget_graphic.h"
+#include "framework/qxf_gadget_keyboard.h"
+#include "framework/qxf_gadget_label.h"
+#include "framework/qxf_gadget_list.h"
+#include "framework/qxf_gadget_sliderbar.h"
+#include "framework/qxf_gadget_table.h"
+#include "framework/qxf_gadget_timer.h"
+#include "framework/qxf_gadget_url.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_resource.h"
 #include "framework/qxf_ui.h"
@@ -52,7 +62,31 @@ i32 CQXFApplication::restart() {
 
 i32 CQXFApplication::runFrameLogic() { return 0; }
 
-i32 CQXFApplication::registerFactories() { return 0; }
+namespace {
+
+template <typename Gadget>
+CQXFObject* MakeGadget() {
+  return new (std::nothrow) Gadget();
+}
+
+}  // namespace
+
+i32 CQXFApplication::registerFactories() {
+  const TagFactoryEntry entries[] = {
+      {"gdtButton", MakeGadget<CQXFGadgetButton>},
+      {"gdtChkBox", MakeGadget<CQXFGadgetCheckbox>},
+      {"gdtGrphc", MakeGadget<CQXFGadgetGraphic>},
+      {"gdtKybd", MakeGadget<CQXFGadgetKeyboard>},
+      {"gdtLbl", MakeGadget<CQXFGadgetLabel>},
+      {"gdtLst", MakeGadget<CQXFGadgetList>},
+      {"gdtSdrbr", MakeGadget<CQXFGadgetSliderbar>},
+      {"gdtTmr", MakeGadget<CQXFGadgetTimer>},
+      {"gdtURL", MakeGadget<CQXFGadgetURL>},
+      {"gdtTable", MakeGadget<CQXFGadgetTable>},
+  };
+  for (const TagFactoryEntry& entry : entries) m_tags.append(entry);
+  return 0;
+}
 
 void CQXFApplication::stepLoadScreen() {
   if (m_loadScreen) m_loadScreen->step();

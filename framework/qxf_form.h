@@ -102,6 +102,8 @@ class CQXFForm : public CQXFObject {
   void toggleMenu();
 
   const QXRect& contentRect() const { return content; }
+  // Whether the content height follows the gadgets.
+  bool autoHeight() const { return m_autoHeight != 0; }
   const QXRect& formRect() const { return m_formRect; }
   const QXRect& titleRect() const { return m_titleRect; }
   const QXRect& backgroundRect() const { return m_backgroundRect; }

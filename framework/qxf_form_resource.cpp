@@ -3,9 +3,16 @@
 #include "framework/qxf_application.h"
 #include "framework/qxf_error.h"
 #include "framework/qxf_form_record.h"
+#include "framework/qxf_gadget_button.h"
+#include "framework/qxf_gadget_checkbox.h"
+#include "framework/qxf_gadget_graphic.h"
 #include "framework/qxf_gadget_keyboard.h"
+#include "framework/qxf_gadget_label.h"
 #include "framework/qxf_gadget_list.h"
+#include "framework/qxf_gadget_sliderbar.h"
 #include "framework/qxf_gadget_table.h"
+#include "framework/qxf_gadget_timer.h"
+#include "framework/qxf_gadget_url.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_menu_handler.h"
 #include "framework/qxf_resource.h"
@@ -26,18 +33,18 @@ struct GadgetKind {
 
 const GadgetKind kKinds[14] = {
     {},
-    {49, 0, 0, nullptr},   // 1 button
-    {31, 0, 0, nullptr},   // 2 slider bar
-    {30, 0, 0, nullptr},   // 3 label
-    {44, 0, 0, nullptr},   // 4 check box
+    {49, 0, 0, QXFBuildButton},     // 1 button
+    {31, 0, 0, QXFBuildSliderbar},  // 2 slider bar
+    {30, 0, 0, QXFBuildLabel},      // 3 label
+    {44, 0, 0, QXFBuildCheckbox},   // 4 check box
     {47, 0, 0, nullptr},   // 5 text entry
-    {31, 30, 13, QXFBuildKeyboard}, // 6 on-screen keyboard
-    {29, 0, 0, nullptr},   // 7 graphic
-    {41, 0, 0, nullptr},   // 8 link
-    {58, 0, 0, QXFBuildList},   // 9 list
-    {37, 0, 0, nullptr},   // 10 timer
+    {31, 30, 13, QXFBuildKeyboard},  // 6 on-screen keyboard
+    {29, 0, 0, QXFBuildGraphic},    // 7 graphic
+    {41, 0, 0, QXFBuildURL},        // 8 link
+    {58, 0, 0, QXFBuildList},       // 9 list
+    {37, 0, 0, QXFBuildTimer},      // 10 timer
     {55, 0, 0, nullptr},   // 11 scroll text
-    {60, 59, 3, QXFBuildTable},  // 12 table
+    {60, 59, 3, QXFBuildTable},     // 12 table
     {50, 0, 0, nullptr},   // 13 spinner
 };
 

@@ -4,6 +4,7 @@
 
 #include "framework/qxf_events.h"
 #include "framework/qxf_font_manager.h"
+#include "framework/qxf_form_record.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_state_stream.h"
 #include "platform/qx_status.h"
@@ -24,6 +25,10 @@ i16 QXFRoomBeside(i16 x, i16 contentWidth, u32 alignment) {
   if (alignment == 2) return x;
   if (alignment == 1 && x < contentWidth / 2) return x;
   return Clamp16(contentWidth - x);
+}
+
+QXFCapSet QXFCapSetAt(const QXFGadgetRecord& record, size_t offset) {
+  return QXFCapSet{record.u16At(offset), record.u16At(offset + 2), record.u16At(offset + 4), record.u8At(offset + 6)};
 }
 
 u32 QXFMiddleCount(i32 span, i16 middleWidth) {

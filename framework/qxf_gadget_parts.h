@@ -13,6 +13,7 @@
 class CQXFGraphics;
 class CQXFFontManager;
 class CQXFStateStream;
+struct QXFGadgetRecord;
 
 // The left edge of a rectangle of the width placed at x: x for alignment 0, x - width for 2, and
 // x - width / 2 (truncating toward zero) for 1.
@@ -34,6 +35,9 @@ struct QXFCapSet {
   u16 right = QX_NONE;
   u8 alpha = 255;
 };
+
+// A skin as a gadget record stores it: three blob ids (left, middle, right) and an alpha byte.
+QXFCapSet QXFCapSetAt(const QXFGadgetRecord& record, size_t offset);
 
 // How many middles of the width cover `span` pixels: rounded up; none when the middle has no width.
 u32 QXFMiddleCount(i32 span, i16 middleWidth);

@@ -16,10 +16,11 @@ i32 CQXFMenuBar::load(u16 resourceId, const u8* record, u32 size) {
 }
 
 i32 CQXFMenuBar::loadAt(u16 resourceId, const u8* record, u32 size, i16, i16, u8) {
+  const i32 status = CQXFMenuList::loadAt(resourceId, record, size, 0, 0, 0);
+  if (!m_graphics) return status;
   // A bar always lies along a screen edge, whoever opens it.
-  const u8 placement = size > 1 ? record[1] : 0;
-  const i16 anchorY = (placement & QXF_PLACE_ABOVE) ? m_graphics->screenHeight() : 0;
-  const i32 status = CQXFMenuList::loadAt(resourceId, record, size, 0, anchorY, placement);
+  m_placement = size > 1 ? record[1] : 0;
+  m_anchorY = (m_placement & QXF_PLACE_ABOVE) ? m_graphics->screenHeight() : 0;
   layout();
   return status;
 }

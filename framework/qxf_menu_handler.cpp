@@ -53,6 +53,11 @@ i32 CQXFMenuHandler::loadMenu(u16 menuId) {
 }
 
 i32 CQXFMenuHandler::openMenu(u16 menuId, i16 x, i16 y, u8 placement) {
+  // A menu already open cannot open again above itself: menus naming each other as sub-menus
+  // would otherwise open one another without end.
+  for (const auto& menu : m_menus) {
+    if (!menu->closing() && menu->resourceId() == menuId) return QX_ERR_GENERAL;
+  }
   i32 status = QX_OK;
   std::vector<u8> record;
   std::unique_ptr<CQXFMenu> menu = makeMenu(menuId, &status, &record);

@@ -62,6 +62,15 @@ i32 CQXFMenuList::loadAt(u16 resourceId, const u8* record, u32 size, i16 x, i16 
   return QX_OK;
 }
 
+i32 CQXFMenuList::loadAsRoot(u16 resourceId, const u8* record, u32 size) {
+  u8 flags = size > 1 ? record[1] : 0;
+  if (!(flags & 0x0F)) flags |= QXF_PLACE_BELOW | QXF_PLACE_RIGHT;
+  const i16 w = m_graphics->screenWidth(), h = m_graphics->screenHeight();
+  const i16 x = (flags & QXF_PLACE_RIGHT) ? 0 : (flags & QXF_PLACE_LEFT) ? w : static_cast<i16>(w / 2);
+  const i16 y = (flags & QXF_PLACE_BELOW) ? 0 : (flags & QXF_PLACE_ABOVE) ? h : static_cast<i16>(h / 2);
+  return loadAt(resourceId, record, size, x, y, flags);
+}
+
 void CQXFMenuList::setItemFlags(u16 itemId, u16 flags) {
   // The layout may shrink the menu: what it covered before must be drawn again too.
   invalidate();

@@ -53,6 +53,10 @@ class CQXFMenuList : public CQXFMenu {
   virtual bool shows(const QXFMenuItem& item) const = 0;
   virtual bool selectable(const QXFMenuItem& item) const = 0;
 
+  // A pop-up kind loaded as a form's root: placed by its record's placement byte (the top-left
+  // corner of the screen when it names none) and anchored at that edge, corner or the centre.
+  i32 loadAsRoot(u16 resourceId, const u8* record, u32 size);
+
   // The shown item at a position among the shown items, or -1.
   i32 itemAtRow(u16 row) const;
   u16 rowOfItem(i32 item) const;

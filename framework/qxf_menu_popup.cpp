@@ -7,20 +7,10 @@
 #include "framework/qxf_menu_handler.h"
 #include "platform/qx_status.h"
 
-void QXFRootAnchor(u8 recordPlacement, i16 screenWidth, i16 screenHeight, u8* flags, i16* x, i16* y) {
-  *flags = recordPlacement;
-  if (!(*flags & 0x0F)) *flags |= QXF_PLACE_BELOW | QXF_PLACE_RIGHT;
-  *x = (*flags & QXF_PLACE_RIGHT) ? 0 : (*flags & QXF_PLACE_LEFT) ? screenWidth : static_cast<i16>(screenWidth / 2);
-  *y = (*flags & QXF_PLACE_BELOW) ? 0 : (*flags & QXF_PLACE_ABOVE) ? screenHeight : static_cast<i16>(screenHeight / 2);
-}
-
 i32 CQXFMenuPopup::load(u16 resourceId, const u8* record, u32 size) {
   const i32 status = CQXFMenu::load(resourceId, record, size);
   if (status < 0) return QXFReport(*this, status);
-  u8 flags = 0;
-  i16 x = 0, y = 0;
-  QXFRootAnchor(size > 1 ? record[1] : 0, m_graphics->screenWidth(), m_graphics->screenHeight(), &flags, &x, &y);
-  return loadAt(resourceId, record, size, x, y, flags);
+  return loadAsRoot(resourceId, record, size);
 }
 
 i32 CQXFMenuPopup::loadAt(u16 resourceId, const u8* record, u32 size, i16 x, i16 y, u8 placement) {
@@ -68,26 +58,19 @@ void CQXFMenuPopup::layout() {
     sizeFrame(&width, &height, true, true);
     // Place at the anchor, kept on the screen.
     const i32 screenW = g.screenWidth(), screenH = g.screenHeight();
-    i32 x;
-    if (m_placement & QXF_PLACE_RIGHT) {
-      x = m_anchorX;
-      if (x + width > screenW) x = std::max(0, screenW - width);
-    } else {
-      x = (m_placement & QXF_PLACE_LEFT) ? m_anchorX - width : m_anchorX - width / 2;
-      x = std::max(0, x);
-    }
+    // One axis: from the anchor when `from` is set (moved back to end at the screen's edge), before
+    // it when `before` is set, else centred on it; never before the screen's start.
+    const auto place = [](i32 anchor, i32 size, i32 screen, bool from, bool before) {
+      i32 at = from ? anchor : before ? anchor - size : anchor - size / 2;
+      if (from && at + size > screen) at = screen - size;
+      return std::max(0, at);
+    };
+    const i32 x = place(m_anchorX, width, screenW, m_placement & QXF_PLACE_RIGHT, m_placement & QXF_PLACE_LEFT);
     if (x + width > screenW) {
       captionW -= x + width - screenW;
       width = screenW - x;
     }
-    i32 y;
-    if (m_placement & QXF_PLACE_BELOW) {
-      y = m_anchorY;
-      if (y + height > screenH) y = std::max(0, screenH - height);
-    } else {
-      y = (m_placement & QXF_PLACE_ABOVE) ? m_anchorY - height : m_anchorY - height / 2;
-      y = std::max(0, y);
-    }
+    const i32 y = place(m_anchorY, height, screenH, m_placement & QXF_PLACE_BELOW, m_placement & QXF_PLACE_ABOVE);
     if (y + height > screenH) height = screenH - y;
     m_rect = QXRect{static_cast<i16>(x), static_cast<i16>(y), static_cast<i16>(width), static_cast<i16>(height)};
     // Columns: sub-menus open towards the side with room.

@@ -34,7 +34,3 @@ class CQXFMenuPopup : public CQXFMenuList {
   i16 m_arrowWidth = 0, m_captionWidth = 0, m_iconWidth = 0;
   u32 m_arrowSide = 0;
 };
-
-// Where a root menu of the list kinds is anchored when its record names no placement: flags and
-// anchor from the record's placement byte.
-void QXFRootAnchor(u8 recordPlacement, i16 screenWidth, i16 screenHeight, u8* flags, i16* x, i16* y);

@@ -7,16 +7,12 @@
 #include "framework/qxf_form_handler.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_menu_handler.h"
-#include "framework/qxf_menu_popup.h"
 #include "platform/qx_status.h"
 
 i32 CQXFMenuPopupFullScreen::load(u16 resourceId, const u8* record, u32 size) {
   const i32 status = CQXFMenu::load(resourceId, record, size);
   if (status < 0) return QXFReport(*this, status);
-  u8 flags = 0;
-  i16 x = 0, y = 0;
-  QXFRootAnchor(size > 1 ? record[1] : 0, m_graphics->screenWidth(), m_graphics->screenHeight(), &flags, &x, &y);
-  return loadAt(resourceId, record, size, x, y, flags);
+  return loadAsRoot(resourceId, record, size);
 }
 
 i32 CQXFMenuPopupFullScreen::loadAt(u16 resourceId, const u8* record, u32 size, i16 x, i16 y, u8 placement) {

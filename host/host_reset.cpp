@@ -1,6 +1,7 @@
 #include "host/host_reset.h"
 
 #include "host/headless/headless_hooks.h"
+#include "host/host_browser.h"
 #include "host/host_display.h"
 #include "host/host_input.h"
 #include "host/host_instance.h"
@@ -17,5 +18,6 @@ void HostReset() {
   HostResetPower();
   HostResetDisplay();
   HostResetHeadless();
+  HostResetBrowser();
   HostResetScreen();
 }

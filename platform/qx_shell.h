@@ -80,5 +80,24 @@ void QXSetCurrentRequest(u32 value);
 u32 QXGetCurrentRequest();
 u32 QXTakePendingRequest();
 
+// A value with a pending change: the platform's request pair works like this on its own block.
+struct QXRequestPair {
+  u32 current = 0;
+  u32 pending = 0;
+
+  void setBoth(u32 value) { current = pending = value; }
+  void setPending(u32 value) { pending = value; }
+  bool differs() const { return current != pending; }
+  // The pending value becomes current; true when it differed.
+  bool take() {
+    const bool changed = differs();
+    current = pending;
+    return changed;
+  }
+  u32 getCurrent() const { return current; }
+  u32 getPending() const { return pending; }
+  bool testCurrent(u32 bits) const { return (current & bits) != 0; }
+};
+
 void QXDialogFullScreenHook(std::uintptr_t context, u32 phase);
 void QXClearPendingFlag();

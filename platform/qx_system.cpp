@@ -202,6 +202,10 @@ u32 QXRandom(u32 n) { return n == 0 ? 0 : nextRandom() % n; }
 
 u32 QXGetRandom(u32 n) { return QXRandom(n); }
 
+bool QXRandomBool() { return QXRandom(1) != 0; }
+
+u8 QXRandomBoolOr255() { return QXRandom(1) ? 1 : 255; }
+
 void QXGetLocalTime(QXDateTime* out) {
   if (!out) return;
   SYSTEMTIME t{};

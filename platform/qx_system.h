@@ -57,6 +57,9 @@ void QXSleep(u32 hundredths);
 void QXSeedRandom(u32 seed);
 u32 QXRandom(u32 n);
 u32 QXGetRandom(u32 n);
+// QXRandom (1) is always 0, so these always answer false and 255.
+bool QXRandomBool();
+u8 QXRandomBoolOr255();
 void QXGetLocalTime(QXDateTime* out);
 i32 QXFormatNow(QXChar* date, QXChar* time, size_t dateCapacity, size_t timeCapacity, bool withSeconds);
 i32 QXFormatToday(QXChar* text, size_t capacity);

@@ -31,6 +31,9 @@ constexpr WPARAM kImeRequestMode = 0x1000;
 constexpr UINT kImeEscapeSetMode = 0x800;
 constexpr LPARAM kOverrideNotify = 0x30003;
 constexpr u32 kPowerMessageBytes = 44;
+constexpr UINT kFirstMenuBar = 7800;
+constexpr int kMenuBarIdBase = 120;
+constexpr DWORD kMenuBarNoInputPanelButton = 4;
 
 struct WindowState {
   std::atomic<u32> powerStop{0};
@@ -197,6 +200,8 @@ void onPen(UINT message, WPARAM wParam, LPARAM lParam) {
   const QXPenPoint p = QXTranslatePen(x, y, layout.offsetX, layout.offsetY, layout.scaling, layout.scale);
   QXAppPenEvent(action, p.x, p.y);
 }
+
+i32 menuBarsCreatedHook() { return 0; }
 
 // The ending of every message handled here.
 LRESULT handled(const QXSystemMessage& message) {
@@ -416,6 +421,38 @@ i32 QXCreateMenuBar(HWND window, i16 resourceId) {
   GetWindowRect(info.hwndMB, &r);
   shell.menuBarHeight = r.bottom - r.top;
   return 0;
+}
+
+i32 QXCreateMenuBars(u16 count) {
+  QXAppInfo& info = QXGetAppInfo();
+  QXShellState& shell = QXGetShellState();
+  for (HWND& bar : info.menuBarHandles) bar = nullptr;
+  const DWORD flags = QXIsAxiaA108() ? kMenuBarNoInputPanelButton : 0;
+  for (u16 i = 0; i < count && i < QX_MENU_BAR_HANDLES; ++i) {
+    SHMENUBARINFO bar{};
+    bar.cbSize = 36;
+    bar.hwndParent = shell.mainWindow;
+    bar.dwFlags = flags;
+    bar.nToolBarId = kFirstMenuBar + i;
+    bar.hInstRes = shell.instance;
+    if (!SHCreateMenuBar(&bar)) return -1;
+    info.menuBarHandles[i] = bar.hwndMB;
+  }
+  shell.menuBar = info.menuBarHandles[0];
+  if (info.menuBarCallback) info.menuBarCallback(shell.menuBar);
+  return menuBarsCreatedHook();
+}
+
+void QXShowMenuBar(u16 id) {
+  const QXAppInfo& info = QXGetAppInfo();
+  for (HWND bar : info.menuBarHandles) {
+    if (bar) ShowWindow(bar, SW_HIDE);
+  }
+  const int shown = static_cast<int>(id) - kMenuBarIdBase;
+  if (shown >= 0 && shown < QX_MENU_BAR_HANDLES && info.menuBarHandles[shown]) {
+    ShowWindow(info.menuBarHandles[shown], SW_SHOW);
+  }
+  if (HWND app = QXFindAppWindow(QXGetShellState().mainWindow)) ShowWindow(app, SW_SHOW);
 }
 
 HWND QXFindAppWindow(HWND window) {

@@ -46,6 +46,11 @@ void QXPowerSuspend();
 void QXPowerResume();
 void QXCloseMainWindow();
 i32 QXCreateMenuBar(HWND window, i16 resourceId);
+// Several soft-key bars from the resources 7800, 7801, ...; the first becomes the menu bar. -1 when one
+// cannot be made.
+i32 QXCreateMenuBars(u16 count);
+// Shows bar number (id - 120) and hides the others.
+void QXShowMenuBar(u16 id);
 HWND QXFindAppWindow(HWND window);
 u32 QXSetInputMode(u32 mode);
 u32 QXRestoreInputMode();

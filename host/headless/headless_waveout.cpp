@@ -1,5 +1,6 @@
 #include "host/headless/headless_waveout.h"
 
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 
@@ -12,8 +13,11 @@ struct HeadlessStream {
   u32 devices = 1;
   u32 failingOpens = 0;
   bool open = false;
+  u32 pulling = 0;  // plays under way, which close waits for as a host joins its audio thread
+  std::condition_variable idle;
   HostAudioPull pull = nullptr;
   void* user = nullptr;
+  std::function<void()> onClose;
   std::vector<u8> played;  // bytes, so that odd-sized pulls keep their order
   HostHeadlessWaveOutStats stats;
 };
@@ -45,8 +49,15 @@ bool open(u32, u32, u16, HostAudioPull pull, void* user) {
 
 void close() {
   HeadlessStream& s = stream();
-  std::lock_guard<std::mutex> lock(s.mutex);
+  std::function<void()> hook;
+  {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    hook = s.onClose;
+  }
+  if (hook) hook();
+  std::unique_lock<std::mutex> lock(s.mutex);
   s.open = false;
+  s.idle.wait(lock, [&s] { return s.pulling == 0; });
   s.pull = nullptr;
   s.user = nullptr;
   ++s.stats.closes;
@@ -81,12 +92,15 @@ bool HostHeadlessWaveOutPlay(size_t bytes) {
     if (!s.open) return false;
     pull = s.pull;
     user = s.user;
+    ++s.pulling;
   }
   // Pulled without the stream's lock, as an audio thread would: the callbacks take their own locks.
   std::vector<u8> bytesOut(bytes);
   pull(user, bytesOut.data(), bytes);
   std::lock_guard<std::mutex> lock(s.mutex);
   s.played.insert(s.played.end(), bytesOut.begin(), bytesOut.end());
+  --s.pulling;
+  s.idle.notify_all();
   return true;
 }
 
@@ -97,6 +111,12 @@ std::vector<i16> HostHeadlessWaveOutTake() {
   std::memcpy(out.data(), s.played.data(), out.size() * sizeof(i16));
   s.played.erase(s.played.begin(), s.played.begin() + static_cast<std::ptrdiff_t>(out.size() * 2));
   return out;
+}
+
+void HostHeadlessWaveOutOnClose(std::function<void()> hook) {
+  HeadlessStream& s = stream();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.onClose = std::move(hook);
 }
 
 HostHeadlessWaveOutStats HostHeadlessWaveOutGetStats() {
@@ -112,4 +132,5 @@ void HostHeadlessWaveOutReset() {
   s.failingOpens = 0;
   s.played.clear();
   s.stats = {};
+  s.onClose = nullptr;
 }

@@ -2,6 +2,7 @@
 // "buffer done" callbacks on the test's thread, and reads back what was played.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "platform/qx_types.h"
@@ -16,8 +17,11 @@ struct HostHeadlessWaveOutStats {
 // Devices the headless host reports (1 after a reset) and how many opens fail from now on.
 void HostHeadlessWaveOutSetDevices(u32 count, u32 failingOpens = 0);
 // Plays bytes of the open stream (nothing when none is open) and keeps them; answers whether a
-// stream was open.
+// stream was open. Any thread may play, as an audio thread would; closing waits for it.
 bool HostHeadlessWaveOutPlay(size_t bytes);
+// Runs at every close, where a host joins its audio thread, so a test can look at what the closing
+// thread holds then.
+void HostHeadlessWaveOutOnClose(std::function<void()> hook);
 // The samples played since the last take.
 std::vector<i16> HostHeadlessWaveOutTake();
 HostHeadlessWaveOutStats HostHeadlessWaveOutGetStats();

@@ -80,6 +80,8 @@ class AuOpenMptRender {
     if (!module_) return;
     openmpt_module_set_render_param(module_, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH, 1);
     openmpt_module_set_render_param(module_, OPENMPT_MODULE_RENDER_VOLUMERAMPING_STRENGTH, 0);
+    // Like our players, which go back to order 0 at the end of the list.
+    openmpt_module_set_repeat_count(module_, -1);
   }
   ~AuOpenMptRender() {
     if (module_) openmpt_module_destroy(module_);

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "audio/au_sample_data.h"
@@ -195,4 +199,34 @@ TEST_F(AuWaveOutDevice, UnconvertibleSampleIsNotPlayed) {
   i32 channel = 77;
   EXPECT_EQ(device->playSample(&empty, 1712, 30, &channel, 0), QX_ERR_UNSUPPORTED);
   EXPECT_EQ(channel, 77);
+}
+
+// Closing waits for the host's audio thread, whose refill may be waiting for the device lock: the
+// closing thread must not hold the lock then. Another thread takes it while the host closes.
+TEST_F(AuWaveOutDevice, ClosingJoinsTheAudioThreadWithoutTheDeviceLock) {
+  auto device = makeDevice(false);
+  ASSERT_EQ(device->setActive(1), QX_OK);
+  bool lockFree = false;
+  HostHeadlessWaveOutOnClose([&] {
+    struct Taken {
+      std::mutex m;
+      std::condition_variable cv;
+      bool done = false;
+    };
+    auto taken = std::make_shared<Taken>();
+    std::thread other([taken, d = device.get()] {
+      d->lock();
+      d->unlock();
+      std::lock_guard<std::mutex> g(taken->m);
+      taken->done = true;
+      taken->cv.notify_all();
+    });
+    std::unique_lock<std::mutex> wait(taken->m);
+    lockFree = taken->cv.wait_for(wait, std::chrono::seconds(5), [&] { return taken->done; });
+    // When the check failed the thread gets the lock only once the closing thread lets go.
+    other.detach();
+  });
+  EXPECT_EQ(device->setActive(0), QX_OK);
+  EXPECT_TRUE(lockFree);
+  HostHeadlessWaveOutOnClose(nullptr);
 }

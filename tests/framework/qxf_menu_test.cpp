@@ -306,4 +306,14 @@ TEST_F(MenuTest, PiecesOfNoSizeAreNeitherTiledNorDividedBy) {
   }
 }
 
+TEST_F(MenuTest, MenusThatNameEachOtherDoNotOpenWithoutEnd) {
+  // A bar opens its highlighted sub-menu as it opens: here that is the bar itself.
+  putMenu(kMenu, WriteMenuResource(List(1, {{kMenu, 1, QXF_ITEM_SUBMENU}})));
+  MenuForm* form = pushWithMenu(kMenu);
+  ASSERT_NE(form->menuHandler, nullptr);
+  EXPECT_EQ(handler(form).openMenu(kMenu, 0, 0, 0), QX_ERR_GENERAL);
+  form->toggleMenu();
+  EXPECT_EQ(handler(form).menuCount(), 1u);
+}
+
 }  // namespace

@@ -40,6 +40,9 @@ class LoopbackServer {
     close(listen_);
   }
   u16 port() const { return port_; }
+  // Holds every reply back until release().
+  void hold() { held_ = true; }
+  void release() { held_ = false; }
   std::vector<std::string> requests() {
     std::lock_guard<std::mutex> lock(mutex_);
     return requests_;
@@ -78,6 +81,7 @@ class LoopbackServer {
       int fd = accept(listen_, nullptr, nullptr);
       if (fd < 0) break;
       std::string request = readRequest(fd);
+      for (int i = 0; i < 2000 && held_ && !stop_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
       {
         std::lock_guard<std::mutex> lock(mutex_);
         requests_.push_back(request);
@@ -96,6 +100,7 @@ class LoopbackServer {
   int listen_ = -1;
   u16 port_ = 0;
   std::atomic<bool> stop_{false};
+  std::atomic<bool> held_{false};
   std::mutex mutex_;
   std::vector<std::string> requests_;
   std::thread thread_;
@@ -149,6 +154,22 @@ TEST_F(HttpTest, GetReturnsBodyAndSendsAgentAndHeaders) {
   EXPECT_EQ(request.rfind("GET /scores/list?page=2 HTTP/1.1\r\n", 0), 0u) << request;
   EXPECT_NE(request.find("User-Agent: CeHttp\r\n"), std::string::npos);
   EXPECT_NE(request.find("X-One: 1\r\nX-Two: 2\r\n"), std::string::npos);
+}
+
+TEST_F(HttpTest, PollingNeverWaitsForTheServer) {
+  LoopbackServer server(Reply("200 OK", "late"));
+  server.hold();
+  HostHttpOverridePort(server.port());
+  http.setUrl(u"127.0.0.1/slow");
+  ASSERT_EQ(http.start(false), 0);
+  for (int frame = 0; frame < 50; ++frame) http.poll();
+  EXPECT_TRUE(http.busy());
+  EXPECT_EQ(http.state(), 5u);
+  EXPECT_EQ(http.response().total(), 0u);
+  server.release();
+  RunToEnd(http);
+  EXPECT_EQ(http.error(), QX_HTTP_OK);
+  EXPECT_EQ(Body(http), "late");
 }
 
 TEST_F(HttpTest, EmptyResponseAndUrlWithoutPath) {

@@ -30,6 +30,8 @@ TEST_F(SystemServices, RandomFollowsTheHandheldGenerator) {
   EXPECT_EQ(QXRandom(32768), 18467u);
   EXPECT_EQ(QXRandom(100), 6334u % 100);
   for (int i = 0; i < 50; ++i) EXPECT_EQ(QXRandom(1), 0u);
+  EXPECT_FALSE(QXRandomBool());
+  EXPECT_EQ(QXRandomBoolOr255(), 255);
   QXSeedRandom(1234);
   const u32 a = QXRandom(1000), b = QXRandom(1000);
   QXSeedRandom(1234);

@@ -2,6 +2,7 @@
 
 #include "host/headless/headless_hooks.h"
 #include "host/host_input.h"
+#include "host/host_menubar.h"
 #include "host/host_window.h"
 #include "qx_shell_fixture.h"
 
@@ -187,6 +188,39 @@ TEST_F(ShellRun, SmartphoneSoftKeysAndBackReachTheApplication) {
   // On a Smartphone Back does not close: the menu bar turns the three keys into hot keys.
   EXPECT_EQ(g_keys, (std::vector<u32>{VK_F1, VK_F2, VK_ESCAPE}));
   EXPECT_GE(TestApp().frames, 5);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindowProc, MenuBarsComeFromTheResourceTable) {
+  EXPECT_NE(QXGetShellState().menuBar, nullptr);  // made at WM_CREATE from the record's bar 7800
+  EXPECT_EQ(QXGetShellState().menuBarHeight, HOST_MENU_BAR_HEIGHT);
+  EXPECT_EQ(QXCreateMenuBars(1), 0);
+  HWND bar = QXGetAppInfo().menuBarHandles[0];
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(QXGetShellState().menuBar, bar);
+  QXShowMenuBar(120);
+  EXPECT_TRUE(IsWindowVisible(bar));
+  QXShowMenuBar(121);
+  EXPECT_FALSE(IsWindowVisible(bar));
+  EXPECT_EQ(QXCreateMenuBars(2), -1);  // the executable has no bar 7801
+  EXPECT_EQ(QXCreateMenuBar(main_, 7801), -1);
+}
+
+TEST(RequestPair, TracksAPendingChange) {
+  QXRequestPair pair;
+  pair.setBoth(4);
+  EXPECT_FALSE(pair.differs());
+  pair.setPending(6);
+  EXPECT_TRUE(pair.differs());
+  EXPECT_EQ(pair.getCurrent(), 4u);
+  EXPECT_TRUE(pair.take());
+  EXPECT_EQ(pair.getCurrent(), 6u);
+  EXPECT_FALSE(pair.take());
+  EXPECT_TRUE(pair.testCurrent(2));
+  EXPECT_FALSE(pair.testCurrent(1));
 }
 
 }  // namespace
