@@ -21,14 +21,16 @@ void QXFSourceName(char* buffer, size_t capacity, const char* path) {
   buffer[used] = 0;
 }
 
-i32 QXFReport(const CQXFObject& from, i32 status, std::source_location where) {
+i32 QXFReportAt(const CQXFObject& from, const char* file, i32 line, i32 status) {
   if (status >= 0) return status;
   void* found = from.getType() == QXF_TYPE_APPLICATION ? from.getInterface() : from.findAncestor(QXF_TYPE_APPLICATION);
-  auto* application = static_cast<CQXFApplication*>(found);
-  if (application) {
-    char name[64];
-    QXFSourceName(name, sizeof name, where.file_name());
-    application->reportError(name, static_cast<i32>(where.line()), status);
-  }
+  if (auto* application = static_cast<CQXFApplication*>(found)) application->reportError(file, line, status);
   return status;
+}
+
+i32 QXFReport(const CQXFObject& from, i32 status, std::source_location where) {
+  if (status >= 0) return status;
+  char name[64];
+  QXFSourceName(name, sizeof name, where.file_name());
+  return QXFReportAt(from, name, static_cast<i32>(where.line()), status);
 }

@@ -12,6 +12,8 @@ class CQXFObject;
 // Reports only a negative status; the application is `from` itself or its nearest ancestor of type 1.
 // Without an application nothing is reported. Returns the status unchanged.
 i32 QXFReport(const CQXFObject& from, i32 status, std::source_location where = std::source_location::current());
+// The same with a file name and line of the caller's choosing, for reports whose line is fixed.
+i32 QXFReportAt(const CQXFObject& from, const char* file, i32 line, i32 status);
 
 // The file name as the error operation receives it: ".\" and the file's name without folder or
 // extension ("/src/framework/qxf_application.cpp" gives ".\qxf_application"), cut to fit capacity.

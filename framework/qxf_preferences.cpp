@@ -3,7 +3,7 @@
 #include <memory>
 #include <new>
 
-#include "framework/qxf_application.h"
+#include "framework/qxf_error.h"
 #include "framework/qxf_state_stream.h"
 #include "platform/qx_prefs.h"
 #include "platform/qx_status.h"
@@ -34,11 +34,7 @@ u16 CQXFPreferences::rawSize() { return 0; }
 i32 CQXFPreferences::writeRaw(u8*) { return QX_OK; }
 i32 CQXFPreferences::readRaw(u16, const u8*) { return QX_OK; }
 
-void CQXFPreferences::report(i32 line, i32 status) const {
-  if (auto* application = static_cast<CQXFApplication*>(findAncestor(QXF_TYPE_APPLICATION))) {
-    application->reportError(".\\qxf_preferences", line, status);
-  }
-}
+void CQXFPreferences::report(i32 line, i32 status) const { QXFReportAt(*this, ".\\qxf_preferences", line, status); }
 
 i32 CQXFPreferences::countedSize() {
   CQXFStateStream stream;

@@ -1,6 +1,7 @@
 #include "framework/qxf_utils.h"
 
 #include <cstring>
+#include <new>
 
 #include "platform/qx_status.h"
 
@@ -116,19 +117,24 @@ i32 QXFStrToInt(const QXChar* text) {
 
 i32 QXFStrReplace(QXChar* text, size_t capacity, const QXChar* placeholder, const QXChar* replacement) {
   if (!text || !placeholder || !replacement) return QX_ERR_NOT_FOUND;
-  const QXString copy(text);
+  // Both are copied first: the replacement may lie inside the caller's text, which is rewritten.
+  QXString copy;
+  QXString insert;
+  try {
+    copy.assign(text);
+    insert.assign(replacement);
+  } catch (const std::bad_alloc&) {
+    return QX_ERR_NO_MEMORY;
+  }
   const QXChar* found = QXFStrFind(copy.c_str(), placeholder);
   if (!found) return QX_ERR_NOT_FOUND;
   const size_t before = static_cast<size_t>(found - copy.c_str());
   const size_t cut = TextLength(placeholder);
-  const size_t inserted = TextLength(replacement);
   const size_t after = copy.size() - before - cut;
-  if (before + inserted + after + 1 > capacity) return QX_ERR_FULL;
-  // The replacement may lie inside the caller's text, so it is taken before the text is rewritten.
-  const QXString insert(replacement, inserted);
-  std::memcpy(text + before, insert.data(), inserted * sizeof(QXChar));
-  std::memcpy(text + before + inserted, copy.data() + before + cut, after * sizeof(QXChar));
-  text[before + inserted + after] = 0;
+  if (before + insert.size() + after + 1 > capacity) return QX_ERR_FULL;
+  std::memcpy(text + before, insert.data(), insert.size() * sizeof(QXChar));
+  std::memcpy(text + before + insert.size(), copy.data() + before + cut, after * sizeof(QXChar));
+  text[before + insert.size() + after] = 0;
   return QX_OK;
 }
 

@@ -60,7 +60,8 @@ QXChar* QXFStrUpper(QXChar* text);
 i32 QXFStrToInt(const QXChar* text);
 // Replaces the first occurrence of the placeholder in the text, in place. The text is left unchanged,
 // with QX_ERR_NOT_FOUND, when an argument is missing or the placeholder does not occur, and with
-// QX_ERR_FULL when the result would not fit the capacity.
+// QX_ERR_FULL when the result would not fit the capacity, and with QX_ERR_NO_MEMORY without memory
+// for the working copy.
 i32 QXFStrReplace(QXChar* text, size_t capacity, const QXChar* placeholder, const QXChar* replacement);
 
 u16 QXFStrLenAscii(const char* text);

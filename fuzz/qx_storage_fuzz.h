@@ -8,13 +8,12 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <map>
-#include <utility>
 #include <vector>
 
 #include "host/host_settings.h"
 #include "platform/qx_resource.h"
 #include "platform/qx_shell.h"
+#include "tests/platform/qx_memory_source.h"
 
 inline void QXFuzzEnterSandbox() {
   static bool entered = false;
@@ -40,34 +39,6 @@ inline void QXFuzzWriteFile(const char* name, const uint8_t* data, size_t size) 
   if (size) std::fwrite(data, 1, size, f);
   std::fclose(f);
 }
-
-class QXMemorySource : public CQXResourceSource {
- public:
-  void put(u32 type, u16 id, std::vector<u8> bytes) { resources_[{type, id}] = std::move(bytes); }
-
-  QXResource* getResource(u32 type, u16 id) override {
-    const auto it = resources_.find({type, id});
-    if (it == resources_.end()) return nullptr;
-    QXResource* handle = new QXResource;
-    handle->source = this;
-    handle->data = it->second.data();
-    handle->size = static_cast<u32>(it->second.size());
-    handle->type = type;
-    handle->id = id;
-    return handle;
-  }
-  i32 releaseResource(QXResource* handle) override {
-    handle->source = nullptr;
-    handle->data = nullptr;
-    return 0;
-  }
-  i32 preloadResources(const QXResourcePreload*) override { return 0; }
-  i32 loadAllResources() override { return 0; }
-  i32 unloadAllResources() override { return 0; }
-
- private:
-  std::map<std::pair<u32, u16>, std::vector<u8>> resources_;
-};
 
 // Looks every string id up that the input names (its 16-bit words), and a few fixed ones.
 inline void QXFuzzFindStrings(CQXResourceManager& manager, const uint8_t* data, size_t size) {

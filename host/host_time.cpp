@@ -21,6 +21,11 @@ DWORD GetTickCount() {
 
 void Sleep(DWORD milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 
+void HostPause(DWORD milliseconds) {
+  if (HostGetSettings().backend == HostBackend::Headless) HostAdvanceVirtualClock(milliseconds);
+  else Sleep(milliseconds);
+}
+
 void HostSetVirtualClock(DWORD milliseconds) { g_virtualClock = milliseconds; }
 
 void HostAdvanceVirtualClock(DWORD milliseconds) { g_virtualClock += milliseconds; }

@@ -7,6 +7,9 @@
 // Milliseconds since the host started (wraps after 49.7 days like the handheld's).
 DWORD GetTickCount();
 void Sleep(DWORD milliseconds);
+// A pause of the window thread: the wall clock waits on the desktop; on the headless backend the virtual
+// clock moves on instead, so that a test is not held up.
+void HostPause(DWORD milliseconds);
 
 // Headless clock control.
 void HostSetVirtualClock(DWORD milliseconds);

@@ -4,12 +4,11 @@
 #include <cstring>
 
 #include "host/host_message_box.h"
-#include "host/host_resources.h"
-#include "host/host_settings.h"
 #include "host/host_system.h"
 #include "host/host_time.h"
 #include "platform/qx_alerts.h"
 #include "platform/qx_prefs.h"
+#include "platform/qx_resource.h"
 #include "platform/qx_shell.h"
 
 namespace {
@@ -190,11 +189,7 @@ const QXChar* QXGetDeviceModelText(QXChar* text, size_t capacity) {
 
 u32 QXGetTicks() { return GetTickCount() / 10; }
 
-void QXSleep(u32 hundredths) {
-  // Headless runs keep virtual time: a pause moves the clock on instead of holding the test up.
-  if (HostGetSettings().backend == HostBackend::Headless) HostAdvanceVirtualClock(hundredths * 10);
-  else Sleep(hundredths * 10);
-}
+void QXSleep(u32 hundredths) { HostPause(hundredths * 10); }
 
 void QXSeedRandom(u32 seed) { g_randomSeed = seed; }
 
@@ -327,8 +322,8 @@ bool QXReplaceAll(QXChar* text, size_t capacity, const QXChar* find, const QXCha
 }
 
 bool QXReplaceAllWithString(QXChar* text, size_t capacity, const QXChar* find, u16 stringId) {
-  QXChar replacement[1024];
-  LoadString(QXGetShellState().instance, stringId, replacement, 1024);
+  QXChar replacement[1024] = {};
+  QXCopyStringResource(stringId, replacement, 1024);
   return QXReplaceAll(text, capacity, find, replacement);
 }
 

@@ -20,4 +20,12 @@ TEST(QXFFormatYearRange, GivesTheYearAloneOrARangeToThisYear) {
   EXPECT_EQ(std::u16string(QXFFormatYearRange(tight, std::size(tight), u"1999")), u"1999-");
 }
 
+TEST(QXFBattery, ADesktopWithoutABatteryIsNotChargingAndReportsOnePercent) {
+  QXBatteryStatus status{};
+  QXFGetBatteryStatus(&status);
+  EXPECT_EQ(status.status, 5u);
+  EXPECT_EQ(QXFIsCharging(), 0);
+  EXPECT_EQ(QXFGetBatteryPercent(), 1);
+}
+
 }  // namespace

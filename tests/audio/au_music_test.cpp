@@ -1,0 +1,66 @@
+#include "audio/au_music.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "audio/au_player.h"
+#include "audio/au_sound.h"
+#include "audio/au_waveout_device.h"
+#include "host/headless/headless_waveout.h"
+#include "host/host_settings.h"
+#include "host/host_text.h"
+#include "platform/qx_prefs.h"
+#include "platform/qx_shell.h"
+#include "platform/qx_status.h"
+#include "tests/audio/au_test_rig.h"
+
+TEST(AuMusic, OpensFromTheStartupFolderStartsAndIsDeletedAtUnload) {
+  HostSettings settings;
+  settings.backend = HostBackend::Headless;
+  HostSetSettings(settings);
+  HostHeadlessWaveOutReset();
+  QXResetShell();
+  QXGetPlatformPrefs() = QXPlatformPrefs{};
+  const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "au_music_test";
+  std::filesystem::create_directories(dir);
+  AuModule m;
+  m.channels = {0, 8};
+  m.orders = {0};
+  m.samples = {AuFlatSample(200)};
+  AuModulePattern p;
+  p.cells = {{AuCellAt(0, 0x40, 1)}};
+  m.patterns = {p};
+  const std::vector<u8> image = AuWriteScreamTracker(m);
+  std::ofstream(dir / "tune.s3m", std::ios::binary).write(reinterpret_cast<const char*>(image.data()), image.size());
+  const QXString folder = HostFromUtf8(dir.string());
+  std::copy(folder.begin(), folder.end(), QXGetAppInfo().startupFolder);
+
+  QXMusicSetVolume(128);
+  EXPECT_EQ(QXMusicGetVolume(), 128);
+  EXPECT_EQ(QXMusicGetPlayer(), nullptr);
+  ASSERT_EQ(QXStartSound(), QX_OK);
+  EXPECT_EQ(QXMusicGetVolume(), 256);  // the defaults of a new preference block
+  AuScreamTrackerSong song;
+  EXPECT_EQ(QXMusicOpenS3M(&song, u"missing.s3m"), QX_ERR_GENERAL);
+  ASSERT_EQ(QXMusicOpenS3M(&song, u"tune.s3m"), QX_OK);
+  ASSERT_NE(QXMusicGetPlayer(), nullptr);
+  EXPECT_FALSE(QXMusicIsLoaded());
+  EXPECT_EQ(QXMusicStart(&song), QX_OK);
+  EXPECT_TRUE(QXMusicIsPlaying());
+  AuChannelBank* bank = QXGetAudioDevice()->getChannelBank();
+  EXPECT_EQ(bank->activeCount(), 6);
+  EXPECT_NE(bank->tickCallback(), nullptr);
+  EXPECT_EQ(QXMusicGetPlayer()->songVolume(), 64);
+  QXMusicSetMute(1);
+  EXPECT_EQ(QXMusicGetPlayer()->songVolume(), 0);
+  EXPECT_EQ(QXMusicGetEffectiveVolume(), 0);
+  HostHeadlessWaveOutPlay(20480);
+  EXPECT_FALSE(bank->channel(4)->silent());
+  EXPECT_EQ(_UnloadSampleResources(), QX_OK);
+  EXPECT_EQ(QXMusicGetPlayer(), nullptr);
+  std::filesystem::remove_all(dir);
+  QXResetShell();
+  QXGetPlatformPrefs() = QXPlatformPrefs{};
+}
