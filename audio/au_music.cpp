@@ -15,13 +15,11 @@ QXString installDir() {
   HKEY key = nullptr;
   if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, QXGetShellState().keyTextA, 0, KEY_READ, &key) != ERROR_SUCCESS) return {};
   QXChar folder[260] = {};
-  DWORD size = sizeof folder;
+  DWORD size = sizeof folder - sizeof(QXChar);
   DWORD type = 0;
   const LONG result = RegQueryValueEx(key, u"InstallDir", nullptr, &type, reinterpret_cast<BYTE*>(folder), &size);
   RegCloseKey(key);
-  if (result != ERROR_SUCCESS) return {};
-  folder[259] = 0;
-  return QXString(folder);
+  return result == ERROR_SUCCESS ? QXString(folder) : QXString();
 }
 
 bool createPlayer(AuSong* song) {
@@ -62,7 +60,10 @@ bool QXMusicIsLoaded() { return QXMusicPlayerSlot() && QXMusicPlayerSlot()->song
 bool QXMusicIsPlaying() { return QXMusicIsLoaded() && QXMusicPlayerSlot()->song()->loaded(); }
 
 i32 QXMusicLoadFromFolders(AuSong* song, const QXString& fileName) {
-  const QXString startup = QXGetAppInfo().startupFolder;
+  const QXChar* field = QXGetAppInfo().startupFolder;
+  size_t length = 0;
+  while (length < QX_START_FOLDER_CHARS && field[length]) ++length;
+  const QXString startup(field, length);
   if (!startup.empty() && song->load(startup + u"\\" + fileName) == QX_OK) return QX_OK;
   return song->load(installDir() + u"\\" + fileName);
 }

@@ -1,63 +1,61 @@
 #include "framework/qxf_database.h"
 
+#include <type_traits>
+
 #include "platform/qx_status.h"
 
-// The codec slots work on the caller's buffer; without a core object they do nothing.
+namespace {
+
+// The codec slots work on the caller's buffer; without a core object they do nothing and answer missing.
+template <typename Result, typename... Params, typename... Args>
+Result forward(CQXCoreDatabase* core, Result (CQXCoreDatabase::*slot)(Params...), std::type_identity_t<Result> missing,
+               Args... args) {
+  return core ? (core->*slot)(args...) : missing;
+}
+
+}  // namespace
+
 i32 CQXFDatabaseCodec::putBytes(u8* buffer, const u8* source, u32 offset, u16 count) {
-  CQXCoreDatabase* c = coreObject();
-  return c ? c->putBytes(buffer, source, offset, count) : QX_ERR_NO_MEMORY;
+  return forward(coreObject(), &CQXCoreDatabase::putBytes, QX_ERR_NO_MEMORY, buffer, source, offset, count);
 }
 i32 CQXFDatabaseCodec::putString(u8* buffer, const QXChar* source, u32 offset, u16 count) {
-  CQXCoreDatabase* c = coreObject();
-  return c ? c->putString(buffer, source, offset, count) : QX_ERR_NO_MEMORY;
+  return forward(coreObject(), &CQXCoreDatabase::putString, QX_ERR_NO_MEMORY, buffer, source, offset, count);
 }
 i32 CQXFDatabaseCodec::getBytes(u8* destination, const u8* buffer, u32 offset, u16 count) {
-  CQXCoreDatabase* c = coreObject();
-  return c ? c->getBytes(destination, buffer, offset, count) : QX_ERR_NO_MEMORY;
+  return forward(coreObject(), &CQXCoreDatabase::getBytes, QX_ERR_NO_MEMORY, destination, buffer, offset, count);
 }
 i32 CQXFDatabaseCodec::getString(QXChar* destination, const u8* buffer, u32 offset, u16 count) {
-  CQXCoreDatabase* c = coreObject();
-  return c ? c->getString(destination, buffer, offset, count) : QX_ERR_NO_MEMORY;
+  return forward(coreObject(), &CQXCoreDatabase::getString, QX_ERR_NO_MEMORY, destination, buffer, offset, count);
 }
 i32 CQXFDatabaseCodec::putBlock(u8* buffer, u32 offset, const u8* source, u16 count) {
-  CQXCoreDatabase* c = coreObject();
-  return c ? c->putBlock(buffer, offset, source, count) : QX_ERR_NO_MEMORY;
+  return forward(coreObject(), &CQXCoreDatabase::putBlock, QX_ERR_NO_MEMORY, buffer, offset, source, count);
 }
 i32 CQXFDatabaseCodec::getBlock(u8* destination, const u8* buffer, u32 offset, u16 count) {
-  CQXCoreDatabase* c = coreObject();
-  return c ? c->getBlock(destination, buffer, offset, count) : QX_ERR_NO_MEMORY;
+  return forward(coreObject(), &CQXCoreDatabase::getBlock, QX_ERR_NO_MEMORY, destination, buffer, offset, count);
 }
 i32 CQXFDatabaseCodec::putByte(u8* buffer, u32 offset, u8 value) {
-  CQXCoreDatabase* c = coreObject();
-  return c ? c->putByte(buffer, offset, value) : QX_ERR_NO_MEMORY;
+  return forward(coreObject(), &CQXCoreDatabase::putByte, QX_ERR_NO_MEMORY, buffer, offset, value);
 }
 u8 CQXFDatabaseCodec::getByte(const u8* buffer, u32 offset) {
-  CQXCoreDatabase* c = coreObject();
-  return c ? c->getByte(buffer, offset) : 0;
+  return forward(coreObject(), &CQXCoreDatabase::getByte, 0, buffer, offset);
 }
 i32 CQXFDatabaseCodec::putUInt16(u8* buffer, u32 offset, u16 value) {
-  CQXCoreDatabase* c = coreObject();
-  return c ? c->putUInt16(buffer, offset, value) : QX_ERR_NO_MEMORY;
+  return forward(coreObject(), &CQXCoreDatabase::putUInt16, QX_ERR_NO_MEMORY, buffer, offset, value);
 }
 u16 CQXFDatabaseCodec::getUInt16(const u8* buffer, u32 offset) {
-  CQXCoreDatabase* c = coreObject();
-  return c ? c->getUInt16(buffer, offset) : 0;
+  return forward(coreObject(), &CQXCoreDatabase::getUInt16, 0, buffer, offset);
 }
 i32 CQXFDatabaseCodec::putUInt32(u8* buffer, u32 offset, u32 value) {
-  CQXCoreDatabase* c = coreObject();
-  return c ? c->putUInt32(buffer, offset, value) : QX_ERR_NO_MEMORY;
+  return forward(coreObject(), &CQXCoreDatabase::putUInt32, QX_ERR_NO_MEMORY, buffer, offset, value);
 }
 u32 CQXFDatabaseCodec::getUInt32(const u8* buffer, u32 offset) {
-  CQXCoreDatabase* c = coreObject();
-  return c ? c->getUInt32(buffer, offset) : 0;
+  return forward(coreObject(), &CQXCoreDatabase::getUInt32, 0, buffer, offset);
 }
 i32 CQXFDatabaseCodec::putUInt64(u8* buffer, u32 offset, u64 value) {
-  CQXCoreDatabase* c = coreObject();
-  return c ? c->putUInt64(buffer, offset, value) : QX_ERR_NO_MEMORY;
+  return forward(coreObject(), &CQXCoreDatabase::putUInt64, QX_ERR_NO_MEMORY, buffer, offset, value);
 }
 u64 CQXFDatabaseCodec::getUInt64(const u8* buffer, u32 offset) {
-  CQXCoreDatabase* c = coreObject();
-  return c ? c->getUInt64(buffer, offset) : 0;
+  return forward(coreObject(), &CQXCoreDatabase::getUInt64, 0, buffer, offset);
 }
 
 // ---- resource database wrapper ----

@@ -22,6 +22,15 @@ i32 serialiseFields(CQXFPreferences& record, CQXFStateStream& stream) {
   return status < 0 ? status : record.serialiseRecord(stream);
 }
 
+CQXFStateStream memoryStream(u32 mode, u8* data, u16 size) {
+  CQXFStateStream stream;
+  stream.mode = mode;
+  stream.version = QXF_STREAM_VERSION;
+  stream.data = data;
+  stream.size = size;
+  return stream;
+}
+
 }  // namespace
 
 CQXFPreferences::CQXFPreferences(CQXFObject* parent, u16 prefId, u8 saved)
@@ -37,9 +46,7 @@ i32 CQXFPreferences::readRaw(u16, const u8*) { return QX_OK; }
 void CQXFPreferences::report(i32 line, i32 status) const { QXFReportAt(*this, ".\\qxf_preferences", line, status); }
 
 i32 CQXFPreferences::countedSize() {
-  CQXFStateStream stream;
-  stream.mode = QXF_STREAM_COUNT;
-  stream.version = QXF_STREAM_VERSION;
+  CQXFStateStream stream = memoryStream(QXF_STREAM_COUNT, nullptr, 0);
   const i32 status = serialiseFields(*this, stream);
   return status < 0 ? status : stream.position;
 }
@@ -65,11 +72,7 @@ i32 CQXFPreferences::load() {
   if (QXReadPreferences(m_prefId, m_saved, buffer.get(), stored, 1) != QX_OK) return QX_ERR_RECORD;
   i32 status = QX_OK;
   if (raw == 0) {
-    CQXFStateStream stream;
-    stream.mode = QXF_STREAM_READ_MEMORY;
-    stream.version = QXF_STREAM_VERSION;
-    stream.data = buffer.get();
-    stream.size = static_cast<u16>(stored);
+    CQXFStateStream stream = memoryStream(QXF_STREAM_READ_MEMORY, buffer.get(), static_cast<u16>(stored));
     status = serialiseFields(*this, stream);
   } else {
     status = readRaw(static_cast<u16>(stored - kChecksumSize), buffer.get() + kChecksumSize);
@@ -83,14 +86,8 @@ i32 CQXFPreferences::load() {
 
 i32 CQXFPreferences::save() {
   const u16 raw = rawSize();
-  i32 total = raw + kChecksumSize;
-  if (raw == 0) {
-    CQXFStateStream stream;
-    stream.mode = QXF_STREAM_COUNT;
-    stream.version = QXF_STREAM_VERSION;
-    serialiseFields(*this, stream);
-    total = stream.position;
-  }
+  const i32 total = raw == 0 ? countedSize() : raw + kChecksumSize;
+  if (total < 0) return total;
   if (total <= kChecksumSize) return QX_ERR_RECORD;
   std::unique_ptr<u8[]> buffer(new (std::nothrow) u8[static_cast<u32>(total)]());
   if (!buffer) {
@@ -99,11 +96,7 @@ i32 CQXFPreferences::save() {
   }
   i32 status = QX_OK;
   if (raw == 0) {
-    CQXFStateStream stream;
-    stream.mode = QXF_STREAM_WRITE_MEMORY;
-    stream.version = QXF_STREAM_VERSION;
-    stream.data = buffer.get();
-    stream.size = static_cast<u16>(total);
+    CQXFStateStream stream = memoryStream(QXF_STREAM_WRITE_MEMORY, buffer.get(), static_cast<u16>(total));
     status = serialiseFields(*this, stream);
   } else {
     status = writeRaw(buffer.get() + kChecksumSize);

@@ -1,5 +1,6 @@
 #include "framework/qxf_tag_factory.h"
 
+#include <cstring>
 #include <new>
 
 TagFactoryList::~TagFactoryList() {
@@ -33,16 +34,9 @@ void TagFactoryList::append(const TagFactoryEntry& entry) {
 CQXFObject* TagFactoryList::createFromTag(const char* tag) {
   makeEnd();
   for (Node* node = first_; node && node != end_; node = node->next) {
-    const char* mine = node->entry.tag;
-    bool same = true;
-    for (size_t i = 0; i < QXF_TAG_SIZE; ++i) {
-      if (mine[i] != tag[i]) {
-        same = false;
-        break;
-      }
-      if (mine[i] == 0) break;
+    if (std::strncmp(node->entry.tag, tag, QXF_TAG_SIZE) == 0) {
+      return node->entry.factory ? node->entry.factory() : nullptr;
     }
-    if (same) return node->entry.factory ? node->entry.factory() : nullptr;
   }
   return nullptr;
 }

@@ -128,9 +128,9 @@ bool HostReplaceFile(const QXString& path, const void* data, size_t size) {
 
 std::vector<QXString> HostListFiles(const QXString& folder, const QXString& pattern) {
   std::vector<QXString> names;
-  DIR* dir = ::opendir(HostNativePath(folder).c_str());
-  if (!dir) return names;
   const std::string native = HostNativePath(folder);
+  DIR* dir = ::opendir(native.c_str());
+  if (!dir) return names;
   while (const dirent* e = ::readdir(dir)) {
     if (e->d_name[0] == '.' && (e->d_name[1] == 0 || (e->d_name[1] == '.' && e->d_name[2] == 0))) continue;
     const QXString name = HostFromUtf8(e->d_name);

@@ -9,7 +9,6 @@
 #include "host/host_settings.h"
 #include "host/host_text.h"
 
-
 struct HostRegistryKey {
   std::map<std::string, QXString> values;  // by lower-case name
 };

@@ -132,16 +132,23 @@ std::FILE* findFile(CQXCoreDatabase& core, const QXChar* name, u32 creator, u32 
   return nullptr;
 }
 
-// Rereads the header of the chosen file into the object and the file length; false when it cannot.
-bool readHeader(CQXCoreDatabase& core, std::FILE* f, QXDatabaseHeader& header, u64& length) {
+// Finds the file as findFile does and reads its header and length; none (header cleared) when the
+// database is not there or its header cannot be read.
+std::FILE* openFile(CQXCoreDatabase& core, const QXChar* name, u32 creator, u32 type, u8 anyName, QXChar* path,
+                    QXDatabaseHeader& header, u64& length) {
+  header = QXDatabaseHeader{};
+  std::FILE* f = findFile(core, name, creator, type, anyName, path);
+  if (!f) return nullptr;
   u8 raw[QX_DATABASE_HEADER_SIZE];
-  if (std::fseek(f, 0, SEEK_SET) != 0 || !readExactly(f, raw, sizeof raw) || !fileLength(f, length)) return false;
+  if (std::fseek(f, 0, SEEK_SET) != 0 || !readExactly(f, raw, sizeof raw) || !fileLength(f, length)) {
+    std::fclose(f);
+    return nullptr;
+  }
   decodeHeader(core, raw, header);
-  return true;
+  return f;
 }
 
-// Reads an entry table of count entries of entrySize bytes; offsets are checked to lie in order within
-// the file after the table, so that every size is the distance to the next offset and never wraps.
+// Reads an entry table of count entries of entrySize bytes and the gap after it.
 bool readTable(std::FILE* f, u32 count, u32 entrySize, std::vector<u8>& table) {
   table.resize(static_cast<size_t>(count) * entrySize);
   if (!table.empty() && !readExactly(f, table.data(), table.size())) return false;
@@ -150,6 +157,8 @@ bool readTable(std::FILE* f, u32 count, u32 entrySize, std::vector<u8>& table) {
   return true;
 }
 
+// Offsets must lie in order within the file after the table, so that every size is the distance to the
+// next offset and never wraps.
 bool offsetsInOrder(const std::vector<u32>& offsets, u32 entrySize, u64 length) {
   u64 previous = QX_DATABASE_HEADER_SIZE + static_cast<u64>(offsets.size()) * entrySize;
   for (u32 offset : offsets) {
@@ -370,16 +379,10 @@ i32 CQXResourceDatabaseWin32::open(const QXChar* name, u32 creator, u32 type, u8
   // An open object keeps its contents: reopening must not drop unsaved changes.
   if (open_ || !QXIsValidDatabaseName(name)) return QX_ERR_DB_NOT_FOUND;
   readOnly_ = readOnly;
-  header_ = QXDatabaseHeader{};
   QXChar path[QX_DATABASE_PATH_MAX];
-  std::FILE* f = findFile(*core_, name, creator, type, anyName, path);
-  if (!f) return QX_ERR_DB_NOT_FOUND;
   u64 length = 0;
-  if (!readHeader(*core_, f, header_, length)) {
-    std::fclose(f);
-    header_ = QXDatabaseHeader{};
-    return QX_ERR_DB_NOT_FOUND;
-  }
+  std::FILE* f = openFile(*core_, name, creator, type, anyName, path, header_, length);
+  if (!f) return QX_ERR_DB_NOT_FOUND;
   std::copy_n(path, QX_DATABASE_PATH_MAX, path_);
   open_ = 1;
 
@@ -586,16 +589,10 @@ i32 CQXRecordDatabaseWin32::create(const QXChar* name, u32 creator, u32 type) {
 
 i32 CQXRecordDatabaseWin32::open(const QXChar* name, u32 creator, u32 type, u8 anyName) {
   if (open_ || !QXIsValidDatabaseName(name)) return QX_ERR_DB_NOT_FOUND;
-  header_ = QXDatabaseHeader{};
   QXChar path[QX_DATABASE_PATH_MAX];
-  std::FILE* f = findFile(*core_, name, creator, type, anyName, path);
-  if (!f) return QX_ERR_DB_NOT_FOUND;
   u64 length = 0;
-  if (!readHeader(*core_, f, header_, length)) {
-    std::fclose(f);
-    header_ = QXDatabaseHeader{};
-    return QX_ERR_DB_NOT_FOUND;
-  }
+  std::FILE* f = openFile(*core_, name, creator, type, anyName, path, header_, length);
+  if (!f) return QX_ERR_DB_NOT_FOUND;
   std::copy_n(path, QX_DATABASE_PATH_MAX, path_);
   const u32 count = header_.entryCount;
   std::vector<u8> table;

@@ -60,6 +60,17 @@ TEST(AuMusic, OpensFromTheStartupFolderStartsAndIsDeletedAtUnload) {
   EXPECT_FALSE(bank->channel(4)->silent());
   EXPECT_EQ(_UnloadSampleResources(), QX_OK);
   EXPECT_EQ(QXMusicGetPlayer(), nullptr);
+  // Without a start-up folder the file is looked for in the install folder of the registry.
+  QXGetAppInfo().startupFolder[0] = 0;
+  settings.dataDir = dir.string();
+  settings.registryFile = (dir / "registry.txt").string();
+  HostSetSettings(settings);
+  const QXString key = u"Software\\Glimmer\\Test";
+  std::copy(key.begin(), key.end(), QXGetShellState().keyTextA);
+  AuScreamTrackerSong again;
+  EXPECT_EQ(QXMusicOpenS3M(&again, u"tune.s3m"), QX_OK);
+  EXPECT_TRUE(again.loaded());
+  EXPECT_EQ(_UnloadSampleResources(), QX_OK);
   std::filesystem::remove_all(dir);
   QXResetShell();
   QXGetPlatformPrefs() = QXPlatformPrefs{};

@@ -7,13 +7,12 @@
 #include <sstream>
 
 #include "platform/qx_bytes.h"
+#include "platform/qx_database.h"
 #include "platform/qx_resource.h"
 
 namespace {
 
-constexpr size_t kHeaderSize = 78;
-constexpr size_t kEntrySize = 10;
-constexpr size_t kNameField = 32;
+constexpr size_t kGapSize = 2;
 
 std::map<u32, QXResWriter>& writers() {
   static std::map<u32, QXResWriter> table;
@@ -113,8 +112,8 @@ bool QXResDatabaseBuilder::add(u32 t, u16 id, std::vector<u8> data) {
 
 std::vector<u8> QXResDatabaseBuilder::bytes() const {
   QXByteWriter w;
-  std::vector<u8> field(kNameField, 0);
-  for (size_t i = 0; i < name.size() && i < kNameField - 1; ++i) field[i] = static_cast<u8>(name[i]);
+  std::vector<u8> field(QX_DATABASE_NAME_MAX + 1, 0);
+  for (size_t i = 0; i < name.size() && i < QX_DATABASE_NAME_MAX; ++i) field[i] = static_cast<u8>(name[i]);
   w.append(field.data(), field.size());
   w.u16be(attributes);
   w.u16be(version);
@@ -123,14 +122,14 @@ std::vector<u8> QXResDatabaseBuilder::bytes() const {
   w.u32be(creator);
   w.zeros(8);  // unique id seed, next record list id
   w.u16be(static_cast<u16>(resources.size()));
-  u32 offset = static_cast<u32>(kHeaderSize + kEntrySize * resources.size() + 2);
+  u32 offset = static_cast<u32>(QX_DATABASE_HEADER_SIZE + QX_RESOURCE_ENTRY_SIZE * resources.size() + kGapSize);
   for (const auto& r : resources) {
     w.u32be(r.type);
     w.u16be(r.id);
     w.u32be(offset);
     offset += static_cast<u32>(r.data.size());
   }
-  w.zeros(2);
+  w.zeros(kGapSize);
   for (const auto& r : resources) w.append(r.data.data(), r.data.size());
   return w.bytes();
 }
@@ -232,7 +231,7 @@ bool QXResBuildFromManifest(const std::string& text, const std::string& baseDir,
     }
     if (t[0] == "database") {
       if (t.size() < 2 || t.size() % 2 != 0) return fail(number, "database <name> [type <4cc>] [creator <4cc>]");
-      if (t[1].size() > 31) return fail(number, "a database name has at most 31 characters");
+      if (t[1].size() > QX_DATABASE_NAME_MAX) return fail(number, "a database name has at most 31 characters");
       database.name = t[1];
       for (size_t i = 2; i + 1 < t.size(); i += 2) {
         u32 code = 0;
