@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "tests/audio/au_reference.h"
+#include "tests/audio/au_temp_path.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ const Expectation kExpected[] = {
 }  // namespace
 
 TEST(AuReference, PlayersFollowLibopenmptOnRealModules) {
-  const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / ("au_reference_modules_" + std::to_string(::getpid()));
+  const std::filesystem::path folder = AuTempPath("au_reference_modules");
   const std::vector<AuReferenceModule> modules = AuFetchReferenceModules(folder);
   if (modules.empty()) {
     std::filesystem::remove_all(folder);
