@@ -8,6 +8,7 @@
 
 #include "tests/audio/au_reference.h"
 #include "tools/lib/resbuild_module.h"
+#include "tests/audio/au_temp_path.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ constexpr u32 kBlock = 2560;
 // here with 16 busy channels.
 const AuReferenceModule& playerModule() {
   static const AuReferenceModule module = [] {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "qx_bench_au_modules";
+    const std::filesystem::path folder = AuTempPath("qx_bench_au_modules");
     std::vector<AuReferenceModule> fetched = AuFetchReferenceModules(folder);
     std::filesystem::remove_all(folder);
     for (AuReferenceModule& m : fetched) {

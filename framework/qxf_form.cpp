@@ -32,7 +32,8 @@ i32 CQXFForm::update() {
   if (stale && m_menuId != m_failedMenuId) {
     const bool wasActive = menuHandler && menuHandler->isActive();
     menuHandler.reset();
-    createMenuHandler();
+    // A form whose menu id was cleared simply has no menu any more.
+    if (m_menuId != QX_NONE) createMenuHandler();
     if (menuHandler && wasActive) menuHandler->toggleMenu();
   }
   if (gadgetHandler) gadgetHandler->updateAll();

@@ -32,23 +32,6 @@ struct DialogCount {
 };
 DialogCount g_dialogs;
 
-i32 platformExitHook() { return 0; }
-
-bool activateRunningInstance() {
-  HWND other = FindWindow(g_shell.className, g_shell.title);
-  if (!other) return false;
-  SetForegroundWindow(other);
-  return true;
-}
-
-void registerWindowClass(HINSTANCE instance) {
-  WNDCLASS wc{};
-  wc.style = kClassStyle;
-  wc.lpfnWndProc = WndProc;
-  wc.hInstance = instance;
-  wc.lpszClassName = g_shell.className;
-  RegisterClass(&wc);
-}
 
 void loadText(i16 id, QXChar* buffer, int capacity) {
   LoadString(g_shell.instance, static_cast<u16>(id), buffer, capacity);
@@ -70,6 +53,24 @@ i32 startApplicationObject() {
 }
 
 }  // namespace
+
+i32 QXPlatformExitHook() { return 0; }
+
+bool QXActivateRunningInstance() {
+  HWND other = FindWindow(g_shell.className, g_shell.title);
+  if (!other) return false;
+  SetForegroundWindow(other);
+  return true;
+}
+
+void QXRegisterWindowClass(HINSTANCE instance) {
+  WNDCLASS wc{};
+  wc.style = kClassStyle;
+  wc.lpfnWndProc = WndProc;
+  wc.hInstance = instance;
+  wc.lpszClassName = g_shell.className;
+  RegisterClass(&wc);
+}
 
 QXAppInfo& QXGetAppInfo() { return g_appInfo; }
 QXShellState& QXGetShellState() { return g_shell; }
@@ -93,7 +94,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, QXChar*, int show) {
     QXShutdown();
     // The window goes too, so that its power thread ends before the process does.
     if (g_shell.mainWindow) DestroyWindow(g_shell.mainWindow);
-    platformExitHook();
+    QXPlatformExitHook();
     // A start-up that failed must not report success.
     return kFailedStartExitCode;
   }
@@ -118,9 +119,9 @@ i32 QXInitInstance(HINSTANCE instance, int show) {
   loadText(g_appInfo.title, g_shell.title, QX_TITLE_CHARS);
   loadText(g_appInfo.keyTextA, g_shell.keyTextA, QX_KEY_TEXT_CHARS);
   loadText(g_appInfo.keyTextB, g_shell.keyTextB, QX_KEY_TEXT_CHARS);
-  if (activateRunningInstance()) return QX_ERR_OTHER_INSTANCE;
+  if (QXActivateRunningInstance()) return QX_ERR_OTHER_INSTANCE;
 
-  registerWindowClass(instance);
+  QXRegisterWindowClass(instance);
   int width = CW_USEDEFAULT, height = CW_USEDEFAULT;
   if (QXDeviceFamily(QXGetDeviceType()) == QX_FAMILY_SMARTPHONE) {
     width = GetSystemMetrics(SM_CXSCREEN);

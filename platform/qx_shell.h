@@ -69,6 +69,10 @@ void QXResetShell();
 // The process entry of the platform: 0 after the quit message, non-zero after a failed start-up.
 int WinMain(HINSTANCE instance, HINSTANCE previous, QXChar* commandLine, int show);
 i32 QXInitInstance(HINSTANCE instance, int show);
+// Brings a running instance with this class name and title to the front; true when there is one.
+bool QXActivateRunningInstance();
+void QXRegisterWindowClass(HINSTANCE instance);
+i32 QXPlatformExitHook();
 i32 QXStartApplication(u16 level);
 u32 QXOnError(i32 status);
 i32 QXShutdown();

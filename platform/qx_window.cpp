@@ -66,34 +66,6 @@ bool closeKey(WPARAM key) {
   return key == VK_ESCAPE || (HostHasHandheldKeys() && (key == VK_HOME || key == VK_LWIN));
 }
 
-DWORD powerNotifyThread(void* parameter) {
-  HWND window = static_cast<HWND>(parameter);
-  MSGQUEUEOPTIONS options{20, 0, 0, kPowerMessageBytes, TRUE};
-  HANDLE queue = CreateMsgQueue(nullptr, &options);
-  HANDLE notifications = nullptr;
-  if (!queue) {
-    g_window.powerStop = 1;
-  } else {
-    g_window.powerQueue = queue;
-    notifications = RequestPowerNotifications(queue, PBT_TRANSITION);
-    if (!notifications) g_window.powerStop = 1;
-  }
-  while (!g_window.powerStop) {
-    WaitForSingleObject(queue, INFINITE);
-    alignas(POWER_BROADCAST) u8 buffer[kPowerMessageBytes];
-    DWORD read = 0, flags = 0;
-    if (ReadMsgQueue(queue, buffer, sizeof buffer, &read, 0, &flags) && GetForegroundWindow() == window) {
-      const auto* note = reinterpret_cast<const POWER_BROADCAST*>(buffer);
-      PostMessage(window, QX_WM_POWER, (note->Flags & POWER_STATE_ON) ? 1 : 0, 0);
-    }
-  }
-  if (notifications) StopPowerNotifications(notifications);
-  if (queue) {
-    g_window.powerQueue = nullptr;
-    CloseMsgQueue(queue);
-  }
-  return 0;
-}
 
 void stopPowerThread() {
   g_window.powerStop = 1;
@@ -122,7 +94,7 @@ void onCreate(HWND window, const CREATESTRUCT* create) {
     }
   }
   g_window.powerStop = 0;
-  g_window.powerThread = CreateThread(nullptr, 0, powerNotifyThread, window, 0, nullptr);
+  g_window.powerThread = CreateThread(nullptr, 0, QXPowerNotifyThread, window, 0, nullptr);
   g_window.inputMode = 0;
   QXRememberScreenOrientation();
 }
@@ -236,6 +208,35 @@ bool applyInputMode(bool open, u32 mode) {
 }
 
 }  // namespace
+
+DWORD QXPowerNotifyThread(void* parameter) {
+  HWND window = static_cast<HWND>(parameter);
+  MSGQUEUEOPTIONS options{20, 0, 0, kPowerMessageBytes, TRUE};
+  HANDLE queue = CreateMsgQueue(nullptr, &options);
+  HANDLE notifications = nullptr;
+  if (!queue) {
+    g_window.powerStop = 1;
+  } else {
+    g_window.powerQueue = queue;
+    notifications = RequestPowerNotifications(queue, PBT_TRANSITION);
+    if (!notifications) g_window.powerStop = 1;
+  }
+  while (!g_window.powerStop) {
+    WaitForSingleObject(queue, INFINITE);
+    alignas(POWER_BROADCAST) u8 buffer[kPowerMessageBytes];
+    DWORD read = 0, flags = 0;
+    if (ReadMsgQueue(queue, buffer, sizeof buffer, &read, 0, &flags) && GetForegroundWindow() == window) {
+      const auto* note = reinterpret_cast<const POWER_BROADCAST*>(buffer);
+      PostMessage(window, QX_WM_POWER, (note->Flags & POWER_STATE_ON) ? 1 : 0, 0);
+    }
+  }
+  if (notifications) StopPowerNotifications(notifications);
+  if (queue) {
+    g_window.powerQueue = nullptr;
+    CloseMsgQueue(queue);
+  }
+  return 0;
+}
 
 QXPenPoint QXTranslatePen(i32 clientX, i32 clientY, i32 offsetX, i32 offsetY, bool scaled, i32 scale) {
   i32 x = offsetX + clientX;

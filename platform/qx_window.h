@@ -42,6 +42,8 @@ u32 QXRedraw();
 void QXSuspendScreen(u8 flag);
 u8 QXIsScreenSuspended();
 i32 QXSetAppActive(i32 flag);
+// The power thread: passes power transitions on to the window while it is in front.
+DWORD QXPowerNotifyThread(void* window);
 void QXPowerSuspend();
 void QXPowerResume();
 void QXCloseMainWindow();

@@ -25,6 +25,7 @@ struct HeadlessState {
   DWORD limit = kDefaultTimeLimit;
   bool limitReached = false;
   u32 presents = 0;
+  std::string dumpFolder;
   u32 raises = 0;
   bool shownNow = false;
 };
@@ -51,9 +52,26 @@ void closeForLimit() {
   HostPostEvent(HostEvent{HostEventKind::Close});
 }
 
+void dumpFrame() {
+  char name[32];
+  std::snprintf(name, sizeof name, "/frame_%06u.rgb565", g_headless.presents);
+  const std::string path = g_headless.dumpFolder + name;
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) {
+    std::fprintf(stderr, "headless: cannot write %s\n", path.c_str());
+    return;
+  }
+  const HostScreen& screen = HostGetScreen();
+  std::fwrite(screen.pixels.data(), sizeof(u16), screen.pixels.size(), file);
+  std::fclose(file);
+}
+
 bool open() {
   g_headless.start = GetTickCount();
-  HostSetScreenUpdatedHook([](const RECT&) { ++g_headless.presents; });
+  HostSetScreenUpdatedHook([](const RECT&) {
+    ++g_headless.presents;
+    if (!g_headless.dumpFolder.empty()) dumpFrame();
+  });
   return true;
 }
 
@@ -116,6 +134,8 @@ void HostHeadlessPower(DWORD milliseconds, bool on) {
     HostWaitForPostedMessage(kPowerWaitMs);
   });
 }
+
+void HostHeadlessDumpFrames(const std::string& folder) { g_headless.dumpFolder = folder; }
 
 void HostHeadlessSetTimeLimit(DWORD milliseconds) { g_headless.limit = milliseconds; }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "host/host_input.h"
@@ -30,6 +31,9 @@ const std::vector<HostShownMessageBox>& HostHeadlessMessageBoxes();
 
 // How many times the screen was presented; the picture itself is HostGetScreen().
 u32 HostHeadlessPresentCount();
+// From now on every presented picture is also written to the folder as frame_NNNNNN.rgb565: the raw
+// 16-bit pixels, rows top to bottom, in the machine's byte order. An empty folder stops the dumps.
+void HostHeadlessDumpFrames(const std::string& folder);
 // Whether the desktop window is shown now, and how often it was asked to come to the front.
 bool HostHeadlessWindowShown();
 u32 HostHeadlessRaiseCount();

@@ -4,11 +4,13 @@
 // both share: the loudness envelope over time once our rounded tick length is allowed for, and when
 // the notes start.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 
 #include "tests/audio/au_reference.h"
+#include "tests/audio/au_temp_path.h"
 
 namespace {
 
@@ -108,7 +110,7 @@ const Expectation kExpected[] = {
 }  // namespace
 
 TEST(AuReference, PlayersFollowLibopenmptOnRealModules) {
-  const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "au_reference_modules";
+  const std::filesystem::path folder = AuTempPath("au_reference_modules");
   const std::vector<AuReferenceModule> modules = AuFetchReferenceModules(folder);
   if (modules.empty()) {
     std::filesystem::remove_all(folder);

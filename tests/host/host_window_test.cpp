@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "host/headless/headless_hooks.h"
 #include "host/host_input.h"
 #include "host/host_reset.h"
+#include "host/host_screen.h"
 #include "host/host_settings.h"
 #include "host/host_time.h"
 
@@ -152,6 +154,25 @@ TEST_F(HostWindows, ScriptedStepsRunOnTheVirtualClockAndTheRunEnds) {
   EXPECT_EQ(GetTickCount(), 1000u);
   // After the end nothing can happen any more: the run stops instead of hanging.
   EXPECT_FALSE(GetMessage(&msg, nullptr, 0, 0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HostWindows, PresentedFramesAreCountedAndDumpedOnRequest) {
+  const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "qx_frames";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  HostHeadlessDumpFrames(folder.string());
+  HostScreen& screen = HostGetScreen();
+  screen.pixels[0] = 0xF800;
+  HostScreenUpdated(RECT{0, 0, 1, 1});
+  EXPECT_EQ(HostHeadlessPresentCount(), 1u);
+  const auto frame = folder / "frame_000001.rgb565";
+  ASSERT_TRUE(std::filesystem::exists(frame));
+  EXPECT_EQ(std::filesystem::file_size(frame), 320u * 240u * 2u);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -123,6 +123,16 @@ INSTANTIATE_TEST_SUITE_P(Pictures, QXJpegCrossCheck,
                                          JpegCase{64, 48, 100}, JpegCase{33, 40, 10}, JpegCase{48, 32, 1},
                                          JpegCase{320, 240, 85}));
 
+TEST(QXJpeg, QualityZeroIsQualityOne) {
+  const std::vector<u8> rgb = testPicture(24, 16);
+  const std::vector<u8> jpeg = encodeJpeg(rgb, 24, 16, 1);
+  std::vector<u8> stream = stripJpeg(jpeg, 24, 16, 1);
+  const std::vector<u16> one = decodeWithOurs(stream, 24, 16);
+  stream[4] = 0;
+  EXPECT_EQ(decodeWithOurs(stream, 24, 16), one);
+  EXPECT_EQ(one, decodeWithLibjpeg(jpeg));
+}
+
 TEST(QXJpeg, HeaderNeedsSixBytesAndASize) {
   QXPlnDecoder decoder;
   u16 w = 0;

@@ -2,6 +2,8 @@
 // platform and host, in a temporary folder of its own.
 #pragma once
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -83,7 +85,8 @@ class ShellRun : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_ = std::filesystem::path(::testing::TempDir()) /
-              ("qx_shell_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("qx_shell_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+               std::to_string(::getpid()));
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_ / "data");
     std::filesystem::create_directories(folder_ / "save");

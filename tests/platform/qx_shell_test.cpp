@@ -60,7 +60,6 @@ TEST_F(ShellRun, FirstStartCallsTheFirstRunStepAndLaterStartsSkipIt) {
   EXPECT_EQ(QXGetOrientationSetting(), 2u);
 
   ResetAll();
-  QXGetPlatformPrefs().orientation = 0;
   HostHeadlessInput(200, HostEvent{HostEventKind::Close});
   ASSERT_EQ(Run(), 0);
   EXPECT_EQ(TestApp().firstRuns, 0);

@@ -1,0 +1,280 @@
+// Sizes and places of the gadget kinds built from their records, what they draw, and records whose
+// pieces have no size.
+#include <gtest/gtest.h>
+
+#include "framework/qxf_gadget_button.h"
+#include "framework/qxf_gadget_checkbox.h"
+#include "framework/qxf_gadget_graphic.h"
+#include "framework/qxf_gadget_label.h"
+#include "framework/qxf_gadget_sliderbar.h"
+#include "framework/qxf_gadget_timer.h"
+#include "framework/qxf_gadget_url.h"
+#include "qxf_gadget_stand.h"
+
+using namespace qxf_gadgets;
+
+namespace {
+
+struct GadgetLayoutTest : ::testing::Test {
+  void SetUp() override { ASSERT_EQ(stand.startAll(), 0); }
+  i16 textWidth(const QXChar* text) { return stand.app->getFonts()->textWidth(text, kFont); }
+  QXRect rectOf(const FormGadgetSpec& record, u16 padding = 0) {
+    CommandForm* form = stand.push({record}, padding);
+    EXPECT_NE(form, nullptr);
+    QXRect rect{};
+    if (form && form->getGadget(record.id)) form->getGadget(record.id)->getRect(&rect);
+    else ADD_FAILURE() << "no gadget";
+    return rect;
+  }
+  GadgetStand stand;
+};
+
+ButtonRecordSpec Button(u16 caption, u16 middle = kMiddle) {
+  ButtonRecordSpec b;
+  b.caption = caption;
+  b.normal = {kLeft, middle, kRight, 255};
+  b.font = kFont;
+  return b;
+}
+
+TEST_F(GadgetLayoutTest, ButtonSizes) {
+  const i16 ab = textWidth(u"AB");
+  const i16 longText = textWidth(u"AB AB AB AB AB");
+  struct Case {
+    const char* what;
+    ButtonRecordSpec spec;
+    u16 padding;
+    u8 alignment;
+    QXRect rect;
+  } cases[] = {
+      {"short caption: one middle", Button(kStrAB), 0, 0, {40, 20, 25, 10}},
+      {"long caption: middles rounded up", Button(kStrLong), 0, 0,
+       {40, 20, static_cast<i16>(9 + (longText + 15) / 16 * 16), 10}},
+      {"no caption: the left cap alone", Button(kStrEmpty), 0, 0, {40, 20, 4, 10}},
+      {"middle of no width: the caps", Button(kStrAB, kFlat), 0, 0, {40, 20, 9, 10}},
+      {"no middle: the left cap", Button(kStrAB, QX_NONE), 0, 0, {40, 20, 4, 10}},
+      {"padding", Button(kStrAB), 3, 0, {40, 20, 31, 16}},
+      {"centred", Button(kStrAB), 0, 1, {28, 20, 25, 10}},
+      {"right", Button(kStrAB), 0, 2, {15, 20, 25, 10}},
+      {"no blobs: the caption", [] {
+         ButtonRecordSpec b;
+         b.caption = kStrAB;
+         b.font = kFont;
+         return b;
+       }(), 0, 0, {40, 20, ab, 8}},
+  };
+  for (const Case& c : cases) {
+    const QXRect r = rectOf(Record(1, 1, WriteButtonBody(c.spec), 40, 20, c.alignment), c.padding);
+    EXPECT_EQ(r.x, c.rect.x) << c.what;
+    EXPECT_EQ(r.y, c.rect.y) << c.what;
+    EXPECT_EQ(r.width, c.rect.width) << c.what;
+    EXPECT_EQ(r.height, c.rect.height) << c.what;
+  }
+  ButtonRecordSpec wide = Button(kStrAB);
+  wide.fixedWidth = 100;
+  EXPECT_EQ(rectOf(Record(1, 1, WriteButtonBody(wide))).width, 100);
+  wide.fixedWidth = 3;
+  EXPECT_EQ(rectOf(Record(1, 1, WriteButtonBody(wide))).width, 25) << "a smaller fixed width has no effect";
+}
+
+TEST_F(GadgetLayoutTest, ButtonDrawsItsSkinAndMiddles) {
+  ButtonRecordSpec spec = Button(kStrAB);
+  spec.fixedWidth = 80;
+  spec.focused = {kFocusedLeft, kMiddle, kRight, 255};
+  FormGadgetSpec record = Record(1, 1, WriteButtonBody(spec), 0, 0);
+  CommandForm* form = stand.push({record});
+  ASSERT_NE(form, nullptr);
+  auto* button = stand.gadget<CQXFGadgetButton>(form, 1);
+  ASSERT_TRUE(button && button->focused());
+  stand.redraw();
+  const QXRect screen = button->screenRect();
+  EXPECT_EQ(FormStand::Pixel(screen.x, screen.y + 1), kGrey) << "focused skin";
+  EXPECT_EQ(FormStand::Pixel(screen.x + 79, screen.y + 1), kBlue) << "right cap at the fixed width's end";
+  EXPECT_EQ(FormStand::Pixel(screen.x + 70, screen.y + 1), kGreen) << "middles run up to the right cap";
+
+  ASSERT_EQ(button->handlePen(QXF_PEN_DOWN, 2, 2), QX_HANDLED);
+  stand.redraw();
+  EXPECT_EQ(FormStand::Pixel(screen.x, screen.y + 1), kGrey) << "no pressed skin: the focused one";
+}
+
+TEST_F(GadgetLayoutTest, FadedSkinsVanish) {
+  ButtonRecordSpec spec = Button(kStrEmpty);
+  spec.normal.alpha = 100;
+  CommandForm* form = stand.push({Record(1, 1, WriteButtonBody(spec), 0, 0)});
+  ASSERT_NE(form, nullptr);
+  stand.graphics().fillArea(0, 0, 240, 240, 0, 255, 0);
+  stand.graphics().invalidateAll();
+  const QXRect screen = form->getGadget(1)->screenRect();
+  form->getGadget(1)->draw(screen, 128);
+  stand.graphics().flush();
+  // 100 + 128 - 255 is below 0: nothing shows over the black.
+  EXPECT_EQ(FormStand::Pixel(screen.x + 1, screen.y + 1), 0);
+}
+
+TEST_F(GadgetLayoutTest, LabelWrapsAtTheRoomItIsGiven) {
+  stand.source().put(QXFourCC("qSTR"), 20, QXResStringResource("AB AB AB AB AB AB AB AB AB AB AB AB AB AB AB AB"));
+  struct Case {
+    const char* what;
+    u16 x;
+    u8 alignment;
+    u16 width, height;
+    i16 wrap;
+  } cases[] = {
+      {"centred near the left edge: twice the distance", 30, 1, QX_NONE, QX_NONE, 60},
+      {"centred near the right edge", 200, 1, QX_NONE, QX_NONE, 80},
+      {"left: to the right edge", 200, 0, QX_NONE, QX_NONE, 40},
+      {"right: to the left edge", 50, 2, QX_NONE, QX_NONE, 50},
+      {"given width", 10, 0, 30, QX_NONE, 30},
+      {"given height cuts the text", 10, 0, 30, 12, 30},
+  };
+  for (const Case& c : cases) {
+    LabelRecordSpec spec{20, c.width, c.height, kFont};
+    CommandForm* form = stand.push({Record(1, 3, WriteLabelBody(spec), c.x, 20, c.alignment)});
+    ASSERT_NE(form, nullptr) << c.what;
+    auto* label = stand.gadget<CQXFGadgetLabel>(form, 1);
+    ASSERT_NE(label, nullptr) << c.what;
+    QXRect size{};
+    i32 longest = 0, lines = 0;
+    stand.app->getFonts()->measureWrapped(label->getText(), kFont, c.wrap, &size, &longest, &lines);
+    EXPECT_EQ(static_cast<i32>(label->lines().lineCount()), lines) << c.what;
+    EXPECT_EQ(label->rect().width, size.width) << c.what;
+    const i16 height = c.height == QX_NONE ? size.height : static_cast<i16>(c.height);
+    EXPECT_EQ(label->rect().height, height) << c.what;
+    EXPECT_EQ(label->textHeight(), std::min(size.height, height)) << c.what;
+  }
+}
+
+TEST_F(GadgetLayoutTest, LabelDrawsTheLinesItMeasured) {
+  // Centred: the rectangle is the widest line wide, narrower than the wrapping width; each measured
+  // line is drawn whole inside it.
+  LabelRecordSpec spec{kStrLong, 40, QX_NONE, kFont};
+  CommandForm* form = stand.push({Record(1, 3, WriteLabelBody(spec), 0, 0, 0)});
+  ASSERT_NE(form, nullptr);
+  auto* label = stand.gadget<CQXFGadgetLabel>(form, 1);
+  ASSERT_EQ(label->lines().lineCount(), 3u);
+  EXPECT_EQ(label->rect().height, 24);
+  stand.graphics().fillArea(0, 0, 240, 240, 0, 255, 0);
+  stand.redraw();
+  const QXRect screen = label->screenRect();
+  for (int line = 0; line < 3; ++line) {
+    EXPECT_NE(FormStand::Pixel(screen.x + 1, screen.y + 8 * line + 1), 0) << line;
+  }
+  EXPECT_EQ(FormStand::Pixel(screen.x + 1, screen.y + 25), 0);
+}
+
+TEST_F(GadgetLayoutTest, LabelWithoutTextHasNoHeight) {
+  for (u16 text : {u16{kStrEmpty}, u16{77}, u16{QX_NONE}}) {
+    EXPECT_EQ(rectOf(Record(1, 3, WriteLabelBody({text, QX_NONE, QX_NONE, kFont}))).height, 0) << text;
+  }
+}
+
+TEST_F(GadgetLayoutTest, CheckboxSizes) {
+  const i16 ab = textWidth(u"AB");
+  struct Case {
+    const char* what;
+    CheckboxRecordSpec spec;
+    u16 x, padding;
+    u8 alignment;
+    i16 width, height;
+  } cases[] = {
+      {"no caption", {QX_NONE, QX_NONE, kBoxOff, kBoxOn}, 40, 2, 0, 12, 12},
+      {"caption with gap", {kStrAB, QX_NONE, kBoxOff, kBoxOn, 255, QX_NONE, QX_NONE, 255, 3, QX_NONE, QX_NONE, kFont}, 40, 0, 0,
+       static_cast<i16>(8 + 3 + ab), 8},
+      {"given text height cuts", {kStrLong, QX_NONE, kBoxOff, kBoxOn, 255, QX_NONE, QX_NONE, 255, 0, 30, 12, kFont}, 40,
+       0, 0, 0, 12},
+  };
+  for (const Case& c : cases) {
+    const QXRect r = rectOf(Record(1, 4, WriteCheckboxBody(c.spec), c.x, 20, c.alignment), c.padding);
+    if (c.width) {
+      EXPECT_EQ(r.width, c.width) << c.what;
+    }
+    EXPECT_EQ(r.height, c.height) << c.what;
+  }
+  // Centred at x = 40 with an automatic width: the caption wraps at 40 - box - gap.
+  CheckboxRecordSpec centred{kStrLong, QX_NONE, kBoxOff, kBoxOn, 255, QX_NONE, QX_NONE, 255, 2, QX_NONE, QX_NONE,
+                             kFont};
+  CommandForm* form = stand.push({Record(1, 4, WriteCheckboxBody(centred), 40, 20, 1)});
+  auto* box = stand.gadget<CQXFGadgetCheckbox>(form, 1);
+  ASSERT_NE(box, nullptr);
+  i32 lines = 0;
+  stand.app->getFonts()->measureWrapped(box->getText(), kFont, 40 - 8 - 2, nullptr, nullptr, &lines);
+  EXPECT_EQ(static_cast<i32>(box->lines().lineCount()), lines);
+}
+
+TEST_F(GadgetLayoutTest, GraphicCentresItsBlob) {
+  CommandForm* form = stand.push({Record(1, 7, WriteGraphicBody({kPicture, 255, 30, 30}), 0, 0)});
+  ASSERT_NE(form, nullptr);
+  auto* graphic = stand.gadget<CQXFGadgetGraphic>(form, 1);
+  EXPECT_EQ(graphic->rect().width, 30);
+  stand.graphics().fillArea(0, 0, 240, 240, 0, 255, 0);
+  stand.redraw();
+  const QXRect screen = graphic->screenRect();
+  EXPECT_EQ(FormStand::Pixel(screen.x + 4, screen.y + 10), 0);
+  EXPECT_EQ(FormStand::Pixel(screen.x + 5, screen.y + 10), kBlue);
+  EXPECT_EQ(FormStand::Pixel(screen.x + 5, screen.y + 9), 0);
+
+  graphic->setValue(QX_NONE);
+  EXPECT_EQ(graphic->rect().width, 30) << "no blob keeps the size";
+  graphic->setValue(kMissing);
+  EXPECT_EQ(graphic->rect().width, 30) << "a given size stays";
+  EXPECT_EQ(rectOf(Record(1, 7, WriteGraphicBody({kMissing, 255, QX_NONE, QX_NONE}))).width, 0);
+  EXPECT_EQ(rectOf(Record(1, 7, WriteGraphicBody({kPicture, 255, QX_NONE, QX_NONE}))).height, 10);
+}
+
+TEST_F(GadgetLayoutTest, SliderAndLinkSizes) {
+  SliderbarRecordSpec slider{kTrack, 255, QX_NONE, 255, kThumb, 25};
+  const QXRect s = rectOf(Record(1, 2, WriteSliderbarBody(slider), 120, 20, 1), 1);
+  EXPECT_EQ(s.width, 112);
+  EXPECT_EQ(s.height, 14);
+  EXPECT_EQ(s.x, 64);
+
+  LinkRecordSpec link;
+  link.address = kStrAddress;
+  const QXRect l = rectOf(Record(1, 8, WriteLinkBody(link)), 2);
+  stand.graphics().switchSystemFont(0);
+  EXPECT_EQ(l.width, stand.graphics().systemTextWidth(u"example.org/x") + 4);
+  EXPECT_EQ(l.height, stand.graphics().systemFontHeight() + 4);
+  stand.graphics().restoreSystemFont();
+}
+
+// Records whose pieces or sizes are 0 must neither divide by zero nor loop, in sizing, drawing, keys
+// and pen actions.
+TEST_F(GadgetLayoutTest, ZeroSizeRecordsAreSafe) {
+  ButtonRecordSpec flat = Button(kStrLong, kFlat);
+  flat.fixedWidth = 200;
+  ButtonRecordSpec empty = Button(kStrLong);
+  empty.normal = {kEmpty, kEmpty, kEmpty, 255};
+  TimerRecordSpec timer{0, 0, kFont, 5, 0, kStrMarker, kStrTemplate};
+  LinkRecordSpec link;
+  link.width = 0;
+  link.font = kFont;
+  link.altText = kStrLong;
+  const std::vector<FormGadgetSpec> records = {
+      Record(1, 1, WriteButtonBody(flat), 0, 0),
+      Record(2, 1, WriteButtonBody(empty), 0, 20),
+      Record(3, 3, WriteLabelBody({kStrLong, 0, 0, kFont}), 0, 40),
+      Record(4, 4, WriteCheckboxBody({kStrLong, QX_NONE, kEmpty, kEmpty, 255, QX_NONE, QX_NONE, 255, 0, 0, 0, kFont}),
+             0, 60),
+      Record(5, 2, WriteSliderbarBody({kEmpty, 255, QX_NONE, 255, kEmpty, 0}), 0, 80),
+      Record(6, 2, WriteSliderbarBody({kMissing, 255, QX_NONE, 255, kThumb, 10}), 0, 100),
+      Record(7, 7, WriteGraphicBody({kEmpty, 255, 0, 0}), 0, 120),
+      Record(8, 10, WriteTimerBody(timer), 0, 140),
+      Record(9, 8, WriteLinkBody(link), 0, 160),
+  };
+  CommandForm* form = stand.push(records);
+  ASSERT_NE(form, nullptr);
+  ASSERT_EQ(form->gadgetCount(), records.size());
+  stand.redraw();
+  for (const FormGadgetSpec& r : records) {
+    CQXFGadget* g = form->getGadget(r.id);
+    const QXRect rect = g->rect();
+    for (u32 action : {QXF_PEN_DOWN, QXF_PEN_MOVE, QXF_PEN_UP}) g->handlePen(action, rect.x, rect.y);
+    g->handleKey(QXF_VK_RIGHT, 1);
+    g->handleKey(QXF_VK_ENTER, 1);
+  }
+  EXPECT_EQ(stand.gadget<CQXFGadgetSliderbar>(form, 6)->getValue(), 10u) << "no track: the pen sets nothing";
+  EXPECT_EQ(stand.gadget<CQXFGadgetButton>(form, 1)->rect().width, 200);
+  stand.redraw();
+}
+
+}  // namespace

@@ -1,0 +1,26 @@
+#include <gtest/gtest.h>
+
+#include "host/host_browser.h"
+#include "host/host_settings.h"
+
+namespace {
+
+TEST(HostBrowser, HeadlessRecordsTheAddress) {
+  HostSettings settings = HostGetSettings();
+  settings.backend = HostBackend::Headless;
+  HostSetSettings(settings);
+  HostResetBrowser();
+  EXPECT_TRUE(HostStartBrowser(u"http://example.org/"));
+  EXPECT_FALSE(HostStartBrowser(nullptr));
+  ASSERT_EQ(HostHeadlessBrowserAddresses().size(), 1u);
+  EXPECT_EQ(HostHeadlessBrowserAddresses()[0], u"http://example.org/");
+  HostResetBrowser();
+  EXPECT_TRUE(HostHeadlessBrowserAddresses().empty());
+}
+
+TEST(HostBrowser, StartsAProgramAndReportsAMissingOne) {
+  EXPECT_TRUE(HostSpawnDetached("true", "; exit 1"));
+  EXPECT_FALSE(HostSpawnDetached("no-such-program-here", "x"));
+}
+
+}  // namespace
