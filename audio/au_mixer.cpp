@@ -147,9 +147,9 @@ AuMixerChannel* AuChannelBank::channel(i32 n) {
 
 void AuChannelBank::mix(i16* output, u32 frames) {
   const u32 samplesPerFrame = stereo_ ? 2 : 1;
-  auto mixPiece = [this](i16* out, u32 n) { stereo_ ? mixStereo(out, n) : mixMono(out, n); };
+  auto mixRun = [this](i16* out, u32 n) { stereo_ ? mixStereo(out, n) : mixMono(out, n); };
   if (!tickCallback_) {
-    mixPiece(output, frames);
+    mixRun(output, frames);
     return;
   }
   while (frames > 0) {
@@ -160,7 +160,7 @@ void AuChannelBank::mix(i16* output, u32 frames) {
       if (framesToNextTick_ == 0) framesToNextTick_ = 1;
     }
     const u32 n = std::min(frames, framesToNextTick_);
-    mixPiece(output, n);
+    mixRun(output, n);
     framesToNextTick_ -= n;
     framesSinceLastTick_ += n;
     output += n * samplesPerFrame;

@@ -1,6 +1,6 @@
 // The software mixer: voices that walk through samples in memory with a 16.16 fixed-point step, and
 // the bank of 32 of them that mixes into 16-bit mono or interleaved stereo frames, calling an attached
-// sequencer between pieces of mixing with sample accuracy.
+// sequencer between runs of mixing with sample accuracy.
 #pragma once
 
 #include <memory>

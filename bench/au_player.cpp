@@ -8,6 +8,7 @@
 
 #include "tests/audio/au_reference.h"
 #include "tools/lib/resbuild_module.h"
+#include "tests/audio/au_temp_path.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ constexpr u32 kBlock = 2560;
 // here with 16 busy channels.
 const AuReferenceModule& playerModule() {
   static const AuReferenceModule module = [] {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "qx_bench_au_modules";
+    const std::filesystem::path folder = AuTempPath("qx_bench_au_modules");
     std::vector<AuReferenceModule> fetched = AuFetchReferenceModules(folder);
     std::filesystem::remove_all(folder);
     for (AuReferenceModule& m : fetched) {
@@ -120,10 +121,11 @@ void BM_OurMixer32Voices(benchmark::State& state) {
 }
 
 void BM_LibopenmptMixer32Voices(benchmark::State& state) {
+  const bool stereo = state.range(0) != 0;
   AuOpenMptRender render(AuReferenceModule{"voices.it", AuWriteImpulseTracker(voicesModule()), true});
-  std::vector<i16> out(kBlock);
+  std::vector<i16> out(2 * kBlock);
   for (auto _ : state) {
-    render.render(out.data(), kBlock);
+    render.render(out.data(), kBlock, stereo);
     benchmark::DoNotOptimize(out.data());
   }
   state.SetItemsProcessed(static_cast<i64>(state.iterations()) * kBlock);
@@ -134,4 +136,4 @@ void BM_LibopenmptMixer32Voices(benchmark::State& state) {
 BENCHMARK(BM_OurPlayer);
 BENCHMARK(BM_LibopenmptPlayer);
 BENCHMARK(BM_OurMixer32Voices)->Arg(0)->Arg(1);
-BENCHMARK(BM_LibopenmptMixer32Voices);
+BENCHMARK(BM_LibopenmptMixer32Voices)->Arg(0)->Arg(1);

@@ -10,8 +10,11 @@
 #include "framework/qxf_gadget_button.h"
 #include "framework/qxf_gadget_checkbox.h"
 #include "framework/qxf_gadget_graphic.h"
+#include "framework/qxf_gadget_keyboard.h"
 #include "framework/qxf_gadget_label.h"
+#include "framework/qxf_gadget_list.h"
 #include "framework/qxf_gadget_sliderbar.h"
+#include "framework/qxf_gadget_table.h"
 #include "framework/qxf_gadget_timer.h"
 #include "framework/qxf_gadget_url.h"
 #include "framework/qxf_graphics.h"
@@ -74,10 +77,13 @@ i32 CQXFApplication::registerFactories() {
       {"gdtButton", MakeGadget<CQXFGadgetButton>},
       {"gdtChkBox", MakeGadget<CQXFGadgetCheckbox>},
       {"gdtGrphc", MakeGadget<CQXFGadgetGraphic>},
+      {"gdtKybd", MakeGadget<CQXFGadgetKeyboard>},
       {"gdtLbl", MakeGadget<CQXFGadgetLabel>},
+      {"gdtLst", MakeGadget<CQXFGadgetList>},
       {"gdtSdrbr", MakeGadget<CQXFGadgetSliderbar>},
       {"gdtTmr", MakeGadget<CQXFGadgetTimer>},
       {"gdtURL", MakeGadget<CQXFGadgetURL>},
+      {"gdtTable", MakeGadget<CQXFGadgetTable>},
   };
   for (const TagFactoryEntry& entry : entries) m_tags.append(entry);
   return 0;

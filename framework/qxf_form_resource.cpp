@@ -8,7 +8,9 @@
 #include "framework/qxf_gadget_graphic.h"
 #include "framework/qxf_gadget_keyboard.h"
 #include "framework/qxf_gadget_label.h"
+#include "framework/qxf_gadget_list.h"
 #include "framework/qxf_gadget_sliderbar.h"
+#include "framework/qxf_gadget_table.h"
 #include "framework/qxf_gadget_timer.h"
 #include "framework/qxf_gadget_url.h"
 #include "framework/qxf_graphics.h"
@@ -36,13 +38,13 @@ const GadgetKind kKinds[14] = {
     {30, 0, 0, QXFBuildLabel},      // 3 label
     {44, 0, 0, QXFBuildCheckbox},   // 4 check box
     {47, 0, 0, nullptr},   // 5 text entry
-    {31, 30, 13, QXFBuildKeyboard}, // 6 on-screen keyboard
+    {31, 30, 13, QXFBuildKeyboard},  // 6 on-screen keyboard
     {29, 0, 0, QXFBuildGraphic},    // 7 graphic
     {41, 0, 0, QXFBuildURL},        // 8 link
-    {58, 0, 0, nullptr},   // 9 list
+    {58, 0, 0, QXFBuildList},       // 9 list
     {37, 0, 0, QXFBuildTimer},      // 10 timer
     {55, 0, 0, nullptr},   // 11 scroll text
-    {60, 59, 3, nullptr},  // 12 table
+    {60, 59, 3, QXFBuildTable},     // 12 table
     {50, 0, 0, nullptr},   // 13 spinner
 };
 

@@ -6,6 +6,7 @@
 #include "framework/qxf_events.h"
 #include "framework/qxf_font_manager.h"
 #include "framework/qxf_form_record.h"
+#include "framework/qxf_gadget_parts.h"
 #include "framework/qxf_graphics.h"
 #include "platform/qx_status.h"
 
@@ -75,9 +76,7 @@ void CQXFGadgetKeyboard::layout() {
   m_rect.width = static_cast<i16>(m_columns * m_cellWidth + 2 * m_padding);
   m_rect.height = static_cast<i16>(m_rows * m_cellHeight + 2 * m_padding);
   m_rect.y = m_y.position;
-  m_rect.x = m_x.position;
-  if (m_alignment == 2) m_rect.x = static_cast<i16>(m_rect.x - m_rect.width);
-  else if (m_alignment == 1) m_rect.x = static_cast<i16>(m_rect.x - m_rect.width / 2);
+  m_rect.x = QXFAlignedX(m_x.position, m_rect.width, m_alignment);
 }
 
 u8 CQXFGadgetKeyboard::shownCharacter(const QXFKeyboardKey& key) const {
@@ -170,8 +169,7 @@ i32 CQXFGadgetKeyboard::handleKey(u16 key, u8 navigation) {
 }
 
 i32 CQXFGadgetKeyboard::handlePen(u32 action, i16 x, i16 y) {
-  const bool inside = x >= m_rect.x && x <= m_rect.x + m_rect.width && y >= m_rect.y && y <= m_rect.y + m_rect.height;
-  if (!inside) {
+  if (!QXFPenInside(m_rect, x, y)) {
     if (m_pressed) {
       m_pressed = 0;
       invalidate();

@@ -9,6 +9,9 @@
 
 class CQXFGraphics;
 
+// A pen action the scrolling gadgets pass over without acting on it.
+constexpr u32 QXF_PEN_PASS = 32;
+
 // A one-pixel frame round a filled rectangle.
 struct QXFBoxStyle {
   u16 frameColour = 0;

@@ -15,6 +15,7 @@
 #include "platform/qx_shell.h"
 #include "platform/qx_status.h"
 #include "tests/audio/au_test_rig.h"
+#include "tests/audio/au_temp_path.h"
 
 TEST(AuMusic, OpensFromTheStartupFolderStartsAndIsDeletedAtUnload) {
   HostSettings settings;
@@ -23,7 +24,7 @@ TEST(AuMusic, OpensFromTheStartupFolderStartsAndIsDeletedAtUnload) {
   HostHeadlessWaveOutReset();
   QXResetShell();
   QXGetPlatformPrefs() = QXPlatformPrefs{};
-  const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "au_music_test";
+  const std::filesystem::path dir = AuTempPath("au_music_test");
   std::filesystem::create_directories(dir);
   AuModule m;
   m.channels = {0, 8};

@@ -4,12 +4,12 @@
 // both share: the loudness envelope over time once our rounded tick length is allowed for, and when
 // the notes start.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 
 #include "tests/audio/au_reference.h"
+#include "tests/audio/au_temp_path.h"
 
 namespace {
 
@@ -109,7 +109,7 @@ const Expectation kExpected[] = {
 }  // namespace
 
 TEST(AuReference, PlayersFollowLibopenmptOnRealModules) {
-  const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / ("au_reference_modules_" + std::to_string(::getpid()));
+  const std::filesystem::path folder = AuTempPath("au_reference_modules");
   const std::vector<AuReferenceModule> modules = AuFetchReferenceModules(folder);
   if (modules.empty()) {
     std::filesystem::remove_all(folder);

@@ -11,6 +11,7 @@
 #include "platform/qx_bytes.h"
 #include "platform/qx_status.h"
 #include "tests/audio/au_test_rig.h"
+#include "tests/audio/au_temp_path.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ TEST(AuSong, ItPansSamplesAndPitchBase) {
 }
 
 TEST(AuSong, LoadsFromAFileAndFailsWithoutOne) {
-  const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "au_song_test";
+  const std::filesystem::path dir = AuTempPath("au_song_test");
   std::filesystem::create_directories(dir);
   const std::vector<u8> image = AuWriteImpulseTracker(basicModule(true));
   std::ofstream(dir / "tune.it", std::ios::binary).write(reinterpret_cast<const char*>(image.data()), image.size());

@@ -18,6 +18,7 @@
 #include "platform/qx_status.h"
 #include "tools/lib/resbuild_module.h"
 #include "tools/lib/resbuild_wave.h"
+#include "tests/audio/au_temp_path.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ class QXFAudio : public ::testing::Test {
 
   // A module file in a temporary folder that the start-up folder names.
   void writeModule() {
-    dir = std::filesystem::path(testing::TempDir()) / "qxf_audio_test";
+    dir = AuTempPath("qxf_audio_test");
     std::filesystem::create_directories(dir);
     AuModule m;
     m.globalVolume = 128;

@@ -48,7 +48,7 @@ struct KeyboardTest : ::testing::Test {
 
   ViewStand stand;
   std::vector<FormKeySpec> extraKeys;
-  ProbeForm* form = nullptr;
+  ViewForm* form = nullptr;
   CQXFGadgetKeyboard* keyboard = nullptr;
 };
 
@@ -147,7 +147,7 @@ TEST(KeyboardRecord, CellsOfNoSizeBuildNoKeyboard) {
   body.cellWidth = 0;
   body.cellHeight = 20;
   body.keys = {Key(0, 0, 'a')};
-  ProbeForm* form = stand.push({Record(kKeyboardId, 6, 0, 0, WriteKeyboardBody(body))});
+  ViewForm* form = stand.push({Record(kKeyboardId, 6, 0, 0, WriteKeyboardBody(body))});
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(form->getGadget(kKeyboardId), nullptr);
 }

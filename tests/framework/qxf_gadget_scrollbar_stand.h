@@ -2,6 +2,8 @@
 // caps, and forms pushed from a list of gadget records.
 #pragma once
 
+#include "framework/qxf_state_stream.h"
+#include "platform/qx_bytes.h"
 #include "qxf_form_stand.h"
 #include "tools/lib/form_list_bodies.h"
 
@@ -16,6 +18,16 @@ constexpr u16 kCapBlob = 306;     // 10 x 12
 constexpr u16 kMiddleBlob = 307;  // 16 x 12
 constexpr u16 kWideMiddle = 308;  // 30 x 12
 constexpr u16 kTallArrow = 309;   // 10 x 70
+
+// A probe form that also keeps the gadgets' notifications.
+class ViewForm : public ProbeForm {
+ public:
+  i32 onCommand(const ControlEvent& event) override {
+    commands.push_back(event);
+    return QX_NOT_HANDLED;
+  }
+  std::vector<ControlEvent> commands;
+};
 
 class ViewStand : public FormStand {
  public:
@@ -34,14 +46,14 @@ class ViewStand : public FormStand {
     return app->getResources()->loadBlobSet(2, false, false);
   }
   // Pushes a probe form of the content size holding the gadget records.
-  ProbeForm* push(std::vector<FormGadgetSpec> gadgets, u16 width = 200, u16 height = 200, u16 padding = QX_NONE) {
+  ViewForm* push(std::vector<FormGadgetSpec> gadgets, u16 width = 200, u16 height = 200, u16 padding = QX_NONE) {
     FormSpec spec;
     spec.contentWidth = width;
     spec.contentHeight = height;
     spec.padding = padding;
     spec.gadgets = std::move(gadgets);
     putForm(kFormId, spec);
-    auto* form = new ProbeForm;
+    auto* form = new ViewForm;
     return formApp().forms().pushForm(kFormId, form, 0) == QX_OK ? form : nullptr;
   }
 };
@@ -54,6 +66,33 @@ inline FormGadgetSpec Record(u16 id, u8 type, u16 x, u16 y, std::vector<u8> body
   g.y.value = y;
   g.body = std::move(body);
   return g;
+}
+
+// A gadget's saved state, as the form stack would keep it in memory.
+inline std::vector<u8> SaveState(CQXFGadget& gadget) {
+  CQXFStateStream count;
+  if (gadget.serialise(count) < 0) return {};
+  std::vector<u8> bytes(count.position);
+  CQXFStateStream w;
+  w.mode = QXF_STREAM_WRITE_MEMORY;
+  w.data = bytes.data();
+  w.size = static_cast<u16>(bytes.size());
+  return gadget.serialise(w) < 0 ? std::vector<u8>{} : bytes;
+}
+
+inline i32 RestoreState(CQXFGadget& gadget, std::vector<u8> bytes) {
+  CQXFStateStream r;
+  r.mode = QXF_STREAM_READ_MEMORY;
+  r.data = bytes.data();
+  r.size = static_cast<u16>(bytes.size());
+  return gadget.serialise(r);
+}
+
+// A saved text: its length with the terminator, then its characters.
+inline void WriteSavedText(QXByteWriter& w, const std::u16string& text) {
+  w.u16be(static_cast<u16>(text.size() + 1));
+  for (QXChar c : text) w.u16be(c);
+  w.u16be(0);
 }
 
 }  // namespace qxf_views
