@@ -12,6 +12,7 @@
 #include "framework/qxf_gadget_keyboard.h"
 #include "framework/qxf_gadget_label.h"
 #include "framework/qxf_gadget_list.h"
+#include "framework/qxf_gadget_scrolltext.h"
 #include "framework/qxf_gadget_sliderbar.h"
 #include "framework/qxf_gadget_table.h"
 #include "framework/qxf_gadget_timer.h"
@@ -82,6 +83,7 @@ i32 CQXFApplication::registerFactories() {
       {"gdtSdrbr", MakeGadget<CQXFGadgetSliderbar>},
       {"gdtTmr", MakeGadget<CQXFGadgetTimer>},
       {"gdtURL", MakeGadget<CQXFGadgetURL>},
+      {"gdtSclTxt", MakeGadget<CQXFGadgetScrollText>},
       {"gdtTable", MakeGadget<CQXFGadgetTable>},
   };
   for (const TagFactoryEntry& entry : entries) m_tags.append(entry);

@@ -9,6 +9,7 @@
 #include "framework/qxf_gadget_keyboard.h"
 #include "framework/qxf_gadget_label.h"
 #include "framework/qxf_gadget_list.h"
+#include "framework/qxf_gadget_scrolltext.h"
 #include "framework/qxf_gadget_sliderbar.h"
 #include "framework/qxf_gadget_table.h"
 #include "framework/qxf_gadget_timer.h"
@@ -43,7 +44,7 @@ const GadgetKind kKinds[14] = {
     {41, 0, 0, QXFBuildURL},        // 8 link
     {58, 0, 0, QXFBuildList},       // 9 list
     {37, 0, 0, QXFBuildTimer},      // 10 timer
-    {55, 0, 0, nullptr},   // 11 scroll text
+    {55, 0, 0, QXFBuildScrollText},  // 11 scroll text
     {60, 59, 3, QXFBuildTable},     // 12 table
     {50, 0, 0, nullptr},   // 13 spinner
 };
