@@ -121,10 +121,11 @@ void BM_OurMixer32Voices(benchmark::State& state) {
 }
 
 void BM_LibopenmptMixer32Voices(benchmark::State& state) {
+  const bool stereo = state.range(0) != 0;
   AuOpenMptRender render(AuReferenceModule{"voices.it", AuWriteImpulseTracker(voicesModule()), true});
-  std::vector<i16> out(kBlock);
+  std::vector<i16> out(2 * kBlock);
   for (auto _ : state) {
-    render.render(out.data(), kBlock);
+    render.render(out.data(), kBlock, stereo);
     benchmark::DoNotOptimize(out.data());
   }
   state.SetItemsProcessed(static_cast<i64>(state.iterations()) * kBlock);
@@ -135,4 +136,4 @@ void BM_LibopenmptMixer32Voices(benchmark::State& state) {
 BENCHMARK(BM_OurPlayer);
 BENCHMARK(BM_LibopenmptPlayer);
 BENCHMARK(BM_OurMixer32Voices)->Arg(0)->Arg(1);
-BENCHMARK(BM_LibopenmptMixer32Voices);
+BENCHMARK(BM_LibopenmptMixer32Voices)->Arg(0)->Arg(1);

@@ -16,7 +16,6 @@
 namespace {
 
 constexpr u16 kNoKeyString = 25;
-constexpr u32 kActionKey = 134;
 constexpr size_t kMaxListedKeys = 5;
 
 // The string naming a key, or 0 when the key is shown by its character or number.
@@ -128,7 +127,7 @@ void CQXFControls::buttonList(QXString& out, u32 control, size_t capacity) const
     out = LoadText(*resources, kNoKeyString, QXF_BUTTON_LIST_KEY_CHARS);
   }
   for (u32 i = count; i-- > 0;) {
-    u32 key = keys[i] == kActionKey ? VK_RETURN : keys[i];
+    u32 key = keys[i] == QX_KEY_ACTION ? VK_RETURN : keys[i];
     if (i + 1 < count) out += u'/';
     out += KeyName(*resources, key, "Btn %d", QXF_BUTTON_LIST_KEY_CHARS);
   }

@@ -196,7 +196,7 @@ i32 CQXFFontManager::fitLine(const QXChar* text, i32 start, i16 width, u16 font,
 }
 
 i32 CQXFFontManager::fitLineBackward(const QXChar* text, i32 end, i16 width, u16 font, bool breakAnywhere) {
-  if (end < 1) return 0;
+  if (end < 1 || !text) return 0;
   end = std::min(end, Length(text));
   i32 running = 0;
   i32 lastSpace = end;

@@ -1,6 +1,7 @@
 #include "framework/qxf_graphics.h"
 
 #include <new>
+#include <string>
 
 #include "framework/qxf_application.h"
 #include "framework/qxf_error.h"
@@ -241,8 +242,7 @@ i16 CQXFGraphics::systemFontHeight() const { return QXGetFontHeight(); }
 
 i16 CQXFGraphics::systemTextWidth(const QXChar* text) const {
   if (!text) return 0;
-  int length = 0;
-  while (text[length]) ++length;
+  const int length = static_cast<int>(std::char_traits<QXChar>::length(text));
   SIZE extent{};
   if (!GetTextExtentPoint32(QXGetDrawDC(), text, length, &extent)) return 0;
   return static_cast<i16>(extent.cx);

@@ -8,6 +8,24 @@
 #include "platform/qx_resource.h"
 #include "platform/qx_status.h"
 
+namespace {
+
+// Counts one more use of a blob set and loads it for the first; a failed load takes the use back.
+template <typename Record, typename Load>
+i32 CountUse(Record& record, Load load) {
+  ++record.uses;
+  if (record.loaded) return QX_OK;
+  const i32 status = load();
+  if (status < 0) {
+    --record.uses;
+    return status;
+  }
+  record.loaded = 1;
+  return status;
+}
+
+}  // namespace
+
 CQXFResourceManager::CQXFResourceManager(CQXFObject* parent)
     : CQXFObject(parent), m_platform(&QXGetResourceManager()) {
   setType(QXF_TYPE_RESOURCE_MANAGER, this);
@@ -67,29 +85,13 @@ void CQXFResourceManager::unloadPlane(u16 id) {
 i32 CQXFResourceManager::loadBlobSet(u16 id, bool prepare, bool exactId) {
   LoadRecord* record = findOrAdd(QXF_RES_BLOB_SET, id);
   if (!record) return QXFReport(*this, QX_ERR_NO_MEMORY);
-  ++record->uses;
-  if (record->loaded) return QX_OK;
-  const i32 status = QXLoadBlobSet(id, prepare, exactId);
-  if (status < 0) {
-    --record->uses;
-    return status;
-  }
-  record->loaded = 1;
-  return status;
+  return CountUse(*record, [&] { return QXLoadBlobSet(id, prepare, exactId); });
 }
 
 i32 CQXFResourceManager::loadBlobSetAs(u16 sourceId, u16 newId, i16 firstBlobId) {
   LoadRecord* record = findOrAdd(QXF_RES_BLOB_SET, newId);
   if (!record) return QXFReport(*this, QX_ERR_NO_MEMORY);
-  ++record->uses;
-  if (record->loaded) return QX_OK;
-  const i32 status = QXCopyBlobSet(sourceId, newId, firstBlobId);
-  if (status < 0) {
-    --record->uses;
-    return status;
-  }
-  record->loaded = 1;
-  return status;
+  return CountUse(*record, [&] { return QXCopyBlobSet(sourceId, newId, firstBlobId); });
 }
 
 void CQXFResourceManager::unloadBlobSet(u16 id) {
@@ -112,8 +114,7 @@ u16 CQXFResourceManager::stringLength(u16 stringId) {
   QXResource* handle = m_platform->findString(stringId);
   if (!handle) return 0;
   const u16 length = handle->getStringLength();
-  handle->release();
-  delete handle;
+  QXDisposeResource(handle);
   return length;
 }
 
@@ -122,8 +123,7 @@ void CQXFResourceManager::loadString(u16 stringId, QXChar* buffer, u16 capacity)
   QXResource* handle = m_platform->findString(stringId);
   if (!handle) return;
   handle->copyString(capacity, buffer);
-  handle->release();
-  delete handle;
+  QXDisposeResource(handle);
 }
 
 u16 CQXFResourceManager::useCount(u32 type, u16 id) const {
@@ -149,8 +149,6 @@ const void* CQXFResourceHandle::get(u32 type, u16 id, bool remapOnly) {
 u32 CQXFResourceHandle::size() const { return m_handle ? m_handle->getSize() : 0; }
 
 void CQXFResourceHandle::release() {
-  if (!m_handle) return;
-  m_handle->release();
-  delete m_handle;
+  QXDisposeResource(m_handle);
   m_handle = nullptr;
 }

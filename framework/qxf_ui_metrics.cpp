@@ -19,9 +19,9 @@ void CQXFMetrics::update() {
   const u32 t = QXGetTicks();
   m_frameDelta = t - m_lastTick;
   m_lastTick = t;
-  const u32 s = QXGetTicks() / 100;
+  const u32 s = t / 100;
   m_secondsDelta = s - m_lastSecond;
-  if (s != m_lastSecond) m_lastSecond = s;
+  m_lastSecond = s;
 }
 
 u32 CQXFMetrics::frameDelta(u32 min, u32 max) const { return Clamp(m_frameDelta, min, max); }

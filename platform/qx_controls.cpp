@@ -10,20 +10,18 @@
 
 namespace {
 
-constexpr u32 kActionKey = 134;
-
 bool ValidButton(u32 button) { return button < QX_BUTTON_COUNT || button == QX_NO_BUTTON; }
 
 // Keys whose state polling keeps: 0 to 4 (the mouse buttons), Page Up (33), the Windows key (91), the
 // two soft keys (112, 113) and the action key (134).
 bool PollSkips(u32 key) {
-  return key <= 4 || key == 33 || key == 91 || key == 112 || key == 113 || key == kActionKey;
+  return key <= 4 || key == 33 || key == 91 || key == 112 || key == 113 || key == QX_KEY_ACTION;
 }
 
 // Enter also counts as down through the action key, unless that key is still held from start-up.
 bool Reported(u32 key, const u8* states) {
   if (key == VK_RETURN && GetAsyncKeyState(VK_RETURN) != 0) return true;
-  if (key == VK_RETURN) return states[kActionKey] != QX_KEY_HELD && GetAsyncKeyState(kActionKey) != 0;
+  if (key == VK_RETURN) return states[QX_KEY_ACTION] != QX_KEY_HELD && GetAsyncKeyState(QX_KEY_ACTION) != 0;
   return GetAsyncKeyState(static_cast<int>(key)) != 0;
 }
 

@@ -26,6 +26,7 @@ constexpr u8 QX_KEY_HELD = 4;     // held since start-up or the last snapshot; i
 
 constexpr u16 QX_PREFS_ID_KEY_MAP = 0x434D;  // 'CM'
 constexpr u32 QX_KEY_COUNT = 256;
+constexpr u32 QX_KEY_ACTION = 134;  // the action (centre) key, which Enter also reads through
 
 constexpr u32 QX_DEVICE_KIND_POCKETPC = 4;
 constexpr u32 QX_DEVICE_KIND_SMARTPHONE = 5;

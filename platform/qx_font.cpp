@@ -1,5 +1,6 @@
 #include "platform/qx_font.h"
 
+#include <iterator>
 #include <memory>
 #include <new>
 
@@ -39,8 +40,11 @@ i32 QXStartFont() {
   f.slots.reset(new (std::nothrow) HFONT[QX_FONT_SLOTS]());
   if (!f.slots) return QX_ERR_NO_MEMORY;
   f.depth = 0;
-  QXTrace(0, "QXStartFont: creating %d fonts, sizeof %ld", 8, static_cast<long>(sizeof(HFONT)));
-  for (i32 i = 0; i < 8; ++i) QXCreateFont(i, kDefaultFace, kDefaults[i].height, kDefaults[i].bold, 0);
+  QXTrace(0, "QXStartFont: creating %d fonts, sizeof %ld", static_cast<int>(std::size(kDefaults)),
+          static_cast<long>(sizeof(HFONT)));
+  for (i32 i = 0; i < static_cast<i32>(std::size(kDefaults)); ++i) {
+    QXCreateFont(i, kDefaultFace, kDefaults[i].height, kDefaults[i].bold, 0);
+  }
   return QX_OK;
 }
 

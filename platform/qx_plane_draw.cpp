@@ -27,6 +27,17 @@ void FillDC(COLORREF colour, i32 x, i32 y, i32 width, i32 height) {
 
 COLORREF ColourAt(u16 index) { return QXColourTable[index & 0xFF]; }
 
+// One axis of a copy cut to [low, high) of the clip rectangle; the source start moves with the
+// destination's.
+void ClipSpan(i32& s, i32& d, i32& length, i32 low, i32 high) {
+  if (d < low) {
+    s += low - d;
+    length -= low - d;
+    d = low;
+  }
+  if (d + length > high) length = high - d;
+}
+
 }  // namespace
 
 i32 QXSpriteDraw(const QXPlane* plane, i16 srcX, i16 srcY, i16 dstX, i16 dstY, i16 width, i16 height) {
@@ -34,20 +45,8 @@ i32 QXSpriteDraw(const QXPlane* plane, i16 srcX, i16 srcY, i16 dstX, i16 dstY, i
     i32 sx = srcX, sy = srcY, dx = dstX, dy = dstY, w = width, h = height;
     const i32 right = c->x + c->width, bottom = c->y + c->height;
     if (dx > right || dy > bottom || dx + w < c->x || dy + h < c->y) return QX_OK;
-    if (dx < c->x) {
-      const i32 shift = c->x - dx;
-      dx += shift;
-      sx += shift;
-      w -= shift;
-    }
-    if (dx + w > right) w = right - dx;
-    if (dy < c->y) {
-      const i32 shift = c->y - dy;
-      dy += shift;
-      sy += shift;
-      h -= shift;
-    }
-    if (dy + h > bottom) h = bottom - dy;
+    ClipSpan(sx, dx, w, c->x, right);
+    ClipSpan(sy, dy, h, c->y, bottom);
     if (w <= 0 || h <= 0) return QX_OK;
     srcX = static_cast<i16>(sx);
     srcY = static_cast<i16>(sy);
@@ -207,8 +206,7 @@ i32 QXDrawTextResource(u16 stringId, i16 x, i16 y, i16 align, u16 colourIndex) {
   // The resource's text need not be terminated: its length bounds it.
   const QXChar* text = string->getWideString();
   DrawTextOfLength(text, string->getStringLength(), x, y, align, colourIndex);
-  string->release();
-  delete string;
+  QXDisposeResource(string);
   return QX_OK;
 }
 
@@ -261,8 +259,7 @@ i32 QXStampPatternPlane(u8 r1, u8 g1, u8 b1, u8 r2, u8 g2, u8 b2) {
       p = set ? a : b;
     }
   }
-  pattern->release();
-  delete pattern;
+  QXDisposeResource(pattern);
   return QX_OK;
 }
 

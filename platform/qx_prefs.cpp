@@ -189,7 +189,6 @@ i32 QXReadPreferences(u16 prefId, u8 saved, void* buffer, u32 size, u8 checksum)
 }
 
 i32 QXReadPlatformPrefs() {
-  g_state = QXPlatformState{};
   g_prefs = QXPlatformPrefs{};
   u8 state[QX_PLATFORM_STATE_SIZE];
   if (QXReadPreferences(QX_PREFS_ID_PLATFORM, 0, state, sizeof state, 0) == QX_OK) {
@@ -198,8 +197,7 @@ i32 QXReadPlatformPrefs() {
     g_state = QXPlatformState{10, -1, 512, 512};
   }
   u8 prefs[QX_PLATFORM_PREFS_SIZE];
-  if (QXGetPreferenceSize(QX_PREFS_ID_PLATFORM, 1) == QX_PLATFORM_PREFS_SIZE &&
-      QXReadPreferences(QX_PREFS_ID_PLATFORM, 1, prefs, sizeof prefs, 0) == QX_OK) {
+  if (QXReadPreferences(QX_PREFS_ID_PLATFORM, 1, prefs, sizeof prefs, 0) == QX_OK) {
     g_prefs = QXDecodePlatformPrefs(prefs);
   } else {
     g_prefs.soundMode = 3;

@@ -21,12 +21,6 @@ constexpr int kBestStringSetScore = 34;
 constexpr u16 kStringBlockScanSpan = 5;
 constexpr u32 kStringBufferBytes = 2048;
 
-void dispose(QXResource* handle) {
-  if (!handle) return;
-  handle->release();
-  delete handle;
-}
-
 // Converts at most count bytes of 8-bit text, stopping at its terminator, into a new terminated buffer
 // of capacity units; none when memory is short.
 QXChar* widen(const u8* text, size_t count, size_t capacity) {
@@ -37,6 +31,12 @@ QXChar* widen(const u8* text, size_t count, size_t capacity) {
 }
 
 }  // namespace
+
+void QXDisposeResource(QXResource* handle) {
+  if (!handle) return;
+  handle->release();
+  delete handle;
+}
 
 QXChar QXAnsiToWide(u8 c) {
   // Windows-1252 differs from Latin-1 only in 0x80..0x9F.
@@ -79,7 +79,7 @@ u16 QXResource::copyString(u16 capacity, QXChar* destination) {
   if (capacity == 0 || !destination) return 0;
   const QXChar* text = getWideString();
   const u16 n = text ? std::min<u16>(getStringLength(), static_cast<u16>(capacity - 1)) : 0;
-  std::copy_n(text ? text : destination, n, destination);
+  if (n) std::copy_n(text, n, destination);
   destination[n] = 0;
   return n;
 }
@@ -119,7 +119,7 @@ void CQXResourceSource::selectStringBlocks(u16 locale, u8 mode) {
       first = firstBlock;
     }
   }
-  dispose(header);
+  QXDisposeResource(header);
   if (best > 0) {
     hasStringBlocks = 1;
     stringBlockCount = blockCount;
@@ -172,7 +172,7 @@ QXResource* CQXResourceSource::findBlockString(u16 stringId) {
       break;
     }
   }
-  dispose(block);
+  QXDisposeResource(block);
   return result;
 }
 
@@ -383,7 +383,7 @@ void CQXResourceManager::loadIdRemapTable(CQXResourceSource* source) {
         remaps_.push_back({type, id, replacement});
       }
     }
-    dispose(table);
+    QXDisposeResource(table);
   }
   source->selectStringBlocks(locale_, static_cast<u8>(graphicsMode_ & 0xFF));
 }
@@ -396,7 +396,7 @@ void CQXResourceManager::loadGraphicsModeList(CQXResourceSource* source) {
     const u16 mode = QXLoadU16be(bytes + i);
     if (!isGraphicsModeAvailable(mode)) graphicsModes_.push_back(mode);
   }
-  dispose(list);
+  QXDisposeResource(list);
 }
 
 void CQXResourceManager::reloadTables() {
@@ -418,6 +418,6 @@ i32 QXCopyStringResource(u16 stringId, QXChar* buffer, u16 capacity) {
   QXResource* handle = QXGetResourceManager().findString(stringId);
   if (!handle) return 0;
   handle->copyString(capacity, buffer);
-  dispose(handle);
+  QXDisposeResource(handle);
   return 1;
 }

@@ -155,6 +155,9 @@ class CQXResourceManager {
 // The program's one resource manager, destroyed at process exit.
 CQXResourceManager& QXGetResourceManager();
 
+// Releases a handle and deletes it; none is allowed.
+void QXDisposeResource(QXResource* handle);
+
 // findString, copied into the buffer: 1 when found, else 0.
 i32 QXCopyStringResource(u16 stringId, QXChar* buffer, u16 capacity);
 

@@ -87,11 +87,12 @@ class AuOpenMptRender {
     if (module_) openmpt_module_destroy(module_);
   }
   bool loaded() const { return module_ != nullptr; }
-  // Frames rendered; fewer at the song's end.
-  size_t render(i16* out, size_t frames) {
+  // Frames rendered (interleaved left and right in stereo); fewer at the song's end.
+  size_t render(i16* out, size_t frames, bool stereo = false) {
     size_t done = 0;
     while (done < frames) {
-      const size_t n = openmpt_module_read_mono(module_, AU_OUTPUT_RATE, frames - done, out + done);
+      const size_t n = stereo ? openmpt_module_read_interleaved_stereo(module_, AU_OUTPUT_RATE, frames - done, out + 2 * done)
+                              : openmpt_module_read_mono(module_, AU_OUTPUT_RATE, frames - done, out + done);
       if (n == 0) break;
       done += n;
     }

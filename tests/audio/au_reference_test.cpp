@@ -4,7 +4,6 @@
 // both share: the loudness envelope over time once our rounded tick length is allowed for, and when
 // the notes start.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>

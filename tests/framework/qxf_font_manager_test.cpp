@@ -154,6 +154,7 @@ TEST_F(FontTest, FitLineBackward) {
   EXPECT_EQ(fonts->fitLineBackward(u"HELLO WORLD", 10, 50, kFont, true), 7);
   EXPECT_EQ(fonts->fitLineBackward(u"HE\nLLO", 5, 100, kFont, false), 3);
   EXPECT_EQ(fonts->fitLineBackward(u"HE", 40, 100, kFont, false), 2) << "an end past the text stops at it";
+  EXPECT_EQ(fonts->fitLineBackward(nullptr, 5, 100, kFont, false), 0) << "no text, as fitLine";
 }
 
 TEST_F(FontTest, MeasureWrapped) {

@@ -162,6 +162,21 @@ TEST_F(GadgetLayoutTest, LabelDrawsTheLinesItMeasured) {
   EXPECT_EQ(FormStand::Pixel(screen.x + 1, screen.y + 25), 0);
 }
 
+TEST_F(GadgetLayoutTest, LabelInAFormOfAutomaticHeightIsLimitedByTheScreen) {
+  FormSpec spec;
+  spec.contentWidth = 240;
+  spec.contentHeight = QX_NONE;
+  spec.gadgets = {Record(1, 3, WriteLabelBody({kStrLong, 30, QX_NONE, kFont}), 0, 20)};
+  stand.putForm(kFormId, spec);
+  auto* form = new CommandForm;
+  ASSERT_EQ(stand.formApp().forms().pushForm(kFormId, form, 0), 0);
+  auto* label = stand.gadget<CQXFGadgetLabel>(form, 1);
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->rect().height, 8 * static_cast<i16>(label->lines().lineCount()));
+  EXPECT_GT(label->lines().lineCount(), 1u);
+  EXPECT_EQ(form->contentRect().height, 20 + label->rect().height);
+}
+
 TEST_F(GadgetLayoutTest, LabelWithoutTextHasNoHeight) {
   for (u16 text : {u16{kStrEmpty}, u16{77}, u16{QX_NONE}}) {
     EXPECT_EQ(rectOf(Record(1, 3, WriteLabelBody({text, QX_NONE, QX_NONE, kFont}))).height, 0) << text;

@@ -3,7 +3,9 @@
 
 #include "framework/qxf_gadget_button.h"
 #include "framework/qxf_gadget_checkbox.h"
+#include "framework/qxf_gadget_graphic.h"
 #include "framework/qxf_gadget_label.h"
+#include "framework/qxf_gadget_sliderbar.h"
 #include "framework/qxf_gadget_timer.h"
 #include "framework/qxf_gadget_url.h"
 #include "framework/qxf_state_stream.h"
@@ -104,6 +106,22 @@ TEST_F(GadgetStateTest, EveryKindRoundTrips) {
   ASSERT_EQ(HostHeadlessBrowserAddresses().size(), 1u);
   EXPECT_EQ(HostHeadlessBrowserAddresses()[0], QXString(u"http://other.net"));
   EXPECT_FALSE(fresh->getGadget(4)->visible());
+}
+
+TEST_F(GadgetStateTest, TagsMakeTheirKinds) {
+  TagFactoryList& tags = stand.app->getTagRegistry();
+  const auto made = [&tags](const char* tag, auto* kind) {
+    std::unique_ptr<CQXFObject> object(tags.createFromTag(tag));
+    using Kind = std::remove_pointer_t<decltype(kind)>;
+    return dynamic_cast<Kind*>(object.get()) != nullptr && std::string(object->getName()) == tag;
+  };
+  EXPECT_TRUE(made("gdtButton", static_cast<CQXFGadgetButton*>(nullptr)));
+  EXPECT_TRUE(made("gdtChkBox", static_cast<CQXFGadgetCheckbox*>(nullptr)));
+  EXPECT_TRUE(made("gdtGrphc", static_cast<CQXFGadgetGraphic*>(nullptr)));
+  EXPECT_TRUE(made("gdtLbl", static_cast<CQXFGadgetLabel*>(nullptr)));
+  EXPECT_TRUE(made("gdtSdrbr", static_cast<CQXFGadgetSliderbar*>(nullptr)));
+  EXPECT_TRUE(made("gdtTmr", static_cast<CQXFGadgetTimer*>(nullptr)));
+  EXPECT_TRUE(made("gdtURL", static_cast<CQXFGadgetURL*>(nullptr)));
 }
 
 TEST_F(GadgetStateTest, TheGadgetHandlerRestoresEveryKindByTag) {
