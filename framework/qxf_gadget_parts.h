@@ -90,7 +90,6 @@ class QXFTextBlock {
   const QXString& line(size_t index) const { return m_lines[index]; }
   i16 width() const { return m_width; }    // of the widest line
   i16 height() const { return m_height; }  // the lines' heights together
-  u16 font() const { return m_font; }
 
   // Draws the lines from the top y down, each in [x, x + width) with the alignment; the first line is
   // always drawn, a further one only while its top is not below `bottom`.

@@ -1,11 +1,19 @@
+// Manifest form:  resource qBST <id> {
+//                   format 17|19
+//                   packing none|zlib|lz
+//                   blob <id> <width> <height> [key <colour>]
+//                   pixels <word>...     the last blob's pixels, row by row, all width x height of them;
+//                 }                      with a key, pixels of that colour become its transparent runs
 #include "tools/lib/resbuild_qbst.h"
 
 #include <zlib.h>
 
 #include <algorithm>
+#include <string>
 
 #include "platform/qx_blob.h"
 #include "platform/qx_bytes.h"
+#include "tools/lib/resbuild.h"
 #include "tools/lib/resbuild_lz.h"
 
 namespace {
@@ -101,3 +109,61 @@ QXBstBlob QXBstMaskedBlob(i16 id, i16 width, i16 height, const std::vector<u16>&
   }
   return blob;
 }
+
+namespace {
+
+struct ManifestBlob {
+  i64 id = 0;
+  i64 width = 0;
+  i64 height = 0;
+  bool keyed = false;
+  i64 key = 0;
+  std::vector<u16> pixels;
+};
+
+bool writeSpriteSet(const QXResManifestEntry& entry, QXResDatabaseBuilder& database, std::string& error) {
+  QXBstSet set;
+  std::vector<ManifestBlob> blobs;
+  for (size_t i = 0; i < entry.lines.size(); ++i) {
+    const std::vector<std::string>& t = entry.lines[i];
+    auto fail = [&](const std::string& what) { return (error = "line " + std::to_string(entry.lineNumbers[i]) + ": " + what, false); };
+    i64 v = 0;
+    if (t.size() == 2 && t[0] == "format") {
+      if (!QXResParseNumber(t[1], 17, 19, v) || v == 18) return fail("format is 17 or 19");
+      set.format = static_cast<u8>(v);
+    } else if (t.size() == 2 && t[0] == "packing") {
+      if (t[1] != "none" && t[1] != "zlib" && t[1] != "lz") return fail("packing is none, zlib or lz");
+      set.packing = t[1] == "none" ? QX_BLOB_PACK_NONE : t[1] == "zlib" ? QX_BLOB_PACK_ZLIB : 1;
+    } else if ((t.size() == 4 || t.size() == 6) && t[0] == "blob") {
+      ManifestBlob b;
+      b.keyed = t.size() == 6;
+      if (!QXResParseNumber(t[1], -32768, 32767, b.id) || !QXResParseNumber(t[2], 0, 32767, b.width) ||
+          !QXResParseNumber(t[3], 0, 32767, b.height) ||
+          (b.keyed && (t[4] != "key" || !QXResParseNumber(t[5], 0, 0xFFFF, b.key))))
+        return fail("expected blob <id> <width> <height> [key <colour>]");
+      blobs.push_back(b);
+    } else if (!t.empty() && t[0] == "pixels" && !blobs.empty()) {
+      for (size_t k = 1; k < t.size(); ++k) {
+        if (!QXResParseNumber(t[k], 0, 0xFFFF, v)) return fail("bad pixel '" + t[k] + "'");
+        blobs.back().pixels.push_back(static_cast<u16>(v));
+      }
+    } else {
+      return fail("expected format, packing, blob or pixels (after a blob)");
+    }
+  }
+  for (const ManifestBlob& b : blobs) {
+    if (b.pixels.size() != static_cast<size_t>(b.width * b.height))
+      return (error = "blob " + std::to_string(b.id) + " needs " + std::to_string(b.width * b.height) + " pixels", false);
+    const auto id = static_cast<i16>(b.id);
+    const auto w = static_cast<i16>(b.width);
+    const auto h = static_cast<i16>(b.height);
+    set.blobs.push_back(b.keyed ? QXBstMaskedBlob(id, w, h, b.pixels, static_cast<u16>(b.key)) : QXBstBlob{id, w, h, {}, b.pixels});
+  }
+  if (!storesRaw(set) && paletteOf(set).size() > 256) return (error = "more than 256 colours in a palette set", false);
+  if (!database.add(entry.type, entry.id, QXWriteBst(set))) return (error = "duplicate resource", false);
+  return true;
+}
+
+}  // namespace
+
+QX_RES_WRITER("qBST", writeSpriteSet);

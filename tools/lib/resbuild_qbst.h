@@ -20,7 +20,8 @@ struct QXBstSet {
   u8 format = 17;
   u8 packing = 0;  // 0 none, 8 zlib, anything else the LZ codec
   // Sets that store indices (all but zlib-packed ones of format 17 or 19): the palette, made from the
-  // blobs' colours in order of appearance when left empty. 256 entries are written with count byte 0.
+  // blobs' colours (at most 256) in order of appearance when left empty. 256 entries are written with
+  // count byte 0.
   std::vector<u16> palette;
   std::vector<QXBstBlob> blobs;
 };
