@@ -12,7 +12,9 @@
 #include "framework/qxf_gadget_keyboard.h"
 #include "framework/qxf_gadget_label.h"
 #include "framework/qxf_gadget_list.h"
+#include "framework/qxf_gadget_scrolltext.h"
 #include "framework/qxf_gadget_sliderbar.h"
+#include "framework/qxf_gadget_spinner.h"
 #include "framework/qxf_gadget_table.h"
 #include "framework/qxf_gadget_timer.h"
 #include "framework/qxf_gadget_url.h"
@@ -74,6 +76,8 @@ CQXFObject* MakeGadget() {
 i32 CQXFApplication::registerFactories() {
   const TagFactoryEntry entries[] = {
       {"gdtButton", MakeGadget<CQXFGadgetButton>},
+      // All ten bytes of the tag: no terminator.
+      {{'g', 'd', 't', 'S', 'p', 'i', 'n', 'n', 'e', 'r'}, MakeGadget<CQXFGadgetSpinner>},
       {"gdtChkBox", MakeGadget<CQXFGadgetCheckbox>},
       {"gdtGrphc", MakeGadget<CQXFGadgetGraphic>},
       {"gdtKybd", MakeGadget<CQXFGadgetKeyboard>},
@@ -82,6 +86,7 @@ i32 CQXFApplication::registerFactories() {
       {"gdtSdrbr", MakeGadget<CQXFGadgetSliderbar>},
       {"gdtTmr", MakeGadget<CQXFGadgetTimer>},
       {"gdtURL", MakeGadget<CQXFGadgetURL>},
+      {"gdtSclTxt", MakeGadget<CQXFGadgetScrollText>},
       {"gdtTable", MakeGadget<CQXFGadgetTable>},
   };
   for (const TagFactoryEntry& entry : entries) m_tags.append(entry);

@@ -9,7 +9,9 @@
 #include "framework/qxf_gadget_keyboard.h"
 #include "framework/qxf_gadget_label.h"
 #include "framework/qxf_gadget_list.h"
+#include "framework/qxf_gadget_scrolltext.h"
 #include "framework/qxf_gadget_sliderbar.h"
+#include "framework/qxf_gadget_spinner.h"
 #include "framework/qxf_gadget_table.h"
 #include "framework/qxf_gadget_timer.h"
 #include "framework/qxf_gadget_url.h"
@@ -43,9 +45,9 @@ const GadgetKind kKinds[14] = {
     {41, 0, 0, QXFBuildURL},        // 8 link
     {58, 0, 0, QXFBuildList},       // 9 list
     {37, 0, 0, QXFBuildTimer},      // 10 timer
-    {55, 0, 0, nullptr},   // 11 scroll text
+    {55, 0, 0, QXFBuildScrollText},  // 11 scroll text
     {60, 59, 3, QXFBuildTable},     // 12 table
-    {50, 0, 0, nullptr},   // 13 spinner
+    {50, 0, 0, QXFBuildSpinner},    // 13 spinner
 };
 
 // One axis of the header: flags at `at`, anchor id at +1, value at +3.
