@@ -278,8 +278,7 @@ i32 QXBlobSet::load(u16 setId, bool prepare, bool exactId) {
   if (!resource) return QX_ERR_NOT_FOUND;
   const std::span<const u8> data(static_cast<const u8*>(resource->getData()), resource->getData() ? resource->getSize() : 0);
   const i32 status = QXGetScreenDepth() == 16 && !data.empty() ? loadFromMemory(data, prepare) : QX_ERR_GENERAL;
-  resource->release();
-  delete resource;
+  QXDisposeResource(resource);
   return status;
 }
 

@@ -132,8 +132,7 @@ i32 QXLoadPlaneFromPln(QXPlane* plane, u16 id, i32 hookArg, bool noMask) {
   const u8* data = static_cast<const u8*>(resource->getData());
   const i32 status = data ? QXLoadPlaneFromPLNMemPtr(plane, {data, resource->getSize()}, hookArg, noMask)
                           : QX_ERR_GENERAL;
-  resource->release();
-  delete resource;
+  QXDisposeResource(resource);
   return status;
 }
 

@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr COLORREF Rgb(u32 r, u32 g, u32 b) { return r | (g << 8) | (b << 16); }
-
 constexpr std::array<COLORREF, 256> MakeTable() {
   std::array<COLORREF, 256> t{};
   // 0-214: a 6 x 6 x 6 cube of the levels FF, CC, 99, 66, 33, 00, without the cube's black.
@@ -15,17 +13,17 @@ constexpr std::array<COLORREF, 256> MakeTable() {
     const u32 red = (i % 108) / 18;
     const u32 blue = 3 * group + (i % 18) / 6;
     const u32 green = i % 6;
-    t[i] = Rgb(255 - 51 * red, 255 - 51 * green, 255 - 51 * blue);
+    t[i] = RGB(255 - 51 * red, 255 - 51 * green, 255 - 51 * blue);
   }
   constexpr u32 greys[10] = {0x11, 0x22, 0x44, 0x55, 0x77, 0x88, 0xAA, 0xBB, 0xDD, 0xEE};
-  for (u32 i = 0; i < 10; ++i) t[215 + i] = Rgb(greys[i], greys[i], greys[i]);
-  t[225] = Rgb(0xC0, 0xC0, 0xC0);
-  t[226] = Rgb(0x80, 0, 0);
-  t[227] = Rgb(0x80, 0, 0x80);
-  t[228] = Rgb(0, 0x80, 0);
-  t[229] = Rgb(0, 0x80, 0x80);
-  for (u32 i = 230; i < 255; ++i) t[i] = Rgb(0, 0, 1);
-  t[255] = Rgb(0, 0, 0);
+  for (u32 i = 0; i < 10; ++i) t[215 + i] = RGB(greys[i], greys[i], greys[i]);
+  t[225] = RGB(0xC0, 0xC0, 0xC0);
+  t[226] = RGB(0x80, 0, 0);
+  t[227] = RGB(0x80, 0, 0x80);
+  t[228] = RGB(0, 0x80, 0);
+  t[229] = RGB(0, 0x80, 0x80);
+  for (u32 i = 230; i < 255; ++i) t[i] = RGB(0, 0, 1);
+  t[255] = RGB(0, 0, 0);
   return t;
 }
 
@@ -37,9 +35,9 @@ u16 QXFindNearestColour(u8 r, u8 g, u8 b) {
   u16 best = 0;
   u32 bestDistance = UINT32_MAX;
   for (u16 i = 0; i < 256; ++i) {
-    const i32 dr = static_cast<i32>(QXColourTable[i] & 0xFF) - r;
-    const i32 dg = static_cast<i32>((QXColourTable[i] >> 8) & 0xFF) - g;
-    const i32 db = static_cast<i32>((QXColourTable[i] >> 16) & 0xFF) - b;
+    const i32 dr = GetRValue(QXColourTable[i]) - r;
+    const i32 dg = GetGValue(QXColourTable[i]) - g;
+    const i32 db = GetBValue(QXColourTable[i]) - b;
     const u32 distance = static_cast<u32>(dr * dr + dg * dg + db * db);
     if (distance < bestDistance) {
       bestDistance = distance;

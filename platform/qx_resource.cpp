@@ -30,6 +30,15 @@ QXChar* widen(const u8* text, size_t count, size_t capacity) {
   return out;
 }
 
+// A released handle names nothing any more.
+void forget(QXResource* handle) {
+  handle->source = nullptr;
+  handle->data = nullptr;
+  handle->size = 0;
+  handle->type = 0;
+  handle->id = 0;
+}
+
 }  // namespace
 
 void QXDisposeResource(QXResource* handle) {
@@ -195,11 +204,7 @@ QXResource* CQXResourceSourceEXE::getResource(u32 type, u16 id) {
 i32 CQXResourceSourceEXE::releaseResource(QXResource* handle) {
   if (handle->freeOwnedBuffer) delete[] handle->ownedBuffer;
   handle->ownedBuffer = nullptr;
-  handle->source = nullptr;
-  handle->data = nullptr;
-  handle->size = 0;
-  handle->type = 0;
-  handle->id = 0;
+  forget(handle);
   return QX_OK;
 }
 
@@ -256,11 +261,7 @@ QXResource* CQXResourceSourcePDB::getResource(u32 type, u16 id) {
 
 i32 CQXResourceSourcePDB::releaseResource(QXResource* handle) {
   if (database_) database_->releaseResource(handle->type, handle->id);
-  handle->source = nullptr;
-  handle->data = nullptr;
-  handle->size = 0;
-  handle->type = 0;
-  handle->id = 0;
+  forget(handle);
   return QX_OK;
 }
 

@@ -9,36 +9,12 @@
 #include "host/host_reset.h"
 #include "host/host_settings.h"
 #include "platform/qx_blob.h"
+#include "platform/qx_memory_source.h"
 #include "platform/qx_plane.h"
 #include "platform/qx_raster.h"
 #include "platform/qx_resource.h"
 #include "platform/qx_screen.h"
 #include "platform/qx_shell.h"
-
-// A resource source holding one resource.
-class OneResourceSource : public CQXResourceSource {
- public:
-  OneResourceSource(u32 type, u16 id, std::vector<u8> bytes) : type_(type), id_(id), bytes_(std::move(bytes)) {}
-  QXResource* getResource(u32 type, u16 id) override {
-    if (type != type_ || id != id_) return nullptr;
-    auto* r = new QXResource();
-    r->source = this;
-    r->data = bytes_.data();
-    r->size = static_cast<u32>(bytes_.size());
-    r->type = type;
-    r->id = id;
-    return r;
-  }
-  i32 releaseResource(QXResource*) override { return 0; }
-  i32 preloadResources(const QXResourcePreload*) override { return 0; }
-  i32 loadAllResources() override { return 0; }
-  i32 unloadAllResources() override { return 0; }
-
- private:
-  u32 type_;
-  u16 id_;
-  std::vector<u8> bytes_;
-};
 
 class QXPlaneFixture : public ::testing::Test {
  protected:

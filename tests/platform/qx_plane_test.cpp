@@ -161,7 +161,7 @@ TEST_F(QXPlaneTest, StampedPatternRecoloursOnlyTheTwoColours) {
   // Bits from byte 16, least significant first: 1, 0, 1, then no more bits.
   std::vector<u8> pattern(16, 0xEE);
   pattern.push_back(0x05);
-  QXGetResourceManager().addSource(new OneResourceSource(QXFourCC("qPPP"), 1997, pattern));
+  QXAddMemorySource().put(QXFourCC("qPPP"), 1997, pattern);
   const u16 a = QXMake565(31, 63, 31), b = QXMake565(0, 0, 0);
   QXPlane* plane = MakePlane(1, 3, 2, {a, 7, b, b, a, a});
   QXDrawToPlane(1);

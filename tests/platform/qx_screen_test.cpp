@@ -185,7 +185,10 @@ class QXModeChoiceTest : public QXScreenTest {
       bytes.insert(bytes.end(), 8, 0);
     }
     QXGetResourceManager().reset();
-    QXGetResourceManager().addSource(new OneResourceSource(QX_TYPE_QGML, 0, std::move(bytes)));
+    // The mode list is read when the source is added, so it is put in first.
+    auto* source = new QXMemorySource;
+    source->put(QX_TYPE_QGML, 0, std::move(bytes));
+    QXGetResourceManager().addSource(source);
   }
   struct Choice {
     i32 status;
