@@ -17,6 +17,7 @@
 #include "framework/qxf_gadget_sliderbar.h"
 #include "framework/qxf_gadget_spinner.h"
 #include "framework/qxf_gadget_table.h"
+#include "framework/qxf_gadget_textentry.h"
 #include "framework/qxf_gadget_timer.h"
 #include "framework/qxf_gadget_url.h"
 #include "framework/qxf_graphics.h"
@@ -85,6 +86,7 @@ i32 CQXFApplication::registerFactories() {
       {"gdtLbl", MakeGadget<CQXFGadgetLabel>},
       {"gdtLst", MakeGadget<CQXFGadgetList>},
       {"gdtSdrbr", MakeGadget<CQXFGadgetSliderbar>},
+      {"gdtTxtEnt", MakeGadget<CQXFGadgetTextEntry>},
       {"gdtTmr", MakeGadget<CQXFGadgetTimer>},
       {"gdtURL", MakeGadget<CQXFGadgetURL>},
       {"gdtSclTxt", MakeGadget<CQXFGadgetScrollText>},
