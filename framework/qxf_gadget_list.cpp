@@ -491,20 +491,12 @@ void QXFBuildList(QXFGadgetRecord& record) {
   static_cast<GadgetCreateDesc&>(desc) = record.common;
   desc.width = record.layoutRequired(22);
   desc.height = record.layoutRequired(24);
-  desc.box.frameAlpha = record.u8At(26);
-  desc.box.frameColour = record.colourAt(27);
-  desc.box.fillAlpha = record.u8At(30);
-  desc.box.fillColour = record.colourAt(31);
+  desc.box = QXFBoxStyleAt(record, 26, 30);
   desc.highlightAlpha = record.u8At(34);
   desc.highlightColour = record.colourAt(35);
   desc.flags = record.u8At(38);
   desc.rowHeight = static_cast<u16>(record.layoutSize(39));
-  for (u32 i = 0; i < 4; ++i) desc.scroll.arrows[i] = record.u16At(41 + 2 * i);
-  desc.scroll.arrowAlpha = record.u8At(49);
-  desc.scroll.trackAlpha = record.u8At(50);
-  desc.scroll.trackColour = record.colourAt(51);
-  desc.scroll.thumbAlpha = record.u8At(54);
-  desc.scroll.thumbColour = record.colourAt(55);
+  desc.scroll = QXFScrollBarStyleAt(record, 41);
   if (!record.ok) return;
   record.form.gadgetHandler->addGadget(desc, new CQXFGadgetList(&record.form));
 }
