@@ -6,6 +6,7 @@
 #include "framework/qxf_audio.h"
 #include "framework/qxf_controls.h"
 #include "framework/qxf_error.h"
+#include "framework/qxf_events.h"
 #include "framework/qxf_gadget_button.h"
 #include "framework/qxf_gadget_checkbox.h"
 #include "framework/qxf_gadget_graphic.h"
@@ -16,6 +17,7 @@
 #include "framework/qxf_gadget_sliderbar.h"
 #include "framework/qxf_gadget_spinner.h"
 #include "framework/qxf_gadget_table.h"
+#include "framework/qxf_gadget_textentry.h"
 #include "framework/qxf_gadget_timer.h"
 #include "framework/qxf_gadget_url.h"
 #include "framework/qxf_graphics.h"
@@ -84,6 +86,7 @@ i32 CQXFApplication::registerFactories() {
       {"gdtLbl", MakeGadget<CQXFGadgetLabel>},
       {"gdtLst", MakeGadget<CQXFGadgetList>},
       {"gdtSdrbr", MakeGadget<CQXFGadgetSliderbar>},
+      {"gdtTxtEnt", MakeGadget<CQXFGadgetTextEntry>},
       {"gdtTmr", MakeGadget<CQXFGadgetTimer>},
       {"gdtURL", MakeGadget<CQXFGadgetURL>},
       {"gdtSclTxt", MakeGadget<CQXFGadgetScrollText>},
@@ -231,8 +234,9 @@ i32 CQXFApplication::handlePen(u32 action, i16 x, i16 y) {
 
 i32 CQXFApplication::handleKey(u32 key, u32 data) {
   if (!m_input) return QX_NOT_HANDLED;
-  const bool navigation = key == 0x26 || key == 0x28 || key == 0x25 || key == 0x27 || key == 0x0D || key == 0x09 ||
-                          key == 0xA003 || key == 0x70 || key == 0x71 || key == 0;
+  const bool navigation = key == QXF_VK_UP || key == QXF_VK_DOWN || key == QXF_VK_LEFT || key == QXF_VK_RIGHT ||
+                          key == QXF_VK_ENTER || key == QXF_VK_TAB || key == QXF_KEY_BACK_TAB ||
+                          key == QXF_VK_SOFT_LEFT || key == QXF_VK_SOFT_RIGHT || key == 0;
   return m_input->routeKey(static_cast<u16>(key), static_cast<u16>(data), navigation ? 1 : 0);
 }
 

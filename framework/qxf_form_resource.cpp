@@ -13,6 +13,7 @@
 #include "framework/qxf_gadget_sliderbar.h"
 #include "framework/qxf_gadget_spinner.h"
 #include "framework/qxf_gadget_table.h"
+#include "framework/qxf_gadget_textentry.h"
 #include "framework/qxf_gadget_timer.h"
 #include "framework/qxf_gadget_url.h"
 #include "framework/qxf_graphics.h"
@@ -39,7 +40,7 @@ const GadgetKind kKinds[14] = {
     {31, 0, 0, QXFBuildSliderbar},  // 2 slider bar
     {30, 0, 0, QXFBuildLabel},      // 3 label
     {44, 0, 0, QXFBuildCheckbox},   // 4 check box
-    {47, 0, 0, nullptr},   // 5 text entry
+    {47, 0, 0, QXFBuildTextEntry},  // 5 text entry
     {31, 30, 13, QXFBuildKeyboard},  // 6 on-screen keyboard
     {29, 0, 0, QXFBuildGraphic},    // 7 graphic
     {41, 0, 0, QXFBuildURL},        // 8 link

@@ -177,8 +177,9 @@ struct Output {
   void put(QXChar c) {
     if (used + 1 < capacity) buffer[used++] = c;
   }
+  // Stops once the buffer is full: a width from a damaged format may be any size.
   void pad(size_t count, QXChar c) {
-    for (size_t i = 0; i < count; ++i) put(c);
+    for (size_t i = 0; i < count && used + 1 < capacity; ++i) put(c);
   }
 };
 

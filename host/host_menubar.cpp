@@ -14,18 +14,17 @@ struct Override {
 };
 // Kept per bar window; a bar's entries end with it.
 std::vector<Override> g_overrides;
-std::vector<Override>& overrides() { return g_overrides; }
 
 LRESULT barProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == SHCMBM_OVERRIDEKEY) {
     const WORD key = LOWORD(wParam);
     const bool notify = (LOWORD(static_cast<std::uintptr_t>(lParam)) & SHMBOF_NOTIFY) &&
                         (HIWORD(static_cast<std::uintptr_t>(lParam)) & SHMBOF_NOTIFY);
-    std::erase_if(overrides(), [&](const Override& o) { return o.bar == bar && o.key == key; });
-    if (notify) overrides().push_back({bar, key});
+    std::erase_if(g_overrides, [&](const Override& o) { return o.bar == bar && o.key == key; });
+    if (notify) g_overrides.push_back({bar, key});
     return TRUE;
   }
-  if (message == WM_DESTROY) std::erase_if(overrides(), [bar](const Override& o) { return o.bar == bar; });
+  if (message == WM_DESTROY) std::erase_if(g_overrides, [bar](const Override& o) { return o.bar == bar; });
   return DefWindowProc(bar, message, wParam, lParam);
 }
 
@@ -45,7 +44,7 @@ BOOL SHCreateMenuBar(SHMENUBARINFO* info) {
 }
 
 bool HostMenuBarTakesKey(HWND owner, WORD key) {
-  for (const Override& o : overrides()) {
+  for (const Override& o : g_overrides) {
     if (o.key == key && IsWindow(o.bar) && GetParent(o.bar) == owner) return true;
   }
   return false;

@@ -1,5 +1,6 @@
 #include "host/host_system.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

@@ -10,7 +10,6 @@ namespace {
 
 constexpr int kAlertChars = 1000;
 constexpr int kCopyChars = 255;
-constexpr u32 kSetForeground = 0x10000;
 
 bool sameWord(const QXString& a, const char* b) {
   size_t i = 0;
@@ -53,7 +52,7 @@ bool QXParseAlertText(const QXString& text, QXAlertText& out) {
   if (fields.size() < 4) return false;
   out.title = fields[1];
   out.message = fields[2];
-  out.flags = kSetForeground | iconFlag(fields[0]) | buttonFlags(fields[3]);
+  out.flags = MB_SETFOREGROUND | iconFlag(fields[0]) | buttonFlags(fields[3]);
   return true;
 }
 

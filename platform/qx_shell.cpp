@@ -32,7 +32,6 @@ struct DialogCount {
 };
 DialogCount g_dialogs;
 
-
 void loadText(i16 id, QXChar* buffer, int capacity) {
   LoadString(g_shell.instance, static_cast<u16>(id), buffer, capacity);
 }

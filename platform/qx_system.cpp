@@ -5,6 +5,7 @@
 
 #include "host/host_message_box.h"
 #include "host/host_system.h"
+#include "host/host_text.h"
 #include "host/host_time.h"
 #include "platform/qx_alerts.h"
 #include "platform/qx_prefs.h"
@@ -30,12 +31,6 @@ OSVERSIONINFO osVersion() {
   v.dwOSVersionInfoSize = sizeof v;
   GetVersionEx(&v);
   return v;
-}
-
-size_t length(const QXChar* s) {
-  size_t n = 0;
-  while (s[n]) ++n;
-  return n;
 }
 
 // Appends text to out (capacity with the terminator) at position n; false when it was cut short.
@@ -276,7 +271,9 @@ u16 QXGetLanguage() { return QXGetPlatformPrefs().languageId; }
 
 void QXSetLanguageFromUser() { QXSetLanguage(QXGetUserLanguage()); }
 
-void QXShowMessage(const QXChar* text) { MessageBox(nullptr, text, u"Application Message", 0x50000); }
+void QXShowMessage(const QXChar* text) {
+  MessageBox(nullptr, text, u"Application Message", MB_SETFOREGROUND | MB_TOPMOST);
+}
 
 void QXShowBuildDetails(const QXChar* first, const QXChar* second) {
   constexpr size_t kCapacity = 10000;
@@ -285,8 +282,8 @@ void QXShowBuildDetails(const QXChar* first, const QXChar* second) {
   text[0] = 0;
   const QXChar* parts[] = {u"Veltor Build:\n", kBuildTime, u"\n", kBuildDate, u"\n\nApplication Build:\n",
                            second ? second : u"", u"\n", first ? first : u""};
-  for (const QXChar* p : parts) append(text, kCapacity, n, p, length(p));
-  MessageBox(nullptr, text, u"Build Details", 0x40000);
+  for (const QXChar* p : parts) append(text, kCapacity, n, p, HostTextLength(p));
+  MessageBox(nullptr, text, u"Build Details", MB_TOPMOST);
 }
 
 void QXGetBuildDate(QXChar* date, QXChar* time) {
@@ -298,9 +295,9 @@ u16 QXAlert(u16 id) { return static_cast<u16>(QXStringAlert(id) & 0xFFFF); }
 
 bool QXReplaceAll(QXChar* text, size_t capacity, const QXChar* find, const QXChar* replacement) {
   if (!text || !find || !replacement || capacity == 0) return false;
-  const size_t findLength = length(find);
+  const size_t findLength = HostTextLength(find);
   if (findLength == 0) return true;
-  const size_t replacementLength = length(replacement);
+  const size_t replacementLength = HostTextLength(replacement);
   QXString work(text);
   bool fits = true;
   // Searching on after each replacement, never inside it, so that a replacement holding the searched

@@ -66,7 +66,6 @@ bool closeKey(WPARAM key) {
   return key == VK_ESCAPE || (HostHasHandheldKeys() && (key == VK_HOME || key == VK_LWIN));
 }
 
-
 void stopPowerThread() {
   g_window.powerStop = 1;
   if (HANDLE queue = g_window.powerQueue.load()) SetEvent(queue);

@@ -1,5 +1,6 @@
 // The backend of every test run: no display, a virtual clock that moves only while the program waits,
 // input from a script and message boxes answered by script.
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <map>

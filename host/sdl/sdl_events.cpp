@@ -1,5 +1,7 @@
 // Desktop input as host events: the mouse is the stylus, the keyboard the device's keys (F1 and F2 the
 // soft keys, Escape Back, F5 to F8 the four application buttons).
+#include <algorithm>
+
 #include "host/host_input.h"
 #include "host/host_instance.h"
 #include "host/host_text.h"
@@ -111,10 +113,7 @@ void handle(const SDL_Event& e) {
 }  // namespace
 
 void SdlPump() {
-  if (HostTakeRaiseRequest() && SdlGetDisplay().window) {
-    SDL_RestoreWindow(SdlGetDisplay().window);
-    SDL_RaiseWindow(SdlGetDisplay().window);
-  }
+  if (HostTakeRaiseRequest()) SdlRaise();
   SDL_Event e;
   while (SDL_PollEvent(&e)) handle(e);
 }

@@ -16,6 +16,8 @@ struct SdlDisplay {
 SdlDisplay& SdlGetDisplay();
 // Copies the host screen to the window.
 void SdlPresent();
+// Brings the window to the front, restored if it was minimised.
+void SdlRaise();
 
 void SdlPump();
 void SdlWait(DWORD milliseconds);

@@ -59,13 +59,13 @@ void show(const QXChar* title, bool visible) {
   }
 }
 
-void raise() {
+}  // namespace
+
+void SdlRaise() {
   if (!g_display.window) return;
   SDL_RestoreWindow(g_display.window);
   SDL_RaiseWindow(g_display.window);
 }
-
-}  // namespace
 
 SdlDisplay& SdlGetDisplay() { return g_display; }
 
@@ -78,4 +78,4 @@ void SdlPresent() {
   SDL_RenderPresent(g_display.renderer);
 }
 
-const HostBackendOps kHostSdlBackend = {"sdl", open, close, show, raise, SdlPump, SdlWait, SdlWake, SdlMessageBox};
+const HostBackendOps kHostSdlBackend = {"sdl", open, close, show, SdlRaise, SdlPump, SdlWait, SdlWake, SdlMessageBox};

@@ -202,4 +202,16 @@ TEST(QXFSprintf, CutsToCapacity) {
   EXPECT_TRUE(single.guardIntact());
 }
 
+// A width from a damaged string resource pads only what fits, instead of counting to the width.
+TEST(QXFSprintf, AHugeWidthStopsAtTheCapacity) {
+  Guarded<8> number;
+  QXFSprintf(number.data(), number.capacity(), u"%18446744073709551615d", 5);
+  EXPECT_EQ(number.text(), u"       ");
+  EXPECT_TRUE(number.guardIntact());
+  Guarded<8> text;
+  QXFSprintf(text.data(), text.capacity(), u"%-4000000000000s", u"ab");
+  EXPECT_EQ(text.text(), u"ab     ");
+  EXPECT_TRUE(text.guardIntact());
+}
+
 }  // namespace

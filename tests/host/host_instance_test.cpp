@@ -4,13 +4,15 @@
 #include <unistd.h>
 
 #include "host/host_settings.h"
+#include "tests/host/host_test_folder.h"
 
 namespace {
 
 TEST(HostInstance, OneHolderAtATimeFoundThroughItsProcessId) {
   HostSettings s;
   s.backend = HostBackend::Headless;
-  s.runtimeDir = ::testing::TempDir();
+  const std::filesystem::path folder = HostTestFolder("host_instance");
+  s.runtimeDir = folder.string();
   HostSetSettings(s);
   HostResetInstance();
   EXPECT_EQ(HostFindRunningInstance(u"InstanceTest", u"Title / with: odd characters"), 0);
@@ -26,6 +28,7 @@ TEST(HostInstance, OneHolderAtATimeFoundThroughItsProcessId) {
   EXPECT_EQ(HostFindRunningInstance(u"InstanceTest", u"Title / with: odd characters"), 0);
   HostResetInstance();
   HostSetSettings(HostSettings{});
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "host/host_screen.h"
 #include "host/host_settings.h"
 #include "host/host_time.h"
+#include "tests/host/host_test_folder.h"
 
 namespace {
 
@@ -26,7 +27,8 @@ class HostWindows : public ::testing::Test {
   void SetUp() override {
     HostSettings s;
     s.backend = HostBackend::Headless;
-    s.runtimeDir = ::testing::TempDir();
+    folder_ = HostTestFolder("host_windows");
+    s.runtimeDir = folder_.string();
     HostSetSettings(s);
     HostReset();
     HostSetVirtualClock(0);
@@ -42,12 +44,14 @@ class HostWindows : public ::testing::Test {
   void TearDown() override {
     HostReset();
     HostSetSettings(HostSettings{});
+    std::filesystem::remove_all(folder_);
   }
   MSG next() {
     MSG msg{};
     GetMessage(&msg, nullptr, 0, 0);
     return msg;
   }
+  std::filesystem::path folder_;
   HWND window_ = nullptr;
 };
 
@@ -156,13 +160,8 @@ TEST_F(HostWindows, ScriptedStepsRunOnTheVirtualClockAndTheRunEnds) {
   EXPECT_FALSE(GetMessage(&msg, nullptr, 0, 0));
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(HostWindows, PresentedFramesAreCountedAndDumpedOnRequest) {
-  const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "qx_frames";
-  std::filesystem::remove_all(folder);
+  const std::filesystem::path folder = folder_ / "frames";
   std::filesystem::create_directories(folder);
   HostHeadlessDumpFrames(folder.string());
   HostScreen& screen = HostGetScreen();
@@ -172,7 +171,6 @@ TEST_F(HostWindows, PresentedFramesAreCountedAndDumpedOnRequest) {
   const auto frame = folder / "frame_000001.rgb565";
   ASSERT_TRUE(std::filesystem::exists(frame));
   EXPECT_EQ(std::filesystem::file_size(frame), 320u * 240u * 2u);
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -2,8 +2,6 @@
 // platform and host, in a temporary folder of its own.
 #pragma once
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -23,6 +21,7 @@
 #include "platform/qx_status.h"
 #include "platform/qx_system.h"
 #include "platform/qx_window.h"
+#include "tests/host/host_test_folder.h"
 
 // What the test application saw, in order.
 struct AppRecord {
@@ -84,10 +83,8 @@ class TestApplication : public CQXFApplication {
 class ShellRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = std::filesystem::path(::testing::TempDir()) /
-              ("qx_shell_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-               std::to_string(::getpid()));
-    std::filesystem::remove_all(folder_);
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    folder_ = HostTestFolder("qx_shell_" + test);
     std::filesystem::create_directories(folder_ / "data");
     std::filesystem::create_directories(folder_ / "save");
     HostSettings s;
