@@ -1,5 +1,6 @@
 // The framework's thin facade over the platform's device, time, language, battery, message and
-// input-mode and HTTP services: each entry passes its arguments on unchanged and answers what the platform does.
+// input-mode and HTTP services: each entry passes its arguments on unchanged and answers what the
+// platform does.
 #pragma once
 
 #include <iterator>

@@ -1,7 +1,7 @@
 #include "host/host_input.h"
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
 
@@ -20,6 +20,13 @@ struct KeyState {
   std::array<std::atomic<u8>, 256> pressed{};
 };
 KeyState g_keys;
+
+struct InputContext {
+  bool open = false;
+  u32 mode = 0;
+  std::u16string composition;
+};
+InputContext g_ime;
 
 LPARAM position(const HostEvent& e) { return MAKELPARAM(static_cast<WORD>(e.x), static_cast<WORD>(e.y)); }
 
@@ -82,15 +89,6 @@ i16 GetAsyncKeyState(int key) {
   const u16 pressed = g_keys.pressed[static_cast<size_t>(key)].exchange(0) ? 1 : 0;
   return static_cast<i16>(held | pressed);
 }
-
-namespace {
-struct InputContext {
-  bool open = false;
-  u32 mode = 0;
-  std::u16string composition;
-};
-InputContext g_ime;
-}  // namespace
 
 HIMC ImmGetContext(HWND window) { return IsWindow(window) ? &g_ime : nullptr; }
 

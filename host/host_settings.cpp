@@ -1,5 +1,7 @@
 #include "host/host_settings.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -16,10 +18,13 @@ std::string trim(std::string_view text) {
   return std::string(text.substr(first, last - first + 1));
 }
 
+// A value past int's range is malformed too, rather than wrapped into a small one.
 int toInt(const std::string& text, int fallback) {
   char* end = nullptr;
+  errno = 0;
   const long v = std::strtol(text.c_str(), &end, 10);
-  return (end && *end == '\0' && !text.empty()) ? static_cast<int>(v) : fallback;
+  const bool whole = end && *end == '\0' && !text.empty() && errno == 0;
+  return (whole && v >= INT_MIN && v <= INT_MAX) ? static_cast<int>(v) : fallback;
 }
 
 // Applies one setting; unknown keys and malformed values are reported and ignored.

@@ -27,7 +27,6 @@ struct HeadlessState {
   bool limitReached = false;
   u32 presents = 0;
   std::string dumpFolder;
-  u32 raises = 0;
   bool shownNow = false;
 };
 
@@ -80,7 +79,8 @@ void close() { HostSetScreenUpdatedHook(nullptr); }
 
 void show(const QXChar*, bool visible) { g_headless.shownNow = visible; }
 
-void raise() { ++g_headless.raises; }
+// No desktop: nothing to bring to the front.
+void raise() {}
 
 void pump() { runDueSteps(); }
 
@@ -147,7 +147,5 @@ const std::vector<HostShownMessageBox>& HostHeadlessMessageBoxes() { return g_he
 u32 HostHeadlessPresentCount() { return g_headless.presents; }
 
 bool HostHeadlessWindowShown() { return g_headless.shownNow; }
-
-u32 HostHeadlessRaiseCount() { return g_headless.raises; }
 
 void HostResetHeadless() { g_headless = HeadlessState{}; }

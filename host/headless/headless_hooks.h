@@ -34,8 +34,7 @@ u32 HostHeadlessPresentCount();
 // From now on every presented picture is also written to the folder as frame_NNNNNN.rgb565: the raw
 // 16-bit pixels, rows top to bottom, in the machine's byte order. An empty folder stops the dumps.
 void HostHeadlessDumpFrames(const std::string& folder);
-// Whether the desktop window is shown now, and how often it was asked to come to the front.
+// Whether the desktop window is shown now.
 bool HostHeadlessWindowShown();
-u32 HostHeadlessRaiseCount();
 
 void HostResetHeadless();

@@ -7,8 +7,8 @@
 
 #include "framework/qxf_entry.h"
 #include "framework/qxf_error.h"
-#include "host/host_window.h"
 #include "framework/qxf_graphics.h"
+#include "host/host_window.h"
 #include "platform/qx_fullscreen.h"
 #include "platform/qx_shell.h"
 #include "platform/qx_status.h"

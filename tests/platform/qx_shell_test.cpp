@@ -194,6 +194,20 @@ TEST_F(ShellRun, RequestPair) {
   EXPECT_EQ(QXGetCurrentRequest(), 7u);
 }
 
+TEST(RequestPair, TracksAPendingChange) {
+  QXRequestPair pair;
+  pair.setBoth(4);
+  EXPECT_FALSE(pair.differs());
+  pair.setPending(6);
+  EXPECT_TRUE(pair.differs());
+  EXPECT_EQ(pair.getCurrent(), 4u);
+  EXPECT_TRUE(pair.take());
+  EXPECT_EQ(pair.getCurrent(), 6u);
+  EXPECT_FALSE(pair.take());
+  EXPECT_TRUE(pair.testCurrent(2));
+  EXPECT_FALSE(pair.testCurrent(1));
+}
+
 TEST_F(ShellRun, DialogHookLeavesFullScreenWhileDialogsAreOpen) {
   QXSetFullScreen(1);
   QXDialogFullScreenHook(0, 0);

@@ -209,18 +209,4 @@ TEST_F(WindowProc, MenuBarsComeFromTheResourceTable) {
   EXPECT_EQ(QXCreateMenuBar(main_, 7801), -1);
 }
 
-TEST(RequestPair, TracksAPendingChange) {
-  QXRequestPair pair;
-  pair.setBoth(4);
-  EXPECT_FALSE(pair.differs());
-  pair.setPending(6);
-  EXPECT_TRUE(pair.differs());
-  EXPECT_EQ(pair.getCurrent(), 4u);
-  EXPECT_TRUE(pair.take());
-  EXPECT_EQ(pair.getCurrent(), 6u);
-  EXPECT_FALSE(pair.take());
-  EXPECT_TRUE(pair.testCurrent(2));
-  EXPECT_FALSE(pair.testCurrent(1));
-}
-
 }  // namespace
