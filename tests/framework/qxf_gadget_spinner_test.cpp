@@ -17,10 +17,10 @@ struct SpinnerTest : ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(stand.start(), 0);
     FormSpinnerBody body;
-    body.normal.blobs[0] = body.normal.blobs[2] = kCapBlob;
-    body.normal.blobs[1] = kMiddleBlob;
-    body.pressed.blobs[0] = kArrowBlob + 1;
-    body.pressed.blobs[2] = kArrowBlob + 3;
+    body.normal.left = body.normal.right = kCapBlob;
+    body.normal.middle = kMiddleBlob;
+    body.pressed.left = kArrowBlob + 1;
+    body.pressed.right = kArrowBlob + 3;
     body.font = kFont;
     body.highest = 4;
     form = stand.push({Record(kSpinnerId, 13, kX, 0, WriteSpinnerBody(body))}, 200, 36, 0);

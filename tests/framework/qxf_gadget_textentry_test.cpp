@@ -20,8 +20,8 @@ struct TextEntryTest : ::testing::Test {
     FormTextEntryBody body;
     body.maxLength = 10;
     body.fieldWidth = fieldWidth;
-    body.normal.blobs[0] = body.normal.blobs[2] = kCapBlob;
-    body.normal.blobs[1] = middle;
+    body.normal.left = body.normal.right = kCapBlob;
+    body.normal.middle = middle;
     body.caret = kArrowBlob;
     body.flags = flags;
     body.font = kFont;
