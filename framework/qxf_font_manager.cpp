@@ -27,8 +27,6 @@ i32 Length(const QXChar* text) {
   return n;
 }
 
-i16 Clamp16(i32 value) { return static_cast<i16>(std::clamp<i32>(value, -32768, 32767)); }
-
 }  // namespace
 
 CQXFFontManager::CQXFFontManager(CQXFObject* parent) : CQXFObject(parent) {
@@ -166,14 +164,14 @@ i16 CQXFFontManager::advance(QXChar ch, u16 font) {
   if (glyph == QX_NONE) return getSpaceWidth(font);
   const i32 width = (ch == kSpace ? getSpaceWidth(font) : (m_graphics ? m_graphics->blobWidth(glyph) : 0)) +
                     getCharSpacing(font);
-  return Clamp16(width);
+  return QXClampToI16(width);
 }
 
 i16 CQXFFontManager::textWidth(const QXChar* text, u16 font, u16 maxChars) {
   if (!text) return 0;
   i32 width = 0;
   for (u32 i = 0; i < maxChars && text[i]; ++i) width += advance(text[i], font);
-  return Clamp16(width);
+  return QXClampToI16(width);
 }
 
 i32 CQXFFontManager::fitLine(const QXChar* text, i32 start, i16 width, u16 font, bool breakAnywhere) {
@@ -245,8 +243,8 @@ i32 CQXFFontManager::measureWrapped(const QXChar* text, u16 font, i16 width, QXR
     n = fitLine(rest, 0, width, font, false);
   }
   if (outSize) {
-    outSize->width = Clamp16(widest);
-    outSize->height = Clamp16(height);
+    outSize->width = QXClampToI16(widest);
+    outSize->height = QXClampToI16(height);
   }
   if (outLongest) *outLongest = longest;
   if (outLines) *outLines = lines;
@@ -264,7 +262,7 @@ void CQXFFontManager::drawText(const QXChar* text, i16 x, i16 y, i16 width, i32 
       quoteOpen = !quoteOpen;
       mirror = quoteOpen;
     }
-    if (*p != kSpace) drawChar(*p, Clamp16(x + pen), y, mirror, font, alpha);
+    if (*p != kSpace) drawChar(*p, QXClampToI16(x + pen), y, mirror, font, alpha);
     pen += advance(*p, font);
   }
 }
@@ -279,7 +277,7 @@ void CQXFFontManager::drawWrapped(const QXChar* text, i16 x, i16 y, i16 width, i
   while (n > 0) {
     std::copy(rest, rest + n, line.begin());
     line[static_cast<size_t>(n)] = 0;
-    drawText(line.data(), x, Clamp16(lineY), width, align, font, alpha);
+    drawText(line.data(), x, QXClampToI16(lineY), width, align, font, alpha);
     lineY += getLineHeight(font);
     if (lineY > y + height) break;
     rest += n;

@@ -7,7 +7,12 @@
 #include "framework/qxf_events.h"
 #include "framework/qxf_form.h"
 #include "framework/qxf_form_record.h"
-#include "framework/qxf_gadget_parts.h"
+#include "framework/qxf_gadget_button.h"
+#include "framework/qxf_gadget_checkbox.h"
+#include "framework/qxf_gadget_graphic.h"
+#include "framework/qxf_gadget_label.h"
+#include "framework/qxf_gadget_sliderbar.h"
+#include "framework/qxf_gadget_url.h"
 #include "framework/qxf_graphics.h"
 #include "platform/qx_status.h"
 
@@ -99,8 +104,7 @@ void CQXFGadgetList::layout() {
     m_bar.measure(*m_graphics, m_rect.width, m_rect.height);
     m_innerWidth = static_cast<i16>(m_innerWidth - m_bar.width);
   }
-  m_rows->content = QXRect{static_cast<i16>(m_rect.x + m_innerX), static_cast<i16>(m_rect.y + m_innerY), m_innerWidth,
-                           m_rect.height};
+  restoreRowsContent();
   if (m_selected != QX_NONE) {
     // A row taller than the list leaves none wholly shown: the selection is then the top row.
     const u16 shown = std::max<u16>(m_visibleRows, 1);
@@ -108,6 +112,11 @@ void CQXFGadgetList::layout() {
     else if (m_selected >= m_firstVisible + shown) m_firstVisible = static_cast<u16>(m_selected - shown + 1);
   }
   invalidate();
+}
+
+void CQXFGadgetList::restoreRowsContent() {
+  m_rows->content = QXRect{static_cast<i16>(m_rect.x + m_innerX), static_cast<i16>(m_rect.y + m_innerY), m_innerWidth,
+                           m_rect.height};
 }
 
 void CQXFGadgetList::placeRow(CQXFGadget* r, u16 slot, bool screen) {
@@ -125,6 +134,7 @@ void CQXFGadgetList::tick() {
     placeRow(r, slot, true);
     r->tick();
   }
+  restoreRowsContent();
 }
 
 i32 CQXFGadgetList::draw(const QXRect& screen, u8 fade) {
@@ -156,6 +166,7 @@ i32 CQXFGadgetList::draw(const QXRect& screen, u8 fade) {
     placeRow(r, slot, true);
     r->drawGadget(fade);
   }
+  restoreRowsContent();
   return QX_OK;
 }
 
@@ -179,11 +190,14 @@ i32 CQXFGadgetList::handleKey(u16 key, u8 navigation) {
     if (!selected) return QX_HANDLED;
     placeRow(selected, static_cast<u16>(m_selected - m_firstVisible), true);
     selected->handleKey(key, navigation);
+    restoreRowsContent();
     return notifyRowChosen();
   }
   if (!selected) return QX_NOT_HANDLED;
   placeRow(selected, static_cast<u16>(m_selected - m_firstVisible), true);
-  return selected->handleKey(key, navigation);
+  const i32 answer = selected->handleKey(key, navigation);
+  restoreRowsContent();
+  return answer;
 }
 
 void CQXFGadgetList::pullSelectionIntoView() {
@@ -256,6 +270,7 @@ i32 CQXFGadgetList::handlePen(u32 action, i16 x, i16 y) {
                                     static_cast<i16>(y - m_rows->content.y));
     if (answer == QX_HANDLED) taken = true;
   }
+  restoreRowsContent();
   if (m_selected != QX_NONE && action == QXF_PEN_UP && !taken) notifyRowChosen();
   invalidate();
   return QX_HANDLED;
@@ -285,6 +300,7 @@ void CQXFGadgetList::unfocusRows() {
 }
 
 i32 CQXFGadgetList::addRow(GadgetCreateDesc& desc, CQXFGadget* r) {
+  if (!r) return QX_ERR_NO_MEMORY;
   if (!m_rows->gadgetHandler) {
     delete r;
     return QXFReport(*this, QX_ERR_MISSING_OBJECT);
@@ -302,6 +318,78 @@ i32 CQXFGadgetList::addRow(GadgetCreateDesc& desc, CQXFGadget* r) {
   if (m_selected == QX_NONE) m_selected = 0;
   layout();
   return status;
+}
+
+i32 CQXFGadgetList::addLabelRow(u16 id, u32 alignment, u16 font, const QXChar* text) {
+  LabelCreateDesc desc;
+  desc.id = id;
+  desc.alignment = alignment;
+  desc.font = font;
+  desc.text = text;
+  desc.width = static_cast<u16>(std::max<i16>(m_innerWidth, 0));
+  return addRow(desc, new (std::nothrow) CQXFGadgetLabel(m_rows.get()));
+}
+
+i32 CQXFGadgetList::addGraphicRow(u16 id, u32 alignment, u16 blob, u8 alpha) {
+  GraphicCreateDesc desc;
+  desc.id = id;
+  desc.alignment = alignment;
+  desc.blob = blob;
+  desc.alpha = alpha;
+  return addRow(desc, new (std::nothrow) CQXFGadgetGraphic(m_rows.get()));
+}
+
+i32 CQXFGadgetList::addButtonRow(u16 id, u32 alignment, const QXFCapSet& normal, const QXFCapSet& pressed, u16 font,
+                                 const QXChar* caption) {
+  ButtonCreateDesc desc;
+  desc.id = id;
+  desc.alignment = alignment;
+  desc.normal = normal;
+  desc.pressed = pressed;
+  desc.font = font;
+  desc.text = caption;
+  return addRow(desc, new (std::nothrow) CQXFGadgetButton(m_rows.get()));
+}
+
+i32 CQXFGadgetList::addCheckboxRow(u16 id, u32 alignment, u16 group, u16 off, u16 on, u8 alpha, i16 gap, u16 font,
+                                   const QXChar* caption) {
+  CheckboxCreateDesc desc;
+  desc.id = id;
+  desc.alignment = alignment;
+  desc.group = group;
+  desc.off = off;
+  desc.on = on;
+  desc.alpha = alpha;
+  desc.gap = gap;
+  desc.font = font;
+  desc.text = caption;
+  desc.textWidth = static_cast<u16>(std::max<i16>(m_innerWidth, 0));
+  return addRow(desc, new (std::nothrow) CQXFGadgetCheckbox(m_rows.get()));
+}
+
+i32 CQXFGadgetList::addSliderRow(u16 id, u32 alignment, u16 track, u16 thumb, u8 alpha, u8 step) {
+  SliderbarCreateDesc desc;
+  desc.id = id;
+  desc.alignment = alignment;
+  desc.track = track;
+  desc.trackAlpha = alpha;
+  desc.thumb = thumb;
+  desc.step = step;
+  return addRow(desc, new (std::nothrow) CQXFGadgetSliderbar(m_rows.get()));
+}
+
+i32 CQXFGadgetList::addURLRow(u16 id, u32 alignment, u16 font, u16 normalColour, u16 pressedColour,
+                              const QXChar* label, const QXChar* address, const QXChar* altText) {
+  URLCreateDesc desc;
+  desc.id = id;
+  desc.alignment = alignment;
+  desc.font = font;
+  desc.colours[0] = normalColour;
+  desc.colours[2] = pressedColour;
+  desc.label = label;
+  desc.address = address;
+  desc.altText = altText;
+  return addRow(desc, new (std::nothrow) CQXFGadgetURL(m_rows.get()));
 }
 
 void CQXFGadgetList::clearRows() {
@@ -413,20 +501,12 @@ void QXFBuildList(QXFGadgetRecord& record) {
   static_cast<GadgetCreateDesc&>(desc) = record.common;
   desc.width = record.layoutRequired(22);
   desc.height = record.layoutRequired(24);
-  desc.box.frameAlpha = record.u8At(26);
-  desc.box.frameColour = record.colourAt(27);
-  desc.box.fillAlpha = record.u8At(30);
-  desc.box.fillColour = record.colourAt(31);
+  desc.box = QXFBoxStyleAt(record, 26, 30);
   desc.highlightAlpha = record.u8At(34);
   desc.highlightColour = record.colourAt(35);
   desc.flags = record.u8At(38);
   desc.rowHeight = static_cast<u16>(record.layoutSize(39));
-  for (u32 i = 0; i < 4; ++i) desc.scroll.arrows[i] = record.u16At(41 + 2 * i);
-  desc.scroll.arrowAlpha = record.u8At(49);
-  desc.scroll.trackAlpha = record.u8At(50);
-  desc.scroll.trackColour = record.colourAt(51);
-  desc.scroll.thumbAlpha = record.u8At(54);
-  desc.scroll.thumbColour = record.colourAt(55);
+  desc.scroll = QXFScrollBarStyleAt(record, 41);
   if (!record.ok) return;
   record.form.gadgetHandler->addGadget(desc, new CQXFGadgetList(&record.form));
 }

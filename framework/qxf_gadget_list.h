@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "framework/qxf_gadget.h"
+#include "framework/qxf_gadget_parts.h"
 #include "framework/qxf_gadget_scrollbar.h"
 
 struct QXFGadgetRecord;
@@ -55,6 +56,16 @@ class CQXFGadgetList : public CQXFGadget {
   // the placement (at the alignment's x in the row, y 0), padding and focus colours the list's. The
   // row never holds the focus; the first row becomes the selection. Takes ownership of the gadget.
   i32 addRow(GadgetCreateDesc& desc, CQXFGadget* row);
+  // Rows of the framework's kinds; a label or check box caption is as wide as the list inside.
+  i32 addLabelRow(u16 id, u32 alignment, u16 font, const QXChar* text);
+  i32 addGraphicRow(u16 id, u32 alignment, u16 blob, u8 alpha);
+  i32 addButtonRow(u16 id, u32 alignment, const QXFCapSet& normal, const QXFCapSet& pressed, u16 font,
+                   const QXChar* caption);
+  i32 addCheckboxRow(u16 id, u32 alignment, u16 group, u16 off, u16 on, u8 alpha, i16 gap, u16 font,
+                     const QXChar* caption);
+  i32 addSliderRow(u16 id, u32 alignment, u16 track, u16 thumb, u8 alpha, u8 step);
+  i32 addURLRow(u16 id, u32 alignment, u16 font, u16 normalColour, u16 pressedColour, const QXChar* label,
+                const QXChar* address, const QXChar* altText);
   void clearRows();
   void removeRow(u16 rowId);
   void removeRowAt(u16 index);
@@ -89,6 +100,8 @@ class CQXFGadgetList : public CQXFGadget {
   // Moves the rows' form to the row's slot: content origin at the list's inner origin, `index` rows
   // down, centred in the slot; `screen` chooses screen coordinates over the form's content ones.
   void placeRow(CQXFGadget* row, u16 slot, bool screen);
+  // Back to the rows' place as a whole (the list's inner rectangle), between row visits.
+  void restoreRowsContent();
   void unfocusRows();
   // The selection kept inside the rows shown (after the view moved).
   void pullSelectionIntoView();

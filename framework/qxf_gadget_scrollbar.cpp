@@ -3,11 +3,32 @@
 #include <algorithm>
 
 #include "framework/qxf_events.h"
+#include "framework/qxf_form_record.h"
 #include "framework/qxf_graphics.h"
 
 void QXFDrawFramedBox(CQXFGraphics& graphics, const QXRect& rect, const QXFBoxStyle& style) {
   graphics.fillArea(rect.x, rect.y, rect.width, rect.height, 0, style.fillAlpha, style.fillColour);
   graphics.drawRectOutline(rect.x, rect.y, rect.width, rect.height, 1, style.frameAlpha, style.frameColour);
+}
+
+QXFBoxStyle QXFBoxStyleAt(const QXFGadgetRecord& record, size_t frameAt, size_t fillAt) {
+  QXFBoxStyle style;
+  style.frameAlpha = record.u8At(frameAt);
+  style.frameColour = record.colourAt(frameAt + 1);
+  style.fillAlpha = record.u8At(fillAt);
+  style.fillColour = record.colourAt(fillAt + 1);
+  return style;
+}
+
+QXFScrollBarStyle QXFScrollBarStyleAt(const QXFGadgetRecord& record, size_t at) {
+  QXFScrollBarStyle style;
+  for (u32 i = 0; i < 4; ++i) style.arrows[i] = record.u16At(at + 2 * i);
+  style.arrowAlpha = record.u8At(at + 8);
+  style.trackAlpha = record.u8At(at + 9);
+  style.trackColour = record.colourAt(at + 10);
+  style.thumbAlpha = record.u8At(at + 13);
+  style.thumbColour = record.colourAt(at + 14);
+  return style;
 }
 
 void QXFScrollBar::measure(const CQXFGraphics& graphics, i16 boxWidth, i16 boxHeight) {

@@ -8,6 +8,7 @@
 #include "platform/qx_types.h"
 
 class CQXFGraphics;
+struct QXFGadgetRecord;
 
 // A pen action the scrolling gadgets pass over without acting on it.
 constexpr u32 QXF_PEN_PASS = 32;
@@ -23,6 +24,9 @@ struct QXFBoxStyle {
 // Fills the rectangle, then frames it one pixel thick.
 void QXFDrawFramedBox(CQXFGraphics& graphics, const QXRect& rect, const QXFBoxStyle& style);
 
+// A box as form records store it: frame, then fill, each an alpha and R, G, B at their offsets.
+QXFBoxStyle QXFBoxStyleAt(const QXFGadgetRecord& record, size_t frameAt, size_t fillAt);
+
 enum : u32 { QXF_ARROW_UP = 0, QXF_ARROW_UP_PRESSED = 1, QXF_ARROW_DOWN = 2, QXF_ARROW_DOWN_PRESSED = 3 };
 
 struct QXFScrollBarStyle {
@@ -33,6 +37,10 @@ struct QXFScrollBarStyle {
   u16 thumbColour = 0;
   u8 thumbAlpha = 255;
 };
+
+// A scroll bar as form records store it from the offset: the four arrow blobs, the arrow alpha, then
+// the track and the thumb colours, each an alpha and R, G, B.
+QXFScrollBarStyle QXFScrollBarStyleAt(const QXFGadgetRecord& record, size_t at);
 
 // What a pen action on the bar asks of the view.
 enum class QXFScrollPick : u8 {

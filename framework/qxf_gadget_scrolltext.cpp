@@ -174,16 +174,8 @@ void QXFBuildScrollText(QXFGadgetRecord& record) {
   desc.width = record.layoutSize(24);
   desc.height = record.layoutSize(26);
   desc.font = record.u16At(28);
-  desc.box.frameAlpha = record.u8At(30);
-  desc.box.frameColour = record.colourAt(31);
-  desc.box.fillAlpha = record.u8At(34);
-  desc.box.fillColour = record.colourAt(35);
-  for (u32 i = 0; i < 4; ++i) desc.scroll.arrows[i] = record.u16At(38 + 2 * i);
-  desc.scroll.arrowAlpha = record.u8At(46);
-  desc.scroll.trackAlpha = record.u8At(47);
-  desc.scroll.trackColour = record.colourAt(48);
-  desc.scroll.thumbAlpha = record.u8At(51);
-  desc.scroll.thumbColour = record.colourAt(52);
+  desc.box = QXFBoxStyleAt(record, 30, 34);
+  desc.scroll = QXFScrollBarStyleAt(record, 38);
   if (!record.ok) return;
   record.form.gadgetHandler->addGadget(desc, new CQXFGadgetScrollText(&record.form));
 }

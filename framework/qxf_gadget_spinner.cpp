@@ -401,14 +401,9 @@ void QXFBuildSpinner(QXFGadgetRecord& record) {
   static_cast<GadgetCreateDesc&>(desc) = record.common;
   const QXString text = record.textAt(22);
   desc.text = text.empty() ? nullptr : text.c_str();
-  QXFCapSet* sets[3] = {&desc.normal, &desc.pressed, &desc.focused};
-  for (u32 s = 0; s < 3; ++s) {
-    const size_t at = 24 + 7 * s;
-    sets[s]->left = record.u16At(at);
-    sets[s]->middle = record.u16At(at + 2);
-    sets[s]->right = record.u16At(at + 4);
-    sets[s]->alpha = record.u8At(at + 6);
-  }
+  desc.normal = QXFCapSetAt(record, 24);
+  desc.pressed = QXFCapSetAt(record, 31);
+  desc.focused = QXFCapSetAt(record, 38);
   desc.font = record.u16At(45);
   desc.fixedWidth = record.layoutSize(47);
   desc.highest = record.u8At(49);

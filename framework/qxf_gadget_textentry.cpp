@@ -260,14 +260,8 @@ void QXFBuildTextEntry(QXFGadgetRecord& record) {
   desc.text = text.empty() ? nullptr : text.c_str();
   desc.maxLength = record.u16At(24);
   desc.fieldWidth = record.layoutRequired(26);
-  QXFCapSet* sets[2] = {&desc.normal, &desc.focused};
-  for (u32 s = 0; s < 2; ++s) {
-    const size_t at = 28 + 7 * s;
-    sets[s]->left = record.u16At(at);
-    sets[s]->middle = record.u16At(at + 2);
-    sets[s]->right = record.u16At(at + 4);
-    sets[s]->alpha = record.u8At(at + 6);
-  }
+  desc.normal = QXFCapSetAt(record, 28);
+  desc.focused = QXFCapSetAt(record, 35);
   desc.caret = record.u16At(42);
   desc.flags = record.u8At(44);
   desc.font = record.u16At(45);

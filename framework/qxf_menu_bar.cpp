@@ -7,22 +7,15 @@
 #include "framework/qxf_menu_handler.h"
 #include "platform/qx_status.h"
 
-i32 CQXFMenuBar::load(u16 resourceId, const u8* record, u32 size) {
+i32 CQXFMenuBar::load(u16 resourceId, const u8* record, u32 size) { return loadAt(resourceId, record, size, 0, 0, 0); }
+
+i32 CQXFMenuBar::loadAt(u16 resourceId, const u8* record, u32 size, i16, i16, u8) {
+  // A bar always lies along a screen edge, whoever opens it: its own placement byte says which.
   const i32 status = CQXFMenu::load(resourceId, record, size);
   if (status < 0) return QXFReport(*this, status);
   const u8 placement = size > 1 ? record[1] : 0;
-  const i16 anchor = (placement & QXF_PLACE_ABOVE) ? m_graphics->screenHeight() : 0;
-  return loadAt(resourceId, record, size, 0, anchor, placement);
-}
-
-i32 CQXFMenuBar::loadAt(u16 resourceId, const u8* record, u32 size, i16, i16, u8) {
-  const i32 status = CQXFMenuList::loadAt(resourceId, record, size, 0, 0, 0);
-  if (!m_graphics) return status;
-  // A bar always lies along a screen edge, whoever opens it.
-  m_placement = size > 1 ? record[1] : 0;
-  m_anchorY = (m_placement & QXF_PLACE_ABOVE) ? m_graphics->screenHeight() : 0;
-  layout();
-  return status;
+  const i16 anchorY = (placement & QXF_PLACE_ABOVE) ? m_graphics->screenHeight() : 0;
+  return CQXFMenuList::loadAt(resourceId, record, size, 0, anchorY, placement);
 }
 
 void CQXFMenuBar::layout() {

@@ -1,21 +1,17 @@
 #include "framework/qxf_menu_bar_quick.h"
 
-#include "framework/qxf_error.h"
 #include "framework/qxf_events.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_menu_handler.h"
 #include "platform/qx_status.h"
 
 i32 CQXFMenuBarQuick::load(u16 resourceId, const u8* record, u32 size) {
-  const i32 status = CQXFMenu::load(resourceId, record, size);
-  if (status < 0) return QXFReport(*this, status);
-  const u8 placement = size > 1 ? record[1] : 0;
-  return loadAt(resourceId, record, size, 0, (placement & QXF_PLACE_ABOVE) ? m_graphics->screenHeight() : 0, placement);
+  return loadAt(resourceId, record, size, 0, 0, 0);
 }
 
 i32 CQXFMenuBarQuick::loadAt(u16 resourceId, const u8* record, u32 size, i16 x, i16 y, u8) {
+  // The strip lies along the edge its own record names and shows itself at once.
   const i32 status = CQXFMenuList::loadAt(resourceId, record, size, x, y, size > 1 ? (record[1] & 0x03) : 0);
-  layout();
   CQXFMenu::show(true);
   return status;
 }

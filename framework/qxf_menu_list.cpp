@@ -59,10 +59,13 @@ i32 CQXFMenuList::loadAt(u16 resourceId, const u8* record, u32 size, i16 x, i16 
     item.secondIcon = r.u16be();
     item.icon = r.u16be();
   }
+  layout();
   return QX_OK;
 }
 
 i32 CQXFMenuList::loadAsRoot(u16 resourceId, const u8* record, u32 size) {
+  const i32 status = CQXFMenu::load(resourceId, record, size);
+  if (status < 0) return QXFReport(*this, status);
   u8 flags = size > 1 ? record[1] : 0;
   if (!(flags & 0x0F)) flags |= QXF_PLACE_BELOW | QXF_PLACE_RIGHT;
   const i16 w = m_graphics->screenWidth(), h = m_graphics->screenHeight();

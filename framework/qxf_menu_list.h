@@ -41,6 +41,7 @@ class CQXFMenuList : public CQXFMenu {
  public:
   explicit CQXFMenuList(CQXFObject* owner) : CQXFMenu(owner) {}
 
+  // Reads the list record and lays the menu out.
   i32 loadAt(u16 resourceId, const u8* record, u32 size, i16 x, i16 y, u8 placement) override;
   void setItemFlags(u16 itemId, u16 flags) override;
 

@@ -1,23 +1,11 @@
 #include "framework/qxf_menu_popup.h"
 
-#include "framework/qxf_error.h"
 #include "framework/qxf_events.h"
 #include "framework/qxf_font_manager.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_menu_handler.h"
 #include "platform/qx_status.h"
 
-i32 CQXFMenuPopup::load(u16 resourceId, const u8* record, u32 size) {
-  const i32 status = CQXFMenu::load(resourceId, record, size);
-  if (status < 0) return QXFReport(*this, status);
-  return loadAsRoot(resourceId, record, size);
-}
-
-i32 CQXFMenuPopup::loadAt(u16 resourceId, const u8* record, u32 size, i16 x, i16 y, u8 placement) {
-  const i32 status = CQXFMenuList::loadAt(resourceId, record, size, x, y, placement);
-  layout();
-  return status;
-}
 
 void CQXFMenuPopup::layout() {
   m_selectedRow = QX_NONE;

@@ -8,8 +8,7 @@ class CQXFMenuPopup : public CQXFMenuList {
  public:
   explicit CQXFMenuPopup(CQXFObject* owner) : CQXFMenuList(owner) {}
 
-  i32 load(u16 resourceId, const u8* record, u32 size) override;
-  i32 loadAt(u16 resourceId, const u8* record, u32 size, i16 x, i16 y, u8 placement) override;
+  i32 load(u16 resourceId, const u8* record, u32 size) override { return loadAsRoot(resourceId, record, size); }
   u8 getKind() const override { return 2; }
   i32 handleKey(u16 key, u8 navigation) override;
   i32 handlePen(u32 action, i16 x, i16 y) override;

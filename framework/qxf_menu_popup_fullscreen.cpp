@@ -1,6 +1,5 @@
 #include "framework/qxf_menu_popup_fullscreen.h"
 
-#include "framework/qxf_error.h"
 #include "framework/qxf_events.h"
 #include "framework/qxf_font_manager.h"
 #include "framework/qxf_form.h"
@@ -9,17 +8,6 @@
 #include "framework/qxf_menu_handler.h"
 #include "platform/qx_status.h"
 
-i32 CQXFMenuPopupFullScreen::load(u16 resourceId, const u8* record, u32 size) {
-  const i32 status = CQXFMenu::load(resourceId, record, size);
-  if (status < 0) return QXFReport(*this, status);
-  return loadAsRoot(resourceId, record, size);
-}
-
-i32 CQXFMenuPopupFullScreen::loadAt(u16 resourceId, const u8* record, u32 size, i16 x, i16 y, u8 placement) {
-  const i32 status = CQXFMenuList::loadAt(resourceId, record, size, x, y, placement);
-  layout();
-  return status;
-}
 
 void CQXFMenuPopupFullScreen::setStyle(const MenuStyle& style) {
   m_textRowStyle = style.values[1];

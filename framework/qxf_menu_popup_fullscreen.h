@@ -8,8 +8,7 @@ class CQXFMenuPopupFullScreen : public CQXFMenuList {
  public:
   explicit CQXFMenuPopupFullScreen(CQXFObject* owner) : CQXFMenuList(owner) {}
 
-  i32 load(u16 resourceId, const u8* record, u32 size) override;
-  i32 loadAt(u16 resourceId, const u8* record, u32 size, i16 x, i16 y, u8 placement) override;
+  i32 load(u16 resourceId, const u8* record, u32 size) override { return loadAsRoot(resourceId, record, size); }
   void setStyle(const MenuStyle& style) override;
   u8 getKind() const override { return 3; }
   i32 handleKey(u16 key, u8 navigation) override;

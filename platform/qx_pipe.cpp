@@ -71,27 +71,29 @@ u8* QXGraphicsPipe::start(u16 type, size_t length) {
   return c;
 }
 
-i32 QXGraphicsPipe::addBlob(u16 blobId, i16 x, i16 y, u16 flags, u16 alpha) {
-  if (alpha == 0) return QX_OK;
+u8* QXGraphicsPipe::startBlob(i16 x, i16 y, u16 flags, u16 alpha) {
   u8* c = start(QX_PIPE_BLOB, QX_PIPE_BLOB_SIZE);
-  if (!c) return QX_ERR_FULL;
-  Put<u16>(c, 8, blobId);
-  Put<u16>(c, 16, static_cast<u16>(flags & ~QX_PIPE_BLOB_POINTER));
+  if (!c) return nullptr;
+  Put<u16>(c, 16, flags);
   Put<i16>(c, 18, x);
   Put<i16>(c, 20, y);
   Put<u16>(c, 22, alpha);
+  return c;
+}
+
+i32 QXGraphicsPipe::addBlob(u16 blobId, i16 x, i16 y, u16 flags, u16 alpha) {
+  if (alpha == 0) return QX_OK;
+  u8* c = startBlob(x, y, static_cast<u16>(flags & ~QX_PIPE_BLOB_POINTER), alpha);
+  if (!c) return QX_ERR_FULL;
+  Put<u16>(c, 8, blobId);
   return QX_OK;
 }
 
 i32 QXGraphicsPipe::addBlobPtr(const QXBlob* blob, i16 x, i16 y, u16 flags, u16 alpha) {
   if (alpha == 0) return QX_OK;
-  u8* c = start(QX_PIPE_BLOB, QX_PIPE_BLOB_SIZE);
+  u8* c = startBlob(x, y, static_cast<u16>(flags | QX_PIPE_BLOB_POINTER), alpha);
   if (!c) return QX_ERR_FULL;
   Put<const QXBlob*>(c, 8, blob);
-  Put<u16>(c, 16, static_cast<u16>(flags | QX_PIPE_BLOB_POINTER));
-  Put<i16>(c, 18, x);
-  Put<i16>(c, 20, y);
-  Put<u16>(c, 22, alpha);
   return QX_OK;
 }
 

@@ -60,6 +60,8 @@ class QXGraphicsPipe {
 
  private:
   u8* start(u16 type, size_t length);
+  // A blob command with every field but its blob reference.
+  u8* startBlob(i16 x, i16 y, u16 flags, u16 alpha);
   void execute(const u8* command, u16 type) const;
 
   std::unique_ptr<u8[]> buffer_;

@@ -136,10 +136,10 @@ i32 QXClipCopy(const QXPlane& src, const QXPlane& dst, i16& srcX, i16& srcY, i16
   if (w <= 0 || h <= 0) {
     w = std::max(w, 0);
     h = std::max(h, 0);
-    sx = std::clamp(sx, -32768, 32767);
-    sy = std::clamp(sy, -32768, 32767);
-    dx = std::clamp(dx, -32768, 32767);
-    dy = std::clamp(dy, -32768, 32767);
+    sx = QXClampToI16(sx);
+    sy = QXClampToI16(sy);
+    dx = QXClampToI16(dx);
+    dy = QXClampToI16(dy);
   }
   srcX = static_cast<i16>(sx);
   srcY = static_cast<i16>(sy);

@@ -49,8 +49,6 @@ bool ClipPlanes(const QXPlane* src, const QXPlane* dst, i16& srcX, i16& srcY, i1
   return width > 0 && height > 0;
 }
 
-u8 ClampChannel(i32 v) { return static_cast<u8>(std::clamp(v, 0, 255)); }
-
 }  // namespace
 
 void QXLLFill16BPP(i32 x0, i32 y0, i32 x1, i32 y1, u16 colour, u16 flags, i32 alpha) {
@@ -114,7 +112,7 @@ void QXCopyPlane16Tinted(const QXPlane* src, QXPlane* dst, i16 srcX, i16 srcY, i
       if (m && m[so + i] == 0) continue;
       u8 r, g, b;
       QXSplitRGB565(s[so + i], r, g, b);
-      drow[i] = QXMake565(ClampChannel(r + dr) >> 3, ClampChannel(g + dg) >> 2, ClampChannel(b + db) >> 3);
+      drow[i] = QXMake565(QXClampChannel(r + dr) >> 3, QXClampChannel(g + dg) >> 2, QXClampChannel(b + db) >> 3);
     }
   }
 }

@@ -29,6 +29,8 @@ constexpr u16 QXBlend565(u16 d, u16 c, u32 a) { return QXBlendSpread(QXSpread565
 // min(max, d + floor(c a / 16)) per channel, a = 0..16.
 constexpr u16 QXAdd565(u16 d, u16 c, u32 a) { return QXAddSpread(QXSpread565(d), (QXSpread565(c) * a) >> 4); }
 constexpr u16 QXMake565(u32 r5, u32 g6, u32 b5) { return static_cast<u16>((r5 << 11) | (g6 << 5) | b5); }
+// An 8-bit colour channel computed in 32 bits, held to 0..255.
+constexpr u8 QXClampChannel(i32 v) { return static_cast<u8>(v < 0 ? 0 : v > 255 ? 255 : v); }
 
 void QXLLFill16BPP(i32 x0, i32 y0, i32 x1, i32 y1, u16 colour, u16 flags, i32 alpha);
 void QXGradientFillRect16(i32 x0, i32 y0, i32 x1, i32 y1, u16 topColour, u16 bottomColour, u16 flags, i32 alpha);

@@ -27,3 +27,8 @@ constexpr u32 QXFourCC(const char (&code)[5]) {
 
 // 0xFFFF stands for "none" in ids, blob ids, fonts, colours and sizes.
 constexpr u16 QX_NONE = 0xFFFF;
+
+// A value computed in 32 bits, held to the 16-bit signed range that coordinates and sizes are kept in.
+constexpr i16 QXClampToI16(i32 value) {
+  return static_cast<i16>(value < INT16_MIN ? INT16_MIN : value > INT16_MAX ? INT16_MAX : value);
+}

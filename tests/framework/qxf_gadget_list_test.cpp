@@ -62,6 +62,16 @@ TEST_F(ListTest, AnEmptyListShowsOneRowAndSelectsNothing) {
   EXPECT_EQ(list->handleKey(QXF_VK_DOWN, 1), QX_NOT_HANDLED);
 }
 
+TEST_F(ListTest, RowsOfNoHeightStillStepByAPixel) {
+  build(0);
+  addRows(2, 0);
+  EXPECT_EQ(list->rowPitch(), 1);
+  EXPECT_EQ(list->handlePen(QXF_PEN_UP, kListX + 10, kListY), QX_HANDLED);
+  EXPECT_EQ(list->selectedRow(), 0);
+  list->handleKey(QXF_VK_DOWN, 1);
+  stand.formApp().forms().drawForms();
+}
+
 TEST_F(ListTest, RowsBelongToTheListsOwnForm) {
   build(30);
   addRows(2, 10);
@@ -255,6 +265,26 @@ TEST_F(ListTest, RowsTallerThanTheListKeepTheSelectionOnTop) {
   EXPECT_EQ(list->firstVisibleRow(), 1);
   stand.formApp().forms().drawForms();
   EXPECT_EQ(list->firstVisibleRow(), 1);
+}
+
+TEST_F(ListTest, EnterOnACheckBoxRowTogglesItAndOnlyTheListsEventReachesTheForm) {
+  build(60);
+  ASSERT_EQ(list->addLabelRow(200, 0, kFont, u"AB"), 0);
+  ASSERT_EQ(list->addCheckboxRow(201, 0, QX_NONE, kCapBlob, kKeyBlob, 255, 2, kFont, u"A"), 0);
+  ASSERT_EQ(list->addGraphicRow(202, 1, kCapBlob, 255), 0);
+  EXPECT_EQ(list->rowCount(), 3);
+  i16 tallest = 0;
+  for (u16 i = 0; i < 3; ++i) tallest = std::max(tallest, list->getRowGadgetAt(i)->rect().height);
+  EXPECT_EQ(list->rowPitch(), tallest);
+  list->handleKey(QXF_VK_DOWN, 1);
+  EXPECT_EQ(list->handleKey(QXF_VK_ENTER, 1), QX_HANDLED);
+  EXPECT_EQ(list->getRowValue(201), 1u);
+  ASSERT_EQ(form->commands.size(), 1u);
+  EXPECT_EQ(form->commands[0].code, QXF_CONTROL_LIST_ROW);
+  EXPECT_EQ(form->commands[0].listRowGadgetId, 201);
+  list->setRowText(200, u"BA");
+  EXPECT_EQ(std::u16string(list->getRowText(200)), u"BA");
+  stand.formApp().forms().drawForms();
 }
 
 }  // namespace

@@ -17,10 +17,10 @@ struct SpinnerTest : ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(stand.start(), 0);
     FormSpinnerBody body;
-    body.normal.blobs[0] = body.normal.blobs[2] = kCapBlob;
-    body.normal.blobs[1] = kMiddleBlob;
-    body.pressed.blobs[0] = kArrowBlob + 1;
-    body.pressed.blobs[2] = kArrowBlob + 3;
+    body.normal.left = body.normal.right = kCapBlob;
+    body.normal.middle = kMiddleBlob;
+    body.pressed.left = kArrowBlob + 1;
+    body.pressed.right = kArrowBlob + 3;
     body.font = kFont;
     body.highest = 4;
     form = stand.push({Record(kSpinnerId, 13, kX, 0, WriteSpinnerBody(body))}, 200, 36, 0);
@@ -160,6 +160,29 @@ TEST_F(SpinnerTest, SavedStateComesBackAndAStoredIndexPastTheItemsIsClamped) {
   EXPECT_EQ(text(), u"AA");
   spinner->handleKey(QXF_VK_RIGHT, 1);
   EXPECT_EQ(spinner->getValue(), 0u);
+}
+
+TEST(SpinnerFont, ADropDownWithoutAFontShowsNoRows) {
+  ViewStand stand;
+  ASSERT_EQ(stand.start(), 0);
+  FormSpinnerBody body;
+  body.normal = {kCapBlob, kArrowBlob + 10, kCapBlob, 255};  // a middle blob that does not exist
+  ViewForm* form = stand.push({Record(kSpinnerId, 13, 0, 0, WriteSpinnerBody(body))}, 200, 100, 0);
+  ASSERT_NE(form, nullptr);
+  auto* spinner = static_cast<CQXFGadgetSpinner*>(form->gadgetHandler->findNode(kSpinnerId));
+  spinner->setText(u"AB");
+  EXPECT_EQ(spinner->rect().width, 20);
+  spinner->enableDropDown(SpinnerDropDownStyle{});
+  spinner->addItem(u"A");
+  spinner->addItem(u"B");
+  EXPECT_EQ(spinner->rowHeight(), 0);
+  EXPECT_EQ(spinner->visibleRows(), 0);
+  spinner->handleKey(QXF_VK_ENTER, 1);
+  ASSERT_TRUE(spinner->dropDownOpen());
+  const QXRect list = spinner->listRect();
+  spinner->handlePen(QXF_PEN_UP, static_cast<i16>(list.x + 2), static_cast<i16>(list.y + 2));
+  spinner->handleKey(QXF_VK_DOWN, 1);
+  stand.formApp().forms().drawForms();
 }
 
 }  // namespace

@@ -19,8 +19,10 @@ void trackAndThumb(QXByteWriter& w, const FormScrollSpec& s) {
   colour(w, s.thumb);
 }
 
-void caps(QXByteWriter& w, const FormCapsSpec& c) {
-  for (u16 blob : c.blobs) w.u16be(blob);
+void caps(QXByteWriter& w, const CapSkinSpec& c) {
+  w.u16be(c.left);
+  w.u16be(c.middle);
+  w.u16be(c.right);
   w.u8v(c.alpha);
 }
 

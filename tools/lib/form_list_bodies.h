@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/qx_types.h"
+#include "tools/lib/gadget_record_writer.h"
 
 // Alpha, then red, green and blue.
 struct FormColourSpec {
@@ -20,11 +21,6 @@ struct FormScrollSpec {
   FormColourSpec thumb;
 };
 
-struct FormCapsSpec {
-  u16 blobs[3] = {QX_NONE, QX_NONE, QX_NONE};  // left, middle, right
-  u8 alpha = 255;
-};
-
 struct FormListBody {
   u16 width = 0;
   u16 height = 0;
@@ -38,7 +34,7 @@ struct FormTextEntryBody {
   u16 text = QX_NONE;
   u16 maxLength = 0;
   u16 fieldWidth = 0;
-  FormCapsSpec normal, focused;
+  CapSkinSpec normal, focused;
   u16 caret = QX_NONE;
   u8 flags = 0;
   u16 font = QX_NONE;
@@ -81,7 +77,7 @@ struct FormTableBody {
 
 struct FormSpinnerBody {
   u16 text = QX_NONE;
-  FormCapsSpec normal, pressed, focused;
+  CapSkinSpec normal, pressed, focused;
   u16 font = QX_NONE;
   u16 fixedWidth = QX_NONE;
   u8 highest = 0;
