@@ -104,8 +104,7 @@ void CQXFGadgetList::layout() {
     m_bar.measure(*m_graphics, m_rect.width, m_rect.height);
     m_innerWidth = static_cast<i16>(m_innerWidth - m_bar.width);
   }
-  m_rows->content = QXRect{static_cast<i16>(m_rect.x + m_innerX), static_cast<i16>(m_rect.y + m_innerY), m_innerWidth,
-                           m_rect.height};
+  restoreRowsContent();
   if (m_selected != QX_NONE) {
     // A row taller than the list leaves none wholly shown: the selection is then the top row.
     const u16 shown = std::max<u16>(m_visibleRows, 1);
@@ -113,6 +112,11 @@ void CQXFGadgetList::layout() {
     else if (m_selected >= m_firstVisible + shown) m_firstVisible = static_cast<u16>(m_selected - shown + 1);
   }
   invalidate();
+}
+
+void CQXFGadgetList::restoreRowsContent() {
+  m_rows->content = QXRect{static_cast<i16>(m_rect.x + m_innerX), static_cast<i16>(m_rect.y + m_innerY), m_innerWidth,
+                           m_rect.height};
 }
 
 void CQXFGadgetList::placeRow(CQXFGadget* r, u16 slot, bool screen) {
@@ -130,6 +134,7 @@ void CQXFGadgetList::tick() {
     placeRow(r, slot, true);
     r->tick();
   }
+  restoreRowsContent();
 }
 
 i32 CQXFGadgetList::draw(const QXRect& screen, u8 fade) {
@@ -161,6 +166,7 @@ i32 CQXFGadgetList::draw(const QXRect& screen, u8 fade) {
     placeRow(r, slot, true);
     r->drawGadget(fade);
   }
+  restoreRowsContent();
   return QX_OK;
 }
 
@@ -184,11 +190,14 @@ i32 CQXFGadgetList::handleKey(u16 key, u8 navigation) {
     if (!selected) return QX_HANDLED;
     placeRow(selected, static_cast<u16>(m_selected - m_firstVisible), true);
     selected->handleKey(key, navigation);
+    restoreRowsContent();
     return notifyRowChosen();
   }
   if (!selected) return QX_NOT_HANDLED;
   placeRow(selected, static_cast<u16>(m_selected - m_firstVisible), true);
-  return selected->handleKey(key, navigation);
+  const i32 answer = selected->handleKey(key, navigation);
+  restoreRowsContent();
+  return answer;
 }
 
 void CQXFGadgetList::pullSelectionIntoView() {
@@ -261,6 +270,7 @@ i32 CQXFGadgetList::handlePen(u32 action, i16 x, i16 y) {
                                     static_cast<i16>(y - m_rows->content.y));
     if (answer == QX_HANDLED) taken = true;
   }
+  restoreRowsContent();
   if (m_selected != QX_NONE && action == QXF_PEN_UP && !taken) notifyRowChosen();
   invalidate();
   return QX_HANDLED;

@@ -100,6 +100,8 @@ class CQXFGadgetList : public CQXFGadget {
   // Moves the rows' form to the row's slot: content origin at the list's inner origin, `index` rows
   // down, centred in the slot; `screen` chooses screen coordinates over the form's content ones.
   void placeRow(CQXFGadget* row, u16 slot, bool screen);
+  // Back to the rows' place as a whole (the list's inner rectangle), between row visits.
+  void restoreRowsContent();
   void unfocusRows();
   // The selection kept inside the rows shown (after the view moved).
   void pullSelectionIntoView();

@@ -31,6 +31,8 @@ class CQXFGadgetScrollText : public CQXFGadget {
   void setValue(u32 value) override;
   void setText(const QXChar* text) override;
   void replaceInText(const QXChar* pattern, const QXChar* value) override;
+  // The form hands the gadget out by id (the game fills and reads it through that).
+  CQXFGadget* getSelf() override { return this; }
 
   u16 firstVisibleLine() const { return m_firstLine; }
   u16 visibleLines() const { return m_visibleLines; }

@@ -43,6 +43,8 @@ class CQXFGadgetSpinner : public CQXFGadget {
   void setValue(u32 index) override;
   void setText(const QXChar* text) override;
   void replaceInText(const QXChar* pattern, const QXChar* value) override;
+  // The form hands the gadget out by id (the game fills and reads it through that).
+  CQXFGadget* getSelf() override { return this; }
 
   void enableDropDown(const SpinnerDropDownStyle& style);
   void addItem(const QXChar* text);

@@ -54,6 +54,8 @@ class CQXFGadgetTable : public CQXFGadget {
   const QXChar* getText() override { return nullptr; }
   void setText(const QXChar*) override {}
   void replaceInText(const QXChar*, const QXChar*) override {}
+  // The form hands the gadget out by id (the game fills and reads it through that).
+  CQXFGadget* getSelf() override { return this; }
 
   // Appends an empty row (the first becomes the selection); its index.
   u16 addRow();

@@ -43,6 +43,8 @@ class CQXFGadgetTextEntry : public CQXFGadget {
   void setValue(u32 value) override;
   void setText(const QXChar* text) override;
   void replaceInText(const QXChar* pattern, const QXChar* value) override;
+  // The form hands the gadget out by id (the game fills and reads it through that).
+  CQXFGadget* getSelf() override { return this; }
 
   u16 caret() const { return m_caret; }
   u16 length() const { return m_text ? static_cast<u16>(m_text->size()) : 0; }

@@ -62,6 +62,16 @@ TEST_F(ListTest, AnEmptyListShowsOneRowAndSelectsNothing) {
   EXPECT_EQ(list->handleKey(QXF_VK_DOWN, 1), QX_NOT_HANDLED);
 }
 
+TEST_F(ListTest, RowsOfNoHeightStillStepByAPixel) {
+  build(0);
+  addRows(2, 0);
+  EXPECT_EQ(list->rowPitch(), 1);
+  EXPECT_EQ(list->handlePen(QXF_PEN_UP, kListX + 10, kListY), QX_HANDLED);
+  EXPECT_EQ(list->selectedRow(), 0);
+  list->handleKey(QXF_VK_DOWN, 1);
+  stand.formApp().forms().drawForms();
+}
+
 TEST_F(ListTest, RowsBelongToTheListsOwnForm) {
   build(30);
   addRows(2, 10);

@@ -162,4 +162,27 @@ TEST_F(SpinnerTest, SavedStateComesBackAndAStoredIndexPastTheItemsIsClamped) {
   EXPECT_EQ(spinner->getValue(), 0u);
 }
 
+TEST(SpinnerFont, ADropDownWithoutAFontShowsNoRows) {
+  ViewStand stand;
+  ASSERT_EQ(stand.start(), 0);
+  FormSpinnerBody body;
+  body.normal = {kCapBlob, kArrowBlob + 10, kCapBlob, 255};  // a middle blob that does not exist
+  ViewForm* form = stand.push({Record(kSpinnerId, 13, 0, 0, WriteSpinnerBody(body))}, 200, 100, 0);
+  ASSERT_NE(form, nullptr);
+  auto* spinner = static_cast<CQXFGadgetSpinner*>(form->gadgetHandler->findNode(kSpinnerId));
+  spinner->setText(u"AB");
+  EXPECT_EQ(spinner->rect().width, 20);
+  spinner->enableDropDown(SpinnerDropDownStyle{});
+  spinner->addItem(u"A");
+  spinner->addItem(u"B");
+  EXPECT_EQ(spinner->rowHeight(), 0);
+  EXPECT_EQ(spinner->visibleRows(), 0);
+  spinner->handleKey(QXF_VK_ENTER, 1);
+  ASSERT_TRUE(spinner->dropDownOpen());
+  const QXRect list = spinner->listRect();
+  spinner->handlePen(QXF_PEN_UP, static_cast<i16>(list.x + 2), static_cast<i16>(list.y + 2));
+  spinner->handleKey(QXF_VK_DOWN, 1);
+  stand.formApp().forms().drawForms();
+}
+
 }  // namespace

@@ -197,6 +197,25 @@ TEST_F(TableTest, ACutRecordKeepsTheWholeRowsOnly) {
   EXPECT_EQ(table->selectedRow(), 0);
 }
 
+TEST(TableRecord, RowsOfNoHeightStillTakeThePen) {
+  ViewStand stand;
+  ASSERT_EQ(stand.start(), 0);
+  FormTableBody body;
+  body.width = 100;
+  body.height = 3;
+  body.rowsShown = 4;
+  body.columns = {{100, 0, 0}};
+  ViewForm* form = stand.push({Record(kTableId, 12, 0, 0, WriteTableBody(body))});
+  ASSERT_NE(form, nullptr);
+  auto* table = static_cast<CQXFGadgetTable*>(form->gadgetHandler->findNode(kTableId));
+  ASSERT_EQ(table->rowHeight(), 0);
+  table->addRow();
+  table->addRow();
+  EXPECT_EQ(table->handlePen(QXF_PEN_UP, 50, 2), QX_HANDLED);
+  EXPECT_EQ(table->selectedRow(), 0);
+  stand.formApp().forms().drawForms();
+}
+
 TEST(TableRecord, NoRowsShownBuildsNoTable) {
   ViewStand stand;
   ASSERT_EQ(stand.start(), 0);

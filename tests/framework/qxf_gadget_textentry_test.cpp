@@ -1,5 +1,9 @@
 #include "framework/qxf_gadget_textentry.h"
 
+#include "framework/qxf_gadget_keyboard.h"
+#include "framework/qxf_ui_metrics.h"
+#include "host/host_time.h"
+
 #include <gtest/gtest.h>
 
 #include "qxf_gadget_scrollbar_stand.h"
@@ -165,6 +169,56 @@ TEST_F(TextEntryTest, ARestoredTextKeepsTheFieldsCapacity) {
   ASSERT_EQ(RestoreState(*entry, saved), QX_OK);
   EXPECT_EQ(text(), u"BA");
   EXPECT_EQ(entry->caret(), 2);
+}
+
+TEST_F(TextEntryTest, TheOnScreenKeyboardTypesIntoTheField) {
+  FormTextEntryBody entryBody;
+  entryBody.maxLength = 10;
+  entryBody.fieldWidth = 100;
+  entryBody.flags = QXF_ENTRY_LETTERS;
+  entryBody.font = kFont;
+  FormKeyboardBody keys;
+  keys.columns = 2;
+  keys.rows = 1;
+  keys.cellWidth = 20;
+  keys.cellHeight = 20;
+  keys.font = kFont;
+  FormKeySpec a, shift;
+  a.character = 'a';
+  a.shifted = 'A';
+  shift.column = 1;
+  shift.character = 16;
+  keys.keys = {a, shift};
+  form = stand.push({Record(kEntryId, 5, 0, 0, WriteTextEntryBody(entryBody)),
+                     Record(6, 6, 0, 40, WriteKeyboardBody(keys))},
+                    200, 100, 0);
+  ASSERT_NE(form, nullptr);
+  entry = static_cast<CQXFGadgetTextEntry*>(form->gadgetHandler->findNode(kEntryId));
+  auto* keyboard = static_cast<CQXFGadgetKeyboard*>(form->getGadget(6));
+  ASSERT_NE(keyboard, nullptr);
+  for (u8 column : {0, 1, 0}) keyboard->typeKey(column, 0);
+  EXPECT_EQ(text(), u"AA");  // the field's filter makes capitals of small letters too
+  form->handleKey(u'a', 0, 0);
+  EXPECT_EQ(text(), u"AAA");
+}
+
+TEST_F(TextEntryTest, TheCaretBlinksWithTheFrameClock) {
+  build(1);
+  EXPECT_TRUE(entry->caretShown());
+  const u32 start = GetTickCount();
+  int changes = 0;
+  bool shown = true;
+  for (int frame = 1; frame <= 40; ++frame) {
+    HostAdvanceVirtualClock(50);
+    stand.app->getClock()->update();
+    entry->tick();
+    if (entry->caretShown() != shown) {
+      shown = !shown;
+      ++changes;
+    }
+  }
+  EXPECT_GT(GetTickCount() - start, 0u);
+  EXPECT_GE(changes, 4);  // two seconds at 0.4 s shown and 0.4 s hidden
 }
 
 }  // namespace
