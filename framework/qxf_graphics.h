@@ -8,6 +8,7 @@
 #include "framework/qxf_graphics_grid.h"
 #include "framework/qxf_object.h"
 #include "platform/qx_plane.h"
+#include "platform/qx_raster.h"
 
 struct QXBlob;
 struct QXFScreenMode;
@@ -31,9 +32,7 @@ class CQXFGraphics : public CQXFObject {
   i16 screenHeight() const { return static_cast<i16>(m_grid.screenHeight()); }
   i16 deviceWidth() const;
   i16 deviceHeight() const;
-  static u16 makeColour(u8 r, u8 g, u8 b) {
-    return static_cast<u16>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
-  }
+  static u16 makeColour(u8 r, u8 g, u8 b) { return QXMake565(r >> 3, g >> 2, b >> 3); }
 
   // Planes.
   i32 loadPlane(u16 id, i32 arg = 0);

@@ -20,8 +20,8 @@ class CQXFPreferences : public CQXFObject {
   // 0 when the record was read; -4 when it is missing, of another size, fails its checksum or cannot
   // be read (the defaults are then in force); -9 without memory.
   i32 load();
-  // 0, -4 when the record would hold nothing beyond its checksum, -9 without memory, or the write's
-  // status.
+  // 0, -4 when the record would hold nothing beyond its checksum, -9 without memory, or the status of
+  // a failing count, serialisation or write.
   i32 save();
 
   u16 prefId() const { return m_prefId; }
