@@ -100,7 +100,7 @@ void CQXFGadgetList::layout() {
   m_innerX = m_padding;
   m_innerY = 1;
   m_innerWidth = static_cast<i16>(m_rect.width - 2 * m_padding);
-  if (m_flags & QXF_LIST_SCROLL_BAR) {
+  if ((m_flags & QXF_LIST_SCROLL_BAR) && m_graphics) {
     m_bar.measure(*m_graphics, m_rect.width, m_rect.height);
     m_innerWidth = static_cast<i16>(m_innerWidth - m_bar.width);
   }

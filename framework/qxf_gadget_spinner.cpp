@@ -50,6 +50,7 @@ void CQXFGadgetSpinner::layout() {
 }
 
 void CQXFGadgetSpinner::measure() {
+  if (!m_fonts || !m_graphics) return;  // not created yet
   i32 width = 0, height = 0, textWidth = 0;
   const bool withText = m_text && !m_text->empty();
   if (m_font != QX_NONE) {
@@ -73,7 +74,7 @@ void CQXFGadgetSpinner::measure() {
 }
 
 void CQXFGadgetSpinner::measureDropDown() {
-  if (!m_dropDown) return;
+  if (!m_dropDown || !m_fonts || !m_graphics) return;
   m_firstRow = 0;
   m_visibleRows = 0;
   m_rowX = 2;

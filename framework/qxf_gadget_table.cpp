@@ -57,7 +57,7 @@ void CQXFGadgetTable::layout() {
   m_rect.x = QXFAlignedX(m_x.position, m_rect.width, m_alignment);
   m_rect.y = m_y.position;
   m_innerWidth = static_cast<i16>(m_rect.width - 2 * m_marginX);
-  if (scrollBarShown()) {
+  if (scrollBarShown() && m_graphics) {
     m_bar.measure(*m_graphics, m_rect.width, m_rect.height);
     m_innerWidth = static_cast<i16>(m_innerWidth - m_bar.width);
   }
