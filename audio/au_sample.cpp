@@ -9,9 +9,7 @@ QXSample::~QXSample() {
 }
 
 void QXSample::dropResource() {
-  if (!resource_) return;
-  resource_->release();
-  delete resource_;
+  QXDisposeResource(resource_);
   resource_ = nullptr;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/qx_blob_local.h"
 #include "platform/qx_bytes.h"
 #include "platform/qx_lz.h"
+#include "platform/qx_raster.h"
 #include "platform/qx_resource.h"
 #include "platform/qx_screen.h"
 #include "platform/qx_shell.h"
@@ -230,19 +231,17 @@ std::unique_ptr<QXBlobSet> QXBlobSet::clone(i16 firstBlobId) const {
 
 namespace {
 
-u8 clampChannel(i32 value) { return static_cast<u8>(std::clamp(value, 0, 255)); }
-
 u16 tint565(u16 p, i8 red, i8 green, i8 blue) {
-  const u8 r = clampChannel(((p >> 8) & 0xF8) + red);
-  const u8 gr = clampChannel(((p >> 3) & 0xFC) + green);
-  const u8 b = clampChannel(((p << 3) & 0xF8) + blue);
+  const u8 r = QXClampChannel(((p >> 8) & 0xF8) + red);
+  const u8 gr = QXClampChannel(((p >> 3) & 0xFC) + green);
+  const u8 b = QXClampChannel(((p << 3) & 0xF8) + blue);
   return static_cast<u16>((r >> 3) << 11 | (gr >> 2) << 5 | (b >> 3));
 }
 
 u16 tint4444(u16 p, i8 red, i8 green, i8 blue) {
-  const u8 r = clampChannel(((p >> 8) & 0xF0) + red);
-  const u8 gr = clampChannel(((p >> 4) & 0xF0) + green);
-  const u8 b = clampChannel((p & 0xF0) + blue);
+  const u8 r = QXClampChannel(((p >> 8) & 0xF0) + red);
+  const u8 gr = QXClampChannel(((p >> 4) & 0xF0) + green);
+  const u8 b = QXClampChannel((p & 0xF0) + blue);
   return static_cast<u16>((r >> 4) << 12 | (gr >> 4) << 8 | (b & 0xF0) | (p & 0x000F));
 }
 
