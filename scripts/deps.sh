@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the game and the tests need: with apt-get when run as root,
-# otherwise it prints the apt-get line to run.
+# Installs the Debian packages the build, the game and the tests (--tests) or the libFuzzer run (--fuzz)
+# need: with apt-get when run as root, otherwise it prints the apt-get line to run.
 set -euo pipefail
 
 packages=(
@@ -8,10 +8,16 @@ packages=(
   libsdl2-dev zlib1g-dev libfreetype-dev fonts-dejavu-core libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
-if [ "${1:-}" = "--tests" ]; then
-  # Independent tools the tests cross-check against, and a display for the window smoke run.
-  packages+=(xvfb xauth libjpeg62-turbo-dev libjpeg-turbo-progs libopenmpt-dev libpalm-perl liblz4-dev)
-fi
+case "${1:-}" in
+  --tests)
+    # Independent tools the tests cross-check against, and a display for the window smoke run.
+    packages+=(xvfb xauth libjpeg62-turbo-dev libjpeg-turbo-progs libopenmpt-dev libpalm-perl liblz4-dev)
+    ;;
+  --fuzz)
+    # clang brings libFuzzer with it.
+    packages+=(clang)
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

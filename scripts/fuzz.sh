@@ -5,6 +5,7 @@
 #   scripts/fuzz.sh [seconds per target, default 60] [target ...]   (targets: names of fuzz/*.cpp)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/deps.sh --fuzz
 root=$(pwd)
 seconds=${1:-60}
 [ $# -gt 0 ] && shift
