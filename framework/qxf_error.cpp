@@ -28,9 +28,9 @@ i32 QXFReportAt(const CQXFObject& from, const char* file, i32 line, i32 status) 
   return status;
 }
 
-i32 QXFReport(const CQXFObject& from, i32 status, std::source_location where) {
+i32 QXFReport(const CQXFObject& from, i32 status, const char* file, int line) {
   if (status >= 0) return status;
   char name[64];
-  QXFSourceName(name, sizeof name, where.file_name());
-  return QXFReportAt(from, name, static_cast<i32>(where.line()), status);
+  QXFSourceName(name, sizeof name, file);
+  return QXFReportAt(from, name, line, status);
 }

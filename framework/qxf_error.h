@@ -3,15 +3,14 @@
 // failure reads in one line: `return QXFReport(*this, QX_ERR_NO_MEMORY);`.
 #pragma once
 
-#include <source_location>
-
 #include "platform/qx_types.h"
 
 class CQXFObject;
 
 // Reports only a negative status; the application is `from` itself or its nearest ancestor of type 1.
-// Without an application nothing is reported. Returns the status unchanged.
-i32 QXFReport(const CQXFObject& from, i32 status, std::source_location where = std::source_location::current());
+// Without an application nothing is reported. Returns the status unchanged. The file and line default
+// to the caller's through the compiler's builtins, which clang 14 has but not std::source_location.
+i32 QXFReport(const CQXFObject& from, i32 status, const char* file = __builtin_FILE(), int line = __builtin_LINE());
 // The same with a file name and line of the caller's choosing, for reports whose line is fixed.
 i32 QXFReportAt(const CQXFObject& from, const char* file, i32 line, i32 status);
 
