@@ -12,10 +12,7 @@
 #include "framework/qxf_state_stream.h"
 #include "platform/qx_status.h"
 
-CQXFGadgetCheckbox::CQXFGadgetCheckbox() {
-  setName("gdtChkBox");
-  m_focusable = 1;
-}
+CQXFGadgetCheckbox::CQXFGadgetCheckbox() : CQXFGadgetCheckbox(nullptr) {}
 
 CQXFGadgetCheckbox::CQXFGadgetCheckbox(CQXFObject* owner) : CQXFGadget(owner) {
   setName("gdtChkBox");
