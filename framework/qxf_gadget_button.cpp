@@ -12,10 +12,7 @@
 #include "framework/qxf_state_stream.h"
 #include "platform/qx_status.h"
 
-CQXFGadgetButton::CQXFGadgetButton() {
-  setName("gdtButton");
-  m_focusable = 1;
-}
+CQXFGadgetButton::CQXFGadgetButton() : CQXFGadgetButton(nullptr) {}
 
 CQXFGadgetButton::CQXFGadgetButton(CQXFObject* owner) : CQXFGadget(owner) {
   setName("gdtButton");

@@ -12,10 +12,7 @@
 #include "framework/qxf_state_stream.h"
 #include "platform/qx_status.h"
 
-CQXFGadgetCheckbox::CQXFGadgetCheckbox() {
-  setName("gdtChkBox");
-  m_focusable = 1;
-}
+CQXFGadgetCheckbox::CQXFGadgetCheckbox() : CQXFGadgetCheckbox(nullptr) {}
 
 CQXFGadgetCheckbox::CQXFGadgetCheckbox(CQXFObject* owner) : CQXFGadget(owner) {
   setName("gdtChkBox");
@@ -60,8 +57,7 @@ void CQXFGadgetCheckbox::measure() {
     const i32 area = m_givenTextWidth != QX_NONE
                          ? m_givenTextWidth
                          : QXFRoomBeside(m_x.position, m_form->contentRect().width, m_alignment);
-    const i32 wrap = std::clamp(area - boxWidth - m_gap, -32768, 32767);
-    m_lines.measure(*m_fonts, m_text->c_str(), m_font, static_cast<i16>(wrap));
+    m_lines.measure(*m_fonts, m_text->c_str(), m_font, QXClampToI16(area - boxWidth - m_gap));
     m_textWidth = m_lines.width();
     m_textHeight = m_lines.height();
     if (m_givenTextHeight != QX_NONE && m_textHeight > static_cast<i32>(m_givenTextHeight)) {

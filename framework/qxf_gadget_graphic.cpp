@@ -10,10 +10,7 @@
 #include "framework/qxf_state_stream.h"
 #include "platform/qx_status.h"
 
-CQXFGadgetGraphic::CQXFGadgetGraphic() {
-  setName("gdtGrphc");
-  m_value = QX_NONE;
-}
+CQXFGadgetGraphic::CQXFGadgetGraphic() : CQXFGadgetGraphic(nullptr) {}
 
 CQXFGadgetGraphic::CQXFGadgetGraphic(CQXFObject* owner) : CQXFGadget(owner) {
   setName("gdtGrphc");

@@ -51,7 +51,7 @@ void CQXFGadgetLabel::measure() {
   m_lines.clear();
   i32 textHeight = 0;
   if (m_text && !m_text->empty()) {
-    m_lines.measure(*m_fonts, m_text->c_str(), m_font, static_cast<i16>(std::clamp(width, -32768, 32767)));
+    m_lines.measure(*m_fonts, m_text->c_str(), m_font, QXClampToI16(width));
     width = m_lines.width();
     textHeight = m_lines.height();
   } else {

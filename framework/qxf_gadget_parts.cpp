@@ -9,22 +9,17 @@
 #include "framework/qxf_state_stream.h"
 #include "platform/qx_status.h"
 
-namespace {
-
-i16 Clamp16(i32 value) { return static_cast<i16>(std::clamp<i32>(value, -32768, 32767)); }
-
-}  // namespace
 
 i16 QXFAlignedX(i16 x, i16 width, u32 alignment) {
-  if (alignment == 2) return Clamp16(x - width);
-  if (alignment == 1) return Clamp16(x - width / 2);
+  if (alignment == 2) return QXClampToI16(x - width);
+  if (alignment == 1) return QXClampToI16(x - width / 2);
   return x;
 }
 
 i16 QXFRoomBeside(i16 x, i16 contentWidth, u32 alignment) {
   if (alignment == 2) return x;
   if (alignment == 1 && x < contentWidth / 2) return x;
-  return Clamp16(contentWidth - x);
+  return QXClampToI16(contentWidth - x);
 }
 
 QXFCapSet QXFCapSetAt(const QXFGadgetRecord& record, size_t offset) {
@@ -39,7 +34,7 @@ u32 QXFMiddleCount(i32 span, i16 middleWidth) {
 i16 QXFCapStripWidth(const CQXFGraphics& graphics, const QXFCapSet& set, i32 span) {
   const i16 middle = graphics.blobWidth(set.middle);
   const i64 middles = static_cast<i64>(QXFMiddleCount(span, middle)) * middle;
-  return Clamp16(static_cast<i32>(std::min<i64>(
+  return QXClampToI16(static_cast<i32>(std::min<i64>(
       graphics.blobWidth(set.left) + graphics.blobWidth(set.right) + middles, 32767)));
 }
 
@@ -51,10 +46,10 @@ void QXFDrawCapStrip(CQXFGraphics& graphics, const QXFCapSet& set, i16 x, i16 y,
   const i16 step = graphics.blobWidth(set.middle);
   if (set.middle != QX_NONE && step > 0) {
     for (i32 at = x + graphics.blobWidth(set.left); at < rightX; at += step) {
-      graphics.drawBlob(set.middle, Clamp16(at), y, 0, alpha);
+      graphics.drawBlob(set.middle, QXClampToI16(at), y, 0, alpha);
     }
   }
-  graphics.drawBlob(set.right, Clamp16(rightX), y, 0, alpha);
+  graphics.drawBlob(set.right, QXClampToI16(rightX), y, 0, alpha);
 }
 
 QXFPress QXFPressTracker::onPen(u32 action, bool inside) {
@@ -96,14 +91,14 @@ void QXFTextBlock::measure(CQXFFontManager& fonts, const QXChar* text, u16 font,
     while (*rest == u' ') ++rest;
     if (*rest == u'\n') ++rest;
   }
-  m_width = Clamp16(widest);
-  m_height = Clamp16(height);
+  m_width = QXClampToI16(widest);
+  m_height = QXClampToI16(height);
 }
 
 void QXFTextBlock::draw(CQXFFontManager& fonts, i16 x, i16 y, i16 width, i16 bottom, i32 align, u8 alpha) const {
   i32 lineY = y;
   for (const QXString& text : m_lines) {
-    fonts.drawText(text.c_str(), x, Clamp16(lineY), width, align, m_font, alpha);
+    fonts.drawText(text.c_str(), x, QXClampToI16(lineY), width, align, m_font, alpha);
     lineY += m_lineHeight;
     if (lineY > bottom) break;
   }

@@ -12,10 +12,7 @@
 #include "framework/qxf_state_stream.h"
 #include "platform/qx_status.h"
 
-CQXFGadgetSliderbar::CQXFGadgetSliderbar() {
-  setName("gdtSdrbr");
-  m_focusable = 1;
-}
+CQXFGadgetSliderbar::CQXFGadgetSliderbar() : CQXFGadgetSliderbar(nullptr) {}
 
 CQXFGadgetSliderbar::CQXFGadgetSliderbar(CQXFObject* owner) : CQXFGadget(owner) {
   setName("gdtSdrbr");

@@ -11,10 +11,7 @@
 #include "framework/qxf_state_stream.h"
 #include "platform/qx_status.h"
 
-CQXFGadgetSpinner::CQXFGadgetSpinner() {
-  setName("gdtSpinner");
-  m_focusable = 1;
-}
+CQXFGadgetSpinner::CQXFGadgetSpinner() : CQXFGadgetSpinner(nullptr) {}
 
 CQXFGadgetSpinner::CQXFGadgetSpinner(CQXFObject* owner) : CQXFGadget(owner) {
   setName("gdtSpinner");

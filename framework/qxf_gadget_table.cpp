@@ -13,10 +13,7 @@
 #include "framework/qxf_utils.h"
 #include "platform/qx_status.h"
 
-CQXFGadgetTable::CQXFGadgetTable() {
-  setName("gdtTable");
-  m_focusable = 1;
-}
+CQXFGadgetTable::CQXFGadgetTable() : CQXFGadgetTable(nullptr) {}
 
 CQXFGadgetTable::CQXFGadgetTable(CQXFObject* owner) : CQXFGadget(owner) {
   setName("gdtTable");

@@ -83,7 +83,7 @@ void CQXFGadgetURL::measure() {
     width = m_fieldWidth != -1 ? m_fieldWidth : m_shown ? m_graphics->systemTextWidth(m_shown->c_str()) : 0;
     m_graphics->restoreSystemFont();
   } else if (m_shown && !m_shown->empty()) {
-    m_lines.measure(*m_fonts, m_shown->c_str(), m_font, static_cast<i16>(std::clamp(wrap, -32768, 32767)));
+    m_lines.measure(*m_fonts, m_shown->c_str(), m_font, QXClampToI16(wrap));
     width = m_lines.width();
     m_textHeight = m_lines.height();
   }
