@@ -139,18 +139,23 @@ i32 CQXFApplication::init() {
   return 0;
 }
 
+namespace {
+
+// Left null, so that a second shut-down finds nothing to end.
+template <typename Manager>
+void EndManager(Manager*& manager) {
+  if (!manager) return;
+  manager->shutdown();
+  delete manager;
+  manager = nullptr;
+}
+
+}  // namespace
+
 i32 CQXFApplication::shutdown() {
-  if (m_audio) {
-    m_audio->shutdown();
-    delete m_audio;
-    m_audio = nullptr;
-  }
+  EndManager(m_audio);
   stepLoadScreen();
-  if (m_input) {
-    m_input->shutdown();
-    delete m_input;
-    m_input = nullptr;
-  }
+  EndManager(m_input);
   stepLoadScreen();
   if (m_clock) {
     delete m_clock;
@@ -158,17 +163,9 @@ i32 CQXFApplication::shutdown() {
     if (m_loadScreen) m_loadScreen->close();
   }
   stepLoadScreen();
-  if (m_graphics) {
-    m_graphics->shutdown();
-    delete m_graphics;
-    m_graphics = nullptr;
-  }
+  EndManager(m_graphics);
   stepLoadScreen();
-  if (m_resources) {
-    m_resources->shutdown();
-    delete m_resources;
-    m_resources = nullptr;
-  }
+  EndManager(m_resources);
   stepLoadScreen();
   return 0;
 }

@@ -172,6 +172,17 @@ void onPen(UINT message, WPARAM wParam, LPARAM lParam) {
   QXAppPenEvent(action, p.x, p.y);
 }
 
+// The soft-key bar of the resource, or null when it cannot be made.
+HWND createMenuBar(HWND parent, UINT resourceId, DWORD flags) {
+  SHMENUBARINFO info{};
+  info.cbSize = 36;
+  info.hwndParent = parent;
+  info.dwFlags = flags;
+  info.nToolBarId = resourceId;
+  info.hInstRes = QXGetShellState().instance;
+  return SHCreateMenuBar(&info) ? info.hwndMB : nullptr;
+}
+
 i32 menuBarsCreatedHook() { return 0; }
 
 // The ending of every message handled here.
@@ -409,16 +420,12 @@ void QXPowerResume() {
 void QXCloseMainWindow() { SendMessage(QXGetShellState().mainWindow, WM_CLOSE, 0, 0); }
 
 i32 QXCreateMenuBar(HWND window, i16 resourceId) {
-  SHMENUBARINFO info{};
-  info.cbSize = 36;
-  info.hwndParent = window;
-  info.nToolBarId = static_cast<UINT>(static_cast<u16>(resourceId));
-  info.hInstRes = QXGetShellState().instance;
-  if (!SHCreateMenuBar(&info)) return -1;
+  HWND bar = createMenuBar(window, static_cast<u16>(resourceId), 0);
+  if (!bar) return -1;
   QXShellState& shell = QXGetShellState();
-  shell.menuBar = info.hwndMB;
+  shell.menuBar = bar;
   RECT r{};
-  GetWindowRect(info.hwndMB, &r);
+  GetWindowRect(bar, &r);
   shell.menuBarHeight = r.bottom - r.top;
   return 0;
 }
@@ -429,14 +436,8 @@ i32 QXCreateMenuBars(u16 count) {
   for (HWND& bar : info.menuBarHandles) bar = nullptr;
   const DWORD flags = QXIsAxiaA108() ? kMenuBarNoInputPanelButton : 0;
   for (u16 i = 0; i < count && i < QX_MENU_BAR_HANDLES; ++i) {
-    SHMENUBARINFO bar{};
-    bar.cbSize = 36;
-    bar.hwndParent = shell.mainWindow;
-    bar.dwFlags = flags;
-    bar.nToolBarId = kFirstMenuBar + i;
-    bar.hInstRes = shell.instance;
-    if (!SHCreateMenuBar(&bar)) return -1;
-    info.menuBarHandles[i] = bar.hwndMB;
+    info.menuBarHandles[i] = createMenuBar(shell.mainWindow, kFirstMenuBar + i, flags);
+    if (!info.menuBarHandles[i]) return -1;
   }
   shell.menuBar = info.menuBarHandles[0];
   if (info.menuBarCallback) info.menuBarCallback(shell.menuBar);
