@@ -2,6 +2,7 @@
 // events, keys and pen actions.
 #pragma once
 
+#include "platform/qx_plane.h"
 #include "platform/qx_types.h"
 
 class CQXFGadget;
@@ -80,6 +81,11 @@ struct PenEvent {
   i16 x = 0;
   i16 y = 0;
 };
+
+// The pen hit test of forms, gadgets and menus: the right and bottom edges belong to the rectangle.
+inline bool QXFPenInside(const QXRect& rect, i32 x, i32 y) {
+  return x >= rect.x && x <= rect.x + rect.width && y >= rect.y && y <= rect.y + rect.height;
+}
 
 // Key codes the framework adds to the virtual-key codes.
 constexpr u16 QXF_KEY_MENU_TOGGLE = 261;

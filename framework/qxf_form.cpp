@@ -87,9 +87,7 @@ i32 CQXFForm::handlePen(u32 action, i16 x, i16 y) {
     r = QX_NOT_HANDLED;
   }
   // Only a form with a title bar can be dragged by it.
-  const bool onTitle = m_title && m_titleRect.width > 0 && m_titleRect.height > 0 && x >= m_titleRect.x &&
-                       x <= m_titleRect.x + m_titleRect.width && y >= m_titleRect.y &&
-                       y <= m_titleRect.y + m_titleRect.height;
+  const bool onTitle = m_title && m_titleRect.width > 0 && m_titleRect.height > 0 && QXFPenInside(m_titleRect, x, y);
   if (m_dragging || (action == QXF_PEN_DOWN && !fullScreen && onTitle)) {
     if (m_dragging && action != QXF_PEN_DOWN) {
       moveBy(static_cast<i16>(x - m_dragLastX), static_cast<i16>(y - m_dragLastY), true);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "framework/qxf_events.h"
 #include "platform/qx_plane.h"
 #include "platform/qx_types.h"
 
@@ -22,11 +23,6 @@ i16 QXFAlignedX(i16 x, i16 width, u32 alignment);
 // The room a form of content width `contentWidth` leaves at x: to the right edge for alignment 0, to
 // the left edge for 2, to the nearer edge for 1 (kinds that centre on x double it).
 i16 QXFRoomBeside(i16 x, i16 contentWidth, u32 alignment);
-
-// Pen hit test of the gadgets: the right and bottom edges belong to the rectangle.
-inline bool QXFPenInside(const QXRect& rect, i16 x, i16 y) {
-  return x >= rect.x && x <= rect.x + rect.width && y >= rect.y && y <= rect.y + rect.height;
-}
 
 // One skin of a strip: left cap, middle and right cap blobs (0xFFFF = none) and their alpha.
 struct QXFCapSet {

@@ -119,8 +119,7 @@ i32 CQXFMenuBar::handleKey(u16 key, u8 navigation) {
 }
 
 i32 CQXFMenuBar::handlePen(u32 action, i16 px, i16 py) {
-  const bool inside =
-      px >= m_rect.x && px <= m_rect.x + m_rect.width && py >= m_rect.y && py <= m_rect.y + m_rect.height;
+  const bool inside = QXFPenInside(m_rect, px, py);
   if (inside && (action == QXF_PEN_UP || action == QXF_PEN_DOWN || action == QXF_PEN_MOVE)) {
     activateItem(slotAt(px), true, true);
     return QX_HANDLED;

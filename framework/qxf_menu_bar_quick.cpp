@@ -77,14 +77,14 @@ void CQXFMenuBarQuick::selectItem(u16 slot, bool choose) {
 
 u16 CQXFMenuBarQuick::slotUnder(i16 px, i16 py) const {
   const QXRect inner = innerRect();
-  const bool inside = px >= inner.x && px <= inner.x + inner.width && py >= inner.y && py <= inner.y + inner.height;
+  const bool inside = QXFPenInside(inner, px, py);
   if (!inside || m_slotWidth <= 0) return QX_NONE;
   return static_cast<u16>((px - inner.x) / m_slotWidth);
 }
 
 i32 CQXFMenuBarQuick::handlePen(u32 action, i16 px, i16 py) {
   const QXRect inner = innerRect();
-  const bool inside = px >= inner.x && px <= inner.x + inner.width && py >= inner.y && py <= inner.y + inner.height;
+  const bool inside = QXFPenInside(inner, px, py);
   const u16 slot = slotUnder(px, py);
   switch (action) {
     case QXF_PEN_DOWN:

@@ -144,7 +144,7 @@ i32 CQXFMenuPopup::handleKey(u16 key, u8 navigation) {
 i32 CQXFMenuPopup::handlePen(u32 action, i16 px, i16 py) {
   if (!shown()) return 0;
   const QXRect inner = innerRect();
-  const bool inside = px >= inner.x && px <= inner.x + inner.width && py >= inner.y && py <= inner.y + inner.height;
+  const bool inside = QXFPenInside(inner, px, py);
   if (action != QXF_PEN_UP && action != QXF_PEN_DOWN && action != QXF_PEN_MOVE) return QX_HANDLED;
   if (!inside) return action == QXF_PEN_UP ? QX_NOT_HANDLED : QX_HANDLED;
   // Without a row height no row can be hit.

@@ -216,9 +216,8 @@ i32 CQXFMenuPopupFullScreen::handleKey(u16 key, u8 navigation) {
 i32 CQXFMenuPopupFullScreen::handlePen(u32 action, i16 px, i16 py) {
   if (!shown()) return 0;
   const QXRect list = listArea();
-  const bool onList = px >= list.x && px <= list.x + list.width && py >= list.y && py <= list.y + list.height;
-  const bool onBack =
-      px >= m_back.x && px <= m_back.x + m_back.width && py >= m_back.y && py <= m_back.y + m_back.height;
+  const bool onList = QXFPenInside(list, px, py);
+  const bool onBack = QXFPenInside(m_back, px, py);
   const u16 row = onList ? rowAt(py - list.y) : QX_NONE;
   const auto invalidateBack = [this] { m_graphics->invalidateRectR(m_back); };
   switch (action) {

@@ -95,7 +95,7 @@ void CQXFMenuQuick::invalidateButton(const SoftKeyButton& key) {
 
 i32 CQXFMenuQuick::buttonPen(SoftKeyButton& key, u32 action, i16 px, i16 py) {
   if (!key.set) return QX_NOT_HANDLED;
-  const bool inside = px >= key.x && px <= key.x + key.width && py >= key.y && py <= key.y + key.height;
+  const bool inside = QXFPenInside(QXRect{key.x, key.y, key.width, key.height}, px, py);
   switch (action) {
     case QXF_PEN_DOWN:
       if (!inside) return QX_NOT_HANDLED;
