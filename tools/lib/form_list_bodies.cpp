@@ -9,21 +9,11 @@ void colour(QXByteWriter& w, const FormColourSpec& c) {
   w.append(c.rgb, 3);
 }
 
-void arrows(QXByteWriter& w, const FormScrollSpec& s) {
+void scroll(QXByteWriter& w, const FormScrollSpec& s) {
   for (u16 blob : s.arrows) w.u16be(blob);
   w.u8v(s.arrowAlpha);
-}
-
-void trackAndThumb(QXByteWriter& w, const FormScrollSpec& s) {
   colour(w, s.track);
   colour(w, s.thumb);
-}
-
-void caps(QXByteWriter& w, const CapSkinSpec& c) {
-  w.u16be(c.left);
-  w.u16be(c.middle);
-  w.u16be(c.right);
-  w.u8v(c.alpha);
 }
 
 }  // namespace
@@ -37,8 +27,7 @@ std::vector<u8> WriteListBody(const FormListBody& body) {
   colour(w, body.highlight);
   w.u8v(body.flags);
   w.u16be(body.rowHeight);
-  arrows(w, body.scroll);
-  trackAndThumb(w, body.scroll);
+  scroll(w, body.scroll);
   return w.bytes();
 }
 
@@ -47,8 +36,8 @@ std::vector<u8> WriteTextEntryBody(const FormTextEntryBody& body) {
   w.u16be(body.text);
   w.u16be(body.maxLength);
   w.u16be(body.fieldWidth);
-  caps(w, body.normal);
-  caps(w, body.focused);
+  WriteCapSkin(w, body.normal);
+  WriteCapSkin(w, body.focused);
   w.u16be(body.caret);
   w.u8v(body.flags);
   w.u16be(body.font);
@@ -84,8 +73,7 @@ std::vector<u8> WriteScrollTextBody(const FormScrollTextBody& body) {
   w.u16be(body.font);
   colour(w, body.frame);
   colour(w, body.fill);
-  arrows(w, body.scroll);
-  trackAndThumb(w, body.scroll);
+  scroll(w, body.scroll);
   return w.bytes();
 }
 
@@ -96,8 +84,7 @@ std::vector<u8> WriteTableBody(const FormTableBody& body) {
   colour(w, body.frame);
   colour(w, body.fill);
   colour(w, body.chosen);
-  arrows(w, body.scroll);
-  trackAndThumb(w, body.scroll);
+  scroll(w, body.scroll);
   w.u8v(body.flags);
   w.u8v(body.rowsShown);
   w.u16be(body.font);
@@ -113,9 +100,9 @@ std::vector<u8> WriteTableBody(const FormTableBody& body) {
 std::vector<u8> WriteSpinnerBody(const FormSpinnerBody& body) {
   QXByteWriter w;
   w.u16be(body.text);
-  caps(w, body.normal);
-  caps(w, body.pressed);
-  caps(w, body.focused);
+  WriteCapSkin(w, body.normal);
+  WriteCapSkin(w, body.pressed);
+  WriteCapSkin(w, body.focused);
   w.u16be(body.font);
   w.u16be(body.fixedWidth);
   w.u8v(body.highest);

@@ -2,23 +2,19 @@
 
 #include "platform/qx_bytes.h"
 
-namespace {
-
-void WriteSkin(QXByteWriter& w, const CapSkinSpec& skin) {
+void WriteCapSkin(QXByteWriter& w, const CapSkinSpec& skin) {
   w.u16be(skin.left);
   w.u16be(skin.middle);
   w.u16be(skin.right);
   w.u8v(skin.alpha);
 }
 
-}  // namespace
-
 std::vector<u8> WriteButtonBody(const ButtonRecordSpec& spec) {
   QXByteWriter w;
   w.u16be(spec.caption);
-  WriteSkin(w, spec.normal);
-  WriteSkin(w, spec.pressed);
-  WriteSkin(w, spec.focused);
+  WriteCapSkin(w, spec.normal);
+  WriteCapSkin(w, spec.pressed);
+  WriteCapSkin(w, spec.focused);
   w.u16be(spec.font);
   w.u16be(spec.fixedWidth);
   return w.bytes();

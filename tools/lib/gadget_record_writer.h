@@ -76,6 +76,11 @@ struct TimerRecordSpec {
   u16 pattern = QX_NONE;  // the template
 };
 
+class QXByteWriter;
+
+// Left, middle and right blobs, then the alpha: the skin the capped kinds share.
+void WriteCapSkin(QXByteWriter& w, const CapSkinSpec& skin);
+
 std::vector<u8> WriteButtonBody(const ButtonRecordSpec& spec);
 std::vector<u8> WriteSliderbarBody(const SliderbarRecordSpec& spec);
 std::vector<u8> WriteLabelBody(const LabelRecordSpec& spec);
