@@ -31,8 +31,6 @@ const u16 kAuSlideTable[255] = {
 
 namespace {
 
-constexpr i32 kMaxHalfPeriod = 27392;
-constexpr i32 kMinHalfPeriod = 56;
 constexpr u8 kNoHost = 255;
 
 bool isNote(u8 note) { return note >= 1 && note <= 253; }
@@ -51,7 +49,6 @@ void AuImpulseTrackerPlayer::reset() {
   std::fill(std::begin(hostMap_), std::end(hostMap_), kNoHost);
   for (AuCell& cell : cells_) cell = AuCell{};
   for (Memory& m : memory_) m = Memory{};
-  read_ = readEnd_ = nullptr;
   rowsInPattern_ = 64;
 }
 
@@ -62,9 +59,6 @@ void AuImpulseTrackerPlayer::setVolume(i32 volume) {
 }
 
 void AuImpulseTrackerPlayer::startPattern(i32 pattern) {
-  currentPattern_ = pattern;
-  row_ = tick_ = 0;
-  frameCounter_ = 0;
   const u8* data = song_->pattern(pattern);
   const u16 rows = data ? QXLoadU16le(data + 2) : 0;
   // A pattern without data, or one that claims no rows, is 64 empty rows.
@@ -76,26 +70,21 @@ void AuImpulseTrackerPlayer::startPattern(i32 pattern) {
 bool AuImpulseTrackerPlayer::unpackRow() {
   for (AuCell& cell : cells_) cell = AuCell{};
   if (!read_) return false;
-  auto take = [this](u8& out) {
-    if (read_ >= readEnd_) return false;
-    out = *read_++;
-    return true;
-  };
   u8 what = 0;
-  while (take(what) && what != 0) {
+  while (takePatternByte(what) && what != 0) {
     const i32 c = (what - 1) & 63;
     Memory& m = memory_[c];
     AuCell& cell = cells_[c];
     bool ok = true;
-    if (what & 128) ok = take(m.mask);
+    if (what & 128) ok = takePatternByte(m.mask);
     const u8 mask = m.mask;
-    if (ok && (mask & 1)) ok = take(m.cell.note);
-    if (ok && (mask & 2)) ok = take(m.cell.instrument);
+    if (ok && (mask & 1)) ok = takePatternByte(m.cell.note);
+    if (ok && (mask & 2)) ok = takePatternByte(m.cell.instrument);
     if (ok && (mask & 4)) {
-      ok = take(m.cell.volume);
+      ok = takePatternByte(m.cell.volume);
       m.cell.volume = static_cast<u8>(m.cell.volume + 1);
     }
-    if (ok && (mask & 8)) ok = take(m.cell.command) && take(m.cell.parameter);
+    if (ok && (mask & 8)) ok = takePatternByte(m.cell.command) && takePatternByte(m.cell.parameter);
     if (!ok) {
       read_ = nullptr;
       return false;
@@ -117,9 +106,9 @@ void AuImpulseTrackerPlayer::processRow() {
   unpackRow();
   for (i32 c = 0; c < channelCount_; ++c) playRowNote(c, cells_[c], true);
   for (i32 c = 0; c < channelCount_; ++c) {
-    doRowCommands(cells_[c]);
+    doSongCommand(cells_[c]);
     const i32 h = hostFor(c);
-    if (h >= 0) doRowEffects(h, cells_[c]);
+    if (h >= 0) doChannelEffect(h, cells_[c], true);
   }
   for (i32 h = 0; h < channelCount_; ++h) {
     stepEnvelope(h);
@@ -131,7 +120,7 @@ void AuImpulseTrackerPlayer::processTick() {
   for (i32 c = 0; c < channelCount_; ++c) playRowNote(c, cells_[c], false);
   for (i32 c = 0; c < channelCount_; ++c) {
     const i32 h = hostFor(c);
-    if (h >= 0) doTickEffects(h, cells_[c]);
+    if (h >= 0) doChannelEffect(h, cells_[c], false);
   }
   for (i32 h = 0; h < channelCount_; ++h) {
     stepEnvelope(h);
@@ -279,52 +268,6 @@ void AuImpulseTrackerPlayer::applyChannelVolume(i32 h) {
   s.vibratoDelta = 0;
 }
 
-void AuImpulseTrackerPlayer::doRowCommands(const AuCell& cell) {
-  switch (cell.command) {
-    case kCmdA: speed_ = cell.parameter; break;
-    case kCmdB: jumpTo(cell.parameter); break;
-    case kCmdC: jumpTo(currentOrder + 1); break;
-    case kCmdT: setTempo(cell.parameter); break;
-    default: break;
-  }
-}
-
-void AuImpulseTrackerPlayer::doRowEffects(i32 h, const AuCell& cell) {
-  const u8 p = cell.parameter;
-  switch (cell.command) {
-    case kCmdD: volumeSlide(h, p, true); break;
-    case kCmdE: portamentoDown(h, p, true); break;
-    case kCmdF: portamentoUp(h, p, true); break;
-    case kCmdG: tonePortamento(h, cell.note, p, true); break;
-    case kCmdH: vibrato(h, p, true); break;
-    case kCmdK:
-      volumeSlide(h, p, true);
-      vibrato(h, 0, true);
-      break;
-    case kCmdO: sampleOffset(h, p, true); break;
-    case kCmdS: cutNote(h, p, true); break;
-    case kCmdT: setTempo(p); break;
-    default: break;
-  }
-}
-
-void AuImpulseTrackerPlayer::doTickEffects(i32 h, const AuCell& cell) {
-  const u8 p = cell.parameter;
-  switch (cell.command) {
-    case kCmdD: volumeSlide(h, p, false); break;
-    case kCmdE: portamentoDown(h, p, false); break;
-    case kCmdF: portamentoUp(h, p, false); break;
-    case kCmdG: tonePortamento(h, cell.note, p, false); break;
-    case kCmdH: vibrato(h, p, false); break;
-    case kCmdK:
-      volumeSlide(h, p, false);
-      vibrato(h, 0, false);
-      break;
-    case kCmdS: cutNote(h, p, false); break;
-    default: break;
-  }
-}
-
 void AuImpulseTrackerPlayer::volumeSlide(i32 h, u8 parameter, bool rowTick) {
   AuChannelState& s = states_[h];
   if (parameter == 0) parameter = s.lastVolumeSlide;
@@ -395,7 +338,7 @@ void AuImpulseTrackerPlayer::vibrato(i32 h, u8 parameter, bool rowTick) {
 
 // The volume pass at the end of each tick sets the volume again from the host, so a note cut
 // silences the host itself.
-void AuImpulseTrackerPlayer::cutNote(i32 h, u8 parameter, bool rowTick) {
-  specialCommand(h, parameter, rowTick);
+void AuImpulseTrackerPlayer::specialCommand(i32 h, u8 parameter, bool rowTick) {
+  AuSongPlayer::specialCommand(h, parameter, rowTick);
   if ((parameter >> 4) == 0xC && !rowTick && tick_ == (parameter & 15)) states_[h].volume = 0;
 }

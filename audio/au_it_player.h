@@ -31,15 +31,12 @@ class AuImpulseTrackerPlayer : public AuSongPlayer {
   i32 allocateHostChannel(i32 c);
   void stepEnvelope(i32 h);
   void applyChannelVolume(i32 h);
-  void doRowCommands(const AuCell& cell);
-  void doRowEffects(i32 h, const AuCell& cell);
-  void doTickEffects(i32 h, const AuCell& cell);
-  void volumeSlide(i32 h, u8 parameter, bool rowTick);
-  void portamentoDown(i32 h, u8 parameter, bool rowTick);
-  void portamentoUp(i32 h, u8 parameter, bool rowTick);
-  void tonePortamento(i32 h, u8 note, u8 parameter, bool rowTick);
-  void vibrato(i32 h, u8 parameter, bool rowTick);
-  void cutNote(i32 h, u8 parameter, bool rowTick);
+  void volumeSlide(i32 h, u8 parameter, bool rowTick) override;
+  void portamentoDown(i32 h, u8 parameter, bool rowTick) override;
+  void portamentoUp(i32 h, u8 parameter, bool rowTick) override;
+  void tonePortamento(i32 h, u8 note, u8 parameter, bool rowTick) override;
+  void vibrato(i32 h, u8 parameter, bool rowTick) override;
+  void specialCommand(i32 h, u8 parameter, bool rowTick) override;
 
   struct Memory {
     u8 mask = 0;
@@ -47,8 +44,6 @@ class AuImpulseTrackerPlayer : public AuSongPlayer {
   };
 
   AuCell cells_[64];
-  const u8* read_ = nullptr;
-  const u8* readEnd_ = nullptr;
   Memory memory_[64];
   i32 rowsInPattern_ = 64;
   u8 hostMap_[AU_SONG_CHANNELS];

@@ -10,8 +10,6 @@ const u8 kAuSineTable[32] = {0,   24,  49,  74,  97,  120, 141, 161, 180, 197, 2
 
 namespace {
 
-constexpr i32 kMaxHalfPeriod = 27392;
-constexpr i32 kMinHalfPeriod = 56;
 constexpr u32 kNoSongFrames = 8000;
 
 }  // namespace
@@ -61,6 +59,7 @@ void AuSongPlayer::resetBase() {
   frameCounter_ = 0;
   jumpPending_ = false;
   jumpOrder_ = jumpRow_ = 0;
+  read_ = readEnd_ = nullptr;
   newPattern_ = true;
   halted_ = false;
   if (playable) globalVolume_ = song_->globalVolume();
@@ -161,9 +160,40 @@ bool AuSongPlayer::stepOrderList() {
     ++currentOrder;
     return false;
   }
+  currentPattern_ = entry;
+  row_ = tick_ = 0;
+  frameCounter_ = 0;
   startPattern(entry);
   newPattern_ = false;
   return true;
+}
+
+void AuSongPlayer::doSongCommand(const AuCell& cell) {
+  switch (cell.command) {
+    case kCmdA: speed_ = cell.parameter; break;
+    case kCmdB: jumpTo(cell.parameter); break;
+    case kCmdC: jumpTo(currentOrder + 1); break;
+    case kCmdT: setTempo(cell.parameter); break;
+    default: break;
+  }
+}
+
+void AuSongPlayer::doChannelEffect(i32 c, const AuCell& cell, bool rowTick) {
+  const u8 p = cell.parameter;
+  switch (cell.command) {
+    case kCmdD: volumeSlide(c, p, rowTick); break;
+    case kCmdE: portamentoDown(c, p, rowTick); break;
+    case kCmdF: portamentoUp(c, p, rowTick); break;
+    case kCmdG: tonePortamento(c, cell.note, p, rowTick); break;
+    case kCmdH: vibrato(c, p, rowTick); break;
+    case kCmdK:
+      volumeSlide(c, p, rowTick);
+      vibrato(c, 0, rowTick);
+      break;
+    case kCmdO: sampleOffset(c, p, rowTick); break;
+    case kCmdS: specialCommand(c, p, rowTick); break;
+    default: break;
+  }
 }
 
 void AuSongPlayer::volumeSlide(i32 c, u8 parameter, bool rowTick) {

@@ -88,6 +88,7 @@ class AuSongPlayer {
   u32 tick(u32 frames);
   static u32 tickThunk(AuChannelBank* bank, void* player, u32 frames);
   virtual i32 rowsInPattern() const = 0;
+  // Opens the pattern's packed data for reading; the sequencer has already moved to its first row.
   virtual void startPattern(i32 pattern) = 0;
   virtual void processRow() = 0;
   virtual void processTick() = 0;
@@ -101,15 +102,29 @@ class AuSongPlayer {
   AuMixerChannel* mixerChannel(i32 c) const;
   void applyStateVolume(i32 c);
   AuCriticalSection* deviceLock() const { return deviceLock_; }
+  // The next byte of the packed pattern; false at the end of its data.
+  bool takePatternByte(u8& out) {
+    if (read_ >= readEnd_) return false;
+    out = *read_++;
+    return true;
+  }
 
-  void volumeSlide(i32 c, u8 parameter, bool rowTick);
-  void portamentoDown(i32 c, u8 parameter, bool rowTick);
-  void portamentoUp(i32 c, u8 parameter, bool rowTick);
-  void tonePortamento(i32 c, u8 note, u8 parameter, bool rowTick);
-  void vibrato(i32 c, u8 parameter, bool rowTick);
+  // The commands that steer the song as a whole: speed, jumps and tempo.
+  void doSongCommand(const AuCell& cell);
+  // The channel effects of a cell on the row tick or a later tick; the kinds override the routines
+  // whose sense differs.
+  void doChannelEffect(i32 c, const AuCell& cell, bool rowTick);
+  virtual void volumeSlide(i32 c, u8 parameter, bool rowTick);
+  virtual void portamentoDown(i32 c, u8 parameter, bool rowTick);
+  virtual void portamentoUp(i32 c, u8 parameter, bool rowTick);
+  virtual void tonePortamento(i32 c, u8 note, u8 parameter, bool rowTick);
+  virtual void vibrato(i32 c, u8 parameter, bool rowTick);
   void applyVibrato(i32 c);
   void sampleOffset(i32 c, u8 parameter, bool rowTick);
-  void specialCommand(i32 c, u8 parameter, bool rowTick);
+  virtual void specialCommand(i32 c, u8 parameter, bool rowTick);
+
+  static constexpr i32 kMaxHalfPeriod = 27392;
+  static constexpr i32 kMinHalfPeriod = 56;
 
   AuChannelBank* bank_ = nullptr;
   i32 currentPattern_ = 0;
@@ -130,6 +145,9 @@ class AuSongPlayer {
   u8 jumpRow_ = 0;
   u16 multiplier_ = 4;
   i16 channelCount_ = 0;
+  // The packed pattern being read, or none.
+  const u8* read_ = nullptr;
+  const u8* readEnd_ = nullptr;
   AuCriticalSection lock_;
 
  private:

@@ -6,13 +6,9 @@ void AuScreamTrackerPlayer::reset() {
   AuPlayerLock guard(deviceLock(), lock_);
   resetBase();
   for (AuCell& cell : cells_) cell = AuCell{};
-  read_ = readEnd_ = nullptr;
 }
 
 void AuScreamTrackerPlayer::startPattern(i32 pattern) {
-  currentPattern_ = pattern;
-  row_ = tick_ = 0;
-  frameCounter_ = 0;
   const u8* data = song_->loaded() && pattern < AU_SONG_PATTERNS ? song_->pattern(pattern) : nullptr;
   read_ = data ? data + 2 : nullptr;
   readEnd_ = data ? song_->patternEnd(pattern) : nullptr;
@@ -22,21 +18,16 @@ bool AuScreamTrackerPlayer::unpackRow() {
   for (AuCell& cell : cells_) cell = AuCell{};
   if (!read_) return false;
   // A row that runs past the pattern's packed length ends the pattern's data there.
-  auto take = [this](u8& out) {
-    if (read_ >= readEnd_) return false;
-    out = *read_++;
-    return true;
-  };
   u8 what = 0;
-  while (take(what) && what != 0) {
+  while (takePatternByte(what) && what != 0) {
     AuCell& cell = cells_[what & 31];
     bool ok = true;
-    if (what & 32) ok = take(cell.note) && take(cell.instrument);
+    if (what & 32) ok = takePatternByte(cell.note) && takePatternByte(cell.instrument);
     if (ok && (what & 64)) {
-      ok = take(cell.volume);
+      ok = takePatternByte(cell.volume);
       cell.volume = static_cast<u8>(cell.volume + 1);
     }
-    if (ok && (what & 128)) ok = take(cell.command) && take(cell.parameter);
+    if (ok && (what & 128)) ok = takePatternByte(cell.command) && takePatternByte(cell.parameter);
     if (!ok) {
       read_ = nullptr;
       return false;
@@ -51,12 +42,13 @@ void AuScreamTrackerPlayer::processRow() {
   unpackRow();
   for (i32 c = 0; c < channelCount_; ++c) {
     playRowNote(c, cells_[c]);
-    doRowEffects(c, cells_[c]);
+    doRowCommands(cells_[c]);
+    doChannelEffect(c, cells_[c], true);
   }
 }
 
 void AuScreamTrackerPlayer::processTick() {
-  for (i32 c = 0; c < channelCount_; ++c) doTickEffects(c, cells_[c]);
+  for (i32 c = 0; c < channelCount_; ++c) doChannelEffect(c, cells_[c], false);
 }
 
 void AuScreamTrackerPlayer::playRowNote(i32 c, const AuCell& cell) {
@@ -93,42 +85,7 @@ void AuScreamTrackerPlayer::playRowNote(i32 c, const AuCell& cell) {
   if (ch) ch->setPeriod(2 * s.halfPeriod);
 }
 
-void AuScreamTrackerPlayer::doRowEffects(i32 c, const AuCell& cell) {
-  const u8 p = cell.parameter;
-  switch (cell.command) {
-    case kCmdA: speed_ = p; break;
-    case kCmdB: jumpTo(p); break;
-    case kCmdC: jumpTo(currentOrder + 1); break;
-    case kCmdD: volumeSlide(c, p, true); break;
-    case kCmdE: portamentoDown(c, p, true); break;
-    case kCmdF: portamentoUp(c, p, true); break;
-    case kCmdG: tonePortamento(c, cell.note, p, true); break;
-    case kCmdH: vibrato(c, p, true); break;
-    case kCmdK:
-      volumeSlide(c, p, true);
-      vibrato(c, 0, true);
-      break;
-    case kCmdO: sampleOffset(c, p, true); break;
-    case kCmdS: specialCommand(c, p, true); break;
-    case kCmdT: setTempo(p); break;
-    case kCmdV: globalVolume_ = p; break;
-    default: break;
-  }
-}
-
-void AuScreamTrackerPlayer::doTickEffects(i32 c, const AuCell& cell) {
-  const u8 p = cell.parameter;
-  switch (cell.command) {
-    case kCmdD: volumeSlide(c, p, false); break;
-    case kCmdE: portamentoDown(c, p, false); break;
-    case kCmdF: portamentoUp(c, p, false); break;
-    case kCmdG: tonePortamento(c, cell.note, p, false); break;
-    case kCmdH: vibrato(c, p, false); break;
-    case kCmdK:
-      volumeSlide(c, p, false);
-      vibrato(c, 0, false);
-      break;
-    case kCmdS: specialCommand(c, p, false); break;
-    default: break;
-  }
+void AuScreamTrackerPlayer::doRowCommands(const AuCell& cell) {
+  if (cell.command == kCmdV) globalVolume_ = cell.parameter;
+  else doSongCommand(cell);
 }

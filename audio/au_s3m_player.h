@@ -19,10 +19,8 @@ class AuScreamTrackerPlayer : public AuSongPlayer {
   // Reads the next packed row into the cells; false when the pattern has no more data.
   bool unpackRow();
   void playRowNote(i32 c, const AuCell& cell);
-  void doRowEffects(i32 c, const AuCell& cell);
-  void doTickEffects(i32 c, const AuCell& cell);
+  // The song commands, with the global volume this kind also sets from a pattern.
+  void doRowCommands(const AuCell& cell);
 
   AuCell cells_[AU_SONG_CHANNELS];
-  const u8* read_ = nullptr;
-  const u8* readEnd_ = nullptr;
 };
