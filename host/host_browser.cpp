@@ -4,7 +4,6 @@
 #include <sys/wait.h>
 
 #include <cerrno>
-#include <string>
 #include <thread>
 
 #include "host/host_settings.h"
@@ -19,9 +18,9 @@ std::vector<QXString>& Recorded() {
   return addresses;
 }
 
-// Starts the program (looked up in PATH) with the one argument and reaps it when it ends; false when it
-// could not be started.
-bool SpawnDetached(const char* program, const std::string& argument) {
+}  // namespace
+
+bool HostSpawnDetached(const char* program, const std::string& argument) {
   std::string name = program;
   std::string arg = argument;
   char* argv[] = {name.data(), arg.data(), nullptr};
@@ -35,15 +34,13 @@ bool SpawnDetached(const char* program, const std::string& argument) {
   return true;
 }
 
-}  // namespace
-
 bool HostStartBrowser(const QXChar* address) {
   if (!address) return false;
   if (HostGetSettings().backend == HostBackend::Headless) {
     Recorded().emplace_back(address);
     return true;
   }
-  return SpawnDetached("xdg-open", HostToUtf8(address));
+  return HostSpawnDetached("xdg-open", HostToUtf8(address));
 }
 
 const std::vector<QXString>& HostHeadlessBrowserAddresses() { return Recorded(); }

@@ -4,12 +4,17 @@
 // headless backend starts nothing and records the address instead.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/qx_types.h"
 
 // false when nothing could be started.
 bool HostStartBrowser(const QXChar* address);
+
+// Starts the program (looked up in PATH) with the one argument and reaps it when it ends; false when it
+// could not be started.
+bool HostSpawnDetached(const char* program, const std::string& argument);
 
 // Headless: the addresses asked for, in order.
 const std::vector<QXString>& HostHeadlessBrowserAddresses();
