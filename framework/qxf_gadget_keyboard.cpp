@@ -1,6 +1,7 @@
 #include "framework/qxf_gadget_keyboard.h"
 
 #include <algorithm>
+#include <new>
 
 #include "framework/qxf_error.h"
 #include "framework/qxf_events.h"
@@ -222,5 +223,5 @@ void QXFBuildKeyboard(QXFGadgetRecord& record) {
       key.alphas[s] = record.u8At(at + 6 + 3 * s);
     }
   }
-  record.form.gadgetHandler->addGadget(desc, new CQXFGadgetKeyboard(&record.form));
+  record.form.gadgetHandler->addGadget(desc, new (std::nothrow) CQXFGadgetKeyboard(&record.form));
 }

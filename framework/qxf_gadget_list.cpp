@@ -508,5 +508,5 @@ void QXFBuildList(QXFGadgetRecord& record) {
   desc.rowHeight = static_cast<u16>(record.layoutSize(39));
   desc.scroll = QXFScrollBarStyleAt(record, 41);
   if (!record.ok) return;
-  record.form.gadgetHandler->addGadget(desc, new CQXFGadgetList(&record.form));
+  record.form.gadgetHandler->addGadget(desc, new (std::nothrow) CQXFGadgetList(&record.form));
 }

@@ -1,6 +1,7 @@
 #include "framework/qxf_gadget_scrolltext.h"
 
 #include <algorithm>
+#include <new>
 
 #include "framework/qxf_error.h"
 #include "framework/qxf_events.h"
@@ -177,5 +178,5 @@ void QXFBuildScrollText(QXFGadgetRecord& record) {
   desc.box = QXFBoxStyleAt(record, 30, 34);
   desc.scroll = QXFScrollBarStyleAt(record, 38);
   if (!record.ok) return;
-  record.form.gadgetHandler->addGadget(desc, new CQXFGadgetScrollText(&record.form));
+  record.form.gadgetHandler->addGadget(desc, new (std::nothrow) CQXFGadgetScrollText(&record.form));
 }

@@ -1,6 +1,7 @@
 #include "framework/qxf_gadget_spinner.h"
 
 #include <algorithm>
+#include <new>
 
 #include "framework/qxf_error.h"
 #include "framework/qxf_events.h"
@@ -406,5 +407,5 @@ void QXFBuildSpinner(QXFGadgetRecord& record) {
   desc.fixedWidth = record.layoutSize(47);
   desc.highest = record.u8At(49);
   if (!record.ok) return;
-  record.form.gadgetHandler->addGadget(desc, new CQXFGadgetSpinner(&record.form));
+  record.form.gadgetHandler->addGadget(desc, new (std::nothrow) CQXFGadgetSpinner(&record.form));
 }

@@ -1,6 +1,7 @@
 #include "framework/qxf_gadget_table.h"
 
 #include <algorithm>
+#include <new>
 
 #include "framework/qxf_error.h"
 #include "framework/qxf_events.h"
@@ -336,5 +337,5 @@ void QXFBuildTable(QXFGadgetRecord& record) {
     column.alignment = record.u8At(61 + 3 * i);
     column.flags = record.u8At(62 + 3 * i);
   }
-  record.form.gadgetHandler->addGadget(desc, new CQXFGadgetTable(&record.form));
+  record.form.gadgetHandler->addGadget(desc, new (std::nothrow) CQXFGadgetTable(&record.form));
 }

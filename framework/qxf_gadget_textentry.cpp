@@ -1,6 +1,7 @@
 #include "framework/qxf_gadget_textentry.h"
 
 #include <algorithm>
+#include <new>
 
 #include "framework/qxf_application.h"
 #include "framework/qxf_error.h"
@@ -266,5 +267,5 @@ void QXFBuildTextEntry(QXFGadgetRecord& record) {
   desc.flags = record.u8At(44);
   desc.font = record.u16At(45);
   if (!record.ok) return;
-  record.form.gadgetHandler->addGadget(desc, new CQXFGadgetTextEntry(&record.form));
+  record.form.gadgetHandler->addGadget(desc, new (std::nothrow) CQXFGadgetTextEntry(&record.form));
 }

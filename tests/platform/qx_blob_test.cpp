@@ -119,6 +119,16 @@ TEST_F(QXBlobSetTest, PaletteCountZeroMeansAFullPalette) {
   expectLoaded(set, made);
 }
 
+TEST_F(QXBlobSetTest, ASetWithoutAColourLoads) {
+  QXBstSet made;
+  made.packing = QX_BLOB_PACK_NONE;
+  made.blobs.push_back({1, 0, 0, {}, {}});
+  made.blobs.push_back(QXBstMaskedBlob(2, 2, 1, {7, 7}, 7));
+  QXBlobSet set;
+  ASSERT_EQ(set.loadFromMemory(QXWriteBst(made), false), QX_OK);
+  expectLoaded(set, made);
+}
+
 TEST_F(QXBlobSetTest, EmptySetAndCountBelowOne) {
   QXBstSet made;
   QXBlobSet set;

@@ -46,7 +46,9 @@ std::vector<u8> zlibPack(const std::vector<u8>& data) {
 
 std::vector<u8> QXWriteBst(const QXBstSet& set) {
   const bool raw = storesRaw(set);
-  const std::vector<u16> palette = raw ? std::vector<u16>() : paletteOf(set);
+  std::vector<u16> palette = raw ? std::vector<u16>() : paletteOf(set);
+  // A stored count of 0 reads as a full palette, so a set without a single colour still stores one.
+  if (!raw && palette.empty()) palette.push_back(0);
   QXByteWriter data;
   for (const QXBstBlob& blob : set.blobs) {
     data.append(blob.mask.data(), blob.mask.size());
