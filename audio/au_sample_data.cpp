@@ -60,11 +60,7 @@ void QXSampleData::decodeAdpcm(const u8* source, u32 length, u8* output) {
   i32 step = 127;
   for (u32 i = 0; i < 2 * length; ++i) {
     const i32 c = (i & 1) ? source[i / 2] >> 4 : source[i / 2] & 15;
-    const i32 d = (step >> 1) + ((c & 1) ? step : 0) + ((c & 2) ? 2 * step : 0) + ((c & 4) ? 4 * step : 0);
-    if (c & 8) predictor = std::max(predictor - (d >> 2), -32768);
-    else predictor = std::min(predictor + (d >> 2), 32767);
-    static constexpr i32 kFactor[8] = {230, 230, 230, 230, 307, 409, 512, 614};
-    step = std::clamp((step * kFactor[c & 7]) >> 8, 127, 24576);
+    stepAdpcm(c, predictor, step);
     output[i] = static_cast<u8>((std::clamp(predictor, -32767, 32767) >> 8) + 128);
   }
 }

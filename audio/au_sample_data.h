@@ -2,6 +2,7 @@
 // is decoded to 8-bit PCM at 8000 Hz the first time it is played.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/qx_types.h"
@@ -23,6 +24,16 @@ class QXSampleData {
 
   // Decodes length bytes of ADPCM, low nibble first, into 2 x length unsigned 8-bit samples.
   static void decodeAdpcm(const u8* source, u32 length, u8* output);
+  // One 4-bit code of that ADPCM: moves the predictor and adapts the step. Inline, so that the
+  // resource builder's encoder follows the very same rule.
+  static void stepAdpcm(i32 code, i32& predictor, i32& step) {
+    const i32 d =
+        (step >> 1) + ((code & 1) ? step : 0) + ((code & 2) ? 2 * step : 0) + ((code & 4) ? 4 * step : 0);
+    if (code & 8) predictor = std::max(predictor - (d >> 2), -32768);
+    else predictor = std::min(predictor + (d >> 2), 32767);
+    static constexpr i32 kFactor[8] = {230, 230, 230, 230, 307, 409, 512, 614};
+    step = std::clamp((step * kFactor[code & 7]) >> 8, 127, 24576);
+  }
 
   Kind kind() const { return kind_; }
   const u8* samples() const { return samples_; }

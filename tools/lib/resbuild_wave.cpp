@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "audio/au_sample_data.h"
 #include "platform/qx_bytes.h"
 #include "tools/lib/resbuild.h"
 
@@ -45,13 +46,9 @@ std::vector<u8> AuEncodeAdpcm(std::span<const i16> samples) {
       diff = -diff;
     }
     // d = step/2 + the chosen multiples of step, and the predictor moves by d / 4.
-    i32 q = (diff * 4 - (step >> 1)) / std::max(step, 1);
+    i32 q = (diff * 4 - (step >> 1)) / step;
     c |= std::clamp(q, 0, 7);
-    const i32 d = (step >> 1) + ((c & 1) ? step : 0) + ((c & 2) ? 2 * step : 0) + ((c & 4) ? 4 * step : 0);
-    if (c & 8) predictor = std::max(predictor - (d >> 2), -32768);
-    else predictor = std::min(predictor + (d >> 2), 32767);
-    static constexpr i32 kFactor[8] = {230, 230, 230, 230, 307, 409, 512, 614};
-    step = std::clamp((step * kFactor[c & 7]) >> 8, 127, 24576);
+    QXSampleData::stepAdpcm(c, predictor, step);
     out[i / 2] |= static_cast<u8>(c << ((i & 1) ? 4 : 0));
   }
   return out;
