@@ -67,9 +67,9 @@ void AuImpulseTrackerPlayer::startPattern(i32 pattern) {
   readEnd_ = read_ ? song_->patternEnd(pattern) : nullptr;
 }
 
-bool AuImpulseTrackerPlayer::unpackRow() {
+void AuImpulseTrackerPlayer::unpackRow() {
   for (AuCell& cell : cells_) cell = AuCell{};
-  if (!read_) return false;
+  if (!read_) return;
   u8 what = 0;
   while (takePatternByte(what) && what != 0) {
     const i32 c = (what - 1) & 63;
@@ -87,7 +87,7 @@ bool AuImpulseTrackerPlayer::unpackRow() {
     if (ok && (mask & 8)) ok = takePatternByte(m.cell.command) && takePatternByte(m.cell.parameter);
     if (!ok) {
       read_ = nullptr;
-      return false;
+      return;
     }
     if (mask & (1 | 16)) cell.note = m.cell.note;
     if (mask & (2 | 32)) cell.instrument = m.cell.instrument;
@@ -98,7 +98,6 @@ bool AuImpulseTrackerPlayer::unpackRow() {
     }
   }
   if (read_ >= readEnd_ && what != 0) read_ = nullptr;
-  return true;
 }
 
 void AuImpulseTrackerPlayer::processRow() {

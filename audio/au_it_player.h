@@ -24,7 +24,7 @@ class AuImpulseTrackerPlayer : public AuSongPlayer {
   void processTick() override;
 
  private:
-  bool unpackRow();
+  void unpackRow();
   // The host a pattern channel plays on, or -1.
   i32 hostFor(i32 c) const;
   void playRowNote(i32 c, const AuCell& cell, bool rowTick);

@@ -1,7 +1,5 @@
 #include "audio/au_s3m_player.h"
 
-#include <algorithm>
-
 void AuScreamTrackerPlayer::reset() {
   AuPlayerLock guard(deviceLock(), lock_);
   resetBase();
@@ -9,14 +7,14 @@ void AuScreamTrackerPlayer::reset() {
 }
 
 void AuScreamTrackerPlayer::startPattern(i32 pattern) {
-  const u8* data = song_->loaded() && pattern < AU_SONG_PATTERNS ? song_->pattern(pattern) : nullptr;
+  const u8* data = song_->pattern(pattern);
   read_ = data ? data + 2 : nullptr;
   readEnd_ = data ? song_->patternEnd(pattern) : nullptr;
 }
 
-bool AuScreamTrackerPlayer::unpackRow() {
+void AuScreamTrackerPlayer::unpackRow() {
   for (AuCell& cell : cells_) cell = AuCell{};
-  if (!read_) return false;
+  if (!read_) return;
   // A row that runs past the pattern's packed length ends the pattern's data there.
   u8 what = 0;
   while (takePatternByte(what) && what != 0) {
@@ -30,11 +28,10 @@ bool AuScreamTrackerPlayer::unpackRow() {
     if (ok && (what & 128)) ok = takePatternByte(cell.command) && takePatternByte(cell.parameter);
     if (!ok) {
       read_ = nullptr;
-      return false;
+      return;
     }
   }
   if (read_ >= readEnd_ && what != 0) read_ = nullptr;
-  return true;
 }
 
 void AuScreamTrackerPlayer::processRow() {

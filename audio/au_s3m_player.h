@@ -16,8 +16,8 @@ class AuScreamTrackerPlayer : public AuSongPlayer {
   void processTick() override;
 
  private:
-  // Reads the next packed row into the cells; false when the pattern has no more data.
-  bool unpackRow();
+  // Reads the next packed row into the cells; empty cells once the pattern's data has ended.
+  void unpackRow();
   void playRowNote(i32 c, const AuCell& cell);
   // The song commands, with the global volume this kind also sets from a pattern.
   void doRowCommands(const AuCell& cell);
