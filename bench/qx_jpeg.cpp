@@ -9,6 +9,7 @@
 #include <jpeglib.h>
 
 #include "platform/qx_jpeg.h"
+#include "tests/platform/qx_jpeg_encode.h"
 #include "tools/lib/resbuild_qpln.h"
 
 namespace {
@@ -25,29 +26,7 @@ std::vector<u8> encoded() {
       rgb.push_back(static_cast<u8>((x * y) & 255));
       rgb.push_back(static_cast<u8>(((x / 10) ^ (y / 10)) * 12));
     }
-  jpeg_compress_struct c{};
-  jpeg_error_mgr err{};
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &out, &size);
-  c.image_width = W;
-  c.image_height = H;
-  c.input_components = 3;
-  c.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&c);
-  jpeg_set_quality(&c, QUALITY, TRUE);
-  jpeg_start_compress(&c, TRUE);
-  while (c.next_scanline < c.image_height) {
-    JSAMPROW row = &rgb[static_cast<size_t>(c.next_scanline) * W * 3];
-    jpeg_write_scanlines(&c, &row, 1);
-  }
-  jpeg_finish_compress(&c);
-  jpeg_destroy_compress(&c);
-  std::vector<u8> jpeg(out, out + size);
-  std::free(out);
-  return jpeg;
+  return QXTestEncodeJpeg(rgb, W, H, QUALITY);
 }
 
 const std::vector<u8>& jpegFile() {

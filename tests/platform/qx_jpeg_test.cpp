@@ -10,6 +10,7 @@
 #include <jpeglib.h>
 
 #include "platform/qx_jpeg.h"
+#include "tests/platform/qx_jpeg_encode.h"
 #include "tools/lib/resbuild_qpln.h"
 
 namespace {
@@ -28,33 +29,6 @@ std::vector<u8> testPicture(int width, int height) {
     }
   }
   return rgb;
-}
-
-std::vector<u8> encodeJpeg(const std::vector<u8>& rgb, int width, int height, int quality) {
-  jpeg_compress_struct c{};
-  jpeg_error_mgr err{};
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &out, &size);
-  c.image_width = static_cast<JDIMENSION>(width);
-  c.image_height = static_cast<JDIMENSION>(height);
-  c.input_components = 3;
-  c.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&c);
-  jpeg_set_quality(&c, quality, TRUE);
-  c.optimize_coding = FALSE;
-  jpeg_start_compress(&c, TRUE);
-  while (c.next_scanline < c.image_height) {
-    JSAMPROW row = const_cast<u8*>(&rgb[static_cast<size_t>(c.next_scanline) * width * 3]);
-    jpeg_write_scanlines(&c, &row, 1);
-  }
-  jpeg_finish_compress(&c);
-  jpeg_destroy_compress(&c);
-  std::vector<u8> jpeg(out, out + size);
-  std::free(out);
-  return jpeg;
 }
 
 std::vector<u8> stripJpeg(const std::vector<u8>& jpeg, int width, int height, int quality) {
@@ -110,7 +84,7 @@ class QXJpegCrossCheck : public testing::TestWithParam<JpegCase> {};
 TEST_P(QXJpegCrossCheck, MatchesLibjpegPixelForPixel) {
   const JpegCase& c = GetParam();
   const std::vector<u8> rgb = testPicture(c.width, c.height);
-  const std::vector<u8> jpeg = encodeJpeg(rgb, c.width, c.height, c.quality);
+  const std::vector<u8> jpeg = QXTestEncodeJpeg(rgb, c.width, c.height, c.quality);
   const std::vector<u16> expected = decodeWithLibjpeg(jpeg);
   const std::vector<u16> ours = decodeWithOurs(stripJpeg(jpeg, c.width, c.height, c.quality), c.width, c.height);
   ASSERT_EQ(expected.size(), ours.size());
@@ -125,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Pictures, QXJpegCrossCheck,
 
 TEST(QXJpeg, QualityZeroIsQualityOne) {
   const std::vector<u8> rgb = testPicture(24, 16);
-  const std::vector<u8> jpeg = encodeJpeg(rgb, 24, 16, 1);
+  const std::vector<u8> jpeg = QXTestEncodeJpeg(rgb, 24, 16, 1);
   std::vector<u8> stream = stripJpeg(jpeg, 24, 16, 1);
   const std::vector<u16> one = decodeWithOurs(stream, 24, 16);
   stream[4] = 0;
@@ -155,7 +129,7 @@ TEST(QXJpeg, HeaderNeedsSixBytesAndASize) {
 // that ends early (or is noise) reads no byte past its end.
 TEST(QXJpeg, StaysInsideDestinationAndInput) {
   const std::vector<u8> rgb = testPicture(40, 40);
-  const std::vector<u8> full = stripJpeg(encodeJpeg(rgb, 40, 40, 80), 40, 40, 80);
+  const std::vector<u8> full = stripJpeg(QXTestEncodeJpeg(rgb, 40, 40, 80), 40, 40, 80);
   const std::vector<u16> whole = decodeWithOurs(full, 40, 40);
 
   QXPlnDecoder decoder;
