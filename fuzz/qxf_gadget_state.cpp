@@ -10,19 +10,14 @@ namespace {
 
 std::vector<FormGadgetSpec> Records() {
   using namespace qxf_gadgets;
-  ButtonRecordSpec button;
-  button.caption = kStrAB;
-  button.normal = {kLeft, kMiddle, kRight, 255};
-  button.font = kFont;
-  CheckboxRecordSpec box{kStrAB, QX_NONE, kBoxOff, kBoxOn, 255, QX_NONE, QX_NONE, 255, 0, QX_NONE, QX_NONE, kFont};
   LinkRecordSpec link;
   link.address = kStrAddress;
   LinkRecordSpec text;
   text.font = kFont;
   text.altText = kStrLong;
-  return {Record(1, 1, WriteButtonBody(button), 10, 10),
+  return {Record(1, 1, WriteButtonBody(CaptionedButton()), 10, 10),
           Record(2, 3, WriteLabelBody({kStrLong, QX_NONE, 20, kFont}), 10, 30),
-          Record(3, 4, WriteCheckboxBody(box), 10, 50),
+          Record(3, 4, WriteCheckboxBody(CaptionedCheckbox()), 10, 50),
           Record(4, 7, WriteGraphicBody({kPicture, 255, QX_NONE, QX_NONE}), 10, 70),
           Record(5, 2, WriteSliderbarBody({kTrack, 255, QX_NONE, 255, kThumb, 25}), 10, 90),
           Record(6, 10, WriteTimerBody({QX_NONE, QX_NONE, kFont, 30, 0, kStrMarker, kStrTemplate}), 10, 110),

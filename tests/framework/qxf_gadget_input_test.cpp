@@ -27,14 +27,10 @@ struct GadgetInputTest : ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(stand.startAll(), 0);
     HostResetBrowser();
-    ButtonRecordSpec button;
-    button.caption = kStrAB;
-    button.normal = {kLeft, kMiddle, kRight, 255};
-    button.font = kFont;
-    CheckboxRecordSpec box{kStrAB, QX_NONE, kBoxOff, kBoxOn, 255, QX_NONE, QX_NONE, 255, 0, QX_NONE, QX_NONE, kFont};
     LinkRecordSpec link;
     link.address = kStrAddress;
-    form = stand.push({Record(1, 1, WriteButtonBody(button), 10, 10), Record(2, 4, WriteCheckboxBody(box), 10, 40),
+    form = stand.push({Record(1, 1, WriteButtonBody(CaptionedButton()), 10, 10),
+                       Record(2, 4, WriteCheckboxBody(CaptionedCheckbox()), 10, 40),
                        Record(3, 8, WriteLinkBody(link), 10, 70),
                        Record(4, 2, WriteSliderbarBody({kTrack, 255, QX_NONE, 255, kThumb, 25}), 10, 100)});
     ASSERT_NE(form, nullptr);
@@ -184,14 +180,12 @@ TEST_F(GadgetInputTest, SliderStepOfZeroStillSends) {
 TEST_F(GadgetInputTest, RadioGroups) {
   std::vector<FormGadgetSpec> records;
   for (u16 id = 1; id <= 3; ++id) {
-    CheckboxRecordSpec box{kStrAB, 7, kBoxOff, kBoxOn, 255, QX_NONE, QX_NONE, 255, 0, QX_NONE, QX_NONE, kFont};
+    CheckboxRecordSpec box = CaptionedCheckbox();
+    box.group = 7;
     records.push_back(Record(id, 4, WriteCheckboxBody(box), 10, static_cast<u16>(20 * id)));
   }
   CQXFGadget* alone = nullptr;
-  {
-    CheckboxRecordSpec box{kStrAB, QX_NONE, kBoxOff, kBoxOn, 255, QX_NONE, QX_NONE, 255, 0, QX_NONE, QX_NONE, kFont};
-    records.push_back(Record(4, 4, WriteCheckboxBody(box), 10, 100));
-  }
+  records.push_back(Record(4, 4, WriteCheckboxBody(CaptionedCheckbox()), 10, 100));
   CommandForm* group = stand.push(records, 0, 502);
   ASSERT_NE(group, nullptr);
   alone = group->getGadget(4);

@@ -43,6 +43,19 @@ class CommandForm : public ProbeForm {
   std::vector<ControlEvent> commands;
 };
 
+// The button and the check box the state and input tests share: captioned "AB" in the stand's font,
+// on the stand's caps and boxes.
+inline ButtonRecordSpec CaptionedButton() {
+  ButtonRecordSpec button;
+  button.caption = kStrAB;
+  button.normal = {kLeft, kMiddle, kRight, 255};
+  button.font = kFont;
+  return button;
+}
+inline CheckboxRecordSpec CaptionedCheckbox() {
+  return {kStrAB, QX_NONE, kBoxOff, kBoxOn, 255, QX_NONE, QX_NONE, 255, 0, QX_NONE, QX_NONE, kFont};
+}
+
 inline FormGadgetSpec Record(u16 id, u8 type, std::vector<u8> body, u16 x = 40, u16 y = 20, u8 alignment = 0) {
   FormGadgetSpec g;
   g.id = id;

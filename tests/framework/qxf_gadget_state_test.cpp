@@ -44,17 +44,12 @@ struct GadgetStateTest : ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(stand.startAll(), 0);
     HostResetBrowser();
-    ButtonRecordSpec button;
-    button.caption = kStrAB;
-    button.normal = {kLeft, kMiddle, kRight, 255};
-    button.font = kFont;
-    CheckboxRecordSpec box{kStrAB, QX_NONE, kBoxOff, kBoxOn, 255, QX_NONE, QX_NONE, 255, 0, QX_NONE, QX_NONE, kFont};
     LinkRecordSpec link;
     link.address = kStrAddress;
     link.altText = kStrAB;
-    records = {Record(1, 1, WriteButtonBody(button), 10, 10),
+    records = {Record(1, 1, WriteButtonBody(CaptionedButton()), 10, 10),
                Record(2, 3, WriteLabelBody({kStrAB, QX_NONE, QX_NONE, kFont}), 10, 30),
-               Record(3, 4, WriteCheckboxBody(box), 10, 50),
+               Record(3, 4, WriteCheckboxBody(CaptionedCheckbox()), 10, 50),
                Record(4, 7, WriteGraphicBody({kPicture, 255, QX_NONE, QX_NONE}), 10, 70),
                Record(5, 2, WriteSliderbarBody({kTrack, 255, QX_NONE, 255, kThumb, 25}), 10, 90),
                Record(6, 10, WriteTimerBody({QX_NONE, QX_NONE, kFont, 30, 0, kStrMarker, kStrTemplate}), 10, 110),
