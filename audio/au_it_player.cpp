@@ -40,6 +40,12 @@ bool isVolumePortamento(u8 volume) { return volume >= 194 && volume <= 203; }
 i32 slideUp(i32 halfPeriod, i32 factor) { return halfPeriod + factor * halfPeriod / 8192; }
 i32 slideDown(i32 halfPeriod, i32 factor) { return halfPeriod * 8192 / (factor + 8192); }
 
+// The table factor of a channel's slide speed, or 0 for a speed the table does not reach.
+i32 slideFactor(const AuChannelState& s) {
+  const i32 k = s.slideSpeed / 4;
+  return k >= 1 && k <= 255 ? kAuSlideTable[k - 1] : 0;
+}
+
 }  // namespace
 
 void AuImpulseTrackerPlayer::reset() {
@@ -289,9 +295,9 @@ void AuImpulseTrackerPlayer::portamentoDown(i32 h, u8 parameter, bool rowTick) {
     if (parameter) s.slideSpeed = static_cast<i16>(multiplier_ * parameter);
     return;
   }
-  const i32 k = s.slideSpeed / 4;
-  if (parameter >= 0xE0 || k < 1 || k > 255) return;
-  s.halfPeriod = static_cast<i16>(std::min(slideUp(s.halfPeriod, kAuSlideTable[k - 1]), kMaxHalfPeriod));
+  const i32 factor = slideFactor(s);
+  if (parameter >= 0xE0 || factor == 0) return;
+  s.halfPeriod = static_cast<i16>(std::min(slideUp(s.halfPeriod, factor), kMaxHalfPeriod));
 }
 
 void AuImpulseTrackerPlayer::portamentoUp(i32 h, u8 parameter, bool rowTick) {
@@ -300,9 +306,9 @@ void AuImpulseTrackerPlayer::portamentoUp(i32 h, u8 parameter, bool rowTick) {
     if (parameter) s.slideSpeed = static_cast<i16>(multiplier_ * parameter);
     return;
   }
-  const i32 k = s.slideSpeed / 4;
-  if (parameter >= 0xE0 || k < 1 || k > 255) return;
-  s.halfPeriod = static_cast<i16>(std::max(slideDown(s.halfPeriod, kAuSlideTable[k - 1]), kMinHalfPeriod));
+  const i32 factor = slideFactor(s);
+  if (parameter >= 0xE0 || factor == 0) return;
+  s.halfPeriod = static_cast<i16>(std::max(slideDown(s.halfPeriod, factor), kMinHalfPeriod));
 }
 
 void AuImpulseTrackerPlayer::tonePortamento(i32 h, u8 note, u8 parameter, bool rowTick) {
@@ -311,9 +317,8 @@ void AuImpulseTrackerPlayer::tonePortamento(i32 h, u8 note, u8 parameter, bool r
     if (isNote(note)) s.portamentoTarget = (kAuPeriodTable[note % 12] * 16) >> (note / 12);
     if (parameter) s.slideSpeed = static_cast<i16>(multiplier_ * parameter);
   }
-  const i32 k = s.slideSpeed / 4;
-  if (k < 1 || k > 255) return;
-  const i32 factor = kAuSlideTable[k - 1];
+  const i32 factor = slideFactor(s);
+  if (factor == 0) return;
   if (s.halfPeriod < s.portamentoTarget) {
     s.halfPeriod = static_cast<i16>(std::min(slideUp(s.halfPeriod, factor), s.portamentoTarget));
   } else if (s.halfPeriod > s.portamentoTarget) {
