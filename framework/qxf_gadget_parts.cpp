@@ -108,20 +108,30 @@ bool QXFStreamReads(const CQXFStateStream& stream) {
   return stream.mode == QXF_STREAM_READ_DB || stream.mode == QXF_STREAM_READ_MEMORY;
 }
 
-i32 QXFSerialiseText(CQXFStateStream& stream, const std::optional<QXString>& current,
-                     std::optional<QXString>* restored) {
+u16 QXFStoredTextLength(const std::optional<QXString>& current) {
+  return current ? static_cast<u16>(std::min<size_t>(current->size() + 1, 0xFFFF)) : 0;
+}
+
+i32 QXFSerialiseTextChars(CQXFStateStream& stream, u16 length, const std::optional<QXString>& current,
+                          std::optional<QXString>* restored) {
   restored->reset();
+  if (length == 0) return QX_OK;
   const bool reading = QXFStreamReads(stream);
-  u16 length = 0;
-  if (!reading && current) length = static_cast<u16>(std::min<size_t>(current->size() + 1, 0xFFFF));
-  i32 status = CQXFStateStream::serialiseInt16(stream, &length, 1, 1);
-  if (status < 0 || length == 0) return status;
   QXString buffer(length, u'\0');
   if (!reading) std::copy_n(current->begin(), length - 1, buffer.begin());
-  status = CQXFStateStream::serialiseWideChars(stream, length, buffer.data(), 1);
+  const i32 status = CQXFStateStream::serialiseWideChars(stream, length, buffer.data(), 1);
   if (status < 0 || !reading) return status;
   buffer[length - 1] = 0;
   buffer.resize(std::char_traits<QXChar>::length(buffer.c_str()));
   *restored = std::move(buffer);
   return QX_OK;
+}
+
+i32 QXFSerialiseText(CQXFStateStream& stream, const std::optional<QXString>& current,
+                     std::optional<QXString>* restored) {
+  restored->reset();
+  u16 length = QXFStreamReads(stream) ? 0 : QXFStoredTextLength(current);
+  const i32 status = CQXFStateStream::serialiseInt16(stream, &length, 1, 1);
+  if (status < 0 || length == 0) return status;
+  return QXFSerialiseTextChars(stream, length, current, restored);
 }

@@ -107,5 +107,11 @@ class QXFTextBlock {
 i32 QXFSerialiseText(CQXFStateStream& stream, const std::optional<QXString>& current,
                      std::optional<QXString>* restored);
 
+// The two halves of it, for a kind that stores other fields between the length and the characters:
+// the length to store for the current text, and the `length` characters (nothing when 0).
+u16 QXFStoredTextLength(const std::optional<QXString>& current);
+i32 QXFSerialiseTextChars(CQXFStateStream& stream, u16 length, const std::optional<QXString>& current,
+                          std::optional<QXString>* restored);
+
 // Whether the stream reads (from a record or memory).
 bool QXFStreamReads(const CQXFStateStream& stream);

@@ -370,19 +370,14 @@ void CQXFGadgetSpinner::drawFocus(const QXRect& screen) {
 
 i32 CQXFGadgetSpinner::serialise(CQXFStateStream& stream) {
   const bool reading = QXFStreamReads(stream);
-  u16 length = !reading && m_text ? static_cast<u16>(std::min<size_t>(m_text->size() + 1, 0xFFFF)) : 0;
+  u16 length = reading ? 0 : QXFStoredTextLength(m_text);
   i32 status = CQXFStateStream::serialiseInt16(stream, &m_fixedWidth, 1, 1);
   if (status == QX_OK) status = CQXFStateStream::serialiseInt16(stream, &length, 1, 1);
   if (status == QX_OK) status = CQXFStateStream::serialiseInt8(stream, &m_highest, 1, 1);
-  if (status == QX_OK && length != 0) {
-    // Read into a buffer of the stored length, closed by a terminator whatever the record holds.
-    QXString buffer(length, u'\0');
-    if (!reading) std::copy_n(m_text->begin(), length - 1, buffer.begin());
-    status = CQXFStateStream::serialiseWideChars(stream, length, buffer.data(), 1);
-    if (status == QX_OK && reading) {
-      buffer[length - 1] = 0;
-      setText(buffer.c_str());
-    }
+  if (status == QX_OK) {
+    std::optional<QXString> text;
+    status = QXFSerialiseTextChars(stream, length, m_text, &text);
+    if (status == QX_OK && text) setText(text->c_str());
   }
   if (status < 0) return QXFReport(*this, status);
   if (reading) {
