@@ -36,13 +36,13 @@ i32 decodePaletteLz(u16* pixels, u16* mask, size_t count, std::span<const u8> pa
   return QX_OK;
 }
 
-i32 decodeJpeg(u16* pixels, i32 width, i32 height, std::span<const u8> stream) {
+i32 decodeJpeg(u16* pixels, i32 width, i32 height, i32 pitch, std::span<const u8> stream) {
   QXPlnDecoder decoder;
   u16 w = 0;
   u16 h = 0;
   size_t offset = 0;
   if (!decoder.readHeader(stream.data(), stream.size(), w, h, offset)) return QX_ERR_GENERAL;
-  return decoder.decodeImage(stream.data() + offset, pixels, width, height, width) ? QX_OK : QX_ERR_GENERAL;
+  return decoder.decodeImage(stream.data() + offset, pixels, width, height, pitch) ? QX_OK : QX_ERR_GENERAL;
 }
 
 // The little-endian words at the start of the pixel memory become native pixels.
@@ -83,7 +83,7 @@ i32 _Load16BPPPlaneFromPLNMemPtr(QXPlane* plane, bool withMask, const PlnHeader&
     case QX_PLN_PALETTE_LZ:
       return decodePaletteLz(pixels, mask, count, palette, paletteCount, data, h.transparentIndex);
     case QX_PLN_JPEG:
-      return decodeJpeg(pixels, plane->width, plane->height, data);
+      return decodeJpeg(pixels, plane->width, plane->height, plane->pitch, data);
     case QX_PLN_ZLIB:
       return decodeZlib(pixels, count, data);
     default:
