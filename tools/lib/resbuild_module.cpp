@@ -132,9 +132,10 @@ std::vector<u8> AuWriteScreamTracker(const AuModule& m) {
     h[0] = 1;
     h[0x0D] = static_cast<u8>((at / 16) >> 16);
     QXStoreU16le(h + 0x0E, static_cast<u16>(at / 16));
-    const u32 length = static_cast<u32>(s.data.size() / (s.sixteenBit ? 2 : 1));
+    // The song reads an S3M sample's length and loop in bytes, also for 16-bit samples.
+    const u32 length = static_cast<u32>(s.data.size());
     QXStoreU32le(h + 0x10, length);
-    QXStoreU32le(h + 0x14, s.loopStart);
+    QXStoreU32le(h + 0x14, s.loopStart * (s.sixteenBit ? 2 : 1));
     QXStoreU32le(h + 0x18, length);
     h[0x1C] = s.volume;
     h[0x1F] = static_cast<u8>((s.loop ? 1 : 0) | (s.sixteenBit ? 4 : 0));
