@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "audio/au_sample_data.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 
 void AuMultichannelAudioDevice::stopAllChannels() {
   AuLockGuard guard(lock_);

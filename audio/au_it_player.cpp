@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/qx_bytes.h"
+#include "base/qx_bytes.h"
 
 const u16 kAuSlideTable[255] = {
     59, 119, 179, 240, 301, 363, 425, 487, 550, 613, 677, 741,

@@ -3,8 +3,8 @@
 
 #include "audio/au_it_player.h"
 #include "audio/au_song.h"
-#include "platform/qx_bytes.h"
-#include "platform/qx_status.h"
+#include "base/qx_bytes.h"
+#include "base/qx_status.h"
 
 i32 AuImpulseTrackerSong::load(const QXString& path) { return loadFile(path); }
 

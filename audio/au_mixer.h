@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 constexpr i32 AU_CHANNEL_COUNT = 32;
 constexpr u16 AU_OUTPUT_RATE = 22050;

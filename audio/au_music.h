@@ -3,7 +3,7 @@
 // saved preference block.
 #pragma once
 
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 class AuSong;
 class AuSongPlayer;

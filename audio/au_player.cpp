@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "audio/au_device.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 
 const u8 kAuSineTable[32] = {0,   24,  49,  74,  97,  120, 141, 161, 180, 197, 212, 224, 235, 244, 250, 253,
                              255, 253, 250, 244, 235, 224, 212, 197, 180, 161, 141, 120, 97,  74,  49,  24};

@@ -1,7 +1,7 @@
 #include "audio/au_s3m_player.h"
 #include "audio/au_song.h"
-#include "platform/qx_bytes.h"
-#include "platform/qx_status.h"
+#include "base/qx_bytes.h"
+#include "base/qx_status.h"
 
 #include <algorithm>
 #include <new>

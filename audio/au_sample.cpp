@@ -1,7 +1,7 @@
 #include "audio/au_sample.h"
 
 #include "platform/qx_resource.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 
 QXSample::~QXSample() {
   data_.release();

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <new>
 
-#include "platform/qx_bytes.h"
-#include "platform/qx_status.h"
+#include "base/qx_bytes.h"
+#include "base/qx_status.h"
 
 i32 QXSampleData::init(const u8* data, u32 length, Kind kind) {
   release();

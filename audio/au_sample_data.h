@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 class QXSampleData {
  public:

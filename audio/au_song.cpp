@@ -5,7 +5,7 @@
 #include <new>
 
 #include "host/host_text.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 
 void AuSampleInfo::setSpeed(u32 newSpeed, i32 finetune) {
   static constexpr i64 kFinetuneRates[16] = {8363, 8413, 8463, 8529, 8581, 8651, 8723, 8757,

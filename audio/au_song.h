@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 class AuSongPlayer;
 

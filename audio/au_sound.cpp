@@ -7,7 +7,7 @@
 #include "audio/au_sample.h"
 #include "audio/au_waveout_device.h"
 #include "platform/qx_prefs.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 #include "platform/qx_system.h"
 #include "platform/qx_window.h"
 

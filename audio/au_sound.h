@@ -2,7 +2,7 @@
 // the table of sound-effect samples (sound ids 4000 + n) that the framework's audio manager plays.
 #pragma once
 
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 class AuWin32AudioDevice;
 class QXSample;

@@ -4,7 +4,7 @@
 
 #include "audio/au_sample_data.h"
 #include "host/host_thread.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 
 std::atomic<bool> AuWin32AudioDevice::g_active{false};
 

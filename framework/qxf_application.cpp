@@ -29,7 +29,7 @@
 #include "host/host_window.h"
 #include "platform/qx_fullscreen.h"
 #include "platform/qx_shell.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 #include "platform/qx_window.h"
 
 std::span<const i16> LayoutTable;

@@ -9,7 +9,7 @@
 #include "audio/au_waveout_device.h"
 #include "framework/qxf_error.h"
 #include "platform/qx_prefs.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 #include "platform/qx_system.h"
 
 namespace {

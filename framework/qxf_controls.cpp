@@ -10,7 +10,7 @@
 #include "framework/qxf_resource.h"
 #include "host/host_input.h"
 #include "platform/qx_shell.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 #include "platform/qx_system.h"
 
 namespace {

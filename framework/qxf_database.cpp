@@ -2,7 +2,7 @@
 
 #include <type_traits>
 
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 
 namespace {
 

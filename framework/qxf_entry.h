@@ -4,7 +4,7 @@
 // its hook answers) is installed at run time: the program installs the game's, tests their own.
 #pragma once
 
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 struct QXAppInfo;
 struct QXSystemMessage;

@@ -3,7 +3,7 @@
 // failure reads in one line: `return QXFReport(*this, QX_ERR_NO_MEMORY);`.
 #pragma once
 
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 class CQXFObject;
 

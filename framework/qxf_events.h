@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/qx_plane.h"
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 class CQXFGadget;
 

@@ -7,7 +7,7 @@
 #include "framework/qxf_error.h"
 #include "framework/qxf_graphics.h"
 #include "platform/qx_plane.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 
 namespace {
 

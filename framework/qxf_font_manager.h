@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "framework/qxf_object.h"
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 struct QXRect;
 class CQXFGraphics;

@@ -4,7 +4,7 @@
 #include "framework/qxf_error.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_menu_handler.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 
 CQXFForm::CQXFForm() { setType(QXF_TYPE_FORM, this); }
 

@@ -7,10 +7,10 @@
 #include "framework/qxf_error.h"
 #include "framework/qxf_state_stream.h"
 #include "framework/qxf_tag_factory.h"
-#include "platform/qx_bytes.h"
+#include "base/qx_bytes.h"
 #include "platform/qx_prefs.h"
 #include "platform/qx_window.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 #include "platform/qx_system.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <span>
 
 #include "framework/qxf_form.h"
-#include "platform/qx_bytes.h"
+#include "base/qx_bytes.h"
 
 constexpr u16 QXF_GADGET_HEADER_SIZE = 22;
 

@@ -20,7 +20,7 @@
 #include "framework/qxf_menu_handler.h"
 #include "framework/qxf_resource.h"
 #include "framework/qxf_utils.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 
 namespace {
 

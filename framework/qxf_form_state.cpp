@@ -4,7 +4,7 @@
 #include "framework/qxf_form.h"
 #include "framework/qxf_menu_handler.h"
 #include "framework/qxf_state_stream.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 
 u32 CQXFForm::getSaveSize() {
   CQXFStateStream counter;

@@ -7,7 +7,7 @@
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_state_stream.h"
 #include "framework/qxf_utils.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 
 CQXFGadget::CQXFGadget() { setType(QXF_TYPE_GADGET, this); }
 

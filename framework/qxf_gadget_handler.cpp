@@ -6,7 +6,7 @@
 #include "framework/qxf_events.h"
 #include "framework/qxf_state_stream.h"
 #include "framework/qxf_tag_factory.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 
 CQXFGadgetHandler::CQXFGadgetHandler(CQXFObject* owner) : CQXFObject(owner) {
   setType(QXF_TYPE_GADGET_HANDLER, this);

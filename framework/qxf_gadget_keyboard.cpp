@@ -9,7 +9,7 @@
 #include "framework/qxf_form_record.h"
 #include "framework/qxf_gadget_parts.h"
 #include "framework/qxf_graphics.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 
 namespace {
 

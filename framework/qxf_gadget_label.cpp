@@ -8,7 +8,7 @@
 #include "framework/qxf_form.h"
 #include "framework/qxf_form_record.h"
 #include "framework/qxf_graphics.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 
 CQXFGadgetLabel::CQXFGadgetLabel() { setName("gdtLbl"); }
 

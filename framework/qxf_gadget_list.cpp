@@ -14,7 +14,7 @@
 #include "framework/qxf_gadget_sliderbar.h"
 #include "framework/qxf_gadget_url.h"
 #include "framework/qxf_graphics.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 
 // The rows' form: its gadget handler holds the rows and its content rectangle is the row being served.
 // Commands and events from the rows keep the form's defaults, so they go no further.

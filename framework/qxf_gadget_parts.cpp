@@ -7,7 +7,7 @@
 #include "framework/qxf_form_record.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_state_stream.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 
 
 i16 QXFAlignedX(i16 x, i16 width, u32 alignment) {

@@ -9,7 +9,7 @@
 
 #include "framework/qxf_events.h"
 #include "platform/qx_plane.h"
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 class CQXFGraphics;
 class CQXFFontManager;

@@ -12,7 +12,7 @@
 #include "framework/qxf_state_stream.h"
 #include "framework/qxf_ui_metrics.h"
 #include "framework/qxf_utils.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_state_stream.h"
 #include "host/host_browser.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 
 namespace {
 

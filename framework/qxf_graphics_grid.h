@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/qx_plane.h"
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 class CQXFDirtyGrid {
  public:

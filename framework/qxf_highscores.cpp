@@ -3,7 +3,7 @@
 #include <new>
 
 #include "framework/qxf_error.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 
 CQXFHighscores::CQXFHighscores(CQXFObject* parent) : CQXFObject(parent) { setType(QXF_TYPE_HIGHSCORES, this); }
 

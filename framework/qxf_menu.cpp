@@ -10,7 +10,7 @@
 #include "framework/qxf_menu_quick.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_ui_metrics.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 
 CQXFMenu::CQXFMenu(CQXFObject* owner) : CQXFObject(owner) { setType(QXF_TYPE_MENU, this); }
 

@@ -3,7 +3,7 @@
 #include "framework/qxf_events.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_menu_handler.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 
 i32 CQXFMenuBarQuick::load(u16 resourceId, const u8* record, u32 size) {
   return loadAt(resourceId, record, size, 0, 0, 0);

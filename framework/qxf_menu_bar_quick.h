@@ -3,7 +3,7 @@
 #pragma once
 
 #include "framework/qxf_menu_list.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 
 class CQXFMenuBarQuick : public CQXFMenuList {
  public:

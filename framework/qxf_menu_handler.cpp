@@ -4,7 +4,7 @@
 #include "framework/qxf_events.h"
 #include "framework/qxf_form.h"
 #include "framework/qxf_resource.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 
 CQXFMenuHandler::CQXFMenuHandler(CQXFForm* owner) : CQXFObject(owner) { setType(QXF_TYPE_MENU_HANDLER, this); }
 

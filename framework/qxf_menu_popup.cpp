@@ -4,7 +4,7 @@
 #include "framework/qxf_font_manager.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_menu_handler.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 
 
 void CQXFMenuPopup::layout() {

@@ -6,7 +6,7 @@
 #include "framework/qxf_form_handler.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_menu_handler.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 
 
 void CQXFMenuPopupFullScreen::setStyle(const MenuStyle& style) {

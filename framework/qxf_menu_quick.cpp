@@ -7,8 +7,8 @@
 #include "framework/qxf_form_record.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_menu_handler.h"
-#include "platform/qx_bytes.h"
-#include "platform/qx_status.h"
+#include "base/qx_bytes.h"
+#include "base/qx_status.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // the interface pointer that service lookups answer and a short ASCII class tag.
 #pragma once
 
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 class CQXFStateStream;
 

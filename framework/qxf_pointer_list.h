@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 struct PointerListNode {
   std::uintptr_t value = 0;

@@ -6,7 +6,7 @@
 #include "framework/qxf_error.h"
 #include "framework/qxf_state_stream.h"
 #include "platform/qx_prefs.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "framework/qxf_object.h"
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 class CQXResourceManager;
 class QXResource;

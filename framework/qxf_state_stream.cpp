@@ -3,8 +3,8 @@
 #include <type_traits>
 
 #include "framework/qxf_database.h"
-#include "platform/qx_bytes.h"
-#include "platform/qx_status.h"
+#include "base/qx_bytes.h"
+#include "base/qx_status.h"
 
 namespace {
 

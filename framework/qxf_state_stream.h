@@ -4,7 +4,7 @@
 // with the newer fields left at their defaults.
 #pragma once
 
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 class CQXFDatabase;
 

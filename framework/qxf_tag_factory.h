@@ -2,7 +2,7 @@
 // the tag up here and calls its factory.
 #pragma once
 
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 class CQXFObject;
 

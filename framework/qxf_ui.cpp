@@ -5,7 +5,7 @@
 #include "framework/qxf_error.h"
 #include "host/host_input.h"
 #include "host/host_waveout.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 #include "platform/qx_system.h"
 #include "platform/qx_window.h"
 

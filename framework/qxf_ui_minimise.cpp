@@ -2,7 +2,7 @@
 
 #include "framework/qxf_application.h"
 #include "framework/qxf_graphics.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 
 namespace {
 

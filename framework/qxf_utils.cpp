@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 
 namespace {
 

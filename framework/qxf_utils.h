@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <type_traits>
 
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 // Screen coordinates to world units (value x N, full 32-bit result, wrapping) and back (value / N,
 // narrowed to 16 bits). The powers of two divide by an arithmetic shift, rounding toward minus

@@ -1,6 +1,6 @@
 // A database file as found on storage: opened read-only and writable, every resource read, then saved.
 #include "fuzz/qx_storage_fuzz.h"
-#include "platform/qx_bytes.h"
+#include "base/qx_bytes.h"
 #include "platform/qx_database.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

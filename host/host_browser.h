@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 // false when nothing could be started.
 bool HostStartBrowser(const QXChar* address);

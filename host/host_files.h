@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 // The desktop form of a 16-bit path: UTF-8 with '/' separators.
 std::string HostNativePath(const QXString& path);

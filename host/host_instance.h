@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 class HostInstanceLock {
  public:

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 enum class HostBackend { Sdl, Headless };
 enum class HostDevice { PocketPC, Smartphone };

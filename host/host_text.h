@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 std::string HostToUtf8(std::u16string_view text);
 // Malformed input becomes U+FFFD; characters past U+FFFF become surrogate pairs.

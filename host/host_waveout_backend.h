@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 using HostAudioPull = void (*)(void* user, u8* out, size_t bytes);
 

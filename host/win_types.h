@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 using BOOL = i32;
 using BYTE = u8;

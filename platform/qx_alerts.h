@@ -2,7 +2,7 @@
 // "TYPE|title|message|buttons" in the executable's string table.
 #pragma once
 
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 constexpr u16 QX_ALERT_NONE = 0xFFFF;
 

@@ -8,13 +8,13 @@
 #include <new>
 
 #include "platform/qx_blob_local.h"
-#include "platform/qx_bytes.h"
+#include "base/qx_bytes.h"
 #include "platform/qx_lz.h"
 #include "platform/qx_raster.h"
 #include "platform/qx_resource.h"
 #include "platform/qx_screen.h"
 #include "platform/qx_shell.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 
 namespace {
 

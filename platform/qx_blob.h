@@ -5,7 +5,7 @@
 #include <memory>
 #include <span>
 
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 struct QXRect;
 

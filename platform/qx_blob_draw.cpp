@@ -8,7 +8,7 @@
 #include "platform/qx_plane.h"
 #include "platform/qx_raster.h"
 #include "platform/qx_screen.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 
 namespace {
 

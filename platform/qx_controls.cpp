@@ -5,7 +5,7 @@
 #include "host/host_input.h"
 #include "host/host_registry.h"
 #include "platform/qx_prefs.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 #include "platform/qx_system.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // preference block. Ordinary game input arrives as window messages instead.
 #pragma once
 
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 struct QXAppInfo;
 class QXControlsManager;

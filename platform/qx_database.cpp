@@ -8,7 +8,7 @@
 #include "host/host_files.h"
 #include "host/host_registry.h"
 #include "platform/qx_shell.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 constexpr u16 QX_DATABASE_HEADER_SIZE = 78;
 constexpr u16 QX_RESOURCE_ENTRY_SIZE = 10;

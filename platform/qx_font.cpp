@@ -6,7 +6,7 @@
 
 #include "platform/qx_plane.h"
 #include "platform/qx_screen.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 #include "platform/qx_system.h"
 
 namespace {

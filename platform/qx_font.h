@@ -3,7 +3,7 @@
 #pragma once
 
 #include "host/host_gdi.h"
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 constexpr i32 QX_FONT_SLOTS = 16;
 constexpr i32 QX_FONT_STACK_DEPTH = 16;

@@ -1,7 +1,7 @@
 // Full-screen state and display orientation.
 #pragma once
 
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 // Orientation codes: 1 = 0 degrees, 2 = 90, 3 = 180, 4 = 270; 0 undetermined; 5 accepts either.
 constexpr u32 QX_ORIENTATION_ANY = 5;

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "host/host_resources.h"
-#include "platform/qx_bytes.h"
+#include "base/qx_bytes.h"
 #include "platform/qx_plane.h"
 #include "platform/qx_prefs.h"
 #include "platform/qx_shell.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 #include "platform/qx_system.h"
 
 namespace {

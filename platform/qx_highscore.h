@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 constexpr size_t QX_HIGHSCORE_NAME_CHARS = 12;  // 11 characters and the terminator
 constexpr size_t QX_HIGHSCORE_RECORD_BYTES = 32;  // the header is two records long, each entry one

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "host/host_text.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 
 void QXResponseBuffer::append(u32 size, std::unique_ptr<u8[]> bytes) {
   chunks_.push_back(Chunk{size, std::move(bytes)});

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/host_http.h"
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 // Error codes of a request.
 constexpr u32 QX_HTTP_OK = 0;

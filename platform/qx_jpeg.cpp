@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/qx_bytes.h"
+#include "base/qx_bytes.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 constexpr size_t QX_PLN_IMAGE_HEADER_SIZE = 6;
 

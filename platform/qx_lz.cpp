@@ -1,7 +1,7 @@
 #include "platform/qx_lz.h"
 
-#include "platform/qx_bytes.h"
-#include "platform/qx_status.h"
+#include "base/qx_bytes.h"
+#include "base/qx_status.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 constexpr size_t QX_LZ_HEADER_SIZE = 28;
 // The most output one packed byte can yield (a 6-byte absolute copy of 65535 bytes); callers use it to

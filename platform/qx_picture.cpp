@@ -2,11 +2,11 @@
 
 #include <zlib.h>
 
-#include "platform/qx_bytes.h"
+#include "base/qx_bytes.h"
 #include "platform/qx_jpeg.h"
 #include "platform/qx_lz.h"
 #include "platform/qx_resource.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 
 namespace {
 

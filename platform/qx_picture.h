@@ -5,7 +5,7 @@
 #include <span>
 
 #include "platform/qx_plane.h"
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 constexpr u32 QX_TYPE_QPLN = QXFourCC("qPLN");
 constexpr size_t QX_PLN_HEADER_SIZE = 17;

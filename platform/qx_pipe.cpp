@@ -7,7 +7,7 @@
 #include "platform/qx_blob.h"
 #include "platform/qx_raster.h"
 #include "platform/qx_rotate.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 #include "platform/qx_system.h"
 
 namespace {

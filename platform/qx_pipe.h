@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "platform/qx_plane.h"
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 struct QXBlob;
 

@@ -5,7 +5,7 @@
 #include <array>
 
 #include "host/host_gdi.h"
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 struct QXRect {
   i16 x;

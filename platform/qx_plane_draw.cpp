@@ -5,7 +5,7 @@
 #include "platform/qx_raster.h"
 #include "platform/qx_resource.h"
 #include "platform/qx_screen.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 #include "platform/qx_system.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <new>
 
 #include "host/host_files.h"
-#include "platform/qx_bytes.h"
+#include "base/qx_bytes.h"
 #include "platform/qx_shell.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 #include "platform/qx_system.h"
 
 namespace {

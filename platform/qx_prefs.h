@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "platform/qx_database.h"
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 constexpr u32 QX_TYPE_PREF = QXFourCC("PREF");
 constexpr u16 QX_PREFS_SAVED = 0x5341;    // "SA"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/qx_plane.h"
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 constexpr u16 QX_RASTER_ADDITIVE = 0x4000;
 constexpr i32 QX_ALPHA_OPAQUE = 256;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/qx_database.h"
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 class CQXResourceSource;
 

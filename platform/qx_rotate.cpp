@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/qx_raster.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 
 const QXAngleEntry QXAngleTable[256] = {
     {0, -256}, {6, -255}, {12, -255}, {18, -255}, {25, -254}, {31, -254}, {37, -253}, {43, -252},

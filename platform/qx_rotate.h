@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "platform/qx_plane.h"
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 // Flags of the rotated drawing.
 constexpr u16 QX_ROTATE_NO_MASK = 0x8000;

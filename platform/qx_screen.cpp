@@ -10,7 +10,7 @@
 #include "platform/qx_fullscreen.h"
 #include "platform/qx_resource.h"
 #include "platform/qx_shell.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 #include "platform/qx_system.h"
 
 namespace {

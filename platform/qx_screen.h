@@ -4,7 +4,7 @@
 #include "host/host_gdi.h"
 #include "platform/qx_plane.h"
 #include "platform/qx_screen_mode.h"
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 constexpr u16 QX_NO_GRAPHICS_MODE = 0xFFFF;
 constexpr i32 QX_SCALE_ONE = 2048;

@@ -1,7 +1,7 @@
 // One entry of the screen-mode table that the application offers and the platform's mode choice reads.
 #pragma once
 
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 // Any device; -1: any device while the audio device reports kind 1 or 4; else a device model code.
 constexpr i32 QX_MODE_ANY_DEVICE = 0;

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "host/win_types.h"
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 // Called by system dialogs as they open (phase 0) and close (phase 2).
 using QXDialogHook = void (*)(std::uintptr_t context, u32 phase);

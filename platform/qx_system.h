@@ -2,7 +2,7 @@
 // local date and time, battery and memory, build information and a few string helpers.
 #pragma once
 
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 // Device type codes: high byte the family, low byte the generation.
 constexpr u32 QX_FAMILY_POCKETPC = 3;

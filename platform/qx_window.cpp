@@ -17,7 +17,7 @@
 #include "platform/qx_prefs.h"
 #include "platform/qx_screen.h"
 #include "platform/qx_shell.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 #include "platform/qx_system.h"
 
 namespace {

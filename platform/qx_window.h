@@ -3,7 +3,7 @@
 #pragma once
 
 #include "host/win_types.h"
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 // One window message as the application sees it.
 struct QXSystemMessage {

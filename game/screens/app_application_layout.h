@@ -2,7 +2,7 @@
 // wide one for the 320 x 240 screen (type 69).
 #pragma once
 
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 constexpr size_t APP_LAYOUT_ENTRIES = 392;
 

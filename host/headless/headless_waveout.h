@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 struct HostHeadlessWaveOutStats {
   u32 opens = 0;

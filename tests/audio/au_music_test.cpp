@@ -13,7 +13,7 @@
 #include "host/host_text.h"
 #include "platform/qx_prefs.h"
 #include "platform/qx_shell.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 #include "tests/audio/au_test_rig.h"
 #include "tests/audio/au_temp_path.h"
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "platform/qx_bytes.h"
-#include "platform/qx_status.h"
+#include "base/qx_bytes.h"
+#include "base/qx_status.h"
 #include "tools/lib/resbuild_wave.h"
 
 TEST(AuSampleData, AdpcmWorkedBytes) {

@@ -8,8 +8,8 @@
 
 #include "audio/au_player.h"
 #include "host/host_text.h"
-#include "platform/qx_bytes.h"
-#include "platform/qx_status.h"
+#include "base/qx_bytes.h"
+#include "base/qx_status.h"
 #include "tests/audio/au_test_rig.h"
 #include "tests/audio/au_temp_path.h"
 

@@ -9,7 +9,7 @@
 #include "platform/qx_memory_source.h"
 #include "platform/qx_prefs.h"
 #include "platform/qx_resource.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 #include "tools/lib/resbuild_wave.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "audio/au_sample_data.h"
 #include "host/headless/headless_waveout.h"
 #include "host/host_settings.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 #include "tools/lib/resbuild_wave.h"
 
 namespace {

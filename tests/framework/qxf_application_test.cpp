@@ -11,7 +11,7 @@
 #include "host/host_window.h"
 #include "platform/qx_fullscreen.h"
 #include "platform/qx_shell.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 #include "platform/qx_window.h"
 #include "tests/framework/qxf_graphics_modes.h"
 

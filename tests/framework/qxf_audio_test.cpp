@@ -15,7 +15,7 @@
 #include "platform/qx_memory_source.h"
 #include "platform/qx_prefs.h"
 #include "platform/qx_shell.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 #include "tools/lib/resbuild_module.h"
 #include "tools/lib/resbuild_wave.h"
 #include "tests/audio/au_temp_path.h"

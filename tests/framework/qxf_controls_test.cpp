@@ -7,7 +7,7 @@
 #include "host/host_window.h"
 #include "platform/qx_window.h"
 #include "platform/qx_services_sandbox.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 #include "qxf_graphics_stand.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "framework/qxf_resource.h"
 #include "framework/qxf_ui.h"
 #include "host/host_settings.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 #include "qxf_graphics_stand.h"
 #include "tools/lib/form_writer.h"
 

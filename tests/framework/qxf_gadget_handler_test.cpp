@@ -2,7 +2,7 @@
 
 #include "framework/qxf_gadget_handler.h"
 #include "framework/qxf_state_stream.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 #include "qxf_form_stand.h"
 
 using namespace qxf_forms;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "framework/qxf_state_stream.h"
-#include "platform/qx_bytes.h"
+#include "base/qx_bytes.h"
 #include "qxf_form_stand.h"
 #include "tools/lib/form_list_bodies.h"
 

@@ -6,7 +6,7 @@
 
 #include "host/host_screen.h"
 #include "platform/qx_screen.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 #include "qxf_graphics_stand.h"
 
 using qxf_stand::Stand;

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "framework/qxf_application.h"
-#include "platform/qx_bytes.h"
+#include "base/qx_bytes.h"
 #include "platform/qx_services_sandbox.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "host/host_window.h"
 #include "host/host_waveout.h"
 #include "platform/qx_shell.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 #include "platform/qx_window.h"
 #include "qxf_form_stand.h"
 

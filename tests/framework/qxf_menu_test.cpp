@@ -6,7 +6,7 @@
 #include "framework/qxf_menu_popup.h"
 #include "framework/qxf_menu_popup_fullscreen.h"
 #include "framework/qxf_menu_quick.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 #include "qxf_form_stand.h"
 #include "tools/lib/menu_writer.h"
 #include "tools/lib/resbuild_qstr.h"

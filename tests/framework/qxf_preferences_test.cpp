@@ -5,9 +5,9 @@
 #include "framework/qxf_application.h"
 #include "framework/qxf_database.h"
 #include "framework/qxf_state_stream.h"
-#include "platform/qx_bytes.h"
+#include "base/qx_bytes.h"
 #include "platform/qx_database_fixture.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 #include "tools/lib/resbuild.h"
 
 namespace {

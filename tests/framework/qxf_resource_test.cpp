@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 #include "qxf_graphics_stand.h"
 #include "tools/lib/resbuild_qpln.h"
 

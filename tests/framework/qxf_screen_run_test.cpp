@@ -11,7 +11,7 @@
 #include "framework/qxf_ui.h"
 #include "host/headless/headless_hooks.h"
 #include "host/host_screen.h"
-#include "platform/qx_bytes.h"
+#include "base/qx_bytes.h"
 #include "platform/qx_shell_fixture.h"
 #include "qxf_graphics_stand.h"
 #include "tools/lib/form_writer.h"

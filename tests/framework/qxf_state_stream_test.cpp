@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "framework/qxf_database.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 
 namespace {
 

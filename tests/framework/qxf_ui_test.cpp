@@ -6,7 +6,7 @@
 #include "framework/qxf_ui_minimise.h"
 #include "host/host_settings.h"
 #include "host/host_time.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 #include "qxf_graphics_stand.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <climits>
 #include <string>
 
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "platform/qx_plane.h"
 #include "platform/qx_raster.h"
 #include "platform/qx_shell.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 #include "tools/lib/resbuild_qbst.h"
 
 namespace {

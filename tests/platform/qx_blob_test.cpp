@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "platform/qx_blob.h"
-#include "platform/qx_bytes.h"
+#include "base/qx_bytes.h"
 #include "platform/qx_shell.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 #include "tests/platform/qx_memory_source.h"
 #include "tools/lib/resbuild_lz.h"
 #include "tools/lib/resbuild_qbst.h"

@@ -1,4 +1,4 @@
-#include "platform/qx_bytes.h"
+#include "base/qx_bytes.h"
 
 #include <gtest/gtest.h>
 

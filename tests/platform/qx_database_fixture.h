@@ -17,7 +17,7 @@
 #include "platform/qx_prefs.h"
 #include "platform/qx_resource.h"
 #include "platform/qx_shell.h"
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 class QXStorageTest : public ::testing::Test {
  protected:

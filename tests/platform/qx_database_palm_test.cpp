@@ -5,7 +5,7 @@
 
 #include "platform/qx_database.h"
 #include "platform/qx_database_fixture.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 #include "tools/lib/resbuild.h"
 
 namespace {

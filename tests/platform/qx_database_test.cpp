@@ -3,8 +3,8 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/qx_bytes.h"
-#include "platform/qx_status.h"
+#include "base/qx_bytes.h"
+#include "base/qx_status.h"
 #include "platform/qx_database_fixture.h"
 #include "tools/lib/resbuild.h"
 

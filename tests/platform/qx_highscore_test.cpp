@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/qx_bytes.h"
+#include "base/qx_bytes.h"
 #include "platform/qx_font.h"
 #include "platform/qx_plane.h"
 #include "platform/qx_services_sandbox.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 #include "platform/qx_system.h"
 
 namespace {

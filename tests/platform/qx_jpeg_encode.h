@@ -7,7 +7,7 @@
 
 #include <jpeglib.h>
 
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 inline std::vector<u8> QXTestEncodeJpeg(const std::vector<u8>& rgb, int width, int height, int quality) {
   jpeg_compress_struct c{};

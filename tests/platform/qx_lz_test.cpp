@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/qx_lz.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 #include "tools/lib/resbuild_lz.h"
 
 namespace {

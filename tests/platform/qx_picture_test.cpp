@@ -4,11 +4,11 @@
 
 
 #include "host/host_gdi.h"
-#include "platform/qx_bytes.h"
+#include "base/qx_bytes.h"
 #include "platform/qx_jpeg.h"
 #include "platform/qx_picture.h"
 #include "platform/qx_plane.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 #include "tests/platform/qx_memory_source.h"
 #include "tools/lib/resbuild_lz.h"
 #include "tools/lib/resbuild_qpln.h"

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "platform/qx_bytes.h"
+#include "base/qx_bytes.h"
 #include "platform/qx_database_fixture.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 #include "tools/lib/resbuild.h"
 
 namespace {

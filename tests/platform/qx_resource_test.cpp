@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "platform/qx_bytes.h"
+#include "base/qx_bytes.h"
 #include "platform/qx_database_fixture.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 #include "tools/lib/resbuild.h"
 #include "tools/lib/resbuild_qgml.h"
 #include "tools/lib/resbuild_qril.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 #include "qx_plane_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "host/host_screen.h"
 #include "platform/qx_resource.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 #include "qx_plane_fixture.h"
 
 namespace {

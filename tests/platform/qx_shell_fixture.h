@@ -18,7 +18,7 @@
 #include "platform/qx_prefs.h"
 #include "platform/qx_resource.h"
 #include "platform/qx_shell.h"
-#include "platform/qx_status.h"
+#include "base/qx_status.h"
 #include "platform/qx_system.h"
 #include "platform/qx_window.h"
 #include "tests/host/host_test_folder.h"

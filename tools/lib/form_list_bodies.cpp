@@ -1,6 +1,6 @@
 #include "tools/lib/form_list_bodies.h"
 
-#include "platform/qx_bytes.h"
+#include "base/qx_bytes.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 #include "tools/lib/gadget_record_writer.h"
 
 // Alpha, then red, green and blue.

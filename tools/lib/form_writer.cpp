@@ -1,6 +1,6 @@
 #include "tools/lib/form_writer.h"
 
-#include "platform/qx_bytes.h"
+#include "base/qx_bytes.h"
 
 namespace {
 

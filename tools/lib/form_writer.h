@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 struct FormAxisSpec {
   bool attached = false;

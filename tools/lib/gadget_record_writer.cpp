@@ -1,6 +1,6 @@
 #include "tools/lib/gadget_record_writer.h"
 
-#include "platform/qx_bytes.h"
+#include "base/qx_bytes.h"
 
 void WriteCapSkin(QXByteWriter& w, const CapSkinSpec& skin) {
   w.u16be(skin.left);

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 struct CapSkinSpec {
   u16 left = QX_NONE;

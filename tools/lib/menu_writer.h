@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 struct SoftKeySpec {
   u16 caption = QX_NONE;

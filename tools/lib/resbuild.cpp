@@ -6,7 +6,7 @@
 #include <map>
 #include <sstream>
 
-#include "platform/qx_bytes.h"
+#include "base/qx_bytes.h"
 #include "platform/qx_database.h"
 #include "platform/qx_resource.h"
 

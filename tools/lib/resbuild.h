@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 struct QXResBuildResource {
   u32 type = 0;

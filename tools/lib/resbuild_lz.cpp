@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/qx_bytes.h"
+#include "base/qx_bytes.h"
 #include "platform/qx_lz.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 // The three streams of a packed image, in the order the decoder reads them.
 struct QXLzStreams {

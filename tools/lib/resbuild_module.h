@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 struct AuModuleCell {
   u8 channel = 0;

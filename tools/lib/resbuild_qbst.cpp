@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/qx_blob.h"
-#include "platform/qx_bytes.h"
+#include "base/qx_bytes.h"
 #include "tools/lib/resbuild.h"
 #include "tools/lib/resbuild_lz.h"
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 struct QXBstBlob {
   i16 id = 0;

@@ -3,7 +3,7 @@
 //                 }
 #include "tools/lib/resbuild_qgml.h"
 
-#include "platform/qx_bytes.h"
+#include "base/qx_bytes.h"
 #include "tools/lib/resbuild.h"
 
 std::vector<u8> QXResModeList(const std::vector<QXResMode>& modes) {

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 struct QXResMode {
   u16 id = 0;

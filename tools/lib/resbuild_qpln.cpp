@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/qx_bytes.h"
+#include "base/qx_bytes.h"
 #include "platform/qx_picture.h"
 #include "tools/lib/resbuild.h"
 #include "tools/lib/resbuild_lz.h"

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 struct QXPlnPicture {
   u16 width = 0;

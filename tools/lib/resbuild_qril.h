@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 struct QXResRemap {
   u16 mode = 0;  // 0 = any

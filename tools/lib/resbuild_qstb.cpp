@@ -6,7 +6,7 @@
 //                 }
 #include "tools/lib/resbuild_qstb.h"
 
-#include "platform/qx_bytes.h"
+#include "base/qx_bytes.h"
 #include "tools/lib/resbuild.h"
 
 std::vector<u8> QXResStringHeader(u16 blockCount, const std::vector<QXResStringSet>& sets) {

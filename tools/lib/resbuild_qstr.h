@@ -4,6 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 std::vector<u8> QXResStringResource(const std::string& utf8);

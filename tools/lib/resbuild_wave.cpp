@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "audio/au_sample_data.h"
-#include "platform/qx_bytes.h"
+#include "base/qx_bytes.h"
 #include "tools/lib/resbuild.h"
 
 std::vector<u8> AuWriteWave(u32 rate, u16 bits, std::span<const u8> sampleBytes) {

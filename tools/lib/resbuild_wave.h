@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 // A RIFF WAVE image of mono PCM: 8-bit unsigned or 16-bit signed little-endian sample bytes.
 std::vector<u8> AuWriteWave(u32 rate, u16 bits, std::span<const u8> sampleBytes);

@@ -1,7 +1,7 @@
 // Status codes: 0 is success, failures are small negative numbers with fixed meanings.
 #pragma once
 
-#include "platform/qx_types.h"
+#include "base/qx_types.h"
 
 constexpr i32 QX_OK = 0;
 constexpr i32 QX_ERR_GENERAL = -1;          // general or I/O failure
