@@ -114,7 +114,16 @@ class Reader {
     if (!next(t, "layout value")) return false;
     return layoutToken(t, index, noneAllowed);
   }
-  bool layoutToken(const std::string& t, u16& index, bool noneAllowed) {
+  bool layoutToken(const std::string& token, u16& index, bool noneAllowed) {
+    // An offset may be a defined value, and negative: -gap.
+    const bool negative = token.size() > 1 && token[0] == '-' && defines_.count(token.substr(1));
+    std::string t = negative ? token.substr(1) : token;
+    if (const auto it = defines_.find(t); it != defines_.end() && it->second.tokens.size() == 1) t = it->second.tokens[0];
+    if (negative) {
+      if (t.empty() || t[0] == '@' || t[0] == '-') return fail("'" + token + "' cannot be negated");
+      const size_t slash = t.find('/');
+      t = "-" + (slash == std::string::npos ? t : t.substr(0, slash + 1) + "-" + t.substr(slash + 1));
+    }
     if (t == "none" || t == "auto") {
       if (!noneAllowed) return fail("this layout value cannot be " + t);
       return (index = QX_NONE, true);
