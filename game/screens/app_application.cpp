@@ -184,8 +184,10 @@ i32 CAppApplication::preloadGraphics() {
       advanceLoadScreen();
       continue;
     }
+    // A sheet the pack does not hold yet is left out (the pack's consistency test names it); any other
+    // failure ends start-up.
     const i32 status = graphics->loadBlobSet(set);
-    if (status < 0) return status;
+    if (status < 0 && status != QX_ERR_NOT_FOUND) return status;
   }
   return QX_OK;
 }
@@ -199,6 +201,7 @@ void CAppApplication::loadMusic() {
 }
 
 i32 CAppApplication::shutdown() {
+  Delete(m_loadScreen);
   auto* loadScreen = new (std::nothrow) CAppLoadScreen(this);
   if (loadScreen) {
     loadScreen->addSteps(kShutdownSteps);

@@ -101,6 +101,8 @@ class CAppApplication : public CQXFApplication {
   void reportError(const char* file, i32 line, i32 status) override;
 
   // Screen switching.
+  // Opens a new alert under the id on top of the stack; null when it could not be opened.
+  CAppAlertForm* openAlert(u16 alertId);
   i32 saveCurrentProfile();
   // The general message box 1194 with its title, text and button strings; null when it cannot open.
   CAppAlertForm* showAlert(u16 titleId, u16 textId, u16 buttonId);

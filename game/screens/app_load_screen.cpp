@@ -21,8 +21,6 @@ constexpr Piece kBar{APP_LOAD_SCREEN_BAR, 334, 333};
 
 CAppLoadScreen::CAppLoadScreen(CQXFObject* parent) : CQXFLoadScreen(parent) {}
 
-CAppLoadScreen::~CAppLoadScreen() { close(); }
-
 u8 CAppLoadScreen::percent() const {
   if (getTotalSteps() == 0) return 100;
   return static_cast<u8>(getCurrentStep() * 100 / getTotalSteps());

@@ -11,7 +11,6 @@ constexpr u16 APP_LOAD_SCREEN_BAR = 3083;
 class CAppLoadScreen : public CQXFLoadScreen {
  public:
   explicit CAppLoadScreen(CQXFObject* parent);
-  ~CAppLoadScreen() override;
 
   void drawProgress() override;
   i32 open() override;

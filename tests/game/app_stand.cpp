@@ -4,6 +4,7 @@
 #include "framework/qxf_ui.h"
 #include "host/headless/headless_hooks.h"
 #include "host/host_screen.h"
+#include "host/host_window.h"
 #include "platform/qx_system.h"
 #include "platform/qx_window.h"
 
@@ -107,7 +108,7 @@ void AppStand::PenDown(i16 x, i16 y) { PostAndRun(HostEvent{HostEventKind::PenDo
 
 void AppStand::PenMove(i16 x, i16 y) {
   HostEvent event{HostEventKind::PenMove, x, y};
-  event.buttons = MK_LBUTTON;
+  event.buttons = static_cast<u32>(MK_LBUTTON);
   PostAndRun(event);
 }
 

@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "game/screens/app_application.h"
+#include "host/host_input.h"
 #include "host/host_settings.h"
 #include "platform/qx_shell_fixture.h"
 
