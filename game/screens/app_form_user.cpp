@@ -89,6 +89,17 @@ i32 UserProfileSerialise(const CQXFObject& reporter, CQXFStateStream& stream, Us
   return QX_OK;
 }
 
+CAppApplication* AppApplicationOf(const CQXFObject& object) {
+  return static_cast<CAppApplication*>(static_cast<CQXFApplication*>(object.findAncestor(QXF_TYPE_APPLICATION)));
+}
+
+CAppUserForm* AppFindUserForm(const CQXFObject& object) {
+  CAppApplication* app = AppApplicationOf(object);
+  CQXFFormHandler* forms = app ? app->formHandler() : nullptr;
+  auto* user = forms ? dynamic_cast<CAppUserForm*>(forms->findForm(APP_FORM_USER)) : nullptr;
+  return user && !user->closing ? user : nullptr;
+}
+
 CAppUserForm::CAppUserForm() {
   setName("frmuser");
   anyLanguage = 1;
@@ -101,7 +112,7 @@ CQXFObject* CAppUserForm::createInstance() { return new (std::nothrow) CAppUserF
 i32 CAppUserForm::loadFromResource(u16 id, u32 param) {
   formId = id;
   parameter = param;
-  m_application = static_cast<CAppApplication*>(findAncestor(QXF_TYPE_APPLICATION));
+  m_application = AppApplicationOf(*this);
   if (!m_application) return QXFReport(*this, QX_ERR_MISSING_OBJECT);
   m_formHandler = static_cast<CQXFFormHandler*>(findAncestor(QXF_TYPE_FORM_HANDLER));
   if (!m_formHandler) return QXFReport(*this, QX_ERR_MISSING_OBJECT);

@@ -8,6 +8,8 @@
 #include "framework/qxf_form.h"
 
 class CAppApplication;
+class CAppPreferences;
+class CAppUserForm;
 class CQXFFormHandler;
 
 constexpr u16 APP_FORM_USER = 1190;
@@ -62,6 +64,14 @@ struct UserProfile {
   u8 reserved[10] = {};
 };
 
+// The application of a form or game object (its ancestor of type 1), or null.
+CAppApplication* AppApplicationOf(const CQXFObject& object);
+// The user form, found by its id through the application's form handler, or null.
+CAppUserForm* AppFindUserForm(const CQXFObject& object);
+
+// The name of a listed player's database ("<name>-GMUser"), or empty for an invalid index.
+QXString AppUserDatabaseName(const CAppPreferences& preferences, i16 userIndex);
+
 // Writes or reads the profile's 213 bytes; the first failing field is reported and answered.
 i32 UserProfileSerialise(const CQXFObject& reporter, CQXFStateStream& stream, UserProfile& profile);
 
@@ -74,6 +84,7 @@ class CAppUserForm : public CQXFForm {
   i32 serialise(CQXFStateStream& stream) override;
   i32 loadFromResource(u16 formId, u32 parameter) override;
   i32 onAppActivate(i32 flag) override;
+  i32 onUpdate() override;
 
   // Profile life cycle. The user index is the preferences' list index.
   void resetProfile();
