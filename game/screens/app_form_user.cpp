@@ -93,11 +93,14 @@ CAppApplication* AppApplicationOf(const CQXFObject& object) {
   return static_cast<CAppApplication*>(static_cast<CQXFApplication*>(object.findAncestor(QXF_TYPE_APPLICATION)));
 }
 
+CAppUserForm* AppFindUserForm(const CQXFFormHandler& forms) {
+  auto* user = dynamic_cast<CAppUserForm*>(forms.findForm(APP_FORM_USER));
+  return user && !user->closing ? user : nullptr;
+}
+
 CAppUserForm* AppFindUserForm(const CQXFObject& object) {
   CAppApplication* app = AppApplicationOf(object);
-  CQXFFormHandler* forms = app ? app->formHandler() : nullptr;
-  auto* user = forms ? dynamic_cast<CAppUserForm*>(forms->findForm(APP_FORM_USER)) : nullptr;
-  return user && !user->closing ? user : nullptr;
+  return app && app->formHandler() ? AppFindUserForm(*app->formHandler()) : nullptr;
 }
 
 CAppUserForm::CAppUserForm() {

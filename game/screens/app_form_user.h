@@ -14,6 +14,8 @@ class CQXFFormHandler;
 
 constexpr u16 APP_FORM_USER = 1190;
 constexpr u32 APP_RES_SAVED_GAME = QXFourCC("qpSV");
+// A player's database is named by the name and this.
+constexpr QXChar APP_USER_DB_SUFFIX[] = u"-GMUser";
 constexpr size_t APP_USER_NAME_SIZE = 11;  // 10 characters and a terminating zero
 constexpr u16 APP_SAVED_GAME_SLOTS = 3;
 constexpr u32 APP_USER_PROFILE_SIZE = 213;
@@ -66,8 +68,9 @@ struct UserProfile {
 
 // The application of a form or game object (its ancestor of type 1), or null.
 CAppApplication* AppApplicationOf(const CQXFObject& object);
-// The user form, found by its id through the application's form handler, or null.
+// The user form (not closing), found by its id through the application's form handler, or null.
 CAppUserForm* AppFindUserForm(const CQXFObject& object);
+CAppUserForm* AppFindUserForm(const CQXFFormHandler& forms);
 
 // The name of a listed player's database ("<name>-GMUser"), or empty for an invalid index.
 QXString AppUserDatabaseName(const CAppPreferences& preferences, i16 userIndex);

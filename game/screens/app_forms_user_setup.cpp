@@ -19,7 +19,6 @@ namespace {
 
 constexpr u16 kStringNoUser = 2226;
 constexpr u16 kListFont = 100;
-const QXChar kUserSuffix[] = u"-GMUser";
 
 }  // namespace
 
@@ -28,7 +27,7 @@ bool AppCheckUserName(CAppApplication& application, const QXChar* name) {
   // The name becomes a file name: what storage would refuse is refused here, while the player can
   // still type another.
   bool valid = length > 0 && length < APP_USER_NAME_SIZE;
-  if (valid) valid = QXIsValidDatabaseName((QXString(name) + kUserSuffix).c_str());
+  if (valid) valid = QXIsValidDatabaseName((QXString(name) + APP_USER_DB_SUFFIX).c_str());
   if (!valid) {
     application.setUserMessage(APP_USER_MESSAGE_BAD_NAME);
     return false;

@@ -1,7 +1,5 @@
-// The start sequence of a game, the user list and stack rebuilt at start-up, and the user operations
-// that the user dialogs leave for the next frame.
-#include "game/screens/app_application_start.h"
-
+// The user list and the form stack rebuilt at start-up, the save of the current player, and the user
+// operations that the user dialogs leave for the next frame.
 #include <new>
 
 #include "base/qx_status.h"
@@ -11,22 +9,15 @@
 #include "framework/qxf_ui.h"
 #include "framework/qxf_utils.h"
 #include "game/screens/app_application.h"
-#include "game/screens/app_form_game.h"
-#include "game/screens/app_form_tank_select.h"
 #include "game/screens/app_form_title.h"
 #include "game/screens/app_form_user.h"
 #include "game/screens/app_forms_user_setup.h"
 #include "game/screens/app_preferences.h"
-#include "game/world/app_object_hud.h"
-#include "game/world/app_object_tank.h"
 #include "platform/qx_database.h"
 #include "platform/qx_system.h"
 
 namespace {
 
-const QXChar kUserSuffix[] = u"-GMUser";
-constexpr i32 kSandboxCash = 999999;
-constexpr i32 kHudKindLeave = 6;
 
 u16 MessageText(u32 code) {
   switch (code) {
@@ -46,11 +37,6 @@ bool SameDatabase(const QXString& a, const QXString& b) {
   QXFStrUpper(x.data());
   QXFStrUpper(y.data());
   return x == y;
-}
-
-CAppUserForm* FindUserForm(CQXFFormHandler& forms) {
-  auto* user = dynamic_cast<CAppUserForm*>(forms.findForm(APP_FORM_USER));
-  return user && !user->closing ? user : nullptr;
 }
 
 // Empties the stack at once, so that what is pushed next is alone on it.
@@ -74,42 +60,6 @@ i32 PushTitleAndSelect(CQXFFormHandler& forms) {
 
 }  // namespace
 
-i32 AppStartGame(CQXFForm& caller) {
-  CAppApplication* app = AppApplicationOf(caller);
-  if (!app) return QXFReport(caller, QX_ERR_MISSING_OBJECT);
-  CQXFFormHandler* forms = app->formHandler();
-  if (!forms) return QXFReport(*app, QX_ERR_MISSING_OBJECT);
-  CAppUserForm* user = FindUserForm(*forms);
-  if (!user) return QXFReport(*app, QX_ERR_MISSING_OBJECT);
-
-  forms->closeFormsAbove(APP_FORM_USER, false);
-  i32 status = forms->pushForm(APP_FORM_GAME, new (std::nothrow) CAppGameForm, 0);
-  if (status != QX_OK) return QXFReport(*app, status);
-  auto* game = dynamic_cast<CAppGameForm*>(forms->findForm(APP_FORM_GAME));
-  CTank* tank = game ? game->getTank() : nullptr;
-  if (!tank) return QXFReport(*app, QX_ERR_MISSING_OBJECT);
-
-  const UserProfile& profile = user->profile();
-  const u32 mode = profile.gameMode;
-  if (!user->isNewGame()) return app->resumeSavedGame(mode);
-
-  if (mode == APP_MODE_SANDBOX) {
-    tank->init(0, 0);
-    tank->eggPieces = 2;
-    tank->hud().showAllButtons();
-    tank->hud().setButtonPrice(kHudKindLeave, 0);
-    tank->setCash(kSandboxCash);
-  } else {
-    i32 furthestTank = 0, furthestLevel = 0;
-    user->getFurthestLevel(&furthestTank, &furthestLevel);
-    tank->init(static_cast<i8>(furthestTank), static_cast<i8>(furthestLevel));
-  }
-  if (mode == APP_MODE_TIME_TRIAL || mode == APP_MODE_CHALLENGE) {
-    status = forms->pushForm(APP_FORM_TANK_SELECT, new (std::nothrow) CAppTankSelectForm, 0);
-  }
-  return status;
-}
-
 // --- the user list and the stack at start-up ---
 
 i32 CAppApplication::restoreUsersAndForms(bool preferencesLoaded) {
@@ -125,7 +75,7 @@ i32 CAppApplication::restoreUsersAndForms(bool preferencesLoaded) {
   CQXFRsrcDatabase finder;
   QXChar found[QX_DATABASE_NAME_MAX + 1] = {};
   for (u8 restart = 1; finder.findDatabase(creator, QXF_DB_USER, restart, found) == QX_OK; restart = 0) {
-    const QXChar* suffix = QXFStrFind(found, kUserSuffix);
+    const QXChar* suffix = QXFStrFind(found, APP_USER_DB_SUFFIX);
     if (!suffix) continue;
     const QXString name(found, static_cast<size_t>(suffix - found));
     i16 index = -1;
@@ -156,6 +106,13 @@ i32 CAppApplication::restoreUsersAndForms(bool preferencesLoaded) {
 }
 
 // --- the user operations ---
+
+i32 CAppApplication::saveCurrentProfile() {
+  CQXFFormHandler* forms = formHandler();
+  CAppUserForm* user = forms ? AppFindUserForm(*forms) : nullptr;
+  if (!user || !m_preferences) return QX_OK;
+  return user->saveProfile(m_preferences->getCurrentUser());
+}
 
 void CAppApplication::requestUserSwitch(i16 userIndex, u16 closeDownToFormId) {
   m_pendingUserOp = APP_USER_OP_SWITCH;
@@ -189,7 +146,7 @@ i32 CAppApplication::runUserSwitch() {
 
   ClearStack(*this);
   const i32 status = forms->restoreForms(QXGetCreatorId(), database.c_str(), false, QX_NONE);
-  if (status == QX_OK && FindUserForm(*forms)) {
+  if (status == QX_OK && AppFindUserForm(*forms)) {
     m_preferences->setCurrentUser(index);
     forms->closeFormsAbove(APP_FORM_USER, false);
     PushTitleAndSelect(*forms);
@@ -219,7 +176,7 @@ i32 CAppApplication::runUserRename() {
   ClearStack(*this);
   // The old database goes only once the profile is safe under the new name.
   i32 status = forms->restoreForms(QXGetCreatorId(), oldDatabase.c_str(), false, QX_NONE);
-  CAppUserForm* user = status == QX_OK ? FindUserForm(*forms) : nullptr;
+  CAppUserForm* user = status == QX_OK ? AppFindUserForm(*forms) : nullptr;
   if (user) {
     status = user->renameProfile(index, newName);
     const QXString newDatabase = AppUserDatabaseName(*m_preferences, index);
@@ -244,12 +201,12 @@ i32 CAppApplication::runUserCreate() {
   const u16 back = m_pendingReturnForm;
   CQXFFormHandler* forms = formHandler();
   if (!forms || !m_preferences) return QXFReport(*this, QX_ERR_MISSING_OBJECT);
-  const QXString database = QXString(m_pendingUserTarget) + kUserSuffix;
+  const QXString database = QXString(m_pendingUserTarget) + APP_USER_DB_SUFFIX;
 
   // The stack is emptied first, so that a database found under the name is restored alone.
   ClearStack(*this);
   const i32 restored = forms->restoreForms(QXGetCreatorId(), database.c_str(), false, QX_NONE);
-  if (restored == QX_OK && FindUserForm(*forms)) {
+  if (restored == QX_OK && AppFindUserForm(*forms)) {
     m_preferences->setCurrentUser(index);
     forms->closeFormsAbove(APP_FORM_USER, false);
     PushTitleAndSelect(*forms);
@@ -260,7 +217,7 @@ i32 CAppApplication::runUserCreate() {
   // No database of that name: a fresh profile, saved under it.
   ClearStack(*this);
   i32 status = forms->pushForm(APP_FORM_USER, new (std::nothrow) CAppUserForm, 0);
-  CAppUserForm* user = status == QX_OK ? FindUserForm(*forms) : nullptr;
+  CAppUserForm* user = status == QX_OK ? AppFindUserForm(*forms) : nullptr;
   if (!user) {
     showFatalAlert();
     return status == QX_OK ? QX_ERR_MISSING_OBJECT : status;
