@@ -154,7 +154,8 @@ i32 CAppUserForm::writeSavedGames(CQXFStateStream& stream) {
     writer.size = static_cast<u16>(size - 4);
     i32 status = serialiseSavedGame(slot, writer);
     if (status != QX_OK) return status;
-    QXStoreU32be(record.data(), QXComputePrefsChecksum(record.data() + 4, size - 4));
+    // The checksum leaves out its own four bytes.
+    QXStoreU32be(record.data(), QXComputePrefsChecksum(record.data(), size));
     database->removeResource(APP_RES_SAVED_GAME, slot);
     status = database->addResource(APP_RES_SAVED_GAME, slot, size, record.data());
     if (status != QX_OK) return QXFReport(*this, QX_ERR_GENERAL);
@@ -171,7 +172,7 @@ void CAppUserForm::readSavedGames(CQXFStateStream& stream) {
     u8* data = size ? database->getResource(APP_RES_SAVED_GAME, slot) : nullptr;
     bool read = false;
     if (data && size >= APP_SAVED_GAME_HEADER_SIZE && size <= 0xFFFF &&
-        QXLoadU32be(data) == QXComputePrefsChecksum(data + 4, size - 4)) {
+        QXLoadU32be(data) == QXComputePrefsChecksum(data, size)) {
       CQXFStateStream reader;
       reader.mode = QXF_STREAM_READ_MEMORY;
       reader.data = data + 4;

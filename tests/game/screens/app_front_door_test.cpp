@@ -15,6 +15,7 @@
 #include "game/screens/app_forms_user_setup.h"
 #include "game/screens/app_preferences.h"
 #include "host/host_files.h"
+#include "platform/qx_prefs.h"
 #include "tests/game/app_stand.h"
 
 namespace {
@@ -50,6 +51,7 @@ class FrontDoorTest : public AppStand {
     return std::vector<u8>(std::istreambuf_iterator<char>(in), {});
   }
   static size_t SavedGameOffset(const std::vector<u8>& file, u16 slot) {
+    if (file.size() < 78) return 0;
     const size_t count = (file[76] << 8) | file[77];
     for (size_t i = 0; i < count; ++i) {
       const u8* e = &file[78 + i * 10];
@@ -110,7 +112,14 @@ TEST_F(FrontDoorTest, PlayersAreCheckedCreatedRenamedAndDeleted) {
   ASSERT_EQ(User()->saveProfile(0), 0);
 
   // Names that cannot become a player are refused with a message, before anything is stored.
-  for (const QXChar* bad : {u"", u"Elevenchars", u"a/b", u"..up", u"Alpha"}) {
+  EXPECT_FALSE(AppCheckUserName(*App(), u"Elevenchars"));
+  EXPECT_EQ(App()->pendingUserMessage(), APP_USER_MESSAGE_BAD_NAME);
+  App()->setUserMessage(APP_USER_MESSAGE_NONE);
+  EXPECT_TRUE(AppCheckUserName(*App(), u"Tenletters"));
+  EXPECT_FALSE(AppCheckUserName(*App(), u"x\\y"));
+  EXPECT_FALSE(AppCheckUserName(*App(), u"tab\tname"));
+  App()->setUserMessage(APP_USER_MESSAGE_NONE);
+  for (const QXChar* bad : {u"", u"a/b", u"..up", u"Alpha"}) {
     Command(APP_FORM_TITLE, APP_GADGET_CHOOSE_USER);
     Command(APP_FORM_SELECT_USER, APP_GADGET_NEW_USER);
     ASSERT_EQ(TopFormId(), APP_FORM_CREATE_USER);
@@ -174,6 +183,16 @@ TEST_F(FrontDoorTest, AFailedSaveLeavesTheOldDatabaseAndADamagedSavedGameOnlyIts
   User()->profile().shells = 1234;
   ASSERT_EQ(User()->saveProfile(0), 0);
   const std::vector<u8> before = ReadFile(Database("Alpha"));
+  // Each slot is a "qpSV" record: the checksum, the state's size, the state; an empty one is six bytes.
+  for (u16 slot = 0; slot < 3; ++slot) {
+    const size_t at = SavedGameOffset(before, slot);
+    ASSERT_GT(at, 0u) << slot;
+    const u16 size = static_cast<u16>((before[at + 4] << 8) | before[at + 5]);
+    EXPECT_EQ(size, User()->savedGameSize(slot));
+    const u32 stored = (u32{before[at]} << 24) | (u32{before[at + 1]} << 16) | (u32{before[at + 2]} << 8) | before[at + 3];
+    EXPECT_EQ(stored, QXComputePrefsChecksum(&before[at], 6u + size)) << slot;
+  }
+  EXPECT_EQ(User()->savedGameSize(1), 0);
 
   // The write dies half-way: the old file is still there, whole.
   User()->profile().shells = 99;
