@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev zlib1g-dev libfreetype-dev fonts-dejavu-core libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  librsvg2-dev libcairo2-dev
 )
 case "${1:-}" in
   --tests)

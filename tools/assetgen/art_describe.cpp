@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "tools/assetgen/art_lines.h"
+#include "tools/assetgen/art_parse.h"
 
 namespace {
 
@@ -78,15 +78,16 @@ bool ArtDescription::differsOnSquare() const {
 }
 
 bool ArtReadDescription(const std::filesystem::path& file, ArtDescription& description, std::string& error) {
-  std::vector<ArtStatement> statements;
-  if (!ArtReadStatements(file, statements, error)) return false;
+  std::vector<AssetgenStatement> statements;
+  if (!AssetgenReadStatements(file, statements, error)) return false;
   description = ArtDescription{};
   description.file = file;
   std::map<std::string, View> views;
   std::map<std::string, Pivot> pivots;
-  for (const ArtStatement& s : statements) {
-    const std::vector<std::string>& t = s.tokens;
-    auto fail = [&](const std::string& message) { return ArtFail(error, file, s.line, message); };
+  for (const AssetgenStatement& s : statements) {
+    const std::vector<std::string> t = ArtTokens(s);
+    if (t.empty()) continue;
+    auto fail = [&](const std::string& message) { return AssetgenFail(error, s.line, message); };
     // The clauses after the first '|': each a part, an op and values.
     size_t bar = 0;
     while (bar < t.size() && t[bar] != "|") ++bar;
@@ -171,7 +172,7 @@ bool ArtReadDescription(const std::filesystem::path& file, ArtDescription& descr
       for (i64 k = 0; k < count; ++k) {
         ArtFrame f = base;
         f.blobId = static_cast<i32>(first + k);
-        f.line = s.line;
+        f.line = s.line.number;
         if (!changesFor(static_cast<size_t>(k), static_cast<size_t>(count), f.changes)) return false;
         for (const ArtFrame& other : description.frames)
           if (other.blobId == f.blobId) return fail("blob " + std::to_string(f.blobId) + " is made twice (line " + std::to_string(other.line) + ")");

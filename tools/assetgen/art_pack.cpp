@@ -7,7 +7,7 @@
 #include "platform/qx_blob.h"
 #include "platform/qx_picture.h"
 #include "tools/assetgen/art_describe.h"
-#include "tools/assetgen/art_lines.h"
+#include "tools/assetgen/art_parse.h"
 #include "tools/assetgen/art_render.h"
 #include "tools/assetgen/art_sets.h"
 #include "tools/lib/resbuild_qbst.h"
@@ -92,18 +92,22 @@ std::vector<u8> setBytes(std::vector<QXBstBlob> blobs, bool rgba4444) {
 
 bool drawPicture(const std::filesystem::path& artDir, const ArtSetMap& map, const ArtPicture& p, bool square,
                  std::vector<u8>& bytes, std::string& error) {
-  const std::filesystem::path file = artDir / p.source;
+  // The square screen crops the wide drawing unless it has a drawing of its own.
+  const bool own = square && !p.squareSource.empty();
+  const std::string& source = own ? p.squareSource : p.source;
   std::string svg;
-  if (!readText(file, svg, error)) return ArtFail(error, map.file, p.line, error);
+  if (!readText(artDir / source, svg, error)) return ArtFail(error, map.file, p.line, error);
   double width = 0;
   double height = 0;
-  if (!ArtSvgSize(svg, width, height, error)) return ArtFail(error, map.file, p.line, p.source + ": " + error);
-  if (width != 320 || height < 1 || height > 240)
-    return ArtFail(error, map.file, p.line, p.source + ": a picture is 320 pixels wide and at most 240 high");
+  if (!ArtSvgSize(svg, width, height, error)) return ArtFail(error, map.file, p.line, source + ": " + error);
+  if (width != (own ? 240 : 320) || height < 1 || height > 240)
+    return ArtFail(error, map.file, p.line,
+                   source + ": a picture is " + (own ? "240" : "320") + " pixels wide and at most 240 high");
   ArtImage image;
   const i32 h = static_cast<i32>(height);
-  if (!ArtRender(svg, square ? p.squareX : 0, 0, square ? 240 : 320, h, square ? 240 : 320, h, image, error))
-    return ArtFail(error, map.file, p.line, p.source + ": " + error);
+  const i32 w = square ? 240 : 320;
+  if (!ArtRender(svg, square && !own ? p.squareX : 0, 0, w, h, w, h, image, error))
+    return ArtFail(error, map.file, p.line, source + ": " + error);
   QXPlnPicture picture;
   picture.width = static_cast<u16>(image.width);
   picture.height = static_cast<u16>(image.height);

@@ -29,20 +29,32 @@ std::string transformOf(const ArtChange& c) {
   }
 }
 
+// Where an attribute's value starts inside [open, close) of the text (either quote), or npos.
+size_t attributeValue(const std::string& svg, size_t open, size_t close, const std::string& name, char& quote) {
+  for (char q : {'"', '\''}) {
+    const std::string key = " " + name + "=" + q;
+    const size_t at = svg.substr(open, close - open).find(key);
+    if (at != std::string::npos) {
+      quote = q;
+      return open + at + key.size();
+    }
+  }
+  return std::string::npos;
+}
+
 // Sets an attribute inside the start tag [open, close) of the text; a transform goes in front of the
 // element's own, so it applies after it.
 void setAttribute(std::string& svg, size_t open, size_t close, const std::string& name, const std::string& value,
                   bool prepend) {
-  const std::string key = " " + name + "=\"";
-  const size_t at = svg.substr(open, close - open).find(key);
-  if (at == std::string::npos) {
+  char quote = '"';
+  const size_t start = attributeValue(svg, open, close, name, quote);
+  if (start == std::string::npos) {
     size_t end = close;
     if (end > open && svg[end - 1] == '/') --end;
-    svg.insert(end, key + value + "\"");
+    svg.insert(end, " " + name + "=\"" + value + "\"");
     return;
   }
-  const size_t start = open + at + key.size();
-  const size_t stop = svg.find('"', start);
+  const size_t stop = svg.find(quote, start);
   if (prepend) svg.insert(start, value + " ");
   else svg.replace(start, stop - start, value);
 }
@@ -81,10 +93,13 @@ constexpr u16 kKey4444 = 0x0000;
 
 bool ArtChangeParts(std::string& svg, const std::vector<ArtChange>& changes, std::string& error) {
   for (const ArtChange& c : changes) {
-    const std::string key = "id=\"" + c.part + "\"";
-    size_t at = svg.find(key);
-    while (at != std::string::npos && (at == 0 || !std::isspace(static_cast<unsigned char>(svg[at - 1]))))
-      at = svg.find(key, at + 1);
+    size_t at = std::string::npos;
+    for (char q : {'"', '\''}) {
+      const std::string key = std::string("id=") + q + c.part + q;
+      for (at = svg.find(key); at != std::string::npos && (at == 0 || !std::isspace(static_cast<unsigned char>(svg[at - 1])));)
+        at = svg.find(key, at + 1);
+      if (at != std::string::npos) break;
+    }
     if (at == std::string::npos) return (error = "the drawing has no part '" + c.part + "'", false);
     const size_t open = svg.rfind('<', at);
     const size_t close = svg.find('>', at);

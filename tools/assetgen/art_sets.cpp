@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "tools/assetgen/art_lines.h"
+#include "tools/assetgen/art_parse.h"
 
 namespace {
 
@@ -59,19 +59,20 @@ bool ArtSetMap::loadedTogether(u16 a, u16 b) const {
 }
 
 bool ArtReadSets(const std::filesystem::path& file, ArtSetMap& map, std::string& error) {
-  std::vector<ArtStatement> statements;
-  if (!ArtReadStatements(file, statements, error)) return false;
+  std::vector<AssetgenStatement> statements;
+  if (!AssetgenReadStatements(file, statements, error)) return false;
   map = ArtSetMap{};
   map.file = file.string();
-  for (const ArtStatement& s : statements) {
-    const std::vector<std::string>& t = s.tokens;
-    auto fail = [&](const std::string& message) { return ArtFail(error, file, s.line, message); };
+  for (const AssetgenStatement& s : statements) {
+    const std::vector<std::string> t = ArtTokens(s);
+    if (t.empty()) continue;
+    auto fail = [&](const std::string& message) { return AssetgenFail(error, s.line, message); };
     i64 id = 0;
     if (t[0] == "set") {
       if (t.size() < 3 || !ArtParseInt(t[1], 0, kMaxResourceId, id)) return fail("expected: set <id 0-999> [screen|fonts] <ranges> [<art>...]");
       ArtSet set;
       set.id = static_cast<u16>(id);
-      set.line = s.line;
+      set.line = s.line.number;
       size_t i = 2;
       if (t[i] == "screen" || t[i] == "fonts") {
         set.screen = t[i] == "screen";
@@ -103,10 +104,11 @@ bool ArtReadSets(const std::filesystem::path& file, ArtSetMap& map, std::string&
     } else if (t[0] == "picture") {
       ArtPicture picture;
       i64 x = 40;
-      const bool shaped = t.size() == 3 || (t.size() == 5 && t[3] == "square" && ArtParseInt(t[4], 0, 80, x));
+      const bool ownSquare = t.size() == 5 && t[4].ends_with(".svg");
+      const bool shaped = t.size() == 3 || (t.size() == 5 && t[3] == "square" && (ownSquare || ArtParseInt(t[4], 0, 80, x)));
       if (!shaped || !ArtParseInt(t[1], 0, kMaxResourceId, id) || !t[2].ends_with(".svg"))
-        return fail("expected: picture <id 0-999> <drawing>.svg [square <x 0-80>]");
-      picture = {static_cast<u16>(id), t[2], static_cast<i32>(x), s.line};
+        return fail("expected: picture <id 0-999> <drawing>.svg [square <x 0-80> | square <drawing>.svg]");
+      picture = {static_cast<u16>(id), t[2], static_cast<i32>(x), ownSquare ? t[4] : std::string(), s.line.number};
       for (const ArtPicture& other : map.pictures)
         if (other.id == picture.id) return fail("picture " + t[1] + " is listed twice");
       map.pictures.push_back(std::move(picture));

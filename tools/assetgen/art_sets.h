@@ -27,7 +27,8 @@ struct ArtSet {
 struct ArtPicture {
   u16 id = 0;
   std::string source;
-  i32 squareX = 40;  // where the 240 x 240 screen's view starts in the 320 x 240 drawing
+  i32 squareX = 40;          // where the 240 x 240 screen's view starts in the 320 x 240 drawing
+  std::string squareSource;  // or a drawing of its own for that screen, 240 pixels wide
   int line = 0;
 };
 

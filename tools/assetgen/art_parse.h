@@ -1,5 +1,5 @@
-// The art sources' plain-text lines: '#' starts a comment, tokens are split at blanks, and every
-// statement keeps its line number so that a fault names where it is.
+// What the art sources' statements share: a trailing "# comment" ends a statement, and numbers are
+// checked against their range.
 #pragma once
 
 #include <filesystem>
@@ -7,15 +7,11 @@
 #include <vector>
 
 #include "base/qx_types.h"
+#include "tools/assetgen/assetgen_source.h"
 
-struct ArtStatement {
-  int line = 0;
-  std::vector<std::string> tokens;
-};
-
-// The file's non-empty statements. False with "file: cannot read" when it cannot be read.
-bool ArtReadStatements(const std::filesystem::path& file, std::vector<ArtStatement>& statements, std::string& error);
-// Sets error to "file:line: message" and answers false.
+// The statement's tokens up to a trailing comment.
+std::vector<std::string> ArtTokens(const AssetgenStatement& statement);
+// AssetgenFail for a place known by file and line number.
 bool ArtFail(std::string& error, const std::filesystem::path& file, int line, const std::string& message);
 // A whole decimal number inside [minimum, maximum].
 bool ArtParseInt(const std::string& text, i64 minimum, i64 maximum, i64& value);
