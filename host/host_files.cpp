@@ -99,6 +99,11 @@ std::FILE* HostFileOpen(const QXString& path, const char* mode) {
 
 bool HostFileExists(const QXString& path) { return exists(resolve(path)); }
 
+bool HostDirectoryExists(const QXString& path) {
+  struct stat st {};
+  return ::stat(HostNativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 bool HostDeleteFile(const QXString& path) { return ::unlink(resolve(path).c_str()) == 0; }
 
 bool HostCreateDirectory(const QXString& path) { return ::mkdir(HostNativePath(path).c_str(), 0755) == 0; }

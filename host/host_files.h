@@ -15,6 +15,7 @@ std::string HostNativePath(const QXString& path);
 // Opens a file like fopen ("rb", "wb", ...); an existing file is matched without regard to case.
 std::FILE* HostFileOpen(const QXString& path, const char* mode);
 bool HostFileExists(const QXString& path);
+bool HostDirectoryExists(const QXString& path);
 // Removes a file; false when it does not exist or cannot be removed.
 bool HostDeleteFile(const QXString& path);
 // Creates one folder; false when it cannot be made, also when it exists already.

@@ -21,3 +21,7 @@ constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 
 int MessageBox(HWND owner, const QXChar* text, const QXChar* caption, UINT flags);
+
+// A start that failed, told to the player: the line on stderr and, where the backend has a desktop, in
+// a message box under the caption.
+void HostReportStartFailure(const QXString& caption, const QXString& line);
