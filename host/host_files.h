@@ -26,6 +26,13 @@ bool HostCreateDirectory(const QXString& path);
 // file is then renamed over the old one. True when the new file is in place.
 bool HostReplaceFile(const QXString& path, const void* data, size_t size);
 
+// Renames the file to the first free name of path + suffix, path + suffix + "-2", ... and answers that
+// name; empty when it could not be moved.
+QXString HostMoveAside(const QXString& path, const QXString& suffix);
+// Deletes the temporary files that a replacement of a database (*.pdb) in the folder left behind when
+// the process was killed during it.
+void HostRemoveStaleReplacements(const QXString& folder);
+
 // The names (without folder) of the files in a folder whose names match a pattern of '*' and '?',
 // compared without regard to case, in name order so that every run lists them alike.
 std::vector<QXString> HostListFiles(const QXString& folder, const QXString& pattern);

@@ -9,7 +9,9 @@ int MessageBox(HWND, const QXChar* text, const QXChar* caption, UINT flags) {
   return HostGetBackend().messageBox(text ? text : u"", caption ? caption : u"", flags);
 }
 
+void HostReportProblem(const std::string& line) { std::fprintf(stderr, "glimmerdrench: %s\n", line.c_str()); }
+
 void HostReportStartFailure(const QXString& caption, const QXString& line) {
-  std::fprintf(stderr, "glimmerdrench: %s\n", HostToUtf8(line).c_str());
+  HostReportProblem(HostToUtf8(line));
   if (HostGetBackend().startFailureBox) HostGetBackend().messageBox(line.c_str(), caption.c_str(), MB_ICONHAND | MB_OK);
 }

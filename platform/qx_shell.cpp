@@ -202,11 +202,16 @@ i32 QXInitInstance(HINSTANCE instance, int show) {
 
 i32 QXStartApplication(u16 level) {
   switch (level) {
-    case 1:
+    case 1: {
+      // A save cut short by a killed process leaves its temporary file: only one instance runs, so
+      // any found now is stale.
+      QXChar saveFolder[QX_DATABASE_PATH_MAX];
+      if (QXBuildDatabasePath(saveFolder, u"", 0, 0, 0)) HostRemoveStaleReplacements(saveFolder);
       QXOpenPreferences();
       QXReadPlatformPrefs();
       QXSeedRandom(QXGetTicks());
       return QX_OK;
+    }
     case 2: {
       CQXResourceManager& resources = QXGetResourceManager();
       resources.addSource(new CQXResourceSourceEXE());

@@ -162,6 +162,20 @@ TEST_F(ShellRun, AFailedStartSaysWhatIsMissingAndWhere) {
   failedStartSays(data + " (InstallDir), which does not exist");
 }
 
+TEST_F(ShellRun, StartUpRemovesTheTemporaryFilesOfKilledSaves) {
+  const std::filesystem::path save = folder_ / "save";
+  for (const char* name : {".Glimmerdrench Maxima-Settings.pdb.Ab12Cd", ".Tess-GMUser.pdb.zzzzzz", ".notes.txt.Ab12Cd",
+                           "kept.pdb", ".pdb.Ab12Cd"}) {
+    std::ofstream(save / name) << "x";
+  }
+  Run();
+  EXPECT_FALSE(std::filesystem::exists(save / ".Glimmerdrench Maxima-Settings.pdb.Ab12Cd"));
+  EXPECT_FALSE(std::filesystem::exists(save / ".Tess-GMUser.pdb.zzzzzz"));
+  EXPECT_TRUE(std::filesystem::exists(save / ".notes.txt.Ab12Cd"));
+  EXPECT_TRUE(std::filesystem::exists(save / "kept.pdb"));
+  EXPECT_TRUE(std::filesystem::exists(save / ".pdb.Ab12Cd"));
+}
+
 TEST_F(ShellRun, StartUpErrorsShowTheirAlerts) {
   struct Case {
     i32 status;
