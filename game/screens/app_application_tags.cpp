@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "game/screens/app_form_title.h"
 #include "game/screens/app_form_user.h"
 
 // Each restorable class adds its line here, in this order of tags: frmgame, frmcomp, frmtitle,
@@ -10,6 +11,7 @@
 // objstar, objultra, objafrme; with its header above, e.g. {"frmtitle", CAppTitleForm::createInstance}.
 std::span<const TagFactoryEntry> AppTagFactories() {
   static const std::vector<TagFactoryEntry> entries = {
+      {"frmtitle", CAppTitleForm::createInstance},
       {"frmuser", CAppUserForm::createInstance},
   };
   return entries;
