@@ -72,13 +72,14 @@ class AppAlert : public AppStand {
 };
 
 TEST_F(AppAlert, EveryAlertOpensFromThePack) {
+  const u16 below = TopFormId();
   for (u16 id : {1050, 1053, 1090, 1110, 1120, 1130, 1140, 1160, 1194, 1196, 1230, 1235, 1380, 1381}) {
     CAppAlertForm* alert = App()->openAlert(id);
     ASSERT_NE(alert, nullptr) << id;
     EXPECT_EQ(TopFormId(), id);
     alert->close();
     RunFrames(1);
-    EXPECT_EQ(TopFormId(), APP_FORM_USER) << id;
+    EXPECT_EQ(TopFormId(), below) << id;
   }
 }
 
@@ -151,16 +152,17 @@ TEST_F(AppAlertOnASmartphone, SoftKeysReachTheAlertAsCommands) {
   Settings().device = HostDevice::Smartphone;
   ASSERT_EQ(Start(), 0);
   RunFor(1000);  // the menu bar's keys count only half a second after the last one, and the clock starts at 0
+  const u16 below = TopFormId();
   ASSERT_NE(App()->openAlert(APP_ALERT_MENU_1), nullptr);
   RunFrames(1);
   Key(VK_F1);
   RunFrames(1);
-  EXPECT_EQ(TopFormId(), APP_FORM_USER) << "the left soft key closed it";
+  EXPECT_EQ(TopFormId(), below) << "the left soft key closed it";
   ASSERT_NE(App()->openAlert(APP_ALERT_MENU_2), nullptr);
   RunFor(1000);
   Key(VK_F2);
   RunFrames(1);
-  EXPECT_EQ(TopFormId(), APP_FORM_USER) << "the right soft key closed it";
+  EXPECT_EQ(TopFormId(), below) << "the right soft key closed it";
 }
 
 TEST_F(AppAlert, CommandsWithoutAUserFormAnswerMinusOne) {
