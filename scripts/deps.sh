@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  libsdl2-dev zlib1g-dev libfreetype-dev fonts-dejavu-core libcurl4-openssl-dev
+  libsdl2-dev zlib1g-dev libfreetype-dev fonts-dejavu-core fonts-comfortaa libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 case "${1:-}" in
