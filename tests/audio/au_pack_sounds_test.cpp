@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "audio/au_sample.h"
-#include "audio/au_sound.h"
+#include "platform/qx_sample.h"
+#include "platform/qx_sound.h"
 #include "audio/au_waveout_device.h"
 #include "host/headless/headless_waveout.h"
 #include "host/host_settings.h"
@@ -32,7 +32,6 @@ TEST(AuPackSounds, EverySoundOfThePackPlaysAloudThroughTheMixer) {
     SCOPED_TRACE(r.id);
     QXSample* sample = QXGetSampleTable()[r.id - 4000];
     ASSERT_NE(sample, nullptr);
-    HostHeadlessWaveOutTake();
     i32 channel = -1;
     ASSERT_EQ(device->playSample(sample->data(), 1712, 30, &channel, 0), 0);
     ASSERT_GE(channel, 0);
