@@ -10,6 +10,7 @@
 
 #include "audio/au_player.h"
 #include "audio/au_song.h"
+#include "base/qx_bytes.h"
 #include "tools/assetgen/music_module.h"
 
 namespace {
@@ -122,6 +123,17 @@ TEST(AuPackMusic, HoldsEveryTuneTheGamePlaysWithinTheChannelsBesideTheEffects) {
   }
   EXPECT_EQ(starts, (std::vector<i32>{0, 1, 2, 3, 4, 5, 7, 8, 10}));
   EXPECT_GE(seconds, 150.0) << "a few minutes of music in all";
+  // The volumes our player does not read are neutral, so that any player sounds as ours: the song's
+  // global and mix volumes full, and every sample's global volume full.
+  const std::vector<u8>& image = music().image;
+  EXPECT_EQ(image[0x30], 128);
+  EXPECT_EQ(image[0x31], 128);
+  const u16 orders = QXLoadU16le(image.data() + 0x20), instruments = QXLoadU16le(image.data() + 0x22);
+  const u16 samples = QXLoadU16le(image.data() + 0x24);
+  for (u16 i = 0; i < samples; ++i) {
+    const u32 header = QXLoadU32le(image.data() + 0xC0 + orders + 4 * (instruments + i));
+    EXPECT_EQ(image[header + 0x11], 64) << "sample " << i + 1;
+  }
   TunePlayer p(0);
   ASSERT_TRUE(p.loaded());
   EXPECT_LE(p.activeChannels(), AU_CHANNEL_COUNT);
