@@ -80,10 +80,17 @@ const std::map<u8, std::vector<size_t>> kLayoutFields = {
     {1, {47}}, {3, {24, 26}}, {4, {36, 38, 40}}, {5, {26}}, {6, {24, 26}}, {7, {25, 27}}, {8, {22}},
     {9, {22, 24, 39}}, {10, {22, 24}}, {11, {24, 26}}, {12, {22, 24}}, {13, {47}}};
 
+// Offsets of the blob fields of each gadget type after the header (keyboard keys are walked apart).
+const std::map<u8, std::vector<size_t>> kBlobFields = {
+    {1, {24, 26, 28, 31, 33, 35, 38, 40, 42}}, {2, {22, 25, 28}}, {4, {26, 28, 31, 33}},
+    {5, {28, 30, 32, 35, 37, 39, 42}}, {7, {22}}, {9, {41, 43, 45, 47}}, {11, {38, 40, 42, 44}},
+    {12, {38, 40, 42, 44}}, {13, {24, 26, 28, 31, 33, 35, 38, 40, 42}}};
+
 struct Gadget {
   u16 id;
   u8 type;
   std::vector<u16> layoutIndexes;
+  std::vector<u16> blobs;
 };
 
 // The gadgets of a qFRM resource, walked by their record sizes; false when the records do not fill it.
@@ -97,7 +104,7 @@ bool readForm(const std::vector<u8>& bytes, std::vector<u16>& formIndexes, std::
   const u16 count = r.u16be();
   for (u16 k = 0; k < count && r.ok(); ++k) {
     const size_t start = r.pos();
-    Gadget g{r.u16be(), r.u8v(), {}};
+    Gadget g{r.u16be(), r.u8v(), {}, {}};
     if (g.type < 1 || g.type > 13) return false;
     for (size_t axis : {3u, 8u}) {
       r.seek(start + axis);
@@ -109,7 +116,20 @@ bool readForm(const std::vector<u8>& bytes, std::vector<u16>& formIndexes, std::
     size_t size = kRecordSizes[g.type];
     if (g.type == 6 || g.type == 12) {
       r.seek(start + (g.type == 6 ? 30 : 59));
-      size += r.u8v() * (g.type == 6 ? 13u : 3u);
+      const u8 count = r.u8v();
+      size += count * (g.type == 6 ? 13u : 3u);
+      for (u8 key = 0; g.type == 6 && key < count; ++key) {
+        for (size_t offset : {4u, 7u, 10u}) {
+          r.seek(start + 31 + 13u * key + offset);
+          g.blobs.push_back(r.u16be());
+        }
+      }
+    }
+    if (const auto it = kBlobFields.find(g.type); it != kBlobFields.end()) {
+      for (size_t offset : it->second) {
+        r.seek(start + offset);
+        g.blobs.push_back(r.u16be());
+      }
     }
     if (const auto it = kLayoutFields.find(g.type); it != kLayoutFields.end()) {
       for (size_t offset : it->second) {
@@ -121,6 +141,47 @@ bool readForm(const std::vector<u8>& bytes, std::vector<u16>& formIndexes, std::
     gadgets.push_back(g);
   }
   return r.ok() && r.remaining() == 0;
+}
+
+// The blobs a form's header names: the frame and the title strip.
+std::vector<u16> formBlobs(const std::vector<u8>& bytes) {
+  QXByteReader r(bytes.data(), bytes.size());
+  std::vector<u16> blobs;
+  for (int k = 0; k < 8; ++k) blobs.push_back(r.u16be());
+  r.skip(1);
+  for (int k = 0; k < 3; ++k) blobs.push_back(r.u16be());
+  return blobs;
+}
+
+// The blobs a menu names: the soft keys' pictures, or the frame, the arrows, the icons and the
+// picture items.
+std::vector<u16> menuBlobs(const std::vector<u8>& bytes) {
+  QXByteReader r(bytes.data(), bytes.size());
+  std::vector<u16> blobs;
+  const u8 kind = r.u8v();
+  auto at = [&](size_t offset) {
+    r.seek(offset);
+    blobs.push_back(r.u16be());
+  };
+  if (kind == 0) {
+    for (size_t key : {4u, 15u}) {
+      at(key + 5);
+      at(key + 8);
+    }
+    return blobs;
+  }
+  for (size_t offset = 20; offset < 36; offset += 2) at(offset);
+  at(37);
+  at(39);
+  const u16 items = r.u16be();
+  for (u16 k = 0; k < items; ++k) {
+    const size_t item = 43 + 10u * k;
+    r.seek(item + 4);
+    if ((r.u16be() & 0x02) != 0 || kind == 4) at(item + 2);
+    at(item + 6);
+    at(item + 8);
+  }
+  return blobs;
 }
 
 class AppPackTest : public ::testing::Test {
@@ -187,6 +248,16 @@ class AppPackTest : public ::testing::Test {
     return found;
   }
 
+  // Every menu of the pack, by id.
+  std::map<u16, std::vector<u8>> menus() {
+    std::map<u16, std::vector<u8>> found;
+    for (u32 id = 0; id < 0xFFFF; ++id) {
+      std::vector<u8> bytes = resource(QXFourCC("qMNU"), static_cast<u16>(id));
+      if (!bytes.empty()) found[static_cast<u16>(id)] = std::move(bytes);
+    }
+    return found;
+  }
+
   CQXResourceManager manager;
   std::string root;
   std::filesystem::path previous;
@@ -224,6 +295,23 @@ TEST_F(AppPackTest, BlobsTheGameNamesAreInALoadedSet) {
       for (u16 blob : blobsOf(n.set)) loaded.insert(blob);
     }
     for (u32 blob = n.first; blob <= n.last; ++blob) EXPECT_TRUE(loaded.count(static_cast<u16>(blob))) << "blob " << blob;
+  }
+}
+
+TEST_F(AppPackTest, ScreensDrawBlobsOfPreloadedSets) {
+  std::set<u16> preloaded;
+  for (u16 set : kPreloadedSets) {
+    for (u16 blob : blobsOf(set)) preloaded.insert(blob);
+  }
+  for (const auto& [id, bytes] : forms()) {
+    std::vector<u16> blobs = formBlobs(bytes), indexes;
+    std::vector<Gadget> gadgets;
+    ASSERT_TRUE(readForm(bytes, indexes, gadgets)) << "form " << id;
+    for (const Gadget& g : gadgets) blobs.insert(blobs.end(), g.blobs.begin(), g.blobs.end());
+    for (u16 blob : blobs) EXPECT_TRUE(blob == QX_NONE || preloaded.count(blob)) << "form " << id << " draws blob " << blob;
+  }
+  for (const auto& [id, bytes] : menus()) {
+    for (u16 blob : menuBlobs(bytes)) EXPECT_TRUE(blob == QX_NONE || preloaded.count(blob)) << "menu " << id << " draws blob " << blob;
   }
 }
 
