@@ -16,6 +16,17 @@ i32 CAppShoulderForm::onKey(const KeyEvent& event) {
   return onCommand(command);
 }
 
+i32 CAppShoulderForm::onMenu(const MenuEvent& event) {
+  if (event.code != QXF_MENU_CHOSEN ||
+      (event.itemId != APP_COMMAND_LEFT_SOFT_KEY && event.itemId != APP_COMMAND_RIGHT_SOFT_KEY)) {
+    return QX_NOT_HANDLED;
+  }
+  ControlEvent command;
+  command.code = QXF_CONTROL_BUTTON;
+  command.gadgetId = event.itemId;
+  return onCommand(command);
+}
+
 void CAppShoulderForm::close() {
   invalidate();
   closing = 1;

@@ -10,6 +10,8 @@ constexpr u16 APP_COMMAND_RIGHT_SOFT_KEY = 2;
 class CAppShoulderForm : public CQXFForm {
  public:
   i32 onKey(const KeyEvent& event) override;
+  // A soft key of the form's soft-key menu names its command 1 or 2: it arrives here as that button.
+  i32 onMenu(const MenuEvent& event) override;
   // Marks the form's rectangle dirty and flags it for closing; the next form update removes it.
   void close();
 };
