@@ -233,22 +233,30 @@ class AppPackTest : public ::testing::Test {
     return bytes;
   }
 
-  // The blob ids of a sprite set, empty when the pack has no such set.
-  std::vector<u16> blobsOf(u16 set) {
+  struct BlobEntry {
+    u16 id, width, height;
+  };
+  // The blobs of a sprite set, none when the pack has no such set.
+  std::vector<BlobEntry> entriesOf(u16 set) {
     const std::vector<u8> bytes = resource(QXFourCC("qBST"), set);
     QXByteReader r(bytes.data(), bytes.size());
-    std::vector<u16> ids;
-    if (bytes.empty()) return ids;
+    std::vector<BlobEntry> entries;
+    if (bytes.empty()) return entries;
     r.seek(10);
     const u16 count = r.u16be();
     r.skip(2);
     const u8 palette = r.u8v();
     r.skip(2 * palette);
     for (u16 k = 0; k < count; ++k) {
-      ids.push_back(r.u16be());
-      r.skip(10);
+      entries.push_back({r.u16be(), r.u16be(), r.u16be()});
+      r.skip(6);
     }
     EXPECT_TRUE(r.ok()) << "set " << set << " is cut short";
+    return entries;
+  }
+  std::vector<u16> blobsOf(u16 set) {
+    std::vector<u16> ids;
+    for (const BlobEntry& e : entriesOf(set)) ids.push_back(e.id);
     return ids;
   }
 
@@ -339,6 +347,24 @@ TEST_F(AppPackTest, FontsShareNoGlyphTheyDraw) {
   }
   // The moved glyphs lie past the load screen's blobs and inside the blob map.
   for (const auto& [blob, font] : owner) EXPECT_TRUE(blob < 3080 || (blob > 3083 && blob < 4000)) << blob;
+}
+
+// The text fonts are as high as their line (entry 386), so lines stack without gaps or overlaps; the
+// shop's tiny digits fit the 6-pixel line with their outline hanging one pixel below it.
+TEST_F(AppPackTest, GlyphsAreAsHighAsTheirFontsLine) {
+  std::map<u16, BlobEntry> glyphs;
+  for (u16 set = 0; set < 4; ++set) {
+    for (const BlobEntry& e : entriesOf(set)) glyphs[e.id] = e;
+  }
+  for (u16 font : kFonts) {
+    const int line = font == 274 ? kAppLayoutSquare[373] : kAppLayoutSquare[386];
+    for (u16 blob : glyphsOf(font)) {
+      ASSERT_TRUE(glyphs.count(blob)) << "font " << font << " has no blob " << blob;
+      EXPECT_GE(glyphs[blob].height, line) << "font " << font << " blob " << blob;
+      EXPECT_LE(glyphs[blob].height, line + 1) << "font " << font << " blob " << blob;
+      EXPECT_GT(glyphs[blob].width, 2) << "font " << font << " blob " << blob;
+    }
+  }
 }
 
 TEST_F(AppPackTest, StringsExistInEveryLanguage) {
