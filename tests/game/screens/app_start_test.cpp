@@ -37,6 +37,27 @@ TEST_F(AppStart, StartsOnTheRealPackAndDrawsTheFirstFrame) {
   EXPECT_EQ(Stop(), 0);
 }
 
+TEST_F(AppStart, TheLoadScreenDrawsAfterEveryStep) {
+  ASSERT_EQ(Start(), 0);
+  // From the layout on: 4 framework steps, 66 preload groups, the fonts, high scores and preferences.
+  EXPECT_GE(HostHeadlessPresentCount(), 4u + 66u + 3u);
+}
+
+TEST_F(AppStart, ShutDownKeepsRecordsAndScoresForTheNextStart) {
+  ASSERT_EQ(Start(), 0);
+  App()->preferences()->submitBestRecord(2, 3, u"Mira", 77);
+  ASSERT_GE(App()->highscores()->insertScore(1, 5000, u"Mira", 0), 0);
+  EXPECT_EQ(Stop(), 0);
+  ResetAll();
+  ASSERT_EQ(Start(), 0);
+  QXChar holder[APP_NAME_SIZE];
+  i16 value = 0;
+  App()->preferences()->getBestRecord(2, 3, holder, &value);
+  EXPECT_EQ(value, 77);
+  EXPECT_EQ(QXString(holder), u"Mira");
+  EXPECT_EQ(App()->highscores()->entry(1, 0)->score, 5000u);
+}
+
 TEST_F(AppStart, LateGlyphsOfTheLargeFontsLieInTheirOwnRange) {
   ASSERT_EQ(Start(), 0);
   CQXFFontManager& fonts = *App()->getFonts();
