@@ -48,6 +48,11 @@ const std::vector<u16> kCodeStrings = {
     2306, 2307,  // the title's greetings
 };
 
+// Sound ids the game plays (4000 + n), each a "WAVE" or "qPCM" resource.
+const std::vector<u16> kCodeSounds = {4000, 4001, 4002, 4003, 4004, 4005, 4006, 4007, 4009, 4010,
+                                      4011, 4012, 4013, 4014, 4015, 4016, 4017, 4018, 4019, 4020,
+                                      4021, 4022, 4024, 4025, 4026, 4027, 4028, 4029};
+
 // Form and gadget ids the screens look up, with the gadget type they expect (1 button, 2 slider,
 // 3 label, 4 check box, 5 text entry, 6 keyboard, 7 graphic, 8 link, 9 list, 10 timer, 11 scroll
 // text, 12 table, 13 spinner).
@@ -317,6 +322,12 @@ TEST_F(AppPackTest, ScreensDrawBlobsOfPreloadedSets) {
   }
   for (const auto& [id, bytes] : menus()) {
     for (u16 blob : menuBlobs(bytes)) EXPECT_TRUE(blob == QX_NONE || preloaded.count(blob)) << "menu " << id << " draws blob " << blob;
+  }
+}
+
+TEST_F(AppPackTest, SoundsTheGameNamesAreInThePack) {
+  for (u16 id : kCodeSounds) {
+    EXPECT_TRUE(!resource(QXFourCC("WAVE"), id).empty() || !resource(QXFourCC("qPCM"), id).empty()) << id;
   }
 }
 
