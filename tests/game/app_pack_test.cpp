@@ -41,11 +41,14 @@ struct NamedBlobs {
 };
 const std::vector<NamedBlobs> kCodeBlobs = {
     {300, 309, QX_NONE},  // the shop's key labels, font 274's digits
+    {1926, 1927, QX_NONE},  // the title's awards
+    {2328, 2329, QX_NONE},  // the sandbox panels' item frames
 };
 
 // String ids the code loads by number.
 const std::vector<u16> kCodeStrings = {
-    2306, 2307,  // the title's greetings
+    2010, 2226, 2236, 2237, 2238, 2239, 2241, 2242, 2243, 2306, 2307,  // players and the title
+    2611, 2620, 2621, 2622, 2623, 2624, 2625, 3270, 3305,              // locked modes and tanks, the sandbox name
 };
 
 // Sound ids the game plays (4000 + n), each a "WAVE" or "qPCM" resource.
@@ -60,9 +63,23 @@ struct LookedUpGadget {
   u16 form, gadget;
   u8 type;
 };
-const std::vector<LookedUpGadget> kCodeGadgets = {
+const std::vector<LookedUpGadget> kCodeGadgets = [] {
+  std::vector<LookedUpGadget> gadgets = {
     {1140, 1, 3},  // the records-reset message's text
-};
+    // the title and the player dialogs
+    {1000, 1001, 1}, {1000, 1002, 1}, {1000, 1003, 1}, {1000, 1005, 1}, {1000, 1006, 1},
+    {1191, 20, 3}, {1191, 1211, 9}, {1191, 1200, 1}, {1191, 1201, 1}, {1191, 1202, 1}, {1191, 1207, 1},
+    {1195, 1210, 5}, {1195, 1206, 1}, {1195, 2, 1}, {1192, 20, 3}, {1192, 1209, 5}, {1192, 1204, 1},
+    {1193, 20, 3}, {1193, 1205, 1}, {1197, 1203, 1},
+    // the tank choice
+    {1300, 20, 3}, {1300, 1301, 1}, {1300, 1302, 1}, {1300, 1303, 1}, {1300, 1304, 1}, {1300, 1305, 3},
+    {1300, 1306, 3}, {1300, 1307, 3}, {1300, 1308, 3}, {1300, 1313, 1},
+  };
+  // the sandbox panels: the item buttons and the covers
+  for (u16 id = 1551; id <= 1574; ++id) gadgets.push_back({1550, id, 1});
+  for (u16 id = 1268; id <= 1275; ++id) gadgets.push_back({1550, id, 7});
+  return gadgets;
+}();
 
 // The glyphs each font draws: every glyph but the second î, or the digits alone.
 std::vector<u16> glyphsOf(u16 font) {
