@@ -139,7 +139,8 @@ void SoundRenderVoice(const SoundVoice& v, double rate, std::vector<double>& out
       case SoundVoice::Wave::kTriangle: s = 1 - 4 * std::abs(phase - 0.5); break;
       case SoundVoice::Wave::kSaw: s = 2 * phase - 1 - blep(phase, dt); break;
       case SoundVoice::Wave::kSquare: {
-        s = phase < v.duty ? 1 : -1;
+        // Less its mean, so that a narrow pulse carries no offset into the mix.
+        s = (phase < v.duty ? 1 : -1) - (2 * v.duty - 1);
         s += blep(phase, dt);
         s -= blep(std::fmod(phase + 1 - v.duty, 1.0), dt);
         break;
