@@ -43,6 +43,13 @@ const std::vector<NamedBlobs> kCodeBlobs = {
     {300, 309, QX_NONE},  // the shop's key labels, font 274's digits
     {1926, 1927, QX_NONE},  // the title's awards
     {2328, 2329, QX_NONE},  // the sandbox panels' item frames
+    {2154, 2154, QX_NONE},  // the minimise area's size
+    // the guppy by stage: swim and turn, eat, hungry swim and turn, dead (animation rows 1 to 27)
+    {2600, 2608, QX_NONE}, {2610, 2618, QX_NONE}, {2620, 2628, QX_NONE}, {2630, 2638, QX_NONE}, {2640, 2648, QX_NONE},
+    {2650, 2653, QX_NONE}, {2660, 2663, QX_NONE}, {2670, 2673, QX_NONE}, {2680, 2683, QX_NONE}, {2690, 2693, QX_NONE},
+    {2700, 2708, QX_NONE}, {2710, 2718, QX_NONE}, {2720, 2728, QX_NONE}, {2730, 2738, QX_NONE},
+    {2750, 2755, QX_NONE}, {2760, 2765, QX_NONE}, {2770, 2775, QX_NONE}, {2780, 2785, QX_NONE},
+    {3080, 3083, 138},  // the load screen's frame pieces and bar
 };
 
 // String ids the code loads by number.
