@@ -3,6 +3,7 @@
 
 #include "framework/qxf_events.h"
 #include "framework/qxf_form_handler.h"
+#include "game/screens/app_form_about.h"
 #include "game/screens/app_form_alert.h"
 #include "game/screens/app_form_user.h"
 #include "tests/game/app_stand.h"
@@ -72,6 +73,27 @@ TEST_F(AppMenu, MessageBoxCarriesItsTexts) {
   EXPECT_EQ(QXString(alert->getTitle()), u"Message");
   EXPECT_EQ(QXString(alert->getGadgetText(20)), u"There is no saved game to go on with. Please start a new game.");
   EXPECT_EQ(QXString(alert->getGadgetText(1)), u"OK");
+}
+
+TEST_F(AppMenu, AboutBoxShowsTheVersionAndTheBuildDetails) {
+  ASSERT_EQ(Choose(908), 1);
+  auto* about = static_cast<CAppAboutForm*>(FindForm(APP_FORM_ABOUT));
+  ASSERT_NE(about, nullptr);
+  EXPECT_EQ(QXString(about->getGadgetText(1101)), u"Glimmerdrench Maxima");
+  EXPECT_EQ(QXString(about->getGadgetText(1102)), QXString(u"Version 1.0 ") + AppBuildDate());
+  EXPECT_EQ(QXString(about->getGadgetText(1105)).find(u'#'), QXString::npos) << "both years filled in";
+  ControlEvent details;
+  details.gadgetId = 1106;
+  details.code = QXF_CONTROL_BUTTON;
+  EXPECT_EQ(about->onCommand(details), 1);
+  EXPECT_TRUE(about->closing);
+  ASSERT_EQ(TopFormId(), APP_ALERT_MESSAGE);
+  CQXFForm* message = Forms()->topForm();
+  EXPECT_EQ(QXString(message->getTitle()), u"Build details");
+  const QXString text = message->getGadgetText(20);
+  EXPECT_EQ(text.find(u"Glimmerdrench MaximaVersion 1.0\nGame built "), 0u) << "as 3281 reads, markers replaced";
+  EXPECT_NE(text.find(AppBuildTime()), QXString::npos);
+  EXPECT_EQ(text.find(u'#'), QXString::npos);
 }
 
 TEST_F(AppMenu, ResumingAnEmptySlotEndsOnTheTitleWithAMessage) {
