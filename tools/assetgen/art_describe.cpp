@@ -15,10 +15,6 @@ struct Pivot {
   double y = 0;
 };
 
-struct View {
-  ArtFrame frame;  // box, sizes and the view's changes
-};
-
 bool parseSize(const std::string& text, i32& width, i32& height) {
   const size_t cross = text.find('x');
   i64 w = 0;
@@ -29,6 +25,13 @@ bool parseSize(const std::string& text, i32& width, i32& height) {
   width = static_cast<i32>(w);
   height = static_cast<i32>(h);
   return true;
+}
+
+// Four numbers from tokens[at]: a box's x, y, width and height.
+bool parseBox(const std::vector<std::string>& tokens, size_t at, double& x, double& y, double& w, double& h) {
+  return ArtParseNumber(tokens[at], -kCoordinateLimit, kCoordinateLimit, x) &&
+         ArtParseNumber(tokens[at + 1], -kCoordinateLimit, kCoordinateLimit, y) &&
+         ArtParseNumber(tokens[at + 2], 0.01, kCoordinateLimit, w) && ArtParseNumber(tokens[at + 3], 0.01, kCoordinateLimit, h);
 }
 
 bool parsePair(const std::string& text, double& a, double& b, bool single) {
@@ -73,7 +76,9 @@ bool parseOp(const std::string& text, ArtOp& op) {
 
 bool ArtDescription::differsOnSquare() const {
   for (const ArtFrame& f : frames)
-    if (f.squareWidth != f.width || f.squareHeight != f.height) return true;
+    if (f.squareWidth != f.width || f.squareHeight != f.height || f.squareX != f.x || f.squareY != f.y ||
+        f.squareW != f.w || f.squareH != f.h)
+      return true;
   return false;
 }
 
@@ -82,7 +87,7 @@ bool ArtReadDescription(const std::filesystem::path& file, ArtDescription& descr
   if (!AssetgenReadStatements(file, statements, error)) return false;
   description = ArtDescription{};
   description.file = file;
-  std::map<std::string, View> views;
+  std::map<std::string, ArtFrame> views;  // box, sizes and the changes every frame starts from
   std::map<std::string, Pivot> pivots;
   for (const AssetgenStatement& s : statements) {
     const std::vector<std::string> t = ArtTokens(s);
@@ -129,20 +134,24 @@ bool ArtReadDescription(const std::filesystem::path& file, ArtDescription& descr
         return fail("expected: pivot <part> <x> <y>");
       pivots[head[1]] = p;
     } else if (key == "view") {
-      View v;
-      ArtFrame& f = v.frame;
-      const bool square = head.size() == 9 && head[7] == "square";
-      if ((head.size() != 7 && !square) || !ArtParseNumber(head[2], -kCoordinateLimit, kCoordinateLimit, f.x) ||
-          !ArtParseNumber(head[3], -kCoordinateLimit, kCoordinateLimit, f.y) ||
-          !ArtParseNumber(head[4], 0.01, kCoordinateLimit, f.w) || !ArtParseNumber(head[5], 0.01, kCoordinateLimit, f.h) ||
-          !parseSize(head[6], f.width, f.height) || (square && !parseSize(head[8], f.squareWidth, f.squareHeight)))
-        return fail("expected: view <name> <x> <y> <w> <h> <W>x<H> [square <W>x<H>]");
+      ArtFrame f;
+      const bool square = (head.size() == 9 || head.size() == 13) && head[7] == "square";
+      if ((head.size() != 7 && !square) || !parseBox(head, 2, f.x, f.y, f.w, f.h) || !parseSize(head[6], f.width, f.height) ||
+          (square && !parseSize(head[8], f.squareWidth, f.squareHeight)) ||
+          (head.size() == 13 && !parseBox(head, 9, f.squareX, f.squareY, f.squareW, f.squareH)))
+        return fail("expected: view <name> <x> <y> <w> <h> <W>x<H> [square <W>x<H> [<x> <y> <w> <h>]]");
       if (!square) {
         f.squareWidth = f.width;
         f.squareHeight = f.height;
       }
+      if (head.size() != 13) {
+        f.squareX = f.x;
+        f.squareY = f.y;
+        f.squareW = f.w;
+        f.squareH = f.h;
+      }
       if (!changesFor(0, 1, f.changes)) return false;
-      if (!views.emplace(head[1], v).second) return fail("view '" + head[1] + "' is defined twice");
+      if (!views.emplace(head[1], f).second) return fail("view '" + head[1] + "' is defined twice");
     } else if (key == "frames" || key == "blob") {
       i64 first = 0;
       i64 count = 1;
@@ -155,8 +164,10 @@ bool ArtReadDescription(const std::filesystem::path& file, ArtDescription& descr
             !ArtParseNumber(head[4], -kCoordinateLimit, kCoordinateLimit, base.y) || !ArtParseInt(head[5], 1, kMaxBlobSide, w) ||
             !ArtParseInt(head[6], 1, kMaxBlobSide, h))
           return fail("expected: blob <id> box <x> <y> <w> <h>");
-        base.w = static_cast<double>(w);
-        base.h = static_cast<double>(h);
+        base.w = base.squareW = static_cast<double>(w);
+        base.h = base.squareH = static_cast<double>(h);
+        base.squareX = base.x;
+        base.squareY = base.y;
         base.width = base.squareWidth = static_cast<i32>(w);
         base.height = base.squareHeight = static_cast<i32>(h);
       } else {
@@ -166,7 +177,7 @@ bool ArtReadDescription(const std::filesystem::path& file, ArtDescription& descr
           return fail(many ? "expected: frames <first blob> <view> <count>" : "expected: blob <id> <view> | blob <id> box <x> <y> <w> <h>");
         const auto it = views.find(head[2]);
         if (it == views.end()) return fail("unknown view '" + head[2] + "'");
-        base = it->second.frame;
+        base = it->second;
       }
       if (first + count > 4000) return fail("blob ids run past 3999");
       for (i64 k = 0; k < count; ++k) {
