@@ -3,6 +3,11 @@
 #include <vector>
 
 #include "game/screens/app_form_user.h"
+#include "game/world/app_object_alien_bilaterus.h"
+#include "game/world/app_object_alien_seeker.h"
+#include "game/world/app_object_alien_shooter.h"
+#include "game/world/app_object_bilaterus_bone.h"
+#include "game/world/app_object_missile.h"
 
 // Each restorable class adds its line here, in this order of tags: frmgame, frmcomp, frmtitle,
 // frmuser, frmprsel, frmtsel, frmpau, objbil, objaseek, objasht, objbmnch, objbbone, objbreed,
@@ -11,6 +16,11 @@
 std::span<const TagFactoryEntry> AppTagFactories() {
   static const std::vector<TagFactoryEntry> entries = {
       {"frmuser", CAppUserForm::createInstance},
+      {"objbil", CAlienBilaterus::createInstance},
+      {"objaseek", CAlienSeeker::createInstance},
+      {"objasht", CAlienShooter::createInstance},
+      {"objbbone", CBilaterusBone::createInstance},
+      {"objmiss", CMissile::createInstance},
   };
   return entries;
 }

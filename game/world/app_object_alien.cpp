@@ -1,11 +1,12 @@
+#include "game/screens/app_application.h"
 #include "game/world/app_object_alien.h"
 
 #include <algorithm>
 
 #include "framework/qxf_application.h"
+#include "framework/qxf_ui_metrics.h"
 #include "framework/qxf_audio.h"
 #include "framework/qxf_graphics.h"
-#include "framework/qxf_metrics.h"
 #include "framework/qxf_state_stream.h"
 #include "game/world/app_object_decoration.h"
 #include "game/world/app_object_tank.h"
@@ -247,7 +248,7 @@ void CAlien::dropCoin() {
 
 void CAlien::die(bool) {
   m_hunger = 0;
-  AppPlaySound(m_application, ALIEN_SOUND_DEATH, m_x);
+  AppPlaySound(m_application, ALIEN_SOUND_DEATH, AppPanFromPosition(m_application, m_x));
   m_tank->alienCount = static_cast<i16>(m_tank->alienCount - 1);
   m_tank->onAlienGone();
   if (m_tank->alienCount == 0) m_application->getAudio()->changeMusic(m_tank->tankIndex, false);
@@ -265,21 +266,13 @@ void CAlien::kill() {
 i32 CAlien::serialise(CQXFStateStream& stream) {
   if (stream.mode == QXF_STREAM_READ_DB || stream.mode == QXF_STREAM_READ_MEMORY) CAlien::reset();
   CFish::serialise(stream);
-  i32 status = 0;
-  if ((status = CQXFStateStream::serialiseInt32(stream, &m_alienType, 1, 1)) != 0 ||
-      (status = CQXFStateStream::serialiseInt16(stream, &m_health, 1, 1)) != 0 ||
-      (status = CQXFStateStream::serialiseInt16(stream, &m_maxHealth, 1, 1)) != 0 ||
-      (status = CQXFStateStream::serialiseInt16(stream, &m_hitCooldown, 1, 1)) != 0 ||
-      (status = CQXFStateStream::serialiseInt16(stream, &m_eatCooldown, 1, 1)) != 0 ||
-      (status = CQXFStateStream::serialiseInt32(stream, &m_warpPhase, 1, 1)) != 0 ||
-      (status = CQXFStateStream::serialiseInt32(stream, &m_warpOffset, 1, 1)) != 0) {
-    return reportField("app_object_alien", __LINE__, status);
-  }
+  AppRecord record(stream, *this, "app_object_alien");
+  record.field(m_alienType).field(m_health).field(m_maxHealth).field(m_hitCooldown).field(m_eatCooldown);
+  record.field(m_warpPhase).field(m_warpOffset);
   // A record naming no single alien kind or an unknown warp phase is damaged.
-  const bool reading = stream.mode == QXF_STREAM_READ_DB || stream.mode == QXF_STREAM_READ_MEMORY;
   const bool oneKind = (m_alienType & ALIEN_ALL) != 0 && (m_alienType & (m_alienType - 1)) == 0;
-  if (reading && (!oneKind || m_warpPhase < ALIEN_ACTIVE || m_warpPhase > ALIEN_WARP_CLOSING)) {
-    return reportField("app_object_alien", __LINE__, -4);
+  if (record.reading() && (!oneKind || m_warpPhase < ALIEN_ACTIVE || m_warpPhase > ALIEN_WARP_CLOSING)) {
+    record.fail(__LINE__, -4);
   }
-  return 0;
+  return record.status();
 }

@@ -1,8 +1,10 @@
+#include "game/screens/app_application.h"
 #include "game/world/app_object_alien_seeker.h"
 
 #include <algorithm>
 
 #include "framework/qxf_application.h"
+#include "framework/qxf_ui_metrics.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_state_stream.h"
 #include "game/screens/app_form_game.h"
@@ -128,7 +130,7 @@ void CAlienSeeker::toggleRage() {
     m_speedClass = 0;
   } else {
     m_tank->showMessage(-1, 0);
-    AppPlaySound(m_application, SOUND_HUNT_AGAIN, m_x);
+    AppPlaySound(m_application, SOUND_HUNT_AGAIN, AppPanFromPosition(m_application, m_x));
     m_speedClass = 5;
   }
   setAnimState(FISH_STATE_EAT);
@@ -195,7 +197,7 @@ void CAlienSeeker::eat(CBase* target) {
   m_hitCooldown = ALIEN_HIT_COOLDOWN;
   const bool creature = target->getCategory() == OBJECT_CREATURE;
   if (creature) {
-    AppPlaySound(m_application, ALIEN_SOUND_EAT, m_x);
+    AppPlaySound(m_application, ALIEN_SOUND_EAT, AppPanFromPosition(m_application, m_x));
     target->die(false);
     if (m_tank->tankIndex == TANK_FINAL && m_tank->gameForm() != nullptr) {
       m_tank->gameForm()->markPetEaten(static_cast<CFish*>(target)->getPetId());
@@ -203,13 +205,13 @@ void CAlienSeeker::eat(CBase* target) {
   }
   if (m_alienType != ALIEN_GLUTTON) return;
   setAnimState(FISH_STATE_EAT);
-  AppPlaySound(m_application, ALIEN_SOUND_EAT, m_x);
+  AppPlaySound(m_application, ALIEN_SOUND_EAT, AppPanFromPosition(m_application, m_x));
   if (creature) {
     takeDamage(60);
     return;
   }
   if (target->getCategory() != OBJECT_FOOD) return;
-  switch (static_cast<CFood*>(target)->getKind()) {
+  switch (static_cast<CFood*>(target)->getFoodKind()) {
     case 1: takeDamage(16); break;
     case 2: takeDamage(24); break;
     case 4: takeDamage(32); break;
@@ -255,12 +257,8 @@ void CAlienSeeker::die(bool withSound) {
 i32 CAlienSeeker::serialise(CQXFStateStream& stream) {
   if (stream.mode == QXF_STREAM_READ_DB || stream.mode == QXF_STREAM_READ_MEMORY) CAlienSeeker::reset();
   CAlien::serialise(stream);
-  i32 status = 0;
-  if ((status = CQXFStateStream::serialiseInt8(stream, &m_rage, 1, 1)) != 0 ||
-      (status = CQXFStateStream::serialiseInt8(stream, &m_ragedOnce, 1, 1)) != 0 ||
-      (status = CQXFStateStream::serialiseInt16(stream, &m_rageTimer, 1, 1)) != 0 ||
-      (status = CQXFStateStream::serialiseInt16(stream, &m_spawnTimer, 1, 1)) != 0) {
-    return reportField("app_object_alien_seeker", __LINE__, status);
-  }
-  return 0;
+  AppRecord record(stream, *this, "app_object_alien_seeker");
+  record.field(m_rage).field(m_ragedOnce).field(m_rageTimer).field(m_spawnTimer);
+  if (record.reading() && (m_alienType & ALIEN_SEEKERS) == 0) record.fail(__LINE__, -4);
+  return record.status();
 }

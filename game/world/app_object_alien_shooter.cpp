@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/qxf_application.h"
+#include "framework/qxf_ui_metrics.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_state_stream.h"
 #include "game/screens/app_application.h"
@@ -63,7 +64,7 @@ void CAlienShooter::fireFan() {
     const i32 x = right ? m_x + width - missileWidth - dx : m_x + dx;
     m_tank->spawnMissile(MISSILE_HOMING, x, m_y + dy, m_id, right ? 1 : 0);
   }
-  AppPlaySound(m_application, SOUND_FIRE, m_x);
+  AppPlaySound(m_application, SOUND_FIRE, AppPanFromPosition(m_application, m_x));
 }
 
 void CAlienShooter::throwPair() {
@@ -119,7 +120,7 @@ void CAlienShooter::update() {
                m_tank->findTargetFish(screenX() + getWidth() / 2, screenY() + getHeight() / 2) != nullptr) {
       // The wind-up restarts the count, so the throw always comes a full wind-up later.
       m_shotTimer = 0;
-      AppPlaySound(m_application, SOUND_FIRE, m_x);
+      AppPlaySound(m_application, SOUND_FIRE, AppPanFromPosition(m_application, m_x));
       setAnimState(FISH_STATE_EAT);
     }
   }
@@ -158,10 +159,8 @@ i32 CAlienShooter::getHungerState() { return isAlive() ? 0 : 5; }
 
 i32 CAlienShooter::serialise(CQXFStateStream& stream) {
   CAlien::serialise(stream);
-  i32 status = 0;
-  if ((status = CQXFStateStream::serialiseInt16(stream, &m_shotTimer, 1, 1)) != 0 ||
-      (status = CQXFStateStream::serialiseInt16(stream, &m_reserved, 1, 1)) != 0) {
-    return reportField("app_object_alien_shooter", __LINE__, status);
-  }
-  return 0;
+  AppRecord record(stream, *this, "app_object_alien_shooter");
+  record.field(m_shotTimer).field(m_reserved);
+  if (record.reading() && (m_alienType & ALIEN_SHOOTERS) == 0) record.fail(__LINE__, -4);
+  return record.status();
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "framework/qxf_application.h"
+#include "framework/qxf_ui_metrics.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_state_stream.h"
 #include "game/screens/app_application.h"
@@ -158,7 +159,7 @@ bool CBilaterusBone::tryEatFish() {
   if (own[0] > other[2] || other[0] > own[2] || own[1] > other[3] || other[1] > own[3]) return false;
   fish->invalidate(-1, -1);
   fish->setRemove(1);
-  AppPlaySound(m_application, ALIEN_SOUND_EAT, m_x);
+  AppPlaySound(m_application, ALIEN_SOUND_EAT, AppPanFromPosition(m_application, m_x));
   fish->die(false);
   return true;
 }
@@ -171,20 +172,13 @@ CBase* CBilaterusBone::findTarget(i32, i32) { return nullptr; }
 i32 CBilaterusBone::serialise(CQXFStateStream& stream) {
   if (stream.mode == QXF_STREAM_READ_DB || stream.mode == QXF_STREAM_READ_MEMORY) CBilaterusBone::reset();
   CFish::serialise(stream);
-  i32 status = 0;
-  if ((status = CQXFStateStream::serialiseInt8(stream, &m_flag, 1, 1)) != 0 ||
-      (status = CQXFStateStream::serialiseInt32(stream, &m_style, 1, 1)) != 0 ||
-      (status = CQXFStateStream::serialiseInt16(stream, &m_followDelay, 1, 1)) != 0 ||
-      (status = CQXFStateStream::serialiseInt16(stream, &m_index, 1, 1)) != 0 ||
-      (status = CQXFStateStream::serialiseInt32(stream, &m_prevVx, 1, 1)) != 0 ||
-      (status = CQXFStateStream::serialiseInt32(stream, &m_prevVy, 1, 1)) != 0 ||
-      (status = CQXFStateStream::serialiseInt16(stream, &m_frame, 1, 1)) != 0) {
-    return reportField("app_object_bilaterus_bone", __LINE__, status);
+  AppRecord record(stream, *this, "app_object_bilaterus_bone");
+  record.field(m_flag).field(m_style).field(m_followDelay).field(m_index).field(m_prevVx).field(m_prevVy);
+  record.field(m_frame);
+  const bool styleKnown = m_style >= BONE_MIDDLE && m_style <= BONE_TRAILING_END;
+  if (record.reading() && (!styleKnown || m_frame < -3 || m_frame > 4 || m_frame == 0 || m_index < 0 ||
+                           m_index >= 8)) {
+    record.fail(__LINE__, -4);
   }
-  const bool reading = stream.mode == QXF_STREAM_READ_DB || stream.mode == QXF_STREAM_READ_MEMORY;
-  if (reading && (m_style < BONE_MIDDLE || m_style > BONE_TRAILING_END || m_frame < -3 || m_frame > 4 ||
-                  m_frame == 0)) {
-    return reportField("app_object_bilaterus_bone", __LINE__, -4);
-  }
-  return 0;
+  return record.status();
 }

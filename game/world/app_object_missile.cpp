@@ -3,9 +3,11 @@
 #include <cstdlib>
 
 #include "framework/qxf_application.h"
+#include "framework/qxf_ui_metrics.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_state_stream.h"
 #include "game/screens/app_application.h"
+#include "game/screens/app_form_game.h"
 #include "game/world/app_object_alien.h"
 #include "game/world/app_object_alien_seeker.h"
 #include "game/world/app_object_decoration.h"
@@ -114,7 +116,7 @@ void CMissile::explode() {
   if (target == nullptr) return;
   target->invalidate(-1, -1);
   target->setLinkId(-1);
-  AppPlaySound(m_application, ALIEN_SOUND_DEATH, m_x);
+  AppPlaySound(m_application, ALIEN_SOUND_DEATH, AppPanFromPosition(m_application, m_x));
 }
 
 void CMissile::steerToTarget() {
@@ -299,7 +301,7 @@ void CMissile::checkHit() {
         if (m_type == MISSILE_PET) {
           m_spent = 1;
         } else {
-          AppPlaySound(m_application, ALIEN_SOUND_DEATH, m_x);
+          AppPlaySound(m_application, ALIEN_SOUND_DEATH, AppPanFromPosition(m_application, m_x));
           explode();
           return;
         }
@@ -400,15 +402,9 @@ i32 CMissile::serialise(CQXFStateStream& stream) {
   }
   CBase::serialise(stream);
   m_animation.serialise(stream);
-  i32 status = 0;
-  if ((status = CQXFStateStream::serialiseInt32(stream, &m_type, 1, 1)) != 0 ||
-      (status = CQXFStateStream::serialiseInt16(stream, &m_steerTimer, 1, 1)) != 0 ||
-      (status = CQXFStateStream::serialiseInt16(stream, &m_variant, 1, 1)) != 0 ||
-      (status = CQXFStateStream::serialiseInt8(stream, &m_spent, 1, 1)) != 0) {
-    return reportField("app_object_missile", __LINE__, status);
-  }
-  if (reading && m_type != MISSILE_HOMING && m_type != MISSILE_THROWN && m_type != MISSILE_PET) {
-    return reportField("app_object_missile", __LINE__, -4);
-  }
-  return 0;
+  AppRecord record(stream, *this, "app_object_missile");
+  record.field(m_type).field(m_steerTimer).field(m_variant).field(m_spent);
+  const bool known = m_type == MISSILE_HOMING || m_type == MISSILE_THROWN || m_type == MISSILE_PET;
+  if (reading && (!known || m_variant < 0 || m_variant > 3)) record.fail(__LINE__, -4);
+  return record.status();
 }

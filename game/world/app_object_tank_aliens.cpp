@@ -4,6 +4,7 @@
 #include <new>
 
 #include "framework/qxf_application.h"
+#include "framework/qxf_ui_metrics.h"
 #include "framework/qxf_audio.h"
 #include "game/screens/app_application.h"
 #include "game/world/app_keygrid.h"
