@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "game/screens/app_form_title.h"
 #include "game/screens/app_form_user.h"
 #include "game/world/app_object_alien_bilaterus.h"
 #include "game/world/app_object_alien_seeker.h"
@@ -15,6 +16,7 @@
 // objstar, objultra, objafrme; with its header above, e.g. {"frmtitle", CAppTitleForm::createInstance}.
 std::span<const TagFactoryEntry> AppTagFactories() {
   static const std::vector<TagFactoryEntry> entries = {
+      {"frmtitle", CAppTitleForm::createInstance},
       {"frmuser", CAppUserForm::createInstance},
       {"objbil", CAlienBilaterus::createInstance},
       {"objaseek", CAlienSeeker::createInstance},
