@@ -408,3 +408,5 @@ i32 CMissile::serialise(CQXFStateStream& stream) {
   if (reading && (!known || m_variant < 0 || m_variant > 3)) record.fail(__LINE__, -4);
   return record.status();
 }
+
+u32 AppMissileTypeOf(const CBase& missile) { return static_cast<const CMissile&>(missile).getMissileType(); }
