@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "game/screens/app_form_user.h"
+#include "game/world/app_object_anim_base.h"
 
 // Each restorable class adds its line here, in this order of tags: frmgame, frmcomp, frmtitle,
 // frmuser, frmprsel, frmtsel, frmpau, objbil, objaseek, objasht, objbmnch, objbbone, objbreed,
@@ -11,6 +12,7 @@
 std::span<const TagFactoryEntry> AppTagFactories() {
   static const std::vector<TagFactoryEntry> entries = {
       {"frmuser", CAppUserForm::createInstance},
+      {"objafrme", CAnimFrames::createInstance},
   };
   return entries;
 }
