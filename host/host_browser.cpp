@@ -6,19 +6,9 @@
 #include <cerrno>
 #include <thread>
 
-#include "host/host_settings.h"
-#include "host/host_text.h"
+#include "host/host_backend.h"
 
 extern char** environ;
-
-namespace {
-
-std::vector<QXString>& Recorded() {
-  static std::vector<QXString> addresses;
-  return addresses;
-}
-
-}  // namespace
 
 bool HostSpawnDetached(const char* program, const std::string& argument) {
   std::string name = program;
@@ -34,15 +24,4 @@ bool HostSpawnDetached(const char* program, const std::string& argument) {
   return true;
 }
 
-bool HostStartBrowser(const QXChar* address) {
-  if (!address) return false;
-  if (HostGetSettings().backend == HostBackend::Headless) {
-    Recorded().emplace_back(address);
-    return true;
-  }
-  return HostSpawnDetached("xdg-open", HostToUtf8(address));
-}
-
-const std::vector<QXString>& HostHeadlessBrowserAddresses() { return Recorded(); }
-
-void HostResetBrowser() { Recorded().clear(); }
+bool HostStartBrowser(const QXChar* address) { return address && HostGetBackend().startBrowser(address); }

@@ -6,7 +6,8 @@
 #include <mutex>
 #include <new>
 
-#include "host/host_settings.h"
+#include "host/headless/headless_waveout.h"
+#include "host/host_backend.h"
 #include "host/host_waveout_backend.h"
 
 struct HostWaveOut {
@@ -22,10 +23,7 @@ struct HostWaveOut {
 
 namespace {
 
-const HostWaveOutBackend& backend() {
-  return HostGetSettings().backend == HostBackend::Headless ? HostHeadlessWaveOutBackend()
-                                                             : HostSdlWaveOutBackend();
-}
+const HostWaveOutBackend& backend() { return HostGetBackend().waveOut(); }
 
 // The audio thread's side: copies queued buffers into the stream, silence where none is queued, and
 // reports each buffer as it finishes, so the output does not depend on how the stream is chunked.
@@ -164,4 +162,9 @@ MMRESULT waveOutGetVolume(HWAVEOUT, DWORD* volume) {
 MMRESULT waveOutSetVolume(HWAVEOUT, DWORD volume) {
   g_volume = volume;
   return MMSYSERR_NOERROR;
+}
+
+void HostResetWaveOut() {
+  g_volume = 0xFFFFFFFFu;
+  HostHeadlessWaveOutReset();
 }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "game/screens/app_form_title.h"
 #include "game/screens/app_form_user.h"
 #include "game/world/app_object_anim_base.h"
 
@@ -11,6 +12,7 @@
 // objstar, objultra, objafrme; with its header above, e.g. {"frmtitle", CAppTitleForm::createInstance}.
 std::span<const TagFactoryEntry> AppTagFactories() {
   static const std::vector<TagFactoryEntry> entries = {
+      {"frmtitle", CAppTitleForm::createInstance},
       {"frmuser", CAppUserForm::createInstance},
       {"objafrme", CAnimFrames::createInstance},
   };

@@ -5,6 +5,7 @@
 #include "host/headless/headless_hooks.h"
 #include "host/host_screen.h"
 #include "host/host_window.h"
+#include "platform/qx_shell.h"
 #include "platform/qx_system.h"
 #include "platform/qx_window.h"
 
@@ -68,7 +69,9 @@ int AppStand::Stop() {
 }
 
 // Runs on the window thread inside a script step: gives the turn to the test and waits for it back.
+// Once the main window is gone the program is ending: it goes on to its end instead.
 void AppStand::ParkWindowThread(u32 atMs) {
+  if (!QXGetShellState().mainWindow) return;
   std::unique_lock<std::mutex> hold(lock_);
   now_ = atMs;
   programsTurn_ = false;

@@ -1,20 +1,16 @@
 #include <gtest/gtest.h>
 
+#include "host/headless/headless_hooks.h"
 #include "host/host_browser.h"
-#include "host/host_settings.h"
 
 namespace {
 
 TEST(HostBrowser, HeadlessRecordsTheAddress) {
-  HostSettings settings = HostGetSettings();
-  settings.backend = HostBackend::Headless;
-  HostSetSettings(settings);
-  HostResetBrowser();
   EXPECT_TRUE(HostStartBrowser(u"http://example.org/"));
   EXPECT_FALSE(HostStartBrowser(nullptr));
   ASSERT_EQ(HostHeadlessBrowserAddresses().size(), 1u);
   EXPECT_EQ(HostHeadlessBrowserAddresses()[0], u"http://example.org/");
-  HostResetBrowser();
+  HostResetHeadless();
   EXPECT_TRUE(HostHeadlessBrowserAddresses().empty());
 }
 

@@ -1,6 +1,7 @@
 // The real program on the real asset pack: start-up to the first frame, the throttle and shut-down.
 #include <gtest/gtest.h>
 
+#include "framework/qxf_font_manager.h"
 #include "framework/qxf_form_handler.h"
 #include "framework/qxf_highscores.h"
 #include "game/screens/app_form_user.h"
@@ -29,6 +30,17 @@ TEST_F(AppStart, StartsOnTheRealPackAndDrawsTheFirstFrame) {
   EXPECT_EQ(Forms()->formAt(0)->formId, APP_FORM_USER);
   EXPECT_GT(HostHeadlessPresentCount(), 0u);
   EXPECT_EQ(Stop(), 0);
+}
+
+TEST_F(AppStart, LateGlyphsOfTheLargeFontsLieInTheirOwnRange) {
+  ASSERT_EQ(Start(), 0);
+  CQXFFontManager& fonts = *App()->getFonts();
+  EXPECT_EQ(fonts.glyphIndex(u'A', 100), 100);
+  EXPECT_EQ(fonts.glyphIndex(u'z', 100), 178);
+  EXPECT_EQ(fonts.glyphIndex(u'\u00df', 0), 3143) << "glyph 143 of font 0";
+  EXPECT_EQ(fonts.glyphIndex(u'\u00ee', 100), 3152) << "the first of the two places, glyph 108";
+  EXPECT_EQ(fonts.glyphIndex(u'5', 274), 305);
+  EXPECT_EQ(fonts.glyphIndex(u'~', 100), QX_NONE);
 }
 
 TEST_F(AppStart, IdleScreensSlowDownAfterTwentyFiveFrames) {
