@@ -10,6 +10,8 @@
 
 #include "base/qx_status.h"
 #include "framework/qxf_events.h"
+#include "framework/qxf_form_handler.h"
+#include "framework/qxf_tag_factory.h"
 #include "game/world/app_keygrid.h"
 #include "game/world/app_object_coin.h"
 #include "game/world/app_object_fish.h"
@@ -143,10 +145,11 @@ TEST_F(TankGame, DamagedRecordsFailCleanly) {
     EXPECT_NE(RestoreTank(std::vector<u8>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(size))), QX_OK)
         << size;
   }
-  // A tag the registry does not hold, and one that fills all ten bytes without its terminator.
-  for (const char* tag : {"objnone", "objguppyXY"}) {
+  // A tag the registry does not hold, one of a class that is no tank object, and one that fills all ten
+  // bytes without its terminator.
+  for (const char* tag : {"objnone\0\0", "frmuser\0\0", "objguppyXY"}) {
     std::vector<u8> bytes = good;
-    std::memcpy(bytes.data() + 2, tag, std::strlen(tag));
+    std::memcpy(bytes.data() + 2, tag, QXF_TAG_SIZE);
     EXPECT_EQ(RestoreTank(bytes), QX_ERR_GENERAL) << tag;
   }
   ASSERT_EQ(RestoreTank(good), QX_OK);
@@ -275,6 +278,110 @@ TEST_F(TankGame, SandboxKeysAddFishAndChangeTheBackground) {
   ASSERT_EQ(StartGame(TANK_MODE_ADVENTURE, 0, 1), 0);
   key.key = '1';
   EXPECT_EQ(Tank().onKey(&key), QX_NOT_HANDLED);
+}
+
+TEST_F(TankGame, HeldStylusWithTheTopFoodCountDropsPelletsUntilTheLimit) {
+  ASSERT_EQ(StartGame(TANK_MODE_ADVENTURE, 0, 1), 0);
+  Tank().foodCount = 9;
+  Tank().cash().setValue(1000);
+  const auto [x, y] = FreeSpot();
+  PenDown(x, y);
+  EXPECT_EQ(Tank().penRepeat, 1);
+  RunFrames(150);
+  EXPECT_EQ(Tank().pelletCount, 9);
+  // The guppies eat some on the way: every pellet bought cost 5.
+  EXPECT_LE(Tank().cash().getValue(), 1000 - 9 * 5);
+  EXPECT_EQ((1000 - Tank().cash().getValue()) % 5, 0);
+  PenUp(x, y);
+  EXPECT_EQ(Tank().penRepeat, 0);
+}
+
+TEST_F(TankGame, TapWhileAliensArePresentIsAShot) {
+  ASSERT_EQ(StartGame(TANK_MODE_SANDBOX, 0, 0), 0);
+  KeyEvent key;
+  key.key = 'z';
+  ASSERT_EQ(Tank().onKey(&key), QX_HANDLED);
+  ASSERT_EQ(Tank().alienCount, 1);
+  Tank().weapon = 10;
+  const auto [x, y] = FreeSpot();
+  PenDown(x, y);
+  EXPECT_EQ(Tank().penRepeat, 1);
+  EXPECT_EQ(Tank().pelletCount, 0);
+  PenUp(x, y);
+  EXPECT_EQ(Tank().penRepeat, 0);
+  Tank().weapon = 3;
+  PenDown(x, y);
+  EXPECT_EQ(Tank().penRepeat, 0);
+  EXPECT_EQ(Tank().pelletCount, 0);
+  PenUp(x, y);
+}
+
+// A pet as the tank sees one: a creature of kind 256 with its id and Zadezi's flag.
+class StandInPet : public CFish {
+ public:
+  StandInPet(u32 id, bool presto) : m_id(id), m_presto(presto) {}
+  void eat(CBase*) override {}
+  i16 getHungerThreshold(i32) override { return 0; }
+  i32 getHungerState() override { return 0; }
+  CBase* findTarget(i32, i32) override { return nullptr; }
+  u32 getPetId() override { return m_id; }
+  bool isPresto() override { return m_presto; }
+  void setAnimState(i32) override {}
+  void update() override {}
+
+ private:
+  u32 m_id;
+  bool m_presto;
+};
+
+TEST_F(TankGame, PetsAreFoundByIdAndAFlaggedZadeziIsNotTransformedAgain) {
+  ASSERT_EQ(StartGame(TANK_MODE_SANDBOX, 0, 0), 0);
+  auto* presto = new StandInPet(0x100, true);
+  auto* pet = new StandInPet(4096, false);
+  for (StandInPet* made : std::vector<StandInPet*>{presto, pet}) {
+    made->setParent(&Tank());
+    made->initFish(CREATURE_PET, 0);
+    ASSERT_EQ(Tank().adopt(made), made);
+  }
+  Tank().petCount += 2;
+  Tank().petCount4096 += 1;
+  EXPECT_EQ(Tank().findPresto(), presto);
+  EXPECT_EQ(Tank().findPetById(0x80000), presto);
+  EXPECT_EQ(Tank().findPetById(0x100), nullptr);
+  EXPECT_EQ(Tank().findPetById(4096), pet);
+  presto->setRemove(1);
+  pet->setRemove(1);
+  EXPECT_EQ(Tank().findPresto(), nullptr);
+  EXPECT_EQ(Tank().findPetById(4096), pet);  // flagged pets still answer by id
+  const i16 pets = Tank().petCount;
+  RunFrames(1);
+  EXPECT_EQ(Tank().petCount, pets - 2);
+  EXPECT_EQ(Tank().petCount4096, 0);
+}
+
+// The level is over while the bonus round runs: Enter and the digits go to it, never to the tank.
+class StandInBonusRound : public CQXFForm {
+ public:
+  i32 loadFromResource(u16 id, u32) override {
+    formId = id;
+    return 0;
+  }
+};
+
+TEST_F(TankGame, KeypadDuringTheBonusRoundLeavesTheEndedTankAlone) {
+  ASSERT_EQ(StartGame(TANK_MODE_ADVENTURE, 0, 1), 0);
+  SetKeypadCursor(true);
+  CKeyGrid& grid = *Game()->getKeyGrid();
+  ASSERT_EQ(Forms()->pushForm(APP_FORM_BONUS, new StandInBonusRound(), 0), 0);
+  const i32 money = Tank().cash().getValue();
+  KeyEvent key;
+  key.key = '1';
+  EXPECT_EQ(grid.handleKey(&key), QX_NOT_HANDLED);
+  key.key = QXF_VK_ENTER;
+  EXPECT_EQ(grid.handleKey(&key), QX_HANDLED);
+  EXPECT_EQ(Tank().pelletCount, 0);
+  EXPECT_EQ(Tank().cash().getValue(), money);
+  EXPECT_EQ(Tank().fishCount, 2);
 }
 
 }  // namespace
