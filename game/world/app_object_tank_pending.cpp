@@ -25,3 +25,4 @@ void CTank::spawnAlienWave() {}
 CBase* CTank::spawnAlien(u32, i32, i32) { return nullptr; }
 void CTank::onAlienGone() {}
 i32 AppBonusRoundTap(CQXFForm*, i16, i16, i16, i16) { return 0; }
+u32 AppMissileTypeOf(const CBase&) { return 0; }

@@ -4,7 +4,6 @@
 #include "game/world/app_object_fish.h"
 #include "game/world/app_object_food.h"
 #include "game/world/app_object_guppy.h"
-#include "game/world/app_object_missile.h"
 #include "game/world/app_object_tank.h"
 
 namespace {
@@ -94,7 +93,7 @@ CBase* CTank::findObject(u32 categoryMask, u32 kindMask, u32 stageMask, u32 petM
         if (!(static_cast<CFood*>(object)->getFoodKind() & foodMask)) continue;
         break;
       case OBJECT_MISSILE:
-        if (!(static_cast<CMissile*>(object)->getMissileType() & missileMask)) continue;
+        if (!(AppMissileTypeOf(*object) & missileMask)) continue;
         break;
       default:
         break;
