@@ -45,7 +45,8 @@ CQXFForm* NewTaggedForm(CAppApplication& application, const char* tag) {
 }
 
 CAppUserForm* UserForm(const CAppApplication& application) {
-  return static_cast<CAppUserForm*>(application.findForm(APP_FORM_USER));
+  CQXFFormHandler* forms = application.formHandler();
+  return forms ? AppFindUserForm(*forms) : nullptr;
 }
 
 }  // namespace
@@ -68,6 +69,18 @@ i32 CAppApplication::onMenuCommand(const MenuEvent& event) {
     case 908:
       Open<CAppAboutForm>(*this, APP_FORM_ABOUT);
       return QX_HANDLED;
+    // The sound, key, language and game settings and the help are not in the game yet: their items
+    // answer as they will, opening nothing.
+    case 905:
+    case 906:
+    case 907:
+    case 918:
+      return QX_HANDLED;
+    case 917:
+      return QX_NOT_HANDLED;
+    case 921:
+      Push(*this, APP_FORM_PRESTO_SELECT, NewTaggedForm(*this, "frmprsel"));
+      return QX_NOT_HANDLED;
     case 909:
       openAlert(APP_ALERT_MENU_1);
       return QX_HANDLED;

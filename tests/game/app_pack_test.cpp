@@ -41,12 +41,27 @@ struct NamedBlobs {
 };
 const std::vector<NamedBlobs> kCodeBlobs = {
     {300, 309, QX_NONE},  // the shop's key labels, font 274's digits
+    {1926, 1927, QX_NONE},  // the title's awards
+    {2328, 2329, QX_NONE},  // the sandbox panels' item frames
+    {2154, 2154, QX_NONE},  // the minimise area's size
+    // the guppy by stage: swim and turn, eat, hungry swim and turn, dead (animation rows 1 to 27)
+    {2600, 2608, QX_NONE}, {2610, 2618, QX_NONE}, {2620, 2628, QX_NONE}, {2630, 2638, QX_NONE}, {2640, 2648, QX_NONE},
+    {2650, 2653, QX_NONE}, {2660, 2663, QX_NONE}, {2670, 2673, QX_NONE}, {2680, 2683, QX_NONE}, {2690, 2693, QX_NONE},
+    {2700, 2708, QX_NONE}, {2710, 2718, QX_NONE}, {2720, 2728, QX_NONE}, {2730, 2738, QX_NONE},
+    {2750, 2755, QX_NONE}, {2760, 2765, QX_NONE}, {2770, 2775, QX_NONE}, {2780, 2785, QX_NONE},
+    {3080, 3083, 138},  // the load screen's frame pieces and bar
 };
 
 // String ids the code loads by number.
 const std::vector<u16> kCodeStrings = {
-    2306, 2307,  // the title's greetings
+    2010, 2226, 2236, 2237, 2238, 2239, 2241, 2242, 2243, 2306, 2307,  // players and the title
+    2611, 2620, 2621, 2622, 2623, 2624, 2625, 3270, 3305,              // locked modes and tanks, the sandbox name
 };
+
+// Sound ids the game plays (4000 + n), each a "WAVE" or "qPCM" resource.
+const std::vector<u16> kCodeSounds = {4000, 4001, 4002, 4003, 4004, 4005, 4006, 4007, 4009, 4010,
+                                      4011, 4012, 4013, 4014, 4015, 4016, 4017, 4018, 4019, 4020,
+                                      4021, 4022, 4024, 4025, 4026, 4027, 4028, 4029};
 
 // Form and gadget ids the screens look up, with the gadget type they expect (1 button, 2 slider,
 // 3 label, 4 check box, 5 text entry, 6 keyboard, 7 graphic, 8 link, 9 list, 10 timer, 11 scroll
@@ -55,9 +70,23 @@ struct LookedUpGadget {
   u16 form, gadget;
   u8 type;
 };
-const std::vector<LookedUpGadget> kCodeGadgets = {
+const std::vector<LookedUpGadget> kCodeGadgets = [] {
+  std::vector<LookedUpGadget> gadgets = {
     {1140, 1, 3},  // the records-reset message's text
-};
+    // the title and the player dialogs
+    {1000, 1001, 1}, {1000, 1002, 1}, {1000, 1003, 1}, {1000, 1005, 1}, {1000, 1006, 1},
+    {1191, 20, 3}, {1191, 1211, 9}, {1191, 1200, 1}, {1191, 1201, 1}, {1191, 1202, 1}, {1191, 1207, 1},
+    {1195, 1210, 5}, {1195, 1206, 1}, {1195, 2, 1}, {1192, 20, 3}, {1192, 1209, 5}, {1192, 1204, 1},
+    {1193, 20, 3}, {1193, 1205, 1}, {1197, 1203, 1},
+    // the tank choice
+    {1300, 20, 3}, {1300, 1301, 1}, {1300, 1302, 1}, {1300, 1303, 1}, {1300, 1304, 1}, {1300, 1305, 3},
+    {1300, 1306, 3}, {1300, 1307, 3}, {1300, 1308, 3}, {1300, 1313, 1},
+  };
+  // the sandbox panels: the item buttons and the covers
+  for (u16 id = 1551; id <= 1574; ++id) gadgets.push_back({1550, id, 1});
+  for (u16 id = 1268; id <= 1275; ++id) gadgets.push_back({1550, id, 7});
+  return gadgets;
+}();
 
 // The glyphs each font draws: every glyph but the second î, or the digits alone.
 std::vector<u16> glyphsOf(u16 font) {
@@ -317,6 +346,12 @@ TEST_F(AppPackTest, ScreensDrawBlobsOfPreloadedSets) {
   }
   for (const auto& [id, bytes] : menus()) {
     for (u16 blob : menuBlobs(bytes)) EXPECT_TRUE(blob == QX_NONE || preloaded.count(blob)) << "menu " << id << " draws blob " << blob;
+  }
+}
+
+TEST_F(AppPackTest, SoundsTheGameNamesAreInThePack) {
+  for (u16 id : kCodeSounds) {
+    EXPECT_TRUE(!resource(QXFourCC("WAVE"), id).empty() || !resource(QXFourCC("qPCM"), id).empty()) << id;
   }
 }
 

@@ -11,8 +11,9 @@
 
 namespace {
 
-// The first step after the window opened: start-up and the first paint are done by then.
-constexpr u32 kFirstStopMs = 1;
+// The first step after the window opened: start-up and the first paint are done by then, and so is
+// every pause of the start-up (starting the music waits 10 hundredths of a second).
+constexpr u32 kFirstStopMs = 200;
 constexpr u32 kTickMs = 10;
 
 }  // namespace
