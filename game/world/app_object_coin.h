@@ -1,0 +1,65 @@
+// What the creatures drop for the player: a coin falls, is thrown up or rises, lies on the floor for a
+// moment and fades unless tapped; a tapped coin flies to the money counter and pays its value.
+#pragma once
+
+#include "game/world/app_object_anim_base.h"
+#include "game/world/app_object_base.h"
+
+enum CoinKind : u32 {
+  COIN_SILVER = 1,
+  COIN_GOLD = 2,
+  COIN_STAR = 4,
+  COIN_DIAMOND = 8,
+  COIN_CHEST = 16,
+  COIN_PET_MAKER = 32,
+  COIN_KILLER = 64,
+  COIN_BEETLE = 128,
+  COIN_PEARL = 256,
+  COIN_TREASURE = 512,
+};
+
+enum CoinMotion : u32 {
+  COIN_HELD = 0,
+  COIN_SINKING = 1,
+  COIN_COLLECTED = 2,
+  COIN_THROWN_UP = 3,
+  COIN_RISING = 4,
+};
+
+constexpr i16 COIN_TYPE_ID = 4104;
+
+class CCoin : public CBase {
+ public:
+  explicit CCoin(CQXFObject* owner);
+  CCoin();
+  static CQXFObject* createInstance();
+
+  i32 serialise(CQXFStateStream& stream) override;
+  void draw(i32 layer) override;
+  void update() override;
+  void reset() override;
+  i32 handleTap(i32 layer, const TapRect& rect, i32 repeat) override;
+  void invalidate(i16 x, i16 y) override;
+  bool isInRedrawArea() override;
+  void setAnimState(i32 state) override;
+  i16 getWidth() override;
+  i16 getHeight() override;
+  void getEatValue(i16& foodValue, i32& capLevel, i16& growth) override;
+
+  void init(u32 kind, u32 motion, i32 x, i32 y, i32 layer);
+  void setMotion(u32 motion);
+  i32 getValue() const;
+  void burstSparkles();
+  void killTouchingFish();
+
+  u32 getKind() const { return m_kind; }
+  u32 getMotion() const { return m_motion; }
+  CAnimFrames& animation() { return m_animation; }
+
+ private:
+  u32 m_kind = 0;
+  u32 m_motion = COIN_HELD;
+  CAnimFrames m_animation;
+  i16 m_floorTimer = 0;
+  i16 m_touchTimer = 0;
+};

@@ -1,0 +1,39 @@
+// The owned list of decorations that a screen steps and draws each frame, with the spawners of bubbles,
+// debris, effects, background swimmers and rising scores.
+#pragma once
+
+#include "framework/qxf_pointer_list.h"
+#include "game/world/app_object_decoration_base.h"
+
+constexpr i16 DECORATION_MANAGER_TYPE_ID = 4106;
+
+class CDecorationManager : public CQXFObject {
+ public:
+  CDecorationManager();
+  explicit CDecorationManager(CQXFObject* owner);
+  ~CDecorationManager() override;
+
+  void clear();
+  // Takes ownership; a null decoration is ignored.
+  void add(CDecorationBase* decoration);
+  void update();
+  void draw();
+  u32 count() const { return m_decorations.count; }
+
+  // Screen units, except the float score's world units.
+  void addBubbleBurst(i16 x, i16 y, i16 width, i16 height, i16 fade, i16 count);
+  void addRisingBubble(i16 x, i16 y, i16 fade);
+  void addEffect(i32 animation, i16 x, i16 y, i16 startDelay);
+  void addDebrisBurst(i16 x, i16 y, i16 width, i16 height, i16 count, i16 fadeDuration);
+  void addAmbientSwimmer();
+  void addFloatScore(i32 x, i32 y, i32 value);
+
+ private:
+  CQXFApplication* m_application = nullptr;
+  PointerList m_decorations;
+};
+
+// The decorations of the open in-game screen, or null when it is not open.
+CDecorationManager* AppGameDecorations(CQXFApplication* application);
+// 1 to 3 effect particles over the box (screen units) when the in-game screen is open: coins and pellets.
+void AppBurstEffects(CQXFApplication* application, i16 x, i16 y, i16 width, i16 height);

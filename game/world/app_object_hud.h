@@ -1,0 +1,60 @@
+// The tank's shop bar: seven buttons along the top of the screen, set up per tank, level and mode, with
+// the stylus above the bar line, the digit keys, a timed tooltip and challenge mode's rising prices.
+#pragma once
+
+#include "game/world/app_object_hud_button.h"
+
+constexpr i16 HUD_TYPE_ID = 4113;
+constexpr i32 HUD_SLOTS = 7;
+// Characters of the tooltip text, with room for its terminator.
+constexpr u16 HUD_TOOLTIP_CHARS = 100;
+
+class CHud : public CQXFObject {
+ public:
+  CHud();
+  explicit CHud(CQXFObject* owner);
+
+  i32 serialise(CQXFStateStream& stream) override;
+
+  void reset();
+  void setup(i32 tank, i32 level, u32 mode);
+  void startInflationTimer();
+  void update(i16 dt);
+  void draw();
+  i32 onPen(const PenEvent& pen);
+  i32 onKey(const KeyEvent& key);
+  void showTooltip(i32 kind, u16 stringId);
+  void showButtonKind(i32 kind);
+  void setButtonPrice(i32 kind, i32 price);
+  void showAllButtons();
+  void inflatePrices();
+  void restorePrices();
+  void invalidateTooltip();
+  void drawTooltip();
+
+  CHudButton& button(i32 index) { return m_buttons[index]; }
+  i16 getSelection() const { return m_selection; }
+  i16 getTooltipButton() const { return m_tooltipButton; }
+  i16 getTooltipTimer() const { return m_tooltipTimer; }
+  const QXChar* getTooltipText() const { return m_tooltipText; }
+  i16 getInflationCountdown() const { return m_inflationCountdown; }
+  i32 getShowAllCountdown() const { return m_showAllCountdown; }
+
+ private:
+  struct TooltipArea {
+    i16 x, y, w, h;
+  };
+  bool tooltipArea(TooltipArea& area);
+  void removeTooltip();
+
+  CQXFApplication* m_application = nullptr;
+  CHudButton m_buttons[HUD_SLOTS];
+  i16 m_selection = -1;
+  i16 m_inflationCountdown = 0;
+  i32 m_showAllCountdown = 0;
+  i16 m_tooltipButton = -1;
+  i16 m_tooltipTimer = 0;
+  i32 m_tooltipX = 0;
+  i32 m_tooltipY = 0;
+  QXChar m_tooltipText[HUD_TOOLTIP_CHARS + 1] = {};
+};
