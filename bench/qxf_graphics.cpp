@@ -118,7 +118,7 @@ constexpr u16 kFont = 1000;
 class TextScene {
  public:
   TextScene() {
-    std::vector<qxf_stand::GlyphSpec> glyphs;
+    std::vector<qxf_stand::GlyphDesc> glyphs;
     for (int i = 0; kGameSet[i]; ++i) glyphs.push_back(Solid(static_cast<i16>(4 + i % 4), 9, 0xFFFF));
     stand.source().put(QXFourCC("qBST"), 7, qxf_stand::SpriteSet(kFont, glyphs));
     stand.app->init();

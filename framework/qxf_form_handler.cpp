@@ -155,37 +155,9 @@ i32 CQXFFormHandler::saveForms(u32 creator, const QXChar* name) {
 }
 
 i32 CQXFFormHandler::writeForms(u32 creator, const QXChar* name) {
-  // Every record is made in memory first: a form that cannot be written leaves the saved stack on
-  // storage as it was.
-  std::vector<std::vector<u8>> records;
-  for (auto& formPtr : m_forms) {
-    CQXFForm& form = *formPtr;
-    if (form.getName()[0] == '\0' || form.closing) continue;
-    const u32 size = form.getSaveSize() + kRecordHeaderSize;
-    if (size > 0xFFFF) return QXFReport(*this, QX_ERR_STREAM);
-    std::vector<u8> record(size, 0);
-    CQXFStateStream stream;
-    stream.version = QXF_STREAM_VERSION;
-    stream.mode = QXF_STREAM_WRITE_MEMORY;
-    stream.data = record.data();
-    stream.size = static_cast<u16>(size);
-    u32 checksum = 0;
-    u16 version = kRecordVersion;
-    u16 formId = form.formId;
-    char tag[QXF_TAG_SIZE] = {};
-    std::memcpy(tag, form.getName(), QXF_TAG_SIZE);
-    u16 language = m_language;
-    i32 status = CQXFStateStream::serialiseInt32(stream, &checksum, 1, 1);
-    if (status == QX_OK) status = CQXFStateStream::serialiseInt16(stream, &version, 1, 1);
-    if (status == QX_OK) status = CQXFStateStream::serialiseInt16(stream, &formId, 1, 1);
-    if (status == QX_OK) status = CQXFStateStream::serialiseBytes(stream, QXF_TAG_SIZE, tag, 1);
-    if (status == QX_OK) status = CQXFStateStream::serialiseInt16(stream, &language, 1, 1);
-    if (status == QX_OK) status = form.saveState(stream, nullptr);
-    if (status < 0) return QXFReport(*this, QX_ERR_STREAM);
-    QXStoreU32be(record.data(), QXComputePrefsChecksum(record.data(), size));
-    records.push_back(std::move(record));
-  }
-
+  // Every record is made in memory first and the database is replaced whole at its close: a form that
+  // cannot be written leaves the saved stack on storage as it was. A form's state may add records of
+  // its own to the database through the stream.
   CQXFRsrcDatabase database;
   i32 status = database.open(name, creator, QXF_DB_USER, 0);
   if (status < 0) {
@@ -193,6 +165,42 @@ i32 CQXFFormHandler::writeForms(u32 creator, const QXChar* name) {
     if (status == QX_OK) status = database.open(name, creator, QXF_DB_USER, 0);
     if (status < 0) return QXFReport(*this, status);
   }
+  std::vector<std::vector<u8>> records;
+  for (auto& formPtr : m_forms) {
+    CQXFForm& form = *formPtr;
+    if (form.getName()[0] == '\0' || form.closing) continue;
+    const u32 size = form.getSaveSize() + kRecordHeaderSize;
+    if (size > 0xFFFF) {
+      database.discard();
+      return QXFReport(*this, QX_ERR_STREAM);
+    }
+    std::vector<u8> record(size, 0);
+    CQXFStateStream stream;
+    stream.version = QXF_STREAM_VERSION;
+    stream.mode = QXF_STREAM_WRITE_MEMORY;
+    stream.data = record.data();
+    stream.size = static_cast<u16>(size);
+    stream.database = &database;
+    u32 checksum = 0;
+    u16 version = kRecordVersion;
+    u16 formId = form.formId;
+    char tag[QXF_TAG_SIZE] = {};
+    std::memcpy(tag, form.getName(), QXF_TAG_SIZE);
+    u16 language = m_language;
+    status = CQXFStateStream::serialiseInt32(stream, &checksum, 1, 1);
+    if (status == QX_OK) status = CQXFStateStream::serialiseInt16(stream, &version, 1, 1);
+    if (status == QX_OK) status = CQXFStateStream::serialiseInt16(stream, &formId, 1, 1);
+    if (status == QX_OK) status = CQXFStateStream::serialiseBytes(stream, QXF_TAG_SIZE, tag, 1);
+    if (status == QX_OK) status = CQXFStateStream::serialiseInt16(stream, &language, 1, 1);
+    if (status == QX_OK) status = form.saveState(stream, nullptr);
+    if (status < 0) {
+      database.discard();
+      return QXFReport(*this, QX_ERR_STREAM);
+    }
+    QXStoreU32be(record.data(), QXComputePrefsChecksum(record.data(), size));
+    records.push_back(std::move(record));
+  }
+
   for (u16 index = 0; database.getResourceSize(QXF_RES_SAVED_FORM, index) > 0; ++index) {
     database.removeResource(QXF_RES_SAVED_FORM, index);
   }
@@ -227,6 +235,7 @@ i32 CQXFFormHandler::restoreForms(u32 creator, const QXChar* name, bool deleteAf
       stream.mode = QXF_STREAM_READ_MEMORY;
       stream.data = data;
       stream.size = static_cast<u16>(size);
+      stream.database = &database;
       u32 checksum = 0;
       u16 version = 0, formId = 0, language = 0;
       char tag[QXF_TAG_SIZE + 1] = {};

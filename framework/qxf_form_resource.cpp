@@ -52,19 +52,19 @@ const GadgetKind kKinds[14] = {
 };
 
 // One axis of the header: flags at `at`, anchor id at +1, value at +3.
-bool decodeAxis(QXFGadgetRecord& record, size_t at, i16 contentSize, GadgetAttachSpec* spec) {
+bool decodeAxis(QXFGadgetRecord& record, size_t at, i16 contentSize, GadgetAttachDesc* desc) {
   const u8 flags = record.u8At(at);
   const u16 value = record.u16At(at + 3);
-  *spec = GadgetAttachSpec{};
+  *desc = GadgetAttachDesc{};
   if (flags & 0x80) {
-    spec->attached = 1;
-    spec->anchorMode = flags & 15;
-    spec->anchorId = record.u16At(at + 1);
-    return QXFLayoutValue(value, &spec->offset);
+    desc->attached = 1;
+    desc->anchorMode = flags & 15;
+    desc->anchorId = record.u16At(at + 1);
+    return QXFLayoutValue(value, &desc->offset);
   }
-  if (value < 0xFFF0) return QXFLayoutValue(value, &spec->position);
+  if (value < 0xFFF0) return QXFLayoutValue(value, &desc->position);
   const u16 special = value & 15;
-  spec->position = special == 1 ? static_cast<i16>(contentSize / 2) : special == 2 ? contentSize : 0;
+  desc->position = special == 1 ? static_cast<i16>(contentSize / 2) : special == 2 ? contentSize : 0;
   return true;
 }
 

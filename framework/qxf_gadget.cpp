@@ -66,15 +66,15 @@ i32 CQXFGadget::handleInputText(const QXChar*) { return QX_NOT_HANDLED; }
 
 void CQXFGadget::tick() {}
 
-i16 CQXFGadget::resolve(const GadgetAttachSpec& spec, bool horizontal) const {
+i16 CQXFGadget::resolve(const GadgetAttachDesc& desc, bool horizontal) const {
   // Hidden attached gadgets pass their anchor on; the walk is bounded by the number of gadgets so
   // that a ring of them cannot hold the frame.
-  u16 anchorId = spec.anchorId;
+  u16 anchorId = desc.anchorId;
   CQXFGadget* anchor = nullptr;
   for (u32 steps = m_form->gadgetCount(); steps > 0 && anchorId != QX_NONE; --steps) {
     CQXFGadget* candidate = m_form->getGadget(anchorId);
     if (!candidate) break;
-    const GadgetAttachSpec& own = horizontal ? candidate->m_x : candidate->m_y;
+    const GadgetAttachDesc& own = horizontal ? candidate->m_x : candidate->m_y;
     if (candidate->visible() || !own.attached) {
       anchor = candidate;
       break;
@@ -86,15 +86,15 @@ i16 CQXFGadget::resolve(const GadgetAttachSpec& spec, bool horizontal) const {
     const QXRect& r = anchor->m_rect;
     if (horizontal) {
       base = r.x;
-      if (spec.anchorMode == 1) base += r.width / 2;
-      else if (spec.anchorMode == 2) base += r.width;
+      if (desc.anchorMode == 1) base += r.width / 2;
+      else if (desc.anchorMode == 2) base += r.width;
     } else {
       base = r.y;
-      if (spec.anchorMode == 1) base += r.height / 2;
-      else if (spec.anchorMode == 4) base += r.height;
+      if (desc.anchorMode == 1) base += r.height / 2;
+      else if (desc.anchorMode == 4) base += r.height;
     }
   }
-  return static_cast<i16>(spec.offset + base);
+  return static_cast<i16>(desc.offset + base);
 }
 
 void CQXFGadget::layout() {
@@ -165,25 +165,25 @@ void CQXFGadget::setFocus(bool flag) {
   m_focused = flag ? 1 : 0;
 }
 
-void CQXFGadget::setAttachments(const GadgetAttachSpec& x, const GadgetAttachSpec& y) {
+void CQXFGadget::setAttachments(const GadgetAttachDesc& x, const GadgetAttachDesc& y) {
   invalidate();
   m_x = x;
   m_y = y;
   layout();
 }
 
-void CQXFGadget::replaceNeighbour(u16 removedId, const u16 removedNeighbours[4], const GadgetAttachSpec& removedX,
-                                  const GadgetAttachSpec& removedY) {
+void CQXFGadget::replaceNeighbour(u16 removedId, const u16 removedNeighbours[4], const GadgetAttachDesc& removedX,
+                                  const GadgetAttachDesc& removedY) {
   for (int i = 0; i < 4; ++i) {
     if (m_neighbours[i] == removedId) m_neighbours[i] = removedNeighbours[i];
   }
-  const auto follow = [removedId](GadgetAttachSpec& spec, const GadgetAttachSpec& removed) {
-    if (!spec.attached || spec.anchorId != removedId) return;
+  const auto follow = [removedId](GadgetAttachDesc& desc, const GadgetAttachDesc& removed) {
+    if (!desc.attached || desc.anchorId != removedId) return;
     if (removed.attached) {
-      spec.anchorId = removed.anchorId;
+      desc.anchorId = removed.anchorId;
     } else {
-      spec.attached = 0;
-      spec.position = 0;
+      desc.attached = 0;
+      desc.position = 0;
     }
   };
   follow(m_x, removedX);

@@ -14,7 +14,7 @@ class CQXFFontManager;
 class CQXFResourceManager;
 
 // Placement of one axis.
-struct GadgetAttachSpec {
+struct GadgetAttachDesc {
   i16 position = 0;  // the resolved anchor point
   u16 attached = 0;
   u16 anchorId = QX_NONE;
@@ -30,8 +30,8 @@ enum : u32 { QXF_LINK_UP = 0, QXF_LINK_RIGHT = 1, QXF_LINK_DOWN = 2, QXF_LINK_LE
 struct GadgetCreateDesc {
   u16 id = QX_NONE;
   u32 type = 0;
-  GadgetAttachSpec x;
-  GadgetAttachSpec y;
+  GadgetAttachDesc x;
+  GadgetAttachDesc y;
   u32 alignment = 0;
   u16 padding = 0;
   u16 focusColour = 0;
@@ -81,9 +81,9 @@ class CQXFGadget : public CQXFObject {
   const QXRect& rect() const { return m_rect; }
   void setFocus(bool flag);
   u16 getNeighbour(u32 direction) const { return direction < 4 ? m_neighbours[direction] : QX_NONE; }
-  void setAttachments(const GadgetAttachSpec& x, const GadgetAttachSpec& y);
-  void replaceNeighbour(u16 removedId, const u16 removedNeighbours[4], const GadgetAttachSpec& removedX,
-                        const GadgetAttachSpec& removedY);
+  void setAttachments(const GadgetAttachDesc& x, const GadgetAttachDesc& y);
+  void replaceNeighbour(u16 removedId, const u16 removedNeighbours[4], const GadgetAttachDesc& removedX,
+                        const GadgetAttachDesc& removedY);
 
   u16 id() const { return m_id; }
   u16 group() const { return m_group; }
@@ -91,8 +91,8 @@ class CQXFGadget : public CQXFObject {
   bool focused() const { return m_focused != 0; }
   bool visible() const { return m_visible != 0; }
   void setVisible(bool flag) { m_visible = flag ? 1 : 0; }
-  const GadgetAttachSpec& xSpec() const { return m_x; }
-  const GadgetAttachSpec& ySpec() const { return m_y; }
+  const GadgetAttachDesc& xAttach() const { return m_x; }
+  const GadgetAttachDesc& yAttach() const { return m_y; }
   CQXFForm* form() const { return m_form; }
 
  protected:
@@ -107,8 +107,8 @@ class CQXFGadget : public CQXFObject {
   u16 m_id = QX_NONE;
   u16 m_group = QX_NONE;
   u8 m_focusable = 0;
-  GadgetAttachSpec m_x;
-  GadgetAttachSpec m_y;
+  GadgetAttachDesc m_x;
+  GadgetAttachDesc m_y;
   QXRect m_rect{};
   u32 m_alignment = 0;
   i16 m_padding = 0;
@@ -121,5 +121,5 @@ class CQXFGadget : public CQXFObject {
   u8 m_visible = 1;
 
  private:
-  i16 resolve(const GadgetAttachSpec& spec, bool horizontal) const;
+  i16 resolve(const GadgetAttachDesc& desc, bool horizontal) const;
 };

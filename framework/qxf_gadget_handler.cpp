@@ -47,7 +47,7 @@ void CQXFGadgetHandler::removeGadget(u16 id) {
   }
   u16 neighbours[4];
   for (u32 d = 0; d < 4; ++d) neighbours[d] = removed->getNeighbour(d);
-  unlinkReferences(removed->id(), neighbours, removed->xSpec(), removed->ySpec());
+  unlinkReferences(removed->id(), neighbours, removed->xAttach(), removed->yAttach());
   if (removed.get() == m_keyboard) m_keyboard = nullptr;
 }
 
@@ -57,8 +57,8 @@ void CQXFGadgetHandler::removeAll() {
   m_gadgets.clear();
 }
 
-void CQXFGadgetHandler::unlinkReferences(u16 removedId, const u16 neighbours[4], const GadgetAttachSpec& x,
-                                         const GadgetAttachSpec& y) {
+void CQXFGadgetHandler::unlinkReferences(u16 removedId, const u16 neighbours[4], const GadgetAttachDesc& x,
+                                         const GadgetAttachDesc& y) {
   for (auto& g : m_gadgets) g->replaceNeighbour(removedId, neighbours, x, y);
 }
 
@@ -221,7 +221,7 @@ bool CQXFGadgetHandler::isVisible(u16 id) const {
   return g && g->visible();
 }
 
-void CQXFGadgetHandler::setPlacement(u16 id, const GadgetAttachSpec& x, const GadgetAttachSpec& y) {
+void CQXFGadgetHandler::setPlacement(u16 id, const GadgetAttachDesc& x, const GadgetAttachDesc& y) {
   CQXFGadget* g = findNode(id);
   if (!g) return;
   invalidateAll();

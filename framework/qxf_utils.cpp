@@ -183,7 +183,7 @@ struct Output {
   }
 };
 
-struct Spec {
+struct FormatField {
   bool left = false;
   bool zero = false;
   size_t width = 0;
@@ -193,44 +193,44 @@ struct Spec {
   int longCount = 0;
 };
 
-void PutText(Output& out, const Spec& spec, const QXChar* text, const char* ascii) {
+void PutText(Output& out, const FormatField& field, const QXChar* text, const char* ascii) {
   size_t length = 0;
   if (text) {
-    while (text[length] && (!spec.hasPrecision || length < spec.precision)) ++length;
+    while (text[length] && (!field.hasPrecision || length < field.precision)) ++length;
   } else if (ascii) {
-    while (ascii[length] && (!spec.hasPrecision || length < spec.precision)) ++length;
+    while (ascii[length] && (!field.hasPrecision || length < field.precision)) ++length;
   }
-  const size_t fill = spec.width > length ? spec.width - length : 0;
-  if (!spec.left) out.pad(fill, u' ');
+  const size_t fill = field.width > length ? field.width - length : 0;
+  if (!field.left) out.pad(fill, u' ');
   for (size_t i = 0; i < length; ++i) {
     out.put(text ? text[i] : static_cast<QXChar>(static_cast<u8>(ascii[i])));
   }
-  if (spec.left) out.pad(fill, u' ');
+  if (field.left) out.pad(fill, u' ');
 }
 
-void PutNumber(Output& out, const Spec& spec, bool negative, u64 magnitude, u32 radix, bool upper) {
+void PutNumber(Output& out, const FormatField& field, bool negative, u64 magnitude, u32 radix, bool upper) {
   QXChar digits[24];
   size_t count = Digits(magnitude, radix, upper, digits);
   const size_t length = count + (negative ? 1 : 0);
-  const size_t fill = spec.width > length ? spec.width - length : 0;
-  if (!spec.left && !spec.zero) out.pad(fill, u' ');
+  const size_t fill = field.width > length ? field.width - length : 0;
+  if (!field.left && !field.zero) out.pad(fill, u' ');
   if (negative) out.put(u'-');
-  if (!spec.left && spec.zero) out.pad(fill, u'0');
+  if (!field.left && field.zero) out.pad(fill, u'0');
   while (count > 0) out.put(digits[--count]);
-  if (spec.left) out.pad(fill, u' ');
+  if (field.left) out.pad(fill, u' ');
 }
 
 // Narrows an argument to the size the conversion names, as the runtime's printf reads it.
-u64 SizedUnsigned(const QXFFormatArg& arg, const Spec& spec) {
+u64 SizedUnsigned(const QXFFormatArg& arg, const FormatField& field) {
   const u64 raw = static_cast<u64>(arg.number);
-  if (spec.longCount >= 2) return raw;
-  if (spec.shortSize) return static_cast<u16>(raw);
+  if (field.longCount >= 2) return raw;
+  if (field.shortSize) return static_cast<u16>(raw);
   return static_cast<u32>(raw);
 }
 
-i64 SizedSigned(const QXFFormatArg& arg, const Spec& spec) {
-  if (spec.longCount >= 2) return arg.number;
-  if (spec.shortSize) return static_cast<i16>(arg.number);
+i64 SizedSigned(const QXFFormatArg& arg, const FormatField& field) {
+  if (field.longCount >= 2) return arg.number;
+  if (field.shortSize) return static_cast<i16>(arg.number);
   return static_cast<i32>(arg.number);
 }
 
@@ -251,28 +251,28 @@ QXChar* QXFFormat(QXChar* buffer, size_t capacity, const QXChar* format, const Q
       out.put(*c);
       continue;
     }
-    Spec spec;
+    FormatField field;
     const QXChar* start = c;
     ++c;
     for (;; ++c) {
       if (*c == u'-') {
-        spec.left = true;
+        field.left = true;
       } else if (*c == u'0') {
-        spec.zero = true;
+        field.zero = true;
       } else {
         break;
       }
     }
-    for (; *c >= u'0' && *c <= u'9'; ++c) spec.width = spec.width * 10 + static_cast<size_t>(*c - u'0');
+    for (; *c >= u'0' && *c <= u'9'; ++c) field.width = field.width * 10 + static_cast<size_t>(*c - u'0');
     if (*c == u'.') {
-      spec.hasPrecision = true;
-      for (++c; *c >= u'0' && *c <= u'9'; ++c) spec.precision = spec.precision * 10 + static_cast<size_t>(*c - u'0');
+      field.hasPrecision = true;
+      for (++c; *c >= u'0' && *c <= u'9'; ++c) field.precision = field.precision * 10 + static_cast<size_t>(*c - u'0');
     }
     for (;; ++c) {
       if (*c == u'h') {
-        spec.shortSize = true;
+        field.shortSize = true;
       } else if (*c == u'l') {
-        ++spec.longCount;
+        ++field.longCount;
       } else {
         break;
       }
@@ -283,24 +283,24 @@ QXChar* QXFFormat(QXChar* buffer, size_t capacity, const QXChar* format, const Q
     } else if (conversion == u'd' || conversion == u'i') {
       const QXFFormatArg& arg = take();
       if (IsNumber(arg)) {
-        const i64 value = SizedSigned(arg, spec);
-        PutNumber(out, spec, value < 0, Magnitude(value), 10, false);
+        const i64 value = SizedSigned(arg, field);
+        PutNumber(out, field, value < 0, Magnitude(value), 10, false);
       }
     } else if (conversion == u'u' || conversion == u'x' || conversion == u'X') {
       const QXFFormatArg& arg = take();
-      if (IsNumber(arg)) PutNumber(out, spec, false, SizedUnsigned(arg, spec), conversion == u'u' ? 10 : 16, conversion == u'X');
+      if (IsNumber(arg)) PutNumber(out, field, false, SizedUnsigned(arg, field), conversion == u'u' ? 10 : 16, conversion == u'X');
     } else if (conversion == u'c') {
       const QXFFormatArg& arg = take();
       if (IsNumber(arg)) {
         const QXChar single[2] = {static_cast<QXChar>(arg.number), 0};
-        PutText(out, Spec{spec.left, false, spec.width}, single, nullptr);
+        PutText(out, FormatField{field.left, false, field.width}, single, nullptr);
       }
     } else if (conversion == u's') {
       const QXFFormatArg& arg = take();
-      if (spec.shortSize && arg.kind == QXFFormatArg::Kind::AsciiText) {
-        PutText(out, spec, nullptr, arg.ascii);
-      } else if (!spec.shortSize && arg.kind == QXFFormatArg::Kind::Text) {
-        PutText(out, spec, arg.text, nullptr);
+      if (field.shortSize && arg.kind == QXFFormatArg::Kind::AsciiText) {
+        PutText(out, field, nullptr, arg.ascii);
+      } else if (!field.shortSize && arg.kind == QXFFormatArg::Kind::Text) {
+        PutText(out, field, arg.text, nullptr);
       }
     } else {
       // An unknown conversion is printed as it stands.

@@ -8,11 +8,11 @@
 
 namespace {
 
-std::vector<FormGadgetSpec> Records() {
+std::vector<FormGadgetDesc> Records() {
   using namespace qxf_gadgets;
-  LinkRecordSpec link;
+  LinkRecordDesc link;
   link.address = kStrAddress;
-  LinkRecordSpec text;
+  LinkRecordDesc text;
   text.font = kFont;
   text.altText = kStrLong;
   return {Record(1, 1, WriteButtonBody(CaptionedButton()), 10, 10),

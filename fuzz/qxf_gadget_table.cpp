@@ -14,7 +14,7 @@ namespace {
 
 using namespace qxf_views;
 
-std::vector<FormGadgetSpec> Records() {
+std::vector<FormGadgetDesc> Records() {
   FormTableBody table;
   table.width = 100;
   table.height = 40;
@@ -48,7 +48,7 @@ std::vector<FormGadgetSpec> Records() {
   keys.rows = 1;
   keys.cellWidth = 20;
   keys.cellHeight = 20;
-  keys.keys = {FormKeySpec{0, 0, 'a', 'A', {kSpaceBlob, QX_NONE, QX_NONE}, {255, 255, 255}}};
+  keys.keys = {FormKeyDesc{0, 0, 'a', 'A', {kSpaceBlob, QX_NONE, QX_NONE}, {255, 255, 255}}};
   return {Record(1, 12, 0, 0, WriteTableBody(table)),     Record(2, 13, 110, 0, WriteSpinnerBody(spinner)),
           Record(3, 5, 0, 50, WriteTextEntryBody(entry)),  Record(4, 9, 80, 50, WriteListBody(list)),
           Record(5, 11, 0, 90, WriteScrollTextBody(text)), Record(6, 6, 80, 90, WriteKeyboardBody(keys))};

@@ -12,11 +12,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static qxf_forms::FormStand* stand = [] {
     qxf_forms::FormStand* s = &standObject;
     s->start();
-    FormSpec spec;
-    spec.contentWidth = 100;
-    spec.contentHeight = 100;
-    spec.menuId = kMenu;
-    s->putForm(qxf_forms::kFormId, spec);
+    FormDesc desc;
+    desc.contentWidth = 100;
+    desc.contentHeight = 100;
+    desc.menuId = kMenu;
+    s->putForm(qxf_forms::kFormId, desc);
     return s;
   }();
   stand->source().put(QXFourCC("qMNU"), kMenu, std::vector<u8>(data, data + size));

@@ -24,7 +24,7 @@ u16 GlyphColour(int index) { return static_cast<u16>(0x0800 * (index + 1)); }
 class FontTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::vector<qxf_stand::GlyphSpec> glyphs;
+    std::vector<qxf_stand::GlyphDesc> glyphs;
     for (int i = 0; kSet[i]; ++i) glyphs.push_back(Solid(kGlyphW, kGlyphH, GlyphColour(i)));
     glyphs[9].columnColours[0] = kQuoteEdge;
     stand.source().put(QXFourCC("qBST"), kSetId, qxf_stand::SpriteSet(kFont, glyphs));

@@ -63,10 +63,10 @@ struct FormHandlerTest : ::testing::Test {
     settings.registryFile = root + "/registry.txt";
     HostSetSettings(settings);
     ASSERT_EQ(stand.start(), 0);
-    FormSpec spec;
-    spec.contentWidth = 50;
-    spec.contentHeight = 50;
-    for (u16 id : {u16{1}, u16{2}, u16{3}}) stand.putForm(id, spec);
+    FormDesc desc;
+    desc.contentWidth = 50;
+    desc.contentHeight = 50;
+    for (u16 id : {u16{1}, u16{2}, u16{3}}) stand.putForm(id, desc);
     TagFactoryList& tags = stand.app->getTagRegistry();
     tags.append(TagFactoryEntry{"tstSaved", [] { return static_cast<CQXFObject*>(new SavedForm); }});
     tags.append(TagFactoryEntry{"tstAnyLng", [] { return static_cast<CQXFObject*>(new AnyLanguageForm); }});

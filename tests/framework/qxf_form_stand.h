@@ -139,13 +139,13 @@ class FormStand : public qxf_stand::Stand {
     if (status < 0) return status;
     return app->getResources()->loadBlobSet(1, false, false);
   }
-  void putForm(u16 id, const FormSpec& spec) { source().put(QXFourCC("qFRM"), id, WriteFormResource(spec)); }
+  void putForm(u16 id, const FormDesc& desc) { source().put(QXFourCC("qFRM"), id, WriteFormResource(desc)); }
   // Pushes a probe form of a plain content size under kFormId.
   ProbeForm* pushProbe(u16 width, u16 height) {
-    FormSpec spec;
-    spec.contentWidth = width;
-    spec.contentHeight = height;
-    putForm(kFormId, spec);
+    FormDesc desc;
+    desc.contentWidth = width;
+    desc.contentHeight = height;
+    putForm(kFormId, desc);
     auto* form = new ProbeForm;
     return formApp().forms().pushForm(kFormId, form, 0) == QX_OK ? form : nullptr;
   }

@@ -10,17 +10,17 @@ using namespace qxf_forms;
 namespace {
 
 // A plain 100 x 60 form without frame or title, on a 240 x 240 screen.
-FormSpec PlainForm() {
-  FormSpec spec;
-  spec.contentWidth = 100;
-  spec.contentHeight = 60;
-  return spec;
+FormDesc PlainForm() {
+  FormDesc desc;
+  desc.contentWidth = 100;
+  desc.contentHeight = 60;
+  return desc;
 }
 
 struct FormTest : ::testing::Test {
   void SetUp() override { ASSERT_EQ(stand.start(), 0); }
-  ProbeForm* push(const FormSpec& spec, u16 id = kFormId) {
-    stand.putForm(id, spec);
+  ProbeForm* push(const FormDesc& desc, u16 id = kFormId) {
+    stand.putForm(id, desc);
     auto* form = new ProbeForm;
     EXPECT_EQ(stand.formApp().forms().pushForm(id, form, 7), 0);
     return form;
@@ -44,14 +44,14 @@ TEST_F(FormTest, PlainFormIsCentredWithEqualRectangles) {
 
 TEST_F(FormTest, FramedBackgroundIsWholeTiles) {
   // Frame pieces of 10 x 10 (blob set 2, ids 200..207); 95 x 47 content rounds up to 100 x 50.
-  std::vector<qxf_stand::GlyphSpec> pieces(8, qxf_stand::Solid(10, 10, 0x1234));
+  std::vector<qxf_stand::GlyphDesc> pieces(8, qxf_stand::Solid(10, 10, 0x1234));
   stand.source().put(QXFourCC("qBST"), 2, qxf_stand::SpriteSet(200, pieces));
   ASSERT_EQ(stand.app->getResources()->loadBlobSet(2, false, false), 0);
-  FormSpec spec = PlainForm();
-  spec.contentWidth = 95;
-  spec.contentHeight = 47;
-  for (u16 i = 0; i < 8; ++i) spec.frameBlobs[i] = static_cast<u16>(200 + i);
-  ProbeForm* form = push(spec);
+  FormDesc desc = PlainForm();
+  desc.contentWidth = 95;
+  desc.contentHeight = 47;
+  for (u16 i = 0; i < 8; ++i) desc.frameBlobs[i] = static_cast<u16>(200 + i);
+  ProbeForm* form = push(desc);
   EXPECT_EQ(form->backgroundRect().width, 100);
   EXPECT_EQ(form->backgroundRect().height, 50);
   EXPECT_EQ(form->formRect().width, 120);
@@ -62,9 +62,9 @@ TEST_F(FormTest, FramedBackgroundIsWholeTiles) {
 
 TEST_F(FormTest, ZeroSizeFramePiecesDoNotDivide) {
   // Blob ids with no blob behind them measure 0 x 0.
-  FormSpec spec = PlainForm();
-  for (u16 i = 0; i < 8; ++i) spec.frameBlobs[i] = static_cast<u16>(900 + i);
-  ProbeForm* form = push(spec);
+  FormDesc desc = PlainForm();
+  for (u16 i = 0; i < 8; ++i) desc.frameBlobs[i] = static_cast<u16>(900 + i);
+  ProbeForm* form = push(desc);
   EXPECT_EQ(form->backgroundRect().width, 100);
   EXPECT_EQ(form->backgroundRect().height, 60);
   stand.app->draw();  // tiling pieces of no size must end
@@ -77,16 +77,16 @@ TEST_F(FormTest, BadResourcesAreRefused) {
   };
   std::vector<u8> truncated = WriteFormResource(PlainForm());
   truncated.resize(30);
-  FormSpec badIndex = PlainForm();
+  FormDesc badIndex = PlainForm();
   badIndex.contentWidth = 4000;  // past the 400-entry table
-  FormSpec shortRecord = PlainForm();
-  shortRecord.gadgets.push_back(FormGadgetSpec{1, 7, {}, {}, 0, {QX_NONE, QX_NONE, QX_NONE, QX_NONE}, {1, 2, 3}});
-  FormSpec badGadgetIndex = PlainForm();
-  FormGadgetSpec graphic{1, 7, {}, {}, 0, {QX_NONE, QX_NONE, QX_NONE, QX_NONE}, std::vector<u8>(7, 0)};
+  FormDesc shortRecord = PlainForm();
+  shortRecord.gadgets.push_back(FormGadgetDesc{1, 7, {}, {}, 0, {QX_NONE, QX_NONE, QX_NONE, QX_NONE}, {1, 2, 3}});
+  FormDesc badGadgetIndex = PlainForm();
+  FormGadgetDesc graphic{1, 7, {}, {}, 0, {QX_NONE, QX_NONE, QX_NONE, QX_NONE}, std::vector<u8>(7, 0)};
   graphic.x.value = 0xF000;
   badGadgetIndex.gadgets.push_back(graphic);
-  FormSpec tooManyKeys = PlainForm();
-  FormGadgetSpec keyboard{1, 6, {}, {}, 0, {QX_NONE, QX_NONE, QX_NONE, QX_NONE}, std::vector<u8>(9, 0)};
+  FormDesc tooManyKeys = PlainForm();
+  FormGadgetDesc keyboard{1, 6, {}, {}, 0, {QX_NONE, QX_NONE, QX_NONE, QX_NONE}, std::vector<u8>(9, 0)};
   keyboard.body[8] = 3;  // three 13-byte keys promised, none present
   tooManyKeys.gadgets.push_back(keyboard);
   const Case cases[] = {
@@ -105,12 +105,12 @@ TEST_F(FormTest, BadResourcesAreRefused) {
 }
 
 TEST_F(FormTest, UnknownRecordTypeEndsTheGadgets) {
-  FormSpec spec = PlainForm();
-  spec.contentHeight = 0xFFFF;  // auto height, from no gadgets
-  spec.gadgets.push_back(FormGadgetSpec{1, 7, {}, {}, 0, {QX_NONE, QX_NONE, QX_NONE, QX_NONE}, std::vector<u8>(7, 0)});
-  spec.gadgets.push_back(FormGadgetSpec{2, 14, {}, {}, 0, {QX_NONE, QX_NONE, QX_NONE, QX_NONE}, {}});
-  spec.gadgets.push_back(FormGadgetSpec{3, 1, {}, {}, 0, {QX_NONE, QX_NONE, QX_NONE, QX_NONE}, {}});
-  ProbeForm* form = push(spec);
+  FormDesc desc = PlainForm();
+  desc.contentHeight = 0xFFFF;  // auto height, from no gadgets
+  desc.gadgets.push_back(FormGadgetDesc{1, 7, {}, {}, 0, {QX_NONE, QX_NONE, QX_NONE, QX_NONE}, std::vector<u8>(7, 0)});
+  desc.gadgets.push_back(FormGadgetDesc{2, 14, {}, {}, 0, {QX_NONE, QX_NONE, QX_NONE, QX_NONE}, {}});
+  desc.gadgets.push_back(FormGadgetDesc{3, 1, {}, {}, 0, {QX_NONE, QX_NONE, QX_NONE, QX_NONE}, {}});
+  ProbeForm* form = push(desc);
   EXPECT_EQ(form->contentRect().height, 0);
 }
 
@@ -142,9 +142,9 @@ TEST_F(FormTest, PenRoutingInsideAndOutsideContent) {
 }
 
 TEST_F(FormTest, TitleBarDrags) {
-  FormSpec spec = PlainForm();
-  spec.titleFont = kFont;
-  ProbeForm* form = push(spec);
+  FormDesc desc = PlainForm();
+  desc.titleFont = kFont;
+  ProbeForm* form = push(desc);
   // Without a title there is nothing to drag by, even at the title rectangle's corner.
   EXPECT_EQ(form->handlePen(QXF_PEN_DOWN, form->titleRect().x, form->titleRect().y), QX_NOT_HANDLED);
   form->setTitle(u"AB");
@@ -195,9 +195,9 @@ TEST_F(FormTest, BackClosesTheFormWhenAsked) {
 }
 
 TEST_F(FormTest, AMenuThatFailsToLoadIsNotRetriedEveryFrame) {
-  FormSpec spec = PlainForm();
-  spec.menuId = 4321;  // no such menu
-  ProbeForm* form = push(spec);
+  FormDesc desc = PlainForm();
+  desc.menuId = 4321;  // no such menu
+  ProbeForm* form = push(desc);
   const int errors = stand.formApp().errors;
   for (int frame = 0; frame < 5; ++frame) form->update();
   EXPECT_EQ(stand.formApp().errors, errors);
@@ -208,7 +208,7 @@ TEST_F(FormTest, HiddenAttachedGadgetsInARingStillLayOut) {
   ProbeForm* form = push(PlainForm());
   for (u16 id : {u16{1}, u16{2}}) {
     GadgetCreateDesc desc = Desc(id);
-    desc.x = GadgetAttachSpec{0, 1, static_cast<u16>(3 - id), 0, 4};
+    desc.x = GadgetAttachDesc{0, 1, static_cast<u16>(3 - id), 0, 4};
     ASSERT_EQ(form->addGadget(desc, new ProbeGadget(QXRect{0, 0, 5, 5})), 0);
     form->setGadgetVisible(id, false);  // lays everything out again: must end
   }

@@ -27,7 +27,7 @@ struct GadgetInputTest : ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(stand.startAll(), 0);
     HostResetBrowser();
-    LinkRecordSpec link;
+    LinkRecordDesc link;
     link.address = kStrAddress;
     form = stand.push({Record(1, 1, WriteButtonBody(CaptionedButton()), 10, 10),
                        Record(2, 4, WriteCheckboxBody(CaptionedCheckbox()), 10, 40),
@@ -178,9 +178,9 @@ TEST_F(GadgetInputTest, SliderStepOfZeroStillSends) {
 }
 
 TEST_F(GadgetInputTest, RadioGroups) {
-  std::vector<FormGadgetSpec> records;
+  std::vector<FormGadgetDesc> records;
   for (u16 id = 1; id <= 3; ++id) {
-    CheckboxRecordSpec box = CaptionedCheckbox();
+    CheckboxRecordDesc box = CaptionedCheckbox();
     box.group = 7;
     records.push_back(Record(id, 4, WriteCheckboxBody(box), 10, static_cast<u16>(20 * id)));
   }
@@ -212,9 +212,9 @@ TEST_F(GadgetInputTest, RadioGroups) {
 }
 
 TEST_F(GadgetInputTest, PlainTextLinkTakesNoFocus) {
-  LinkRecordSpec plain;
+  LinkRecordDesc plain;
   plain.altText = kStrAB;
-  ButtonRecordSpec button;
+  ButtonRecordDesc button;
   button.normal = {kLeft, kMiddle, kRight, 255};
   CommandForm* other = stand.push({Record(1, 8, WriteLinkBody(plain)), Record(2, 1, WriteButtonBody(button), 10, 50)},
                                   0, 503);

@@ -10,8 +10,8 @@ namespace {
 
 constexpr u16 kKeyboardId = 7;
 
-FormKeySpec Key(u8 column, u8 row, char character, char shifted = 0, u16 blob = kKeyBlob) {
-  FormKeySpec key;
+FormKeyDesc Key(u8 column, u8 row, char character, char shifted = 0, u16 blob = kKeyBlob) {
+  FormKeyDesc key;
   key.column = column;
   key.row = row;
   key.character = static_cast<u8>(character);
@@ -47,7 +47,7 @@ struct KeyboardTest : ::testing::Test {
   }
 
   ViewStand stand;
-  std::vector<FormKeySpec> extraKeys;
+  std::vector<FormKeyDesc> extraKeys;
   ViewForm* form = nullptr;
   CQXFGadgetKeyboard* keyboard = nullptr;
 };

@@ -18,7 +18,7 @@ namespace {
 struct GadgetLayoutTest : ::testing::Test {
   void SetUp() override { ASSERT_EQ(stand.startAll(), 0); }
   i16 textWidth(const QXChar* text) { return stand.app->getFonts()->textWidth(text, kFont); }
-  QXRect rectOf(const FormGadgetSpec& record, u16 padding = 0) {
+  QXRect rectOf(const FormGadgetDesc& record, u16 padding = 0) {
     CommandForm* form = stand.push({record}, padding);
     EXPECT_NE(form, nullptr);
     QXRect rect{};
@@ -29,8 +29,8 @@ struct GadgetLayoutTest : ::testing::Test {
   GadgetStand stand;
 };
 
-ButtonRecordSpec Button(u16 caption, u16 middle = kMiddle) {
-  ButtonRecordSpec b;
+ButtonRecordDesc Button(u16 caption, u16 middle = kMiddle) {
+  ButtonRecordDesc b;
   b.caption = caption;
   b.normal = {kLeft, middle, kRight, 255};
   b.font = kFont;
@@ -42,7 +42,7 @@ TEST_F(GadgetLayoutTest, ButtonSizes) {
   const i16 longText = textWidth(u"AB AB AB AB AB");
   struct Case {
     const char* what;
-    ButtonRecordSpec spec;
+    ButtonRecordDesc desc;
     u16 padding;
     u8 alignment;
     QXRect rect;
@@ -57,20 +57,20 @@ TEST_F(GadgetLayoutTest, ButtonSizes) {
       {"centred", Button(kStrAB), 0, 1, {28, 20, 25, 10}},
       {"right", Button(kStrAB), 0, 2, {15, 20, 25, 10}},
       {"no blobs: the caption", [] {
-         ButtonRecordSpec b;
+         ButtonRecordDesc b;
          b.caption = kStrAB;
          b.font = kFont;
          return b;
        }(), 0, 0, {40, 20, ab, 8}},
   };
   for (const Case& c : cases) {
-    const QXRect r = rectOf(Record(1, 1, WriteButtonBody(c.spec), 40, 20, c.alignment), c.padding);
+    const QXRect r = rectOf(Record(1, 1, WriteButtonBody(c.desc), 40, 20, c.alignment), c.padding);
     EXPECT_EQ(r.x, c.rect.x) << c.what;
     EXPECT_EQ(r.y, c.rect.y) << c.what;
     EXPECT_EQ(r.width, c.rect.width) << c.what;
     EXPECT_EQ(r.height, c.rect.height) << c.what;
   }
-  ButtonRecordSpec wide = Button(kStrAB);
+  ButtonRecordDesc wide = Button(kStrAB);
   wide.fixedWidth = 100;
   EXPECT_EQ(rectOf(Record(1, 1, WriteButtonBody(wide))).width, 100);
   wide.fixedWidth = 3;
@@ -78,10 +78,10 @@ TEST_F(GadgetLayoutTest, ButtonSizes) {
 }
 
 TEST_F(GadgetLayoutTest, ButtonDrawsItsSkinAndMiddles) {
-  ButtonRecordSpec spec = Button(kStrAB);
-  spec.fixedWidth = 80;
-  spec.focused = {kFocusedLeft, kMiddle, kRight, 255};
-  FormGadgetSpec record = Record(1, 1, WriteButtonBody(spec), 0, 0);
+  ButtonRecordDesc desc = Button(kStrAB);
+  desc.fixedWidth = 80;
+  desc.focused = {kFocusedLeft, kMiddle, kRight, 255};
+  FormGadgetDesc record = Record(1, 1, WriteButtonBody(desc), 0, 0);
   CommandForm* form = stand.push({record});
   ASSERT_NE(form, nullptr);
   auto* button = stand.gadget<CQXFGadgetButton>(form, 1);
@@ -98,9 +98,9 @@ TEST_F(GadgetLayoutTest, ButtonDrawsItsSkinAndMiddles) {
 }
 
 TEST_F(GadgetLayoutTest, FadedSkinsVanish) {
-  ButtonRecordSpec spec = Button(kStrEmpty);
-  spec.normal.alpha = 100;
-  CommandForm* form = stand.push({Record(1, 1, WriteButtonBody(spec), 0, 0)});
+  ButtonRecordDesc desc = Button(kStrEmpty);
+  desc.normal.alpha = 100;
+  CommandForm* form = stand.push({Record(1, 1, WriteButtonBody(desc), 0, 0)});
   ASSERT_NE(form, nullptr);
   stand.graphics().fillArea(0, 0, 240, 240, 0, 255, 0);
   stand.graphics().invalidateAll();
@@ -128,8 +128,8 @@ TEST_F(GadgetLayoutTest, LabelWrapsAtTheRoomItIsGiven) {
       {"given height cuts the text", 10, 0, 30, 12, 30},
   };
   for (const Case& c : cases) {
-    LabelRecordSpec spec{20, c.width, c.height, kFont};
-    CommandForm* form = stand.push({Record(1, 3, WriteLabelBody(spec), c.x, 20, c.alignment)});
+    LabelRecordDesc desc{20, c.width, c.height, kFont};
+    CommandForm* form = stand.push({Record(1, 3, WriteLabelBody(desc), c.x, 20, c.alignment)});
     ASSERT_NE(form, nullptr) << c.what;
     auto* label = stand.gadget<CQXFGadgetLabel>(form, 1);
     ASSERT_NE(label, nullptr) << c.what;
@@ -147,8 +147,8 @@ TEST_F(GadgetLayoutTest, LabelWrapsAtTheRoomItIsGiven) {
 TEST_F(GadgetLayoutTest, LabelDrawsTheLinesItMeasured) {
   // Centred: the rectangle is the widest line wide, narrower than the wrapping width; each measured
   // line is drawn whole inside it.
-  LabelRecordSpec spec{kStrLong, 40, QX_NONE, kFont};
-  CommandForm* form = stand.push({Record(1, 3, WriteLabelBody(spec), 0, 0, 0)});
+  LabelRecordDesc desc{kStrLong, 40, QX_NONE, kFont};
+  CommandForm* form = stand.push({Record(1, 3, WriteLabelBody(desc), 0, 0, 0)});
   ASSERT_NE(form, nullptr);
   auto* label = stand.gadget<CQXFGadgetLabel>(form, 1);
   ASSERT_EQ(label->lines().lineCount(), 3u);
@@ -163,11 +163,11 @@ TEST_F(GadgetLayoutTest, LabelDrawsTheLinesItMeasured) {
 }
 
 TEST_F(GadgetLayoutTest, LabelInAFormOfAutomaticHeightIsLimitedByTheScreen) {
-  FormSpec spec;
-  spec.contentWidth = 240;
-  spec.contentHeight = QX_NONE;
-  spec.gadgets = {Record(1, 3, WriteLabelBody({kStrLong, 30, QX_NONE, kFont}), 0, 20)};
-  stand.putForm(kFormId, spec);
+  FormDesc desc;
+  desc.contentWidth = 240;
+  desc.contentHeight = QX_NONE;
+  desc.gadgets = {Record(1, 3, WriteLabelBody({kStrLong, 30, QX_NONE, kFont}), 0, 20)};
+  stand.putForm(kFormId, desc);
   auto* form = new CommandForm;
   ASSERT_EQ(stand.formApp().forms().pushForm(kFormId, form, 0), 0);
   auto* label = stand.gadget<CQXFGadgetLabel>(form, 1);
@@ -187,7 +187,7 @@ TEST_F(GadgetLayoutTest, CheckboxSizes) {
   const i16 ab = textWidth(u"AB");
   struct Case {
     const char* what;
-    CheckboxRecordSpec spec;
+    CheckboxRecordDesc desc;
     u16 x, padding;
     u8 alignment;
     i16 width, height;
@@ -199,14 +199,14 @@ TEST_F(GadgetLayoutTest, CheckboxSizes) {
        0, 0, 0, 12},
   };
   for (const Case& c : cases) {
-    const QXRect r = rectOf(Record(1, 4, WriteCheckboxBody(c.spec), c.x, 20, c.alignment), c.padding);
+    const QXRect r = rectOf(Record(1, 4, WriteCheckboxBody(c.desc), c.x, 20, c.alignment), c.padding);
     if (c.width) {
       EXPECT_EQ(r.width, c.width) << c.what;
     }
     EXPECT_EQ(r.height, c.height) << c.what;
   }
   // Centred at x = 40 with an automatic width: the caption wraps at 40 - box - gap.
-  CheckboxRecordSpec centred{kStrLong, QX_NONE, kBoxOff, kBoxOn, 255, QX_NONE, QX_NONE, 255, 2, QX_NONE, QX_NONE,
+  CheckboxRecordDesc centred{kStrLong, QX_NONE, kBoxOff, kBoxOn, 255, QX_NONE, QX_NONE, 255, 2, QX_NONE, QX_NONE,
                              kFont};
   CommandForm* form = stand.push({Record(1, 4, WriteCheckboxBody(centred), 40, 20, 1)});
   auto* box = stand.gadget<CQXFGadgetCheckbox>(form, 1);
@@ -237,13 +237,13 @@ TEST_F(GadgetLayoutTest, GraphicCentresItsBlob) {
 }
 
 TEST_F(GadgetLayoutTest, SliderAndLinkSizes) {
-  SliderbarRecordSpec slider{kTrack, 255, QX_NONE, 255, kThumb, 25};
+  SliderbarRecordDesc slider{kTrack, 255, QX_NONE, 255, kThumb, 25};
   const QXRect s = rectOf(Record(1, 2, WriteSliderbarBody(slider), 120, 20, 1), 1);
   EXPECT_EQ(s.width, 112);
   EXPECT_EQ(s.height, 14);
   EXPECT_EQ(s.x, 64);
 
-  LinkRecordSpec link;
+  LinkRecordDesc link;
   link.address = kStrAddress;
   const QXRect l = rectOf(Record(1, 8, WriteLinkBody(link)), 2);
   stand.graphics().switchSystemFont(0);
@@ -255,16 +255,16 @@ TEST_F(GadgetLayoutTest, SliderAndLinkSizes) {
 // Records whose pieces or sizes are 0 must neither divide by zero nor loop, in sizing, drawing, keys
 // and pen actions.
 TEST_F(GadgetLayoutTest, ZeroSizeRecordsAreSafe) {
-  ButtonRecordSpec flat = Button(kStrLong, kFlat);
+  ButtonRecordDesc flat = Button(kStrLong, kFlat);
   flat.fixedWidth = 200;
-  ButtonRecordSpec empty = Button(kStrLong);
+  ButtonRecordDesc empty = Button(kStrLong);
   empty.normal = {kEmpty, kEmpty, kEmpty, 255};
-  TimerRecordSpec timer{0, 0, kFont, 5, 0, kStrMarker, kStrTemplate};
-  LinkRecordSpec link;
+  TimerRecordDesc timer{0, 0, kFont, 5, 0, kStrMarker, kStrTemplate};
+  LinkRecordDesc link;
   link.width = 0;
   link.font = kFont;
   link.altText = kStrLong;
-  const std::vector<FormGadgetSpec> records = {
+  const std::vector<FormGadgetDesc> records = {
       Record(1, 1, WriteButtonBody(flat), 0, 0),
       Record(2, 1, WriteButtonBody(empty), 0, 20),
       Record(3, 3, WriteLabelBody({kStrLong, 0, 0, kFont}), 0, 40),
@@ -280,7 +280,7 @@ TEST_F(GadgetLayoutTest, ZeroSizeRecordsAreSafe) {
   ASSERT_NE(form, nullptr);
   ASSERT_EQ(form->gadgetCount(), records.size());
   stand.redraw();
-  for (const FormGadgetSpec& r : records) {
+  for (const FormGadgetDesc& r : records) {
     CQXFGadget* g = form->getGadget(r.id);
     const QXRect rect = g->rect();
     for (u32 action : {QXF_PEN_DOWN, QXF_PEN_MOVE, QXF_PEN_UP}) g->handlePen(action, rect.x, rect.y);

@@ -46,20 +46,20 @@ class ViewStand : public FormStand {
     return app->getResources()->loadBlobSet(2, false, false);
   }
   // Pushes a probe form of the content size holding the gadget records.
-  ViewForm* push(std::vector<FormGadgetSpec> gadgets, u16 width = 200, u16 height = 200, u16 padding = QX_NONE) {
-    FormSpec spec;
-    spec.contentWidth = width;
-    spec.contentHeight = height;
-    spec.padding = padding;
-    spec.gadgets = std::move(gadgets);
-    putForm(kFormId, spec);
+  ViewForm* push(std::vector<FormGadgetDesc> gadgets, u16 width = 200, u16 height = 200, u16 padding = QX_NONE) {
+    FormDesc desc;
+    desc.contentWidth = width;
+    desc.contentHeight = height;
+    desc.padding = padding;
+    desc.gadgets = std::move(gadgets);
+    putForm(kFormId, desc);
     auto* form = new ViewForm;
     return formApp().forms().pushForm(kFormId, form, 0) == QX_OK ? form : nullptr;
   }
 };
 
-inline FormGadgetSpec Record(u16 id, u8 type, u16 x, u16 y, std::vector<u8> body) {
-  FormGadgetSpec g;
+inline FormGadgetDesc Record(u16 id, u8 type, u16 x, u16 y, std::vector<u8> body) {
+  FormGadgetDesc g;
   g.id = id;
   g.type = type;
   g.x.value = x;

@@ -14,13 +14,13 @@ constexpr i16 kY = 20;
 // Twenty words of 14 pixels ("AB" in a font 8 high, 7 pixels a glyph with its spacing).
 const QXChar* const kLongText = u"AB AB AB AB AB AB AB AB AB AB AB AB AB AB AB AB AB AB AB AB";
 
-FormGadgetSpec ScrollRecord(u16 id, u16 x, u16 y, u16 width, u16 height, u16 font = kFont, u8 alignment = 0) {
+FormGadgetDesc ScrollRecord(u16 id, u16 x, u16 y, u16 width, u16 height, u16 font = kFont, u8 alignment = 0) {
   FormScrollTextBody body;
   body.width = width;
   body.height = height;
   body.font = font;
   for (u16 i = 0; i < 4; ++i) body.scroll.arrows[i] = static_cast<u16>(kArrowBlob + i);
-  FormGadgetSpec g = Record(id, 11, x, y, WriteScrollTextBody(body));
+  FormGadgetDesc g = Record(id, 11, x, y, WriteScrollTextBody(body));
   g.alignment = alignment;
   return g;
 }

@@ -45,19 +45,19 @@ class CommandForm : public ProbeForm {
 
 // The button and the check box the state and input tests share: captioned "AB" in the stand's font,
 // on the stand's caps and boxes.
-inline ButtonRecordSpec CaptionedButton() {
-  ButtonRecordSpec button;
+inline ButtonRecordDesc CaptionedButton() {
+  ButtonRecordDesc button;
   button.caption = kStrAB;
   button.normal = {kLeft, kMiddle, kRight, 255};
   button.font = kFont;
   return button;
 }
-inline CheckboxRecordSpec CaptionedCheckbox() {
+inline CheckboxRecordDesc CaptionedCheckbox() {
   return {kStrAB, QX_NONE, kBoxOff, kBoxOn, 255, QX_NONE, QX_NONE, 255, 0, QX_NONE, QX_NONE, kFont};
 }
 
-inline FormGadgetSpec Record(u16 id, u8 type, std::vector<u8> body, u16 x = 40, u16 y = 20, u8 alignment = 0) {
-  FormGadgetSpec g;
+inline FormGadgetDesc Record(u16 id, u8 type, std::vector<u8> body, u16 x = 40, u16 y = 20, u8 alignment = 0) {
+  FormGadgetDesc g;
   g.id = id;
   g.type = type;
   g.x.value = x;
@@ -88,13 +88,13 @@ struct GadgetStand : FormStand {
     return app->getResources()->loadBlobSet(3, false, false);
   }
   // Pushes a 240 x 200 form of the records; null when the form was refused.
-  CommandForm* push(std::vector<FormGadgetSpec> gadgets, u16 padding = 0, u16 formId = kFormId) {
-    FormSpec spec;
-    spec.contentWidth = 240;
-    spec.contentHeight = 200;
-    spec.padding = padding;
-    spec.gadgets = std::move(gadgets);
-    putForm(formId, spec);
+  CommandForm* push(std::vector<FormGadgetDesc> gadgets, u16 padding = 0, u16 formId = kFormId) {
+    FormDesc desc;
+    desc.contentWidth = 240;
+    desc.contentHeight = 200;
+    desc.padding = padding;
+    desc.gadgets = std::move(gadgets);
+    putForm(formId, desc);
     auto* form = new CommandForm;
     if (formApp().forms().pushForm(formId, form, 0) < 0) return nullptr;
     return form;

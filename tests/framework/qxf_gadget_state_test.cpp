@@ -44,7 +44,7 @@ struct GadgetStateTest : ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(stand.startAll(), 0);
     HostResetBrowser();
-    LinkRecordSpec link;
+    LinkRecordDesc link;
     link.address = kStrAddress;
     link.altText = kStrAB;
     records = {Record(1, 1, WriteButtonBody(CaptionedButton()), 10, 10),
@@ -59,7 +59,7 @@ struct GadgetStateTest : ::testing::Test {
     ASSERT_TRUE(saved && fresh);
     ASSERT_EQ(saved->gadgetCount(), records.size());
   }
-  std::vector<FormGadgetSpec> records;
+  std::vector<FormGadgetDesc> records;
   GadgetStand stand;
   CommandForm* saved = nullptr;
   CommandForm* fresh = nullptr;
@@ -79,7 +79,7 @@ TEST_F(GadgetStateTest, EveryKindRoundTrips) {
   link->setLabel(u"AB");
   saved->getGadget(4)->setVisible(false);
 
-  for (const FormGadgetSpec& r : records) {
+  for (const FormGadgetDesc& r : records) {
     ASSERT_EQ(Restore(*fresh->getGadget(r.id), Save(*saved->getGadget(r.id))), 0) << "gadget " << r.id;
     // The timer's text shown is rebuilt from the count; the saved one has not ticked since.
     if (r.id != 6) {
@@ -128,7 +128,7 @@ TEST_F(GadgetStateTest, TheGadgetHandlerRestoresEveryKindByTag) {
 }
 
 TEST_F(GadgetStateTest, CutRecordsFailWithoutOverrun) {
-  for (const FormGadgetSpec& r : records) {
+  for (const FormGadgetDesc& r : records) {
     const std::vector<u8> whole = Save(*saved->getGadget(r.id));
     for (size_t size = 0; size < whole.size(); ++size) {
       const std::vector<u8> cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size));

@@ -183,7 +183,7 @@ TEST_F(TextEntryTest, TheOnScreenKeyboardTypesIntoTheField) {
   keys.cellWidth = 20;
   keys.cellHeight = 20;
   keys.font = kFont;
-  FormKeySpec a, shift;
+  FormKeyDesc a, shift;
   a.character = 'a';
   a.shifted = 'A';
   shift.column = 1;

@@ -76,7 +76,7 @@ TEST_F(GadgetTimerTest, NoticeWaitsWhileTheFormIsCovered) {
   frame(timer, 100);
   ASSERT_EQ(timer->current(), 0);
   auto* cover = new CommandForm;
-  stand.putForm(700, FormSpec{});
+  stand.putForm(700, FormDesc{});
   ASSERT_EQ(stand.formApp().forms().pushForm(700, cover, 0), 0);
   ASSERT_FALSE(below->isActive());
   frame(timer, 10);

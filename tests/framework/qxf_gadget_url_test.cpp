@@ -35,8 +35,8 @@ struct GadgetURLTest : ::testing::Test {
     ASSERT_EQ(stand.startAll(), 0);
     HostResetBrowser();
   }
-  CQXFGadgetURL* push(LinkRecordSpec spec, u16 x = 40, u8 alignment = 0) {
-    form = stand.push({Record(1, 8, WriteLinkBody(spec), x, 20, alignment)});
+  CQXFGadgetURL* push(LinkRecordDesc desc, u16 x = 40, u8 alignment = 0) {
+    form = stand.push({Record(1, 8, WriteLinkBody(desc), x, 20, alignment)});
     return stand.gadget<CQXFGadgetURL>(form, 1);
   }
   GadgetStand stand;
@@ -56,11 +56,11 @@ TEST_F(GadgetURLTest, ShownText) {
       {kStrAB, kStrEmpty, QX_NONE, u"AB"},
   };
   for (const Case& c : cases) {
-    LinkRecordSpec spec;
-    spec.label = c.label;
-    spec.address = c.address;
-    spec.altText = c.alt;
-    CQXFGadgetURL* link = push(spec);
+    LinkRecordDesc desc;
+    desc.label = c.label;
+    desc.address = c.address;
+    desc.altText = c.alt;
+    CQXFGadgetURL* link = push(desc);
     ASSERT_NE(link, nullptr);
     ASSERT_NE(link->shownText(), nullptr);
     EXPECT_EQ(*link->shownText(), c.shown);
@@ -69,9 +69,9 @@ TEST_F(GadgetURLTest, ShownText) {
 
 TEST_F(GadgetURLTest, RefusedAddressesStartNothing) {
   stand.source().put(QXFourCC("qSTR"), 31, QXResStringResource("evil.org\" --new-window"));
-  LinkRecordSpec spec;
-  spec.address = 31;
-  CQXFGadgetURL* link = push(spec);
+  LinkRecordDesc desc;
+  desc.address = 31;
+  CQXFGadgetURL* link = push(desc);
   ASSERT_TRUE(link->isLink());
   EXPECT_EQ(link->handleKey(QXF_VK_ENTER, 1), QX_HANDLED);
   EXPECT_TRUE(HostHeadlessBrowserAddresses().empty());
@@ -80,10 +80,10 @@ TEST_F(GadgetURLTest, RefusedAddressesStartNothing) {
 TEST_F(GadgetURLTest, PlainTextWrapsInItsFont) {
   // Centred at x = 100 in a 240-wide form with an automatic width: wrapped at 200 pixels.
   stand.source().put(QXFourCC("qSTR"), 32, QXResStringResource("AB AB AB AB AB AB AB AB AB AB AB AB AB AB AB AB AB"));
-  LinkRecordSpec spec;
-  spec.font = kFont;
-  spec.altText = 32;
-  CQXFGadgetURL* link = push(spec, 100, 1);
+  LinkRecordDesc desc;
+  desc.font = kFont;
+  desc.altText = 32;
+  CQXFGadgetURL* link = push(desc, 100, 1);
   i32 lines = 0;
   QXRect size{};
   stand.app->getFonts()->measureWrapped(link->shownText()->c_str(), kFont, 200, &size, nullptr, &lines);

@@ -20,14 +20,14 @@
 namespace qxf_stand {
 
 // One blob of a synthetic sprite set: a solid colour, or one colour per column.
-struct GlyphSpec {
+struct GlyphDesc {
   i16 width;
   i16 height;
   std::vector<u16> columnColours;  // width entries
 };
 
 // A "qBST" resource (palette indices, no packing, no masks) whose blobs take the ids first, first + 1, ...
-inline std::vector<u8> SpriteSet(i16 firstBlobId, const std::vector<GlyphSpec>& blobs) {
+inline std::vector<u8> SpriteSet(i16 firstBlobId, const std::vector<GlyphDesc>& blobs) {
   QXBstSet set;
   for (size_t i = 0; i < blobs.size(); ++i) {
     QXBstBlob blob;
@@ -41,8 +41,8 @@ inline std::vector<u8> SpriteSet(i16 firstBlobId, const std::vector<GlyphSpec>& 
   return QXWriteBst(set);
 }
 
-inline GlyphSpec Solid(i16 width, i16 height, u16 colour) {
-  return GlyphSpec{width, height, std::vector<u16>(static_cast<size_t>(width), colour)};
+inline GlyphDesc Solid(i16 width, i16 height, u16 colour) {
+  return GlyphDesc{width, height, std::vector<u16>(static_cast<size_t>(width), colour)};
 }
 
 inline const i16 kLayout[400] = {};

@@ -28,13 +28,13 @@ class MenuForm : public ProbeForm {
   std::vector<MenuEvent> menus;
 };
 
-MenuListSpec List(u8 kind, std::vector<MenuItemSpec> items, u8 placement = 0) {
-  MenuListSpec spec;
-  spec.kind = kind;
-  spec.placement = placement;
-  spec.itemFont = kFont;
-  spec.items = std::move(items);
-  return spec;
+MenuListDesc List(u8 kind, std::vector<MenuItemDesc> items, u8 placement = 0) {
+  MenuListDesc desc;
+  desc.kind = kind;
+  desc.placement = placement;
+  desc.itemFont = kFont;
+  desc.items = std::move(items);
+  return desc;
 }
 
 struct MenuTest : ::testing::Test {
@@ -49,11 +49,11 @@ struct MenuTest : ::testing::Test {
   }
   void putMenu(u16 id, const std::vector<u8>& bytes) { stand.source().put(QXFourCC("qMNU"), id, bytes); }
   MenuForm* pushWithMenu(u16 menuId) {
-    FormSpec spec;
-    spec.contentWidth = 100;
-    spec.contentHeight = 100;
-    spec.menuId = menuId;
-    stand.putForm(kFormId, spec);
+    FormDesc desc;
+    desc.contentWidth = 100;
+    desc.contentHeight = 100;
+    desc.menuId = menuId;
+    stand.putForm(kFormId, desc);
     auto* form = new MenuForm;
     EXPECT_EQ(stand.formApp().forms().pushForm(kFormId, form, 0), 0);
     return form;
@@ -162,15 +162,15 @@ TEST(MenuPlacement, PopupsStayOnScreen) {
     FormStand other(c.width, c.height);
     ASSERT_EQ(other.start(), 0);
     other.source().put(QXFourCC("qSTR"), 1, QXResStringResource("ABAB"));
-    FormSpec spec;
-    spec.contentWidth = 50;
-    spec.contentHeight = 50;
-    other.putForm(kFormId, spec);
+    FormDesc desc;
+    desc.contentWidth = 50;
+    desc.contentHeight = 50;
+    other.putForm(kFormId, desc);
     other.source().put(QXFourCC("qMNU"), kMenu, WriteMenuResource(List(2, {{10, 1}, {11, 1}})));
     other.source().put(QXFourCC("qMNU"), kSubMenu, WriteMenuResource(List(2, {{10, 1}, {11, 1}})));
     auto* form = new MenuForm;
-    spec.menuId = kMenu;
-    other.putForm(kFormId, spec);
+    desc.menuId = kMenu;
+    other.putForm(kFormId, desc);
     ASSERT_EQ(other.formApp().forms().pushForm(kFormId, form, 0), 0);
     ASSERT_EQ(form->menuHandler->openMenu(kSubMenu, c.anchorX, c.anchorY, c.placement), 0);
     const QXRect r = form->menuHandler->top()->rect();
@@ -182,7 +182,7 @@ TEST(MenuPlacement, PopupsStayOnScreen) {
 }
 
 TEST_F(MenuTest, SoftKeysSendCommandsAndLeaveTheRestToTheForm) {
-  SoftKeySpec left{1, 55, 0, QX_NONE, 255, 300, 255};
+  SoftKeyDesc left{1, 55, 0, QX_NONE, 255, 300, 255};
   putMenu(kMenu, WriteSoftKeyMenu(0x02, kFont, left, {}));
   MenuForm* form = pushWithMenu(kMenu);
   auto* keys = static_cast<CQXFMenuQuick*>(handler(form).root());
@@ -255,7 +255,7 @@ TEST_F(MenuTest, StripSlotsShareTheWidth) {
 }
 
 TEST_F(MenuTest, FullScreenSubMenusTakeTheRowCaptionAndOpenBesideTheRow) {
-  MenuListSpec root = List(3, {{40, 300, QXF_ITEM_PICTURE}, {kSubMenu, 1, QXF_ITEM_SUBMENU}, {41, 2, QXF_ITEM_SUBMENU}});
+  MenuListDesc root = List(3, {{40, 300, QXF_ITEM_PICTURE}, {kSubMenu, 1, QXF_ITEM_SUBMENU}, {41, 2, QXF_ITEM_SUBMENU}});
   putMenu(kMenu, WriteMenuResource(root));
   putMenu(kSubMenu, WriteMenuResource(List(3, {{50, 1}})));
   MenuForm* form = pushWithMenu(kMenu);
@@ -291,9 +291,9 @@ TEST_F(MenuTest, PiecesOfNoSizeAreNeitherTiledNorDividedBy) {
   style.values[1] = 0;
   style.values[2] = 0;
   for (u8 kind : {u8{1}, u8{2}, u8{3}, u8{4}}) {
-    MenuListSpec spec = List(kind, {{10, 1}, {11, 300}});
-    for (u16 i = 0; i < 8; ++i) spec.frame[i] = static_cast<u16>(900 + i);
-    putMenu(kMenu, WriteMenuResource(spec));
+    MenuListDesc desc = List(kind, {{10, 1}, {11, 300}});
+    for (u16 i = 0; i < 8; ++i) desc.frame[i] = static_cast<u16>(900 + i);
+    putMenu(kMenu, WriteMenuResource(desc));
     MenuForm* form = pushWithMenu(kMenu);
     ASSERT_NE(form->menuHandler, nullptr) << int(kind);
     handler(form).setStyle(style);

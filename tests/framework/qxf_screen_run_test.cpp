@@ -97,20 +97,20 @@ QXResDatabaseBuilder Assets() {
   db.add(QXFourCC("qBST"), 2,
          qxf_stand::SpriteSet(kButtonBlob, {qxf_stand::Solid(30, 20, kButtonColour), qxf_stand::Solid(40, 16, 0x07E0)}));
   db.add(QXFourCC("qSTR"), 1, QXResStringResource("AB"));
-  FormSpec form;
+  FormDesc form;
   form.contentWidth = 200;
   form.contentHeight = 100;
   form.background[0] = 0;
   form.background[1] = 0;
   form.background[2] = 255;
   form.menuId = kMenu;
-  ButtonRecordSpec button;
+  ButtonRecordDesc button;
   button.caption = 1;
   button.normal.left = kButtonBlob;
   button.pressed.left = kButtonBlob;
   button.focused.left = kButtonBlob;
   button.font = kFont;
-  FormGadgetSpec gadget;
+  FormGadgetDesc gadget;
   gadget.id = 1;
   gadget.type = 1;
   gadget.x.value = 10;
@@ -119,7 +119,7 @@ QXResDatabaseBuilder Assets() {
   form.gadgets.push_back(gadget);
   db.add(QXFourCC("qFRM"), kForm, WriteFormResource(form));
   db.add(QXFourCC("qMNU"), kMenu,
-         WriteSoftKeyMenu(0x02, kFont, SoftKeySpec{1, kCommand, 0, QX_NONE, 255, kKeyBlob, 255}, SoftKeySpec{}));
+         WriteSoftKeyMenu(0x02, kFont, SoftKeyDesc{1, kCommand, 0, QX_NONE, 255, kKeyBlob, 255}, SoftKeyDesc{}));
   return db;
 }
 

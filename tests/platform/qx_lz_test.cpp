@@ -34,7 +34,7 @@ struct StreamCase {
   std::vector<u8> expected;
 };
 
-TEST(QXLz, CommandsDecodeAsSpecified) {
+TEST(QXLz, CommandsDecodeAsWritten) {
   std::vector<u8> abc = seeded(311);
   std::vector<u8> far = abc;
   far.insert(far.end(), abc.begin(), abc.begin() + 7);

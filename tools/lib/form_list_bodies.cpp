@@ -4,12 +4,12 @@
 
 namespace {
 
-void colour(QXByteWriter& w, const FormColourSpec& c) {
+void colour(QXByteWriter& w, const FormColourDesc& c) {
   w.u8v(c.alpha);
   w.append(c.rgb, 3);
 }
 
-void scroll(QXByteWriter& w, const FormScrollSpec& s) {
+void scroll(QXByteWriter& w, const FormScrollDesc& s) {
   for (u16 blob : s.arrows) w.u16be(blob);
   w.u8v(s.arrowAlpha);
   colour(w, s.track);
@@ -52,7 +52,7 @@ std::vector<u8> WriteKeyboardBody(const FormKeyboardBody& body) {
   w.u16be(body.cellHeight);
   w.u16be(body.font);
   w.u8v(static_cast<u8>(body.keys.size()));
-  for (const FormKeySpec& key : body.keys) {
+  for (const FormKeyDesc& key : body.keys) {
     w.u8v(key.column);
     w.u8v(key.row);
     w.u8v(key.character);
@@ -89,7 +89,7 @@ std::vector<u8> WriteTableBody(const FormTableBody& body) {
   w.u8v(body.rowsShown);
   w.u16be(body.font);
   w.u8v(static_cast<u8>(body.columns.size()));
-  for (const FormColumnSpec& c : body.columns) {
+  for (const FormColumnDesc& c : body.columns) {
     w.u8v(c.percent);
     w.u8v(c.alignment);
     w.u8v(c.flags);

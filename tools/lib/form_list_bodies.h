@@ -8,39 +8,39 @@
 #include "tools/lib/gadget_record_writer.h"
 
 // Alpha, then red, green and blue.
-struct FormColourSpec {
+struct FormColourDesc {
   u8 alpha = 255;
   u8 rgb[3] = {0, 0, 0};
 };
 
 // Arrow blobs, then the track and thumb colours, as the scrolling kinds store them.
-struct FormScrollSpec {
+struct FormScrollDesc {
   u16 arrows[4] = {QX_NONE, QX_NONE, QX_NONE, QX_NONE};  // up, up pressed, down, down pressed
   u8 arrowAlpha = 255;
-  FormColourSpec track;
-  FormColourSpec thumb;
+  FormColourDesc track;
+  FormColourDesc thumb;
 };
 
 struct FormListBody {
   u16 width = 0;
   u16 height = 0;
-  FormColourSpec frame, background, highlight;
+  FormColourDesc frame, background, highlight;
   u8 flags = 0;  // 2: a scroll bar
   u16 rowHeight = QX_NONE;
-  FormScrollSpec scroll;
+  FormScrollDesc scroll;
 };
 
 struct FormTextEntryBody {
   u16 text = QX_NONE;
   u16 maxLength = 0;
   u16 fieldWidth = 0;
-  CapSkinSpec normal, focused;
+  CapSkinDesc normal, focused;
   u16 caret = QX_NONE;
   u8 flags = 0;
   u16 font = QX_NONE;
 };
 
-struct FormKeySpec {
+struct FormKeyDesc {
   u8 column = 0, row = 0, character = 0, shifted = 0;
   u16 blobs[3] = {QX_NONE, QX_NONE, QX_NONE};  // normal, cursor, pressed
   u8 alphas[3] = {255, 255, 255};
@@ -50,34 +50,34 @@ struct FormKeyboardBody {
   u8 columns = 0, rows = 0;
   u16 cellWidth = 0, cellHeight = 0;
   u16 font = QX_NONE;
-  std::vector<FormKeySpec> keys;
+  std::vector<FormKeyDesc> keys;
 };
 
 struct FormScrollTextBody {
   u16 text = QX_NONE;
   u16 width = QX_NONE, height = QX_NONE;
   u16 font = QX_NONE;
-  FormColourSpec frame, fill;
-  FormScrollSpec scroll;
+  FormColourDesc frame, fill;
+  FormScrollDesc scroll;
 };
 
-struct FormColumnSpec {
+struct FormColumnDesc {
   u8 percent = 0, alignment = 0, flags = 0;  // flags 1: a picture column
 };
 
 struct FormTableBody {
   u16 width = 0, height = 0;
-  FormColourSpec frame, fill, chosen;
-  FormScrollSpec scroll;
+  FormColourDesc frame, fill, chosen;
+  FormScrollDesc scroll;
   u8 flags = 0;  // 2: a scroll bar when the rows do not fit
   u8 rowsShown = 1;
   u16 font = QX_NONE;
-  std::vector<FormColumnSpec> columns;
+  std::vector<FormColumnDesc> columns;
 };
 
 struct FormSpinnerBody {
   u16 text = QX_NONE;
-  CapSkinSpec normal, pressed, focused;
+  CapSkinDesc normal, pressed, focused;
   u16 font = QX_NONE;
   u16 fixedWidth = QX_NONE;
   u8 highest = 0;

@@ -4,7 +4,7 @@
 
 namespace {
 
-void writeAxis(QXByteWriter& w, const FormAxisSpec& axis) {
+void writeAxis(QXByteWriter& w, const FormAxisDesc& axis) {
   w.u8v(static_cast<u8>((axis.attached ? 0x80 : 0) | (axis.anchorMode & 15)));
   w.u16be(axis.anchorId);
   w.u16be(axis.value);
@@ -12,7 +12,7 @@ void writeAxis(QXByteWriter& w, const FormAxisSpec& axis) {
 
 }  // namespace
 
-std::vector<u8> WriteFormResource(const FormSpec& form) {
+std::vector<u8> WriteFormResource(const FormDesc& form) {
   QXByteWriter w;
   for (u16 blob : form.frameBlobs) w.u16be(blob);
   w.u8v(form.frameAlpha);
@@ -31,7 +31,7 @@ std::vector<u8> WriteFormResource(const FormSpec& form) {
   w.u16be(form.padding);
   w.u16be(form.focusGadget);
   w.u16be(static_cast<u16>(form.gadgets.size()));
-  for (const FormGadgetSpec& g : form.gadgets) {
+  for (const FormGadgetDesc& g : form.gadgets) {
     w.u16be(g.id);
     w.u8v(g.type);
     writeAxis(w, g.x);

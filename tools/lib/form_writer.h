@@ -6,24 +6,24 @@
 
 #include "base/qx_types.h"
 
-struct FormAxisSpec {
+struct FormAxisDesc {
   bool attached = false;
   u8 anchorMode = 0;
   u16 anchorId = QX_NONE;
   u16 value = 0;  // an index of the layout table, or 0xFFF1 / 0xFFF2 for half or whole content size
 };
 
-struct FormGadgetSpec {
+struct FormGadgetDesc {
   u16 id = 0;
   u8 type = 0;
-  FormAxisSpec x;
-  FormAxisSpec y;
+  FormAxisDesc x;
+  FormAxisDesc y;
   u8 alignment = 0;
   u16 links[4] = {QX_NONE, QX_NONE, QX_NONE, QX_NONE};  // up, right, down, left
   std::vector<u8> body;  // the record's bytes after its header
 };
 
-struct FormSpec {
+struct FormDesc {
   u16 frameBlobs[8] = {QX_NONE, QX_NONE, QX_NONE, QX_NONE, QX_NONE, QX_NONE, QX_NONE, QX_NONE};
   u8 frameAlpha = 255;
   u16 titleBlobs[3] = {QX_NONE, QX_NONE, QX_NONE};
@@ -40,7 +40,7 @@ struct FormSpec {
   u16 menuId = QX_NONE;
   u16 padding = QX_NONE;
   u16 focusGadget = QX_NONE;
-  std::vector<FormGadgetSpec> gadgets;
+  std::vector<FormGadgetDesc> gadgets;
 };
 
-std::vector<u8> WriteFormResource(const FormSpec& form);
+std::vector<u8> WriteFormResource(const FormDesc& form);

@@ -2,89 +2,89 @@
 
 #include "base/qx_bytes.h"
 
-void WriteCapSkin(QXByteWriter& w, const CapSkinSpec& skin) {
+void WriteCapSkin(QXByteWriter& w, const CapSkinDesc& skin) {
   w.u16be(skin.left);
   w.u16be(skin.middle);
   w.u16be(skin.right);
   w.u8v(skin.alpha);
 }
 
-std::vector<u8> WriteButtonBody(const ButtonRecordSpec& spec) {
+std::vector<u8> WriteButtonBody(const ButtonRecordDesc& desc) {
   QXByteWriter w;
-  w.u16be(spec.caption);
-  WriteCapSkin(w, spec.normal);
-  WriteCapSkin(w, spec.pressed);
-  WriteCapSkin(w, spec.focused);
-  w.u16be(spec.font);
-  w.u16be(spec.fixedWidth);
+  w.u16be(desc.caption);
+  WriteCapSkin(w, desc.normal);
+  WriteCapSkin(w, desc.pressed);
+  WriteCapSkin(w, desc.focused);
+  w.u16be(desc.font);
+  w.u16be(desc.fixedWidth);
   return w.bytes();
 }
 
-std::vector<u8> WriteSliderbarBody(const SliderbarRecordSpec& spec) {
+std::vector<u8> WriteSliderbarBody(const SliderbarRecordDesc& desc) {
   QXByteWriter w;
-  w.u16be(spec.track);
-  w.u8v(spec.trackAlpha);
-  w.u16be(spec.focusedTrack);
-  w.u8v(spec.focusedAlpha);
-  w.u16be(spec.thumb);
-  w.u8v(spec.step);
+  w.u16be(desc.track);
+  w.u8v(desc.trackAlpha);
+  w.u16be(desc.focusedTrack);
+  w.u8v(desc.focusedAlpha);
+  w.u16be(desc.thumb);
+  w.u8v(desc.step);
   return w.bytes();
 }
 
-std::vector<u8> WriteLabelBody(const LabelRecordSpec& spec) {
+std::vector<u8> WriteLabelBody(const LabelRecordDesc& desc) {
   QXByteWriter w;
-  w.u16be(spec.text);
-  w.u16be(spec.width);
-  w.u16be(spec.height);
-  w.u16be(spec.font);
+  w.u16be(desc.text);
+  w.u16be(desc.width);
+  w.u16be(desc.height);
+  w.u16be(desc.font);
   return w.bytes();
 }
 
-std::vector<u8> WriteCheckboxBody(const CheckboxRecordSpec& spec) {
+std::vector<u8> WriteCheckboxBody(const CheckboxRecordDesc& desc) {
   QXByteWriter w;
-  w.u16be(spec.caption);
-  w.u16be(spec.group);
-  w.u16be(spec.off);
-  w.u16be(spec.on);
-  w.u8v(spec.alpha);
-  w.u16be(spec.focusedOff);
-  w.u16be(spec.focusedOn);
-  w.u8v(spec.focusedAlpha);
-  w.u16be(spec.gap);
-  w.u16be(spec.textWidth);
-  w.u16be(spec.textHeight);
-  w.u16be(spec.font);
+  w.u16be(desc.caption);
+  w.u16be(desc.group);
+  w.u16be(desc.off);
+  w.u16be(desc.on);
+  w.u8v(desc.alpha);
+  w.u16be(desc.focusedOff);
+  w.u16be(desc.focusedOn);
+  w.u8v(desc.focusedAlpha);
+  w.u16be(desc.gap);
+  w.u16be(desc.textWidth);
+  w.u16be(desc.textHeight);
+  w.u16be(desc.font);
   return w.bytes();
 }
 
-std::vector<u8> WriteGraphicBody(const GraphicRecordSpec& spec) {
+std::vector<u8> WriteGraphicBody(const GraphicRecordDesc& desc) {
   QXByteWriter w;
-  w.u16be(spec.blob);
-  w.u8v(spec.alpha);
-  w.u16be(spec.width);
-  w.u16be(spec.height);
+  w.u16be(desc.blob);
+  w.u8v(desc.alpha);
+  w.u16be(desc.width);
+  w.u16be(desc.height);
   return w.bytes();
 }
 
-std::vector<u8> WriteLinkBody(const LinkRecordSpec& spec) {
+std::vector<u8> WriteLinkBody(const LinkRecordDesc& desc) {
   QXByteWriter w;
-  w.u16be(spec.width);
-  w.u16be(spec.font);
-  for (const auto& colour : spec.colours) w.append(colour, 3);
-  w.u16be(spec.label);
-  w.u16be(spec.address);
-  w.u16be(spec.altText);
+  w.u16be(desc.width);
+  w.u16be(desc.font);
+  for (const auto& colour : desc.colours) w.append(colour, 3);
+  w.u16be(desc.label);
+  w.u16be(desc.address);
+  w.u16be(desc.altText);
   return w.bytes();
 }
 
-std::vector<u8> WriteTimerBody(const TimerRecordSpec& spec) {
+std::vector<u8> WriteTimerBody(const TimerRecordDesc& desc) {
   QXByteWriter w;
-  w.u16be(spec.width);
-  w.u16be(spec.height);
-  w.u16be(spec.font);
-  w.u32be(spec.startSeconds);
-  w.u8v(spec.counting);
-  w.u16be(spec.placeholder);
-  w.u16be(spec.pattern);
+  w.u16be(desc.width);
+  w.u16be(desc.height);
+  w.u16be(desc.font);
+  w.u32be(desc.startSeconds);
+  w.u8v(desc.counting);
+  w.u16be(desc.placeholder);
+  w.u16be(desc.pattern);
   return w.bytes();
 }

@@ -7,21 +7,21 @@
 
 #include "base/qx_types.h"
 
-struct CapSkinSpec {
+struct CapSkinDesc {
   u16 left = QX_NONE;
   u16 middle = QX_NONE;
   u16 right = QX_NONE;
   u8 alpha = 255;
 };
 
-struct ButtonRecordSpec {
+struct ButtonRecordDesc {
   u16 caption = QX_NONE;  // string id
-  CapSkinSpec normal, pressed, focused;
+  CapSkinDesc normal, pressed, focused;
   u16 font = QX_NONE;
   u16 fixedWidth = QX_NONE;
 };
 
-struct SliderbarRecordSpec {
+struct SliderbarRecordDesc {
   u16 track = QX_NONE;
   u8 trackAlpha = 255;
   u16 focusedTrack = QX_NONE;
@@ -30,14 +30,14 @@ struct SliderbarRecordSpec {
   u8 step = 25;
 };
 
-struct LabelRecordSpec {
+struct LabelRecordDesc {
   u16 text = QX_NONE;
   u16 width = QX_NONE;
   u16 height = QX_NONE;
   u16 font = QX_NONE;
 };
 
-struct CheckboxRecordSpec {
+struct CheckboxRecordDesc {
   u16 caption = QX_NONE;
   u16 group = QX_NONE;
   u16 off = QX_NONE, on = QX_NONE;
@@ -50,14 +50,14 @@ struct CheckboxRecordSpec {
   u16 font = QX_NONE;
 };
 
-struct GraphicRecordSpec {
+struct GraphicRecordDesc {
   u16 blob = QX_NONE;
   u8 alpha = 255;
   u16 width = QX_NONE;
   u16 height = QX_NONE;
 };
 
-struct LinkRecordSpec {
+struct LinkRecordDesc {
   u16 width = QX_NONE;
   u16 font = QX_NONE;
   u8 colours[3][3] = {{0, 0, 255}, {255, 0, 0}, {0, 255, 0}};  // normal, focused, pressed R, G, B
@@ -66,7 +66,7 @@ struct LinkRecordSpec {
   u16 altText = QX_NONE;
 };
 
-struct TimerRecordSpec {
+struct TimerRecordDesc {
   u16 width = QX_NONE;
   u16 height = QX_NONE;
   u16 font = QX_NONE;
@@ -79,12 +79,12 @@ struct TimerRecordSpec {
 class QXByteWriter;
 
 // Left, middle and right blobs, then the alpha: the skin the capped kinds share.
-void WriteCapSkin(QXByteWriter& w, const CapSkinSpec& skin);
+void WriteCapSkin(QXByteWriter& w, const CapSkinDesc& skin);
 
-std::vector<u8> WriteButtonBody(const ButtonRecordSpec& spec);
-std::vector<u8> WriteSliderbarBody(const SliderbarRecordSpec& spec);
-std::vector<u8> WriteLabelBody(const LabelRecordSpec& spec);
-std::vector<u8> WriteCheckboxBody(const CheckboxRecordSpec& spec);
-std::vector<u8> WriteGraphicBody(const GraphicRecordSpec& spec);
-std::vector<u8> WriteLinkBody(const LinkRecordSpec& spec);
-std::vector<u8> WriteTimerBody(const TimerRecordSpec& spec);
+std::vector<u8> WriteButtonBody(const ButtonRecordDesc& desc);
+std::vector<u8> WriteSliderbarBody(const SliderbarRecordDesc& desc);
+std::vector<u8> WriteLabelBody(const LabelRecordDesc& desc);
+std::vector<u8> WriteCheckboxBody(const CheckboxRecordDesc& desc);
+std::vector<u8> WriteGraphicBody(const GraphicRecordDesc& desc);
+std::vector<u8> WriteLinkBody(const LinkRecordDesc& desc);
+std::vector<u8> WriteTimerBody(const TimerRecordDesc& desc);

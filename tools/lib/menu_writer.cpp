@@ -4,7 +4,7 @@
 
 namespace {
 
-void writeSoftKey(QXByteWriter& w, const SoftKeySpec& key) {
+void writeSoftKey(QXByteWriter& w, const SoftKeyDesc& key) {
   w.u16be(key.caption);
   w.u16be(key.command);
   w.u8v(key.flags);
@@ -16,7 +16,7 @@ void writeSoftKey(QXByteWriter& w, const SoftKeySpec& key) {
 
 }  // namespace
 
-std::vector<u8> WriteSoftKeyMenu(u8 placement, u16 font, const SoftKeySpec& left, const SoftKeySpec& right) {
+std::vector<u8> WriteSoftKeyMenu(u8 placement, u16 font, const SoftKeyDesc& left, const SoftKeyDesc& right) {
   QXByteWriter w;
   w.u8v(0);
   w.u8v(placement);
@@ -26,7 +26,7 @@ std::vector<u8> WriteSoftKeyMenu(u8 placement, u16 font, const SoftKeySpec& left
   return w.bytes();
 }
 
-std::vector<u8> WriteMenuResource(const MenuListSpec& menu) {
+std::vector<u8> WriteMenuResource(const MenuListDesc& menu) {
   QXByteWriter w;
   w.u8v(menu.kind);
   w.u8v(menu.placement);
@@ -43,7 +43,7 @@ std::vector<u8> WriteMenuResource(const MenuListSpec& menu) {
   w.u16be(menu.arrows[0]);
   w.u16be(menu.arrows[1]);
   w.u16be(static_cast<u16>(menu.items.size()));
-  for (const MenuItemSpec& item : menu.items) {
+  for (const MenuItemDesc& item : menu.items) {
     w.u16be(item.id);
     w.u16be(item.caption);
     w.u16be(item.flags);

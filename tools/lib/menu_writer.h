@@ -6,7 +6,7 @@
 
 #include "base/qx_types.h"
 
-struct SoftKeySpec {
+struct SoftKeyDesc {
   u16 caption = QX_NONE;
   u16 command = QX_NONE;
   u8 flags = 0;  // 0x02: the key opens the sub-menu named by command
@@ -16,9 +16,9 @@ struct SoftKeySpec {
   u8 alpha = 255;
 };
 
-std::vector<u8> WriteSoftKeyMenu(u8 placement, u16 font, const SoftKeySpec& left, const SoftKeySpec& right);
+std::vector<u8> WriteSoftKeyMenu(u8 placement, u16 font, const SoftKeyDesc& left, const SoftKeyDesc& right);
 
-struct MenuItemSpec {
+struct MenuItemDesc {
   u16 id = 0;
   u16 caption = QX_NONE;
   u16 flags = 0;
@@ -26,7 +26,7 @@ struct MenuItemSpec {
   u16 icon = QX_NONE;
 };
 
-struct MenuListSpec {
+struct MenuListDesc {
   u8 kind = 2;
   u8 placement = 0;
   u8 alpha[3] = {255, 255, 255};
@@ -38,7 +38,7 @@ struct MenuListSpec {
   u16 frame[8] = {QX_NONE, QX_NONE, QX_NONE, QX_NONE, QX_NONE, QX_NONE, QX_NONE, QX_NONE};
   u8 frameAlpha = 255;
   u16 arrows[2] = {QX_NONE, QX_NONE};
-  std::vector<MenuItemSpec> items;
+  std::vector<MenuItemDesc> items;
 };
 
-std::vector<u8> WriteMenuResource(const MenuListSpec& menu);
+std::vector<u8> WriteMenuResource(const MenuListDesc& menu);

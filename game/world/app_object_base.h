@@ -1,0 +1,128 @@
+// The root of every object in the tank's list: what the tank needs of any object (category, remove
+// flag, layer, ids) and the motion that every object shares, with the integrator that moves it one
+// frame. Its virtual operations are the contract between the tank and every object class.
+#pragma once
+
+#include "framework/qxf_object.h"
+
+class CAppApplication;
+class CTank;
+
+// Object categories as bits, so that one search asks for several.
+enum ObjectCategory : u32 {
+  OBJECT_NONE = 0,
+  OBJECT_CREATURE = 1,  // fish, pets, aliens and bones
+  OBJECT_COIN = 2,
+  OBJECT_FOOD = 4,
+  OBJECT_MISSILE = 8,
+};
+
+// The rectangle a tap or drag offers to the objects, screen pixels.
+struct TapRect {
+  i16 x = 0;
+  i16 y = 0;
+  i16 width = 0;
+  i16 height = 0;
+};
+
+constexpr i16 BASE_TYPE_ID = 4097;
+constexpr i8 BASE_LAYER_COUNT = 4;
+constexpr i8 BASE_BACK_LAYER = 3;
+
+// The application above an object, or null.
+CAppApplication* AppFindApplication(const CQXFObject& object);
+
+class CBase : public CQXFObject {
+ public:
+  explicit CBase(CQXFObject* owner);
+  CBase();
+  ~CBase() override;
+
+  i32 serialise(CQXFStateStream& stream) override;
+
+  // Draws only when the layer is the object's own; the tank calls layers 3, 2, 1, 0 in turn.
+  virtual void draw(i32 layer) = 0;
+  virtual void update() = 0;
+  virtual void reset();
+  // 1 when the object takes the tap, 2 when it passes on; the pass number is the layer.
+  virtual i32 handleTap(i32 layer, const TapRect& rect, i32 repeat);
+  // The object's box at screen x, y (or, for -1, -1, its current place) joins the dirty region.
+  virtual void invalidate(i16 x, i16 y) = 0;
+  virtual bool isInRedrawArea() = 0;
+  virtual bool wantsGuppyShelter();
+  virtual bool wantsShelter();
+  virtual void setAnimState(i32 state) = 0;
+  virtual void die(bool withSound);
+  virtual i16 getWidth() = 0;
+  virtual i16 getHeight() = 0;
+  virtual void getEatValue(i16& foodValue, i32& capLevel, i16& growth) = 0;
+
+  void assignId();
+  void copyMotion(const CBase& other);
+  void updateMotion();
+
+  CAppApplication* application() const { return m_application; }
+  CTank* tank() const { return m_tank; }
+  u32 getCategory() const { return m_category; }
+  bool isFlagged() const { return m_remove != 0; }
+  void setRemove(u8 flag) { m_remove = flag; }
+  i8 getLayer() const { return m_layer; }
+  void setLayer(i8 layer) { m_layer = layer; }
+  i32 getId() const { return m_id; }
+  i16 getAlpha() const { return m_alpha; }
+  void setAlpha(i16 alpha) { m_alpha = alpha; }
+  i32 getLinkId() const { return m_linkId; }
+  void setLinkId(i32 id) { m_linkId = id; }
+
+  i32 getX() const { return m_x; }
+  i32 getY() const { return m_y; }
+  void setPosition(i32 x, i32 y) {
+    m_x = x;
+    m_y = y;
+  }
+  i32 getVx() const { return m_vx; }
+  i32 getVy() const { return m_vy; }
+  void setVelocity(i32 vx, i32 vy) {
+    m_vx = vx;
+    m_vy = vy;
+  }
+  i32 getTargetVx() const { return m_targetVx; }
+  i32 getTargetVy() const { return m_targetVy; }
+  void setTargetVelocity(i32 vx, i32 vy) {
+    m_targetVx = vx;
+    m_targetVy = vy;
+  }
+  i32 getAx() const { return m_ax; }
+  i32 getAy() const { return m_ay; }
+  void setAcceleration(i32 ax, i32 ay) {
+    m_ax = ax;
+    m_ay = ay;
+  }
+  // The position through the application's world-to-screen scalers.
+  i16 screenX() const;
+  i16 screenY() const;
+
+ protected:
+  // Reports a failing field of this class's record to the application, when there is one; answers it.
+  i32 reportField(const char* source, i32 line, i32 status) const;
+
+  CAppApplication* m_application = nullptr;
+  CTank* m_tank = nullptr;
+  u32 m_category = OBJECT_NONE;
+  u8 m_remove = 0;
+  i8 m_layer = BASE_BACK_LAYER;
+  i32 m_id = 0;
+  i16 m_alpha = 0;
+  i32 m_linkId = -1;
+  i32 m_x = 0;
+  i32 m_y = 0;
+  i32 m_vx = 0;
+  i32 m_vy = 0;
+  i32 m_targetVx = 0;
+  i32 m_targetVy = 0;
+  i32 m_ax = 0;
+  i32 m_ay = 0;
+
+ private:
+  void resetBase();
+};

@@ -1,0 +1,34 @@
+// The game's texts: one plain-text file per language under game/data/text/, named by the language id
+// (1033.txt English, 1031.txt German, 1034.txt Spanish, 1036.txt French, 1040.txt Italian), made into
+// one string set of 'qSTH'/'qSTB' blocks per language, which the resource manager picks by the
+// player's language (English when a language has no set).
+//
+// A file, UTF-8, one string a line, lines kept sorted by id:
+//   # a comment (a line whose first non-blank character is '#')
+//   <id> <text>
+// The id is a decimal string id (0 to 65535, once per file); the text is the rest of the line after
+// the blanks that follow the id. Escapes: \n a line break, \\ a backslash, \" a quote. A text that
+// must begin or end with blanks, or an empty one, is written in quotes: 2300 "  indented". Markers
+// such as #a stay as they are; the screens replace them. Every character must exist in the game's
+// 8-bit code page (Windows-1252); a text longer than 1000 characters is refused.
+//
+// Every language must hold exactly the ids English holds. A fault stops the build with file and line.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "base/qx_types.h"
+
+class QXResDatabaseBuilder;
+
+using AssetgenStrings = std::map<u16, std::string>;  // id -> UTF-8 text
+using AssetgenLanguages = std::map<u16, AssetgenStrings>;  // language id -> its strings
+
+// Reads one language file; false with "file:line: message" on the first fault.
+bool AssetgenReadStrings(const std::filesystem::path& file, AssetgenStrings& strings, std::string& error);
+// Reads every language file of the folder and checks that each holds the ids of 1033.
+bool AssetgenReadLanguages(const std::filesystem::path& textDir, AssetgenLanguages& languages, std::string& error);
+// Adds the 'qSTH' header (id 0) and each language's 'qSTB' blocks.
+bool AssetgenAddStrings(const AssetgenLanguages& languages, QXResDatabaseBuilder& db, std::string& error);

@@ -1,0 +1,69 @@
+#include "tools/assetgen/sound_pack.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "tools/assetgen/sound_synth.h"
+#include "tools/lib/resbuild_wave.h"
+
+namespace {
+
+struct SoundBlock {
+  i64 id = -1;
+  std::vector<SoundVoice> voices;
+};
+
+bool finish(const SoundBlock& block, QXResDatabaseBuilder& db, std::string& error) {
+  if (block.id < 0) return true;
+  if (block.voices.empty()) return (error = "sound " + std::to_string(block.id) + " has no voice", false);
+  std::vector<double> pcm;
+  for (const SoundVoice& v : block.voices) SoundRenderVoice(v, kSoundRate, pcm);
+  SoundLevelTo(pcm, kSoundRate);
+  if (!db.add(QXFourCC("WAVE"), static_cast<u16>(block.id), AuWriteWave16(kSoundRate, SoundTo16(pcm)))) {
+    return (error = "sound " + std::to_string(block.id) + " given twice", false);
+  }
+  return true;
+}
+
+bool addFile(const std::filesystem::path& file, QXResDatabaseBuilder& db, std::string& error) {
+  std::ifstream in(file);
+  if (!in) return (error = "cannot read " + file.string(), false);
+  SoundBlock block;
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    const std::vector<std::string> words = SoundSplitWords(line);
+    const std::string where = file.filename().string() + " line " + std::to_string(number) + ": ";
+    if (words.empty()) continue;
+    if (words[0] == "sound") {
+      if (!finish(block, db, error)) return (error = where + error, false);
+      block = SoundBlock();
+      if (words.size() != 3 || !QXResParseNumber(words[1], 4000, 4063, block.id)) {
+        return (error = where + "expected: sound <4000..4063> <name>", false);
+      }
+    } else if (words[0] == "voice" && block.id >= 0) {
+      SoundVoice v;
+      if (!SoundParseVoice({words.begin() + 1, words.end()}, v, error)) return (error = where + error, false);
+      block.voices.push_back(v);
+    } else {
+      return (error = where + "expected a sound or a voice line", false);
+    }
+  }
+  if (!finish(block, db, error)) return (error = file.filename().string() + ": " + error, false);
+  return true;
+}
+
+}  // namespace
+
+bool AssetgenAddSounds(const std::filesystem::path& soundDir, QXResDatabaseBuilder& db, std::string& error) {
+  std::vector<std::filesystem::path> files;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(soundDir, ec)) {
+    if (entry.path().extension() == ".txt") files.push_back(entry.path());
+  }
+  if (ec) return (error = "cannot list " + soundDir.string(), false);
+  std::sort(files.begin(), files.end());
+  for (const std::filesystem::path& f : files) {
+    if (!addFile(f, db, error)) return false;
+  }
+  return true;
+}
