@@ -1,6 +1,5 @@
 #include "game/world/app_object_coin.h"
 
-#include "framework/qxf_error.h"
 #include "framework/qxf_state_stream.h"
 #include "game/screens/app_application.h"
 #include "game/screens/app_form_game.h"
@@ -32,7 +31,6 @@ const CoinInfo* FindCoin(u32 kind) {
   return nullptr;
 }
 
-constexpr u32 PET_SLOW_COINS = 1024;
 
 }  // namespace
 
@@ -109,7 +107,7 @@ void CCoin::update() {
   const i16 w = getWidth();
   const i16 h = getHeight();
 
-  const bool slowed = m_tank->getPetCount(PET_SLOW_COINS) > 0 && m_vy > 0;
+  const bool slowed = m_tank->petCount1024 > 0 && m_vy > 0;
   if (slowed) {
     m_vy /= 2;
     m_targetVy /= 2;
@@ -131,7 +129,7 @@ void CCoin::update() {
   }
   if (sy + h > LayoutTable[233]) m_y = m_application->toWorldY(LayoutTable[233] - h);
 
-  bool changed = m_animation.update(m_application) != 0;
+  bool changed = m_animation.update(*m_application) != 0;
   sx = m_application->toScreenX(m_x);
   sy = m_application->toScreenY(m_y);
 
@@ -158,7 +156,7 @@ void CCoin::update() {
     case COIN_COLLECTED:
       if (m_y <= m_application->toWorldY(LayoutTable[251])) {
         m_remove = 1;
-        if (AppFindGameForm(m_application) != nullptr) m_tank->setCash(m_tank->getCash().getValue() + getValue());
+        if (AppFindGameForm(m_application) != nullptr) m_tank->setCash(m_tank->cash().getValue() + getValue());
       }
       break;
     case COIN_THROWN_UP:
@@ -186,7 +184,7 @@ i32 CCoin::handleTap(i32 layer, const TapRect& rect, i32 repeat) {
     return 2;
   }
   setMotion(COIN_COLLECTED);
-  if (const CoinInfo* info = FindCoin(m_kind)) AppPlaySound(m_application, info->sound, m_x);
+  if (const CoinInfo* info = FindCoin(m_kind)) AppPlaySound(m_application, info->sound, AppPanFromPosition(m_application, m_x));
   return 1;
 }
 
@@ -209,13 +207,13 @@ void CCoin::killTouchingFish() {
   if (fx > sx + w || sx > fx + found->getWidth() || fy > sy + h || sy > fy + found->getHeight()) return;
   found->die(true);
   m_remove = 1;
-  AppPlaySound(m_application, 4010, m_x);
+  AppPlaySound(m_application, 4010, AppPanFromPosition(m_application, m_x));
   burstSparkles();
 }
 
 void CCoin::draw(i32 layer) {
   if (layer != m_layer) return;
-  m_animation.draw(m_application, m_application->toScreenX(m_x), m_application->toScreenY(m_y));
+  m_animation.draw(*m_application, m_application->toScreenX(m_x), m_application->toScreenY(m_y));
 }
 
 void CCoin::invalidate(i16 x, i16 y) {
@@ -233,9 +231,9 @@ bool CCoin::isInRedrawArea() {
 
 void CCoin::setAnimState(i32) {}
 
-i16 CCoin::getWidth() { return m_animation.getWidth(m_application); }
+i16 CCoin::getWidth() { return m_animation.getWidth(*m_application); }
 
-i16 CCoin::getHeight() { return m_animation.getHeight(m_application); }
+i16 CCoin::getHeight() { return m_animation.getHeight(*m_application); }
 
 void CCoin::getEatValue(i16& foodValue, i32& capLevel, i16& growth) {
   foodValue = m_kind == COIN_BEETLE ? 1750 : 2250;
@@ -244,18 +242,16 @@ void CCoin::getEatValue(i16& foodValue, i32& capLevel, i16& growth) {
 }
 
 i32 CCoin::serialise(CQXFStateStream& stream) {
-  if (stream.mode == QXF_STREAM_READ_DB || stream.mode == QXF_STREAM_READ_MEMORY) {
+  if (AppStreamReads(stream)) {
     CCoin::reset();
     m_animation.setParent(this);
   }
   CBase::serialise(stream);
   m_animation.serialise(stream);
-  i32 status = 0;
-  if ((status = CQXFStateStream::serialiseInt32(stream, &m_kind, 1, 1)) != 0 ||
-      (status = CQXFStateStream::serialiseInt32(stream, &m_motion, 1, 1)) != 0 ||
-      (status = CQXFStateStream::serialiseInt16(stream, &m_floorTimer, 1, 1)) != 0 ||
-      (status = CQXFStateStream::serialiseInt16(stream, &m_touchTimer, 1, 1)) != 0) {
-    return QXFReport(*this, status);
-  }
-  return 0;
+  return AppRecord(stream, *this, "app_object_coin")
+      .field(m_kind)
+      .field(m_motion)
+      .field(m_floorTimer)
+      .field(m_touchTimer)
+      .status();
 }

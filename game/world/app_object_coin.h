@@ -52,8 +52,8 @@ class CCoin : public CBase {
   void burstSparkles();
   void killTouchingFish();
 
-  u32 getKind() const { return m_kind; }
-  u32 getMotion() const { return m_motion; }
+  u32 getCoinKind() const { return m_kind; }
+  i32 getMotion() const { return static_cast<i32>(m_motion); }
   CAnimFrames& animation() { return m_animation; }
 
  private:

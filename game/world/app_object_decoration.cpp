@@ -158,8 +158,8 @@ void CDecorationManager::addAmbientSwimmer() {
   if (swimmer == nullptr) return;
   swimmer->attach();
   swimmer->setAnim(animation, 9, 0, 0, 0);
-  const i16 w = swimmer->animation().getWidth(m_application);
-  const i16 h = swimmer->animation().getHeight(m_application);
+  const i16 w = swimmer->animation().getWidth(*m_application);
+  const i16 h = swimmer->animation().getHeight(*m_application);
   const i32 y = h + R(LayoutTable[388] - 3 * h);
   const i32 x = rightward != 0 ? -w : LayoutTable[389];
   swimmer->setAnim(animation, 9, m_application->toWorldX(x), m_application->toWorldY(y), 0);

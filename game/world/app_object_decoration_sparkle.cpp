@@ -86,8 +86,8 @@ void CDecorationSparkle::update() {
   }
   const i16 oldX = m_application->toScreenX(m_x);
   const i16 oldY = m_application->toScreenY(m_y);
-  const i16 oldW = m_animation.getWidth(m_application);
-  const i16 oldH = m_animation.getHeight(m_application);
+  const i16 oldW = m_animation.getWidth(*m_application);
+  const i16 oldH = m_animation.getHeight(*m_application);
 
   StepAxis(m_velocityX, m_limitX, m_accelerationX, m_bounceX, dt);
   StepAxis(m_velocityY, m_limitY, m_accelerationY, m_bounceY, dt);
@@ -105,12 +105,12 @@ void CDecorationSparkle::update() {
     m_fadeRemaining = static_cast<i16>(remaining);
     m_animation.setAlpha(static_cast<i16>(remaining * 255 / m_fadeDuration));
   }
-  const bool stepped = m_animation.update(m_application) != 0;
+  const bool stepped = m_animation.update(*m_application) != 0;
 
   const i16 x = m_application->toScreenX(m_x);
   const i16 y = m_application->toScreenY(m_y);
-  const i16 w = m_animation.getWidth(m_application);
-  const i16 h = m_animation.getHeight(m_application);
+  const i16 w = m_animation.getWidth(*m_application);
+  const i16 h = m_animation.getHeight(*m_application);
   if (x < -w || x > LayoutTable[389] || y < -h || y > LayoutTable[388] || m_animation.isFinished()) m_dead = 1;
   if (x != oldX || y != oldY || faded || stepped) {
     CQXFGraphics* graphics = m_application->getGraphics();
@@ -121,5 +121,5 @@ void CDecorationSparkle::update() {
 
 void CDecorationSparkle::draw() {
   if (m_startDelay > 0) return;
-  m_animation.draw(m_application, m_application->toScreenX(m_x), m_application->toScreenY(m_y));
+  m_animation.draw(*m_application, m_application->toScreenX(m_x), m_application->toScreenY(m_y));
 }

@@ -1,6 +1,5 @@
 #include "game/world/app_object_events.h"
 
-#include "framework/qxf_error.h"
 #include "framework/qxf_font_manager.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_resource.h"
@@ -119,7 +118,7 @@ void CEvents::fire(i32 id) {
   CAppGameForm* game = AppFindGameForm(m_application);
   CAppUserForm* user = AppFindUserForm(m_application);
   if (game == nullptr || user == nullptr) return;
-  const Situation s{m_tank->getTankIndex(), m_tank->getLevel(), user->getCompletedGames(),
+  const Situation s{m_tank->tankIndex, m_tank->level, user->getCompletedGames(),
                     user->isKeypadCursorOn(), game->getGameMode()};
 
   switch (id) {
@@ -184,21 +183,21 @@ void CEvents::fire(i32 id) {
       showMessage(2700, 1);
       break;
     case 3:
-      if (s.mode == GAME_MODE_ADVENTURE) {
+      if (s.mode == TANK_MODE_ADVENTURE) {
         if (s.at(0, 0)) showMessage(s.completed > 0 ? 2701 : 2702, 0);
         if (s.at(0, 1)) showMessage(2703, 0);
         if (s.at(1, 0)) showMessage(2704, 0);
-      } else if (s.mode == GAME_MODE_CHALLENGE) {
+      } else if (s.mode == TANK_MODE_CHALLENGE) {
         showMessage(2705, 0);
-      } else if (s.mode == GAME_MODE_TIME_TRIAL) {
+      } else if (s.mode == TANK_MODE_TIME_TRIAL) {
         showMessage(2706, 0);
-      } else if (s.mode == GAME_MODE_SANDBOX) {
+      } else if (s.mode == TANK_MODE_SANDBOX) {
         showMessage(2707, 0);
       }
       m_counters[id] = 1;
       break;
     case 5:
-      if (s.mode == GAME_MODE_ADVENTURE && s.completed == 0) {
+      if (s.mode == TANK_MODE_ADVENTURE && s.completed == 0) {
         if (s.at(0, 0)) {
           showMessage(2708, 0);
           m_counters[id] = 1;
@@ -215,15 +214,15 @@ void CEvents::fire(i32 id) {
       showMessage(2716, 0);
       break;
     case 8:
-      if (s.mode == GAME_MODE_ADVENTURE && s.at(0, 0) && s.completed == 0) {
+      if (s.mode == TANK_MODE_ADVENTURE && s.at(0, 0) && s.completed == 0) {
         showMessage(2717, 0);
         m_counters[id] = 1;
-      } else if (s.mode == GAME_MODE_CHALLENGE) {
+      } else if (s.mode == TANK_MODE_CHALLENGE) {
         showMessage(2718, 0);
       }
       break;
     case 9:
-      if (s.mode == GAME_MODE_ADVENTURE && s.at(0, 0)) showMessage(2719, 0);
+      if (s.mode == TANK_MODE_ADVENTURE && s.at(0, 0)) showMessage(2719, 0);
       break;
     case 10:
       showMessage(s.pick(3433, 2720), 0);
@@ -307,7 +306,7 @@ void CEvents::fire(i32 id) {
       }
       break;
     case 36:
-      if (s.at(0, 0) && m_tank->getEggPieces() != 3) {
+      if (s.at(0, 0) && m_tank->eggPieces != 3) {
         alert(2813, 2814);
         m_tank->setCash(100);
       }
@@ -321,10 +320,10 @@ void CEvents::showLevelStartButtons() {
   const CAppGameForm* game = AppFindGameForm(m_application);
   const CAppUserForm* user = AppFindUserForm(m_application);
   if (game == nullptr || user == nullptr || m_tank == nullptr) return;
-  const i32 t = m_tank->getTankIndex();
-  const i32 l = m_tank->getLevel();
+  const i32 t = m_tank->tankIndex;
+  const i32 l = m_tank->level;
   const bool keypad = user->isKeypadCursorOn();
-  if (game->getGameMode() == GAME_MODE_TIME_TRIAL) m_tank->showHudButtonKind(HUD_EGG);
+  if (game->getGameMode() == TANK_MODE_TIME_TRIAL) m_tank->showHudButtonKind(HUD_EGG);
   auto show = [this](std::initializer_list<i32> kinds) {
     for (i32 kind : kinds) m_tank->showHudButtonKind(kind);
   };
@@ -352,11 +351,9 @@ void CEvents::showLevelStartButtons() {
 }
 
 i32 CEvents::serialise(CQXFStateStream& stream) {
-  if (stream.mode == QXF_STREAM_READ_DB || stream.mode == QXF_STREAM_READ_MEMORY) {
+  if (AppStreamReads(stream)) {
     attach();
     m_messageTimer = 0;
   }
-  const i32 status = CQXFStateStream::serialiseInt8(stream, m_counters, EVENT_COUNT, 1);
-  if (status != 0) return QXFReportAt(*this, "app_object_events", 926, status);
-  return 0;
+  return AppRecord(stream, *this, "app_object_events").fields(m_counters, EVENT_COUNT, 926).status();
 }

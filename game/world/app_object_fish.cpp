@@ -1,6 +1,5 @@
 #include "game/world/app_object_fish.h"
 
-#include "framework/qxf_error.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_state_stream.h"
 #include "game/screens/app_application.h"
@@ -14,9 +13,6 @@ constexpr u16 BLOB_BUBBLE = 2500;
 constexpr u16 BLOB_CROSSHAIR = 2269;
 constexpr u16 BLOB_HUNGER_SIGN = 2267;
 constexpr u16 BLOB_SHOUT = 1487;
-constexpr u32 PET_SHELTER = 4096;
-constexpr u32 PET_HUNGER_SIGNS = 8192;
-constexpr u32 PET_GUPPY_SHELTER = 512;
 constexpr u32 PET_FAST_SEEKER = 0x40000;
 
 // A random number below n, for ranges that a picture's size can make empty or negative.
@@ -144,8 +140,8 @@ void CFish::setHungerLevel(i32 level) {
 void CFish::update() {
   const Box before = screenBox();
   if (m_dropIn != 0) emitDropInBubbles();
-  const bool frameChanged = m_body.update(m_application) != 0;
-  m_overlay.update(m_application);
+  const bool frameChanged = m_body.update(*m_application) != 0;
+  m_overlay.update(*m_application);
   updateMotion();
 
   i16 sx = m_application->toScreenX(m_x);
@@ -191,7 +187,7 @@ void CFish::think() {
     m_behaviourTimer = static_cast<i16>(m_behaviourTimer - dt);
     if (m_behaviourTimer < 0) {
       m_dropIn = 0;
-      const bool hungry = (m_tank->getAlienCount() < 1 || m_kind == CREATURE_ALIEN) && getHungerState() > 2;
+      const bool hungry = (m_tank->alienCount < 1 || m_kind == CREATURE_ALIEN) && getHungerState() > 2;
       const bool fastSeeker = m_kind == CREATURE_PET && getPetId() == PET_FAST_SEEKER;
       if (hungry || wantsGuppyShelter() || wantsShelter() || fastSeeker) {
         m_behaviourTimer = getSeekInterval();
@@ -268,8 +264,8 @@ void CFish::seekTarget() {
   }
   if (dx > 0) m_targetVx = -m_targetVx;
   if (dy > 0) m_targetVy = -m_targetVy;
-  if ((wantsGuppyShelter() && m_tank->getPetCount(PET_GUPPY_SHELTER) > 0) ||
-      (wantsShelter() && m_tank->getPetCount(PET_SHELTER) > 0)) {
+  if ((wantsGuppyShelter() && m_tank->petCount512 > 0) ||
+      (wantsShelter() && m_tank->petCount4096 > 0)) {
     m_ax *= 2;
     m_ay *= 2;
     m_targetVx *= 2;
@@ -282,12 +278,12 @@ void CFish::seekTarget() {
 }
 
 bool CFish::wantsShelter() {
-  if (m_tank->getPetCount(PET_SHELTER) <= 0) return false;
+  if (m_tank->petCount4096 <= 0) return false;
   if (m_kind == CREATURE_NONE || m_kind == CREATURE_STARCATCHER || m_kind == CREATURE_GUPPYCRUNCHER ||
       m_kind == CREATURE_PET || m_kind == CREATURE_ALIEN) {
     return false;
   }
-  return getHungerState() != 5 && m_tank->getAlienCount() > 0;
+  return getHungerState() != 5 && m_tank->alienCount > 0;
 }
 
 void CFish::handleStartleTap(i32 direction, i16 x, i16 y) {
@@ -301,7 +297,7 @@ void CFish::handleStartleTap(i32 direction, i16 x, i16 y) {
 void CFish::startle(i32 direction) {
   // A dead body only sinks: a dart would hold it up in the water for ever.
   if (m_startleCooldown != 0 || m_state == FISH_STATE_DEAD) return;
-  AppPlaySound(m_application, 4016, m_x);
+  AppPlaySound(m_application, 4016, AppPanFromPosition(m_application, m_x));
   m_targetVx = direction < 0 ? -FISH_STARTLE_SPEED : FISH_STARTLE_SPEED;
   m_vx = m_targetVx;
   m_vy = m_targetVy = 0;
@@ -310,9 +306,9 @@ void CFish::startle(i32 direction) {
 }
 
 void CFish::die(bool withSound) {
-  if (withSound) AppPlaySound(m_application, 4006, m_x);
+  if (withSound) AppPlaySound(m_application, 4006, AppPanFromPosition(m_application, m_x));
   m_hunger = 0;
-  m_tank->adjustFishCount(-1);
+  --m_tank->fishCount;
   m_vx = m_ax = m_targetVx = 0;
   m_ay = 32;
   m_targetVy = 800;
@@ -323,8 +319,8 @@ void CFish::die(bool withSound) {
 void CFish::draw(i32 layer) {
   if (layer != m_layer || !isInRedrawArea()) return;
   const Box box = screenBox();
-  m_body.draw(m_application, box.x, box.y);
-  m_overlay.draw(m_application, box.x, box.y);
+  m_body.draw(*m_application, box.x, box.y);
+  m_overlay.draw(*m_application, box.x, box.y);
   CQXFGraphics* graphics = m_application->getGraphics();
   if (m_linkId != -1) {
     const i16 cw = graphics->blobWidth(BLOB_CROSSHAIR);
@@ -332,7 +328,7 @@ void CFish::draw(i32 layer) {
     graphics->drawBlob(BLOB_CROSSHAIR, static_cast<i16>(box.x + (box.w - cw) / 2),
                        static_cast<i16>(box.y + (box.h - ch) / 2), 0, 85);
   }
-  if (m_tank->getPetCount(PET_HUNGER_SIGNS) > 0 && m_kind != CREATURE_PET) {
+  if (m_tank->petCount8192 > 0 && m_kind != CREATURE_PET) {
     const i32 level = getHungerState();
     if (level == 3 || level == 4) {
       const i16 sw = graphics->blobWidth(BLOB_HUNGER_SIGN);
@@ -351,7 +347,7 @@ void CFish::invalidate(i16 x, i16 y) {
   }
   CQXFGraphics* graphics = m_application->getGraphics();
   if (m_linkId != -1) box = WidenTo(box, graphics->blobWidth(BLOB_CROSSHAIR), graphics->blobHeight(BLOB_CROSSHAIR));
-  if (m_tank->getPetCount(PET_HUNGER_SIGNS) > 0) {
+  if (m_tank->petCount8192 > 0) {
     const i16 sh = graphics->blobHeight(BLOB_HUNGER_SIGN);
     box.y = static_cast<i16>(box.y - sh);
     box.h = static_cast<i16>(box.h + 2 * sh);
@@ -366,9 +362,9 @@ bool CFish::isInRedrawArea() {
   return graphics->isRectDirty(box.x, box.y, box.w, box.h);
 }
 
-i16 CFish::getWidth() { return m_body.getWidth(m_application); }
+i16 CFish::getWidth() { return m_body.getWidth(*m_application); }
 
-i16 CFish::getHeight() { return m_body.getHeight(m_application); }
+i16 CFish::getHeight() { return m_body.getHeight(*m_application); }
 
 void CFish::getEatValue(i16& foodValue, i32& capLevel, i16& growth) {
   foodValue = 2375;
@@ -386,8 +382,12 @@ i16 CFish::getSeekInterval() { return 12; }
 
 i16 CFish::getWanderInterval() { return 112; }
 
+u32 CFish::getKindValue() { return 0; }
+
+bool CFish::isPresto() { return false; }
+
 i32 CFish::serialise(CQXFStateStream& stream) {
-  const bool reading = stream.mode == QXF_STREAM_READ_DB || stream.mode == QXF_STREAM_READ_MEMORY;
+  const bool reading = AppStreamReads(stream);
   if (reading) {
     CFish::reset();
     m_body.setParent(this);
@@ -396,16 +396,14 @@ i32 CFish::serialise(CQXFStateStream& stream) {
   CBase::serialise(stream);
   m_body.serialise(stream);
   m_overlay.serialise(stream);
-  i32 status = 0;
-  if ((status = CQXFStateStream::serialiseInt32(stream, &m_kind, 1, 1)) != 0 ||
-      (status = CQXFStateStream::serialiseInt16(stream, &m_hunger, 1, 1)) != 0 ||
-      (status = CQXFStateStream::serialiseInt32(stream, &m_state, 1, 1)) != 0 ||
-      (status = CQXFStateStream::serialiseInt32(stream, &m_moveMode, 1, 1)) != 0 ||
-      (status = CQXFStateStream::serialiseInt16(stream, &m_behaviourTimer, 1, 1)) != 0 ||
-      (status = CQXFStateStream::serialiseInt8(stream, &m_speedClass, 1, 1)) != 0 ||
-      (status = CQXFStateStream::serialiseInt16(stream, &m_startleCooldown, 1, 1)) != 0 ||
-      (status = CQXFStateStream::serialiseInt8(stream, &m_dropIn, 1, 1)) != 0) {
-    return QXFReport(*this, status);
-  }
-  return 0;
+  return AppRecord(stream, *this, "app_object_fish")
+      .field(m_kind)
+      .field(m_hunger)
+      .field(m_state)
+      .field(m_moveMode)
+      .field(m_behaviourTimer)
+      .field(m_speedClass)
+      .field(m_startleCooldown)
+      .field(m_dropIn)
+      .status();
 }

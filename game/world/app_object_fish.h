@@ -69,6 +69,10 @@ class CFish : public CBase {
   virtual bool isStarving();
   virtual i16 getSeekInterval();
   virtual i16 getWanderInterval();
+  // What the tank's searches filter a kind by: a guppy's stage, a pet's id, an alien's type.
+  virtual u32 getKindValue();
+  // Whether this is the shape-changing pet.
+  virtual bool isPresto();
 
   void initFish(u32 kind, u8 dropIn);
   void placeRandomly();

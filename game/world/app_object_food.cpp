@@ -1,6 +1,5 @@
 #include "game/world/app_object_food.h"
 
-#include "framework/qxf_error.h"
 #include "framework/qxf_state_stream.h"
 #include "game/screens/app_application.h"
 #include "game/world/app_object_decoration.h"
@@ -87,12 +86,12 @@ void CFood::update() {
       if (m_animation.getAlpha() < 1) m_remove = 1;
     }
   }
-  const bool frameChanged = m_animation.update(m_application) != 0;
+  const bool frameChanged = m_animation.update(*m_application) != 0;
   const i16 newX = m_application->toScreenX(m_x);
   const i16 newY = m_application->toScreenY(m_y);
   if (frameChanged || newX != oldX || newY != oldY) {
-    m_animation.invalidate(m_application, oldX, oldY);
-    m_animation.invalidate(m_application, newX, newY);
+    m_animation.invalidate(*m_application, oldX, oldY);
+    m_animation.invalidate(*m_application, newX, newY);
   }
 }
 
@@ -104,7 +103,7 @@ void CFood::burst() {
 
 void CFood::draw(i32 layer) {
   if (layer != m_layer) return;
-  m_animation.draw(m_application, m_application->toScreenX(m_x), m_application->toScreenY(m_y));
+  m_animation.draw(*m_application, m_application->toScreenX(m_x), m_application->toScreenY(m_y));
 }
 
 void CFood::invalidate(i16 x, i16 y) {
@@ -122,14 +121,14 @@ bool CFood::isInRedrawArea() {
 
 void CFood::setAnimState(i32) {}
 
-i16 CFood::getWidth() { return m_animation.getWidth(m_application); }
+i16 CFood::getWidth() { return m_animation.getWidth(*m_application); }
 
-i16 CFood::getHeight() { return m_animation.getHeight(m_application); }
+i16 CFood::getHeight() { return m_animation.getHeight(*m_application); }
 
 void CFood::getEatValue(i16& foodValue, i32& capLevel, i16& growth) {
   switch (m_kind) {
     case FOOD_QUALITY_1:
-      foodValue = m_tank->getTankIndex() == 0 && m_tank->getLevel() == 1 ? 1750 : 1250;
+      foodValue = m_tank->tankIndex == 0 && m_tank->level == 1 ? 1750 : 1250;
       capLevel = 2;
       growth = 1;
       break;
@@ -154,16 +153,14 @@ void CFood::getEatValue(i16& foodValue, i32& capLevel, i16& growth) {
 }
 
 i32 CFood::serialise(CQXFStateStream& stream) {
-  if (stream.mode == QXF_STREAM_READ_DB || stream.mode == QXF_STREAM_READ_MEMORY) {
+  if (AppStreamReads(stream)) {
     CFood::reset();
     m_animation.setParent(this);
   }
   CBase::serialise(stream);
   m_animation.serialise(stream);
-  i32 status = 0;
-  if ((status = CQXFStateStream::serialiseInt32(stream, &m_kind, 1, 1)) != 0 ||
-      (status = CQXFStateStream::serialiseInt8(stream, &m_thrown, 1, 1)) != 0) {
-    return QXFReport(*this, status);
-  }
-  return 0;
+  return AppRecord(stream, *this, "app_object_food")
+      .field(m_kind)
+      .field(m_thrown)
+      .status();
 }

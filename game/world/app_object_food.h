@@ -35,8 +35,8 @@ class CFood : public CBase {
   void initThrown(i32 x, i32 y, u8 rightward);
   void burst();
 
-  u32 getKind() const { return m_kind; }
-  u8 isThrown() const { return m_thrown; }
+  u32 getFoodKind() const { return m_kind; }
+  bool isThrown() const { return m_thrown != 0; }
   CAnimFrames& animation() { return m_animation; }
 
  private:

@@ -1,6 +1,5 @@
 #include "game/world/app_object_guppy.h"
 
-#include "framework/qxf_error.h"
 #include "framework/qxf_state_stream.h"
 #include "game/screens/app_application.h"
 #include "game/world/app_object_coin.h"
@@ -70,7 +69,7 @@ void CGuppy::init(u32 stage, u8 dropIn, i32 x, i32 y) {
   if (y != -1) m_y = y;
 }
 
-bool CGuppy::onFirstLevel() const { return m_tank->getTankIndex() == 0 && m_tank->getLevel() == 0; }
+bool CGuppy::onFirstLevel() const { return m_tank->tankIndex == 0 && m_tank->level == 0; }
 
 i16 CGuppy::getHungerThreshold(i32 level) { return level >= 0 && level <= 5 ? HUNGER_THRESHOLD[level] : 0; }
 
@@ -88,9 +87,11 @@ i32 CGuppy::getHungerState() {
 
 bool CGuppy::isStarving() { return m_hunger < 1 && (!onFirstLevel() || m_hunger < FIRST_LEVEL_LAST_HUNGER); }
 
+u32 CGuppy::getKindValue() { return m_stage; }
+
 bool CGuppy::wantsGuppyShelter() {
   return (m_stage == GUPPY_SMALL || m_stage == GUPPY_MEDIUM) && getHungerState() != 5 &&
-         m_tank->getAlienCount() > 0 && m_tank->getPetCount(PET_GUPPY_SHELTER) > 0;
+         m_tank->alienCount > 0 && m_tank->petCount512 > 0;
 }
 
 void CGuppy::setHidden(CBase* pet, u8 hidden) {
@@ -124,7 +125,7 @@ void CGuppy::setAnimState(i32 state) {
   m_body.setAnim(ANIM_ROW[state - 1][stage]);
   m_body.setFrameTime(frameTime);
   m_body.setMirror(m_vx > 0 ? 1 : 0);
-  m_body.invalidate(m_application, m_application->toScreenX(m_x), m_application->toScreenY(m_y));
+  m_body.invalidate(*m_application, m_application->toScreenX(m_x), m_application->toScreenY(m_y));
   if (m_stage == GUPPY_POTION) m_body.setAlpha(189);
 }
 
@@ -134,7 +135,7 @@ void CGuppy::update() {
   const i32 startLevel = getHungerState();
   const i16 startHunger = m_hunger;
   const i16 dt = static_cast<i16>(m_application->getClock()->frameDelta(1, 20));
-  const bool alienAttack = m_tank->getAlienCount() > 0;
+  const bool alienAttack = m_tank->alienCount > 0;
 
   if (!alienAttack && !isStarving()) m_hunger = static_cast<i16>(m_hunger - dt);
   const i32 level = getHungerState();
@@ -178,7 +179,7 @@ void CGuppy::update() {
 
   if (m_stage != GUPPY_SMALL && !alienAttack && level != 5) {
     m_dropTimer = static_cast<i16>(m_dropTimer + dt);
-    if (m_dropTimer > m_dropInterval || (m_dropTimer > 88 && m_tank->getCoinBoost() > 0)) dropCoin();
+    if (m_dropTimer > m_dropInterval || (m_dropTimer > 88 && m_tank->coinBoost > 0)) dropCoin();
   }
 }
 
@@ -197,10 +198,10 @@ void CGuppy::dropCoin() {
 CBase* CGuppy::findTarget(i32 x, i32 y) {
   const i16 sx = m_application->toScreenX(x);
   const i16 sy = m_application->toScreenY(y);
-  if (wantsGuppyShelter() && m_tank->getPetCount(PET_GUPPY_SHELTER) > 0) {
+  if (wantsGuppyShelter() && m_tank->petCount512 > 0) {
     return m_tank->findObject(OBJECT_CREATURE, CREATURE_PET, 0, PET_GUPPY_SHELTER, 0, 0, 0, 0, -1, -1);
   }
-  if (wantsShelter() && m_tank->getPetCount(PET_SHELTER) > 0) {
+  if (wantsShelter() && m_tank->petCount4096 > 0) {
     return m_tank->findObject(OBJECT_CREATURE, CREATURE_PET, 0, PET_SHELTER, 0, 0, 0, 0, -1, -1);
   }
   constexpr u32 PELLETS = FOOD_QUALITY_1 | FOOD_QUALITY_2 | FOOD_QUALITY_3 | FOOD_POTION;
@@ -216,7 +217,7 @@ void CGuppy::eat(CBase* target) {
     if (creature->getCreatureKind() == CREATURE_PET && creature->getPetId() == PET_GUPPY_SHELTER &&
         wantsGuppyShelter()) {
       m_hidden = 1;
-      m_linkId = creature->getObjectId();
+      m_linkId = creature->getId();
     }
     return;
   }
@@ -224,7 +225,7 @@ void CGuppy::eat(CBase* target) {
   i32 capLevel = 0;
   i16 growth = 0;
   target->getEatValue(foodValue, capLevel, growth);
-  AppPlaySound(m_application, 4021, m_x);
+  AppPlaySound(m_application, 4021, AppPanFromPosition(m_application, m_x));
   const i32 fed = m_hunger + foodValue;
   const i16 cap = getHungerThreshold(capLevel);
   m_hunger = static_cast<i16>(fed > cap ? cap : fed);
@@ -234,13 +235,13 @@ void CGuppy::eat(CBase* target) {
 
   if (target->getCategory() == OBJECT_FOOD) {
     CFood* pellet = static_cast<CFood*>(target);
-    const u32 kind = pellet->getKind();
+    const u32 kind = pellet->getFoodKind();
     if (kind == FOOD_POTION) {
       if (m_stage == GUPPY_LARGE) {
         m_stage = GUPPY_POTION;
       } else if (m_stage == GUPPY_SMALL || m_stage == GUPPY_MEDIUM) {
         die(true);
-        if (m_tank->getTankIndex() == 1 && m_tank->getLevel() == 0) m_tank->fireEvent(16);
+        if (m_tank->tankIndex == 1 && m_tank->level == 0) m_tank->fireEvent(16);
         pellet->burst();
         setAnimState(FISH_STATE_DEAD);
         return;
@@ -249,7 +250,7 @@ void CGuppy::eat(CBase* target) {
                m_state != FISH_STATE_DEAD) {
       m_growth = static_cast<i8>(m_growth + growth);
       if (m_growth >= m_growthThreshold) {
-        AppPlaySound(m_application, 4011, m_x);
+        AppPlaySound(m_application, 4011, AppPanFromPosition(m_application, m_x));
         m_growth = 0;
         if (m_stage == GUPPY_SMALL) {
           m_stage = GUPPY_MEDIUM;
@@ -263,7 +264,7 @@ void CGuppy::eat(CBase* target) {
         }
       }
     }
-  } else if (static_cast<CCoin*>(target)->getKind() == COIN_PET_MAKER) {
+  } else if (static_cast<CCoin*>(target)->getCoinKind() == COIN_PET_MAKER) {
     die(false);
     m_remove = 1;
     m_tank->spawnPet(PET_FROM_GUPPY, m_x, m_y, 0);
@@ -273,8 +274,8 @@ void CGuppy::eat(CBase* target) {
 
 void CGuppy::die(bool withSound) {
   m_hunger = onFirstLevel() ? FIRST_LEVEL_LAST_HUNGER : 0;
-  if (withSound) AppPlaySound(m_application, 4006, m_x);
-  m_tank->adjustFishCount(-1);
+  if (withSound) AppPlaySound(m_application, 4006, AppPanFromPosition(m_application, m_x));
+  --m_tank->fishCount;
   m_vx = m_ax = m_targetVx = 0;
   m_ay = 32;
   m_targetVy = 800;
@@ -283,16 +284,14 @@ void CGuppy::die(bool withSound) {
 }
 
 i32 CGuppy::serialise(CQXFStateStream& stream) {
-  if (stream.mode == QXF_STREAM_READ_DB || stream.mode == QXF_STREAM_READ_MEMORY) CGuppy::reset();
+  if (AppStreamReads(stream)) CGuppy::reset();
   CFish::serialise(stream);
-  i32 status = 0;
-  if ((status = CQXFStateStream::serialiseInt32(stream, &m_stage, 1, 1)) != 0 ||
-      (status = CQXFStateStream::serialiseInt8(stream, &m_growth, 1, 1)) != 0 ||
-      (status = CQXFStateStream::serialiseInt8(stream, &m_growthThreshold, 1, 1)) != 0 ||
-      (status = CQXFStateStream::serialiseInt16(stream, &m_dropInterval, 1, 1)) != 0 ||
-      (status = CQXFStateStream::serialiseInt16(stream, &m_dropTimer, 1, 1)) != 0 ||
-      (status = CQXFStateStream::serialiseInt8(stream, &m_hidden, 1, 1)) != 0) {
-    return QXFReport(*this, status);
-  }
-  return 0;
+  return AppRecord(stream, *this, "app_object_guppy")
+      .field(m_stage)
+      .field(m_growth)
+      .field(m_growthThreshold)
+      .field(m_dropInterval)
+      .field(m_dropTimer)
+      .field(m_hidden)
+      .status();
 }

@@ -32,6 +32,7 @@ class CGuppy : public CFish {
   i32 getHungerState() override;
   CBase* findTarget(i32 x, i32 y) override;
   bool isStarving() override;
+  u32 getKindValue() override;
 
   void init(u32 stage, u8 dropIn, i32 x, i32 y);
   void setHidden(CBase* pet, u8 hidden);
@@ -39,7 +40,7 @@ class CGuppy : public CFish {
   u32 getStage() const { return m_stage; }
   i8 getGrowth() const { return m_growth; }
   void setGrowth(i8 growth) { m_growth = growth; }
-  u8 isHidden() const { return m_hidden; }
+  bool isHidden() const { return m_hidden != 0; }
 
  private:
   // The first level of the game keeps a starving guppy alive longer and teaches with it.

@@ -1,6 +1,5 @@
 #include "game/world/app_object_hud.h"
 
-#include "framework/qxf_error.h"
 #include "framework/qxf_font_manager.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_resource.h"
@@ -43,10 +42,6 @@ constexpr i32 EGG_PRICE[5][7] = {
 
 constexpr i16 INFLATION_PERIOD[4] = {375, 375, 438, 500};
 
-bool Reading(const CQXFStateStream& stream) {
-  return stream.mode == QXF_STREAM_READ_DB || stream.mode == QXF_STREAM_READ_MEMORY;
-}
-
 }  // namespace
 
 CHud::CHud() {
@@ -87,15 +82,15 @@ void CHud::setup(i32 tank, i32 level, u32 mode) {
     m_buttons[i].setLocked(1);
   }
   if (tank >= 0 && tank <= 4) {
-    const i32 adventureLevel = mode == GAME_MODE_ADVENTURE ? level : -1;
+    const i32 adventureLevel = mode == TANK_MODE_ADVENTURE ? level : -1;
     for (i32 i = 0; i < 6; ++i) {
       m_buttons[i].configure(SHOP[tank][i].kind, SHOP[tank][i].price, static_cast<i16>(i + 1));
     }
     i32 column = -1;
-    if (mode == GAME_MODE_ADVENTURE) column = adventureLevel >= 0 && adventureLevel <= 4 ? adventureLevel : -1;
-    if (mode == GAME_MODE_TIME_TRIAL) column = 5;
-    if (mode == GAME_MODE_CHALLENGE) column = 6;
-    if (mode == GAME_MODE_SANDBOX && tank == 4) column = 0;
+    if (mode == TANK_MODE_ADVENTURE) column = adventureLevel >= 0 && adventureLevel <= 4 ? adventureLevel : -1;
+    if (mode == TANK_MODE_TIME_TRIAL) column = 5;
+    if (mode == TANK_MODE_CHALLENGE) column = 6;
+    if (mode == TANK_MODE_SANDBOX && tank == 4) column = 0;
     if (column >= 0) m_buttons[6].configure(HUD_EGG, EGG_PRICE[tank][column], 7);
     if (tank == 4) {
       for (i32 i = 0; i < 6; ++i) m_buttons[i].setLocked(1);
@@ -114,7 +109,7 @@ void CHud::setup(i32 tank, i32 level, u32 mode) {
 
 void CHud::update(i16 dt) {
   CAppGameForm* form = AppFindGameForm(m_application);
-  if (form != nullptr && form->getGameMode() == GAME_MODE_CHALLENGE) {
+  if (form != nullptr && form->getGameMode() == TANK_MODE_CHALLENGE) {
     m_inflationCountdown = static_cast<i16>(m_inflationCountdown - dt);
     if (m_inflationCountdown < 0) {
       startInflationTimer();
@@ -261,19 +256,19 @@ void CHud::restorePrices() {
 }
 
 i32 CHud::serialise(CQXFStateStream& stream) {
-  if (Reading(stream)) reset();
-  i32 status = 0;
-  if ((status = CQXFStateStream::serialiseInt16(stream, &m_selection, 1, 1)) != 0 ||
-      (status = CQXFStateStream::serialiseInt16(stream, &m_inflationCountdown, 1, 1)) != 0 ||
-      (status = CQXFStateStream::serialiseInt32(stream, &m_showAllCountdown, 1, 1)) != 0) {
-    return QXFReport(*this, status);
-  }
+  const bool reading = AppStreamReads(stream);
+  if (reading) reset();
+  const i32 status = AppRecord(stream, *this, "app_object_hud")
+                         .field(m_selection)
+                         .field(m_inflationCountdown)
+                         .field(m_showAllCountdown)
+                         .status();
+  if (status != 0) return status;
   for (i32 i = 0; i < HUD_SLOTS; ++i) {
-    if (Reading(stream)) m_buttons[i].setParent(this);
-    if ((status = m_buttons[i].serialise(stream)) != 0) return status;
-    if (Reading(stream) && m_application != nullptr) {
-      m_buttons[i].setPosition(LayoutTable[261 - (i + 1)], LayoutTable[253]);
-    }
+    if (reading) m_buttons[i].setParent(this);
+    const i32 buttonStatus = m_buttons[i].serialise(stream);
+    if (buttonStatus != 0) return buttonStatus;
+    if (reading && m_application != nullptr) m_buttons[i].setPosition(LayoutTable[260 - i], LayoutTable[253]);
   }
   return 0;
 }

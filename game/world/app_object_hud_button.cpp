@@ -1,6 +1,5 @@
 #include "game/world/app_object_hud_button.h"
 
-#include "framework/qxf_error.h"
 #include "framework/qxf_font_manager.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_state_stream.h"
@@ -16,10 +15,6 @@ constexpr u16 BLOB_HUD_EMPTY = 2207;
 constexpr u16 PRICE_FONT = 274;
 constexpr u16 DIGIT_FONT = 200;
 constexpr i32 ANIM_POP = 91;
-
-bool Reading(const CQXFStateStream& stream) {
-  return stream.mode == QXF_STREAM_READ_DB || stream.mode == QXF_STREAM_READ_MEMORY;
-}
 
 }  // namespace
 
@@ -133,19 +128,19 @@ void CHudButton::setIcon() {
     case HUD_BEETLEMUNCHER: m_icon.setAnim(96); break;
     case HUD_ULTRAVORE: m_icon.setAnim(97); break;
     case HUD_BREEDER: m_icon.setAnim(98); break;
-    case HUD_FOOD_QUALITY: still(m_tank->getFoodQuality() == 1 ? 2211 : 2212); break;
-    case HUD_WEAPON: still(2235 + m_tank->getWeapon()); break;
+    case HUD_FOOD_QUALITY: still(m_tank->foodQuality == 1 ? 2211 : 2212); break;
+    case HUD_WEAPON: still(2235 + m_tank->weapon); break;
     case HUD_POTION: still(2213); break;
     case HUD_RANDOM_PET: still(2248); break;
     case HUD_EGG: {
       CAppGameForm* form = AppFindGameForm(m_application);
-      const bool timeTrial = form != nullptr && form->getGameMode() == GAME_MODE_TIME_TRIAL;
-      still(timeTrial ? 2248 : 2245 + m_tank->getEggPieces());
+      const bool timeTrial = form != nullptr && form->getGameMode() == TANK_MODE_TIME_TRIAL;
+      still(timeTrial ? 2248 : 2245 + m_tank->eggPieces);
       break;
     }
     case HUD_FOOD_COUNT: {
       CQXFFontManager* fonts = m_application->getFonts();
-      const QXChar digit = static_cast<QXChar>(u'1' + m_tank->getFoodCount());
+      const QXChar digit = static_cast<QXChar>(u'1' + m_tank->foodCount);
       const u16 glyph = fonts != nullptr ? fonts->glyphIndex(digit, DIGIT_FONT) : QX_NONE;
       if (glyph == QX_NONE) break;
       still(glyph);
@@ -161,9 +156,9 @@ void CHudButton::setIcon() {
 
 void CHudButton::updateIcon() {
   if (m_visible == 0 || m_locked != 0 || m_application == nullptr) return;
-  if (m_icon.update(m_application) == 0) return;
+  if (m_icon.update(*m_application) == 0) return;
   if (m_icon.isFinished()) setIcon();
-  m_icon.invalidate(m_application, m_application->toScreenX(m_x), m_application->toScreenY(m_y));
+  m_icon.invalidate(*m_application, m_application->toScreenX(m_x), m_application->toScreenY(m_y));
 }
 
 void CHudButton::draw() {
@@ -177,7 +172,7 @@ void CHudButton::draw() {
     return;
   }
   graphics->drawBlob(m_pressed != 0 ? BLOB_HUD_FRAME_PRESSED : BLOB_HUD_FRAME, x, y, 0, 255);
-  m_icon.draw(m_application, static_cast<i16>(x + m_application->toScreenX(m_iconOffsetX)),
+  m_icon.draw(*m_application, static_cast<i16>(x + m_application->toScreenX(m_iconOffsetX)),
               static_cast<i16>(y + m_application->toScreenY(m_iconOffsetY)));
   if (CQXFFontManager* fonts = m_application->getFonts()) {
     fonts->drawText(m_priceText, static_cast<i16>(x + LayoutTable[248]), static_cast<i16>(y + LayoutTable[247]),
@@ -186,14 +181,14 @@ void CHudButton::draw() {
 }
 
 bool CHudButton::canPay() {
-  if (m_tank->getCash().getValue() >= m_price) return true;
+  if (m_tank->cash().getValue() >= m_price) return true;
   m_tank->notEnoughMoney();
   return false;
 }
 
 void CHudButton::pay() {
-  m_tank->setCash(m_tank->getCash().getValue() - m_price);
-  AppPlaySound(m_application, 4003, m_x);
+  m_tank->setCash(m_tank->cash().getValue() - m_price);
+  AppPlaySound(m_application, 4003, AppPanFromPosition(m_application, m_x));
 }
 
 void CHudButton::hideAndLock() {
@@ -221,23 +216,23 @@ void CHudButton::press() {
       }
       break;
     case HUD_FOOD_QUALITY:
-      if (m_tank->getFoodQuality() < 4 && canPay()) {
+      if (m_tank->foodQuality < 4 && canPay()) {
         pay();
-        if (m_tank->getFoodQuality() == 1) {
-          m_tank->setFoodQuality(2);
+        if (m_tank->foodQuality == 1) {
+          m_tank->foodQuality = 2;
           setIcon();
         } else {
-          m_tank->setFoodQuality(4);
+          m_tank->foodQuality = 4;
           hideAndLock();
         }
         m_tank->fireEvent(25);
       }
       break;
     case HUD_FOOD_COUNT:
-      if (m_tank->getFoodCount() < 9 && canPay()) {
+      if (m_tank->foodCount < 9 && canPay()) {
         pay();
-        m_tank->setFoodCount(static_cast<i16>(m_tank->getFoodCount() + 1));
-        if (m_tank->getFoodCount() >= 9) {
+        m_tank->foodCount = static_cast<i16>(m_tank->foodCount + 1);
+        if (m_tank->foodCount >= 9) {
           hideAndLock();
           m_tank->fireEvent(10);
         } else {
@@ -246,10 +241,10 @@ void CHudButton::press() {
       }
       break;
     case HUD_WEAPON:
-      if (m_tank->getWeapon() < 10 && canPay()) {
+      if (m_tank->weapon < 10 && canPay()) {
         pay();
-        m_tank->setWeapon(static_cast<i16>(m_tank->getWeapon() + 1));
-        if (m_tank->getWeapon() >= 10) {
+        m_tank->weapon = static_cast<i16>(m_tank->weapon + 1);
+        if (m_tank->weapon >= 10) {
           m_tank->fireEvent(7);
           hideAndLock();
         } else {
@@ -258,12 +253,12 @@ void CHudButton::press() {
       }
       break;
     case HUD_EGG:
-      if (mode == GAME_MODE_SANDBOX) {
+      if (mode == TANK_MODE_SANDBOX) {
         static_cast<CAppApplication*>(m_application)->saveGameAndQuitToTitle();
-      } else if (mode != GAME_MODE_TIME_TRIAL && canPay()) {
-        m_tank->setEggPieces(static_cast<i16>(m_tank->getEggPieces() + 1));
+      } else if (mode != TANK_MODE_TIME_TRIAL && canPay()) {
+        m_tank->eggPieces = static_cast<i16>(m_tank->eggPieces + 1);
         pay();
-        if (m_tank->getEggPieces() < 3) {
+        if (m_tank->eggPieces < 3) {
           m_tank->restoreHudPrices();
           m_tank->fireEvent(8);
           setIcon();
@@ -274,8 +269,8 @@ void CHudButton::press() {
       }
       break;
     case HUD_POTION:
-      if (m_tank->getPotion() == 0 && canPay()) {
-        m_tank->setPotion(1);
+      if (m_tank->potion == 0 && canPay()) {
+        m_tank->potion = 1;
         pay();
         m_tank->fireEvent(11);
       }
@@ -287,25 +282,25 @@ void CHudButton::press() {
 }
 
 i32 CHudButton::serialise(CQXFStateStream& stream) {
-  if (Reading(stream)) {
+  const bool reading = AppStreamReads(stream);
+  if (reading) {
     reset();
-    lookUp();
     m_icon.setParent(this);
   }
-  i32 status = 0;
-  if ((status = CQXFStateStream::serialiseInt32(stream, &m_kind, 1, 1)) != 0 ||
-      (status = CQXFStateStream::serialiseInt8(stream, &m_visible, 1, 1)) != 0 ||
-      (status = m_icon.serialise(stream)) != 0 ||
-      (status = CQXFStateStream::serialiseInt8(stream, &m_pressed, 1, 1)) != 0 ||
-      (status = CQXFStateStream::serialiseInt8(stream, &m_locked, 1, 1)) != 0 ||
-      (status = CQXFStateStream::serialiseInt32(stream, &m_price, 1, 1)) != 0 ||
-      (status = CQXFStateStream::serialiseInt32(stream, &m_basePrice, 1, 1)) != 0 ||
-      (status = CQXFStateStream::serialiseInt16(stream, &m_slot, 1, 1)) != 0 ||
-      (status = CQXFStateStream::serialiseInt32(stream, &m_iconOffsetX, 1, 1)) != 0 ||
-      (status = CQXFStateStream::serialiseInt32(stream, &m_iconOffsetY, 1, 1)) != 0) {
-    return QXFReport(*this, status);
-  }
-  if (Reading(stream) && m_application != nullptr) {
+  const i32 status = AppRecord(stream, *this, "app_object_hudbutton_serialise")
+                         .field(m_kind)
+                         .field(m_visible)
+                         .part(m_icon.serialise(stream))
+                         .field(m_pressed)
+                         .field(m_locked)
+                         .field(m_price)
+                         .field(m_basePrice)
+                         .field(m_slot)
+                         .field(m_iconOffsetX)
+                         .field(m_iconOffsetY)
+                         .status();
+  if (status != 0) return status;
+  if (reading && m_application != nullptr) {
     m_x = m_slot >= 1 && m_slot <= 7 ? m_application->toWorldX(LayoutTable[261 - m_slot]) : 0;
     m_y = m_application->toWorldY(LayoutTable[253]);
     setPrice(m_price);

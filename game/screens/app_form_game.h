@@ -1,0 +1,87 @@
+// The in-game screen: owns the tank, its decorations and the keypad cursor grid, steps and draws them
+// while it is the active form, passes the stylus and keys on, and saves the running game together with
+// the level-end screens open above it.
+#pragma once
+
+#include "framework/qxf_form.h"
+
+class CDecorationManager;
+class CKeyGrid;
+class CQXFApplication;
+class CQXFControls;
+class CAppUserForm;
+class CTank;
+
+constexpr u16 APP_FORM_GAME_ID = 1010;
+constexpr u16 APP_FORM_EGG = 1232;
+constexpr u16 APP_FORM_BONUS = 1410;
+constexpr u16 APP_FORM_STATS = 1350;
+constexpr u16 APP_FORM_PET_CHOICE = 1250;
+constexpr u16 APP_FORM_STORIES = 1500;
+
+// The overlay flags: which level-end screens lie open above the game form.
+enum GameOverlay : u16 {
+  GAME_OVERLAY_EGG = 0x1,
+  GAME_OVERLAY_BONUS = 0x10,
+  GAME_OVERLAY_STATS = 0x100,
+  GAME_OVERLAY_PET_CHOICE = 0x1000,
+};
+
+class CAppGameForm : public CQXFForm {
+ public:
+  CAppGameForm();
+  ~CAppGameForm() override;
+  static CQXFObject* createInstance();
+
+  i32 serialise(CQXFStateStream& stream) override;
+  i32 loadFromResource(u16 formId, u32 parameter) override;
+  i32 onAppActivate(i32 flag) override;
+  i32 handleKey(u16 key, u16 data, u8 navigation) override;
+  i32 onCommand(const ControlEvent& event) override;
+  i32 onKey(const KeyEvent& event) override;
+  i32 onPen(const PenEvent& event) override;
+  i32 onEvent(const FormEvent& event) override;
+  i32 onMenu(const MenuEvent& event) override;
+  i32 onUpdate() override;
+  i32 drawBackground() override;
+  i32 drawForeground() override;
+
+  void setModeIndex(u8 index) { m_modeIndex = index; }
+  u8 getModeIndex() const { return m_modeIndex; }
+  void markPetEaten(u32 petBit) { m_eatenPets |= petBit; }
+  u32 getEatenPets() const { return m_eatenPets; }
+  i32 countSurvivingPets() const;
+  void quitToTitle(bool awardStories);
+  void awardStoryUnlocks();
+
+  u32 getGameMode() const { return m_gameMode; }
+  void setGameMode(u32 mode) { m_gameMode = mode; }
+  u16 getOverlayFlags() const { return m_overlayFlags; }
+  CTank* getTank() const { return m_tank; }
+  CDecorationManager* getDecorations() const { return m_decorations; }
+  CKeyGrid* getKeyGrid() const { return m_keyGrid; }
+
+ private:
+  // The overlay flags of the level-end screens open now, remembering each one.
+  u16 findOpenOverlays();
+  void restartAmbientCountdown();
+
+  CQXFControls* m_controls = nullptr;
+  CAppUserForm* m_userForm = nullptr;
+  i16 m_ambientCountdown = 0;
+  u32 m_gameMode = 0;
+  u8 m_modeIndex = 0;
+  u32 m_eatenPets = 0;
+  u16 m_overlayFlags = 0;
+  CKeyGrid* m_keyGrid = nullptr;
+  CTank* m_tank = nullptr;
+  CDecorationManager* m_decorations = nullptr;
+  // The level-end screens found open (writing) or pushed (reading), bonus, stats, pet choice, egg.
+  CQXFForm* m_overlays[4] = {};
+};
+
+// The open in-game screen, or null.
+CAppGameForm* AppFindGameForm(const CQXFApplication* application);
+// A new screen that the game opens above or in place of the in-game screen, by form id: the title, the
+// pause screen, the level-end screens and the stories; null when it cannot be made.
+CQXFForm* AppNewScreen(u16 formId);
