@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "framework/qxf_form_handler.h"
 #include "framework/qxf_audio.h"
 #include "framework/qxf_error.h"
 #include "framework/qxf_font_manager.h"

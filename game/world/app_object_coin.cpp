@@ -1,5 +1,7 @@
 #include "game/world/app_object_coin.h"
 
+#include "framework/qxf_ui_metrics.h"
+#include "framework/qxf_graphics.h"
 #include "framework/qxf_state_stream.h"
 #include "game/screens/app_application.h"
 #include "game/screens/app_form_game.h"

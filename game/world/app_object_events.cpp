@@ -1,5 +1,6 @@
 #include "game/world/app_object_events.h"
 
+#include "framework/qxf_form_handler.h"
 #include "framework/qxf_font_manager.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_resource.h"
@@ -29,7 +30,7 @@ struct Situation {
   i32 level;
   i32 completed;
   bool keypad;
-  u32 mode;
+  i32 mode;
   // A tip that mentions the stylus has a text of its own for the keypad.
   u16 pick(u16 keypadText, u16 stylusText) const { return keypad ? keypadText : stylusText; }
   bool at(i32 t, i32 l) const { return tank == t && level == l; }
@@ -115,11 +116,10 @@ void CEvents::alert(u16 title, u16 text) {
 
 void CEvents::fire(i32 id) {
   if (id < 0 || id >= EVENT_COUNT || m_application == nullptr || m_tank == nullptr) return;
-  CAppGameForm* game = AppFindGameForm(m_application);
-  CAppUserForm* user = AppFindUserForm(m_application);
-  if (game == nullptr || user == nullptr) return;
-  const Situation s{m_tank->tankIndex, m_tank->level, user->getCompletedGames(),
-                    user->isKeypadCursorOn(), game->getGameMode()};
+  auto* application = static_cast<CAppApplication*>(m_application);
+  if (AppFindGameForm(application) == nullptr || application->findForm(APP_FORM_USER) == nullptr) return;
+  const Situation s{m_tank->tankIndex, m_tank->level, m_tank->gamesCompleted(), m_tank->keypadCursorOn(),
+                    m_tank->gameMode()};
 
   switch (id) {
     case 12:
@@ -317,13 +317,11 @@ void CEvents::fire(i32 id) {
 }
 
 void CEvents::showLevelStartButtons() {
-  const CAppGameForm* game = AppFindGameForm(m_application);
-  const CAppUserForm* user = AppFindUserForm(m_application);
-  if (game == nullptr || user == nullptr || m_tank == nullptr) return;
+  if (m_tank == nullptr) return;
   const i32 t = m_tank->tankIndex;
   const i32 l = m_tank->level;
-  const bool keypad = user->isKeypadCursorOn();
-  if (game->getGameMode() == TANK_MODE_TIME_TRIAL) m_tank->showHudButtonKind(HUD_EGG);
+  const bool keypad = m_tank->keypadCursorOn();
+  if (m_tank->gameMode() == TANK_MODE_TIME_TRIAL) m_tank->showHudButtonKind(HUD_EGG);
   auto show = [this](std::initializer_list<i32> kinds) {
     for (i32 kind : kinds) m_tank->showHudButtonKind(kind);
   };
@@ -341,7 +339,7 @@ void CEvents::showLevelStartButtons() {
     case 3: show({HUD_FOOD_QUALITY, HUD_FOOD_COUNT, HUD_CARNIVORE}); break;
     default: break;
   }
-  if (t == 0 && l == 0 && user->getCompletedGames() == 0) {
+  if (t == 0 && l == 0 && m_tank->gamesCompleted() == 0) {
     showMessage(2727, 0);
     m_tank->showTooltip(HUD_EGG, keypad ? 3266 : 2822);
   } else if (t == 0 && l == 1) {

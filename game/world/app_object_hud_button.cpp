@@ -1,5 +1,6 @@
 #include "game/world/app_object_hud_button.h"
 
+#include "framework/qxf_audio.h"
 #include "framework/qxf_font_manager.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_state_stream.h"
@@ -29,7 +30,7 @@ CHudButton::CHudButton(CQXFObject* owner) : CQXFObject(owner) {
 }
 
 void CHudButton::lookUp() {
-  m_application = static_cast<CQXFApplication*>(findAncestor(QXF_TYPE_APPLICATION));
+  m_application = static_cast<CAppApplication*>(findAncestor(QXF_TYPE_APPLICATION));
   m_tank = static_cast<CTank*>(findAncestor(QXF_TYPE_GAME));
 }
 
@@ -254,7 +255,7 @@ void CHudButton::press() {
       break;
     case HUD_EGG:
       if (mode == TANK_MODE_SANDBOX) {
-        static_cast<CAppApplication*>(m_application)->saveGameAndQuitToTitle();
+        m_application->saveGameAndQuitToTitle();
       } else if (mode != TANK_MODE_TIME_TRIAL && canPay()) {
         m_tank->eggPieces = static_cast<i16>(m_tank->eggPieces + 1);
         pay();
@@ -287,11 +288,11 @@ i32 CHudButton::serialise(CQXFStateStream& stream) {
     reset();
     m_icon.setParent(this);
   }
-  const i32 status = AppRecord(stream, *this, "app_object_hudbutton_serialise")
-                         .field(m_kind)
-                         .field(m_visible)
-                         .part(m_icon.serialise(stream))
-                         .field(m_pressed)
+  AppRecord record(stream, *this, "app_object_hudbutton_serialise");
+  if (record.field(m_kind).field(m_visible).status() != 0) return record.status();
+  const i32 iconStatus = m_icon.serialise(stream);
+  if (iconStatus != 0) return iconStatus;
+  const i32 status = record.field(m_pressed)
                          .field(m_locked)
                          .field(m_price)
                          .field(m_basePrice)

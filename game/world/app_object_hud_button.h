@@ -5,7 +5,7 @@
 #include "framework/qxf_events.h"
 #include "game/world/app_object_anim_base.h"
 
-class CQXFApplication;
+class CAppApplication;
 class CTank;
 
 enum HudButtonKind : i32 {
@@ -73,7 +73,7 @@ class CHudButton : public CQXFObject {
   // The creature kinds: pays only when the tank made one.
   void buyCreature(bool made);
 
-  CQXFApplication* m_application = nullptr;
+  CAppApplication* m_application = nullptr;
   CTank* m_tank = nullptr;
   i32 m_x = 0;
   i32 m_y = 0;

@@ -1,5 +1,6 @@
 // The end of a level: the result goes into the profile and the high-score tables and the level-end
 // screens open; they read the earnings and move the tank on to the next level.
+#include "framework/qxf_form_handler.h"
 #include "framework/qxf_error.h"
 #include "framework/qxf_highscores.h"
 #include "game/screens/app_application.h"
