@@ -3,10 +3,26 @@
 #include <iterator>
 #include <new>
 
+#include "framework/qxf_audio.h"
+#include "framework/qxf_controls.h"
+#include "framework/qxf_error.h"
+#include "framework/qxf_form_handler.h"
+#include "framework/qxf_graphics.h"
+#include "framework/qxf_highscores.h"
+#include "framework/qxf_ui.h"
+#include "framework/qxf_utils.h"
 #include "game/screens/app_application_layout.h"
+#include "game/screens/app_application_minimise.h"
+#include "game/screens/app_application_tags.h"
+#include "game/screens/app_fonts.h"
+#include "game/screens/app_load_screen.h"
+#include "game/screens/app_preferences.h"
+#include "base/qx_status.h"
 #include "platform/qx_fullscreen.h"
 #include "platform/qx_plane.h"
 #include "platform/qx_shell.h"
+#include "platform/qx_system.h"
+#include "platform/qx_window.h"
 
 namespace {
 
@@ -18,29 +34,63 @@ constexpr QXFScreenMode kFixedModes[] = {
     {APP_SCREEN_WIDE, 16, 320, 240, QX_MODE_ANY_DEVICE},
 };
 
-struct Scalers {
-  u16 screenType;
-  QXFScaleUpFn upX;
-  QXFScaleDownFn downX;
-  QXFScaleUpFn upY;
-  QXFScaleDownFn downY;
+// Steps the game adds to the load screen: 66 preload groups, the fonts, the high scores, the
+// preferences and the rest of start-up.
+constexpr u16 kStartSteps = 70;
+constexpr u16 kShutdownSteps = 6;
+
+// The sprite sheets, loaded in groups; the load screen advances after each group.
+constexpr u16 kGroupEnd = 0xFFFF;
+constexpr u16 kPreload[] = {
+    79, 94, 95, 96, 97, 98, kGroupEnd, 100, 101, 102, 103, 104, kGroupEnd, 110, 111, 112, 113, kGroupEnd,
+    115, 116, 117, 118, kGroupEnd, 125, 127, 126, 128, kGroupEnd, 9, kGroupEnd, 10, 11, 12, 13, 14, 15,
+    kGroupEnd, 16, kGroupEnd, 17, 18, kGroupEnd, 19, 20, 21, kGroupEnd,
+    22, kGroupEnd, 23, kGroupEnd, 24, kGroupEnd, 25, kGroupEnd, 26, kGroupEnd, 27, kGroupEnd, 28, kGroupEnd,
+    29, kGroupEnd, 30, kGroupEnd, 31, kGroupEnd, 32, kGroupEnd, 33, kGroupEnd, 34, kGroupEnd, 35, kGroupEnd,
+    36, kGroupEnd, 37, kGroupEnd, 38, kGroupEnd, 39, kGroupEnd, 40, kGroupEnd, 41, kGroupEnd, 42, kGroupEnd,
+    43, kGroupEnd, 44, kGroupEnd, 45, kGroupEnd, 46, kGroupEnd, 47, kGroupEnd, 48, kGroupEnd,
+    50, kGroupEnd, 51, kGroupEnd, 52, kGroupEnd, 53, kGroupEnd, 54, kGroupEnd, 55, kGroupEnd, 56, kGroupEnd,
+    57, kGroupEnd, 58, kGroupEnd, 59, kGroupEnd, 60, kGroupEnd,
+    70, kGroupEnd, 73, kGroupEnd, 76, kGroupEnd, 77, kGroupEnd, 78, kGroupEnd, 80, kGroupEnd, 81, kGroupEnd,
+    82, kGroupEnd, 83, kGroupEnd, 90, kGroupEnd, 1, kGroupEnd, 2, kGroupEnd, 3, kGroupEnd, 4, kGroupEnd,
+    0, kGroupEnd, 91, kGroupEnd, 92, kGroupEnd, 93, 129, 71, kGroupEnd,
 };
 
-template <int X, int Y>
-constexpr Scalers MakeScalers(u16 screenType) {
-  return {screenType, QXFScaleUp<X>, QXFScaleDown<X>, QXFScaleUp<Y>, QXFScaleDown<Y>};
+constexpr char kMusicFile[] = "glimmerdrenchmaxima-music.it";
+constexpr i16 kMusicStartOrder = 4;
+constexpr u16 kAlertScreenResolution = 1011;
+constexpr i16 kRefusedWidth = 176;
+constexpr i16 kRefusedHeight = 220;
+
+constexpr u16 kHighscoreTables = 8;
+constexpr u16 kHighscoreEntries = 5;
+constexpr u16 kHighscoreDefaultStrings = 900;
+constexpr i32 kFirstAscendingTable = 4;
+
+constexpr i16 kBusyInterval = 2;
+constexpr i16 kIdleInterval = 10;
+
+constexpr size_t kReportChars = 200;
+
+template <typename Manager>
+void Delete(Manager*& manager) {
+  delete manager;
+  manager = nullptr;
 }
-
-constexpr Scalers kScalers[] = {
-    MakeScalers<117, 94>(65), MakeScalers<86, 86>(67), MakeScalers<86, 64>(68),
-    MakeScalers<64, 86>(69),  MakeScalers<64, 64>(70), MakeScalers<64, 43>(71),
-    MakeScalers<43, 64>(72),  MakeScalers<43, 32>(74), MakeScalers<32, 43>(75),
-};
-constexpr Scalers kDefaultScalers = MakeScalers<128, 128>(0);
 
 }  // namespace
 
-CAppApplication::CAppApplication() : CQXFApplication(nullptr) {}
+CAppApplication::CAppApplication() : CQXFApplication(nullptr) { setType(QXF_TYPE_APPLICATION, this); }
+
+// A start-up that failed half way leaves managers that no shut-down saved: they go unsaved.
+CAppApplication::~CAppApplication() {
+  Delete(m_loadScreen);
+  Delete(m_preferences);
+  Delete(m_highscores);
+  Delete(m_fonts);
+  Delete(m_controls);
+  Delete(m_minimise);
+}
 
 i32 CAppApplication::getScreenModes(const QXFScreenMode** table) {
   if (QXCanRotateScreen()) {
@@ -52,13 +102,175 @@ i32 CAppApplication::getScreenModes(const QXFScreenMode** table) {
 }
 
 std::span<const i16> CAppApplication::selectLayout(u16 screenType) {
-  const Scalers* chosen = &kDefaultScalers;
-  for (const Scalers& entry : kScalers) {
-    if (entry.screenType == screenType) chosen = &entry;
+  setScalers(QXFScaleUp<128>, QXFScaleDown<128>, QXFScaleUp<128>, QXFScaleDown<128>);
+  switch (screenType) {
+    case APP_SCREEN_SQUARE:
+      setScalers(QXFScaleUp<86>, QXFScaleDown<86>, QXFScaleUp<86>, QXFScaleDown<86>);
+      return kAppLayoutSquare;
+    case APP_SCREEN_WIDE:
+      setScalers(QXFScaleUp<64>, QXFScaleDown<64>, QXFScaleUp<86>, QXFScaleDown<86>);
+      return kAppLayoutWide;
+    default:
+      return {};
   }
-  setScalers(chosen->upX, chosen->downX, chosen->upY, chosen->downY);
-  if (screenType == APP_SCREEN_WIDE) return kAppLayoutWide;
-  return kAppLayoutSquare;
+}
+
+void CAppApplication::advanceLoadScreen() {
+  if (m_loadScreen) m_loadScreen->step();
+}
+
+i32 CAppApplication::init() {
+  auto* loadScreen = new (std::nothrow) CAppLoadScreen(this);
+  if (!loadScreen) return QXFReport(*this, QX_ERR_NO_MEMORY);
+  loadScreen->addSteps(kStartSteps);
+  m_loadScreen = loadScreen;
+
+  i32 status = CQXFApplication::init();
+  if (status < 0) return QXFReport(*this, status);
+
+  m_controls = new (std::nothrow) CQXFControls(this);
+  if (!m_controls) return QXFReport(*this, QX_ERR_NO_MEMORY);
+  status = m_controls->init(1, AppSetDefaultKeys);
+  if (status < 0) return QXFReport(*this, status);
+
+  status = preloadGraphics();
+  if (status < 0) return QXFReport(*this, status);
+
+  CQXFGraphics* graphics = getGraphics();
+  if (graphics->deviceWidth() == kRefusedWidth && graphics->deviceHeight() == kRefusedHeight) {
+    QXAlert(kAlertScreenResolution);
+    QXCloseMainWindow();
+  }
+
+  loadMusic();
+
+  auto* fonts = new (std::nothrow) CAppFontManager(this);
+  if (!fonts) return QXFReport(*this, QX_ERR_NO_MEMORY);
+  m_fonts = fonts;
+  status = m_fonts->init(kAppCharSet);
+  if (status < 0) return QXFReport(*this, status);
+  advanceLoadScreen();
+
+  m_minimise = new (std::nothrow) CAppMinimise(this);
+  if (!m_minimise) return QXFReport(*this, QX_ERR_NO_MEMORY);
+
+  m_highscores = new (std::nothrow) CQXFHighscores(this);
+  if (!m_highscores) return QXFReport(*this, QX_ERR_NO_MEMORY);
+  status = m_highscores->init(kHighscoreTables, kHighscoreEntries, kHighscoreDefaultStrings);
+  if (status < 0) return QXFReport(*this, status);
+  for (i32 table = kFirstAscendingTable; table < kHighscoreTables; ++table) m_highscores->setAscending(table);
+  advanceLoadScreen();
+
+  m_preferences = new (std::nothrow) CAppPreferences(this);
+  if (!m_preferences) return QXFReport(*this, QX_ERR_NO_MEMORY);
+  status = m_preferences->load();
+  if (status < 0 && status != QX_ERR_RECORD) return status;
+  const bool loaded = status == QX_OK;
+  advanceLoadScreen();
+
+  restoreUsersAndForms(loaded);
+
+  m_loadScreen->close();
+  Delete(m_loadScreen);
+
+  autoPause(findForm(APP_FORM_GAME) != nullptr);
+  return QX_OK;
+}
+
+i32 CAppApplication::preloadGraphics() {
+  CQXFGraphics* graphics = getGraphics();
+  for (u16 set : kPreload) {
+    if (set == kGroupEnd) {
+      advanceLoadScreen();
+      continue;
+    }
+    // A sheet the pack does not hold yet is left out (the pack's consistency test names it); any other
+    // failure ends start-up.
+    const i32 status = graphics->loadBlobSet(set);
+    if (status < 0 && status != QX_ERR_NOT_FOUND) return status;
+  }
+  return QX_OK;
+}
+
+// The music is a pleasure, not a need: the game goes on without it.
+void CAppApplication::loadMusic() {
+  CQXFAudioManager* audio = getAudio();
+  if (!audio) return;
+  audio->loadImpulseTrackerMusic(QXString(std::begin(kMusicFile), std::end(kMusicFile) - 1));
+  audio->playMusic(kMusicStartOrder);
+}
+
+i32 CAppApplication::shutdown() {
+  Delete(m_loadScreen);
+  auto* loadScreen = new (std::nothrow) CAppLoadScreen(this);
+  if (loadScreen) {
+    loadScreen->addSteps(kShutdownSteps);
+    if (loadScreen->open() != QX_OK) Delete(loadScreen);
+  }
+  m_loadScreen = loadScreen;
+
+  saveCurrentProfile();
+  advanceLoadScreen();
+  if (m_preferences) m_preferences->save();
+  Delete(m_preferences);
+  advanceLoadScreen();
+  if (m_highscores) m_highscores->shutdown();
+  Delete(m_highscores);
+  advanceLoadScreen();
+  if (m_fonts) m_fonts->reset();
+  Delete(m_fonts);
+  advanceLoadScreen();
+  if (m_controls) m_controls->shutdown();
+  Delete(m_controls);
+  Delete(m_minimise);
+  advanceLoadScreen();
+  const i32 status = CQXFApplication::shutdown();
+  Delete(m_loadScreen);
+  return status;
+}
+
+void CAppApplication::beginFrame() {
+  if (m_idleFrames < APP_IDLE_FRAMES) ++m_idleFrames;
+  if (m_idleFrames < APP_IDLE_FRAMES) {
+    setFrameInterval(kBusyInterval, kBusyInterval);
+  } else {
+    setFrameInterval(kIdleInterval, kIdleInterval);
+  }
+}
+
+i32 CAppApplication::runFrameLogic() {
+  if (m_userMessage != APP_USER_MESSAGE_NONE) {
+    showUserMessage();
+    return QX_OK;
+  }
+  switch (m_pendingUserOp) {
+    case APP_USER_OP_SWITCH: return runUserSwitch();
+    case APP_USER_OP_RENAME: return runUserRename();
+    case APP_USER_OP_CREATE: return runUserCreate();
+    default: return QX_OK;
+  }
+}
+
+i32 CAppApplication::registerFactories() {
+  const i32 status = CQXFApplication::registerFactories();
+  if (status < 0) return QXFReport(*this, status);
+  for (const TagFactoryEntry& entry : AppTagFactories()) getTagRegistry().append(entry);
+  return QX_OK;
+}
+
+// Errors are not shown to the player and nothing is logged: the text is made and dropped.
+void CAppApplication::reportError(const char* file, i32 line, i32 status) {
+  QXString name;
+  for (const char* p = file ? file : ""; *p; ++p) name.push_back(static_cast<QXChar>(static_cast<u8>(*p)));
+  QXChar text[kReportChars];
+  QXFSprintf(text, kReportChars, u"File: %s\nLine: %d\nError: %d", name.c_str(), line, status);
+}
+
+CQXFFormHandler* CAppApplication::formHandler() const { return getInput() ? getInput()->formHandler() : nullptr; }
+
+CQXFForm* CAppApplication::findForm(u16 formId) const {
+  CQXFFormHandler* forms = formHandler();
+  return forms ? forms->findForm(formId) : nullptr;
 }
 
 i32 AppFillAppInfo(QXAppInfo& info) {
@@ -76,6 +288,22 @@ i32 AppFillAppInfo(QXAppInfo& info) {
   info.borderColourIndex = QXFindNearestColour(0, 0, 0);
   info.scoreDivisor = 1;
   info.highScoreTableVersion = 1;
+  return 0;
+}
+
+i32 AppSetDefaultKeys(QXControlsManager& manager) {
+  struct Key {
+    u32 control;
+    u32 defaultKey;
+  };
+  constexpr Key kKeys[] = {{QX_BUTTON_UP, 0},    {QX_BUTTON_DOWN, 1},   {QX_BUTTON_LEFT, 7},
+                           {QX_BUTTON_RIGHT, 8}, {QX_BUTTON_ACTION, 6}};
+  for (const Key& key : kKeys) manager.setKey(manager.getDefaultKey(key.defaultKey), key.control);
+  if (manager.deviceKind() == QX_DEVICE_KIND_SMARTPHONE) {
+    constexpr Key kDigits[] = {{QX_BUTTON_UP, '2'},    {QX_BUTTON_DOWN, '8'},  {QX_BUTTON_LEFT, '4'},
+                               {QX_BUTTON_RIGHT, '6'}, {QX_BUTTON_ACTION, '5'}};
+    for (const Key& key : kDigits) manager.setKey(key.defaultKey, key.control);
+  }
   return 0;
 }
 

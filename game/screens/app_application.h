@@ -1,11 +1,19 @@
-// The game's application object and what the platform asks of the game before it starts: the
-// application info record, the application factory and the hook answers.
+// The game's application object: its start-up and shut-down order, the frame-rate throttle, the
+// per-frame user operations, the menu commands and the screen switching that forms and game objects
+// ask of it; and what the platform asks of the game before it starts: the application info record,
+// the application factory, the default keys and the hook answers.
 #pragma once
 
 #include "framework/qxf_application.h"
 #include "framework/qxf_entry.h"
+#include "platform/qx_controls.h"
 
 struct QXAppInfo;
+class CAppAlertForm;
+class CAppPreferences;
+class CQXFForm;
+class CQXFFormHandler;
+class CQXFHighscores;
 
 // String ids of the executable's string table that the application info record names.
 constexpr i16 APP_STRING_TITLE = 7420;
@@ -17,16 +25,139 @@ constexpr i16 APP_STRING_KEY_TEXT_A = 7423;
 constexpr u16 APP_SCREEN_SQUARE = 67;
 constexpr u16 APP_SCREEN_WIDE = 69;
 
+// Form ids the application opens or looks for. The user form's id (1190) is APP_FORM_USER.
+constexpr u16 APP_FORM_TITLE = 1000;
+constexpr u16 APP_FORM_GAME = 1010;
+constexpr u16 APP_FORM_SOUND_SETTINGS = 1040;
+constexpr u16 APP_FORM_CONTROL_SETTINGS = 1060;
+constexpr u16 APP_FORM_LANGUAGE_SETTINGS = 1080;
+constexpr u16 APP_FORM_ABOUT = 1100;
+constexpr u16 APP_FORM_SELECT_USER = 1191;
+constexpr u16 APP_FORM_PET_SELECT = 1250;
+constexpr u16 APP_FORM_TANK_SELECT = 1300;
+constexpr u16 APP_FORM_PAUSED = 1370;
+constexpr u16 APP_FORM_GAME_SETTINGS = 1390;
+constexpr u16 APP_FORM_HELP = 1400;
+constexpr u16 APP_FORM_PRESTO_SELECT = 1550;
+
+// Alert form ids: the id alone decides what an alert's soft keys and buttons do.
+constexpr u16 APP_ALERT_QUIT_GAME = 1050;
+constexpr u16 APP_ALERT_CONTINUE_OR_NEW = 1053;
+constexpr u16 APP_ALERT_LANGUAGE_RESTART = 1090;
+constexpr u16 APP_ALERT_MENU_1 = 1110;
+constexpr u16 APP_ALERT_MENU_2 = 1120;
+constexpr u16 APP_ALERT_RESET_RECORDS = 1130;
+constexpr u16 APP_ALERT_RECORDS_RESET = 1140;
+constexpr u16 APP_ALERT_NO_EXPORT = 1160;
+constexpr u16 APP_ALERT_MESSAGE = 1194;
+constexpr u16 APP_ALERT_FATAL = 1196;
+constexpr u16 APP_ALERT_START_TANK = 1230;
+constexpr u16 APP_ALERT_GAME_OVER = 1235;
+constexpr u16 APP_ALERT_FURTHER_1 = 1380;
+constexpr u16 APP_ALERT_FURTHER_2 = 1381;
+
+// Strings of the general message box that several screens show.
+constexpr u16 APP_STRING_MESSAGE_TITLE = 2235;
+constexpr u16 APP_STRING_SAVED_GAME_LOST = 2248;
+constexpr u16 APP_STRING_OK = 1012;
+
+// The one user operation a user dialog leaves for the next frame.
+enum PendingUserOp : u32 {
+  APP_USER_OP_NONE = 0,
+  APP_USER_OP_SWITCH = 1,
+  APP_USER_OP_RENAME = 2,
+  APP_USER_OP_CREATE = 3,
+};
+
+// The message the next frame shows in alert 1194 (title 2235, button 1012) before anything else.
+enum UserMessageCode : u32 {
+  APP_USER_MESSAGE_NONE = 0,
+  APP_USER_MESSAGE_RENAME_FAILED = 1,
+  APP_USER_MESSAGE_ADD_FAILED = 3,
+  APP_USER_MESSAGE_SWITCH_FAILED = 4,
+  APP_USER_MESSAGE_BAD_NAME = 6,
+  APP_USER_MESSAGE_NAME_TAKEN = 7,
+  APP_USER_MESSAGE_LIST_FULL = 8,
+};
+
+constexpr size_t APP_USER_TARGET_SIZE = 11;
+// Below this many frames since the last activity a frame lasts 2 hundredths of a second, from it on 10.
+constexpr u32 APP_IDLE_FRAMES = 25;
+
 class CAppApplication : public CQXFApplication {
  public:
   CAppApplication();
+  ~CAppApplication() override;
 
   i32 getScreenModes(const QXFScreenMode** table) override;
-  // Installs the screen type's scalers and answers its table; a type without one gets the square table.
+  // Installs the screen type's scalers; a type without a table gets the factor 128 and no table.
   std::span<const i16> selectLayout(u16 screenType) override;
+  void beginFrame() override;
+  i32 runFrameLogic() override;
+  i32 registerFactories() override;
+  i32 init() override;
+  i32 shutdown() override;
+  i32 onMenuCommand(const MenuEvent& event) override;
+  void reportError(const char* file, i32 line, i32 status) override;
+
+  // Screen switching.
+  // Opens a new alert under the id on top of the stack; null when it could not be opened.
+  CAppAlertForm* openAlert(u16 alertId);
+  i32 saveCurrentProfile();
+  // The general message box 1194 with its title, text and button strings; null when it cannot open.
+  CAppAlertForm* showAlert(u16 titleId, u16 textId, u16 buttonId);
+  void openPauseForm();
+  void autoPause(bool flag);
+  i32 resumeSavedGame(u32 gameMode);
+  i32 saveGameAndQuitToTitle();
+  i32 resetBestRecords();
+  CAppAlertForm* showFatalAlert();
+  // Closes every form above the user form and opens the title; the title push's status.
+  i32 returnToTitle();
+
+  // User operations, carried out by the next frame (built with the user dialogs).
+  void requestUserSwitch(i16 userIndex, u16 closeDownToFormId);
+  void requestUserRename(const QXChar* newName, i16 userIndex);
+  void requestUserCreate(const QXChar* name, i16 newUserIndex, u16 returnFormId);
+  void setUserMessage(u32 code);
+  i32 runUserSwitch();
+  i32 runUserRename();
+  i32 runUserCreate();
+  i32 showUserMessage();
+  i32 restoreUsersAndForms(bool preferencesLoaded);
+
+  u32 pendingUserOp() const { return m_pendingUserOp; }
+  i16 pendingUserIndex() const { return m_pendingUserIndex; }
+  // A rename's or create's name; a switch's form id in its first element.
+  const QXChar* pendingUserTarget() const { return m_pendingUserTarget; }
+  u16 pendingReturnFormId() const { return m_pendingReturnForm; }
+  u32 pendingUserMessage() const { return m_userMessage; }
+
+  CAppPreferences* preferences() const { return m_preferences; }
+  CQXFHighscores* highscores() const { return m_highscores; }
+  // The input translator's form stack, or null before start-up.
+  CQXFFormHandler* formHandler() const;
+  // The open form of that id, or null.
+  CQXFForm* findForm(u16 formId) const;
+
+ private:
+  i32 preloadGraphics();
+  void loadMusic();
+  void advanceLoadScreen();
+
+  // The pending user operation (PendingUserOp) and message (UserMessageCode).
+  u32 m_pendingUserOp = APP_USER_OP_NONE;
+  i16 m_pendingUserIndex = 0;
+  QXChar m_pendingUserTarget[APP_USER_TARGET_SIZE] = {};
+  u16 m_pendingReturnForm = 0;
+  u32 m_userMessage = APP_USER_MESSAGE_NONE;
+  CQXFHighscores* m_highscores = nullptr;
+  CAppPreferences* m_preferences = nullptr;
 };
 
 i32 AppFillAppInfo(QXAppInfo& info);
+// Installs the game's default key map; 0 so that the manager applies none of its own.
+i32 AppSetDefaultKeys(QXControlsManager& manager);
 // A new application object without a parent, or null without memory.
 CQXFApplication* AppCreateApplication();
 // The game's filler, factory and hook answers, as the program installs them.

@@ -1,0 +1,15 @@
+#include "game/screens/app_application_minimise.h"
+
+#include "framework/qxf_application.h"
+#include "framework/qxf_graphics.h"
+
+CAppMinimise::CAppMinimise(CQXFObject* parent) : CQXFMinimise(parent) {
+  if (!m_graphics || LayoutTable.empty()) return;
+  m_rect.width = m_graphics->blobWidth(APP_MINIMISE_BLOB);
+  m_rect.height = m_graphics->blobHeight(APP_MINIMISE_BLOB);
+  m_rect.x = static_cast<i16>(m_graphics->screenWidth() - LayoutTable[357] - m_rect.width);
+  m_rect.y = LayoutTable[356];
+}
+
+// Nothing shows: the area is a hot spot only.
+void CAppMinimise::draw() {}

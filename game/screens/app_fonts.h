@@ -1,0 +1,35 @@
+// The game's bitmap fonts: the framework's font manager with the game's per-font metrics from the
+// current LayoutTable and the game's character set; and the text helpers the screens and the game
+// world share.
+#pragma once
+
+#include "framework/qxf_font_manager.h"
+
+// Fonts, each named by the blob id of its first glyph.
+constexpr u16 APP_FONT_MAIN = 100;
+constexpr u16 APP_FONT_SMALL = 200;
+constexpr u16 APP_FONT_TINY = 274;
+constexpr u16 APP_FONT_DIGITS = 294;
+
+// The 144 characters of the font sheets, glyph 0 first.
+extern const QXChar kAppCharSet[];
+
+class CAppFontManager : public CQXFFontManager {
+ public:
+  explicit CAppFontManager(CQXFObject* parent);
+
+  i16 getLineGap(u16 font) override;
+  i16 getTextMargin(u16 font) override;
+  i16 getLineHeight(u16 font) override;
+  i16 getCharSpacing(u16 font) override;
+  i16 getSpaceWidth(u16 font) override;
+};
+
+// The decimal text of the value; an empty text when it does not fit the capacity (terminator included).
+void AppFormatNumber(QXChar* buffer, size_t capacity, i32 value);
+// A time in hundredths of a second as "m:ss" or "h:mm:ss"; the hundredths are dropped.
+void AppFormatTime(QXChar* buffer, size_t capacity, i32 hundredths);
+// The saved-game slot of a game mode: 1 -> 0, 2 -> 1, 3 -> 2, anything else 0.
+i32 AppModeIndex(u32 gameMode);
+// a to z become A to Z in the first length characters; nothing else changes.
+void AppUpperCaseAscii(QXChar* text, i32 length);

@@ -1,0 +1,157 @@
+#include "game/screens/app_form_alert.h"
+
+#include "framework/qxf_form_handler.h"
+#include "game/screens/app_application.h"
+#include "game/screens/app_fonts.h"
+#include "game/screens/app_form_user.h"
+#include "base/qx_status.h"
+#include "platform/qx_system.h"
+
+namespace {
+
+using Action = AppAlertAction;
+
+struct Row {
+  u16 id;
+  AppAlertCommand command;
+};
+
+constexpr Row kLeftSoftKey[] = {
+    {APP_ALERT_QUIT_GAME, {Action::SaveAndQuitToTitle, QX_HANDLED}},
+    {APP_ALERT_CONTINUE_OR_NEW, {Action::ContinueGame, QX_NOT_HANDLED}},
+    {APP_ALERT_MENU_1, {Action::Close, QX_HANDLED}},
+    {APP_ALERT_MENU_2, {Action::Close, QX_HANDLED}},
+    {APP_ALERT_RECORDS_RESET, {Action::Close, QX_HANDLED}},
+    {APP_ALERT_NO_EXPORT, {Action::Close, QX_HANDLED}},
+    {APP_ALERT_MESSAGE, {Action::Close, QX_HANDLED}},
+    {APP_ALERT_FURTHER_1, {Action::Close, QX_HANDLED}},
+    {APP_ALERT_FURTHER_2, {Action::Close, QX_HANDLED}},
+    {APP_ALERT_RESET_RECORDS, {Action::ResetRecords, QX_HANDLED}},
+    {APP_ALERT_FATAL, {Action::QuitProgram, QX_HANDLED}},
+    {APP_ALERT_START_TANK, {Action::StartTank, QX_NOT_HANDLED}},
+    {APP_ALERT_GAME_OVER, {Action::QuitGame, QX_HANDLED}},
+};
+constexpr AppAlertCommand kLeftSoftKeyOther{Action::None, QX_NOT_HANDLED};
+
+// The message box 1194 is shown in the middle of play (hints, tutorial): its right soft key closes it.
+// Only the game-over alert ends the game.
+constexpr Row kRightSoftKey[] = {
+    {APP_ALERT_CONTINUE_OR_NEW, {Action::NewGame, QX_NOT_HANDLED}},
+    {APP_ALERT_GAME_OVER, {Action::QuitGame, QX_HANDLED}},
+    {APP_ALERT_FATAL, {Action::QuitProgram, QX_HANDLED}},
+};
+constexpr AppAlertCommand kRightSoftKeyOther{Action::Close, QX_HANDLED};
+
+// Buttons, whatever alert holds them.
+constexpr Row kButtons[] = {
+    {1051, {Action::QuitGameAtOnce, QX_HANDLED}},
+    {1052, {Action::SaveAndQuitToTitle, QX_NOT_HANDLED}},
+    {1054, {Action::ContinueGame, QX_NOT_HANDLED}},
+    {1055, {Action::NewGame, QX_NOT_HANDLED}},
+    {1091, {Action::RestartForLanguage, QX_HANDLED}},
+    {1092, {Action::SetLanguage, QX_HANDLED}},
+    {1111, {Action::OpenFurther1, QX_NOT_HANDLED}},
+    {1112, {Action::OpenFurther2, QX_NOT_HANDLED}},
+    {1131, {Action::ResetRecords, QX_HANDLED}},
+    {1208, {Action::QuitProgram, QX_HANDLED}},
+    {1231, {Action::StartTank, QX_NOT_HANDLED}},
+};
+constexpr AppAlertCommand kButtonOther{Action::None, QX_NOT_HANDLED};
+
+template <size_t N>
+AppAlertCommand lookUp(const Row (&rows)[N], u16 id, AppAlertCommand other) {
+  for (const Row& row : rows) {
+    if (row.id == id) return row.command;
+  }
+  return other;
+}
+
+}  // namespace
+
+AppAlertCommand AppAlertCommandFor(u16 alertId, u16 commandId) {
+  if (commandId == APP_COMMAND_LEFT_SOFT_KEY) return lookUp(kLeftSoftKey, alertId, kLeftSoftKeyOther);
+  if (commandId == APP_COMMAND_RIGHT_SOFT_KEY) return lookUp(kRightSoftKey, alertId, kRightSoftKeyOther);
+  return lookUp(kButtons, commandId, kButtonOther);
+}
+
+i32 CAppAlertForm::onEvent(const FormEvent& event) {
+  if (event.type == QXF_FORM_ACTIVATED) m_activationTick = QXGetTicks();
+  return QX_HANDLED;
+}
+
+i32 CAppAlertForm::onCommand(const ControlEvent& event) {
+  CAppApplication* application = static_cast<CAppApplication*>(findAncestor(QXF_TYPE_APPLICATION));
+  CQXFFormHandler* forms = application ? application->formHandler() : nullptr;
+  auto* user = static_cast<CAppUserForm*>(forms ? forms->findForm(APP_FORM_USER) : nullptr);
+  if (!user) return QX_ERR_GENERAL;
+  if (event.code != QXF_CONTROL_BUTTON) return QX_NOT_HANDLED;
+  return run(AppAlertCommandFor(formId, event.gadgetId), *application, *forms, *user);
+}
+
+i32 CAppAlertForm::run(AppAlertCommand command, CAppApplication& application, CQXFFormHandler& forms,
+                       CAppUserForm& user) {
+  switch (command.action) {
+    case Action::None:
+      break;
+    case Action::Close:
+      close();
+      break;
+    case Action::SaveAndQuitToTitle:
+      application.saveGameAndQuitToTitle();
+      break;
+    case Action::ContinueGame:
+    case Action::NewGame:
+      user.setNewGame(command.action == Action::NewGame ? 1 : 0);
+      break;
+    case Action::ResetRecords:
+      close();
+      application.resetBestRecords();
+      user.clearRecords();
+      application.openAlert(APP_ALERT_RECORDS_RESET);
+      break;
+    case Action::QuitProgram:
+      quitProgram(application, forms, user);
+      break;
+    case Action::StartTank:
+      close();
+      break;
+    case Action::QuitGame:
+    case Action::QuitGameAtOnce:
+      return quitGame(command.action == Action::QuitGame, application, forms, user);
+    case Action::RestartForLanguage:
+      forms.closeFormsAbove(APP_FORM_USER, false);
+      application.requestRestart();
+      break;
+    case Action::SetLanguage:
+      QXSetLanguage(static_cast<u16>(parameter));
+      close();
+      break;
+    case Action::OpenFurther1:
+    case Action::OpenFurther2: {
+      const u16 id = command.action == Action::OpenFurther1 ? APP_ALERT_FURTHER_1 : APP_ALERT_FURTHER_2;
+      application.openAlert(id);
+      break;
+    }
+  }
+  return command.answer;
+}
+
+void CAppAlertForm::quitProgram(CAppApplication& application, CQXFFormHandler& forms, CAppUserForm& user) {
+  if (forms.topFormId() == APP_FORM_TITLE) user.profile().returning = 1;
+  application.requestQuit();
+}
+
+// Ending a game needs the in-game screen; without one (a message shown outside a game) the alert only
+// closes.
+i32 CAppAlertForm::quitGame(bool guarded, CAppApplication& application, CQXFFormHandler& forms,
+                            CAppUserForm& user) {
+  if (guarded && QXGetTicks() - m_activationTick <= APP_ALERT_GUARD_TICKS) return QX_NOT_HANDLED;
+  if (!forms.findForm(APP_FORM_GAME)) {
+    close();
+    return QX_HANDLED;
+  }
+  user.clearSavedGame(static_cast<u16>(AppModeIndex(user.getGameMode())));
+  application.returnToTitle();
+  application.saveCurrentProfile();
+  return QX_HANDLED;
+}

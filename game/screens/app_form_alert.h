@@ -1,0 +1,53 @@
+// Every confirmation and message of the game: a dialog whose form id alone decides what its soft keys
+// and buttons do; its layout and texts come from the form resource of that id.
+#pragma once
+
+#include "game/screens/app_form_shoulder.h"
+
+class CAppApplication;
+class CAppUserForm;
+class CQXFFormHandler;
+
+// What a soft key or a button of an alert does.
+enum class AppAlertAction : u8 {
+  None,
+  Close,
+  SaveAndQuitToTitle,
+  ContinueGame,
+  NewGame,
+  ResetRecords,
+  QuitProgram,
+  StartTank,
+  QuitGame,         // ignored for a second after the alert became active
+  QuitGameAtOnce,
+  RestartForLanguage,
+  SetLanguage,
+  OpenFurther1,
+  OpenFurther2,
+};
+
+// The action and the answer of a soft key (command 1 or 2) or a button of the alert of that id; the
+// answer of QuitGame inside its guard time is 2.
+struct AppAlertCommand {
+  AppAlertAction action;
+  i32 answer;
+};
+AppAlertCommand AppAlertCommandFor(u16 alertId, u16 commandId);
+
+// After the alert became active, keys that end the running game wait this long (hundredths).
+constexpr u32 APP_ALERT_GUARD_TICKS = 100;
+
+class CAppAlertForm : public CAppShoulderForm {
+ public:
+  i32 onCommand(const ControlEvent& event) override;
+  i32 onEvent(const FormEvent& event) override;
+
+  u32 activationTick() const { return m_activationTick; }
+
+ private:
+  i32 run(AppAlertCommand command, CAppApplication& application, CQXFFormHandler& forms, CAppUserForm& user);
+  i32 quitGame(bool guarded, CAppApplication& application, CQXFFormHandler& forms, CAppUserForm& user);
+  void quitProgram(CAppApplication& application, CQXFFormHandler& forms, CAppUserForm& user);
+
+  u32 m_activationTick = 0;
+};

@@ -1,0 +1,15 @@
+// The base of the game's dialog forms: the left and right soft keys arrive at the form's command
+// operation as the buttons 1 and 2.
+#pragma once
+
+#include "framework/qxf_form.h"
+
+constexpr u16 APP_COMMAND_LEFT_SOFT_KEY = 1;
+constexpr u16 APP_COMMAND_RIGHT_SOFT_KEY = 2;
+
+class CAppShoulderForm : public CQXFForm {
+ public:
+  i32 onKey(const KeyEvent& event) override;
+  // Marks the form's rectangle dirty and flags it for closing; the next form update removes it.
+  void close();
+};

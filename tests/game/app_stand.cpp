@@ -1,0 +1,159 @@
+#include "tests/game/app_stand.h"
+
+#include "framework/qxf_form_handler.h"
+#include "framework/qxf_ui.h"
+#include "host/headless/headless_hooks.h"
+#include "host/host_screen.h"
+#include "host/host_window.h"
+#include "platform/qx_system.h"
+#include "platform/qx_window.h"
+
+namespace {
+
+// The first step after the window opened: start-up and the first paint are done by then.
+constexpr u32 kFirstStopMs = 1;
+constexpr u32 kTickMs = 10;
+
+}  // namespace
+
+void AppStand::SetUp() {
+  ShellRun::SetUp();
+  // The asset pack and the music the build made, found as the install folder.
+  settings_.dataDir.clear();
+  saveFolder_ = folder_ / "save";
+}
+
+void AppStand::TearDown() {
+  Stop();
+  ShellRun::TearDown();
+}
+
+int AppStand::Start(u32 seed) {
+  HostSetSettings(settings_);
+  QXInstallAppHooks(AppHooks());
+  HostHeadlessAt(kFirstStopMs, [this, seed] {
+    QXSeedRandom(seed);
+    ParkWindowThread(kFirstStopMs);
+  });
+  running_ = true;
+  {
+    std::unique_lock<std::mutex> hold(lock_);
+    programsTurn_ = true;
+    window_ = std::thread([this] {
+      const int code = WinMain(nullptr, nullptr, nullptr, 1);
+      std::lock_guard<std::mutex> done(lock_);
+      exitCode_ = code;
+      running_ = false;
+      programsTurn_ = false;
+      turn_.notify_all();
+    });
+    turn_.wait(hold, [this] { return !programsTurn_; });
+  }
+  if (running_) return 0;
+  window_.join();
+  return exitCode_ != 0 ? exitCode_ : -1;
+}
+
+int AppStand::Stop() {
+  if (!window_.joinable()) return exitCode_;
+  if (running_) {
+    HostHeadlessAt(now_, [] { HostPostEvent(HostEvent{HostEventKind::Close}); });
+    std::unique_lock<std::mutex> hold(lock_);
+    programsTurn_ = true;
+    turn_.notify_all();
+    turn_.wait(hold, [this] { return !running_; });
+  }
+  window_.join();
+  return exitCode_;
+}
+
+// Runs on the window thread inside a script step: gives the turn to the test and waits for it back.
+void AppStand::ParkWindowThread(u32 atMs) {
+  std::unique_lock<std::mutex> hold(lock_);
+  now_ = atMs;
+  programsTurn_ = false;
+  turn_.notify_all();
+  turn_.wait(hold, [this] { return programsTurn_; });
+}
+
+void AppStand::HandToProgram(u32 untilMs) {
+  if (!running_) return;
+  HostHeadlessAt(untilMs, [this, untilMs] { ParkWindowThread(untilMs); });
+  std::unique_lock<std::mutex> hold(lock_);
+  programsTurn_ = true;
+  turn_.notify_all();
+  turn_.wait(hold, [this] { return !programsTurn_; });
+}
+
+void AppStand::RunFor(u32 milliseconds) { HandToProgram(now_ + milliseconds); }
+
+void AppStand::RunFrames(u32 frames) {
+  for (u32 i = 0; i < frames && running_; ++i) {
+    const i16 interval = QXGetFrameInterval();
+    RunFor(interval > 0 ? static_cast<u32>(interval) * kTickMs : kTickMs);
+  }
+}
+
+void AppStand::PostAndRun(const HostEvent& event) {
+  HostHeadlessInput(now_, event);
+  RunFrames(1);
+}
+
+void AppStand::Tap(i16 x, i16 y) {
+  PenDown(x, y);
+  PenUp(x, y);
+}
+
+void AppStand::PenDown(i16 x, i16 y) { PostAndRun(HostEvent{HostEventKind::PenDown, x, y}); }
+
+void AppStand::PenMove(i16 x, i16 y) {
+  HostEvent event{HostEventKind::PenMove, x, y};
+  event.buttons = static_cast<u32>(MK_LBUTTON);
+  PostAndRun(event);
+}
+
+void AppStand::PenUp(i16 x, i16 y) { PostAndRun(HostEvent{HostEventKind::PenUp, x, y}); }
+
+void AppStand::Key(u16 virtualKey) {
+  KeyDown(virtualKey);
+  KeyUp(virtualKey);
+}
+
+void AppStand::KeyDown(u16 virtualKey) {
+  HostEvent event{HostEventKind::KeyDown};
+  event.key = virtualKey;
+  PostAndRun(event);
+}
+
+void AppStand::KeyUp(u16 virtualKey) {
+  HostEvent event{HostEventKind::KeyUp};
+  event.key = virtualKey;
+  PostAndRun(event);
+}
+
+CAppApplication* AppStand::App() const {
+  return running_ ? static_cast<CAppApplication*>(QXGetApplication()) : nullptr;
+}
+
+CQXFFormHandler* AppStand::Forms() const {
+  CAppApplication* app = App();
+  return app ? app->formHandler() : nullptr;
+}
+
+u16 AppStand::TopFormId() const {
+  CQXFFormHandler* forms = Forms();
+  return forms ? forms->topFormId() : QX_NONE;
+}
+
+CQXFForm* AppStand::FindForm(u16 formId) const {
+  CQXFFormHandler* forms = Forms();
+  return forms ? forms->findForm(formId) : nullptr;
+}
+
+const HostScreen& AppStand::Screen() const { return HostGetScreen(); }
+
+u16 AppStand::Pixel(i32 x, i32 y) const {
+  const HostScreen& screen = HostGetScreen();
+  if (x < 0 || y < 0 || x >= screen.width || y >= screen.height) return 0;
+  return screen.pixels[static_cast<size_t>(y * screen.width + x)];
+}

@@ -1,0 +1,90 @@
+// The headless game stand: the real program (WinMain, the platform, the framework and CAppApplication)
+// on the headless backend with the asset pack the build made, in a fresh save folder of its own, on a
+// virtual clock that only the test moves. The program runs on a window thread of its own and stops at
+// the times the test asks for; between two steps the test has the whole program to itself (nothing
+// else runs), so it may read and change the application, its forms and the game world directly.
+//
+//   class MyTest : public AppStand {};
+//   TEST_F(MyTest, Something) {
+//     ASSERT_EQ(Start(), 0);        // start-up done, the first frame drawn
+//     Tap(120, 100);                 // pen down and up at logical screen coordinates
+//     RunFrames(10);                 // ten application frames
+//     EXPECT_EQ(TopFormId(), 1000);
+//   }
+#pragma once
+
+#include <condition_variable>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "game/screens/app_application.h"
+#include "host/host_input.h"
+#include "host/host_settings.h"
+#include "platform/qx_shell_fixture.h"
+
+struct HostScreen;
+
+class AppStand : public ShellRun {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Host settings of the run (device, screen, ...), changed before Start.
+  HostSettings& Settings() { return settings_; }
+
+  // Starts the program and runs it until start-up is done and the first frame is drawn. The random
+  // generator is seeded with the seed after start-up, so that every run plays the same frames.
+  // Answers 0, or WinMain's non-zero code when start-up failed (the program has then ended).
+  int Start(u32 seed = 1);
+  // Ends the program the way the player does (closing the window: shut-down saves everything) and
+  // answers WinMain's code; nothing when it already ended. TearDown does it too.
+  int Stop();
+  // Whether the program is still running (it may end itself, e.g. through a quit request).
+  bool Running() const { return running_; }
+
+  // Moves the virtual clock on by this many milliseconds, running whatever the program does meanwhile.
+  void RunFor(u32 milliseconds);
+  // Runs this many application frames at the frame interval the game sets (each at least 10 ms).
+  void RunFrames(u32 frames);
+  // Milliseconds since the window opened.
+  u32 Now() const { return now_; }
+
+  // Input, at the current time, followed by one frame so that it is handled.
+  void Tap(i16 x, i16 y);
+  void PenDown(i16 x, i16 y);
+  void PenMove(i16 x, i16 y);
+  void PenUp(i16 x, i16 y);
+  // Key down and up (a virtual-key code, e.g. VK_RETURN, VK_F1 the left soft key, VK_F2 the right).
+  void Key(u16 virtualKey);
+  void KeyDown(u16 virtualKey);
+  void KeyUp(u16 virtualKey);
+
+  // What runs now. Null while the program does not run.
+  CAppApplication* App() const;
+  CQXFFormHandler* Forms() const;
+  u16 TopFormId() const;
+  CQXFForm* FindForm(u16 formId) const;
+  // The last presented picture (RGB 5-6-5) and one of its pixels.
+  const HostScreen& Screen() const;
+  u16 Pixel(i32 x, i32 y) const;
+
+  // The folder the game saves into (per-user databases, the preferences database).
+  const std::filesystem::path& SaveFolder() const { return saveFolder_; }
+
+ private:
+  // Both threads call these with the lock held through the baton.
+  void HandToProgram(u32 untilMs);
+  void ParkWindowThread(u32 atMs);
+  void PostAndRun(const HostEvent& event);
+
+  std::filesystem::path saveFolder_;
+  std::thread window_;
+  mutable std::mutex lock_;
+  std::condition_variable turn_;
+  bool programsTurn_ = false;
+  bool running_ = false;
+  int exitCode_ = 0;
+  u32 now_ = 0;
+};
