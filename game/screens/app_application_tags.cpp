@@ -2,7 +2,11 @@
 
 #include <vector>
 
+#include "game/screens/app_form_game.h"
 #include "game/screens/app_form_user.h"
+#include "game/world/app_object_coin.h"
+#include "game/world/app_object_food.h"
+#include "game/world/app_object_guppy.h"
 
 // Each restorable class adds its line here, in this order of tags: frmgame, frmcomp, frmtitle,
 // frmuser, frmprsel, frmtsel, frmpau, objbil, objaseek, objasht, objbmnch, objbbone, objbreed,
@@ -10,7 +14,11 @@
 // objstar, objultra, objafrme; with its header above, e.g. {"frmtitle", CAppTitleForm::createInstance}.
 std::span<const TagFactoryEntry> AppTagFactories() {
   static const std::vector<TagFactoryEntry> entries = {
+      {"frmgame", CAppGameForm::createInstance},
       {"frmuser", CAppUserForm::createInstance},
+      {"objcoin", CCoin::createInstance},
+      {"objfood", CFood::createInstance},
+      {"objguppy", CGuppy::createInstance},
   };
   return entries;
 }
