@@ -3,7 +3,11 @@
 // frame. Its virtual operations are the contract between the tank and every object class.
 #pragma once
 
+#include <source_location>
+
+#include "framework/qxf_application.h"
 #include "framework/qxf_object.h"
+#include "framework/qxf_state_stream.h"
 
 class CAppApplication;
 class CTank;
@@ -29,8 +33,57 @@ constexpr i16 BASE_TYPE_ID = 4097;
 constexpr i8 BASE_LAYER_COUNT = 4;
 constexpr i8 BASE_BACK_LAYER = 3;
 
-// The application above an object, or null.
+// A LayoutTable entry; 0 past the table (before a layout is chosen).
+inline i16 AppLayoutValue(size_t index) { return index < LayoutTable.size() ? LayoutTable[index] : 0; }
+
+// Every game object's sounds: semitone 0, volume 64, priority 30 unless it says otherwise.
+void AppPlaySound(const CQXFApplication* application, u32 soundId, i16 pan, i16 semitones = 0, i16 volume = 64);
+
+// The game's application above an object, or null.
 CAppApplication* AppFindApplication(const CQXFObject& object);
+
+// One class's part of a saved record, field by field in stream version 1: the first field that fails
+// ends it and is reported to the application above the object (when there is one) with the source
+// name and the line; the later fields are left alone.
+class AppRecord {
+ public:
+  AppRecord(CQXFStateStream& stream, const CQXFObject& owner, const char* source)
+      : m_stream(stream), m_owner(owner), m_source(source) {}
+
+  template <typename T>
+  AppRecord& field(T& value, i32 line = static_cast<i32>(std::source_location::current().line())) {
+    return fields(&value, 1, line);
+  }
+  template <typename T>
+  AppRecord& fields(T* values, u16 count, i32 line = static_cast<i32>(std::source_location::current().line())) {
+    static_assert(sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4);
+    if (m_status != 0) return *this;
+    i32 status = 0;
+    if constexpr (sizeof(T) == 1) {
+      status = CQXFStateStream::serialiseInt8(m_stream, reinterpret_cast<u8*>(values), count, 1);
+    } else if constexpr (sizeof(T) == 2) {
+      status = CQXFStateStream::serialiseInt16(m_stream, reinterpret_cast<u16*>(values), count, 1);
+    } else {
+      status = CQXFStateStream::serialiseInt32(m_stream, reinterpret_cast<u32*>(values), count, 1);
+    }
+    if (status != 0) fail(line, status);
+    return *this;
+  }
+  // Reports a failure found by the caller (a value out of range), unless one came before.
+  AppRecord& fail(i32 line, i32 status);
+  bool reading() const;
+  i32 status() const { return m_status; }
+
+ private:
+  CQXFStateStream& m_stream;
+  const CQXFObject& m_owner;
+  const char* m_source;
+  i32 m_status = 0;
+};
+
+inline bool AppStreamReads(const CQXFStateStream& stream) {
+  return stream.mode == QXF_STREAM_READ_DB || stream.mode == QXF_STREAM_READ_MEMORY;
+}
 
 class CBase : public CQXFObject {
  public:
@@ -60,6 +113,8 @@ class CBase : public CQXFObject {
   void assignId();
   void copyMotion(const CBase& other);
   void updateMotion();
+  // One step of the integrator over dt hundredths of a second.
+  void integrate(i16 dt);
 
   CAppApplication* application() const { return m_application; }
   CTank* tank() const { return m_tank; }
@@ -103,9 +158,6 @@ class CBase : public CQXFObject {
   i16 screenY() const;
 
  protected:
-  // Reports a failing field of this class's record to the application, when there is one; answers it.
-  i32 reportField(const char* source, i32 line, i32 status) const;
-
   CAppApplication* m_application = nullptr;
   CTank* m_tank = nullptr;
   u32 m_category = OBJECT_NONE;

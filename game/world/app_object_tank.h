@@ -114,7 +114,7 @@ class CTank : public CQXFObject {
   bool hasShooterTarget();
 
   // Group operations.
-  void notifyPets(u32 petMask, i32 state = 7);
+  void notifyPets(u32 petMask);
   void turnGuppiesToCoins();
   void broadcastToFish(i32 direction, i16 x, i16 y, const CBase* except);
   void releaseProtectedGuppies(i32 petLinkId);
@@ -149,7 +149,7 @@ class CTank : public CQXFObject {
   // What the tank is attached to; null until attach and setGameForm.
   CAppApplication* application() const { return m_application; }
   CAppGameForm* gameForm() const { return m_gameForm; }
-  CAppUserForm* userForm() const { return m_userForm; }
+  CAppUserForm* userForm() const;
   // The game form's mode, 0 without a game form.
   i32 gameMode() const;
   // The user profile's keypad-cursor option (0 without a user form) and completed games.
@@ -199,15 +199,23 @@ class CTank : public CQXFObject {
   i16 alienTimer = 0;
   i16 reservedA = 0;
   i16 reservedB = 0;
+  // Set when the level has ended and its flow screens took over; the update stops short of the
+  // emptied tank. Not saved.
+  u8 levelEnded = 0;
 
  private:
-  void offerTap(const TapRect& rect, i16 x, i16 y, i32 repeat, bool* taken);
+  bool insideTank(i16 x, i16 y) const;
+  // Offers the rectangle to the objects layer by layer, front first; true when one took it.
+  bool offerTap(const TapRect& rect, i32 repeat);
   void sweepRemoved();
+  void unlink(PointerListNode* node);
 
   CAppApplication* m_application = nullptr;
   CAppGameForm* m_gameForm = nullptr;
-  CAppUserForm* m_userForm = nullptr;
+  CQXFObject* m_userForm = nullptr;
   PointerList m_objects;
+  // Raised whenever the list is emptied, so that a walk over it notices.
+  u32 m_listGeneration = 0;
   // Built in this order and destroyed in the reverse one.
   CCash m_cash;
   CTimer m_timer;

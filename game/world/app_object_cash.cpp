@@ -1,0 +1,88 @@
+#include "game/world/app_object_cash.h"
+
+#include "framework/qxf_font_manager.h"
+#include "framework/qxf_graphics.h"
+#include "framework/qxf_utils.h"
+#include "game/screens/app_application.h"
+#include "game/world/app_object_base.h"
+
+namespace {
+
+struct Box {
+  i16 x, y, width, height;
+};
+
+Box CashBox() { return {AppLayoutValue(252), AppLayoutValue(251), AppLayoutValue(250), AppLayoutValue(249)}; }
+
+}  // namespace
+
+CCash::CCash() { setType(CASH_TYPE_ID, this); }
+
+CCash::~CCash() = default;
+
+void CCash::reset() {
+  m_value = 0;
+  m_flashTime = 0;
+  m_hidden = 0;
+  m_toggleTimer = 0;
+  m_application = AppFindApplication(*this);
+}
+
+void CCash::resetTo(i32 value) {
+  reset();
+  m_value = value;
+}
+
+void CCash::invalidate() {
+  if (!m_application || !m_application->getGraphics()) return;
+  const Box box = CashBox();
+  m_application->getGraphics()->invalidateRect(box.x, box.y, box.width, box.height);
+}
+
+void CCash::setValue(i32 value) {
+  if (value >= 0) {
+    m_flashTime = 0;
+    m_hidden = 0;
+    m_toggleTimer = 0;
+    m_value = value > CASH_MAX ? CASH_MAX : value;
+  }
+  invalidate();
+}
+
+void CCash::flash() {
+  m_flashTime = CASH_FLASH_TIME;
+  m_toggleTimer = CASH_TOGGLE_TIME;
+  invalidate();
+}
+
+void CCash::update(i32 dt) {
+  if (m_flashTime <= 0) return;
+  m_toggleTimer = static_cast<i16>(m_toggleTimer - dt);
+  m_flashTime = static_cast<i16>(m_flashTime - dt);
+  if (m_flashTime < 1) {
+    m_flashTime = 0;
+    m_hidden = 0;
+    invalidate();
+    return;
+  }
+  if (m_toggleTimer < 0) {
+    m_toggleTimer = CASH_TOGGLE_TIME;
+    m_hidden = m_hidden ? 0 : 1;
+    invalidate();
+  }
+}
+
+void CCash::draw() {
+  if (!m_application || !m_application->getGraphics() || !m_application->getFonts()) return;
+  const Box box = CashBox();
+  if (!m_application->getGraphics()->isRectDirty(box.x, box.y, box.width, box.height) || m_hidden) return;
+  QXChar text[QXF_INT_TEXT_SIZE];
+  QXFIntToStr(text, QXF_INT_TEXT_SIZE, m_value);
+  m_application->getFonts()->drawText(text, box.x, box.y, box.width, QXF_ALIGN_LEFT, CASH_FONT, 255);
+}
+
+i32 CCash::serialise(CQXFStateStream& stream) {
+  AppRecord record(stream, *this, "app_object_cash");
+  if (record.reading()) reset();
+  return record.field(m_value, 135).status();
+}
