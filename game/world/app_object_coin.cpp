@@ -1,5 +1,7 @@
 #include "game/world/app_object_coin.h"
 
+#include <new>
+
 #include "framework/qxf_ui_metrics.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_state_stream.h"
@@ -256,4 +258,11 @@ i32 CCoin::serialise(CQXFStateStream& stream) {
       .field(m_floorTimer)
       .field(m_touchTimer)
       .status();
+}
+
+CBase* CTank::spawnCoin(u32 kind, i32 motion, i32 x, i32 y, i8 layer) {
+  auto* coin = new (std::nothrow) CCoin(this);
+  if (coin == nullptr) return nullptr;
+  coin->init(kind, static_cast<u32>(motion), x, y, layer);
+  return adopt(coin);
 }

@@ -1,5 +1,7 @@
 #include "game/world/app_object_food.h"
 
+#include <new>
+
 #include "framework/qxf_ui_metrics.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_state_stream.h"
@@ -165,4 +167,25 @@ i32 CFood::serialise(CQXFStateStream& stream) {
       .field(m_kind)
       .field(m_thrown)
       .status();
+}
+
+CBase* CTank::dropFood(u32 kind, i32 x, i32 y) {
+  if (pelletCount >= foodCount) {
+    fireEvent(5);
+    return nullptr;
+  }
+  auto* pellet = new (std::nothrow) CFood(this);
+  if (pellet == nullptr) return nullptr;
+  pellet->init(kind, x, y);
+  if (adopt(pellet) == nullptr) return nullptr;
+  potion = 0;
+  ++pelletCount;
+  return pellet;
+}
+
+CBase* CTank::addFood(i32 x, i32 y, u8 rightward) {
+  auto* pellet = new (std::nothrow) CFood(this);
+  if (pellet == nullptr) return nullptr;
+  pellet->initThrown(x, y, rightward);
+  return adopt(pellet);
 }

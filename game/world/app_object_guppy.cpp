@@ -1,5 +1,7 @@
 #include "game/world/app_object_guppy.h"
 
+#include <new>
+
 #include "framework/qxf_ui_metrics.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_state_stream.h"
@@ -296,4 +298,13 @@ i32 CGuppy::serialise(CQXFStateStream& stream) {
       .field(m_dropTimer)
       .field(m_hidden)
       .status();
+}
+
+CBase* CTank::spawnGuppy(i32 stage, u8 dropIn, i32 x, i32 y) {
+  auto* guppy = new (std::nothrow) CGuppy(this);
+  if (guppy == nullptr) return nullptr;
+  guppy->init(static_cast<u32>(stage), dropIn, x, y);
+  if (adopt(guppy) == nullptr) return nullptr;
+  ++fishCount;
+  return guppy;
 }

@@ -25,7 +25,7 @@ i32 PushScreen(const CTank& tank, u16 formId) {
 void CTank::endLevel() {
   // A level ends once: the clock's test and the egg purchase reach here again while the tank stands
   // emptied under its level-end screens, or under none when their push failed.
-  if (levelEnded != 0 || m_application == nullptr || m_gameForm == nullptr || m_userForm == nullptr) return;
+  if (levelEnded != 0 || m_application == nullptr || m_gameForm == nullptr || userForm() == nullptr) return;
   levelEnded = 1;
 
   QXChar name[APP_NAME_SIZE] = {};
@@ -38,7 +38,7 @@ void CTank::endLevel() {
   CQXFHighscores* highscores = m_application->highscores();
   switch (gameMode()) {
     case TANK_MODE_ADVENTURE:
-      if (tankIndex < TANK_FINAL) m_userForm->recordResult(TANK_MODE_ADVENTURE, tankIndex, level, elapsedTime);
+      if (tankIndex < TANK_FINAL) userForm()->recordResult(TANK_MODE_ADVENTURE, tankIndex, level, elapsedTime);
       if (gamesCompleted() != 0) {
         PushScreen(*this, APP_FORM_BONUS);
       } else if (level == 4 && tankIndex != 3) {
@@ -50,13 +50,13 @@ void CTank::endLevel() {
     case TANK_MODE_TIME_TRIAL: {
       const i32 money = cash().getValue();
       if (highscores != nullptr) highscores->insertScore(tankIndex, static_cast<u32>(money), name, 0);
-      m_userForm->recordResult(TANK_MODE_TIME_TRIAL, tankIndex, 0, money);
+      userForm()->recordResult(TANK_MODE_TIME_TRIAL, tankIndex, 0, money);
       PushScreen(*this, APP_FORM_STATS);
       break;
     }
     case TANK_MODE_CHALLENGE:
       if (highscores != nullptr) highscores->insertScore(tankIndex + 4, static_cast<u32>(elapsedTime), name, 0);
-      m_userForm->recordResult(TANK_MODE_CHALLENGE, tankIndex, 0, elapsedTime);
+      userForm()->recordResult(TANK_MODE_CHALLENGE, tankIndex, 0, elapsedTime);
       PushScreen(*this, APP_FORM_STATS);
       break;
     default:
@@ -83,7 +83,7 @@ i32 CTank::getEarnings() {
 }
 
 void CTank::saveProgress() {
-  if (gameMode() == TANK_MODE_ADVENTURE && m_userForm != nullptr) m_userForm->setCurrentLevel(tankIndex, level);
+  if (gameMode() == TANK_MODE_ADVENTURE && userForm() != nullptr) userForm()->setCurrentLevel(tankIndex, level);
 }
 
 void CTank::advanceLevel() {
@@ -93,5 +93,5 @@ void CTank::advanceLevel() {
     level = 0;
     ++tankIndex;
   }
-  if (m_userForm != nullptr) m_userForm->setCurrentLevel(tankIndex, level);
+  if (userForm() != nullptr) userForm()->setCurrentLevel(tankIndex, level);
 }

@@ -125,8 +125,10 @@ TEST_F(GuppyTest, GrowsOnPelletsAndAPotionKillsTheSmallOnes) {
     ASSERT_NE(pellet, nullptr);
     guppy->setHunger(i == 0 ? 1000 : 100);
     guppy->eat(pellet);
-    if (i == 0) EXPECT_EQ(guppy->getHunger(), 2000) << "fed 1250, capped at the level-2 threshold";
-    if (i == 1) EXPECT_EQ(guppy->getHunger(), 1350);
+    const i16 fed[] = {2000, 1350};  // fed 1250, capped at the level-2 threshold
+    if (i < 2) {
+      EXPECT_EQ(guppy->getHunger(), fed[i]);
+    }
     EXPECT_TRUE(pellet->isFlagged());
     RunFrames(1);
   }
