@@ -84,7 +84,7 @@ void CHud::setup(i32 tank, i32 level, u32 mode) {
   if (tank >= 0 && tank <= 4) {
     const i32 adventureLevel = mode == TANK_MODE_ADVENTURE ? level : -1;
     for (i32 i = 0; i < 6; ++i) {
-      m_buttons[i].configure(SHOP[tank][i].kind, SHOP[tank][i].price, static_cast<i16>(i + 1));
+      if (SHOP[tank][i].kind != HUD_EMPTY) m_buttons[i].configure(SHOP[tank][i].kind, SHOP[tank][i].price, static_cast<i16>(i + 1));
     }
     i32 column = -1;
     if (mode == TANK_MODE_ADVENTURE) column = adventureLevel >= 0 && adventureLevel <= 4 ? adventureLevel : -1;
