@@ -25,7 +25,7 @@ bool CAnimBase::isFinished() { return m_state == ANIM_FINISHED; }
 void CAnimBase::finish() { m_state = ANIM_FINISHED; }
 
 i32 CAnimBase::serialise(CQXFStateStream& stream) {
-  AppRecord record(stream, *this, "app_object_anim_base");
+  AppFieldRecord record(stream, *this, "app_object_anim_base");
   if (record.reading()) reset();
   u16 state = static_cast<u16>(m_state);
   record.field(state);
@@ -170,7 +170,7 @@ void CAnimFrames::finish() {
 i32 CAnimFrames::serialise(CQXFStateStream& stream) {
   if (AppStreamReads(stream)) reset();
   CAnimBase::serialise(stream);
-  AppRecord record(stream, *this, "app_object_anim_frames_serialise");
+  AppFieldRecord record(stream, *this, "app_object_anim_frames_serialise");
   u16 loopMode = static_cast<u16>(m_loopMode);
   record.field(m_frameIndex).field(m_frameCount).field(m_countdown).field(m_frameTime).field(loopMode);
   record.field(m_forward).field(m_alpha).field(m_mirror);
@@ -184,7 +184,7 @@ i32 CAnimFrames::serialise(CQXFStateStream& stream) {
     }
   }
   if (record.status() != 0) return record.status();
-  AppRecord frames(stream, *this, "app_object_anim_frames_serialise2");
+  AppFieldRecord frames(stream, *this, "app_object_anim_frames_serialise2");
   frames.fields(m_frames, static_cast<u16>(m_frameCount));
   return 0;
 }

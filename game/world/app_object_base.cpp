@@ -83,7 +83,7 @@ i16 CBase::screenY() const { return m_application ? m_application->toScreenY(m_y
 
 i32 CBase::serialise(CQXFStateStream& stream) {
   if (AppStreamReads(stream)) resetBase();
-  AppRecord record(stream, *this, "app_object_base");
+  AppFieldRecord record(stream, *this, "app_object_base");
   record.field(m_category).field(m_remove).field(m_layer).field(m_id).field(m_alpha).field(m_linkId);
   record.field(m_x).field(m_y).field(m_vx).field(m_vy).field(m_targetVx).field(m_targetVy).field(m_ax).field(m_ay);
   return record.status();

@@ -45,17 +45,17 @@ CAppApplication* AppFindApplication(const CQXFObject& object);
 // One class's part of a saved record, field by field in stream version 1: the first field that fails
 // ends it and is reported to the application above the object (when there is one) with the source
 // name and the line; the later fields are left alone.
-class AppRecord {
+class AppFieldRecord {
  public:
-  AppRecord(CQXFStateStream& stream, const CQXFObject& owner, const char* source)
+  AppFieldRecord(CQXFStateStream& stream, const CQXFObject& owner, const char* source)
       : m_stream(stream), m_owner(owner), m_source(source) {}
 
   template <typename T>
-  AppRecord& field(T& value, i32 line = static_cast<i32>(std::source_location::current().line())) {
+  AppFieldRecord& field(T& value, i32 line = static_cast<i32>(std::source_location::current().line())) {
     return fields(&value, 1, line);
   }
   template <typename T>
-  AppRecord& fields(T* values, u16 count, i32 line = static_cast<i32>(std::source_location::current().line())) {
+  AppFieldRecord& fields(T* values, u16 count, i32 line = static_cast<i32>(std::source_location::current().line())) {
     static_assert(sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4);
     if (m_status != 0) return *this;
     i32 status = 0;
@@ -70,7 +70,7 @@ class AppRecord {
     return *this;
   }
   // Reports a failure found by the caller (a value out of range), unless one came before.
-  AppRecord& fail(i32 line, i32 status);
+  AppFieldRecord& fail(i32 line, i32 status);
   bool reading() const;
   i32 status() const { return m_status; }
 

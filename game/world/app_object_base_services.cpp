@@ -11,7 +11,7 @@ void AppPlaySound(const CQXFApplication* application, u32 soundId, i16 pan, i16 
   if (application && application->getAudio()) application->getAudio()->playSound(soundId, pan, semitones, volume, 30);
 }
 
-AppRecord& AppRecord::fail(i32 line, i32 status) {
+AppFieldRecord& AppFieldRecord::fail(i32 line, i32 status) {
   if (m_status != 0) return *this;
   m_status = status;
   if (auto* application = static_cast<CQXFApplication*>(m_owner.findAncestor(QXF_TYPE_APPLICATION)))
@@ -19,4 +19,4 @@ AppRecord& AppRecord::fail(i32 line, i32 status) {
   return *this;
 }
 
-bool AppRecord::reading() const { return AppStreamReads(m_stream); }
+bool AppFieldRecord::reading() const { return AppStreamReads(m_stream); }

@@ -82,7 +82,7 @@ void CCash::draw() {
 }
 
 i32 CCash::serialise(CQXFStateStream& stream) {
-  AppRecord record(stream, *this, "app_object_cash");
+  AppFieldRecord record(stream, *this, "app_object_cash");
   if (record.reading()) reset();
   return record.field(m_value, 135).status();
 }

@@ -111,7 +111,7 @@ void CAlienPredictor::draw() {
 }
 
 i32 CAlienPredictor::serialise(CQXFStateStream& stream) {
-  AppRecord record(stream, *this, "app_object_alien_predictor");
+  AppFieldRecord record(stream, *this, "app_object_alien_predictor");
   if (record.reading()) reset();
   record.field(m_count, 96);
   // A count beyond the two places would fill memory past them.

@@ -37,7 +37,7 @@
 //   background <colour>
 //   focus <colour>                      the focus highlight
 //   padding <layout value>
-//   menu <menu id>
+//   menu <menu id>                      (a menu of its own begins with menu <id> <kind>)
 //   first <gadget id>                   the gadget focused when the form opens
 //   <kind> <id> <field> <value>... (one line, '\' to go on)
 // Gadget fields every kind has:

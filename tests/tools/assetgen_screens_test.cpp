@@ -1,0 +1,145 @@
+#include "tools/assetgen/assetgen_screens.h"
+
+#include "base/qx_bytes.h"
+#include "tests/tools/assetgen_fixture.h"
+#include "tools/lib/resbuild.h"
+
+namespace {
+
+using Values = std::pair<i16, i16>;
+
+class AssetgenScreensTest : public AssetgenFolder {
+ protected:
+  void SetUp() override {
+    AssetgenFolder::SetUp();
+    write("layout_fixed.txt", "0 15 20\n233 225 225\n");
+    std::string error;
+    ASSERT_TRUE(layout.readFixed((dir / "layout_fixed.txt").string(), error)) << error;
+    write("screens/skin.txt",
+          "define button.normal 3311 3312 3313 255\n"
+          "define button.font body\n"
+          "define form.frame 3300 3301 3302 3303 3304 3305 3306 3307 200\n"
+          "define gap 4/6\n");
+  }
+
+  bool build(const std::string& description) {
+    write("screens/screen.txt", description);
+    return AssetgenAddScreens(dir / "screens", {100, 101, 102}, layout, db, index, error);
+  }
+
+  std::vector<u8> resource(u32 type, u16 id) const {
+    for (const auto& r : db.resources) {
+      if (r.type == type && r.id == id) return r.data;
+    }
+    return {};
+  }
+
+  AssetgenLayout layout;
+  QXResDatabaseBuilder db;
+  AssetgenScreenIndex index;
+  std::string error;
+};
+
+TEST_F(AssetgenScreensTest, FormTakesDefaultsAndPlacesItsValues) {
+  ASSERT_TRUE(build("# a small form\n"
+                    "form 1200\n"
+                    "size 200/240 auto\n"
+                    "title 100\n"
+                    "menu 1201\n"
+                    "first 2\n"
+                    "button 2 at 15/20 @233 text 101 down 3 \\\n"
+                    "    width 60/80\n"
+                    "label 3 at 2.left+gap 2.bottom-2 text 102 align centre\n"
+                    "menu 1201 softkeys\n"
+                    "left 101 1\n"
+                    "right 102 2 submenu\n"))
+      << error;
+  const std::vector<u8> form = resource(QXFourCC("qFRM"), 1200);
+  ASSERT_FALSE(form.empty());
+  QXByteReader r(form.data(), form.size());
+  EXPECT_EQ(r.u16be(), 3300);  // the frame from the skin
+  r.seek(16);
+  EXPECT_EQ(r.u8v(), 200);
+  r.seek(27);
+  EXPECT_EQ(r.u16be(), 100);  // title
+  r.seek(37);
+  const u16 width = r.u16be();
+  EXPECT_EQ(r.u16be(), QX_NONE);  // auto height
+  EXPECT_EQ(r.u16be(), 1201);
+  r.seek(45);
+  EXPECT_EQ(r.u16be(), 2);  // focused first
+  EXPECT_EQ(r.u16be(), 2);  // two gadgets
+  EXPECT_EQ(layout.freeEntries().at(width), Values(200, 240));
+
+  // The button: its position reuses the fixed entries 0 and 233, its skin and font are the defaults.
+  EXPECT_EQ(r.u16be(), 2);
+  EXPECT_EQ(r.u8v(), 1);
+  EXPECT_EQ(r.u8v(), 0);
+  r.skip(2);
+  EXPECT_EQ(r.u16be(), 0);
+  r.skip(3);
+  EXPECT_EQ(r.u16be(), 233);
+  r.skip(1);
+  const u16 links[4] = {r.u16be(), r.u16be(), r.u16be(), r.u16be()};
+  EXPECT_EQ(links[2], 3);
+  EXPECT_EQ(r.u16be(), 101);
+  EXPECT_EQ(r.u16be(), 3311);
+  r.seek(49 + 45);
+  EXPECT_EQ(r.u16be(), 100);  // font body
+  const u16 fixedWidth = r.u16be();
+  EXPECT_EQ(layout.freeEntries().at(fixedWidth), Values(60, 80));
+
+  // The label hangs on the button: the offsets are layout entries too, -2 on both screens.
+  r.seek(49 + 49);
+  EXPECT_EQ(r.u16be(), 3);
+  EXPECT_EQ(r.u8v(), 3);
+  EXPECT_EQ(r.u8v(), 0x80);
+  EXPECT_EQ(r.u16be(), 2);
+  EXPECT_EQ(layout.freeEntries().at(r.u16be()), Values(4, 6));
+  EXPECT_EQ(r.u8v(), 0x84);
+  EXPECT_EQ(r.u16be(), 2);
+  EXPECT_EQ(layout.freeEntries().at(r.u16be()), Values(-2, -2));
+  EXPECT_EQ(r.u8v(), 1);
+  EXPECT_TRUE(r.ok());
+
+  EXPECT_EQ(index.formGadgets.at(1200), (std::map<u16, u8>{{2, 1}, {3, 3}}));
+  EXPECT_EQ(index.menuKinds.at(1201), 0);
+  const std::vector<u8> menu = resource(QXFourCC("qMNU"), 1201);
+  ASSERT_EQ(menu.size(), 26u);
+  EXPECT_EQ(menu[4 + 11 + 4], 0x02);  // the right key opens a sub-menu
+  EXPECT_EQ(layout.freeEntriesText().find("{1, 200, 240},"), 0u);
+}
+
+TEST_F(AssetgenScreensTest, FaultsNameFileAndLine) {
+  struct Case {
+    const char* body;
+    const char* message;
+  } cases[] = {
+      {"wheel 1 at 0 0", "is no form field or gadget kind"},
+      {"button 1 at 0 0 colour 3", "'colour' is no field of button"},
+      {"label 1 at @392 0", "layout index 392 lies outside the table (0 to 391)"},
+      {"label 1 at 0 0 text 999", "string 999 is not in 1033.txt"},
+      {"label 1 at 0 0\nlabel 1 at 4 0", "gadget 1 is in this form already"},
+      {"label 1 at 7.left 0", "gadget 7 is not in this form"},
+      {"label 1 at 0 0 font 150", "is no font"},
+      {"button 1 at 0 0 normal 1 2 3", "expected alpha at the end of the line"},
+      {"label 1 at 0 0 text 100 text 101", "field 'text' is given twice"},
+  };
+  for (const Case& c : cases) {
+    db = QXResDatabaseBuilder();
+    index = AssetgenScreenIndex();
+    EXPECT_FALSE(build(std::string("form 5\nsize 100 auto\n") + c.body + "\n")) << c.body;
+    const std::string at = (dir / "screens/screen.txt").string() + ":";
+    EXPECT_EQ(error.rfind(at, 0), 0u) << error;
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  }
+}
+
+TEST_F(AssetgenScreensTest, FreeEntriesRunOut) {
+  std::string text = "form 5\nsize 1 auto\n";
+  for (int i = 0; i < 400; ++i) text += "label " + std::to_string(i + 1) + " at " + std::to_string(1000 + i) + " 0\n";
+  EXPECT_FALSE(build(text));
+  EXPECT_NE(error.find("no free layout entry is left"), std::string::npos) << error;
+}
+
+}  // namespace

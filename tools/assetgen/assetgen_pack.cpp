@@ -1,0 +1,68 @@
+#include "tools/assetgen/assetgen_pack.h"
+
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+
+#include "tools/assetgen/assetgen_fonts.h"
+#include "tools/assetgen/assetgen_text.h"
+#include "tools/assetgen/sound_pack.h"
+#include "tools/lib/resbuild.h"
+#include "tools/lib/resbuild_qgml.h"
+#if ASSETGEN_HAS_ART  // until the art pipeline lands
+#include "tools/assetgen/art_pack.h"
+#endif
+
+namespace {
+
+bool writeIfChanged(const std::filesystem::path& path, const std::string& text, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (in && std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) == text) return true;
+  in.close();
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  return out.good() || (error = path.string() + ": cannot be written", false);
+}
+
+}  // namespace
+
+bool AssetgenBuildPack(const std::filesystem::path& sourceDir, const std::filesystem::path& dataDir,
+                       const std::filesystem::path& generatedDir, AssetgenResult& result, std::string& error) {
+  const std::filesystem::path data = sourceDir / "data";
+  // The screens and texts, with the modes the screens are drawn for (320 x 240, then 240 x 240).
+  QXResDatabaseBuilder main("Glimmerdrench");
+  main.add(QXFourCC("qGML"), 0, QXResModeList({{69, 16, 320, 240}, {67, 16, 240, 240}}));
+  AssetgenLanguages languages;
+  if (!AssetgenReadLanguages(data / "text", languages, error) || !AssetgenAddStrings(languages, main, error)) return false;
+  std::set<u16> strings;
+  for (const auto& [id, text] : languages.at(1033)) strings.insert(id);
+  if (!result.layout.readFixed((data / "layout_fixed.txt").string(), error) ||
+      !AssetgenAddScreens(data / "screens", strings, result.layout, main, result.screens, error)) {
+    return false;
+  }
+  QXResDatabaseBuilder art("Glimmerdrench-Art");
+  if (!AssetgenAddFonts(data / "fonts", art, error)) return false;
+#if ASSETGEN_HAS_ART
+  if (!AssetgenAddArt(sourceDir / "art", art, error)) return false;
+#endif
+  QXResDatabaseBuilder sound("Glimmerdrench-Sound");
+  // The sound sources are on their way; until they are in, the sound database stays empty.
+  if (std::filesystem::exists(data / "sound") && !AssetgenAddSounds(data / "sound", sound, error)) return false;
+
+  std::error_code ec;
+  std::filesystem::create_directories(dataDir, ec);
+  std::filesystem::create_directories(generatedDir, ec);
+  result.databases.clear();
+#if ASSETGEN_HAS_MUSIC  // until the music writer lands
+  const std::filesystem::path music = dataDir / "glimmerdrenchmaxima-music.it";
+  if (!AssetgenWriteMusic(data / "music", music, error)) return false;
+  result.databases.push_back({music.filename().string(), 0, static_cast<size_t>(std::filesystem::file_size(music))});
+#endif
+  for (const QXResDatabaseBuilder* db : {&main, &art, &sound}) {
+    const std::filesystem::path file = dataDir / (db->name + ".pdb");
+    if (!db->write(file.string(), &error)) return false;
+    result.databases.push_back({file.filename().string(), db->resources.size(), db->bytes().size()});
+  }
+  return writeIfChanged(generatedDir / "app_layout_free.inc", result.layout.freeEntriesText(), error);
+}

@@ -1,0 +1,27 @@
+// The whole asset pack from the sources under game/: the resource databases (type QRES, creator QxGD)
+// and the music module in the data folder, and the free layout-table entries for the game's code.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tools/assetgen/assetgen_screens.h"
+
+struct AssetgenDatabaseReport {
+  std::string file;
+  size_t resources = 0;
+  size_t bytes = 0;
+};
+
+struct AssetgenResult {
+  std::vector<AssetgenDatabaseReport> databases;
+  AssetgenScreenIndex screens;
+  AssetgenLayout layout;
+};
+
+// sourceDir is the repository's game/ folder. Writes every database into dataDir and
+// app_layout_free.inc into generatedDir (only when its text changed, so the game is not rebuilt for
+// nothing). False with "file:line: message" on the first fault in a source.
+bool AssetgenBuildPack(const std::filesystem::path& sourceDir, const std::filesystem::path& dataDir,
+                       const std::filesystem::path& generatedDir, AssetgenResult& result, std::string& error);

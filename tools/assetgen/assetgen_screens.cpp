@@ -1,0 +1,897 @@
+#include "tools/assetgen/assetgen_screens.h"
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+#include "tools/assetgen/assetgen_source.h"
+#include "tools/lib/form_list_bodies.h"
+#include "tools/lib/form_writer.h"
+#include "tools/lib/gadget_record_writer.h"
+#include "tools/lib/menu_writer.h"
+#include "tools/lib/resbuild.h"
+
+namespace {
+
+using Tokens = std::vector<std::string>;
+
+struct Define {
+  AssetgenLine line;
+  Tokens tokens;
+};
+
+// What every value parser needs: the tokens left of a statement, where they come from, the defines,
+// the strings that exist and the layout table the values go to.
+class Reader {
+ public:
+  Reader(const AssetgenLine& line, Tokens tokens, const std::map<std::string, Define>& defines,
+         const std::set<u16>& strings, AssetgenLayout& layout, std::string& error)
+      : line_(line), tokens_(std::move(tokens)), defines_(defines), strings_(strings), layout_(layout), error_(error) {}
+
+  bool fail(const std::string& message) { return AssetgenFail(error_, line_, message); }
+  bool atEnd() const { return pos_ >= tokens_.size(); }
+  const std::string& peek() const { return tokens_[pos_]; }
+  bool next(std::string& token, const char* what) {
+    if (atEnd()) return fail(std::string("expected ") + what + " at the end of the line");
+    token = tokens_[pos_++];
+    return true;
+  }
+  bool take(const char* word) {
+    if (atEnd() || tokens_[pos_] != word) return false;
+    ++pos_;
+    return true;
+  }
+
+  bool number(i64 minimum, i64 maximum, i64& value, const char* what) {
+    std::string t;
+    if (!next(t, what)) return false;
+    if (!QXResParseNumber(t, minimum, maximum, value)) {
+      return fail(std::string("'") + t + "' is no " + what + " (" + std::to_string(minimum) + " to " +
+                  std::to_string(maximum) + ")");
+    }
+    return true;
+  }
+  bool u8v(u8& out, const char* what, i64 maximum = 255) {
+    i64 v = 0;
+    if (!number(0, maximum, v, what)) return false;
+    out = static_cast<u8>(v);
+    return true;
+  }
+  bool u16v(u16& out, const char* what) {
+    i64 v = 0;
+    if (!number(0, 0xFFFF, v, what)) return false;
+    out = static_cast<u16>(v);
+    return true;
+  }
+  // A number or none.
+  bool id(u16& out, const char* what) {
+    if (take("none")) return (out = QX_NONE, true);
+    return u16v(out, what);
+  }
+  bool blob(u16& out) { return id(out, "blob id"); }
+  bool alpha(u8& out) { return u8v(out, "alpha"); }
+  bool string(u16& out) {
+    if (!id(out, "string id")) return false;
+    if (out != QX_NONE && !strings_.count(out)) return fail("string " + std::to_string(out) + " is not in 1033.txt");
+    return true;
+  }
+  bool font(u16& out) {
+    static const std::map<std::string, u16> names = {
+        {"large", 0}, {"body", 100}, {"small", 200}, {"tiny", 274}, {"counter", 294}};
+    if (take("none")) return (out = QX_NONE, true);
+    std::string t;
+    if (!next(t, "font")) return false;
+    if (const auto it = names.find(t); it != names.end()) return (out = it->second, true);
+    i64 v = 0;
+    if (!QXResParseNumber(t, 0, 0xFFFF, v) || (v != 0 && v != 100 && v != 200 && v != 274 && v != 294)) {
+      return fail("'" + t + "' is no font (0, 100, 200, 274, 294 or large, body, small, tiny, counter)");
+    }
+    return (out = static_cast<u16>(v), true);
+  }
+  bool colour(FormColourDesc& out) {
+    std::string t;
+    if (!next(t, "colour")) return false;
+    const std::string hex = t.size() > 1 && t[0] == '#' ? t.substr(1) : "";
+    if ((hex.size() != 6 && hex.size() != 8) || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+      return fail("'" + t + "' is no colour (#RRGGBB or #AARRGGBB)");
+    }
+    const u32 v = static_cast<u32>(std::stoul(hex, nullptr, 16));
+    out.alpha = hex.size() == 8 ? static_cast<u8>(v >> 24) : 255;
+    out.rgb[0] = static_cast<u8>(v >> 16);
+    out.rgb[1] = static_cast<u8>(v >> 8);
+    out.rgb[2] = static_cast<u8>(v);
+    return true;
+  }
+  bool yesNo(bool& out) {
+    std::string t;
+    if (!next(t, "yes or no")) return false;
+    if (t != "yes" && t != "no") return fail("'" + t + "' is neither yes nor no");
+    return (out = t == "yes", true);
+  }
+  // A layout value as a table index; `none` and `auto` give 0xFFFF where allowed.
+  bool layout(u16& index, bool noneAllowed = false) {
+    std::string t;
+    if (!next(t, "layout value")) return false;
+    return layoutToken(t, index, noneAllowed);
+  }
+  bool layoutToken(const std::string& token, u16& index, bool noneAllowed) {
+    // An offset may be a defined value, and negative: -gap.
+    const bool negative = token.size() > 1 && token[0] == '-' && defines_.count(token.substr(1));
+    std::string t = negative ? token.substr(1) : token;
+    if (const auto it = defines_.find(t); it != defines_.end() && it->second.tokens.size() == 1) t = it->second.tokens[0];
+    if (negative) {
+      if (t.empty() || t[0] == '@' || t[0] == '-') return fail("'" + token + "' cannot be negated");
+      const size_t slash = t.find('/');
+      t = "-" + (slash == std::string::npos ? t : t.substr(0, slash + 1) + "-" + t.substr(slash + 1));
+    }
+    if (t == "none" || t == "auto") {
+      if (!noneAllowed) return fail("this layout value cannot be " + t);
+      return (index = QX_NONE, true);
+    }
+    i64 a = 0, b = 0;
+    if (!t.empty() && t[0] == '@') {
+      if (!QXResParseNumber(t.substr(1), 0, 0xFFFF, a)) return fail("'" + t + "' is no layout index");
+      if (a >= kAssetgenLayoutEntries) {
+        return fail("layout index " + t.substr(1) + " lies outside the table (0 to " +
+                    std::to_string(kAssetgenLayoutEntries - 1) + ")");
+      }
+      return (index = static_cast<u16>(a), true);
+    }
+    const size_t slash = t.find('/');
+    const std::string first = t.substr(0, slash), second = slash == std::string::npos ? first : t.substr(slash + 1);
+    if (!QXResParseNumber(first, -32768, 32767, a) || !QXResParseNumber(second, -32768, 32767, b)) {
+      return fail("'" + t + "' is no layout value (12, 12/16 or @index)");
+    }
+    std::string message;
+    if (!layout_.place(static_cast<i16>(a), static_cast<i16>(b), index, message)) return fail(message);
+    return true;
+  }
+  bool caps(CapSkinDesc& out) { return blob(out.left) && blob(out.middle) && blob(out.right) && alpha(out.alpha); }
+  bool arrows(FormScrollDesc& out) {
+    for (u16& a : out.arrows) {
+      if (!blob(a)) return false;
+    }
+    return alpha(out.arrowAlpha);
+  }
+  bool frame(u16 (&blobs)[8], u8& frameAlpha) {
+    if (take("none")) {
+      for (u16& b : blobs) b = QX_NONE;
+      return true;
+    }
+    for (u16& b : blobs) {
+      if (!blob(b)) return false;
+    }
+    return alpha(frameAlpha);
+  }
+  bool done() { return atEnd() || fail("'" + peek() + "' is left over"); }
+
+  const AssetgenLine& line() const { return line_; }
+
+  // The tokens of the define "<kind>.<field>", when there is one.
+  const Define* defaultFor(const std::string& kind, const std::string& field) const {
+    const auto it = defines_.find(kind + "." + field);
+    return it == defines_.end() ? nullptr : &it->second;
+  }
+  // A reader over other tokens (a default's), sharing everything else.
+  Reader over(const Define& define) const {
+    return Reader(define.line, define.tokens, defines_, strings_, layout_, error_);
+  }
+
+ private:
+  AssetgenLine line_;
+  Tokens tokens_;
+  size_t pos_ = 0;
+  const std::map<std::string, Define>& defines_;
+  const std::set<u16>& strings_;
+  AssetgenLayout& layout_;
+  std::string& error_;
+};
+
+// A statement's own fields: name -> the parser of its values into the thing being built.
+template <typename T>
+using Fields = std::map<std::string, std::function<bool(Reader&, T&)>>;
+
+// Gives the fields their defaults: the define "<kind>.<field>" of each field that has one.
+template <typename T>
+bool applyDefaults(Reader& r, const std::string& kind, const Fields<T>& fields, T& target,
+                   const std::set<std::string>& repeatable = {}) {
+  for (const auto& [name, parse] : fields) {
+    if (repeatable.count(name)) continue;
+    if (const Define* d = r.defaultFor(kind, name)) {
+      Reader dr = r.over(*d);
+      if (!parse(dr, target) || !dr.done()) return false;
+    }
+  }
+  return true;
+}
+
+// Applies the kind's defaults, then the fields the statement names (each once, unless repeatable).
+template <typename T>
+bool readFields(Reader& r, const std::string& kind, const Fields<T>& fields, T& target,
+                const std::set<std::string>& repeatable = {}) {
+  if (!applyDefaults(r, kind, fields, target, repeatable)) return false;
+  std::set<std::string> seen;
+  while (!r.atEnd()) {
+    std::string name;
+    r.next(name, "field");
+    const auto it = fields.find(name);
+    if (it == fields.end()) return r.fail("'" + name + "' is no field of " + kind);
+    if (!seen.insert(name).second && !repeatable.count(name)) return r.fail("field '" + name + "' is given twice");
+    if (!it->second(r, target)) return false;
+  }
+  return true;
+}
+
+// A gadget on its way to the resource: the header, the body fields of every kind, and the ids it names.
+struct Gadget {
+  FormGadgetDesc desc;
+  ButtonRecordDesc button;
+  SliderbarRecordDesc slider;
+  LabelRecordDesc label;
+  CheckboxRecordDesc checkbox;
+  FormTextEntryBody textEntry;
+  FormKeyboardBody keyboard;
+  FormKeyDesc keySkin;
+  GraphicRecordDesc graphic;
+  LinkRecordDesc link;
+  FormListBody list;
+  TimerRecordDesc timer;
+  FormScrollTextBody scrollText;
+  FormTableBody table;
+  FormSpinnerBody spinner;
+  std::vector<u16> namedGadgets;  // anchors and neighbours, checked once the form is read
+};
+
+bool position(Reader& r, FormAxisDesc& axis, bool vertical, Gadget& g) {
+  std::string t;
+  if (!r.next(t, "position")) return false;
+  if (t == "half" || t == "full") {
+    axis = FormAxisDesc{};
+    axis.value = t == "half" ? 0xFFF1 : 0xFFF2;
+    return true;
+  }
+  const size_t dot = t.find('.');
+  if (dot == std::string::npos) {
+    axis = FormAxisDesc{};
+    return r.layoutToken(t, axis.value, false);
+  }
+  i64 anchor = 0;
+  if (!QXResParseNumber(t.substr(0, dot), 0, 0xFFFE, anchor)) return r.fail("'" + t + "' names no gadget");
+  const std::string rest = t.substr(dot + 1);
+  const size_t sign = rest.find_first_of("+-");
+  const std::string edge = rest.substr(0, sign);
+  static const std::map<std::string, u8> xEdges = {{"left", 0}, {"centre", 1}, {"right", 2}};
+  static const std::map<std::string, u8> yEdges = {{"top", 0}, {"centre", 1}, {"bottom", 4}};
+  const auto& edges = vertical ? yEdges : xEdges;
+  const auto it = edges.find(edge);
+  if (it == edges.end()) {
+    return r.fail("'" + edge + "' is no edge (" + (vertical ? "top, centre or bottom" : "left, centre or right") + ")");
+  }
+  axis.attached = true;
+  axis.anchorMode = it->second;
+  axis.anchorId = static_cast<u16>(anchor);
+  g.namedGadgets.push_back(axis.anchorId);
+  std::string offset = sign == std::string::npos ? "0" : rest.substr(sign + (rest[sign] == '+' ? 1 : 0));
+  if (offset.size() > 1 && offset[0] == '-' && offset.find('/') != std::string::npos) {
+    offset.insert(offset.find('/') + 1, "-");  // -2/3 is minus on both screens
+  }
+  return r.layoutToken(offset, axis.value, false);
+}
+
+Fields<Gadget> commonFields() {
+  Fields<Gadget> f;
+  f["at"] = [](Reader& r, Gadget& g) { return position(r, g.desc.x, false, g) && position(r, g.desc.y, true, g); };
+  f["align"] = [](Reader& r, Gadget& g) {
+    std::string t;
+    if (!r.next(t, "alignment")) return false;
+    if (t == "left") g.desc.alignment = 0;
+    else if (t == "centre") g.desc.alignment = 1;
+    else if (t == "right") g.desc.alignment = 2;
+    else return r.fail("'" + t + "' is no alignment (left, centre, right)");
+    return true;
+  };
+  const char* sides[4] = {"up", "right", "down", "left"};
+  for (int i = 0; i < 4; ++i) {
+    f[sides[i]] = [i](Reader& r, Gadget& g) {
+      if (!r.id(g.desc.links[i], "gadget id")) return false;
+      if (g.desc.links[i] != QX_NONE) g.namedGadgets.push_back(g.desc.links[i]);
+      return true;
+    };
+  }
+  return f;
+}
+
+struct Kind {
+  u8 type;
+  Fields<Gadget> fields;
+  std::set<std::string> repeatable;
+  std::function<std::vector<u8>(const Gadget&)> body;
+};
+
+const std::map<std::string, Kind>& kinds() {
+  static const std::map<std::string, Kind> table = [] {
+    std::map<std::string, Kind> k;
+    {
+      Kind& b = k["button"];
+      b.type = 1;
+      b.fields["text"] = [](Reader& r, Gadget& g) { return r.string(g.button.caption); };
+      b.fields["normal"] = [](Reader& r, Gadget& g) { return r.caps(g.button.normal); };
+      b.fields["pressed"] = [](Reader& r, Gadget& g) { return r.caps(g.button.pressed); };
+      b.fields["focused"] = [](Reader& r, Gadget& g) { return r.caps(g.button.focused); };
+      b.fields["font"] = [](Reader& r, Gadget& g) { return r.font(g.button.font); };
+      b.fields["width"] = [](Reader& r, Gadget& g) { return r.layout(g.button.fixedWidth, true); };
+      b.body = [](const Gadget& g) { return WriteButtonBody(g.button); };
+    }
+    {
+      Kind& s = k["slider"];
+      s.type = 2;
+      s.fields["track"] = [](Reader& r, Gadget& g) { return r.blob(g.slider.track) && r.alpha(g.slider.trackAlpha); };
+      s.fields["focused"] = [](Reader& r, Gadget& g) {
+        return r.blob(g.slider.focusedTrack) && r.alpha(g.slider.focusedAlpha);
+      };
+      s.fields["thumb"] = [](Reader& r, Gadget& g) { return r.blob(g.slider.thumb); };
+      s.fields["step"] = [](Reader& r, Gadget& g) { return r.u8v(g.slider.step, "step"); };
+      s.body = [](const Gadget& g) { return WriteSliderbarBody(g.slider); };
+    }
+    {
+      Kind& l = k["label"];
+      l.type = 3;
+      l.fields["text"] = [](Reader& r, Gadget& g) { return r.string(g.label.text); };
+      l.fields["width"] = [](Reader& r, Gadget& g) { return r.layout(g.label.width, true); };
+      l.fields["height"] = [](Reader& r, Gadget& g) { return r.layout(g.label.height, true); };
+      l.fields["font"] = [](Reader& r, Gadget& g) { return r.font(g.label.font); };
+      l.body = [](const Gadget& g) { return WriteLabelBody(g.label); };
+    }
+    {
+      Kind& c = k["checkbox"];
+      c.type = 4;
+      c.fields["text"] = [](Reader& r, Gadget& g) { return r.string(g.checkbox.caption); };
+      c.fields["group"] = [](Reader& r, Gadget& g) { return r.id(g.checkbox.group, "group"); };
+      c.fields["boxes"] = [](Reader& r, Gadget& g) {
+        return r.blob(g.checkbox.off) && r.blob(g.checkbox.on) && r.alpha(g.checkbox.alpha);
+      };
+      c.fields["focused"] = [](Reader& r, Gadget& g) {
+        return r.blob(g.checkbox.focusedOff) && r.blob(g.checkbox.focusedOn) && r.alpha(g.checkbox.focusedAlpha);
+      };
+      c.fields["gap"] = [](Reader& r, Gadget& g) { return r.layout(g.checkbox.gap, true); };
+      c.fields["width"] = [](Reader& r, Gadget& g) { return r.layout(g.checkbox.textWidth, true); };
+      c.fields["height"] = [](Reader& r, Gadget& g) { return r.layout(g.checkbox.textHeight, true); };
+      c.fields["font"] = [](Reader& r, Gadget& g) { return r.font(g.checkbox.font); };
+      c.body = [](const Gadget& g) { return WriteCheckboxBody(g.checkbox); };
+    }
+    {
+      Kind& t = k["textentry"];
+      t.type = 5;
+      t.fields["text"] = [](Reader& r, Gadget& g) { return r.string(g.textEntry.text); };
+      t.fields["length"] = [](Reader& r, Gadget& g) { return r.u16v(g.textEntry.maxLength, "length"); };
+      t.fields["width"] = [](Reader& r, Gadget& g) { return r.layout(g.textEntry.fieldWidth); };
+      t.fields["normal"] = [](Reader& r, Gadget& g) { return r.caps(g.textEntry.normal); };
+      t.fields["focused"] = [](Reader& r, Gadget& g) { return r.caps(g.textEntry.focused); };
+      t.fields["caret"] = [](Reader& r, Gadget& g) { return r.blob(g.textEntry.caret); };
+      t.fields["charset"] = [](Reader& r, Gadget& g) { return r.u8v(g.textEntry.flags, "character-set flags"); };
+      t.fields["font"] = [](Reader& r, Gadget& g) { return r.font(g.textEntry.font); };
+      t.body = [](const Gadget& g) { return WriteTextEntryBody(g.textEntry); };
+    }
+    {
+      Kind& kb = k["keyboard"];
+      kb.type = 6;
+      kb.repeatable = {"keys", "key"};
+      kb.fields["columns"] = [](Reader& r, Gadget& g) { return r.u8v(g.keyboard.columns, "column count"); };
+      kb.fields["rows"] = [](Reader& r, Gadget& g) { return r.u8v(g.keyboard.rows, "row count"); };
+      kb.fields["cell"] = [](Reader& r, Gadget& g) {
+        return r.layout(g.keyboard.cellWidth) && r.layout(g.keyboard.cellHeight);
+      };
+      kb.fields["font"] = [](Reader& r, Gadget& g) { return r.font(g.keyboard.font); };
+      kb.fields["keyskin"] = [](Reader& r, Gadget& g) {
+        for (int i = 0; i < 3; ++i) {
+          if (!r.blob(g.keySkin.blobs[i]) || !r.alpha(g.keySkin.alphas[i])) return false;
+        }
+        return true;
+      };
+      kb.fields["keys"] = [](Reader& r, Gadget& g) {
+        u8 row = 0, column = 0;
+        std::string characters;
+        if (!r.u8v(row, "row") || !r.u8v(column, "column") || !r.next(characters, "characters")) return false;
+        const std::vector<u8> bytes = QXResAnsiText(characters);
+        for (u8 c : bytes) {
+          FormKeyDesc key = g.keySkin;
+          key.column = column++;
+          key.row = row;
+          key.character = c;
+          key.shifted = c >= 'a' && c <= 'z' ? static_cast<u8>(c - 32) : c;
+          g.keyboard.keys.push_back(key);
+        }
+        return true;
+      };
+      kb.fields["key"] = [](Reader& r, Gadget& g) {
+        FormKeyDesc key = g.keySkin;
+        if (!r.u8v(key.column, "column") || !r.u8v(key.row, "row") || !r.u8v(key.character, "character code") ||
+            !r.u8v(key.shifted, "shifted character code")) {
+          return false;
+        }
+        if (r.take("skin")) {
+          for (int i = 0; i < 3; ++i) {
+            if (!r.blob(key.blobs[i]) || !r.alpha(key.alphas[i])) return false;
+          }
+        }
+        g.keyboard.keys.push_back(key);
+        return true;
+      };
+      kb.body = [](const Gadget& g) { return WriteKeyboardBody(g.keyboard); };
+    }
+    {
+      Kind& gr = k["graphic"];
+      gr.type = 7;
+      gr.fields["blob"] = [](Reader& r, Gadget& g) { return r.blob(g.graphic.blob) && r.alpha(g.graphic.alpha); };
+      gr.fields["width"] = [](Reader& r, Gadget& g) { return r.layout(g.graphic.width, true); };
+      gr.fields["height"] = [](Reader& r, Gadget& g) { return r.layout(g.graphic.height, true); };
+      gr.body = [](const Gadget& g) { return WriteGraphicBody(g.graphic); };
+    }
+    {
+      Kind& l = k["link"];
+      l.type = 8;
+      l.fields["width"] = [](Reader& r, Gadget& g) { return r.layout(g.link.width, true); };
+      l.fields["font"] = [](Reader& r, Gadget& g) { return r.font(g.link.font); };
+      l.fields["colours"] = [](Reader& r, Gadget& g) {
+        for (auto& rgb : g.link.colours) {
+          FormColourDesc c;
+          if (!r.colour(c)) return false;
+          for (int i = 0; i < 3; ++i) rgb[i] = c.rgb[i];
+        }
+        return true;
+      };
+      l.fields["text"] = [](Reader& r, Gadget& g) { return r.string(g.link.label); };
+      l.fields["address"] = [](Reader& r, Gadget& g) { return r.string(g.link.address); };
+      l.fields["alt"] = [](Reader& r, Gadget& g) { return r.string(g.link.altText); };
+      l.body = [](const Gadget& g) { return WriteLinkBody(g.link); };
+    }
+    {
+      Kind& l = k["list"];
+      l.type = 9;
+      l.fields["width"] = [](Reader& r, Gadget& g) { return r.layout(g.list.width); };
+      l.fields["height"] = [](Reader& r, Gadget& g) { return r.layout(g.list.height); };
+      l.fields["frame"] = [](Reader& r, Gadget& g) { return r.colour(g.list.frame); };
+      l.fields["fill"] = [](Reader& r, Gadget& g) { return r.colour(g.list.background); };
+      l.fields["highlight"] = [](Reader& r, Gadget& g) { return r.colour(g.list.highlight); };
+      l.fields["track"] = [](Reader& r, Gadget& g) { return r.colour(g.list.scroll.track); };
+      l.fields["thumb"] = [](Reader& r, Gadget& g) { return r.colour(g.list.scroll.thumb); };
+      l.fields["scrollbar"] = [](Reader& r, Gadget& g) {
+        bool on = false;
+        if (!r.yesNo(on)) return false;
+        g.list.flags = static_cast<u8>(on ? g.list.flags | 2 : g.list.flags & ~2);
+        return true;
+      };
+      l.fields["row"] = [](Reader& r, Gadget& g) { return r.layout(g.list.rowHeight, true); };
+      l.fields["arrows"] = [](Reader& r, Gadget& g) { return r.arrows(g.list.scroll); };
+      l.body = [](const Gadget& g) { return WriteListBody(g.list); };
+    }
+    {
+      Kind& t = k["timer"];
+      t.type = 10;
+      t.fields["width"] = [](Reader& r, Gadget& g) { return r.layout(g.timer.width, true); };
+      t.fields["height"] = [](Reader& r, Gadget& g) { return r.layout(g.timer.height, true); };
+      t.fields["font"] = [](Reader& r, Gadget& g) { return r.font(g.timer.font); };
+      t.fields["start"] = [](Reader& r, Gadget& g) {
+        i64 v = 0;
+        if (!r.number(0, 0xFFFFFFFFll, v, "start in seconds")) return false;
+        g.timer.startSeconds = static_cast<u32>(v);
+        return true;
+      };
+      t.fields["counting"] = [](Reader& r, Gadget& g) { return r.u8v(g.timer.counting, "counting flag", 1); };
+      t.fields["placeholder"] = [](Reader& r, Gadget& g) { return r.string(g.timer.placeholder); };
+      t.fields["template"] = [](Reader& r, Gadget& g) { return r.string(g.timer.pattern); };
+      t.body = [](const Gadget& g) { return WriteTimerBody(g.timer); };
+    }
+    {
+      Kind& s = k["scrolltext"];
+      s.type = 11;
+      s.fields["text"] = [](Reader& r, Gadget& g) { return r.string(g.scrollText.text); };
+      s.fields["width"] = [](Reader& r, Gadget& g) { return r.layout(g.scrollText.width, true); };
+      s.fields["height"] = [](Reader& r, Gadget& g) { return r.layout(g.scrollText.height, true); };
+      s.fields["font"] = [](Reader& r, Gadget& g) { return r.font(g.scrollText.font); };
+      s.fields["frame"] = [](Reader& r, Gadget& g) { return r.colour(g.scrollText.frame); };
+      s.fields["fill"] = [](Reader& r, Gadget& g) { return r.colour(g.scrollText.fill); };
+      s.fields["track"] = [](Reader& r, Gadget& g) { return r.colour(g.scrollText.scroll.track); };
+      s.fields["thumb"] = [](Reader& r, Gadget& g) { return r.colour(g.scrollText.scroll.thumb); };
+      s.fields["arrows"] = [](Reader& r, Gadget& g) { return r.arrows(g.scrollText.scroll); };
+      s.body = [](const Gadget& g) { return WriteScrollTextBody(g.scrollText); };
+    }
+    {
+      Kind& t = k["table"];
+      t.type = 12;
+      t.repeatable = {"column"};
+      t.fields["width"] = [](Reader& r, Gadget& g) { return r.layout(g.table.width); };
+      t.fields["height"] = [](Reader& r, Gadget& g) { return r.layout(g.table.height); };
+      t.fields["frame"] = [](Reader& r, Gadget& g) { return r.colour(g.table.frame); };
+      t.fields["fill"] = [](Reader& r, Gadget& g) { return r.colour(g.table.fill); };
+      t.fields["chosen"] = [](Reader& r, Gadget& g) { return r.colour(g.table.chosen); };
+      t.fields["track"] = [](Reader& r, Gadget& g) { return r.colour(g.table.scroll.track); };
+      t.fields["thumb"] = [](Reader& r, Gadget& g) { return r.colour(g.table.scroll.thumb); };
+      t.fields["arrows"] = [](Reader& r, Gadget& g) { return r.arrows(g.table.scroll); };
+      t.fields["scrollbar"] = [](Reader& r, Gadget& g) {
+        bool on = false;
+        if (!r.yesNo(on)) return false;
+        g.table.flags = static_cast<u8>(on ? g.table.flags | 2 : g.table.flags & ~2);
+        return true;
+      };
+      t.fields["rows"] = [](Reader& r, Gadget& g) { return r.u8v(g.table.rowsShown, "rows shown"); };
+      t.fields["font"] = [](Reader& r, Gadget& g) { return r.font(g.table.font); };
+      t.fields["column"] = [](Reader& r, Gadget& g) {
+        FormColumnDesc c;
+        std::string align;
+        if (!r.u8v(c.percent, "column width in percent", 100) || !r.next(align, "column alignment")) return false;
+        if (align == "left") c.alignment = 0;
+        else if (align == "centre") c.alignment = 1;
+        else if (align == "right") c.alignment = 2;
+        else return r.fail("'" + align + "' is no alignment (left, centre, right)");
+        if (r.take("picture")) c.flags = 1;
+        g.table.columns.push_back(c);
+        return true;
+      };
+      t.body = [](const Gadget& g) { return WriteTableBody(g.table); };
+    }
+    {
+      Kind& s = k["spinner"];
+      s.type = 13;
+      s.fields["text"] = [](Reader& r, Gadget& g) { return r.string(g.spinner.text); };
+      s.fields["normal"] = [](Reader& r, Gadget& g) { return r.caps(g.spinner.normal); };
+      s.fields["pressed"] = [](Reader& r, Gadget& g) { return r.caps(g.spinner.pressed); };
+      s.fields["focused"] = [](Reader& r, Gadget& g) { return r.caps(g.spinner.focused); };
+      s.fields["font"] = [](Reader& r, Gadget& g) { return r.font(g.spinner.font); };
+      s.fields["width"] = [](Reader& r, Gadget& g) { return r.layout(g.spinner.fixedWidth, true); };
+      s.fields["highest"] = [](Reader& r, Gadget& g) { return r.u8v(g.spinner.highest, "highest index"); };
+      s.body = [](const Gadget& g) { return WriteSpinnerBody(g.spinner); };
+    }
+    const Fields<Gadget> common = commonFields();
+    for (auto& [name, kind] : k) kind.fields.insert(common.begin(), common.end());
+    return k;
+  }();
+  return table;
+}
+
+// One form or menu being read, with the line it started on.
+struct Form {
+  AssetgenLine line;
+  FormDesc desc;
+  bool sized = false;
+  std::vector<AssetgenLine> gadgetLines;
+  std::vector<std::vector<u16>> namedGadgets;
+};
+
+Fields<Form> formFields() {
+  Fields<Form> f;
+  f["size"] = [](Reader& r, Form& form) {
+    form.sized = true;
+    return r.layout(form.desc.contentWidth) && r.layout(form.desc.contentHeight, true);
+  };
+  f["frame"] = [](Reader& r, Form& form) { return r.frame(form.desc.frameBlobs, form.desc.frameAlpha); };
+  f["strip"] = [](Reader& r, Form& form) {
+    if (r.take("none")) {
+      for (u16& b : form.desc.titleBlobs) b = QX_NONE;
+      return true;
+    }
+    for (u16& b : form.desc.titleBlobs) {
+      if (!r.blob(b)) return false;
+    }
+    return r.alpha(form.desc.titleBlobAlpha);
+  };
+  f["title"] = [](Reader& r, Form& form) {
+    if (!r.string(form.desc.titleString)) return false;
+    if (r.take("font") && !r.font(form.desc.titleFont)) return false;
+    if (r.take("alpha") && !r.alpha(form.desc.titleTextAlpha)) return false;
+    return true;
+  };
+  f["font"] = [](Reader& r, Form& form) { return r.font(form.desc.titleFont); };
+  f["background"] = [](Reader& r, Form& form) {
+    FormColourDesc c;
+    if (!r.colour(c)) return false;
+    form.desc.backgroundAlpha = c.alpha;
+    for (int i = 0; i < 3; ++i) form.desc.background[i] = c.rgb[i];
+    return true;
+  };
+  f["focus"] = [](Reader& r, Form& form) {
+    FormColourDesc c;
+    if (!r.colour(c)) return false;
+    form.desc.focusAlpha = c.alpha;
+    for (int i = 0; i < 3; ++i) form.desc.focus[i] = c.rgb[i];
+    return true;
+  };
+  f["padding"] = [](Reader& r, Form& form) { return r.layout(form.desc.padding, true); };
+  f["menu"] = [](Reader& r, Form& form) { return r.id(form.desc.menuId, "menu id"); };
+  f["first"] = [](Reader& r, Form& form) { return r.id(form.desc.focusGadget, "gadget id"); };
+  return f;
+}
+
+struct Menu {
+  AssetgenLine line;
+  std::string kind;
+  u8 placement = 0;
+  u16 font = QX_NONE;
+  SoftKeyDesc keys[2];
+  MenuListDesc list;
+};
+
+bool placement(Reader& r, Menu& m) {
+  static const std::map<std::string, u8> flags = {{"top", 1}, {"below", 1}, {"bottom", 2}, {"above", 2},
+                                                  {"right", 4}, {"left", 8}};
+  m.placement = 0;
+  if (r.atEnd()) return r.fail("place needs at least one of top, bottom, above, below, right, left");
+  while (!r.atEnd() && flags.count(r.peek())) {
+    std::string t;
+    r.next(t, "placement");
+    m.placement = static_cast<u8>(m.placement | flags.at(t));
+  }
+  return true;
+}
+
+bool softKey(Reader& r, SoftKeyDesc& key) {
+  if (!r.string(key.caption) || !r.u16v(key.command, "command id")) return false;
+  if (r.take("submenu")) key.flags = 0x02;
+  if (r.take("picture") && !(r.blob(key.picture) && r.alpha(key.alpha))) return false;
+  if (r.take("pressed") && !(r.blob(key.pressedPicture) && r.alpha(key.pressedAlpha))) return false;
+  return true;
+}
+
+Fields<Menu> softKeyFields() {
+  Fields<Menu> f;
+  f["place"] = placement;
+  f["font"] = [](Reader& r, Menu& m) { return r.font(m.font); };
+  f["picture"] = [](Reader& r, Menu& m) {
+    u16 blob = 0;
+    u8 alpha = 255;
+    if (!r.blob(blob) || !r.alpha(alpha)) return false;
+    for (auto& k : m.keys) k.picture = blob, k.alpha = alpha;
+    return true;
+  };
+  f["pressed"] = [](Reader& r, Menu& m) {
+    u16 blob = 0;
+    u8 alpha = 255;
+    if (!r.blob(blob) || !r.alpha(alpha)) return false;
+    for (auto& k : m.keys) k.pressedPicture = blob, k.pressedAlpha = alpha;
+    return true;
+  };
+  f["left"] = [](Reader& r, Menu& m) { return softKey(r, m.keys[0]); };
+  f["right"] = [](Reader& r, Menu& m) { return softKey(r, m.keys[1]); };
+  return f;
+}
+
+Fields<Menu> listFields() {
+  Fields<Menu> f;
+  f["place"] = placement;
+  f["font"] = [](Reader& r, Menu& m) {
+    if (!r.font(m.list.itemFont)) return false;
+    return !r.take("alpha") || r.alpha(m.list.itemAlpha);
+  };
+  f["disabled"] = [](Reader& r, Menu& m) {
+    if (!r.font(m.list.disabledFont)) return false;
+    return !r.take("alpha") || r.alpha(m.list.disabledAlpha);
+  };
+  const char* colours[3] = {"background", "highlight", "band"};
+  for (int i = 0; i < 3; ++i) {
+    f[colours[i]] = [i](Reader& r, Menu& m) {
+      FormColourDesc c;
+      if (!r.colour(c)) return false;
+      m.list.alpha[i] = c.alpha;
+      for (int k = 0; k < 3; ++k) m.list.colour[i][k] = c.rgb[k];
+      return true;
+    };
+  }
+  f["frame"] = [](Reader& r, Menu& m) { return r.frame(m.list.frame, m.list.frameAlpha); };
+  f["arrows"] = [](Reader& r, Menu& m) { return r.blob(m.list.arrows[0]) && r.blob(m.list.arrows[1]); };
+  return f;
+}
+
+bool menuItem(Reader& r, Menu& m) {
+  MenuItemDesc item;
+  std::string caption;
+  if (!r.u16v(item.id, "item id") || !r.next(caption, "caption")) return false;
+  static const std::map<std::string, u16> flags = {{"nobar", 0x01}, {"picture", 0x02}, {"submenu", 0x04},
+                                                   {"disabled", 0x100}, {"hidden", 0x200}};
+  while (!r.atEnd()) {
+    std::string t;
+    r.next(t, "item flag");
+    if (const auto it = flags.find(t); it != flags.end()) {
+      item.flags = static_cast<u16>(item.flags | it->second);
+    } else if (t == "icon") {
+      if (!r.blob(item.icon)) return false;
+      item.flags = static_cast<u16>(item.flags | 0x08);
+    } else if (t == "icon2") {
+      if (!r.blob(item.secondIcon)) return false;
+    } else {
+      return r.fail("'" + t + "' is no item flag (submenu, picture, icon, icon2, nobar, disabled, hidden)");
+    }
+  }
+  // A picture item, and every item of a strip, names a blob where the others name their caption.
+  Reader cr = r.over(Define{r.line(), {caption}});
+  const bool picture = m.kind == "strip" || (item.flags & 0x02);
+  if (!(picture ? cr.blob(item.caption) : cr.string(item.caption))) return false;
+  m.list.items.push_back(item);
+  return true;
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int kDeepestDefine = 8;
+
+bool expand(const Tokens& in, const std::map<std::string, Define>& defines, const AssetgenLine& line, int depth,
+            Tokens& out, std::string& error) {
+  for (const std::string& t : in) {
+    const auto it = defines.find(t);
+    if (it == defines.end()) {
+      out.push_back(t);
+      continue;
+    }
+    if (depth >= kDeepestDefine) return AssetgenFail(error, line, "'" + t + "' is defined through itself");
+    if (!expand(it->second.tokens, defines, line, depth + 1, out, error)) return false;
+  }
+  return true;
+}
+
+const std::map<std::string, u8> kMenuKinds = {{"softkeys", 0}, {"bar", 1}, {"popup", 2}, {"fullscreen", 3}, {"strip", 4}};
+
+class ScreenReader {
+ public:
+  ScreenReader(const std::set<u16>& strings, AssetgenLayout& layout, QXResDatabaseBuilder& db,
+               AssetgenScreenIndex& index, std::string& error)
+      : strings_(strings), layout_(layout), db_(db), index_(index), error_(error) {}
+
+  bool run(const std::filesystem::path& dir) {
+    std::vector<std::vector<AssetgenStatement>> files;
+    for (const auto& path : AssetgenListFiles(dir, ".txt")) {
+      files.emplace_back();
+      if (!AssetgenReadStatements(path, files.back(), error_)) return false;
+      for (const auto& s : files.back()) {
+        if (s.tokens[0] != "define") continue;
+        if (s.tokens.size() < 3) return AssetgenFail(error_, s.line, "expected define <name> <token>...");
+        const auto [it, added] = defines_.emplace(s.tokens[1], Define{s.line, Tokens(s.tokens.begin() + 2, s.tokens.end())});
+        if (!added) {
+          return AssetgenFail(error_, s.line, "'" + s.tokens[1] + "' is defined already at " + it->second.line.file + ":" +
+                                                  std::to_string(it->second.line.number));
+        }
+      }
+    }
+    // Defines may name later defines: each is expanded once all are known.
+    for (auto& [name, define] : defines_) {
+      Tokens out;
+      if (!expand(define.tokens, defines_, define.line, 0, out, error_)) return false;
+      expanded_[name] = Define{define.line, out};
+    }
+    for (const auto& statements : files) {
+      for (const auto& s : statements) {
+        if (s.tokens[0] == "define") continue;
+        Tokens tokens;
+        if (!expand(s.tokens, expanded_, s.line, 0, tokens, error_) || !statement(s.line, tokens)) return false;
+      }
+      if (!finish()) return false;
+    }
+    return true;
+  }
+
+ private:
+  Reader reader(const AssetgenLine& line, Tokens tokens) {
+    return Reader(line, std::move(tokens), expanded_, strings_, layout_, error_);
+  }
+
+  bool statement(const AssetgenLine& line, const Tokens& tokens) {
+    Reader r = reader(line, Tokens(tokens.begin() + 1, tokens.end()));
+    const std::string& head = tokens[0];
+    // "menu <id>" inside a form names the form's menu; "menu <id> <kind>" begins a menu.
+    const bool formMenu = head == "menu" && form_ && tokens.size() == 2;
+    if (head == "form" || (head == "menu" && !formMenu)) {
+      if (!finish()) return false;
+      u16 id = 0;
+      if (!r.u16v(id, head == "form" ? "form id" : "menu id")) return false;
+      if (head == "form") {
+        form_ = std::make_unique<Form>();
+        form_->line = line;
+        return applyDefaults(r, "form", formFields_, *form_) && r.done() && (formId_ = id, true);
+      }
+      std::string kind;
+      if (!r.next(kind, "menu kind")) return false;
+      if (!kMenuKinds.count(kind)) return r.fail("'" + kind + "' is no menu kind (softkeys, bar, popup, fullscreen, strip)");
+      menu_ = std::make_unique<Menu>();
+      menu_->line = line;
+      menu_->kind = kind;
+      menuId_ = id;
+      const Fields<Menu>& fields = kind == "softkeys" ? softKeyFields_ : listFields_;
+      return applyDefaults(r, kind, fields, *menu_) && r.done();
+    }
+    if (form_) return formStatement(r, head);
+    if (menu_) return menuStatement(r, head);
+    return r.fail("'" + head + "' outside a form or menu (begin with form <id> or menu <id> <kind>)");
+  }
+
+  bool formStatement(Reader& r, const std::string& head) {
+    if (const auto it = formFields_.find(head); it != formFields_.end()) return it->second(r, *form_) && r.done();
+    const auto kind = kinds().find(head);
+    if (kind == kinds().end()) {
+      return r.fail("'" + head + "' is no form field or gadget kind (button, slider, label, checkbox, textentry, "
+                    "keyboard, graphic, link, list, timer, scrolltext, table, spinner)");
+    }
+    Gadget g;
+    i64 id = 0;
+    if (!r.number(0, 0xFFFE, id, "gadget id")) return false;
+    for (const auto& other : form_->desc.gadgets) {
+      if (other.id == id) return r.fail("gadget " + std::to_string(id) + " is in this form already");
+    }
+    g.desc.id = static_cast<u16>(id);
+    g.desc.type = kind->second.type;
+    if (!readFields(r, head, kind->second.fields, g, kind->second.repeatable)) return false;
+    g.desc.body = kind->second.body(g);
+    form_->desc.gadgets.push_back(g.desc);
+    form_->gadgetLines.push_back(r.line());
+    form_->namedGadgets.push_back(g.namedGadgets);
+    return true;
+  }
+
+  bool menuStatement(Reader& r, const std::string& head) {
+    const bool soft = menu_->kind == "softkeys";
+    if (!soft && head == "item") return menuItem(r, *menu_);
+    const Fields<Menu>& fields = soft ? softKeyFields_ : listFields_;
+    const auto it = fields.find(head);
+    if (it == fields.end()) return r.fail("'" + head + "' is no field of a " + menu_->kind + " menu");
+    return it->second(r, *menu_) && r.done();
+  }
+
+  bool finish() {
+    if (form_) {
+      std::unique_ptr<Form> form = std::move(form_);
+      if (!form->sized) return AssetgenFail(error_, form->line, "the form has no size");
+      std::set<u16> ids;
+      for (const auto& g : form->desc.gadgets) ids.insert(g.id);
+      for (size_t i = 0; i < form->gadgetLines.size(); ++i) {
+        for (u16 named : form->namedGadgets[i]) {
+          if (!ids.count(named)) return AssetgenFail(error_, form->gadgetLines[i], "gadget " + std::to_string(named) + " is not in this form");
+        }
+      }
+      if (form->desc.focusGadget != QX_NONE && !ids.count(form->desc.focusGadget)) {
+        return AssetgenFail(error_, form->line, "the first gadget " + std::to_string(form->desc.focusGadget) + " is not in this form");
+      }
+      if (!db_.add(QXFourCC("qFRM"), formId_, WriteFormResource(form->desc))) {
+        return AssetgenFail(error_, form->line, "form " + std::to_string(formId_) + " is described twice");
+      }
+      auto& gadgets = index_.formGadgets[formId_];
+      for (const auto& g : form->desc.gadgets) gadgets[g.id] = g.type;
+    }
+    if (menu_) {
+      std::unique_ptr<Menu> m = std::move(menu_);
+      const u8 kind = kMenuKinds.at(m->kind);
+      std::vector<u8> bytes;
+      if (kind == 0) {
+        bytes = WriteSoftKeyMenu(m->placement, m->font, m->keys[0], m->keys[1]);
+      } else {
+        m->list.kind = kind;
+        m->list.placement = m->placement;
+        bytes = WriteMenuResource(m->list);
+      }
+      if (!db_.add(QXFourCC("qMNU"), menuId_, std::move(bytes))) {
+        return AssetgenFail(error_, m->line, "menu " + std::to_string(menuId_) + " is described twice");
+      }
+      index_.menuKinds[menuId_] = kind;
+    }
+    return true;
+  }
+
+  const std::set<u16>& strings_;
+  AssetgenLayout& layout_;
+  QXResDatabaseBuilder& db_;
+  AssetgenScreenIndex& index_;
+  std::string& error_;
+  std::map<std::string, Define> defines_, expanded_;
+  const Fields<Form> formFields_ = formFields();
+  const Fields<Menu> softKeyFields_ = softKeyFields();
+  const Fields<Menu> listFields_ = listFields();
+  std::unique_ptr<Form> form_;
+  std::unique_ptr<Menu> menu_;
+  u16 formId_ = 0, menuId_ = 0;
+};
+
+}  // namespace
+
+bool AssetgenAddScreens(const std::filesystem::path& screenDir, const std::set<u16>& strings,
+                        AssetgenLayout& layout, QXResDatabaseBuilder& db, AssetgenScreenIndex& index,
+                        std::string& error) {
+  return ScreenReader(strings, layout, db, index, error).run(screenDir);
+}
