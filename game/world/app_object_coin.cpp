@@ -252,7 +252,7 @@ i32 CCoin::serialise(CQXFStateStream& stream) {
   }
   CBase::serialise(stream);
   m_animation.serialise(stream);
-  return AppRecord(stream, *this, "app_object_coin")
+  return AppFieldRecord(stream, *this, "app_object_coin")
       .field(m_kind)
       .field(m_motion)
       .field(m_floorTimer)

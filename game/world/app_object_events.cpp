@@ -353,5 +353,5 @@ i32 CEvents::serialise(CQXFStateStream& stream) {
     attach();
     m_messageTimer = 0;
   }
-  return AppRecord(stream, *this, "app_object_events").fields(m_counters, EVENT_COUNT, 926).status();
+  return AppFieldRecord(stream, *this, "app_object_events").fields(m_counters, EVENT_COUNT, 926).status();
 }

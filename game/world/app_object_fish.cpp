@@ -397,7 +397,7 @@ i32 CFish::serialise(CQXFStateStream& stream) {
   CBase::serialise(stream);
   m_body.serialise(stream);
   m_overlay.serialise(stream);
-  return AppRecord(stream, *this, "app_object_fish")
+  return AppFieldRecord(stream, *this, "app_object_fish")
       .field(m_kind)
       .field(m_hunger)
       .field(m_state)

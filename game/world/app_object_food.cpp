@@ -163,7 +163,7 @@ i32 CFood::serialise(CQXFStateStream& stream) {
   }
   CBase::serialise(stream);
   m_animation.serialise(stream);
-  return AppRecord(stream, *this, "app_object_food")
+  return AppFieldRecord(stream, *this, "app_object_food")
       .field(m_kind)
       .field(m_thrown)
       .status();

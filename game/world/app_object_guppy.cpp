@@ -290,7 +290,7 @@ void CGuppy::die(bool withSound) {
 i32 CGuppy::serialise(CQXFStateStream& stream) {
   if (AppStreamReads(stream)) CGuppy::reset();
   CFish::serialise(stream);
-  return AppRecord(stream, *this, "app_object_guppy")
+  return AppFieldRecord(stream, *this, "app_object_guppy")
       .field(m_stage)
       .field(m_growth)
       .field(m_growthThreshold)

@@ -258,7 +258,7 @@ void CHud::restorePrices() {
 i32 CHud::serialise(CQXFStateStream& stream) {
   const bool reading = AppStreamReads(stream);
   if (reading) reset();
-  const i32 status = AppRecord(stream, *this, "app_object_hud")
+  const i32 status = AppFieldRecord(stream, *this, "app_object_hud")
                          .field(m_selection)
                          .field(m_inflationCountdown)
                          .field(m_showAllCountdown)
