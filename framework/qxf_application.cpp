@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "audio/au_sound.h"
+#include "base/qx_status.h"
 #include "framework/qxf_audio.h"
 #include "framework/qxf_controls.h"
 #include "framework/qxf_error.h"
@@ -29,7 +29,7 @@
 #include "host/host_window.h"
 #include "platform/qx_fullscreen.h"
 #include "platform/qx_shell.h"
-#include "base/qx_status.h"
+#include "platform/qx_sound.h"
 #include "platform/qx_window.h"
 
 std::span<const i16> LayoutTable;

@@ -2,14 +2,14 @@
 
 #include <new>
 
-#include "audio/au_music.h"
 #include "audio/au_player.h"
-#include "audio/au_sample.h"
-#include "audio/au_sound.h"
 #include "audio/au_waveout_device.h"
-#include "framework/qxf_error.h"
-#include "platform/qx_prefs.h"
 #include "base/qx_status.h"
+#include "framework/qxf_error.h"
+#include "platform/qx_music.h"
+#include "platform/qx_prefs.h"
+#include "platform/qx_sample.h"
+#include "platform/qx_sound.h"
 #include "platform/qx_system.h"
 
 namespace {

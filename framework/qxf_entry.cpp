@@ -1,17 +1,33 @@
 #include "framework/qxf_entry.h"
 
-#include "framework/qxf_application.h"
-#include "platform/qx_fullscreen.h"
 #include "base/qx_status.h"
+#include "framework/qxf_application.h"
+#include "platform/qx_app_entry.h"
+#include "platform/qx_fullscreen.h"
 
 namespace {
 
 QXAppHooks g_hooks;
 CQXFApplication* g_application = nullptr;
 
+const QXAppEntryPoints kEntryPoints = {
+    QXAppStart,     QXAppStop,           QXAppHandleMessage, QXAppPenEvent,  QXAppFrame,
+    QXAppSetRunning, QXAppRedraw,        QXDefaultAppParameters, AppOnFirstRun, QXAppOnError,
+    QXAppOnCommand, AppOnKeyEvent,       QXAppAfterMessage,
+};
+
 }  // namespace
 
-void QXInstallAppHooks(const QXAppHooks& hooks) { g_hooks = hooks; }
+void QXInstallAppHooks(const QXAppHooks& hooks) {
+  g_hooks = hooks;
+  QXInstallAppEntryPoints(kEntryPoints);
+}
+
+void QXResetEntry() {
+  delete g_application;
+  g_application = nullptr;
+  g_hooks = QXAppHooks{};
+}
 
 CQXFApplication* QXGetApplication() { return g_application; }
 

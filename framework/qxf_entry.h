@@ -22,8 +22,11 @@ struct QXAppHooks {
   u32 (*afterMessage)(const QXSystemMessage& message) = nullptr;
 };
 
-// Replaces every hook; installing QXAppHooks{} goes back to declining all of them.
+// Replaces every hook and hands the platform these entry points; installing QXAppHooks{} goes back to
+// declining all of them.
 void QXInstallAppHooks(const QXAppHooks& hooks);
+// Deletes any application object and forgets the hooks (QXFReset).
+void QXResetEntry();
 // The application object, or null before QXAppStart and after QXAppStop.
 CQXFApplication* QXGetApplication();
 

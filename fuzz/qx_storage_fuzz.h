@@ -1,13 +1,12 @@
-// Shared by the storage fuzz targets: a temporary current folder to write database files into (the
-// registry names no folder, so only the current folder is searched), and a resource source that
-// answers from memory.
+// Shared by the storage fuzz targets: database files are written into the save folder that the host
+// settings name, which the shell's key finds, and a resource source answers from memory.
 #pragma once
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/host_settings.h"
@@ -19,22 +18,13 @@ inline void QXFuzzEnterSandbox() {
   static bool entered = false;
   if (entered) return;
   entered = true;
-  static char folder[] = "/tmp/qxfuzz-XXXXXX";
-  if (!::mkdtemp(folder) || ::chdir(folder) != 0) std::abort();
-  std::atexit([] {
-    std::error_code ignored;
-    std::filesystem::current_path("/tmp", ignored);
-    std::filesystem::remove_all(folder, ignored);
-  });
-  HostSettings settings;
-  settings.backend = HostBackend::Headless;
-  settings.registryFile = std::string(folder) + "/no-registry.txt";
-  HostSetSettings(settings);
-  QXResetShell();
+  std::filesystem::create_directories(HostGetSettings().saveDir);
+  constexpr std::u16string_view kKey = u"Software\\Fuzz";
+  kKey.copy(QXGetShellState().keyTextA, kKey.size());
 }
 
 inline void QXFuzzWriteFile(const char* name, const uint8_t* data, size_t size) {
-  std::FILE* f = std::fopen(name, "wb");
+  std::FILE* f = std::fopen((HostGetSettings().saveDir + "/" + name).c_str(), "wb");
   if (!f) std::abort();
   if (size) std::fwrite(data, 1, size, f);
   std::fclose(f);

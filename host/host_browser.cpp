@@ -13,10 +13,8 @@ extern char** environ;
 
 namespace {
 
-std::vector<QXString>& Recorded() {
-  static std::vector<QXString> addresses;
-  return addresses;
-}
+// At namespace scope, so that it outlives any object made after start-up that resets the host as it goes.
+std::vector<QXString> g_addresses;
 
 }  // namespace
 
@@ -37,12 +35,12 @@ bool HostSpawnDetached(const char* program, const std::string& argument) {
 bool HostStartBrowser(const QXChar* address) {
   if (!address) return false;
   if (HostGetSettings().backend == HostBackend::Headless) {
-    Recorded().emplace_back(address);
+    g_addresses.emplace_back(address);
     return true;
   }
   return HostSpawnDetached("xdg-open", HostToUtf8(address));
 }
 
-const std::vector<QXString>& HostHeadlessBrowserAddresses() { return Recorded(); }
+const std::vector<QXString>& HostHeadlessBrowserAddresses() { return g_addresses; }
 
-void HostResetBrowser() { Recorded().clear(); }
+void HostResetBrowser() { g_addresses.clear(); }

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <new>
 
+#include "host/headless/headless_waveout.h"
 #include "host/host_settings.h"
 #include "host/host_waveout_backend.h"
 
@@ -164,4 +165,9 @@ MMRESULT waveOutGetVolume(HWAVEOUT, DWORD* volume) {
 MMRESULT waveOutSetVolume(HWAVEOUT, DWORD volume) {
   g_volume = volume;
   return MMSYSERR_NOERROR;
+}
+
+void HostResetWaveOut() {
+  g_volume = 0xFFFFFFFFu;
+  HostHeadlessWaveOutReset();
 }

@@ -72,3 +72,6 @@ MMRESULT waveOutClose(HWAVEOUT handle);
 // set it. It is kept, not applied: on the desktop the system's own mixer sets what is heard.
 MMRESULT waveOutGetVolume(HWAVEOUT handle, DWORD* volume);
 MMRESULT waveOutSetVolume(HWAVEOUT handle, DWORD volume);
+
+// The volume back to full and the headless stream to its start (HostReset).
+void HostResetWaveOut();

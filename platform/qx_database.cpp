@@ -5,10 +5,10 @@
 #include <cstring>
 #include <new>
 
+#include "base/qx_status.h"
 #include "host/host_files.h"
 #include "host/host_registry.h"
 #include "platform/qx_shell.h"
-#include "base/qx_status.h"
 
 namespace {
 
@@ -95,12 +95,11 @@ void decodeHeader(CQXCoreDatabase& core, const u8* in, QXDatabaseHeader& h) {
   h.entryCount = core.getUInt16(in, 76);
 }
 
-// Writes an empty database of that name, type, creator and attributes: the header and the gap.
+// Writes an empty database of that name, type, creator and attributes: the header and the gap. Only
+// into the save folder: without one the create fails rather than write wherever the process runs.
 i32 createFile(CQXCoreDatabase& core, QXChar* path, const QXChar* name, u32 creator, u32 type, u16 attributes) {
   if (!QXIsValidDatabaseName(name)) return QX_ERR_GENERAL;
-  if (!QXBuildDatabasePath(path, name, 1, 0, 1) && !QXBuildDatabasePath(path, name, 1, QX_LOCATION_CURRENT, 1)) {
-    return QX_ERR_GENERAL;
-  }
+  if (!QXBuildDatabasePath(path, name, 1, 0, 1)) return QX_ERR_GENERAL;
   QXDatabaseHeader h;
   std::copy_n(name, textLength(name, QX_DATABASE_NAME_MAX), h.name);
   h.attributes = attributes;

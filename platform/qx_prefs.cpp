@@ -2,10 +2,10 @@
 
 #include <new>
 
-#include "host/host_files.h"
 #include "base/qx_bytes.h"
-#include "platform/qx_shell.h"
 #include "base/qx_status.h"
+#include "host/host_files.h"
+#include "platform/qx_shell.h"
 #include "platform/qx_system.h"
 
 namespace {
@@ -156,6 +156,12 @@ i32 QXClosePreferences() {
     g_settings = nullptr;
   }
   return QX_OK;
+}
+
+void QXResetPreferences() {
+  QXClosePreferences();
+  g_state = QXPlatformState{};
+  g_prefs = QXPlatformPrefs{};
 }
 
 i32 QXSavePreferences() {

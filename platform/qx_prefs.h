@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "platform/qx_database.h"
 #include "base/qx_types.h"
+#include "platform/qx_database.h"
 
 constexpr u32 QX_TYPE_PREF = QXFourCC("PREF");
 constexpr u16 QX_PREFS_SAVED = 0x5341;    // "SA"
@@ -73,6 +73,8 @@ QXSettingsDatabase* QXGetSettingsDatabase();
 
 i32 QXOpenPreferences();
 i32 QXClosePreferences();
+// Closes the preferences and puts the platform's state and preference records back (QXReset).
+void QXResetPreferences();
 i32 QXSavePreferences();
 u32 QXGetPreferenceSize(u16 prefId, u8 saved);
 i32 QXWritePreferences(u16 prefId, u8 saved, const void* data, u32 size);

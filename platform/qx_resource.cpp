@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <new>
 
-#include "audio/au_sound.h"
-#include "host/host_resources.h"
 #include "base/qx_bytes.h"
-#include "platform/qx_shell.h"
 #include "base/qx_status.h"
+#include "host/host_resources.h"
+#include "platform/qx_shell.h"
+#include "platform/qx_sound.h"
 #include "platform/qx_system.h"
 
 namespace {

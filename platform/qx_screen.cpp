@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <vector>
 
-#include "audio/au_sound.h"
+#include "base/qx_status.h"
 #include "host/host_display.h"
 #include "host/host_window.h"
 #include "platform/qx_fullscreen.h"
 #include "platform/qx_resource.h"
 #include "platform/qx_shell.h"
-#include "base/qx_status.h"
+#include "platform/qx_sound.h"
 #include "platform/qx_system.h"
 
 namespace {

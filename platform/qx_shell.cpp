@@ -1,16 +1,16 @@
 #include "platform/qx_shell.h"
 
-#include "audio/au_sound.h"
-#include "framework/qxf_entry.h"
+#include "base/qx_status.h"
 #include "host/host_resources.h"
 #include "host/host_window.h"
 #include "platform/qx_alerts.h"
+#include "platform/qx_app_entry.h"
 #include "platform/qx_font.h"
 #include "platform/qx_fullscreen.h"
 #include "platform/qx_plane.h"
 #include "platform/qx_prefs.h"
 #include "platform/qx_resource.h"
-#include "base/qx_status.h"
+#include "platform/qx_sound.h"
 #include "platform/qx_system.h"
 #include "platform/qx_window.h"
 
@@ -39,7 +39,7 @@ void loadText(i16 id, QXChar* buffer, int capacity) {
 i32 startApplicationObject() {
   QXPlatformPrefs& prefs = QXGetPlatformPrefs();
   if (prefs.firstRunDone == 0) {
-    const i32 answer = AppOnFirstRun();
+    const i32 answer = QXGetAppEntryPoints().onFirstRun();
     if (answer < 0) return answer;
     prefs.firstRunDone = 1;
     QXSetLanguageFromUser();
@@ -47,7 +47,7 @@ i32 startApplicationObject() {
   }
   g_shell.lastFrameTick = QXGetTicks();
   g_shell.started = 1;
-  const i32 status = QXAppStart();
+  const i32 status = QXGetAppEntryPoints().start();
   return status < 0 ? status : QX_OK;
 }
 
@@ -85,7 +85,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, QXChar*, int show) {
   g_appInfo.creator = kDefaultCreator;
   g_appInfo.dialogHook = QXDialogFullScreenHook;
   g_shell.instance = instance;
-  QXDefaultAppParameters(&g_appInfo);
+  QXGetAppEntryPoints().defaultAppParameters(&g_appInfo);
 
   const i32 status = QXInitInstance(instance, show);
   if (status < 0) {
@@ -177,7 +177,7 @@ i32 QXStartApplication(u16 level) {
 }
 
 u32 QXOnError(i32 status) {
-  if (QXAppOnError(status) != QX_NOT_HANDLED) return 1;
+  if (QXGetAppEntryPoints().onError(status) != QX_NOT_HANDLED) return 1;
   switch (status) {
     case QX_ERR_NO_MODE:
       QXStringAlert(4010);
@@ -206,7 +206,7 @@ u32 QXOnError(i32 status) {
 i32 QXShutdown() {
   if (g_shell.shuttingDown) return QX_OK;
   g_shell.shuttingDown = 1;
-  if (g_shell.started) QXAppStop();
+  if (g_shell.started) QXGetAppEntryPoints().stop();
   QXStopFont();
   QXStopFontHook();
   _UnloadSampleResources();

@@ -2,8 +2,7 @@
 
 #include <atomic>
 
-#include "audio/au_sound.h"
-#include "framework/qxf_entry.h"
+#include "base/qx_status.h"
 #include "host/host_display.h"
 #include "host/host_input.h"
 #include "host/host_menubar.h"
@@ -12,12 +11,13 @@
 #include "host/host_text.h"
 #include "host/host_thread.h"
 #include "host/host_window.h"
+#include "platform/qx_app_entry.h"
 #include "platform/qx_fullscreen.h"
 #include "platform/qx_plane.h"
 #include "platform/qx_prefs.h"
 #include "platform/qx_screen.h"
 #include "platform/qx_shell.h"
-#include "base/qx_status.h"
+#include "platform/qx_sound.h"
 #include "platform/qx_system.h"
 
 namespace {
@@ -169,7 +169,7 @@ void onPen(UINT message, WPARAM wParam, LPARAM lParam) {
   const auto x = static_cast<i16>(LOWORD(static_cast<std::uintptr_t>(lParam)));
   const auto y = static_cast<i16>(HIWORD(static_cast<std::uintptr_t>(lParam)));
   const QXPenPoint p = QXTranslatePen(x, y, layout.offsetX, layout.offsetY, layout.scaling, layout.scale);
-  QXAppPenEvent(action, p.x, p.y);
+  QXGetAppEntryPoints().penEvent(action, p.x, p.y);
 }
 
 // The soft-key bar of the resource, or null when it cannot be made.
@@ -188,7 +188,7 @@ i32 menuBarsCreatedHook() { return 0; }
 // The ending of every message handled here.
 LRESULT handled(const QXSystemMessage& message) {
   QXUpdateSound();
-  QXAppAfterMessage(&message);
+  QXGetAppEntryPoints().afterMessage(&message);
   return 0;
 }
 
@@ -264,7 +264,7 @@ LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   const QXSystemMessage record{window, message, wParam, lParam};
-  if (QXAppHandleMessage(&record) == 1) return 0;
+  if (QXGetAppEntryPoints().handleMessage(&record) == 1) return 0;
 
   switch (message) {
     case WM_CREATE:
@@ -307,10 +307,10 @@ LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       return handled(record);
     case WM_CHAR:
     case WM_HOTKEY:
-      AppOnKeyEvent(LOWORD(wParam), 0, 0);
+      QXGetAppEntryPoints().onKeyEvent(LOWORD(wParam), 0, 0);
       return handled(record);
     case WM_COMMAND:
-      if (QXAppOnCommand(LOWORD(wParam)) != 0) return handled(record);
+      if (QXGetAppEntryPoints().onCommand(LOWORD(wParam)) != 0) return handled(record);
       return DefWindowProc(window, message, wParam, lParam);
     case WM_TIMER: {
       const QXShellState& shell = QXGetShellState();
@@ -360,7 +360,7 @@ i32 QXFrameStep() {
   const u32 now = QXGetTicks();
   // By unsigned difference, so that the frames go on when the tick count wraps.
   if (now - shell.lastFrameTick < static_cast<u32>(interval)) return 0;
-  const i32 status = QXAppFrame();
+  const i32 status = QXGetAppEntryPoints().frame();
   if (status < 0) return status;
   shell.lastFrameTick = now;
   HostCountFrame();
@@ -384,7 +384,7 @@ u32 QXRedraw() {
   if (shell.screenSuspended || shell.shuttingDown) return 0;
   layoutScreen();
   paintBorders();
-  return QXAppRedraw();
+  return QXGetAppEntryPoints().redraw();
 }
 
 void QXSuspendScreen(u8 flag) { QXGetShellState().screenSuspended = flag; }
@@ -396,9 +396,9 @@ i32 QXSetAppActive(i32 flag) {
   if (flag == 0) {
     if (QXGetFrameInterval() > 0) KillTimer(main, kFrameTimer);
     QXPauseSound(0);
-    return static_cast<i32>(QXAppSetRunning(0));
+    return static_cast<i32>(QXGetAppEntryPoints().setRunning(0));
   }
-  const i32 answer = static_cast<i32>(QXAppSetRunning(1));
+  const i32 answer = static_cast<i32>(QXGetAppEntryPoints().setRunning(1));
   QXPauseSound(1);
   if (QXGetFrameInterval() >= 1) SetTimer(main, kFrameTimer, kTimerPeriodMs, nullptr);
   return answer;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace {
@@ -50,6 +51,7 @@ void mutate(std::vector<uint8_t>& bytes, Rng& rng) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  LLVMFuzzerInitialize(&argc, &argv);
   if (argc < 2) {
     std::fprintf(stderr, "usage: %s CORPUS_DIR [--mutations N]\n", argv[0]);
     return 2;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "game/screens/app_form_game.h"
+#include "game/screens/app_form_title.h"
 #include "game/screens/app_form_user.h"
 #include "game/world/app_object_coin.h"
 #include "game/world/app_object_food.h"
@@ -15,6 +16,7 @@
 std::span<const TagFactoryEntry> AppTagFactories() {
   static const std::vector<TagFactoryEntry> entries = {
       {"frmgame", CAppGameForm::createInstance},
+      {"frmtitle", CAppTitleForm::createInstance},
       {"frmuser", CAppUserForm::createInstance},
       {"objcoin", CCoin::createInstance},
       {"objfood", CFood::createInstance},

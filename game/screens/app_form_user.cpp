@@ -89,6 +89,20 @@ i32 UserProfileSerialise(const CQXFObject& reporter, CQXFStateStream& stream, Us
   return QX_OK;
 }
 
+CAppApplication* AppApplicationOf(const CQXFObject& object) {
+  return static_cast<CAppApplication*>(static_cast<CQXFApplication*>(object.findAncestor(QXF_TYPE_APPLICATION)));
+}
+
+CAppUserForm* AppFindUserForm(const CQXFFormHandler& forms) {
+  auto* user = dynamic_cast<CAppUserForm*>(forms.findForm(APP_FORM_USER));
+  return user && !user->closing ? user : nullptr;
+}
+
+CAppUserForm* AppFindUserForm(const CQXFObject& object) {
+  CAppApplication* app = AppApplicationOf(object);
+  return app && app->formHandler() ? AppFindUserForm(*app->formHandler()) : nullptr;
+}
+
 CAppUserForm::CAppUserForm() {
   setName("frmuser");
   anyLanguage = 1;
@@ -101,7 +115,7 @@ CQXFObject* CAppUserForm::createInstance() { return new (std::nothrow) CAppUserF
 i32 CAppUserForm::loadFromResource(u16 id, u32 param) {
   formId = id;
   parameter = param;
-  m_application = static_cast<CAppApplication*>(findAncestor(QXF_TYPE_APPLICATION));
+  m_application = AppApplicationOf(*this);
   if (!m_application) return QXFReport(*this, QX_ERR_MISSING_OBJECT);
   m_formHandler = static_cast<CQXFFormHandler*>(findAncestor(QXF_TYPE_FORM_HANDLER));
   if (!m_formHandler) return QXFReport(*this, QX_ERR_MISSING_OBJECT);
@@ -140,7 +154,8 @@ i32 CAppUserForm::writeSavedGames(CQXFStateStream& stream) {
     writer.size = static_cast<u16>(size - 4);
     i32 status = serialiseSavedGame(slot, writer);
     if (status != QX_OK) return status;
-    QXStoreU32be(record.data(), QXComputePrefsChecksum(record.data() + 4, size - 4));
+    // The checksum leaves out its own four bytes.
+    QXStoreU32be(record.data(), QXComputePrefsChecksum(record.data(), size));
     database->removeResource(APP_RES_SAVED_GAME, slot);
     status = database->addResource(APP_RES_SAVED_GAME, slot, size, record.data());
     if (status != QX_OK) return QXFReport(*this, QX_ERR_GENERAL);
@@ -157,7 +172,7 @@ void CAppUserForm::readSavedGames(CQXFStateStream& stream) {
     u8* data = size ? database->getResource(APP_RES_SAVED_GAME, slot) : nullptr;
     bool read = false;
     if (data && size >= APP_SAVED_GAME_HEADER_SIZE && size <= 0xFFFF &&
-        QXLoadU32be(data) == QXComputePrefsChecksum(data + 4, size - 4)) {
+        QXLoadU32be(data) == QXComputePrefsChecksum(data, size)) {
       CQXFStateStream reader;
       reader.mode = QXF_STREAM_READ_MEMORY;
       reader.data = data + 4;

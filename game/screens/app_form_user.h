@@ -8,10 +8,14 @@
 #include "framework/qxf_form.h"
 
 class CAppApplication;
+class CAppPreferences;
+class CAppUserForm;
 class CQXFFormHandler;
 
 constexpr u16 APP_FORM_USER = 1190;
 constexpr u32 APP_RES_SAVED_GAME = QXFourCC("qpSV");
+// A player's database is named by the name and this.
+constexpr QXChar APP_USER_DB_SUFFIX[] = u"-GMUser";
 constexpr size_t APP_USER_NAME_SIZE = 11;  // 10 characters and a terminating zero
 constexpr u16 APP_SAVED_GAME_SLOTS = 3;
 constexpr u32 APP_USER_PROFILE_SIZE = 213;
@@ -62,6 +66,15 @@ struct UserProfile {
   u8 reserved[10] = {};
 };
 
+// The application of a form or game object (its ancestor of type 1), or null.
+CAppApplication* AppApplicationOf(const CQXFObject& object);
+// The user form (not closing), found by its id through the application's form handler, or null.
+CAppUserForm* AppFindUserForm(const CQXFObject& object);
+CAppUserForm* AppFindUserForm(const CQXFFormHandler& forms);
+
+// The name of a listed player's database ("<name>-GMUser"), or empty for an invalid index.
+QXString AppUserDatabaseName(const CAppPreferences& preferences, i16 userIndex);
+
 // Writes or reads the profile's 213 bytes; the first failing field is reported and answered.
 i32 UserProfileSerialise(const CQXFObject& reporter, CQXFStateStream& stream, UserProfile& profile);
 
@@ -74,6 +87,7 @@ class CAppUserForm : public CQXFForm {
   i32 serialise(CQXFStateStream& stream) override;
   i32 loadFromResource(u16 formId, u32 parameter) override;
   i32 onAppActivate(i32 flag) override;
+  i32 onUpdate() override;
 
   // Profile life cycle. The user index is the preferences' list index.
   void resetProfile();

@@ -22,10 +22,10 @@ struct HeadlessStream {
   HostHeadlessWaveOutStats stats;
 };
 
-HeadlessStream& stream() {
-  static HeadlessStream s;
-  return s;
-}
+// At namespace scope, so that it outlives any object made after start-up that resets the host as it goes.
+HeadlessStream g_stream;
+
+HeadlessStream& stream() { return g_stream; }
 
 u32 deviceCount() {
   std::lock_guard<std::mutex> lock(stream().mutex);

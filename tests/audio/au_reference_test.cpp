@@ -9,7 +9,7 @@
 #include <cstdio>
 
 #include "tests/audio/au_reference.h"
-#include "tests/audio/au_temp_path.h"
+#include "tests/host/host_test_folder.h"
 
 namespace {
 
@@ -109,7 +109,7 @@ const Expectation kExpected[] = {
 }  // namespace
 
 TEST(AuReference, PlayersFollowLibopenmptOnRealModules) {
-  const std::filesystem::path folder = AuTempPath("au_reference_modules");
+  const std::filesystem::path folder = HostTestFolder("au_reference_modules");
   const std::vector<AuReferenceModule> modules = AuFetchReferenceModules(folder);
   if (modules.empty()) {
     std::filesystem::remove_all(folder);

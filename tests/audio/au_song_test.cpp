@@ -7,11 +7,11 @@
 #include <fstream>
 
 #include "audio/au_player.h"
-#include "host/host_text.h"
 #include "base/qx_bytes.h"
 #include "base/qx_status.h"
+#include "host/host_text.h"
 #include "tests/audio/au_test_rig.h"
-#include "tests/audio/au_temp_path.h"
+#include "tests/host/host_test_folder.h"
 
 namespace {
 
@@ -85,8 +85,7 @@ TEST(AuSong, ItPansSamplesAndPitchBase) {
 }
 
 TEST(AuSong, LoadsFromAFileAndFailsWithoutOne) {
-  const std::filesystem::path dir = AuTempPath("au_song_test");
-  std::filesystem::create_directories(dir);
+  const std::filesystem::path dir = HostTestFolder("au_song_test");
   const std::vector<u8> image = AuWriteImpulseTracker(basicModule(true));
   std::ofstream(dir / "tune.it", std::ios::binary).write(reinterpret_cast<const char*>(image.data()), image.size());
   AuImpulseTrackerSong song;

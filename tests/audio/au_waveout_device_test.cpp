@@ -10,23 +10,14 @@
 #include <vector>
 
 #include "audio/au_sample_data.h"
-#include "host/headless/headless_waveout.h"
-#include "host/host_settings.h"
 #include "base/qx_status.h"
+#include "host/headless/headless_waveout.h"
 #include "tools/lib/resbuild_wave.h"
 
 namespace {
 
 class AuWaveOutDevice : public ::testing::Test {
  protected:
-  void SetUp() override {
-    HostSettings s;
-    s.backend = HostBackend::Headless;
-    HostSetSettings(s);
-    HostHeadlessWaveOutReset();
-  }
-  void TearDown() override { HostHeadlessWaveOutReset(); }
-
   std::unique_ptr<AuWin32AudioDevice> makeDevice(bool stereo) {
     auto device = std::make_unique<AuWin32AudioDevice>();
     EXPECT_EQ(device->init(), QX_OK);

@@ -6,50 +6,35 @@
 #include <fstream>
 
 #include "audio/au_player.h"
-#include "audio/au_sample.h"
-#include "audio/au_sound.h"
 #include "audio/au_waveout_device.h"
+#include "base/qx_status.h"
 #include "host/headless/headless_waveout.h"
 #include "host/host_settings.h"
 #include "host/host_text.h"
 #include "platform/qx_memory_source.h"
 #include "platform/qx_prefs.h"
+#include "platform/qx_sample.h"
 #include "platform/qx_shell.h"
-#include "base/qx_status.h"
+#include "platform/qx_sound.h"
+#include "tests/host/host_test_folder.h"
 #include "tools/lib/resbuild_module.h"
 #include "tools/lib/resbuild_wave.h"
-#include "tests/audio/au_temp_path.h"
 
 namespace {
 
 class QXFAudio : public ::testing::Test {
  protected:
   void SetUp() override {
-    HostSettings s;
-    s.backend = HostBackend::Headless;
-    HostSetSettings(s);
-    HostHeadlessWaveOutReset();
-    QXResetShell();
-    QXGetPlatformPrefs() = QXPlatformPrefs{};
     QXMemorySource& source = QXAddMemorySource();
     source.put(QX_TYPE_WAVE, 4000, AuWriteWave(22050, 8, std::vector<u8>(30000, 200)));
     manager = std::make_unique<CQXFAudioManager>(nullptr);
     ASSERT_EQ(manager->init(), QX_OK);
   }
-  void TearDown() override {
-    manager.reset();
-    _UnloadSampleResources();
-    QXGetResourceManager().reset();
-    QXGetPlatformPrefs() = QXPlatformPrefs{};
-    QXResetShell();
-    HostHeadlessWaveOutReset();
-  }
   AuChannelBank* bank() { return manager->device()->getChannelBank(); }
 
   // A module file in a temporary folder that the start-up folder names.
   void writeModule() {
-    dir = AuTempPath("qxf_audio_test");
-    std::filesystem::create_directories(dir);
+    dir = HostTestFolder("qxf_audio_test");
     AuModule m;
     m.globalVolume = 128;
     m.channels = {32, 32};

@@ -4,10 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "host/host_window.h"
-#include "platform/qx_window.h"
-#include "platform/qx_services_sandbox.h"
 #include "base/qx_status.h"
+#include "host/host_input.h"
+#include "host/host_window.h"
+#include "platform/qx_services_sandbox.h"
+#include "platform/qx_window.h"
 #include "qxf_graphics_stand.h"
 
 namespace {

@@ -1,19 +1,16 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
-#include <filesystem>
 
-#include "framework/qxf_form_handler.h"
+#include "base/qx_bytes.h"
+#include "base/qx_status.h"
 #include "framework/qxf_database.h"
+#include "framework/qxf_form_handler.h"
 #include "framework/qxf_state_stream.h"
 #include "framework/qxf_tag_factory.h"
-#include "base/qx_bytes.h"
-#include "platform/qx_prefs.h"
 #include "host/host_files.h"
-#include "host/host_settings.h"
 #include "platform/qx_database.h"
-#include "base/qx_status.h"
+#include "platform/qx_prefs.h"
 #include "platform/qx_system.h"
 #include "qxf_form_stand.h"
 
@@ -52,16 +49,6 @@ class AnyLanguageForm : public SavedForm {
 
 struct FormHandlerTest : ::testing::Test {
   void SetUp() override {
-    char pattern[] = "/tmp/qxforms-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    root = pattern;
-    // Databases go to the save folder, or failing that the current one: both are this test's own.
-    previous = std::filesystem::current_path();
-    std::filesystem::current_path(root);
-    HostSettings settings = HostGetSettings();
-    settings.saveDir = root;
-    settings.registryFile = root + "/registry.txt";
-    HostSetSettings(settings);
     ASSERT_EQ(stand.start(), 0);
     FormDesc desc;
     desc.contentWidth = 50;
@@ -75,11 +62,6 @@ struct FormHandlerTest : ::testing::Test {
       form->failAbove = 2;
       return static_cast<CQXFObject*>(form);
     }});
-  }
-  void TearDown() override {
-    HostFilesFailNextReplace(0);
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(root);
   }
   CQXFFormHandler& forms() { return stand.formApp().forms(); }
   SavedForm* push(u16 id, SavedForm* form = nullptr) {
@@ -95,8 +77,6 @@ struct FormHandlerTest : ::testing::Test {
     return forms().restoreForms(kCreator, kUser, false, requiredTop);
   }
 
-  std::string root;
-  std::filesystem::path previous;
   FormStand stand;
 };
 

@@ -3,15 +3,16 @@
 #pragma once
 
 #include <array>
+#include <string_view>
 #include <vector>
 
+#include "base/qx_status.h"
 #include "framework/qxf_font_manager.h"
 #include "framework/qxf_form.h"
 #include "framework/qxf_form_handler.h"
 #include "framework/qxf_resource.h"
 #include "framework/qxf_ui.h"
-#include "host/host_settings.h"
-#include "base/qx_status.h"
+#include "platform/qx_shell.h"
 #include "qxf_graphics_stand.h"
 #include "tools/lib/form_writer.h"
 
@@ -125,9 +126,9 @@ class ProbeForm : public CQXFForm {
 class FormStand : public qxf_stand::Stand {
  public:
   explicit FormStand(u16 width = 240, u16 height = 240) : Stand(width, height) {
-    HostSettings settings = HostGetSettings();
-    settings.backend = HostBackend::Headless;
-    HostSetSettings(settings);
+    // The key names the save folder, so that saved forms go where the host settings say.
+    constexpr std::u16string_view kKey = u"Software\\Tests\\Forms";
+    kKey.copy(QXGetShellState().keyTextA, kKey.size());
     app = std::make_unique<FormApp>(width, height);
     source().put(QXFourCC("qBST"), 1,
                  qxf_stand::SpriteSet(static_cast<i16>(kFont),

@@ -26,7 +26,6 @@ i16 Resolve(i16 d, i16 size) { return d == kEdge ? size : d == kPast ? static_ca
 struct GadgetInputTest : ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(stand.startAll(), 0);
-    HostResetBrowser();
     LinkRecordDesc link;
     link.address = kStrAddress;
     form = stand.push({Record(1, 1, WriteButtonBody(CaptionedButton()), 10, 10),

@@ -1,6 +1,7 @@
 // Saved state of the gadget kinds: round trips, damaged records and the values a restore corrects.
 #include <gtest/gtest.h>
 
+#include "base/qx_bytes.h"
 #include "framework/qxf_gadget_button.h"
 #include "framework/qxf_gadget_checkbox.h"
 #include "framework/qxf_gadget_graphic.h"
@@ -10,7 +11,6 @@
 #include "framework/qxf_gadget_url.h"
 #include "framework/qxf_state_stream.h"
 #include "host/host_browser.h"
-#include "base/qx_bytes.h"
 #include "qxf_gadget_stand.h"
 
 using namespace qxf_gadgets;
@@ -43,7 +43,6 @@ QXString Text(CQXFGadget* gadget) { return gadget->getText() ? QXString(gadget->
 struct GadgetStateTest : ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(stand.startAll(), 0);
-    HostResetBrowser();
     LinkRecordDesc link;
     link.address = kStrAddress;
     link.altText = kStrAB;

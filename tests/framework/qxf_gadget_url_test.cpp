@@ -31,10 +31,7 @@ TEST(GadgetURL, OnlyPlainAddressesBecomeCommands) {
 }
 
 struct GadgetURLTest : ::testing::Test {
-  void SetUp() override {
-    ASSERT_EQ(stand.startAll(), 0);
-    HostResetBrowser();
-  }
+  void SetUp() override { ASSERT_EQ(stand.startAll(), 0); }
   CQXFGadgetURL* push(LinkRecordDesc desc, u16 x = 40, u8 alignment = 0) {
     form = stand.push({Record(1, 8, WriteLinkBody(desc), x, 20, alignment)});
     return stand.gadget<CQXFGadgetURL>(form, 1);

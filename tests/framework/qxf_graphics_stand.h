@@ -8,7 +8,7 @@
 
 #include "framework/qxf_application.h"
 #include "framework/qxf_graphics.h"
-#include "host/host_settings.h"
+#include "framework/qxf_reset.h"
 #include "platform/qx_blob.h"
 #include "platform/qx_plane.h"
 #include "platform/qx_resource.h"
@@ -67,10 +67,6 @@ class StandApp : public CQXFApplication {
 class Stand {
  public:
   explicit Stand(u16 width = 240, u16 height = 240) {
-    HostSettings settings = HostGetSettings();
-    settings.backend = HostBackend::Headless;
-    HostSetSettings(settings);
-    QXGetResourceManager().reset();
     m_source = &QXFTestAddScreenModes();
     QXGetAppInfo().blobMapSize = 4000;  // the game's size: font glyphs live past the default 64
     QXStartGraphics();
@@ -79,10 +75,7 @@ class Stand {
   }
   ~Stand() {
     app.reset();
-    QXStopGraphicsBlob();
-    QXResetGraphics();
-    QXGetResourceManager().reset();
-    QXGetAppInfo().blobMapSize = 0;
+    QXFResetAll();
   }
 
   QXMemorySource& source() { return *m_source; }

@@ -1,23 +1,17 @@
 #include <gtest/gtest.h>
 
+#include "base/qx_status.h"
 #include "framework/qxf_application.h"
 #include "framework/qxf_ui_load_screen.h"
 #include "framework/qxf_ui_metrics.h"
 #include "framework/qxf_ui_minimise.h"
-#include "host/host_settings.h"
 #include "host/host_time.h"
-#include "base/qx_status.h"
 #include "qxf_graphics_stand.h"
 
 namespace {
 
 // Ticks are hundredths of a second: the headless virtual clock counts milliseconds.
-void SetTicks(u32 hundredths) {
-  HostSettings settings = HostGetSettings();
-  settings.backend = HostBackend::Headless;
-  HostSetSettings(settings);
-  HostSetVirtualClock(hundredths * 10);
-}
+void SetTicks(u32 hundredths) { HostSetVirtualClock(hundredths * 10); }
 
 class Corner : public CQXFMinimise {
  public:

@@ -1,15 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "host/host_browser.h"
-#include "host/host_settings.h"
 
 namespace {
 
 TEST(HostBrowser, HeadlessRecordsTheAddress) {
-  HostSettings settings = HostGetSettings();
-  settings.backend = HostBackend::Headless;
-  HostSetSettings(settings);
-  HostResetBrowser();
   EXPECT_TRUE(HostStartBrowser(u"http://example.org/"));
   EXPECT_FALSE(HostStartBrowser(nullptr));
   ASSERT_EQ(HostHeadlessBrowserAddresses().size(), 1u);

@@ -1,27 +1,19 @@
 #include "host/host_files.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "host/host_text.h"
+#include "tests/host/host_test_folder.h"
 
 namespace {
 
 class FilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/qxfiles-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    root = pattern;
-  }
-  void TearDown() override {
-    HostFilesFailNextReplace(0);
-    std::filesystem::remove_all(root);
-  }
+  void SetUp() override { root = HostTestFolder("files").string(); }
   QXString wide(const std::string& leaf) const { return HostFromUtf8(root) + u"\\" + HostFromUtf8(leaf); }
   std::string read(const std::string& leaf) const {
     std::ifstream in(root + "/" + leaf, std::ios::binary);

@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "host/host_reset.h"
 #include "host/host_screen.h"
 #include "host/host_settings.h"
 
@@ -27,17 +26,13 @@ BITMAPINFO Info565(LONG width, LONG height) {
 class HostGdiTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    HostSettings settings;
-    settings.backend = HostBackend::Headless;
+    HostSettings settings = HostGetSettings();
     settings.screenWidth = 32;
     settings.screenHeight = 16;
     HostSetSettings(settings);
-    HostReset();
   }
   void TearDown() override {
     for (HBITMAP b : owned_) DeleteObject(b);
-    HostResetGdi();
-    HostReset();
   }
   // A memory DC holding a new w x h section whose pixels are 1, 2, 3, ... row by row.
   HDC Surface(int w, int h, u16** bits) {

@@ -3,18 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "host/host_settings.h"
-#include "tests/host/host_test_folder.h"
 
 namespace {
 
 TEST(HostInstance, OneHolderAtATimeFoundThroughItsProcessId) {
-  HostSettings s;
-  s.backend = HostBackend::Headless;
-  const std::filesystem::path folder = HostTestFolder("host_instance");
-  s.runtimeDir = folder.string();
-  HostSetSettings(s);
-  HostResetInstance();
   EXPECT_EQ(HostFindRunningInstance(u"InstanceTest", u"Title / with: odd characters"), 0);
   {
     HostInstanceLock first, second;
@@ -26,9 +18,6 @@ TEST(HostInstance, OneHolderAtATimeFoundThroughItsProcessId) {
     EXPECT_EQ(HostRaiseRequests(), 1u);
   }
   EXPECT_EQ(HostFindRunningInstance(u"InstanceTest", u"Title / with: odd characters"), 0);
-  HostResetInstance();
-  HostSetSettings(HostSettings{});
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -1,23 +1,21 @@
 #include "host/host_registry.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "host/host_settings.h"
 #include "host/host_text.h"
+#include "tests/host/host_test_folder.h"
 
 namespace {
 
 class RegistryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/qxregistry-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    root = pattern;
-    HostSettings settings;
+    root = HostTestFolder("registry").string();
+    HostSettings settings = HostGetSettings();
     settings.registryFile = root + "/registry.txt";
     settings.dataDir = "/data/here";
     settings.saveDir = "/save/here";
@@ -28,10 +26,6 @@ class RegistryTest : public ::testing::Test {
                                              "InstallDir=/opt/game\n"
                                              "[Software\\Microsoft\\Shell\\PhoneKeyMatch\\PhoneDigits]\n"
                                              "2=0x32\n";
-  }
-  void TearDown() override {
-    std::filesystem::remove_all(root);
-    HostSetSettings(HostSettings{});
   }
 
   // The value as UTF-8, or "<error N>".

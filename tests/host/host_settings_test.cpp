@@ -20,7 +20,6 @@ TEST(HostSettings, NumbersPastTheirRangeAreIgnoredNotWrapped) {
   EXPECT_EQ(HostGetSettings().closeAfterFrames, 100u);
   ::unsetenv("QX_ZOOM");
   ::unsetenv("QX_CLOSE_AFTER_FRAMES");
-  HostSetSettings(HostSettings{});
 }
 
 }  // namespace

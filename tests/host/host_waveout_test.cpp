@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "host/host_settings.h"
-#include "tests/audio/au_temp_path.h"
+#include "tests/host/host_test_folder.h"
 
 namespace {
 
@@ -50,11 +50,11 @@ struct Stream {
 // The SDL backend over SDL's disk driver: what SDL's audio thread writes is the queued buffers in
 // order, however SDL chunks them. The wait is for SDL's own thread to get that far.
 TEST(HostWaveOut, SdlPlaysTheQueuedBuffersInOrder) {
-  const std::filesystem::path file = AuTempPath("host_waveout_disk.raw");
+  const std::filesystem::path file = HostTestFolder("host_waveout") / "disk.raw";
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
   setenv("SDL_DISKAUDIODELAY", "0", 1);
-  HostSettings settings;
+  HostSettings settings = HostGetSettings();
   settings.backend = HostBackend::Sdl;
   HostSetSettings(settings);
   ASSERT_GE(waveOutGetNumDevs(), 1u);

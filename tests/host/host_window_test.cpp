@@ -7,9 +7,7 @@
 
 #include "host/headless/headless_hooks.h"
 #include "host/host_input.h"
-#include "host/host_reset.h"
 #include "host/host_screen.h"
-#include "host/host_settings.h"
 #include "host/host_time.h"
 #include "tests/host/host_test_folder.h"
 
@@ -25,13 +23,6 @@ LRESULT recordProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 class HostWindows : public ::testing::Test {
  protected:
   void SetUp() override {
-    HostSettings s;
-    s.backend = HostBackend::Headless;
-    folder_ = HostTestFolder("host_windows");
-    s.runtimeDir = folder_.string();
-    HostSetSettings(s);
-    HostReset();
-    HostSetVirtualClock(0);
     g_seen.clear();
     WNDCLASS wc{};
     wc.lpfnWndProc = recordProc;
@@ -41,17 +32,11 @@ class HostWindows : public ::testing::Test {
                              CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window_, nullptr);
   }
-  void TearDown() override {
-    HostReset();
-    HostSetSettings(HostSettings{});
-    std::filesystem::remove_all(folder_);
-  }
   MSG next() {
     MSG msg{};
     GetMessage(&msg, nullptr, 0, 0);
     return msg;
   }
-  std::filesystem::path folder_;
   HWND window_ = nullptr;
 };
 
@@ -161,8 +146,7 @@ TEST_F(HostWindows, ScriptedStepsRunOnTheVirtualClockAndTheRunEnds) {
 }
 
 TEST_F(HostWindows, PresentedFramesAreCountedAndDumpedOnRequest) {
-  const std::filesystem::path folder = folder_ / "frames";
-  std::filesystem::create_directories(folder);
+  const std::filesystem::path folder = HostTestFolder("frames");
   HostHeadlessDumpFrames(folder.string());
   HostScreen& screen = HostGetScreen();
   screen.pixels[0] = 0xF800;

@@ -4,7 +4,6 @@
 
 #include "host/headless/headless_hooks.h"
 #include "host/host_message_box.h"
-#include "host/host_settings.h"
 
 namespace {
 
@@ -34,18 +33,7 @@ TEST(AlertText, SplitsFourFieldsAndMapsTypeAndButtonsWithoutCase) {
   }
 }
 
-class StringAlert : public ::testing::Test {
- protected:
-  void SetUp() override {
-    HostSettings s;
-    s.backend = HostBackend::Headless;
-    HostSetSettings(s);
-    HostResetHeadless();
-  }
-  void TearDown() override { HostResetHeadless(); }
-};
-
-TEST_F(StringAlert, AnswersFollowTheButtonPressed) {
+TEST(StringAlert, AnswersFollowTheButtonPressed) {
   struct Case {
     int pressed;
     u16 answer;
@@ -60,7 +48,7 @@ TEST_F(StringAlert, AnswersFollowTheButtonPressed) {
   EXPECT_EQ(shown[0].flags, 0x10000u | MB_ICONHAND);
 }
 
-TEST_F(StringAlert, MissingOrShortStringsShowNothing) {
+TEST(StringAlert, MissingOrShortStringsShowNothing) {
   EXPECT_EQ(QXStringAlert(4007), QX_ALERT_NONE);  // three fields only
   EXPECT_EQ(QXStringAlert(4010), QX_ALERT_NONE);  // no such string
   EXPECT_TRUE(HostHeadlessMessageBoxes().empty());

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/qx_status.h"
 #include "platform/qx_blob.h"
 #include "platform/qx_plane.h"
 #include "platform/qx_raster.h"
 #include "platform/qx_shell.h"
-#include "base/qx_status.h"
 #include "tools/lib/resbuild_qbst.h"
 
 namespace {
@@ -183,8 +183,6 @@ TEST(QXBlobDraw, PixelOperationsMatchTheChannelFormulas) {
 class QXBlobPlaneTest : public testing::Test {
  protected:
   void SetUp() override {
-    QXResetGraphics();
-    QXResetBlobGlobals();
     ASSERT_EQ(QXStartGraphics(), QX_OK);
     ASSERT_EQ(QXCreatePlane(1, 12, 8, false), QX_OK);
     ASSERT_EQ(QXDrawToPlane(1), QX_OK);
@@ -192,11 +190,6 @@ class QXBlobPlaneTest : public testing::Test {
     pixels = QXGetPlaneBits(plane, 0);
     ASSERT_NE(pixels, nullptr);
     std::fill(pixels, pixels + 12 * 8, u16{0x1111});
-  }
-  void TearDown() override {
-    QXDeleteAllPlanes();
-    QXResetGraphics();
-    QXResetBlobGlobals();
   }
   std::vector<u16> shown() const { return {pixels, pixels + 12 * 8}; }
 

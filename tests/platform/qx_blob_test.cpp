@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "platform/qx_blob.h"
 #include "base/qx_bytes.h"
-#include "platform/qx_shell.h"
 #include "base/qx_status.h"
+#include "platform/qx_blob.h"
+#include "platform/qx_shell.h"
 #include "tests/platform/qx_memory_source.h"
 #include "tools/lib/resbuild_lz.h"
 #include "tools/lib/resbuild_qbst.h"
@@ -17,17 +17,10 @@ namespace {
 class QXBlobSetTest : public testing::Test {
  protected:
   void SetUp() override {
-    QXResetBlobGlobals();
     QXGetAppInfo().blobMapSize = 4000;
     QXGetAppInfo().blobSetSlots = 4;
     ASSERT_EQ(QXAllocBlobTables(), QX_OK);
     source = &QXAddMemorySource();
-  }
-  void TearDown() override {
-    QXResetBlobGlobals();
-    QXGetAppInfo().blobMapSize = 0;
-    QXGetAppInfo().blobSetSlots = 0;
-    QXGetResourceManager().reset();
   }
 
   QXMemorySource* source = nullptr;

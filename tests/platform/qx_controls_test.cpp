@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/host_input.h"
 #include "platform/qx_services_sandbox.h"
 
 namespace {

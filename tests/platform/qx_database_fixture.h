@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,49 +10,37 @@
 #include <string>
 #include <vector>
 
+#include "base/qx_types.h"
 #include "host/host_files.h"
 #include "host/host_settings.h"
 #include "host/host_text.h"
 #include "platform/qx_prefs.h"
 #include "platform/qx_resource.h"
 #include "platform/qx_shell.h"
-#include "base/qx_types.h"
+#include "tests/host/host_test_folder.h"
 
 class QXStorageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/qxstorage-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    root = pattern;
+    root = HostTestFolder("storage").string();
     save = root + "/save";
     install = root + "/install";
     current = root + "/current";
     for (const auto& dir : {save, install, current}) std::filesystem::create_directories(dir);
     previous = std::filesystem::current_path();
     std::filesystem::current_path(current);
-    HostSettings settings;
-    settings.backend = HostBackend::Headless;
+    HostSettings settings = HostGetSettings();
     settings.registryFile = root + "/registry.txt";
     settings.dataDir = install;
     settings.saveDir = save;
     HostSetSettings(settings);
     writeRegistry("");
-    QXResetShell();
     copyText(QXGetShellState().keyTextA, u"Software\\Tests\\Glimmer");
     copyText(QXGetShellState().title, u"Glimmer");
     QXGetAppInfo().creator = QXFourCC("QxGD");
-    QXGetResourceManager().reset();
   }
 
-  void TearDown() override {
-    QXClosePreferences();
-    QXGetResourceManager().reset();
-    HostFilesFailNextReplace(0);
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(root);
-    HostSetSettings(HostSettings{});
-    QXResetShell();
-  }
+  void TearDown() override { std::filesystem::current_path(previous); }
 
   // The test key's values besides SaveDir and InstallDir, as "Name=value" lines.
   void writeRegistry(const std::string& extra) {

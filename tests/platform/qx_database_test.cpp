@@ -5,6 +5,7 @@
 
 #include "base/qx_bytes.h"
 #include "base/qx_status.h"
+#include "host/host_files.h"
 #include "platform/qx_database_fixture.h"
 #include "tools/lib/resbuild.h"
 
@@ -271,6 +272,15 @@ TEST_F(DatabaseTest, CreateMakesTheSaveFolder) {
   EXPECT_EQ(QXCreatePath(QXString(HostFromUtf8(root + "/a/b/c")).c_str()), QX_OK);
   EXPECT_TRUE(std::filesystem::is_directory(root + "/a/b/c"));
   EXPECT_EQ(QXCreatePath(QXString(HostFromUtf8(root + "/a/b/c")).c_str()), QX_ERR_GENERAL);
+}
+
+TEST_F(DatabaseTest, WithoutASaveFolderCreateFailsAndWritesNothing) {
+  // The shell names no key, so no "SaveDir" is known: the current folder is never written instead.
+  QXGetShellState().keyTextA[0] = 0;
+  auto db = makeDb();
+  EXPECT_EQ(db->create(u"Homeless", kCreator, kType), QX_ERR_GENERAL);
+  EXPECT_TRUE(std::filesystem::is_empty(current));
+  EXPECT_TRUE(std::filesystem::is_empty(save));
 }
 
 TEST_F(DatabaseTest, RecordDatabaseRoundTrip) {

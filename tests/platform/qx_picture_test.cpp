@@ -3,12 +3,12 @@
 #include <vector>
 
 
-#include "host/host_gdi.h"
 #include "base/qx_bytes.h"
+#include "base/qx_status.h"
+#include "host/host_gdi.h"
 #include "platform/qx_jpeg.h"
 #include "platform/qx_picture.h"
 #include "platform/qx_plane.h"
-#include "base/qx_status.h"
 #include "tests/platform/qx_memory_source.h"
 #include "tools/lib/resbuild_lz.h"
 #include "tools/lib/resbuild_qpln.h"
@@ -18,14 +18,8 @@ namespace {
 class QXPictureTest : public testing::Test {
  protected:
   void SetUp() override {
-    QXResetGraphics();
     ASSERT_EQ(QXStartGraphics(), QX_OK);
     source = &QXAddMemorySource();
-  }
-  void TearDown() override {
-    QXDeleteAllPlanes();
-    QXResetGraphics();
-    QXGetResourceManager().reset();
   }
 
   std::vector<u16> image(u16 id) const {

@@ -5,8 +5,7 @@
 
 #include <vector>
 
-#include "host/host_gdi.h"
-#include "host/host_reset.h"
+#include "framework/qxf_reset.h"
 #include "host/host_settings.h"
 #include "platform/qx_blob.h"
 #include "platform/qx_memory_source.h"
@@ -19,30 +18,18 @@
 class QXPlaneFixture : public ::testing::Test {
  protected:
   void SetUp() override { Start(320, 240, 320, 240); }
-  void TearDown() override { Stop(); }
 
+  // Starts again from fresh layers on a screen of that size.
   void Start(int screenWidth, int screenHeight, u16 logicalWidth, u16 logicalHeight) {
-    HostSettings settings;
-    settings.backend = HostBackend::Headless;
+    QXFResetAll();
+    HostSettings settings = HostGetSettings();
     settings.screenWidth = screenWidth;
     settings.screenHeight = screenHeight;
     HostSetSettings(settings);
-    HostReset();
-    QXResetShell();
-    QXResetGraphics();
-    QXResetBlobGlobals();
     ASSERT_EQ(QXStartGraphics(), 0);
     ASSERT_EQ(QXSetScreenMode(16, logicalWidth, logicalHeight), 0);
     LayOut(static_cast<i16>(screenWidth), static_cast<i16>(screenHeight));
     ASSERT_EQ(QXCreateScreenBuffer(static_cast<i16>(logicalWidth), static_cast<i16>(logicalHeight)), 0);
-  }
-
-  void Stop() {
-    QXGetResourceManager().reset();
-    QXResetGraphics();
-    QXResetBlobGlobals();
-    HostResetGdi();
-    HostReset();
   }
 
   // Lays the logical screen out on a full-screen physical screen of the given size.

@@ -2,29 +2,26 @@
 // for the tests of the high-score tables and the controls.
 #pragma once
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
-#include "host/host_input.h"
+#include "framework/qxf_reset.h"
 #include "host/host_settings.h"
 #include "platform/qx_prefs.h"
 #include "platform/qx_shell.h"
+#include "tests/host/host_test_folder.h"
 
 class ServicesSandbox {
  public:
-  explicit ServicesSandbox(HostDevice device = HostDevice::PocketPC) {
-    char pattern[] = "/tmp/qx_services_XXXXXX";
-    dir_ = mkdtemp(pattern);
-    HostSettings settings;
-    settings.backend = HostBackend::Headless;
+  // Starts from fresh layers, as a new run on that device would.
+  explicit ServicesSandbox(HostDevice device = HostDevice::PocketPC) : dir_(HostTestFolder("services").string()) {
+    QXFResetAll();
+    HostSettings settings = HostGetSettings();
     settings.device = device;
     settings.saveDir = dir_;
     settings.dataDir = dir_;
     settings.registryFile = dir_ + "/registry.txt";
     HostSetSettings(settings);
-    HostResetInput();
-    QXResetShell();
     std::u16string key = u"SOFTWARE\\Apps\\Services Test";
     key.copy(QXGetShellState().keyTextA, key.size());
     QXGetAppInfo().highScoreTableVersion = 1;
@@ -33,7 +30,6 @@ class ServicesSandbox {
   }
   ~ServicesSandbox() {
     QXClosePreferences();
-    HostResetInput();
     std::filesystem::remove_all(dir_);
   }
   ServicesSandbox(const ServicesSandbox&) = delete;

@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "base/qx_status.h"
 #include "framework/qxf_application.h"
 #include "framework/qxf_entry.h"
-#include "host/host_reset.h"
+#include "framework/qxf_reset.h"
 #include "host/host_settings.h"
 #include "host/host_time.h"
 #include "platform/qx_fullscreen.h"
@@ -18,7 +19,6 @@
 #include "platform/qx_prefs.h"
 #include "platform/qx_resource.h"
 #include "platform/qx_shell.h"
-#include "base/qx_status.h"
 #include "platform/qx_system.h"
 #include "platform/qx_window.h"
 #include "tests/host/host_test_folder.h"
@@ -87,8 +87,7 @@ class ShellRun : public ::testing::Test {
     folder_ = HostTestFolder("qx_shell_" + test);
     std::filesystem::create_directories(folder_ / "data");
     std::filesystem::create_directories(folder_ / "save");
-    HostSettings s;
-    s.backend = HostBackend::Headless;
+    HostSettings s = HostGetSettings();
     s.registryFile = (folder_ / "registry.txt").string();
     s.dataDir = (folder_ / "data").string();
     s.saveDir = (folder_ / "save").string();
@@ -97,25 +96,10 @@ class ShellRun : public ::testing::Test {
     ResetAll();
   }
 
-  void TearDown() override {
-    ResetAll();
-    std::filesystem::remove_all(folder_);
-  }
-
   // Everything back to a fresh process, except the files in the folder.
   void ResetAll() {
+    QXFResetAll();
     HostSetSettings(settings_);
-    QXResetWindowState();  // ends the power thread before the host drops its queue
-    HostReset();
-    HostSetVirtualClock(0);
-    QXResetShell();
-    QXResetFullScreenState();
-    QXResetSystemState();
-    QXResetGraphics();
-    QXClosePreferences();
-    QXGetPlatformState() = QXPlatformState{};
-    QXGetPlatformPrefs() = QXPlatformPrefs{};
-    QXGetResourceManager().reset();
     TestApp() = AppRecord{};
     QXInstallAppHooks(Hooks());
   }

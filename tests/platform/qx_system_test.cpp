@@ -8,21 +8,7 @@
 
 namespace {
 
-class SystemServices : public ::testing::Test {
- protected:
-  void SetUp() override {
-    HostSettings s;
-    s.backend = HostBackend::Headless;
-    HostSetSettings(s);
-    QXResetSystemState();
-  }
-  void TearDown() override {
-    HostSetSettings(HostSettings{});
-    QXResetSystemState();
-  }
-};
-
-TEST_F(SystemServices, RandomFollowsTheHandheldGenerator) {
+TEST(SystemServices, RandomFollowsTheHandheldGenerator) {
   EXPECT_EQ(QXRandom(0), 0u);
   QXSeedRandom(1);
   // The handheld C library's first values for seed 1: 41, 18467, 6334.
@@ -39,7 +25,7 @@ TEST_F(SystemServices, RandomFollowsTheHandheldGenerator) {
   EXPECT_EQ(QXRandom(1000), b);
 }
 
-TEST_F(SystemServices, DeviceTypeFromVersionAndPlatformText) {
+TEST(SystemServices, DeviceTypeFromVersionAndPlatformText) {
   struct Case {
     u32 major, minor;
     const char* text;
@@ -57,15 +43,14 @@ TEST_F(SystemServices, DeviceTypeFromVersionAndPlatformText) {
   }
   EXPECT_EQ(QXGetDeviceType(), 0x305u);
   EXPECT_EQ(QXGetPlatformCode(), 771u);
-  HostSettings phone;
-  phone.backend = HostBackend::Headless;
+  HostSettings phone = HostGetSettings();
   phone.device = HostDevice::Smartphone;
   HostSetSettings(phone);
   EXPECT_EQ(QXGetDeviceType(), 0x405u);
   EXPECT_FALSE(QXHasTouchScreen());
 }
 
-TEST_F(SystemServices, VersionComparison) {
+TEST(SystemServices, VersionComparison) {
   EXPECT_TRUE(QXVersionAtLeast(5, 1, 4, 20));
   EXPECT_TRUE(QXVersionAtLeast(4, 21, 4, 20));
   EXPECT_TRUE(QXVersionAtLeast(4, 20, 4, 20));
@@ -73,7 +58,7 @@ TEST_F(SystemServices, VersionComparison) {
   EXPECT_FALSE(QXVersionAtLeast(3, 99, 4, 0));
 }
 
-TEST_F(SystemServices, UserLanguageMapsToSupportedLocales) {
+TEST(SystemServices, UserLanguageMapsToSupportedLocales) {
   struct Case {
     u16 id;
     u16 locale;
@@ -87,7 +72,7 @@ TEST_F(SystemServices, UserLanguageMapsToSupportedLocales) {
   EXPECT_EQ(QXGetLanguage(), 1033);
 }
 
-TEST_F(SystemServices, UrlEncodingKeepsToItsCapacity) {
+TEST(SystemServices, UrlEncodingKeepsToItsCapacity) {
   QXChar out[32];
   ASSERT_TRUE(QXUrlEncode(out, 32, u"a b/c"));
   EXPECT_EQ(QXString(out), u"a+b%2Fc");
@@ -99,7 +84,7 @@ TEST_F(SystemServices, UrlEncodingKeepsToItsCapacity) {
   EXPECT_EQ(QXString(small), u"ab");
 }
 
-TEST_F(SystemServices, ReplaceAllStopsAtItsCapacityAndNeverLoops) {
+TEST(SystemServices, ReplaceAllStopsAtItsCapacityAndNeverLoops) {
   QXChar text[32] = u"a-b-c";
   ASSERT_TRUE(QXReplaceAll(text, 32, u"-", u"--"));  // the replacement holds what it replaces
   EXPECT_EQ(QXString(text), u"a--b--c");
@@ -113,7 +98,7 @@ TEST_F(SystemServices, ReplaceAllStopsAtItsCapacityAndNeverLoops) {
   EXPECT_EQ(QXString(same), u"abc");
 }
 
-TEST_F(SystemServices, TicksAndLocalTimeFollowTheVirtualClock) {
+TEST(SystemServices, TicksAndLocalTimeFollowTheVirtualClock) {
   HostSetVirtualClock(123456);
   EXPECT_EQ(QXGetTicks(), 12345u);
   QXDateTime t{};
@@ -131,7 +116,7 @@ TEST_F(SystemServices, TicksAndLocalTimeFollowTheVirtualClock) {
   EXPECT_EQ(QXString(cut), u"09:05");
 }
 
-TEST_F(SystemServices, BatteryOfADesktop) {
+TEST(SystemServices, BatteryOfADesktop) {
   QXBatteryStatus battery{};
   EXPECT_NE(QXGetBatteryStatus(&battery), 0);
   EXPECT_EQ(battery.status, 5u);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/host/host_test_folder.h"
 #include "tools/lib/resbuild_qgml.h"
 #include "tools/lib/resbuild_qril.h"
 #include "tools/lib/resbuild_qstb.h"
@@ -13,9 +14,7 @@
 namespace {
 
 TEST(ResBuild, ManifestGivesTheSameFileAsTheCalls) {
-  char pattern[] = "/tmp/qxresbuild-XXXXXX";
-  ASSERT_NE(::mkdtemp(pattern), nullptr);
-  const std::string dir = pattern;
+  const std::string dir = HostTestFolder("resbuild").string();
   std::ofstream(dir + "/blob.bin", std::ios::binary) << "BLOB";
   const std::string manifest = R"(# game assets
 database Glimmer-Assets type QRES creator QxGD

@@ -28,6 +28,8 @@ i32 _LoadSampleResources();
 // Closes the output, deletes the device, the samples and the platform music player; 0. A second call
 // does nothing.
 i32 _UnloadSampleResources();
+// Unloads and puts the master scale back (QXReset).
+void QXResetSound();
 
 // The engine's process-wide records, for the framework's audio manager and the music glue.
 AuWin32AudioDevice* QXGetAudioDevice();

@@ -1,4 +1,4 @@
-#include "audio/au_music.h"
+#include "platform/qx_music.h"
 
 #include <gtest/gtest.h>
 
@@ -6,26 +6,19 @@
 #include <fstream>
 
 #include "audio/au_player.h"
-#include "audio/au_sound.h"
 #include "audio/au_waveout_device.h"
+#include "base/qx_status.h"
 #include "host/headless/headless_waveout.h"
 #include "host/host_settings.h"
 #include "host/host_text.h"
 #include "platform/qx_prefs.h"
 #include "platform/qx_shell.h"
-#include "base/qx_status.h"
+#include "platform/qx_sound.h"
 #include "tests/audio/au_test_rig.h"
-#include "tests/audio/au_temp_path.h"
+#include "tests/host/host_test_folder.h"
 
-TEST(AuMusic, OpensFromTheStartupFolderStartsAndIsDeletedAtUnload) {
-  HostSettings settings;
-  settings.backend = HostBackend::Headless;
-  HostSetSettings(settings);
-  HostHeadlessWaveOutReset();
-  QXResetShell();
-  QXGetPlatformPrefs() = QXPlatformPrefs{};
-  const std::filesystem::path dir = AuTempPath("au_music_test");
-  std::filesystem::create_directories(dir);
+TEST(QXMusic, OpensFromTheStartupFolderStartsAndIsDeletedAtUnload) {
+  const std::filesystem::path dir = HostTestFolder("au_music_test");
   AuModule m;
   m.channels = {0, 8};
   m.orders = {0};
@@ -63,6 +56,7 @@ TEST(AuMusic, OpensFromTheStartupFolderStartsAndIsDeletedAtUnload) {
   EXPECT_EQ(QXMusicGetPlayer(), nullptr);
   // Without a start-up folder the file is looked for in the install folder of the registry.
   QXGetAppInfo().startupFolder[0] = 0;
+  HostSettings settings = HostGetSettings();
   settings.dataDir = dir.string();
   settings.registryFile = (dir / "registry.txt").string();
   HostSetSettings(settings);
@@ -72,7 +66,4 @@ TEST(AuMusic, OpensFromTheStartupFolderStartsAndIsDeletedAtUnload) {
   EXPECT_EQ(QXMusicOpenS3M(&again, u"tune.s3m"), QX_OK);
   EXPECT_TRUE(again.loaded());
   EXPECT_EQ(_UnloadSampleResources(), QX_OK);
-  std::filesystem::remove_all(dir);
-  QXResetShell();
-  QXGetPlatformPrefs() = QXPlatformPrefs{};
 }

@@ -1,36 +1,21 @@
-#include "audio/au_sound.h"
+#include "platform/qx_sound.h"
 
 #include <gtest/gtest.h>
 
-#include "audio/au_sample.h"
 #include "audio/au_waveout_device.h"
+#include "base/qx_status.h"
 #include "host/headless/headless_waveout.h"
 #include "host/host_settings.h"
 #include "platform/qx_memory_source.h"
 #include "platform/qx_prefs.h"
 #include "platform/qx_resource.h"
-#include "base/qx_status.h"
+#include "platform/qx_sample.h"
 #include "tools/lib/resbuild_wave.h"
 
 namespace {
 
-class AuSound : public ::testing::Test {
+class QXSound : public ::testing::Test {
  protected:
-  void SetUp() override { start(HostDevice::PocketPC); }
-  void TearDown() override {
-    _UnloadSampleResources();
-    QXGetResourceManager().reset();
-    QXGetPlatformPrefs() = QXPlatformPrefs{};
-    HostHeadlessWaveOutReset();
-  }
-  void start(HostDevice device) {
-    HostSettings s;
-    s.backend = HostBackend::Headless;
-    s.device = device;
-    HostSetSettings(s);
-    HostHeadlessWaveOutReset();
-    QXGetPlatformPrefs() = QXPlatformPrefs{};
-  }
   QXMemorySource& source() {
     if (!source_) source_ = &QXAddMemorySource();
     return *source_;
@@ -42,7 +27,7 @@ std::vector<u8> wave8(size_t n, u8 value) { return AuWriteWave(22050, 8, std::ve
 
 }  // namespace
 
-TEST_F(AuSound, WithoutAnyDeviceTheCallsAnswerAsSilent) {
+TEST_F(QXSound, WithoutAnyDeviceTheCallsAnswerAsSilent) {
   EXPECT_EQ(QXGetSoundDeviceKind(), 0);
   EXPECT_EQ(QXPauseSound(1), QX_ERR_GENERAL);
   EXPECT_EQ(QXUpdateSound(), QX_OK);
@@ -51,7 +36,7 @@ TEST_F(AuSound, WithoutAnyDeviceTheCallsAnswerAsSilent) {
   EXPECT_EQ(_UnloadSampleResources(), QX_OK);
 }
 
-TEST_F(AuSound, StartsWithDefaultsAndNoSamples) {
+TEST_F(QXSound, StartsWithDefaultsAndNoSamples) {
   ASSERT_EQ(QXStartSound(), QX_OK);
   AuWin32AudioDevice* device = QXGetAudioDevice();
   ASSERT_NE(device, nullptr);
@@ -75,8 +60,10 @@ TEST_F(AuSound, StartsWithDefaultsAndNoSamples) {
   EXPECT_EQ(_UnloadSampleResources(), QX_OK);
 }
 
-TEST_F(AuSound, KeepsSavedVolumesAndPlaysMonoOnASmartphone) {
-  start(HostDevice::Smartphone);
+TEST_F(QXSound, KeepsSavedVolumesAndPlaysMonoOnASmartphone) {
+  HostSettings phone = HostGetSettings();
+  phone.device = HostDevice::Smartphone;
+  HostSetSettings(phone);
   QXPlatformPrefs& prefs = QXGetPlatformPrefs();
   prefs.soundInitialised = 1;
   prefs.effectVolume = 128;
@@ -89,12 +76,12 @@ TEST_F(AuSound, KeepsSavedVolumesAndPlaysMonoOnASmartphone) {
   EXPECT_EQ(QXGetAudioDevice()->getEffectsVolume(), 128);
 }
 
-TEST_F(AuSound, AnOutputThatCannotOpenStopsTheStart) {
+TEST_F(QXSound, AnOutputThatCannotOpenStopsTheStart) {
   HostHeadlessWaveOutSetDevices(2, 2);
   EXPECT_EQ(QXStartSound(), QX_ERR_GENERAL);
 }
 
-TEST_F(AuSound, LoadsWaveBeforeQpcmAndSkipsBadSamples) {
+TEST_F(QXSound, LoadsWaveBeforeQpcmAndSkipsBadSamples) {
   source().put(QX_TYPE_WAVE, 4000, wave8(100, 200));
   source().put(QX_TYPE_QPCM, 4001, std::vector<u8>(100, 0x77));
   source().put(QX_TYPE_WAVE, 4002, wave8(50, 10));
@@ -120,7 +107,7 @@ TEST_F(AuSound, LoadsWaveBeforeQpcmAndSkipsBadSamples) {
   EXPECT_EQ(QXGetAudioDevice()->getChannelBank()->channel(channel)->pitchBase(), 4281);
 }
 
-TEST_F(AuSound, DeletingSamplesSilencesTheirChannelsFirst) {
+TEST_F(QXSound, DeletingSamplesSilencesTheirChannelsFirst) {
   source().put(QX_TYPE_WAVE, 4000, wave8(20000, 200));
   ASSERT_EQ(QXStartSound(), QX_OK);
   i32 channel = -1;

@@ -1,12 +1,12 @@
-#include "audio/au_music.h"
+#include "platform/qx_music.h"
 
 #include "audio/au_player.h"
-#include "audio/au_sound.h"
 #include "audio/au_waveout_device.h"
+#include "base/qx_status.h"
 #include "host/host_registry.h"
 #include "platform/qx_prefs.h"
 #include "platform/qx_shell.h"
-#include "base/qx_status.h"
+#include "platform/qx_sound.h"
 #include "platform/qx_system.h"
 
 namespace {

@@ -1,13 +1,13 @@
-#include "audio/au_sound.h"
+#include "platform/qx_sound.h"
 
 #include <new>
 
-#include "audio/au_music.h"
 #include "audio/au_player.h"
-#include "audio/au_sample.h"
 #include "audio/au_waveout_device.h"
-#include "platform/qx_prefs.h"
 #include "base/qx_status.h"
+#include "platform/qx_music.h"
+#include "platform/qx_prefs.h"
+#include "platform/qx_sample.h"
 #include "platform/qx_system.h"
 #include "platform/qx_window.h"
 
@@ -118,6 +118,11 @@ i32 _UnloadSampleResources() {
   delete[] g_sound.samples;
   g_sound.samples = nullptr;
   return QX_OK;
+}
+
+void QXResetSound() {
+  _UnloadSampleResources();
+  g_sound = SoundGlobals{};
 }
 
 AuWin32AudioDevice* QXGetAudioDevice() { return g_sound.device; }

@@ -1,7 +1,7 @@
-#include "audio/au_sample.h"
+#include "platform/qx_sample.h"
 
-#include "platform/qx_resource.h"
 #include "base/qx_status.h"
+#include "platform/qx_resource.h"
 
 QXSample::~QXSample() {
   data_.release();

@@ -1,0 +1,17 @@
+#include "framework/qxf_reset.h"
+
+#include "framework/qxf_application.h"
+#include "framework/qxf_entry.h"
+#include "host/host_reset.h"
+#include "platform/qx_reset.h"
+
+void QXFReset() {
+  QXResetEntry();
+  LayoutTable = {};
+}
+
+void QXFResetAll() {
+  QXFReset();
+  QXReset();
+  HostReset();
+}

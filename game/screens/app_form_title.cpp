@@ -1,0 +1,192 @@
+#include "game/screens/app_form_title.h"
+
+#include <new>
+
+#include "base/qx_status.h"
+#include "framework/qxf_audio.h"
+#include "framework/qxf_error.h"
+#include "framework/qxf_font_manager.h"
+#include "framework/qxf_form_handler.h"
+#include "framework/qxf_graphics.h"
+#include "framework/qxf_resource.h"
+#include "framework/qxf_utils.h"
+#include "game/screens/app_application.h"
+#include "game/screens/app_application_start.h"
+#include "game/screens/app_fonts.h"
+#include "game/screens/app_form_alert.h"
+#include "game/screens/app_form_user.h"
+#include "game/screens/app_forms_user_setup.h"
+#include "game/screens/app_preferences.h"
+#include "platform/qx_system.h"
+
+namespace {
+
+constexpr u16 kStringGreetingNew = 2306;
+constexpr u16 kStringGreetingBack = 2307;
+constexpr u16 kStringLockedTitle = 2620;
+constexpr u16 kStringChallengeLocked = 2621;
+constexpr u16 kStringTimeTrialLocked = 2622;
+constexpr u16 kStringContinueAdventure = 2010;
+constexpr u16 kStringContinueHeading = 3270;
+constexpr u16 kGadgetContinueHeading = 1055;
+constexpr u16 kGadgetText = 20;
+constexpr u32 kStartGuardTicks = 50;
+constexpr i16 kTitleMusic = 4;
+constexpr size_t kAlertTextSize = 250;
+// Greeting box and award places, as layout entries.
+constexpr size_t kGreetingHeight = 270, kGreetingWidth = 271, kGreetingY = 272, kGreetingX = 273;
+constexpr size_t kStoriesAwardX = 267, kStoriesAwardY = 266, kShopAwardX = 269, kShopAwardY = 268;
+constexpr u16 kGreetingFont = 0;
+
+}  // namespace
+
+CAppTitleForm::CAppTitleForm() { setName("frmtitle"); }
+
+CQXFObject* CAppTitleForm::createInstance() { return new (std::nothrow) CAppTitleForm(); }
+
+i32 CAppTitleForm::loadFromResource(u16 id, u32 param) {
+  const i32 status = CQXFForm::loadFromResource(id, param);
+  return status != QX_OK ? QXFReport(*this, status) : QX_OK;
+}
+
+// The application gaining or losing focus sends the title no activation events.
+i32 CAppTitleForm::onAppActivate(i32) { return QX_OK; }
+
+void CAppTitleForm::makeGreeting() {
+  CAppApplication* app = AppApplicationOf(*this);
+  CAppUserForm* user = AppFindUserForm(*this);
+  if (!app || !app->preferences()) return;
+  QXChar name[APP_USER_NAME_SIZE] = {};
+  app->preferences()->getUserName(app->preferences()->getCurrentUser(), name);
+  const bool back = user && user->profile().returning;
+  m_greeting[0] = 0;
+  app->getResources()->loadString(back ? kStringGreetingBack : kStringGreetingNew, m_greeting, APP_GREETING_SIZE);
+  QXFStrReplace(m_greeting, APP_GREETING_SIZE, u"#a", name);
+  QXRect size{};
+  i32 longest = 0;
+  fonts()->measureWrapped(m_greeting, kGreetingFont, LayoutTable[kGreetingWidth], &size, &longest);
+  m_greetingOffset = static_cast<i16>((LayoutTable[kGreetingHeight] - size.height) / 2);
+}
+
+i32 CAppTitleForm::onEvent(const FormEvent& event) {
+  switch (event.type) {
+    case QXF_FORM_LOADED:
+      graphics()->loadPlane(APP_TITLE_PLANE);
+      makeGreeting();
+      break;
+    case QXF_FORM_CLOSING:
+      if (CAppUserForm* user = AppFindUserForm(*this)) user->profile().returning = 1;
+      graphics()->unloadPlane(APP_TITLE_PLANE);
+      break;
+    case QXF_FORM_ACTIVATED:
+      m_activationTick = QXGetTicks();
+      if (CAppApplication* app = AppApplicationOf(*this); app && app->getAudio()) {
+        app->getAudio()->changeMusic(kTitleMusic, false);
+      }
+      break;
+    default:
+      break;
+  }
+  return QX_HANDLED;
+}
+
+i32 CAppTitleForm::drawBackground() {
+  graphics()->flush();
+  graphics()->fillBackground(APP_TITLE_PLANE);
+  return QX_HANDLED;
+}
+
+i32 CAppTitleForm::drawForeground() {
+  CQXFGraphics* g = graphics();
+  const i16 x = LayoutTable[kGreetingX], y = LayoutTable[kGreetingY];
+  const i16 width = LayoutTable[kGreetingWidth], height = LayoutTable[kGreetingHeight];
+  if (g->isRectDirty(x, y, width, height)) {
+    fonts()->drawWrapped(m_greeting, x, static_cast<i16>(y + m_greetingOffset), width, height, 1, kGreetingFont, 255);
+  }
+  const CAppUserForm* user = AppFindUserForm(*this);
+  if (user && user->profile().allStories) {
+    g->drawBlob(APP_BLOB_AWARD_STORIES, LayoutTable[kStoriesAwardX], LayoutTable[kStoriesAwardY], 0, 255);
+  } else if (user && user->profile().allShopPets) {
+    g->drawBlob(APP_BLOB_AWARD_SHOP, LayoutTable[kShopAwardX], LayoutTable[kShopAwardY], 0, 255);
+  }
+  return QX_HANDLED;
+}
+
+i32 CAppTitleForm::onCommand(const ControlEvent& event) {
+  if (event.code != QXF_CONTROL_BUTTON) return QX_NOT_HANDLED;
+  CAppApplication* app = AppApplicationOf(*this);
+  CAppUserForm* user = AppFindUserForm(*this);
+  switch (event.gadgetId) {
+    case APP_GADGET_ADVENTURE:
+      startMode(APP_MODE_ADVENTURE);
+      return QX_HANDLED;
+    case APP_GADGET_TIME_TRIAL:
+      if (!user) return QXFReport(*this, QX_ERR_MISSING_OBJECT);
+      if (user->profile().completions >= 1 || user->profile().furthestTank >= 1) startMode(APP_MODE_TIME_TRIAL);
+      else app->showAlert(kStringLockedTitle, kStringTimeTrialLocked, APP_STRING_OK);
+      return QX_HANDLED;
+    case APP_GADGET_CHALLENGE:
+      if (!user) return QXFReport(*this, QX_ERR_MISSING_OBJECT);
+      if (user->profile().completions >= 1) startMode(APP_MODE_CHALLENGE);
+      else app->showAlert(kStringLockedTitle, kStringChallengeLocked, APP_STRING_OK);
+      return QX_HANDLED;
+    case APP_GADGET_CHOOSE_USER:
+      if (app && app->formHandler()) {
+        app->formHandler()->pushForm(APP_FORM_SELECT_USER, new (std::nothrow) CAppSelectUserForm, 0);
+      }
+      return QX_NOT_HANDLED;
+    default:
+      return QX_NOT_HANDLED;
+  }
+}
+
+i32 CAppTitleForm::startMode(u32 mode) {
+  CAppApplication* app = AppApplicationOf(*this);
+  CQXFFormHandler* forms = app ? app->formHandler() : nullptr;
+  CAppUserForm* user = AppFindUserForm(*this);
+  if (!forms || !user) return QXFReport(*this, QX_ERR_MISSING_OBJECT);
+  if (QXGetTicks() - m_activationTick <= kStartGuardTicks) return QX_NOT_HANDLED;
+  user->setGameMode(mode);
+  const u16 slot = static_cast<u16>(AppModeIndex(mode));
+  if (mode != APP_MODE_SANDBOX && user->hasSavedGame(slot)) {
+    if (forms->pushForm(APP_ALERT_CONTINUE_OR_NEW, new (std::nothrow) CAppAlertForm, 0) != QX_OK) return QX_NOT_HANDLED;
+    CQXFForm* alert = forms->findForm(APP_ALERT_CONTINUE_OR_NEW);
+    if (alert && mode == APP_MODE_ADVENTURE) {
+      QXChar text[kAlertTextSize] = {};
+      app->getResources()->loadString(kStringContinueHeading, text, kAlertTextSize);
+      alert->setGadgetText(kGadgetContinueHeading, text);
+      text[0] = 0;
+      app->getResources()->loadString(kStringContinueAdventure, text, kAlertTextSize);
+      QXChar number[QXF_INT_TEXT_SIZE] = {};
+      QXFStrReplace(text, kAlertTextSize, u"#a", QXFIntToStr(number, QXF_INT_TEXT_SIZE, user->profile().currentTank + 1));
+      QXFStrReplace(text, kAlertTextSize, u"#b", QXFIntToStr(number, QXF_INT_TEXT_SIZE, user->profile().currentLevel + 1));
+      alert->setGadgetText(kGadgetText, text);
+    }
+    return QX_NOT_HANDLED;
+  }
+  user->setNewGame(1);
+  AppStartGame(*this);
+  return QX_NOT_HANDLED;
+}
+
+i32 CAppTitleForm::onMenu(const MenuEvent& event) {
+  CAppApplication* app = AppApplicationOf(*this);
+  if (!app) return QXFReport(*this, QX_ERR_MISSING_OBJECT);
+  if (event.code == QXF_MENU_SHOWN) {
+    setMenuItemFlags(APP_MENU_SETTINGS, 512);
+    const CAppUserForm* user = AppFindUserForm(*this);
+    if (!user || !user->profile().sandbox) setMenuItemFlags(APP_MENU_SANDBOX, 512);
+  } else if (event.code == QXF_MENU_CHOSEN && event.itemId == APP_MENU_SANDBOX) {
+    startMode(APP_MODE_SANDBOX);
+  }
+  return app->onMenuCommand(event);
+}
+
+i32 CAppTitleForm::onKey(const KeyEvent&) {
+  if (!AppFindUserForm(*this)) return QXFReport(*this, QX_ERR_MISSING_OBJECT);
+  return QX_NOT_HANDLED;
+}
+
+i32 CAppTitleForm::onPen(const PenEvent&) { return QX_NOT_HANDLED; }
+
+i32 CAppTitleForm::onUpdate() { return QX_NOT_HANDLED; }

@@ -1,0 +1,50 @@
+// The main menu: greets the player, shows the awards earned, and turns a choice of mode into a start
+// request, asking first whether to continue a mode's saved game.
+#pragma once
+
+#include "framework/qxf_form.h"
+
+constexpr u16 APP_TITLE_PLANE = 8;
+constexpr size_t APP_GREETING_SIZE = 100;
+
+// Gadgets and menu items of the title.
+constexpr u16 APP_GADGET_ADVENTURE = 1001;
+constexpr u16 APP_GADGET_TIME_TRIAL = 1002;
+constexpr u16 APP_GADGET_CHALLENGE = 1003;
+constexpr u16 APP_GADGET_HELP = 1005;
+constexpr u16 APP_GADGET_CHOOSE_USER = 1006;
+constexpr u16 APP_MENU_HIGH_SCORES = 904;
+constexpr u16 APP_MENU_SETTINGS = 918;
+constexpr u16 APP_MENU_SANDBOX = 935;
+// The award pictures: every story read, and every shop pet bought.
+constexpr u16 APP_BLOB_AWARD_STORIES = 1927;
+constexpr u16 APP_BLOB_AWARD_SHOP = 1926;
+
+class CAppTitleForm : public CQXFForm {
+ public:
+  CAppTitleForm();
+  static CQXFObject* createInstance();
+
+  i32 loadFromResource(u16 formId, u32 parameter) override;
+  i32 onAppActivate(i32 flag) override;
+  i32 onCommand(const ControlEvent& event) override;
+  i32 onKey(const KeyEvent& event) override;
+  i32 onPen(const PenEvent& event) override;
+  i32 onEvent(const FormEvent& event) override;
+  i32 onMenu(const MenuEvent& event) override;
+  i32 onUpdate() override;
+  i32 drawBackground() override;
+  i32 drawForeground() override;
+
+  // The start request of a game mode 1 to 4; always 2.
+  i32 startMode(u32 mode);
+
+  const QXChar* greeting() const { return m_greeting; }
+
+ private:
+  void makeGreeting();
+
+  QXChar m_greeting[APP_GREETING_SIZE] = {};
+  i16 m_greetingOffset = 0;
+  u32 m_activationTick = 0;
+};

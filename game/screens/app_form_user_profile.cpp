@@ -1,0 +1,102 @@
+// The user form's ties to the preferences' player list and to storage: a new or renamed profile, the
+// save of the whole stack into the player's database, the records offered to the best-record table,
+// and the one message about a saved game that could not be read.
+#include "base/qx_status.h"
+#include "framework/qxf_error.h"
+#include "framework/qxf_form_handler.h"
+#include "framework/qxf_resource.h"
+#include "framework/qxf_utils.h"
+#include "game/screens/app_application.h"
+#include "game/screens/app_form_user.h"
+#include "game/screens/app_preferences.h"
+#include "platform/qx_database.h"
+#include "platform/qx_system.h"
+
+namespace {
+
+constexpr u16 kStringSandboxName = 3305;
+constexpr u16 kStringSavedGameUnreadable = 2237;
+
+}  // namespace
+
+QXString AppUserDatabaseName(const CAppPreferences& preferences, i16 userIndex) {
+  QXChar name[QX_DATABASE_NAME_MAX + 1] = {};
+  return preferences.getUserDatabaseName(userIndex, name, QX_DATABASE_NAME_MAX + 1) ? QXString(name) : QXString();
+}
+
+void CAppUserForm::checkSandboxName(bool upperCase) {
+  QXChar special[APP_USER_NAME_SIZE] = {};
+  if (m_application && m_application->getResources()) {
+    m_application->getResources()->loadString(kStringSandboxName, special, APP_USER_NAME_SIZE);
+  }
+  QXChar name[APP_USER_NAME_SIZE] = {};
+  QXFStrCopy(name, APP_USER_NAME_SIZE, m_profile.name);
+  if (upperCase) QXFStrUpper(name);
+  if (special[0] != 0 && QXFStrCompare(name, special) == 0) m_profile.sandbox = 1;
+}
+
+i32 CAppUserForm::initProfile(i16 userIndex) {
+  resetProfile();
+  CAppPreferences* preferences = m_application ? m_application->preferences() : nullptr;
+  if (!preferences || !preferences->getUserName(userIndex, m_profile.name)) return QX_ERR_GENERAL;
+  checkSandboxName(true);
+  return saveProfile(userIndex);
+}
+
+i32 CAppUserForm::renameProfile(i16 userIndex, const QXChar* newName) {
+  QXFStrCopy(m_profile.name, APP_USER_NAME_SIZE, newName);
+  CAppPreferences* preferences = m_application ? m_application->preferences() : nullptr;
+  if (!preferences || !preferences->setUserName(userIndex, newName)) return QX_ERR_GENERAL;
+  checkSandboxName(false);
+  return saveProfile(userIndex);
+}
+
+i32 CAppUserForm::saveProfile(i16 userIndex) {
+  CAppPreferences* preferences = m_application ? m_application->preferences() : nullptr;
+  const QXString database = preferences ? AppUserDatabaseName(*preferences, userIndex) : QXString();
+  if (!m_formHandler || database.empty()) return QX_ERR_GENERAL;
+  const QXChar* name = preferences->userName(userIndex);
+  if (!name || name[0] == 0) return QX_ERR_GENERAL;
+  return m_formHandler->saveForms(QXGetCreatorId(), database.c_str());
+}
+
+void CAppUserForm::recordResult(u32 mode, i32 tank, i32 level, i32 value) {
+  if (tank < 0 || tank > 4 || level < 0 || level > 4) return;
+  CAppPreferences* preferences = m_application ? m_application->preferences() : nullptr;
+  UserProfile& p = m_profile;
+  switch (mode) {
+    case APP_MODE_ADVENTURE: {
+      i32& stored = p.recordsMode1[tank][level];
+      if (tank == 4) {
+        // The pets saved on the final tank: more is better.
+        p.finalTankExits = 0;
+        if (stored != 0 && stored >= value) return;
+        stored = value;
+        if (preferences) preferences->submitBestRecord(4, level, p.name, static_cast<i16>(value));
+      } else {
+        if (stored != 0 && stored <= value) return;
+        stored = value;
+        if (preferences) preferences->submitBestRecord(tank, level, p.name, static_cast<i16>(value / 100));
+      }
+      return;
+    }
+    case APP_MODE_TIME_TRIAL:
+      if (p.recordsMode2[tank] == 0 || p.recordsMode2[tank] < value) p.recordsMode2[tank] = value;
+      return;
+    case APP_MODE_CHALLENGE:
+      if (p.recordsMode3[tank] == 0 || p.recordsMode3[tank] > value) p.recordsMode3[tank] = value;
+      return;
+    default:
+      return;
+  }
+}
+
+i32 CAppUserForm::onUpdate() {
+  // The stack restore cannot open a form while it runs, so the player hears of an unreadable saved
+  // game at the first update after it.
+  if (m_tellLostSavedGame && m_application) {
+    m_tellLostSavedGame = false;
+    m_application->showAlert(APP_STRING_MESSAGE_TITLE, kStringSavedGameUnreadable, APP_STRING_OK);
+  }
+  return QX_NOT_HANDLED;
+}

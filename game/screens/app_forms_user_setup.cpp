@@ -1,0 +1,273 @@
+#include "game/screens/app_forms_user_setup.h"
+
+#include <new>
+
+#include "base/qx_status.h"
+#include "framework/qxf_database.h"
+#include "framework/qxf_error.h"
+#include "framework/qxf_form_handler.h"
+#include "framework/qxf_gadget_list.h"
+#include "framework/qxf_resource.h"
+#include "framework/qxf_utils.h"
+#include "game/screens/app_application.h"
+#include "game/screens/app_form_user.h"
+#include "game/screens/app_preferences.h"
+#include "platform/qx_database.h"
+#include "platform/qx_system.h"
+
+namespace {
+
+constexpr u16 kStringNoUser = 2226;
+constexpr u16 kListFont = 100;
+
+}  // namespace
+
+bool AppCheckUserName(CAppApplication& application, const QXChar* name) {
+  const u16 length = name ? QXFStrLen(name) : 0;
+  // The name becomes a file name: what storage would refuse is refused here, while the player can
+  // still type another.
+  bool valid = length > 0 && length < APP_USER_NAME_SIZE;
+  if (valid) valid = QXIsValidDatabaseName((QXString(name) + APP_USER_DB_SUFFIX).c_str());
+  if (!valid) {
+    application.setUserMessage(APP_USER_MESSAGE_BAD_NAME);
+    return false;
+  }
+  if (application.preferences() && application.preferences()->findUser(name) >= 0) {
+    application.setUserMessage(APP_USER_MESSAGE_NAME_TAKEN);
+    return false;
+  }
+  return true;
+}
+
+i32 AppOpenCreateUserForm(CQXFFormHandler& forms, bool withCancel) {
+  const i32 status = forms.pushForm(APP_FORM_CREATE_USER, new (std::nothrow) CAppCreateUserForm, 0);
+  if (status != QX_OK) return status;
+  CQXFForm* form = forms.findForm(APP_FORM_CREATE_USER);
+  if (!form) return QX_ERR_MISSING_OBJECT;
+  if (!withCancel) form->removeGadget(APP_GADGET_CANCEL);
+  return QX_OK;
+}
+
+// --- the common part ---
+
+i32 CAppUserDialog::loadFromResource(u16 id, u32 param) {
+  const i32 status = CAppShoulderForm::loadFromResource(id, param);
+  if (status != QX_OK) return QXFReport(*this, status);
+  m_application = AppApplicationOf(*this);
+  if (!m_application) return missing(__LINE__);
+  m_formHandler = m_application->formHandler();
+  if (!m_formHandler) return missing(__LINE__);
+  m_userIndex = static_cast<i16>(param);
+  return QX_OK;
+}
+
+CAppUserForm* CAppUserDialog::userForm() const { return AppFindUserForm(*this); }
+
+i32 CAppUserDialog::missing(i32 line) const {
+  return QXFReport(*this, QX_ERR_MISSING_OBJECT, __FILE__, line);
+}
+
+// --- choosing a player (1191) ---
+
+i32 CAppSelectUserForm::loadFromResource(u16 id, u32 param) {
+  const i32 status = CAppUserDialog::loadFromResource(id, param);
+  if (status != QX_OK) return status;
+  if (!dynamic_cast<CQXFGadgetList*>(getGadget(APP_GADGET_USER_LIST))) return missing(__LINE__);
+  CAppPreferences* preferences = m_application->preferences();
+  if (!preferences) return missing(__LINE__);
+  const i16 current = preferences->getCurrentUser();
+  if (preferences->isValidUser(current)) {
+    if (CAppUserForm* user = userForm()) user->saveProfile(current);
+  }
+  fillList();
+  QXChar name[APP_USER_NAME_SIZE] = {};
+  if (!preferences->getUserName(current, name)) {
+    m_application->getResources()->loadString(kStringNoUser, name, APP_USER_NAME_SIZE);
+  }
+  replaceGadgetText(APP_GADGET_USER_NAME_TEXT, u"#a", name);
+  return QX_OK;
+}
+
+void CAppSelectUserForm::fillList() {
+  auto* list = dynamic_cast<CQXFGadgetList*>(getGadget(APP_GADGET_USER_LIST));
+  CAppPreferences* preferences = m_application ? m_application->preferences() : nullptr;
+  if (!list || !preferences) return;
+  list->clearRows();
+  for (i16 i = 0; i < preferences->getUserCount(); ++i) {
+    list->addLabelRow(static_cast<u16>(i), 0, kListFont, preferences->userName(i));
+  }
+  const i16 current = preferences->getCurrentUser();
+  list->highlightRow(static_cast<u16>(preferences->isValidUser(current) ? current : 0));
+}
+
+i32 CAppSelectUserForm::onEvent(const FormEvent& event) {
+  if (event.type != QXF_FORM_ACTIVATED) return QX_NOT_HANDLED;
+  fillList();
+  return QX_HANDLED;
+}
+
+i32 CAppSelectUserForm::onCommand(const ControlEvent& event) {
+  auto* list = dynamic_cast<CQXFGadgetList*>(getGadget(APP_GADGET_USER_LIST));
+  if (!list || !m_formHandler) return missing(__LINE__);
+  if (event.code == QXF_CONTROL_LIST_ROW) {
+    list->highlightRow(event.listRow);
+    return QX_HANDLED;
+  }
+  if (event.code != QXF_CONTROL_BUTTON) return QX_NOT_HANDLED;
+  const u16 selected = list->selectedRow();
+  const bool any = selected != QX_NONE;
+  switch (event.gadgetId) {
+    case 1:
+    case 2:
+      if (any) switchToSelected();
+      return QX_HANDLED;
+    case APP_GADGET_CHOOSE:
+      if (!any) return QX_NOT_HANDLED;
+      switchToSelected();
+      return QX_HANDLED;
+    case APP_GADGET_RENAME:
+      if (!any) return QX_NOT_HANDLED;
+      m_formHandler->pushForm(APP_FORM_RENAME_USER, new (std::nothrow) CAppRenameUserForm, selected);
+      return QX_HANDLED;
+    case APP_GADGET_DELETE:
+      if (!any) return QX_NOT_HANDLED;
+      m_formHandler->pushForm(APP_FORM_DELETE_USER, new (std::nothrow) CAppDeleteUserForm, selected);
+      return QX_HANDLED;
+    case APP_GADGET_NEW_USER:
+      if (m_application->preferences()->getUserCount() >= APP_MAX_USERS) {
+        m_application->setUserMessage(APP_USER_MESSAGE_LIST_FULL);
+      } else {
+        AppOpenCreateUserForm(*m_formHandler, true);
+      }
+      return QX_HANDLED;
+    default:
+      return QX_NOT_HANDLED;
+  }
+}
+
+i32 CAppSelectUserForm::switchToSelected() {
+  auto* list = dynamic_cast<CQXFGadgetList*>(getGadget(APP_GADGET_USER_LIST));
+  CAppUserForm* user = userForm();
+  if (!m_formHandler || !user || !list) return missing(__LINE__);
+  const u16 selected = list->selectedRow();
+  m_formHandler->closeFormsAbove(APP_FORM_USER, false);
+  // Every form above the user form is closing, so this writes the profile alone.
+  user->saveProfile(m_application->preferences()->getCurrentUser());
+  m_application->requestUserSwitch(static_cast<i16>(selected), APP_FORM_TITLE);
+  return QX_OK;
+}
+
+// --- a new player (1195) ---
+
+i32 CAppCreateUserForm::onCommand(const ControlEvent& event) {
+  if (event.code != QXF_CONTROL_BUTTON) return QX_NOT_HANDLED;
+  if (event.gadgetId == 1 || event.gadgetId == APP_GADGET_CREATE) {
+    if (createUser() >= 0) close();
+  } else if (event.gadgetId == APP_GADGET_CANCEL && getGadget(APP_GADGET_CANCEL)) {
+    close();
+  }
+  return QX_HANDLED;
+}
+
+i32 CAppCreateUserForm::createUser() {
+  const QXChar* name = getGadget(APP_GADGET_CREATE_ENTRY) ? getGadgetText(APP_GADGET_CREATE_ENTRY) : nullptr;
+  if (!getGadget(APP_GADGET_CREATE_ENTRY) || !userForm()) return missing(__LINE__);
+  if (!AppCheckUserName(*m_application, name)) return QX_ERR_GENERAL;
+  i16 index = -1;
+  if (!m_application->preferences()->addUser(name, &index)) {
+    m_application->setUserMessage(APP_USER_MESSAGE_ADD_FAILED);
+    return QX_OK;
+  }
+  const u16 back = m_formHandler->findForm(APP_FORM_SELECT_USER) ? APP_FORM_SELECT_USER : APP_FORM_TITLE;
+  m_application->requestUserCreate(name, index, back);
+  return QX_OK;
+}
+
+// --- renaming (1192) ---
+
+i32 CAppRenameUserForm::loadFromResource(u16 id, u32 param) {
+  const i32 status = CAppUserDialog::loadFromResource(id, param);
+  if (status != QX_OK) return status;
+  const QXChar* name = m_application->preferences() ? m_application->preferences()->userName(m_userIndex) : nullptr;
+  replaceGadgetText(APP_GADGET_USER_NAME_TEXT, u"#a", name ? name : u"");
+  return QX_OK;
+}
+
+i32 CAppRenameUserForm::onCommand(const ControlEvent& event) {
+  if (event.code != QXF_CONTROL_BUTTON) return QX_NOT_HANDLED;
+  if (event.gadgetId == 1 || event.gadgetId == APP_GADGET_RENAME_OK) {
+    renameUser();
+    close();
+  } else if (event.gadgetId == 2) {
+    close();
+  }
+  return QX_HANDLED;
+}
+
+i32 CAppRenameUserForm::renameUser() {
+  if (!userForm() || !getGadget(APP_GADGET_RENAME_ENTRY)) return missing(__LINE__);
+  const QXChar* name = getGadgetText(APP_GADGET_RENAME_ENTRY);
+  if (!AppCheckUserName(*m_application, name)) return QX_ERR_GENERAL;
+  m_application->requestUserRename(name, m_userIndex);
+  return QX_OK;
+}
+
+// --- deleting (1193) ---
+
+i32 CAppDeleteUserForm::loadFromResource(u16 id, u32 param) {
+  const i32 status = CAppUserDialog::loadFromResource(id, param);
+  if (status != QX_OK) return status;
+  const QXChar* name = m_application->preferences() ? m_application->preferences()->userName(m_userIndex) : nullptr;
+  replaceGadgetText(APP_GADGET_USER_NAME_TEXT, u"#a", name ? name : u"");
+  return QX_OK;
+}
+
+i32 CAppDeleteUserForm::onCommand(const ControlEvent& event) {
+  if (event.code != QXF_CONTROL_BUTTON) return QX_NOT_HANDLED;
+  if (event.gadgetId == 1 || event.gadgetId == APP_GADGET_DELETE_OK) {
+    deleteUser();
+    close();
+  } else if (event.gadgetId == 2) {
+    close();
+  }
+  return QX_HANDLED;
+}
+
+i32 CAppDeleteUserForm::deleteUser() {
+  CAppPreferences* preferences = m_application->preferences();
+  if (!userForm() || !preferences) return missing(__LINE__);
+  const i16 count = preferences->getUserCount();
+  const i16 current = preferences->getCurrentUser();
+  const QXString database = AppUserDatabaseName(*preferences, m_userIndex);
+  if (!database.empty()) {
+    preferences->removeUser(m_userIndex);
+    deleteUserDatabase(database.c_str());
+  }
+  if (count > 1) {
+    m_application->requestUserSwitch(m_userIndex == current ? 0 : preferences->getCurrentUser(), APP_FORM_SELECT_USER);
+    return QX_OK;
+  }
+  preferences->setCurrentUser(APP_NO_USER);
+  return AppOpenCreateUserForm(*m_formHandler, false) == QX_OK ? QX_OK : missing(__LINE__);
+}
+
+i32 CAppDeleteUserForm::deleteUserDatabase(const QXChar* name) {
+  CQXFRsrcDatabase database;
+  const i32 status = database.open(name, QXGetCreatorId(), QXF_DB_USER, 0);
+  if (status != QX_OK) return status;
+  return database.deleteDatabase();
+}
+
+// --- a new player whose database exists (1197) ---
+
+i32 CAppImportUserForm::onCommand(const ControlEvent& event) {
+  if (event.code != QXF_CONTROL_BUTTON) return QX_NOT_HANDLED;
+  if (event.gadgetId == 1 || event.gadgetId == APP_GADGET_KEEP) {
+    close();
+  } else if (event.gadgetId == 2) {
+    CAppUserForm* user = userForm();
+    if (user) user->initProfile(m_userIndex);
+    else m_application->setUserMessage(APP_USER_MESSAGE_ADD_FAILED);
+  }
+  return QX_HANDLED;
+}

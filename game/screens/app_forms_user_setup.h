@@ -1,0 +1,90 @@
+// The dialogs through which the player chooses, creates, renames and deletes players, and the one that
+// asks what to do with a database that already exists under a new player's name. Whatever throws the
+// stack away (a switch, a rename, a create) is left to the application's next frame.
+#pragma once
+
+#include "game/screens/app_form_shoulder.h"
+
+class CAppApplication;
+class CAppUserForm;
+class CQXFFormHandler;
+
+constexpr u16 APP_FORM_RENAME_USER = 1192;
+constexpr u16 APP_FORM_DELETE_USER = 1193;
+constexpr u16 APP_FORM_CREATE_USER = 1195;
+constexpr u16 APP_FORM_IMPORT_USER = 1197;
+
+// Gadgets of the dialogs.
+constexpr u16 APP_GADGET_USER_NAME_TEXT = 20;  // "#a": the player's name
+constexpr u16 APP_GADGET_CANCEL = 2;
+constexpr u16 APP_GADGET_RENAME = 1200;
+constexpr u16 APP_GADGET_DELETE = 1201;
+constexpr u16 APP_GADGET_CHOOSE = 1202;
+constexpr u16 APP_GADGET_KEEP = 1203;
+constexpr u16 APP_GADGET_RENAME_OK = 1204;
+constexpr u16 APP_GADGET_DELETE_OK = 1205;
+constexpr u16 APP_GADGET_CREATE = 1206;
+constexpr u16 APP_GADGET_NEW_USER = 1207;
+constexpr u16 APP_GADGET_RENAME_ENTRY = 1209;
+constexpr u16 APP_GADGET_CREATE_ENTRY = 1210;
+constexpr u16 APP_GADGET_USER_LIST = 1211;
+
+// Whether a typed name may become a player: 1 to 10 characters that storage accepts in a file name.
+// Otherwise the message that says why is set and false answered.
+bool AppCheckUserName(CAppApplication& application, const QXChar* name);
+
+// The common part of the dialogs: the application and the form handler, found when they open.
+class CAppUserDialog : public CAppShoulderForm {
+ public:
+  i32 loadFromResource(u16 formId, u32 parameter) override;
+
+ protected:
+  CAppUserForm* userForm() const;
+  // Reports a missing object with this file's name and answers -50.
+  i32 missing(i32 line) const;
+
+  CAppApplication* m_application = nullptr;
+  CQXFFormHandler* m_formHandler = nullptr;
+  i16 m_userIndex = -1;  // the dialog's player, given as the open's parameter
+};
+
+class CAppSelectUserForm : public CAppUserDialog {
+ public:
+  i32 loadFromResource(u16 formId, u32 parameter) override;
+  i32 onEvent(const FormEvent& event) override;
+  i32 onCommand(const ControlEvent& event) override;
+  i32 switchToSelected();
+
+ private:
+  // Fills the list with the players and highlights the current one (row 0 with none).
+  void fillList();
+};
+
+class CAppCreateUserForm : public CAppUserDialog {
+ public:
+  i32 onCommand(const ControlEvent& event) override;
+  i32 createUser();
+};
+
+class CAppRenameUserForm : public CAppUserDialog {
+ public:
+  i32 loadFromResource(u16 formId, u32 parameter) override;
+  i32 onCommand(const ControlEvent& event) override;
+  i32 renameUser();
+};
+
+class CAppDeleteUserForm : public CAppUserDialog {
+ public:
+  i32 loadFromResource(u16 formId, u32 parameter) override;
+  i32 onCommand(const ControlEvent& event) override;
+  i32 deleteUser();
+  static i32 deleteUserDatabase(const QXChar* name);
+};
+
+class CAppImportUserForm : public CAppUserDialog {
+ public:
+  i32 onCommand(const ControlEvent& event) override;
+};
+
+// Opens the create dialog; without a player yet it has no cancel button.
+i32 AppOpenCreateUserForm(CQXFFormHandler& forms, bool withCancel);

@@ -1,0 +1,408 @@
+// The built asset pack against the game's code: blobs, strings, screens and layout entries that the
+// code names must be in the pack where the code expects them. Each screen or object that names its
+// own ids appends them to the lists at the top.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/qx_bytes.h"
+#include "game/screens/app_application_layout.h"
+#include "game/screens/app_font_glyphs.h"
+#include "host/host_settings.h"
+#include "platform/qx_resource.h"
+#include "platform/qx_shell.h"
+
+namespace {
+
+// Sets loaded at start-up, in the order the game's init loads them.
+const std::vector<u16> kPreloadedSets = [] {
+  std::vector<u16> sets = {79, 94, 95, 96, 97, 98, 100, 101, 102, 103, 104, 110, 111, 112, 113, 115, 116, 117, 118,
+                           125, 127, 126, 128, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
+  for (u16 s = 22; s <= 48; ++s) sets.push_back(s);
+  for (u16 s = 50; s <= 60; ++s) sets.push_back(s);
+  for (u16 s : {70, 73, 76, 77, 78, 80, 81, 82, 83, 90, 1, 2, 3, 4, 0, 91, 92, 93, 129, 71}) sets.push_back(s);
+  return sets;
+}();
+
+// Sets a screen loads for itself while it is open, beside the preloaded ones.
+const std::vector<u16> kScreenSets = {138, 84, 74, 130, 132, 134, 136};
+
+// Blobs the code draws by id: first, last, and the screen set they are drawn from (QX_NONE: a
+// preloaded set).
+struct NamedBlobs {
+  u16 first, last, set;
+};
+const std::vector<NamedBlobs> kCodeBlobs = {
+    {300, 309, QX_NONE},  // the shop's key labels, font 274's digits
+};
+
+// String ids the code loads by number.
+const std::vector<u16> kCodeStrings = {};
+
+// Form and gadget ids the screens look up, with the gadget type they expect (1 button, 2 slider,
+// 3 label, 4 check box, 5 text entry, 6 keyboard, 7 graphic, 8 link, 9 list, 10 timer, 11 scroll
+// text, 12 table, 13 spinner).
+struct LookedUpGadget {
+  u16 form, gadget;
+  u8 type;
+};
+const std::vector<LookedUpGadget> kCodeGadgets = {
+    {1140, 1, 3},  // the records-reset message's text
+};
+
+// The glyphs each font draws: every glyph but the second î, or the digits alone.
+std::vector<u16> glyphsOf(u16 font) {
+  std::vector<u16> blobs;
+  for (u16 i = 0; i < kAppFontGlyphCount; ++i) {
+    const bool digit = kAppFontCharacters[i] >= u'0' && kAppFontCharacters[i] <= u'9';
+    if (i == 133 || ((font == 274 || font == 294) && !digit)) continue;
+    blobs.push_back(AppFontGlyphBlob(font, i));
+  }
+  return blobs;
+}
+constexpr u16 kFonts[] = {0, 100, 200, 274, 294};
+
+// Gadget record sizes by type, and the offsets of their layout-table fields after the header.
+constexpr size_t kRecordSizes[14] = {0, 49, 31, 30, 44, 47, 31, 29, 41, 58, 37, 55, 60, 50};
+const std::map<u8, std::vector<size_t>> kLayoutFields = {
+    {1, {47}}, {3, {24, 26}}, {4, {36, 38, 40}}, {5, {26}}, {6, {24, 26}}, {7, {25, 27}}, {8, {22}},
+    {9, {22, 24, 39}}, {10, {22, 24}}, {11, {24, 26}}, {12, {22, 24}}, {13, {47}}};
+
+// Offsets of the blob fields of each gadget type after the header (keyboard keys are walked apart).
+const std::map<u8, std::vector<size_t>> kBlobFields = {
+    {1, {24, 26, 28, 31, 33, 35, 38, 40, 42}}, {2, {22, 25, 28}}, {4, {26, 28, 31, 33}},
+    {5, {28, 30, 32, 35, 37, 39, 42}}, {7, {22}}, {9, {41, 43, 45, 47}}, {11, {38, 40, 42, 44}},
+    {12, {38, 40, 42, 44}}, {13, {24, 26, 28, 31, 33, 35, 38, 40, 42}}};
+
+struct Gadget {
+  u16 id;
+  u8 type;
+  std::vector<u16> layoutIndexes;
+  std::vector<u16> blobs;
+};
+
+// The gadgets of a qFRM resource, walked by their record sizes; false when the records do not fill it.
+bool readForm(const std::vector<u8>& bytes, std::vector<u16>& formIndexes, std::vector<Gadget>& gadgets) {
+  QXByteReader r(bytes.data(), bytes.size());
+  r.seek(37);
+  formIndexes = {r.u16be(), r.u16be()};
+  r.skip(2);
+  formIndexes.push_back(r.u16be());
+  r.skip(2);
+  const u16 count = r.u16be();
+  for (u16 k = 0; k < count && r.ok(); ++k) {
+    const size_t start = r.pos();
+    Gadget g{r.u16be(), r.u8v(), {}, {}};
+    if (g.type < 1 || g.type > 13) return false;
+    for (size_t axis : {3u, 8u}) {
+      r.seek(start + axis);
+      const bool attached = (r.u8v() & 0x80) != 0;
+      r.skip(2);
+      const u16 value = r.u16be();
+      if (attached || value < 0xFFF0) g.layoutIndexes.push_back(value);
+    }
+    size_t size = kRecordSizes[g.type];
+    if (g.type == 6 || g.type == 12) {
+      r.seek(start + (g.type == 6 ? 30 : 59));
+      const u8 count = r.u8v();
+      size += count * (g.type == 6 ? 13u : 3u);
+      for (u8 key = 0; g.type == 6 && key < count; ++key) {
+        for (size_t offset : {4u, 7u, 10u}) {
+          r.seek(start + 31 + 13u * key + offset);
+          g.blobs.push_back(r.u16be());
+        }
+      }
+    }
+    if (const auto it = kBlobFields.find(g.type); it != kBlobFields.end()) {
+      for (size_t offset : it->second) {
+        r.seek(start + offset);
+        g.blobs.push_back(r.u16be());
+      }
+    }
+    if (const auto it = kLayoutFields.find(g.type); it != kLayoutFields.end()) {
+      for (size_t offset : it->second) {
+        r.seek(start + offset);
+        g.layoutIndexes.push_back(r.u16be());
+      }
+    }
+    if (!r.seek(start + size)) return false;
+    gadgets.push_back(g);
+  }
+  return r.ok() && r.remaining() == 0;
+}
+
+// The blobs a form's header names: the frame and the title strip.
+std::vector<u16> formBlobs(const std::vector<u8>& bytes) {
+  QXByteReader r(bytes.data(), bytes.size());
+  std::vector<u16> blobs;
+  for (int k = 0; k < 8; ++k) blobs.push_back(r.u16be());
+  r.skip(1);
+  for (int k = 0; k < 3; ++k) blobs.push_back(r.u16be());
+  return blobs;
+}
+
+// The blobs a menu names: the soft keys' pictures, or the frame, the arrows, the icons and the
+// picture items.
+std::vector<u16> menuBlobs(const std::vector<u8>& bytes) {
+  QXByteReader r(bytes.data(), bytes.size());
+  std::vector<u16> blobs;
+  const u8 kind = r.u8v();
+  auto at = [&](size_t offset) {
+    r.seek(offset);
+    blobs.push_back(r.u16be());
+  };
+  if (kind == 0) {
+    for (size_t key : {4u, 15u}) {
+      at(key + 5);
+      at(key + 8);
+    }
+    return blobs;
+  }
+  for (size_t offset = 20; offset < 36; offset += 2) at(offset);
+  at(37);
+  at(39);
+  const u16 items = r.u16be();
+  for (u16 k = 0; k < items; ++k) {
+    const size_t item = 43 + 10u * k;
+    r.seek(item + 4);
+    if ((r.u16be() & 0x02) != 0 || kind == 4) at(item + 2);
+    at(item + 6);
+    at(item + 8);
+  }
+  return blobs;
+}
+
+class AppPackTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/qx_pack_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    root = pattern;
+    previous = std::filesystem::current_path();
+    std::filesystem::current_path(root);
+    HostSettings settings;  // no data folder named: the build's own
+    settings.backend = HostBackend::Headless;
+    settings.saveDir = root;
+    settings.registryFile = root + "/registry.txt";
+    HostSetSettings(settings);
+    QXResetShell();
+    const std::u16string key = u"Software\\Tests\\Pack";
+    key.copy(QXGetShellState().keyTextA, key.size());
+    ASSERT_EQ(manager.addSourceDatabases(QXFourCC("QxGD"), QXFourCC("QRES")), 0) << "no asset database was found";
+  }
+  void TearDown() override {
+    manager.reset();
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(root);
+    HostSetSettings(HostSettings{});
+    QXResetShell();
+  }
+
+  std::vector<u8> resource(u32 type, u16 id) {
+    QXResource* r = manager.findResource(type, id, 0);
+    if (!r) return {};
+    const u8* data = static_cast<const u8*>(r->getData());
+    std::vector<u8> bytes(data, data + r->getSize());
+    QXDisposeResource(r);
+    return bytes;
+  }
+
+  // The blob ids of a sprite set, empty when the pack has no such set.
+  std::vector<u16> blobsOf(u16 set) {
+    const std::vector<u8> bytes = resource(QXFourCC("qBST"), set);
+    QXByteReader r(bytes.data(), bytes.size());
+    std::vector<u16> ids;
+    if (bytes.empty()) return ids;
+    r.seek(10);
+    const u16 count = r.u16be();
+    r.skip(2);
+    const u8 palette = r.u8v();
+    r.skip(2 * palette);
+    for (u16 k = 0; k < count; ++k) {
+      ids.push_back(r.u16be());
+      r.skip(10);
+    }
+    EXPECT_TRUE(r.ok()) << "set " << set << " is cut short";
+    return ids;
+  }
+
+  // Every form of the pack, by id (forms are looked for among the ids the screens may use).
+  std::map<u16, std::vector<u8>> forms() {
+    std::map<u16, std::vector<u8>> found;
+    for (u32 id = 0; id < 0xFFFF; ++id) {
+      std::vector<u8> bytes = resource(QXFourCC("qFRM"), static_cast<u16>(id));
+      if (!bytes.empty()) found[static_cast<u16>(id)] = std::move(bytes);
+    }
+    return found;
+  }
+
+  // Every menu of the pack, by id.
+  std::map<u16, std::vector<u8>> menus() {
+    std::map<u16, std::vector<u8>> found;
+    for (u32 id = 0; id < 0xFFFF; ++id) {
+      std::vector<u8> bytes = resource(QXFourCC("qMNU"), static_cast<u16>(id));
+      if (!bytes.empty()) found[static_cast<u16>(id)] = std::move(bytes);
+    }
+    return found;
+  }
+
+  CQXResourceManager manager;
+  std::string root;
+  std::filesystem::path previous;
+};
+
+TEST_F(AppPackTest, SetsLoadedTogetherShareNoBlob) {
+  std::vector<std::vector<u16>> groups = {kPreloadedSets};
+  for (u16 set : kScreenSets) {
+    groups.push_back(kPreloadedSets);
+    groups.back().push_back(set);
+  }
+  for (const auto& group : groups) {
+    std::map<u16, u16> owner;
+    for (u16 set : group) {
+      for (u16 blob : blobsOf(set)) {
+        const auto [it, added] = owner.emplace(blob, set);
+        EXPECT_TRUE(added) << "blob " << blob << " is in set " << it->second << " and in set " << set;
+      }
+    }
+  }
+}
+
+TEST_F(AppPackTest, BlobsTheGameNamesAreInALoadedSet) {
+  std::set<u16> preloaded;
+  for (u16 set : kPreloadedSets) {
+    for (u16 blob : blobsOf(set)) preloaded.insert(blob);
+  }
+  std::vector<NamedBlobs> named = kCodeBlobs;
+  for (u16 font : kFonts) {
+    for (u16 blob : glyphsOf(font)) named.push_back({blob, blob, QX_NONE});
+  }
+  for (const NamedBlobs& n : named) {
+    std::set<u16> loaded = preloaded;
+    if (n.set != QX_NONE) {
+      for (u16 blob : blobsOf(n.set)) loaded.insert(blob);
+    }
+    for (u32 blob = n.first; blob <= n.last; ++blob) EXPECT_TRUE(loaded.count(static_cast<u16>(blob))) << "blob " << blob;
+  }
+}
+
+TEST_F(AppPackTest, ScreensDrawBlobsOfPreloadedSets) {
+  if (blobsOf(4).empty()) GTEST_SKIP() << "the interface skin (set 4) is not drawn yet";
+  std::set<u16> preloaded;
+  for (u16 set : kPreloadedSets) {
+    for (u16 blob : blobsOf(set)) preloaded.insert(blob);
+  }
+  for (const auto& [id, bytes] : forms()) {
+    std::vector<u16> blobs = formBlobs(bytes), indexes;
+    std::vector<Gadget> gadgets;
+    ASSERT_TRUE(readForm(bytes, indexes, gadgets)) << "form " << id;
+    for (const Gadget& g : gadgets) blobs.insert(blobs.end(), g.blobs.begin(), g.blobs.end());
+    for (u16 blob : blobs) EXPECT_TRUE(blob == QX_NONE || preloaded.count(blob)) << "form " << id << " draws blob " << blob;
+  }
+  for (const auto& [id, bytes] : menus()) {
+    for (u16 blob : menuBlobs(bytes)) EXPECT_TRUE(blob == QX_NONE || preloaded.count(blob)) << "menu " << id << " draws blob " << blob;
+  }
+}
+
+TEST_F(AppPackTest, FontsShareNoGlyphTheyDraw) {
+  std::map<u16, u16> owner;
+  for (u16 font : kFonts) {
+    for (u16 blob : glyphsOf(font)) {
+      const auto [it, added] = owner.emplace(blob, font);
+      EXPECT_TRUE(added || it->second == font) << "fonts " << it->second << " and " << font << " both draw blob " << blob;
+    }
+  }
+  // The moved glyphs lie past the load screen's blobs and inside the blob map.
+  for (const auto& [blob, font] : owner) EXPECT_TRUE(blob < 3080 || (blob > 3083 && blob < 4000)) << blob;
+}
+
+TEST_F(AppPackTest, StringsExistInEveryLanguage) {
+  std::set<u16> ids(kCodeStrings.begin(), kCodeStrings.end());
+  for (const auto& [id, bytes] : forms()) {
+    QXByteReader r(bytes.data(), bytes.size());
+    r.seek(27);
+    if (const u16 title = r.u16be(); title != QX_NONE) ids.insert(title);
+  }
+  const std::vector<u8> header = resource(QXFourCC("qSTH"), 0);
+  QXByteReader r(header.data(), header.size());
+  r.skip(3);
+  const u16 sets = r.u16be();
+  ASSERT_GT(sets, 0);
+  for (u16 k = 0; k < sets; ++k) {
+    const u16 language = r.u16be();
+    r.skip(3);
+    manager.setGraphicsMode(0, language);
+    for (u16 id : ids) {
+      QXResource* s = manager.findString(id);
+      EXPECT_NE(s, nullptr) << "string " << id << " in language " << language;
+      QXDisposeResource(s);
+    }
+  }
+  EXPECT_TRUE(r.ok());
+}
+
+TEST_F(AppPackTest, ScreensHoldTheGadgetsTheCodeLooksUp) {
+  std::map<u16, std::map<u16, u8>> types;
+  for (const auto& [id, bytes] : forms()) {
+    std::vector<u16> formIndexes;
+    std::vector<Gadget> gadgets;
+    EXPECT_TRUE(readForm(bytes, formIndexes, gadgets)) << "form " << id << " does not parse";
+    for (const Gadget& g : gadgets) types[id][g.id] = g.type;
+  }
+  for (const LookedUpGadget& g : kCodeGadgets) {
+    ASSERT_TRUE(types.count(g.form)) << "form " << g.form << " is not in the pack";
+    ASSERT_TRUE(types[g.form].count(g.gadget)) << "form " << g.form << " has no gadget " << g.gadget;
+    EXPECT_EQ(types[g.form][g.gadget], g.type) << "form " << g.form << " gadget " << g.gadget;
+  }
+}
+
+TEST_F(AppPackTest, LayoutIndexesLieInsideTheTable) {
+  for (const auto& [id, bytes] : forms()) {
+    std::vector<u16> indexes;
+    std::vector<Gadget> gadgets;
+    ASSERT_TRUE(readForm(bytes, indexes, gadgets)) << "form " << id;
+    for (const Gadget& g : gadgets) indexes.insert(indexes.end(), g.layoutIndexes.begin(), g.layoutIndexes.end());
+    for (u16 index : indexes) EXPECT_TRUE(index < APP_LAYOUT_ENTRIES || index == QX_NONE) << "form " << id << ": " << index;
+  }
+}
+
+struct LayoutValues {
+  u16 index;
+  i16 square, wide;
+};
+constexpr LayoutValues kGeneratedEntries[] = {
+#include "app_layout_free.inc"
+    {APP_LAYOUT_ENTRIES, 0, 0},
+};
+
+TEST(AppLayoutTable, HoldsTheFixedEntriesAndTheScreensOwn) {
+  std::ifstream in(std::string(QX_TEST_SOURCE_DIR) + "/game/data/layout_fixed.txt");
+  ASSERT_TRUE(in);
+  std::set<u16> fixed;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream values(line);
+    int index = 0, square = 0, wide = 0;
+    values >> index >> square >> wide;
+    fixed.insert(static_cast<u16>(index));
+    EXPECT_EQ(kAppLayoutSquare[index], square) << "entry " << index;
+    EXPECT_EQ(kAppLayoutWide[index], wide) << "entry " << index;
+  }
+  EXPECT_EQ(fixed.size(), 232u);
+  for (const LayoutValues& e : kGeneratedEntries) {
+    if (e.index == APP_LAYOUT_ENTRIES) break;
+    EXPECT_FALSE(fixed.count(e.index)) << "a screen's entry " << e.index << " takes a fixed place";
+    EXPECT_EQ(kAppLayoutSquare[e.index], e.square) << "entry " << e.index;
+    EXPECT_EQ(kAppLayoutWide[e.index], e.wide) << "entry " << e.index;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+#include "tools/assetgen/art_pack.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "platform/qx_blob.h"
+#include "platform/qx_picture.h"
+#include "tools/assetgen/art_describe.h"
+#include "tools/assetgen/art_parse.h"
+#include "tools/assetgen/art_render.h"
+#include "tools/assetgen/art_sets.h"
+#include "tools/lib/resbuild_qbst.h"
+#include "tools/lib/resbuild_qpln.h"
+#include "tools/lib/resbuild_qril.h"
+
+namespace {
+
+// The graphics-mode id of the 240 x 240 screen.
+constexpr u16 kSquareMode = 67;
+constexpr u32 kTypeQril = QXFourCC("qRIL");
+constexpr u16 kRemapTableId = 1;
+
+bool readText(const std::filesystem::path& file, std::string& text, std::string& error) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return (error = file.string() + ": cannot read", false);
+  std::stringstream all;
+  all << in.rdbuf();
+  text = all.str();
+  return true;
+}
+
+// Draws one frame of a description at the size of one screen.
+bool drawFrame(const ArtDescription& d, const std::string& svg, const ArtFrame& f, bool square, QXBstBlob& blob,
+               std::string& error) {
+  std::string changed = svg;
+  ArtImage image;
+  const i32 w = square ? f.squareWidth : f.width;
+  const i32 h = square ? f.squareHeight : f.height;
+  if (!ArtChangeParts(changed, f.changes, error) || !ArtRender(changed, f.x, f.y, f.w, f.h, w, h, image, error))
+    return ArtFail(error, d.file, f.line, d.svg.filename().string() + ": " + error);
+  const i16 id = static_cast<i16>(f.blobId);
+  blob = d.rgba4444 ? ArtBlob4444(id, image) : ArtBlob565(id, image);
+  return true;
+}
+
+struct SetBlobs {
+  std::vector<QXBstBlob> wide;
+  std::vector<QXBstBlob> square;
+  bool rgba4444 = false;
+  bool mixed = false;
+  bool differs = false;
+};
+
+bool drawSet(const std::filesystem::path& artDir, const ArtSetMap& map, const ArtSet& set, SetBlobs& out,
+             std::string& error) {
+  for (size_t i = 0; i < set.sources.size(); ++i) {
+    ArtDescription d;
+    std::string svg;
+    if (!ArtReadDescription(artDir / set.sources[i], d, error) || !readText(d.svg, svg, error)) return false;
+    if (i > 0 && d.rgba4444 != out.rgba4444)
+      return ArtFail(error, map.file, set.line, "set " + std::to_string(set.id) + " mixes 565 and 4444 art");
+    out.rgba4444 = d.rgba4444;
+    out.differs = out.differs || d.differsOnSquare();
+    for (const ArtFrame& f : d.frames) {
+      if (!set.holds(f.blobId))
+        return ArtFail(error, d.file, f.line,
+                       "blob " + std::to_string(f.blobId) + " is not among the ids of set " + std::to_string(set.id) +
+                           " (" + map.file + ":" + std::to_string(set.line) + ")");
+      for (const QXBstBlob& b : out.wide)
+        if (b.id == f.blobId) return ArtFail(error, d.file, f.line, "blob " + std::to_string(f.blobId) + " is drawn twice in set " + std::to_string(set.id));
+      QXBstBlob wide;
+      QXBstBlob square;
+      if (!drawFrame(d, svg, f, false, wide, error) || !drawFrame(d, svg, f, true, square, error)) return false;
+      out.wide.push_back(std::move(wide));
+      out.square.push_back(std::move(square));
+    }
+  }
+  auto byId = [](const QXBstBlob& a, const QXBstBlob& b) { return a.id < b.id; };
+  std::sort(out.wide.begin(), out.wide.end(), byId);
+  std::sort(out.square.begin(), out.square.end(), byId);
+  return true;
+}
+
+std::vector<u8> setBytes(std::vector<QXBstBlob> blobs, bool rgba4444) {
+  QXBstSet set;
+  set.format = rgba4444 ? QX_BLOB_FORMAT_RGBA4444 : QX_BLOB_FORMAT_RGB565;
+  set.packing = QX_BLOB_PACK_ZLIB;
+  set.blobs = std::move(blobs);
+  return QXWriteBst(set);
+}
+
+bool drawPicture(const std::filesystem::path& artDir, const ArtSetMap& map, const ArtPicture& p, bool square,
+                 std::vector<u8>& bytes, std::string& error) {
+  // The square screen crops the wide drawing unless it has a drawing of its own.
+  const bool own = square && !p.squareSource.empty();
+  const std::string& source = own ? p.squareSource : p.source;
+  std::string svg;
+  if (!readText(artDir / source, svg, error)) return ArtFail(error, map.file, p.line, error);
+  double width = 0;
+  double height = 0;
+  if (!ArtSvgSize(svg, width, height, error)) return ArtFail(error, map.file, p.line, source + ": " + error);
+  if (width != (own ? 240 : 320) || height < 1 || height > 240)
+    return ArtFail(error, map.file, p.line,
+                   source + ": a picture is " + (own ? "240" : "320") + " pixels wide and at most 240 high");
+  ArtImage image;
+  const i32 h = static_cast<i32>(height);
+  const i32 w = square ? 240 : 320;
+  if (!ArtRender(svg, square && !own ? p.squareX : 0, 0, w, h, w, h, image, error))
+    return ArtFail(error, map.file, p.line, source + ": " + error);
+  QXPlnPicture picture;
+  picture.width = static_cast<u16>(image.width);
+  picture.height = static_cast<u16>(image.height);
+  picture.encoding = QX_PLN_ZLIB;
+  picture.pixels = ArtPixels565(image);
+  bytes = QXWritePln(picture);
+  return true;
+}
+
+}  // namespace
+
+bool AssetgenAddArt(const std::filesystem::path& artDir, QXResDatabaseBuilder& db, std::string& error) {
+  ArtSetMap map;
+  if (!ArtReadSets(artDir / "sets.txt", map, error)) return false;
+  std::vector<QXResRemap> remaps;
+  auto add = [&](u32 type, u16 id, std::vector<u8> bytes, int line) {
+    if (db.add(type, id, std::move(bytes))) return true;
+    return ArtFail(error, map.file, line, "resource " + std::to_string(id) + " is in the pack already");
+  };
+  for (const ArtSet& set : map.sets) {
+    if (set.fonts) continue;
+    SetBlobs blobs;
+    if (!drawSet(artDir, map, set, blobs, error)) return false;
+    if (!add(QX_TYPE_QBST, set.id, setBytes(blobs.wide, blobs.rgba4444), set.line)) return false;
+    if (!blobs.differs) continue;
+    const u16 squareId = static_cast<u16>(set.id + kArtSquareIdOffset);
+    if (!add(QX_TYPE_QBST, squareId, setBytes(blobs.square, blobs.rgba4444), set.line)) return false;
+    remaps.push_back({kSquareMode, QX_TYPE_QBST, 0, set.id, squareId});
+  }
+  for (const ArtPicture& p : map.pictures) {
+    std::vector<u8> wide;
+    std::vector<u8> square;
+    if (!drawPicture(artDir, map, p, false, wide, error) || !drawPicture(artDir, map, p, true, square, error)) return false;
+    const u16 squareId = static_cast<u16>(p.id + kArtSquareIdOffset);
+    if (!add(QX_TYPE_QPLN, p.id, std::move(wide), p.line) || !add(QX_TYPE_QPLN, squareId, std::move(square), p.line))
+      return false;
+    remaps.push_back({kSquareMode, QX_TYPE_QPLN, 0, p.id, squareId});
+  }
+  return remaps.empty() || add(kTypeQril, kRemapTableId, QXResRemapTable(remaps), 1);
+}
