@@ -12,6 +12,7 @@
 #include "framework/qxf_ui_metrics.h"
 #include "framework/qxf_utils.h"
 #include "game/screens/app_application.h"
+#include "game/screens/app_form_title.h"
 #include "game/screens/app_form_user.h"
 #include "game/world/app_keygrid.h"
 #include "game/world/app_object_decoration.h"
@@ -353,8 +354,13 @@ void CAppGameForm::awardStoryUnlocks() {
   forms->pushForm(APP_FORM_STORIES, AppNewScreen(APP_FORM_STORIES), 0);
 }
 
-CQXFForm* AppNewScreen(u16) {
-  // The title, pause, level-end and story screens join the game with their own screens' code; until
-  // then opening one fails the way a screen without memory does.
-  return nullptr;
+CQXFForm* AppNewScreen(u16 formId) {
+  switch (formId) {
+    case APP_FORM_TITLE:
+      return new (std::nothrow) CAppTitleForm();
+    default:
+      // The pause, level-end and story screens join the game with their own code; until then opening
+      // one fails the way a screen without memory does.
+      return nullptr;
+  }
 }
