@@ -12,6 +12,7 @@
 #include "framework/qxf_ui_metrics.h"
 #include "framework/qxf_utils.h"
 #include "game/screens/app_application.h"
+#include "game/screens/app_fonts.h"
 #include "game/screens/app_form_title.h"
 #include "game/screens/app_form_user.h"
 #include "game/world/app_keygrid.h"
@@ -49,8 +50,6 @@ constexpr StoryCandidates STORIES[4] = {
     {{0x8000, 0x10000, 0x20000, 0x40000, 0x80000, 0x800000}, {64, 256}},
 };
 constexpr u32 BOSS_STORY = 0x80;
-
-u16 ModeIndex(u32 mode) { return mode == 2 ? 1 : mode == 3 ? 2 : 0; }
 
 }  // namespace
 
@@ -304,7 +303,7 @@ void CAppGameForm::quitToTitle(bool awardStories) {
   CQXFFormHandler* forms = application != nullptr ? application->formHandler() : nullptr;
   auto* user = forms != nullptr ? static_cast<CAppUserForm*>(forms->findForm(APP_FORM_USER)) : nullptr;
   if (user == nullptr) return;
-  const u16 slot = ModeIndex(user->getGameMode());
+  const u16 slot = static_cast<u16>(AppModeIndex(user->getGameMode()));
   const bool finalTank = m_tank != nullptr && m_tank->tankIndex == 4;
   const u8 modeIndex = m_modeIndex;
   forms->closeFormsAbove(APP_FORM_USER, false);

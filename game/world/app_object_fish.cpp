@@ -387,6 +387,8 @@ u32 CFish::getKindValue() { return 0; }
 
 bool CFish::isPresto() { return false; }
 
+void CFish::setGrowth(i8) {}
+
 i32 CFish::serialise(CQXFStateStream& stream) {
   const bool reading = AppStreamReads(stream);
   if (reading) {
