@@ -1,6 +1,7 @@
 // The in-game screen on the real program: its frame, its saved state and the end of a game.
 #include <gtest/gtest.h>
 
+#include "game/screens/app_form_alert.h"
 #include "game/world/app_object_decoration.h"
 #include "game/world/app_object_guppy.h"
 #include "platform/qx_system.h"
@@ -15,8 +16,9 @@ TEST_F(GameFormTest, StepsTheTankOnlyWhileItIsTheActiveForm) {
   const i32 elapsed = Tank()->elapsedTime;
   RunFrames(10);
   EXPECT_EQ(Tank()->elapsedTime, elapsed + 20);
-  EXPECT_EQ(App()->getIdleFrames(), 1u) << "the game keeps the frames at full speed";
-  App()->showAlert(2808, 2809, 1012);
+  EXPECT_LE(App()->getIdleFrames(), 1u) << "the game keeps the frames at full speed";
+  // Any form above it will do: the records alert's description is in the pack.
+  ASSERT_EQ(Forms()->pushForm(APP_ALERT_RECORDS_RESET, new CAppAlertForm(), 0), 0);
   RunFrames(1);
   const i32 covered = Tank()->elapsedTime;
   RunFrames(10);

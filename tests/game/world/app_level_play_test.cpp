@@ -14,7 +14,7 @@ namespace {
 
 class LevelPlay : public GameStand {
  protected:
-  void TapObject(const CBase& object) {
+  void TapObject(CBase& object) {
     Tap(static_cast<i16>(object.screenX() + object.getWidth() / 2), static_cast<i16>(object.screenY() + object.getHeight() / 2));
   }
   void TapButton(const CHudButton& button) {
@@ -63,14 +63,43 @@ TEST_F(LevelPlay, ANewcomerFinishesTheFirstLevel) {
   ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 0));
   EXPECT_EQ(Tank()->cash().getValue(), 200);
   EXPECT_EQ(Tank()->fishCount, 2);
-  i32 moves = 0;
-  while (Tank()->levelEnded == 0 && moves < 60000) {
-    PlayOneMove();
-    ++moves;
+  // The figures at fixed frames: money, fish, their stages in list order, coins taken, egg pieces.
+  struct Checkpoint {
+    i32 frame;
+    i32 money;
+    i16 fish;
+    std::vector<u32> stages;
+    i32 taps;
+    i16 eggPieces;
+  };
+  const Checkpoint checkpoints[] = {
+      {1000, 145, 2, {1, 1}, 0, 0},
+      {2000, 60, 3, {2, 2, 1}, 5, 0},
+      {3000, 55, 4, {2, 2, 1, 1}, 14, 0},
+      {4000, 145, 4, {2, 4, 1, 1}, 22, 1},
+  };
+  i32 frame = 0;
+  size_t next = 0;
+  while (Tank()->levelEnded == 0 && frame < 60000) {
+    PlayOneMove();  // one frame each
+    ++frame;
+    if (next < std::size(checkpoints) && frame == checkpoints[next].frame) {
+      const Checkpoint& c = checkpoints[next++];
+      SCOPED_TRACE(c.frame);
+      EXPECT_EQ(Tank()->cash().getValue(), c.money);
+      EXPECT_EQ(Tank()->fishCount, c.fish);
+      std::vector<u32> stages;
+      for (CGuppy* guppy : Objects<CGuppy>(OBJECT_CREATURE)) stages.push_back(guppy->getStage());
+      EXPECT_EQ(stages, c.stages);
+      EXPECT_EQ(taps_, c.taps);
+      EXPECT_EQ(Tank()->eggPieces, c.eggPieces);
+    }
   }
+  EXPECT_EQ(frame, 4742);
+  EXPECT_EQ(taps_, 28);
+  EXPECT_EQ(Tank()->cash().getValue(), 0) << "the third piece took the last coins";
   ASSERT_EQ(Tank()->levelEnded, 1) << "the third egg piece ends the level";
   EXPECT_EQ(Tank()->eggPieces, 3);
-  EXPECT_GT(taps_, 10);
   EXPECT_EQ(Tank()->getEarnings(), 0);
 
   // The egg screen moves the game on: progress saved, the next level started.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "game/world/app_object_coin.h"
+#include "game/world/app_object_events.h"
 #include "game/world/app_object_food.h"
 #include "game/world/app_object_guppy.h"
 #include "tests/game/world/app_game_stand.h"
@@ -74,13 +75,12 @@ TEST_F(CoinTest, SinkingCoinsLieOnTheFloorFadeAndGo) {
   EXPECT_EQ(coin->getVy(), 800);
   EXPECT_EQ(coin->getY() - y0, 800 * 2 / 32) << "a frame of 2 hundredths at 800";
   i32 frames = 0;
-  while (!coin->isFlagged() && frames < 1000) {
-    RunFrames(1);
-    ++frames;
-    if (coin->isFlagged()) break;
+  while (!Objects<CCoin>(OBJECT_COIN).empty() && frames < 1000) {
     if (coin->screenY() + coin->getHeight() < LayoutTable[233]) {
       EXPECT_EQ(coin->animation().getAlpha(), 255) << "no fading before it lies on the floor";
     }
+    RunFrames(1);
+    ++frames;
   }
   EXPECT_LT(frames, 1000);
   EXPECT_TRUE(Objects<CCoin>(OBJECT_COIN).empty());

@@ -39,8 +39,10 @@ TEST_F(GuppyTest, SwimmingMovesFollowTheSpeedClass) {
     EXPECT_EQ(guppy->getTargetVy(), c.targetVy);
     EXPECT_EQ(guppy->getAx(), c.ax);
     EXPECT_EQ(guppy->getAy(), c.ay);
+    if (c.mode == 1) {
+      EXPECT_EQ(guppy->getVy(), 500) << "drifting down starts at once";
+    }
   }
-  EXPECT_EQ(guppy->getVy(), 500) << "drifting down starts at once";
 
   // Rising turns at the edges: left while moving left at the left edge, right when standing still.
   guppy->setSpeedClass(2);
