@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <new>
 
+#include "base/qx_status.h"
 #include "framework/qxf_error.h"
 #include "framework/qxf_font_manager.h"
 #include "framework/qxf_form.h"
 #include "framework/qxf_form_record.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_state_stream.h"
-#include "host/host_browser.h"
-#include "base/qx_status.h"
+#include "platform/qx_system.h"
 
 namespace {
 
@@ -127,7 +127,7 @@ void CQXFGadgetURL::openAddress() {
   if (!m_isLink) return;
   const QXString command = QXFLinkCommand(*m_address);
   // A browser that cannot be started leaves no trace.
-  if (!command.empty()) HostStartBrowser(command.c_str());
+  if (!command.empty()) QXStartBrowser(command.c_str());
 }
 
 i32 CQXFGadgetURL::handleKey(u16 key, u8 navigation) {

@@ -1,7 +1,11 @@
 // The one interface both backends fill completely: SDL (a desktop window) and headless (tests). The rest
-// of the host layer reaches the display, the input and message boxes only through these operations.
+// of the host layer reaches the display, input, message boxes, clock, browser, language and audio
+// output only through this table: a backend is one table.
 #pragma once
 
+#include <ctime>
+
+#include "host/host_waveout_backend.h"
 #include "host/win_types.h"
 
 struct HostBackendOps {
@@ -21,6 +25,17 @@ struct HostBackendOps {
   void (*wake)();
   // Shows a modal message box and answers the button pressed (IDOK, IDCANCEL, IDYES, IDNO).
   int (*messageBox)(const QXChar* text, const QXChar* caption, UINT flags);
+  // Starts the browser on the address, answering false when nothing could be started.
+  bool (*startBrowser)(const QXChar* address);
+  // Milliseconds since the host started, and a pause of the window thread.
+  DWORD (*tickCount)();
+  void (*pause)(DWORD milliseconds);
+  // The user's language and the local time now.
+  WORD (*userLanguage)();
+  void (*localTime)(std::tm& out);
+  const HostWaveOutBackend& (*waveOut)();
+  // Whether the handheld's own keys (Home, the Windows key) reach the application as its keys.
+  bool handheldKeys;
 };
 
 const HostBackendOps& HostGetBackend();

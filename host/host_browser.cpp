@@ -6,17 +6,9 @@
 #include <cerrno>
 #include <thread>
 
-#include "host/host_settings.h"
-#include "host/host_text.h"
+#include "host/host_backend.h"
 
 extern char** environ;
-
-namespace {
-
-// At namespace scope, so that it outlives any object made after start-up that resets the host as it goes.
-std::vector<QXString> g_addresses;
-
-}  // namespace
 
 bool HostSpawnDetached(const char* program, const std::string& argument) {
   std::string name = program;
@@ -32,15 +24,4 @@ bool HostSpawnDetached(const char* program, const std::string& argument) {
   return true;
 }
 
-bool HostStartBrowser(const QXChar* address) {
-  if (!address) return false;
-  if (HostGetSettings().backend == HostBackend::Headless) {
-    g_addresses.emplace_back(address);
-    return true;
-  }
-  return HostSpawnDetached("xdg-open", HostToUtf8(address));
-}
-
-const std::vector<QXString>& HostHeadlessBrowserAddresses() { return g_addresses; }
-
-void HostResetBrowser() { g_addresses.clear(); }
+bool HostStartBrowser(const QXChar* address) { return address && HostGetBackend().startBrowser(address); }

@@ -5,8 +5,8 @@
 #include <atomic>
 #include <cstring>
 
+#include "host/host_backend.h"
 #include "host/host_menubar.h"
-#include "host/host_settings.h"
 #include "host/host_window.h"
 
 namespace {
@@ -81,7 +81,7 @@ void HostPostEvent(const HostEvent& e) {
   }
 }
 
-bool HostHasHandheldKeys() { return HostGetSettings().backend == HostBackend::Headless; }
+bool HostHasHandheldKeys() { return HostGetBackend().handheldKeys; }
 
 i16 GetAsyncKeyState(int key) {
   if (key < 0 || key > 0xFF) return 0;

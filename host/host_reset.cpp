@@ -1,7 +1,6 @@
 #include "host/host_reset.h"
 
 #include "host/headless/headless_hooks.h"
-#include "host/host_browser.h"
 #include "host/host_display.h"
 #include "host/host_files.h"
 #include "host/host_gdi.h"
@@ -23,7 +22,6 @@ void HostReset() {
   HostResetPower();
   HostResetDisplay();
   HostResetHeadless();
-  HostResetBrowser();
   HostResetScreen();
   HostResetGdi();
   HostResetWaveOut();

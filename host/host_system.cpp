@@ -7,6 +7,7 @@
 #include <ctime>
 #include <string>
 
+#include "host/host_backend.h"
 #include "host/host_settings.h"
 #include "host/host_time.h"
 
@@ -14,8 +15,6 @@ namespace {
 
 constexpr DWORD kProcessorArm = 2577;
 constexpr DWORD kFreeMemory = 32u * 1024u * 1024u;
-
-bool headless() { return HostGetSettings().backend == HostBackend::Headless; }
 
 void copyText(const char* text, UINT size, void* data) {
   if (!data || size == 0) return;
@@ -80,36 +79,12 @@ BOOL GetSystemPowerStatusEx(SYSTEM_POWER_STATUS_EX* status, BOOL) {
   return TRUE;
 }
 
-LANGID GetUserDefaultLangID() {
-  if (headless()) return 0x0409;
-  const char* lang = std::getenv("LC_ALL");
-  if (!lang || !*lang) lang = std::getenv("LC_MESSAGES");
-  if (!lang || !*lang) lang = std::getenv("LANG");
-  if (!lang) return 0x0409;
-  static const struct { const char* code; LANGID id; } kLanguages[] = {
-      {"zh_TW", 0x0404}, {"zh_CN", 0x0804}, {"zh", 0x0404}, {"da", 0x0406}, {"de", 0x0407},
-      {"en_GB", 0x0809}, {"en", 0x0409}, {"es_MX", 0x080A}, {"es", 0x0C0A}, {"fi", 0x040B},
-      {"fr", 0x040C}, {"it", 0x0410}, {"ja", 0x0411}, {"ko", 0x0412}, {"nl", 0x0413},
-      {"nb", 0x0414}, {"no", 0x0414}, {"pt_BR", 0x0416}, {"pt", 0x0816}, {"ru", 0x0419},
-      {"sv", 0x041D},
-  };
-  for (const auto& l : kLanguages) {
-    if (std::strncmp(lang, l.code, std::strlen(l.code)) == 0) return l.id;
-  }
-  return 0x0409;
-}
+LANGID GetUserDefaultLangID() { return HostGetBackend().userLanguage(); }
 
 void GetLocalTime(SYSTEMTIME* time) {
   if (!time) return;
   std::tm t{};
-  if (headless()) {
-    // A fixed day that the virtual clock runs on from midnight, so that tests never see the wall clock.
-    std::time_t when = 1217376000 + static_cast<std::time_t>(GetTickCount() / 1000);
-    gmtime_r(&when, &t);
-  } else {
-    std::time_t now = std::time(nullptr);
-    localtime_r(&now, &t);
-  }
+  HostGetBackend().localTime(t);
   time->wYear = static_cast<WORD>(t.tm_year + 1900);
   time->wMonth = static_cast<WORD>(t.tm_mon + 1);
   time->wDayOfWeek = static_cast<WORD>(t.tm_wday);

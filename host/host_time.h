@@ -11,6 +11,9 @@ void Sleep(DWORD milliseconds);
 // clock moves on instead, so that a test is not held up.
 void HostPause(DWORD milliseconds);
 
-// Headless clock control.
+// The two clocks behind GetTickCount: the wall clock since start-up (desktop) and the virtual clock
+// (headless), which only these calls move.
+DWORD HostWallClock();
+DWORD HostVirtualClock();
 void HostSetVirtualClock(DWORD milliseconds);
 void HostAdvanceVirtualClock(DWORD milliseconds);

@@ -7,7 +7,7 @@
 #include <new>
 
 #include "host/headless/headless_waveout.h"
-#include "host/host_settings.h"
+#include "host/host_backend.h"
 #include "host/host_waveout_backend.h"
 
 struct HostWaveOut {
@@ -23,10 +23,7 @@ struct HostWaveOut {
 
 namespace {
 
-const HostWaveOutBackend& backend() {
-  return HostGetSettings().backend == HostBackend::Headless ? HostHeadlessWaveOutBackend()
-                                                             : HostSdlWaveOutBackend();
-}
+const HostWaveOutBackend& backend() { return HostGetBackend().waveOut(); }
 
 // The audio thread's side: copies queued buffers into the stream, silence where none is queued, and
 // reports each buffer as it finishes, so the output does not depend on how the stream is chunked.

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "host/host_browser.h"
 #include "host/host_message_box.h"
 #include "host/host_system.h"
 #include "host/host_text.h"
@@ -270,6 +271,8 @@ void QXSetLanguage(u16 id) { QXGetPlatformPrefs().languageId = id; }
 u16 QXGetLanguage() { return QXGetPlatformPrefs().languageId; }
 
 void QXSetLanguageFromUser() { QXSetLanguage(QXGetUserLanguage()); }
+
+bool QXStartBrowser(const QXChar* address) { return HostStartBrowser(address); }
 
 void QXShowMessage(const QXChar* text) {
   MessageBox(nullptr, text, u"Application Message", MB_SETFOREGROUND | MB_TOPMOST);

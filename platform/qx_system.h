@@ -78,6 +78,8 @@ void QXSetLanguageFromUser();
 
 // Messages and build information.
 void QXShowMessage(const QXChar* text);
+// Hands the address to the device's web browser; false when no browser could be started.
+bool QXStartBrowser(const QXChar* address);
 void QXShowBuildDetails(const QXChar* first, const QXChar* second);
 void QXGetBuildDate(QXChar* date, QXChar* time);
 u16 QXAlert(u16 id);

@@ -28,6 +28,7 @@ struct HeadlessState {
   u32 presents = 0;
   std::string dumpFolder;
   bool shownNow = false;
+  std::vector<QXString> browserAddresses;
 };
 
 HeadlessState g_headless;
@@ -116,9 +117,39 @@ int messageBox(const QXChar* text, const QXChar* caption, UINT flags) {
   return (flags & MB_TYPEMASK) == MB_YESNO ? IDYES : IDOK;
 }
 
+bool startBrowser(const QXChar* address) {
+  g_headless.browserAddresses.emplace_back(address);
+  return true;
+}
+
+WORD userLanguage() { return 0x0409; }
+
+// A fixed day that the virtual clock runs on from midnight, so that tests never see the wall clock.
+void localTime(std::tm& out) {
+  const std::time_t when = 1217376000 + static_cast<std::time_t>(GetTickCount() / 1000);
+  gmtime_r(&when, &out);
+}
+
 }  // namespace
 
-const HostBackendOps kHostHeadlessBackend = {"headless", open, close, show, raise, pump, wait, wake, messageBox};
+const HostBackendOps kHostHeadlessBackend = {
+    .name = "headless",
+    .open = open,
+    .close = close,
+    .show = show,
+    .raise = raise,
+    .pump = pump,
+    .wait = wait,
+    .wake = wake,
+    .messageBox = messageBox,
+    .startBrowser = startBrowser,
+    .tickCount = HostVirtualClock,
+    .pause = HostAdvanceVirtualClock,
+    .userLanguage = userLanguage,
+    .localTime = localTime,
+    .waveOut = HostHeadlessWaveOutBackend,
+    .handheldKeys = true,
+};
 
 void HostHeadlessAt(DWORD milliseconds, std::function<void()> action) {
   g_headless.script.emplace(milliseconds, std::move(action));
@@ -147,5 +178,7 @@ const std::vector<HostShownMessageBox>& HostHeadlessMessageBoxes() { return g_he
 u32 HostHeadlessPresentCount() { return g_headless.presents; }
 
 bool HostHeadlessWindowShown() { return g_headless.shownNow; }
+
+const std::vector<QXString>& HostHeadlessBrowserAddresses() { return g_headless.browserAddresses; }
 
 void HostResetHeadless() { g_headless = HeadlessState{}; }

@@ -36,5 +36,7 @@ u32 HostHeadlessPresentCount();
 void HostHeadlessDumpFrames(const std::string& folder);
 // Whether the desktop window is shown now.
 bool HostHeadlessWindowShown();
+// The addresses the browser was asked to show, in order.
+const std::vector<QXString>& HostHeadlessBrowserAddresses();
 
 void HostResetHeadless();

@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <ctime>
+
 #include "host/win_types.h"
 
 struct SdlDisplay {
@@ -23,3 +25,6 @@ void SdlPump();
 void SdlWait(DWORD milliseconds);
 void SdlWake();
 int SdlMessageBox(const QXChar* text, const QXChar* caption, UINT flags);
+bool SdlStartBrowser(const QXChar* address);
+WORD SdlUserLanguage();
+void SdlLocalTime(std::tm& out);

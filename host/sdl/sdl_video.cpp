@@ -5,6 +5,7 @@
 #include "host/host_screen.h"
 #include "host/host_settings.h"
 #include "host/host_text.h"
+#include "host/host_time.h"
 #include "host/sdl/sdl_local.h"
 
 namespace {
@@ -78,4 +79,21 @@ void SdlPresent() {
   SDL_RenderPresent(g_display.renderer);
 }
 
-const HostBackendOps kHostSdlBackend = {"sdl", open, close, show, SdlRaise, SdlPump, SdlWait, SdlWake, SdlMessageBox};
+const HostBackendOps kHostSdlBackend = {
+    .name = "sdl",
+    .open = open,
+    .close = close,
+    .show = show,
+    .raise = SdlRaise,
+    .pump = SdlPump,
+    .wait = SdlWait,
+    .wake = SdlWake,
+    .messageBox = SdlMessageBox,
+    .startBrowser = SdlStartBrowser,
+    .tickCount = HostWallClock,
+    .pause = Sleep,
+    .userLanguage = SdlUserLanguage,
+    .localTime = SdlLocalTime,
+    .waveOut = HostSdlWaveOutBackend,
+    .handheldKeys = false,
+};

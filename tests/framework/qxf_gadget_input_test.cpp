@@ -5,7 +5,7 @@
 #include "framework/qxf_gadget_checkbox.h"
 #include "framework/qxf_gadget_sliderbar.h"
 #include "framework/qxf_gadget_url.h"
-#include "host/host_browser.h"
+#include "host/headless/headless_hooks.h"
 #include "qxf_gadget_stand.h"
 
 using namespace qxf_gadgets;

@@ -10,7 +10,7 @@
 #include "framework/qxf_gadget_timer.h"
 #include "framework/qxf_gadget_url.h"
 #include "framework/qxf_state_stream.h"
-#include "host/host_browser.h"
+#include "host/headless/headless_hooks.h"
 #include "qxf_gadget_stand.h"
 
 using namespace qxf_gadgets;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/qxf_gadget_url.h"
-#include "host/host_browser.h"
+#include "host/headless/headless_hooks.h"
 #include "qxf_gadget_stand.h"
 
 using namespace qxf_gadgets;

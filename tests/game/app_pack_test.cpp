@@ -294,7 +294,6 @@ TEST_F(AppPackTest, BlobsTheGameNamesAreInALoadedSet) {
 }
 
 TEST_F(AppPackTest, ScreensDrawBlobsOfPreloadedSets) {
-  if (blobsOf(4).empty()) GTEST_SKIP() << "the interface skin (set 4) is not drawn yet";
   std::set<u16> preloaded;
   for (u16 set : kPreloadedSets) {
     for (u16 blob : blobsOf(set)) preloaded.insert(blob);

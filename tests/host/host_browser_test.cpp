@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "host/headless/headless_hooks.h"
 #include "host/host_browser.h"
 
 namespace {
@@ -9,7 +10,7 @@ TEST(HostBrowser, HeadlessRecordsTheAddress) {
   EXPECT_FALSE(HostStartBrowser(nullptr));
   ASSERT_EQ(HostHeadlessBrowserAddresses().size(), 1u);
   EXPECT_EQ(HostHeadlessBrowserAddresses()[0], u"http://example.org/");
-  HostResetBrowser();
+  HostResetHeadless();
   EXPECT_TRUE(HostHeadlessBrowserAddresses().empty());
 }
 

@@ -118,6 +118,7 @@ TEST_F(AssetgenScreensTest, FaultsNameFileAndLine) {
       {"wheel 1 at 0 0", "is no form field or gadget kind"},
       {"button 1 at 0 0 colour 3", "'colour' is no field of button"},
       {"label 1 at @392 0", "layout index 392 lies outside the table (0 to 391)"},
+      {"label 1 at @1 0", "layout entry 1 is not one of the fixed entries"},
       {"label 1 at 0 0 text 999", "string 999 is not in 1033.txt"},
       {"label 1 at 0 0\nlabel 1 at 4 0", "gadget 1 is in this form already"},
       {"label 1 at 7.left 0", "gadget 7 is not in this form"},

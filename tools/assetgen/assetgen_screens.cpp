@@ -135,6 +135,9 @@ class Reader {
         return fail("layout index " + t.substr(1) + " lies outside the table (0 to " +
                     std::to_string(kAssetgenLayoutEntries - 1) + ")");
       }
+      if (!layout_.isFixed(static_cast<u16>(a))) {
+        return fail("layout entry " + t.substr(1) + " is not one of the fixed entries: write its value instead");
+      }
       return (index = static_cast<u16>(a), true);
     }
     const size_t slash = t.find('/');

@@ -12,7 +12,7 @@
 //   layout value  a screen value, stored in the resource as a layout-table index:
 //                   12        12 pixels on both screens
 //                   12/16     12 on the square screen, 16 on the wide one
-//                   @233      the table entry 233 itself (the game's fixed entries, by their index)
+//                   @233      the fixed table entry 233 itself (only the entries the game's code reads)
 //                 Equal values share one entry; a value equal to a fixed entry uses that entry; the
 //                 others take the free entries in order of first use, written to app_layout_free.inc.
 //   colour        #RRGGBB (opaque) or #AARRGGBB
@@ -57,9 +57,10 @@
 //              caret <blob> charset <flags> font <font>
 //   keyboard   columns <n> rows <n> cell <w> <h> font <font> keyskin <blob> <alpha> <cursor blob>
 //              <alpha> <pressed blob> <alpha>
-//              keys <row> <first column> "<characters>" ["<shifted characters>"]   (repeatable; a
-//                character of the row is one key, left to right; shifted ones default to the same)
-//              key <column> <row> <code> <shifted code>                          (repeatable)
+//              keys <row> <first column> "<characters>"   (repeatable: one key a character, left to
+//                right; a to z shift to A to Z, the others to themselves)
+//              key <column> <row> <code> <shifted code> [skin <blob> <alpha> <cursor blob> <alpha>
+//                <pressed blob> <alpha>]                   (repeatable: one key, e.g. 16 Shift, 8 back)
 //   graphic    blob <blob> <alpha> width <w> height <h>
 //   link       width <w> font <font> colours <normal> <focused> <pressed> text <string>
 //              address <string> alt <string>
