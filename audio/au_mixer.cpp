@@ -13,22 +13,34 @@ i32 bytesPerSample(u8 format) { return format == AU_FORMAT_S16 ? 2 : 1; }
 bool readable(const u8* p, const u8* end, i32 bps) { return p && end - p >= bps; }
 
 template <u8 Format>
-i32 weighted(const u8* p, i32 volume) {
-  if constexpr (Format == AU_FORMAT_U8) return (static_cast<i32>(p[0]) - 128) * volume;
-  if constexpr (Format == AU_FORMAT_S8) return static_cast<i8>(p[0]) * volume;
-  const i16 s = static_cast<i16>(static_cast<u16>(p[0] | (p[1] << 8)));
-  return s * volume / 256;
+i32 sampleAt(const u8* p) {
+  if constexpr (Format == AU_FORMAT_U8) return static_cast<i32>(p[0]) - 128;
+  if constexpr (Format == AU_FORMAT_S8) return static_cast<i8>(p[0]);
+  return static_cast<i16>(static_cast<u16>(p[0] | (p[1] << 8)));
+}
+
+// A sample scaled by the channel's volume, as the mix adds it.
+template <u8 Format>
+i32 weigh(i32 sample, i32 volume) {
+  if constexpr (Format == AU_FORMAT_S16) return sample * volume / 256;
+  return sample * volume;
 }
 
 i16 clampOutput(i64 v) { return static_cast<i16>(std::clamp<i64>(v, -32767, 32767)); }
 
+// Frames of a stereo block: the first samples of its frames fill the first half of the accumulators,
+// the second samples the other half.
+constexpr i32 kStereoBlock = 128;
+
 // Mixes one channel into frames accumulators (one per frame in mono, two in stereo) and leaves its
-// position where the block ended.
+// position where the block ended. The frames are mixed in runs that cannot pass the sample's end, so
+// that the inner loop only reads and steps; the end (and the loop back) is handled once per run.
 template <u8 Format, bool Stereo>
 void mixChannel(AuMixerChannel& ch, const u8*& current, u32& fraction, i32* acc, i32 frames) {
   constexpr i32 bps = Format == AU_FORMAT_S16 ? 2 : 1;
   const i32 volume = ch.volume();
-  const i32 pan = ch.pan();
+  const i32 left = ch.pan();
+  const i32 right = 15 - left;
   const u64 step = ch.step();
   const u8* end = ch.end();
   const u8* p = current;
@@ -37,24 +49,40 @@ void mixChannel(AuMixerChannel& ch, const u8*& current, u32& fraction, i32* acc,
     current = ch.loopStart();
     return;
   }
-  for (i32 f = 0; f < frames; ++f) {
-    const i32 s = weighted<Format>(p, volume);
+  i32 f = 0;
+  while (f < frames) {
+    // Whole samples readable from p, and the frames until the position steps past the last of them.
+    const u64 whole = static_cast<u64>(end - p) / bps;
+    const u64 untilEnd = step ? ((whole << 16) - frac + step - 1) / step : ~0ull;
+    const i32 run = static_cast<i32>(std::min<u64>(untilEnd, static_cast<u64>(frames - f)));
+    u64 pos = frac;
+    i32* a = acc + f;
     if constexpr (Stereo) {
-      acc[2 * f] += s * pan / 16;
-      acc[2 * f + 1] += s * (15 - pan) / 16;
+      // Read the run first, then weigh and pan it in a loop that the compiler can vectorise.
+      i32 s[kStereoBlock];
+      for (i32 k = 0; k < run; ++k) {
+        s[k] = sampleAt<Format>(p + (pos >> 16) * bps);
+        pos += step;
+      }
+      for (i32 k = 0; k < run; ++k) {
+        const i32 w = weigh<Format>(s[k], volume);
+        a[k] += w * left / 16;
+        a[k + kStereoBlock] += w * right / 16;
+      }
     } else {
-      acc[f] += s;
+      for (i32 k = 0; k < run; ++k) {
+        a[k] += weigh<Format>(sampleAt<Format>(p + (pos >> 16) * bps), volume);
+        pos += step;
+      }
     }
-    frac += step;
-    const u64 advance = (frac >> 16) * bps;
-    frac &= 0xFFFF;
-    const u64 left = static_cast<u64>(end - p);
-    if (advance >= left || left - advance < static_cast<u64>(bps)) {
+    f += run;
+    frac = pos & 0xFFFF;
+    if (static_cast<u64>(run) == untilEnd) {
       // The overshoot is dropped: a looping sample resumes exactly at its loop start.
       p = ch.loopStart();
       if (!p) break;
     } else {
-      p += advance;
+      p += (pos >> 16) * bps;
     }
   }
   current = p;
@@ -205,12 +233,15 @@ void AuChannelBank::mixStereo(i16* output, u32 frames) {
   }
   const i64 gain = 768 / activeCount_;
   i32* acc = accumulators_.get();
-  const u32 block = static_cast<u32>(blockLength_ / 2);
   while (frames > 0) {
-    const i32 n = static_cast<i32>(std::min(frames, block));
-    std::fill(acc, acc + 2 * n, 0);
+    const i32 n = static_cast<i32>(std::min<u32>(frames, kStereoBlock));
+    std::fill(acc, acc + n, 0);
+    std::fill(acc + kStereoBlock, acc + kStereoBlock + n, 0);
     mixChannels<true>(acc, n);
-    for (i32 i = 0; i < 2 * n; ++i) output[i] = clampOutput((acc[i] * gain) >> 5);
+    for (i32 i = 0; i < n; ++i) {
+      output[2 * i] = clampOutput((acc[i] * gain) >> 5);
+      output[2 * i + 1] = clampOutput((acc[kStereoBlock + i] * gain) >> 5);
+    }
     output += 2 * n;
     frames -= static_cast<u32>(n);
   }

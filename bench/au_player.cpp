@@ -1,14 +1,18 @@
 // Our tracker player beside libopenmpt rendering the same module in the same format (22050 Hz, mono,
-// 16-bit, no interpolation, no volume ramping), and the mixer alone with 4 effect and 28 music
-// channels beside libopenmpt playing the same 32 voices as a module. Frames per CPU second are the
-// items per second; their ratio is the comparison.
+// 16-bit, no interpolation, no volume ramping), the mixer alone with 4 effect and 28 music channels
+// beside libopenmpt playing the same 32 voices as a module, and the game's real load: its first tank
+// tune with four of its sound effects playing at once, mono and stereo, beside libopenmpt rendering
+// that tune alone. Frames per CPU second are the items per second; their ratio is the comparison.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 
+#include "audio/au_sample_data.h"
 #include "tests/audio/au_reference.h"
-#include "tools/lib/resbuild_module.h"
 #include "tests/audio/au_temp_path.h"
+#include "tools/assetgen/music_module.h"
+#include "tools/assetgen/sound_pack.h"
+#include "tools/lib/resbuild_module.h"
 
 namespace {
 
@@ -131,9 +135,94 @@ void BM_LibopenmptMixer32Voices(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<i64>(state.iterations()) * kBlock);
 }
 
+// The game's module and four of its effects (a payment, a coin, a bite and an explosion), as the
+// asset pipeline makes them.
+struct GameAudio {
+  std::vector<u8> module;
+  std::vector<std::vector<u8>> effects;
+};
+
+const GameAudio& gameAudio() {
+  static const GameAudio audio = [] {
+    GameAudio a;
+    const std::filesystem::path data = std::filesystem::path(QX_SOURCE_DIR) / "game/data";
+    MusicSource source;
+    AuModule module;
+    std::vector<MusicTuneOrders> tunes;
+    std::string error;
+    if (MusicReadSource(data / "music", source, error) && MusicBuildModule(source, module, tunes, error)) {
+      a.module = AuWriteImpulseTracker(module);
+    }
+    QXResDatabaseBuilder db;
+    if (AssetgenAddSounds(data / "sound", db, error)) {
+      for (u16 id : {4003, 4015, 4021, 4010}) {
+        for (const QXResBuildResource& r : db.resources) {
+          if (r.id == id) a.effects.push_back(r.data);
+        }
+      }
+    }
+    return a;
+  }();
+  return audio;
+}
+
+void BM_OurGameLoad(benchmark::State& state) {
+  const GameAudio& audio = gameAudio();
+  AuImpulseTrackerSong song;
+  if (song.loadImage(audio.module) != 0 || audio.effects.size() != 4) return state.SkipWithError("no game audio");
+  AuChannelBank bank;
+  bank.setOutputRate(AU_OUTPUT_RATE);
+  bank.setStereo(state.range(0) != 0);
+  std::unique_ptr<AuSongPlayer> player(song.createPlayer());
+  player->firstMusicChannel = 4;
+  player->setSong(&song);
+  player->attachBank(&bank);
+  player->setVolume(64);
+  player->reset();
+  player->currentOrder = 0;
+  QXSampleData samples[4];
+  for (i32 i = 0; i < 4; ++i) {
+    samples[i].init(audio.effects[i].data(), static_cast<u32>(audio.effects[i].size()), QXSampleData::kPcm);
+  }
+  // Each effect starts again as soon as it has ended, so that all four sound throughout.
+  auto restartEffects = [&] {
+    for (i32 i = 0; i < 4; ++i) {
+      AuMixerChannel* ch = bank.channel(i);
+      if (!ch->silent()) continue;
+      ch->setSample(samples[i].samples(), samples[i].samples() + samples[i].sampleBytes(), nullptr,
+                    34254848 / samples[i].rate(), AU_FORMAT_S16);
+      ch->setVolume(16);
+      ch->setPan(4 * i);
+      ch->startNote(1712);
+    }
+  };
+  std::vector<i16> out(2 * kBlock);
+  for (auto _ : state) {
+    restartEffects();
+    bank.mix(out.data(), kBlock);
+    benchmark::DoNotOptimize(out.data());
+  }
+  player->detach();
+  state.SetItemsProcessed(static_cast<i64>(state.iterations()) * kBlock);
+}
+
+void BM_LibopenmptGameTune(benchmark::State& state) {
+  const bool stereo = state.range(0) != 0;
+  AuOpenMptRender render(AuReferenceModule{"glimmerdrenchmaxima-music.it", gameAudio().module, true});
+  if (!render.loaded()) return state.SkipWithError("no game module");
+  std::vector<i16> out(2 * kBlock);
+  for (auto _ : state) {
+    render.render(out.data(), kBlock, stereo);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(static_cast<i64>(state.iterations()) * kBlock);
+}
+
 }  // namespace
 
 BENCHMARK(BM_OurPlayer);
 BENCHMARK(BM_LibopenmptPlayer);
 BENCHMARK(BM_OurMixer32Voices)->Arg(0)->Arg(1);
 BENCHMARK(BM_LibopenmptMixer32Voices)->Arg(0)->Arg(1);
+BENCHMARK(BM_OurGameLoad)->Arg(0)->Arg(1);
+BENCHMARK(BM_LibopenmptGameTune)->Arg(0)->Arg(1);

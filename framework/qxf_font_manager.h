@@ -34,8 +34,9 @@ class CQXFFontManager : public CQXFObject {
   virtual i16 getCharSpacing(u16 font);
   virtual i16 getSpaceWidth(u16 font);
 
-  // The glyph's blob id, or QX_NONE when the character has none (always for the font QX_NONE).
-  u16 glyphIndex(QXChar ch, u16 font) const;
+  // The glyph's blob id, or QX_NONE when the character has none (always for the font QX_NONE). A
+  // subclass whose sheets keep some glyphs elsewhere than font + index answers their place.
+  virtual u16 glyphIndex(QXChar ch, u16 font) const;
   i32 drawChar(QXChar ch, i16 x, i16 y, bool mirror, u16 font, u8 alpha);
   i16 charWidth(QXChar ch, u16 font);
   i16 textWidth(const QXChar* text, u16 font, u16 maxChars = QX_NONE);

@@ -147,7 +147,7 @@ i32 CAppApplication::init() {
   auto* fonts = new (std::nothrow) CAppFontManager(this);
   if (!fonts) return QXFReport(*this, QX_ERR_NO_MEMORY);
   m_fonts = fonts;
-  status = m_fonts->init(kAppCharSet);
+  status = fonts->init();
   if (status < 0) return QXFReport(*this, status);
   advanceLoadScreen();
 

@@ -49,9 +49,7 @@ constexpr LayoutEntry kFixedEntries[] = {
 // The entries only the form, widget and menu resources use, generated from their descriptions; the
 // list ends with an entry past the table.
 constexpr LayoutEntry kFreeEntries[] = {
-#if __has_include("app_layout_free.inc")
 #include "app_layout_free.inc"
-#endif
     {APP_LAYOUT_ENTRIES, 0, 0},
 };
 

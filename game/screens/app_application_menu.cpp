@@ -3,6 +3,7 @@
 #include <new>
 
 #include "framework/qxf_audio.h"
+#include "framework/qxf_error.h"
 #include "framework/qxf_events.h"
 #include "framework/qxf_form_handler.h"
 #include "framework/qxf_graphics.h"
@@ -24,11 +25,18 @@ constexpr i16 kCentrePan = 8;
 constexpr i16 kFullVolume = 64;
 constexpr i16 kSoundPriority = 30;
 
-// Opens a new form of the class under the id; a form that cannot be made is handed over as none, so
-// the push reports the failure once.
+// Pushes the form under the id. A form that could not be made is reported here; one whose resource
+// fails has reported itself while loading.
+i32 Push(CAppApplication& application, u16 formId, CQXFForm* form, i32 parameter = 0) {
+  CQXFFormHandler* forms = application.formHandler();
+  if (!forms) return QXFReport(application, QX_ERR_MISSING_OBJECT);
+  if (!form) return QXFReport(application, forms->pushForm(formId, nullptr, parameter));
+  return forms->pushForm(formId, form, parameter);
+}
+
 template <typename Form>
-i32 Open(CQXFFormHandler* forms, u16 formId, i32 parameter = 0) {
-  return forms ? forms->pushForm(formId, new (std::nothrow) Form(), parameter) : QX_ERR_MISSING_OBJECT;
+i32 Open(CAppApplication& application, u16 formId, i32 parameter = 0) {
+  return Push(application, formId, new (std::nothrow) Form(), parameter);
 }
 
 // A form of one of the restorable classes, made by its registered factory: none until it is registered.
@@ -37,7 +45,8 @@ CQXFForm* NewTaggedForm(CAppApplication& application, const char* tag) {
 }
 
 CAppUserForm* UserForm(const CAppApplication& application) {
-  return static_cast<CAppUserForm*>(application.findForm(APP_FORM_USER));
+  CQXFFormHandler* forms = application.formHandler();
+  return forms ? AppFindUserForm(*forms) : nullptr;
 }
 
 }  // namespace
@@ -46,10 +55,9 @@ i32 CAppApplication::onMenuCommand(const MenuEvent& event) {
   if (event.code != QXF_MENU_CHOSEN || event.itemId < kFirstMenuItem || event.itemId > kLastMenuItem) {
     return QX_NOT_HANDLED;
   }
-  CQXFFormHandler* forms = formHandler();
   switch (event.itemId) {
     case 901:
-      if (CAppUserForm* user = UserForm(*this); user && forms && forms->topFormId() == APP_FORM_TITLE) {
+      if (CAppUserForm* user = UserForm(*this); user && formHandler()->topFormId() == APP_FORM_TITLE) {
         user->profile().returning = 1;
       }
       requestQuit();
@@ -59,8 +67,20 @@ i32 CAppApplication::onMenuCommand(const MenuEvent& event) {
       if (getAudio()) getAudio()->playSound(kQuitGameSound, kCentrePan, 0, kFullVolume, kSoundPriority);
       return QX_NOT_HANDLED;
     case 908:
-      Open<CAppAboutForm>(forms, APP_FORM_ABOUT);
+      Open<CAppAboutForm>(*this, APP_FORM_ABOUT);
       return QX_HANDLED;
+    // The sound, key, language and game settings and the help are not in the game yet: their items
+    // answer as they will, opening nothing.
+    case 905:
+    case 906:
+    case 907:
+    case 918:
+      return QX_HANDLED;
+    case 917:
+      return QX_NOT_HANDLED;
+    case 921:
+      Push(*this, APP_FORM_PRESTO_SELECT, NewTaggedForm(*this, "frmprsel"));
+      return QX_NOT_HANDLED;
     case 909:
       openAlert(APP_ALERT_MENU_1);
       return QX_HANDLED;
@@ -76,9 +96,8 @@ i32 CAppApplication::onMenuCommand(const MenuEvent& event) {
 }
 
 CAppAlertForm* CAppApplication::openAlert(u16 alertId) {
-  CQXFFormHandler* forms = formHandler();
-  if (Open<CAppAlertForm>(forms, alertId) < 0) return nullptr;
-  CQXFForm* top = forms->topForm();
+  if (Open<CAppAlertForm>(*this, alertId) < 0) return nullptr;
+  CQXFForm* top = formHandler()->topForm();
   return top && top->formId == alertId ? static_cast<CAppAlertForm*>(top) : nullptr;
 }
 
@@ -92,9 +111,8 @@ CAppAlertForm* CAppApplication::showAlert(u16 titleId, u16 textId, u16 buttonId)
 }
 
 void CAppApplication::openPauseForm() {
-  CQXFFormHandler* forms = formHandler();
-  if (!forms || forms->findForm(APP_FORM_PAUSED)) return;
-  forms->pushForm(APP_FORM_PAUSED, NewTaggedForm(*this, "frmpau"), 0);
+  if (!formHandler() || findForm(APP_FORM_PAUSED)) return;
+  Push(*this, APP_FORM_PAUSED, NewTaggedForm(*this, "frmpau"));
   if (getGraphics()) getGraphics()->invalidateAll();
 }
 
@@ -108,7 +126,7 @@ i32 CAppApplication::returnToTitle() {
   CQXFFormHandler* forms = formHandler();
   if (!forms) return QX_ERR_MISSING_OBJECT;
   forms->closeFormsAbove(APP_FORM_USER, false);
-  const i32 status = forms->pushForm(APP_FORM_TITLE, NewTaggedForm(*this, "frmtitle"), 0);
+  const i32 status = Push(*this, APP_FORM_TITLE, NewTaggedForm(*this, "frmtitle"));
   // Without the title the player would be left before an empty screen: the fatal alert ends the game.
   if (status < 0) showFatalAlert();
   return status;

@@ -2,11 +2,7 @@
 
 #include "framework/qxf_application.h"
 #include "framework/qxf_utils.h"
-
-const QXChar kAppCharSet[] =
-    u"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!$%'-,.?:/+()={}@abcdefghijklmnopqrstuvwxyz"
-    u"ÀÈÌÒÙàèìòùÁÉÍÓÚÝáéíóúýÂÊÎÔÛâêîôûÃÑÕãñõÄËÏÖÜŸäëïöüÿÅåÆæî£ÇçÐðØø¿¡ß";
-static_assert(sizeof kAppCharSet / sizeof kAppCharSet[0] == 145, "144 glyphs and the terminator");
+#include "game/screens/app_font_glyphs.h"
 
 namespace {
 
@@ -51,6 +47,14 @@ void appendNumber(QXChar* buffer, size_t capacity, size_t& length, i32 value, bo
 }  // namespace
 
 CAppFontManager::CAppFontManager(CQXFObject* parent) : CQXFFontManager(parent) {}
+
+i32 CAppFontManager::init() { return CQXFFontManager::init(kAppFontCharacters); }
+
+u16 CAppFontManager::glyphIndex(QXChar ch, u16 font) const {
+  const u16 blob = CQXFFontManager::glyphIndex(ch, font);
+  if (blob == QX_NONE) return QX_NONE;
+  return AppFontGlyphBlob(font, static_cast<u16>(blob - font));
+}
 
 i16 CAppFontManager::getLineGap(u16 font) { return metric(kLineGap, font); }
 i16 CAppFontManager::getTextMargin(u16 font) { return metric(kTextMargin, font); }

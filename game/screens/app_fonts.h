@@ -11,12 +11,13 @@ constexpr u16 APP_FONT_SMALL = 200;
 constexpr u16 APP_FONT_TINY = 274;
 constexpr u16 APP_FONT_DIGITS = 294;
 
-// The 144 characters of the font sheets, glyph 0 first.
-extern const QXChar kAppCharSet[];
-
 class CAppFontManager : public CQXFFontManager {
  public:
   explicit CAppFontManager(CQXFObject* parent);
+
+  // Starts with the game's character set.
+  i32 init();
+  u16 glyphIndex(QXChar ch, u16 font) const override;
 
   i16 getLineGap(u16 font) override;
   i16 getTextMargin(u16 font) override;

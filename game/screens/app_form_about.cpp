@@ -5,6 +5,7 @@
 #include "framework/qxf_utils_system.h"
 #include "game/screens/app_application.h"
 #include "game/screens/app_form_alert.h"
+#include "game/screens/app_form_user.h"
 #include "base/qx_status.h"
 #include "platform/qx_system.h"
 
@@ -83,7 +84,7 @@ i32 CAppAboutForm::onCommand(const ControlEvent& event) {
 }
 
 void CAppAboutForm::showBuildInfo() {
-  CAppApplication* application = static_cast<CAppApplication*>(findAncestor(QXF_TYPE_APPLICATION));
+  CAppApplication* application = AppApplicationOf(*this);
   if (!application) return;
   CQXFResourceManager* strings = resources();
   QXChar text[kBuildChars];

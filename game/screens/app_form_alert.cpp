@@ -2,6 +2,7 @@
 
 #include "framework/qxf_form_handler.h"
 #include "game/screens/app_application.h"
+#include "game/screens/app_application_start.h"
 #include "game/screens/app_fonts.h"
 #include "game/screens/app_form_user.h"
 #include "base/qx_status.h"
@@ -80,7 +81,7 @@ i32 CAppAlertForm::onEvent(const FormEvent& event) {
 }
 
 i32 CAppAlertForm::onCommand(const ControlEvent& event) {
-  CAppApplication* application = static_cast<CAppApplication*>(findAncestor(QXF_TYPE_APPLICATION));
+  CAppApplication* application = AppApplicationOf(*this);
   CQXFFormHandler* forms = application ? application->formHandler() : nullptr;
   auto* user = static_cast<CAppUserForm*>(forms ? forms->findForm(APP_FORM_USER) : nullptr);
   if (!user) return QX_ERR_GENERAL;
@@ -102,6 +103,7 @@ i32 CAppAlertForm::run(AppAlertCommand command, CAppApplication& application, CQ
     case Action::ContinueGame:
     case Action::NewGame:
       user.setNewGame(command.action == Action::NewGame ? 1 : 0);
+      AppStartGame(*this);
       break;
     case Action::ResetRecords:
       close();

@@ -1,5 +1,6 @@
 // The base of the game's dialog forms: the left and right soft keys arrive at the form's command
-// operation as the buttons 1 and 2.
+// operation as the buttons 1 and 2, whether they come as keys or as the items 1 and 2 of the form's
+// soft-key menu (which takes the keys and taps on its captions first).
 #pragma once
 
 #include "framework/qxf_form.h"
@@ -10,6 +11,7 @@ constexpr u16 APP_COMMAND_RIGHT_SOFT_KEY = 2;
 class CAppShoulderForm : public CQXFForm {
  public:
   i32 onKey(const KeyEvent& event) override;
+  i32 onMenu(const MenuEvent& event) override;
   // Marks the form's rectangle dirty and flags it for closing; the next form update removes it.
   void close();
 };

@@ -41,10 +41,41 @@ struct NamedBlobs {
 };
 const std::vector<NamedBlobs> kCodeBlobs = {
     {300, 309, QX_NONE},  // the shop's key labels, font 274's digits
+    {1926, 1927, QX_NONE},  // the title's awards
+    {2328, 2329, QX_NONE},  // the sandbox panels' item frames
+    {2154, 2154, QX_NONE},  // the minimise area's size
+    // the guppy by stage: swim and turn, eat, hungry swim and turn, dead (animation rows 1 to 27)
+    {2600, 2608, QX_NONE}, {2610, 2618, QX_NONE}, {2620, 2628, QX_NONE}, {2630, 2638, QX_NONE}, {2640, 2648, QX_NONE},
+    {2650, 2653, QX_NONE}, {2660, 2663, QX_NONE}, {2670, 2673, QX_NONE}, {2680, 2683, QX_NONE}, {2690, 2693, QX_NONE},
+    {2700, 2708, QX_NONE}, {2710, 2718, QX_NONE}, {2720, 2728, QX_NONE}, {2730, 2738, QX_NONE},
+    {2750, 2755, QX_NONE}, {2760, 2765, QX_NONE}, {2770, 2775, QX_NONE}, {2780, 2785, QX_NONE},
+    {3080, 3083, 138},  // the load screen's frame pieces and bar
+    {2050, 2074, QX_NONE},  // food pellets, the life orb
+    {2205, 2216, QX_NONE},  // shop button frames, pop, food and potion icons, the guppy's icon
+    {2235, 2248, QX_NONE},  // weapon, egg-piece and random-pet icons
+    {2265, 2265, QX_NONE},  // the sea urchin
+    {2267, 2267, QX_NONE},  // the hint mark and tooltip pointer
+    {2269, 2269, QX_NONE},  // the crosshair
+    {2275, 2308, QX_NONE},  // coins
+    {2500, 2511, QX_NONE},  // bubbles and effect particles
 };
 
 // String ids the code loads by number.
-const std::vector<u16> kCodeStrings = {};
+const std::vector<u16> kCodeStrings = {
+    2010, 2226, 2236, 2237, 2238, 2239, 2241, 2242, 2243, 2306, 2307,  // players and the title
+    2611, 2620, 2621, 2622, 2623, 2624, 2625, 3270, 3305,              // locked modes and tanks, the sandbox name
+    // the hints, tutorial texts and alerts of the tank, and the in-game captions
+    2700, 2701, 2702, 2703, 2704, 2705, 2706, 2707, 2708, 2709, 2710, 2716, 2717, 2718, 2719, 2720,
+    2721, 2722, 2723, 2724, 2725, 2726, 2727, 2728, 2729, 2730, 2731, 2732, 2733, 2734, 2735, 2736,
+    2737, 2738, 2739, 2740, 2741, 2742, 2800, 2801, 2802, 2803, 2804, 2805, 2806, 2807, 2808, 2809,
+    2812, 2813, 2814, 2815, 2816, 2817, 2818, 2819, 2820, 2821, 2822, 2823, 2826, 2891, 2892, 3260,
+    3261, 3262, 3263, 3264, 3265, 3266, 3267, 3268, 3290, 3291, 3433,
+};
+
+// Sound ids the game plays (4000 + n), each a "WAVE" or "qPCM" resource.
+const std::vector<u16> kCodeSounds = {4000, 4001, 4002, 4003, 4004, 4005, 4006, 4007, 4009, 4010,
+                                      4011, 4012, 4013, 4014, 4015, 4016, 4017, 4018, 4019, 4020,
+                                      4021, 4022, 4024, 4025, 4026, 4027, 4028, 4029};
 
 // Form and gadget ids the screens look up, with the gadget type they expect (1 button, 2 slider,
 // 3 label, 4 check box, 5 text entry, 6 keyboard, 7 graphic, 8 link, 9 list, 10 timer, 11 scroll
@@ -53,9 +84,23 @@ struct LookedUpGadget {
   u16 form, gadget;
   u8 type;
 };
-const std::vector<LookedUpGadget> kCodeGadgets = {
+const std::vector<LookedUpGadget> kCodeGadgets = [] {
+  std::vector<LookedUpGadget> gadgets = {
     {1140, 1, 3},  // the records-reset message's text
-};
+    // the title and the player dialogs
+    {1000, 1001, 1}, {1000, 1002, 1}, {1000, 1003, 1}, {1000, 1005, 1}, {1000, 1006, 1},
+    {1191, 20, 3}, {1191, 1211, 9}, {1191, 1200, 1}, {1191, 1201, 1}, {1191, 1202, 1}, {1191, 1207, 1},
+    {1195, 1210, 5}, {1195, 1206, 1}, {1195, 2, 1}, {1192, 20, 3}, {1192, 1209, 5}, {1192, 1204, 1},
+    {1193, 20, 3}, {1193, 1205, 1}, {1197, 1203, 1},
+    // the tank choice
+    {1300, 20, 3}, {1300, 1301, 1}, {1300, 1302, 1}, {1300, 1303, 1}, {1300, 1304, 1}, {1300, 1305, 3},
+    {1300, 1306, 3}, {1300, 1307, 3}, {1300, 1308, 3}, {1300, 1313, 1},
+  };
+  // the sandbox panels: the item buttons and the covers
+  for (u16 id = 1551; id <= 1574; ++id) gadgets.push_back({1550, id, 1});
+  for (u16 id = 1268; id <= 1275; ++id) gadgets.push_back({1550, id, 7});
+  return gadgets;
+}();
 
 // The glyphs each font draws: every glyph but the second î, or the digits alone.
 std::vector<u16> glyphsOf(u16 font) {
@@ -214,22 +259,30 @@ class AppPackTest : public ::testing::Test {
     return bytes;
   }
 
-  // The blob ids of a sprite set, empty when the pack has no such set.
-  std::vector<u16> blobsOf(u16 set) {
+  struct BlobEntry {
+    u16 id, width, height;
+  };
+  // The blobs of a sprite set, none when the pack has no such set.
+  std::vector<BlobEntry> entriesOf(u16 set) {
     const std::vector<u8> bytes = resource(QXFourCC("qBST"), set);
     QXByteReader r(bytes.data(), bytes.size());
-    std::vector<u16> ids;
-    if (bytes.empty()) return ids;
+    std::vector<BlobEntry> entries;
+    if (bytes.empty()) return entries;
     r.seek(10);
     const u16 count = r.u16be();
     r.skip(2);
     const u8 palette = r.u8v();
     r.skip(2 * palette);
     for (u16 k = 0; k < count; ++k) {
-      ids.push_back(r.u16be());
-      r.skip(10);
+      entries.push_back({r.u16be(), r.u16be(), r.u16be()});
+      r.skip(6);
     }
     EXPECT_TRUE(r.ok()) << "set " << set << " is cut short";
+    return entries;
+  }
+  std::vector<u16> blobsOf(u16 set) {
+    std::vector<u16> ids;
+    for (const BlobEntry& e : entriesOf(set)) ids.push_back(e.id);
     return ids;
   }
 
@@ -310,6 +363,12 @@ TEST_F(AppPackTest, ScreensDrawBlobsOfPreloadedSets) {
   }
 }
 
+TEST_F(AppPackTest, SoundsTheGameNamesAreInThePack) {
+  for (u16 id : kCodeSounds) {
+    EXPECT_TRUE(!resource(QXFourCC("WAVE"), id).empty() || !resource(QXFourCC("qPCM"), id).empty()) << id;
+  }
+}
+
 TEST_F(AppPackTest, FontsShareNoGlyphTheyDraw) {
   std::map<u16, u16> owner;
   for (u16 font : kFonts) {
@@ -320,6 +379,24 @@ TEST_F(AppPackTest, FontsShareNoGlyphTheyDraw) {
   }
   // The moved glyphs lie past the load screen's blobs and inside the blob map.
   for (const auto& [blob, font] : owner) EXPECT_TRUE(blob < 3080 || (blob > 3083 && blob < 4000)) << blob;
+}
+
+// The text fonts are as high as their line (entry 386), so lines stack without gaps or overlaps; the
+// shop's tiny digits fit the 6-pixel line with their outline hanging one pixel below it.
+TEST_F(AppPackTest, GlyphsAreAsHighAsTheirFontsLine) {
+  std::map<u16, BlobEntry> glyphs;
+  for (u16 set = 0; set < 4; ++set) {
+    for (const BlobEntry& e : entriesOf(set)) glyphs[e.id] = e;
+  }
+  for (u16 font : kFonts) {
+    const int line = font == 274 ? kAppLayoutSquare[373] : kAppLayoutSquare[386];
+    for (u16 blob : glyphsOf(font)) {
+      ASSERT_TRUE(glyphs.count(blob)) << "font " << font << " has no blob " << blob;
+      EXPECT_GE(glyphs[blob].height, line) << "font " << font << " blob " << blob;
+      EXPECT_LE(glyphs[blob].height, line + 1) << "font " << font << " blob " << blob;
+      EXPECT_GT(glyphs[blob].width, 2) << "font " << font << " blob " << blob;
+    }
+  }
 }
 
 TEST_F(AppPackTest, StringsExistInEveryLanguage) {

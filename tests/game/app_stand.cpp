@@ -5,13 +5,15 @@
 #include "host/headless/headless_hooks.h"
 #include "host/host_screen.h"
 #include "host/host_window.h"
+#include "platform/qx_shell.h"
 #include "platform/qx_system.h"
 #include "platform/qx_window.h"
 
 namespace {
 
-// The first step after the window opened: start-up and the first paint are done by then.
-constexpr u32 kFirstStopMs = 1;
+// The first step after the window opened: start-up and the first paint are done by then, and so is
+// every pause of the start-up (starting the music waits 10 hundredths of a second).
+constexpr u32 kFirstStopMs = 200;
 constexpr u32 kTickMs = 10;
 
 }  // namespace
@@ -68,7 +70,9 @@ int AppStand::Stop() {
 }
 
 // Runs on the window thread inside a script step: gives the turn to the test and waits for it back.
+// Once the main window is gone the program is ending: it goes on to its end instead.
 void AppStand::ParkWindowThread(u32 atMs) {
+  if (!QXGetShellState().mainWindow) return;
   std::unique_lock<std::mutex> hold(lock_);
   now_ = atMs;
   programsTurn_ = false;

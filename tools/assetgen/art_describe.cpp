@@ -31,6 +31,13 @@ bool parseSize(const std::string& text, i32& width, i32& height) {
   return true;
 }
 
+// Four numbers from tokens[at]: a box's x, y, width and height.
+bool parseBox(const std::vector<std::string>& tokens, size_t at, double& x, double& y, double& w, double& h) {
+  return ArtParseNumber(tokens[at], -kCoordinateLimit, kCoordinateLimit, x) &&
+         ArtParseNumber(tokens[at + 1], -kCoordinateLimit, kCoordinateLimit, y) &&
+         ArtParseNumber(tokens[at + 2], 0.01, kCoordinateLimit, w) && ArtParseNumber(tokens[at + 3], 0.01, kCoordinateLimit, h);
+}
+
 bool parsePair(const std::string& text, double& a, double& b, bool single) {
   const size_t comma = text.find(',');
   if (comma == std::string::npos) {
@@ -73,7 +80,9 @@ bool parseOp(const std::string& text, ArtOp& op) {
 
 bool ArtDescription::differsOnSquare() const {
   for (const ArtFrame& f : frames)
-    if (f.squareWidth != f.width || f.squareHeight != f.height) return true;
+    if (f.squareWidth != f.width || f.squareHeight != f.height || f.squareX != f.x || f.squareY != f.y ||
+        f.squareW != f.w || f.squareH != f.h)
+      return true;
   return false;
 }
 
@@ -131,15 +140,20 @@ bool ArtReadDescription(const std::filesystem::path& file, ArtDescription& descr
     } else if (key == "view") {
       View v;
       ArtFrame& f = v.frame;
-      const bool square = head.size() == 9 && head[7] == "square";
-      if ((head.size() != 7 && !square) || !ArtParseNumber(head[2], -kCoordinateLimit, kCoordinateLimit, f.x) ||
-          !ArtParseNumber(head[3], -kCoordinateLimit, kCoordinateLimit, f.y) ||
-          !ArtParseNumber(head[4], 0.01, kCoordinateLimit, f.w) || !ArtParseNumber(head[5], 0.01, kCoordinateLimit, f.h) ||
-          !parseSize(head[6], f.width, f.height) || (square && !parseSize(head[8], f.squareWidth, f.squareHeight)))
-        return fail("expected: view <name> <x> <y> <w> <h> <W>x<H> [square <W>x<H>]");
+      const bool square = (head.size() == 9 || head.size() == 13) && head[7] == "square";
+      if ((head.size() != 7 && !square) || !parseBox(head, 2, f.x, f.y, f.w, f.h) || !parseSize(head[6], f.width, f.height) ||
+          (square && !parseSize(head[8], f.squareWidth, f.squareHeight)) ||
+          (head.size() == 13 && !parseBox(head, 9, f.squareX, f.squareY, f.squareW, f.squareH)))
+        return fail("expected: view <name> <x> <y> <w> <h> <W>x<H> [square <W>x<H> [<x> <y> <w> <h>]]");
       if (!square) {
         f.squareWidth = f.width;
         f.squareHeight = f.height;
+      }
+      if (head.size() != 13) {
+        f.squareX = f.x;
+        f.squareY = f.y;
+        f.squareW = f.w;
+        f.squareH = f.h;
       }
       if (!changesFor(0, 1, f.changes)) return false;
       if (!views.emplace(head[1], v).second) return fail("view '" + head[1] + "' is defined twice");
@@ -155,8 +169,10 @@ bool ArtReadDescription(const std::filesystem::path& file, ArtDescription& descr
             !ArtParseNumber(head[4], -kCoordinateLimit, kCoordinateLimit, base.y) || !ArtParseInt(head[5], 1, kMaxBlobSide, w) ||
             !ArtParseInt(head[6], 1, kMaxBlobSide, h))
           return fail("expected: blob <id> box <x> <y> <w> <h>");
-        base.w = static_cast<double>(w);
-        base.h = static_cast<double>(h);
+        base.w = base.squareW = static_cast<double>(w);
+        base.h = base.squareH = static_cast<double>(h);
+        base.squareX = base.x;
+        base.squareY = base.y;
         base.width = base.squareWidth = static_cast<i32>(w);
         base.height = base.squareHeight = static_cast<i32>(h);
       } else {

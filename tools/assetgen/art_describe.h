@@ -5,10 +5,10 @@
 //   svg <drawing>.svg              the drawing, beside the description; its user units are pixels
 //   format 565 | 4444              RGB 5-6-5 with a run-length mask (default) or RGBA 4-4-4-4 for soft edges
 //   pivot <part> <x> <y>           the point a part rotates and scales about (default 0 0)
-//   view <name> <x> <y> <w> <h> <W>x<H> [square <W>x<H>] [| <change>]...
+//   view <name> <x> <y> <w> <h> <W>x<H> [square <W>x<H> [<x> <y> <w> <h>]] [| <change>]...
 //                                  a box of the drawing and the blob size it is drawn at (on the
-//                                  240 x 240 screen at the square size, when given), with changes that
-//                                  every frame of the view starts from
+//                                  240 x 240 screen at the square size, from a box of its own when
+//                                  given), with changes that every frame of the view starts from
 //   frames <first blob> <view> <count> [| <part> <op> <value>...]...
 //                                  count blobs from the first id; each change gives one value for all
 //                                  frames or one per frame
@@ -42,6 +42,7 @@ struct ArtFrame {
   double x = 0, y = 0, w = 0, h = 0;  // the box of the drawing
   i32 width = 0, height = 0;          // blob size on the 320 x 240 screen
   i32 squareWidth = 0, squareHeight = 0;
+  double squareX = 0, squareY = 0, squareW = 0, squareH = 0;  // the box drawn for the 240 x 240 screen
   std::vector<ArtChange> changes;
 };
 
@@ -51,7 +52,7 @@ struct ArtDescription {
   bool rgba4444 = false;
   std::vector<ArtFrame> frames;
 
-  // True when some blob has another size on the 240 x 240 screen.
+  // True when some blob is drawn otherwise on the 240 x 240 screen.
   bool differsOnSquare() const;
 };
 

@@ -37,7 +37,10 @@ bool drawFrame(const ArtDescription& d, const std::string& svg, const ArtFrame& 
   ArtImage image;
   const i32 w = square ? f.squareWidth : f.width;
   const i32 h = square ? f.squareHeight : f.height;
-  if (!ArtChangeParts(changed, f.changes, error) || !ArtRender(changed, f.x, f.y, f.w, f.h, w, h, image, error))
+  const bool ok = ArtChangeParts(changed, f.changes, error) &&
+                  (square ? ArtRender(changed, f.squareX, f.squareY, f.squareW, f.squareH, w, h, image, error)
+                          : ArtRender(changed, f.x, f.y, f.w, f.h, w, h, image, error));
+  if (!ok)
     return ArtFail(error, d.file, f.line, d.svg.filename().string() + ": " + error);
   const i16 id = static_cast<i16>(f.blobId);
   blob = d.rgba4444 ? ArtBlob4444(id, image) : ArtBlob565(id, image);

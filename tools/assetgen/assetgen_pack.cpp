@@ -5,14 +5,12 @@
 #include <set>
 #include <sstream>
 
+#include "tools/assetgen/art_pack.h"
 #include "tools/assetgen/assetgen_fonts.h"
 #include "tools/assetgen/assetgen_text.h"
 #include "tools/assetgen/sound_pack.h"
 #include "tools/lib/resbuild.h"
 #include "tools/lib/resbuild_qgml.h"
-#if ASSETGEN_HAS_ART  // until the art pipeline lands
-#include "tools/assetgen/art_pack.h"
-#endif
 
 namespace {
 
@@ -43,22 +41,17 @@ bool AssetgenBuildPack(const std::filesystem::path& sourceDir, const std::filesy
   }
   QXResDatabaseBuilder art("Glimmerdrench-Art");
   if (!AssetgenAddFonts(data / "fonts", art, error)) return false;
-#if ASSETGEN_HAS_ART
   if (!AssetgenAddArt(sourceDir / "art", art, error)) return false;
-#endif
   QXResDatabaseBuilder sound("Glimmerdrench-Sound");
-  // The sound sources are on their way; until they are in, the sound database stays empty.
-  if (std::filesystem::exists(data / "sound") && !AssetgenAddSounds(data / "sound", sound, error)) return false;
+  if (!AssetgenAddSounds(data / "sound", sound, error)) return false;
 
   std::error_code ec;
   std::filesystem::create_directories(dataDir, ec);
   std::filesystem::create_directories(generatedDir, ec);
   result.databases.clear();
-#if ASSETGEN_HAS_MUSIC  // until the music writer lands
   const std::filesystem::path music = dataDir / "glimmerdrenchmaxima-music.it";
   if (!AssetgenWriteMusic(data / "music", music, error)) return false;
   result.databases.push_back({music.filename().string(), 0, static_cast<size_t>(std::filesystem::file_size(music))});
-#endif
   for (const QXResDatabaseBuilder* db : {&main, &art, &sound}) {
     const std::filesystem::path file = dataDir / (db->name + ".pdb");
     if (!db->write(file.string(), &error)) return false;

@@ -47,9 +47,9 @@ double onePole(double& state, double x, double cutoff, double rate) {
 
 std::vector<std::string> SoundSplitWords(const std::string& line) {
   std::vector<std::string> words;
-  std::stringstream in(line.substr(0, line.find('#')));
+  std::stringstream in(line);
   std::string w;
-  while (in >> w) words.push_back(w);
+  while (in >> w && w[0] != '#') words.push_back(w);
   return words;
 }
 
@@ -91,8 +91,8 @@ bool SoundParseVoice(const std::vector<std::string>& words, SoundVoice& v, std::
     bool ok = true;
     if (key == "at") ok = one(v.at, 0, 10);
     else if (key == "length") ok = one(v.length, 0.001, 10);
-    else if (key == "from") ok = one(v.from, 1, 20000), fromGiven = true;
-    else if (key == "to") ok = one(v.to, 1, 20000);
+    else if (key == "from") ok = one(v.from, 0.01, 20000), fromGiven = true;
+    else if (key == "to") ok = one(v.to, 0.01, 20000);
     else if (key == "steps") v.steps = n;
     else if (key == "steprate") ok = one(v.stepRate, 0.001, 10);
     else if (key == "vibrato") ok = two(v.vibratoRate, v.vibratoDepth, 100);
@@ -139,7 +139,8 @@ void SoundRenderVoice(const SoundVoice& v, double rate, std::vector<double>& out
       case SoundVoice::Wave::kTriangle: s = 1 - 4 * std::abs(phase - 0.5); break;
       case SoundVoice::Wave::kSaw: s = 2 * phase - 1 - blep(phase, dt); break;
       case SoundVoice::Wave::kSquare: {
-        s = phase < v.duty ? 1 : -1;
+        // Less its mean, so that a narrow pulse carries no offset into the mix.
+        s = (phase < v.duty ? 1 : -1) - (2 * v.duty - 1);
         s += blep(phase, dt);
         s -= blep(std::fmod(phase + 1 - v.duty, 1.0), dt);
         break;

@@ -51,11 +51,11 @@ struct SoundLevel {
 };
 SoundLevel SoundMeasure(const std::vector<double>& pcm, double rate);
 // Scales the render to the common loudness of the game's sounds, never above the peak ceiling.
-constexpr double kSoundLoudness = 0.25;  // -12 dBFS
+constexpr double kSoundLoudness = 0.3;  // -10.5 dBFS
 constexpr double kSoundCeiling = 0.89;   // -1 dBFS
 void SoundLevelTo(std::vector<double>& pcm, double rate, double loudness = kSoundLoudness);
 // Rounds to 16-bit samples, clamped.
 std::vector<i16> SoundTo16(const std::vector<double>& pcm);
 
-// Splits a line into words at blanks; '#' starts a comment.
+// Splits a line into words at blanks; a word that begins with '#' starts a comment.
 std::vector<std::string> SoundSplitWords(const std::string& line);

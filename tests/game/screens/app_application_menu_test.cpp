@@ -1,0 +1,122 @@
+// The menu items the application answers, and the screen switching it offers.
+#include <gtest/gtest.h>
+
+#include "framework/qxf_events.h"
+#include "framework/qxf_form_handler.h"
+#include "game/screens/app_form_about.h"
+#include "game/screens/app_form_alert.h"
+#include "game/screens/app_form_user.h"
+#include "tests/game/app_stand.h"
+
+namespace {
+
+class AppMenu : public AppStand {
+ protected:
+  void SetUp() override {
+    AppStand::SetUp();
+    ASSERT_EQ(Start(), 0);
+  }
+  i32 Choose(u16 item, u32 code = QXF_MENU_CHOSEN) {
+    MenuEvent event;
+    event.code = code;
+    event.itemId = item;
+    return App()->onMenuCommand(event);
+  }
+  CAppUserForm* User() { return AppFindUserForm(*Forms()); }
+};
+
+TEST_F(AppMenu, ItemsOpenTheirFormsAndAnswerAsTheirRows) {
+  struct Case {
+    u16 item;
+    i32 answer;
+    u16 opens;  // QX_NONE: the top form stays
+  } cases[] = {
+      {902, 2, APP_ALERT_QUIT_GAME},  {904, 2, QX_NONE}, {905, 1, QX_NONE},
+      {906, 1, QX_NONE},              {907, 1, QX_NONE}, {908, 1, APP_FORM_ABOUT},
+      {909, 1, APP_ALERT_MENU_1},     {910, 1, APP_ALERT_MENU_2}, {911, 1, APP_ALERT_RESET_RECORDS},
+      {914, 2, QX_NONE},              {917, 2, QX_NONE}, {918, 1, QX_NONE},
+      {919, 2, QX_NONE},              {920, 2, QX_NONE}, {921, 2, QX_NONE},
+      {900, 2, QX_NONE},              {922, 2, QX_NONE}, {935, 2, QX_NONE},
+  };
+  const u16 start = TopFormId();
+  for (const Case& c : cases) {
+    EXPECT_EQ(Choose(c.item), c.answer) << c.item;
+    EXPECT_EQ(TopFormId(), c.opens == QX_NONE ? start : c.opens) << c.item;
+    Forms()->closeFormsAbove(start, false);
+    RunFrames(1);
+  }
+  EXPECT_EQ(Choose(908, QXF_MENU_SHOWN), 2) << "only a chosen item counts";
+  EXPECT_EQ(TopFormId(), start);
+  EXPECT_FALSE(App()->isQuitRequested());
+}
+
+TEST_F(AppMenu, QuitMarksThePlayerReturningOnlyFromTheTitle) {
+  ASSERT_NE(TopFormId(), APP_FORM_TITLE);
+  EXPECT_EQ(Choose(901), 1);
+  EXPECT_TRUE(App()->isQuitRequested());
+  EXPECT_EQ(User()->profile().returning, 0);
+}
+
+TEST_F(AppMenu, QuitFromTheTitle) {
+  Forms()->closeFormsAbove(APP_FORM_TITLE, false);
+  RunFrames(1);
+  ASSERT_EQ(TopFormId(), APP_FORM_TITLE);
+  EXPECT_EQ(Choose(901), 1);
+  EXPECT_EQ(User()->profile().returning, 1);
+  EXPECT_TRUE(App()->isQuitRequested());
+}
+
+TEST_F(AppMenu, MessageBoxCarriesItsTexts) {
+  CAppAlertForm* alert = App()->showAlert(APP_STRING_MESSAGE_TITLE, APP_STRING_SAVED_GAME_LOST, APP_STRING_OK);
+  ASSERT_NE(alert, nullptr);
+  EXPECT_EQ(alert->formId, APP_ALERT_MESSAGE);
+  EXPECT_EQ(QXString(alert->getTitle()), u"Message");
+  EXPECT_EQ(QXString(alert->getGadgetText(20)), u"There is no saved game to go on with. Please start a new game.");
+  EXPECT_EQ(QXString(alert->getGadgetText(1)), u"OK");
+}
+
+TEST_F(AppMenu, AboutBoxShowsTheVersionAndTheBuildDetails) {
+  ASSERT_EQ(Choose(908), 1);
+  auto* about = static_cast<CAppAboutForm*>(FindForm(APP_FORM_ABOUT));
+  ASSERT_NE(about, nullptr);
+  EXPECT_EQ(QXString(about->getGadgetText(1101)), u"Glimmerdrench Maxima");
+  EXPECT_EQ(QXString(about->getGadgetText(1102)), QXString(u"Version 1.0 ") + AppBuildDate());
+  EXPECT_EQ(QXString(about->getGadgetText(1105)).find(u'#'), QXString::npos) << "both years filled in";
+  ControlEvent details;
+  details.gadgetId = 1106;
+  details.code = QXF_CONTROL_BUTTON;
+  EXPECT_EQ(about->onCommand(details), 1);
+  EXPECT_TRUE(about->closing);
+  ASSERT_EQ(TopFormId(), APP_ALERT_MESSAGE);
+  CQXFForm* message = Forms()->topForm();
+  EXPECT_EQ(QXString(message->getTitle()), u"Build details");
+  const QXString text = message->getGadgetText(20);
+  EXPECT_EQ(text.find(u"Glimmerdrench MaximaVersion 1.0\nGame built "), 0u) << "as 3281 reads, markers replaced";
+  EXPECT_NE(text.find(AppBuildTime()), QXString::npos);
+  EXPECT_EQ(text.find(u'#'), QXString::npos);
+}
+
+TEST_F(AppMenu, ResumingAnEmptySlotEndsOnTheTitleWithAMessage) {
+  EXPECT_LT(App()->resumeSavedGame(APP_MODE_ADVENTURE), 0);
+  RunFrames(1);
+  EXPECT_EQ(TopFormId(), APP_ALERT_MESSAGE);
+  ASSERT_GE(Forms()->formCount(), 3u);
+  EXPECT_EQ(Forms()->formAt(Forms()->formCount() - 2)->formId, APP_FORM_TITLE);
+  EXPECT_EQ(Forms()->formAt(0)->formId, APP_FORM_USER);
+}
+
+TEST_F(AppMenu, QuittingToTheTitleKeepsAWayOn) {
+  App()->saveGameAndQuitToTitle();  // no player yet: nothing to save the profile under
+  RunFrames(1);
+  EXPECT_EQ(TopFormId(), APP_FORM_TITLE);
+  EXPECT_EQ(Forms()->formCount(), 2u);
+}
+
+TEST_F(AppMenu, AutoPauseWantsItsFlagAndTheGameOnTop) {
+  const size_t forms = Forms()->formCount();
+  App()->autoPause(false);
+  App()->autoPause(true);
+  EXPECT_EQ(Forms()->formCount(), forms) << "no in-game screen on top";
+}
+
+}  // namespace

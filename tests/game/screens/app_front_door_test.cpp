@@ -1,0 +1,221 @@
+// The front door on the real program: the first start, players created, chosen, renamed and deleted,
+// a game put aside and found again after a restart, and the player's database kept whole when a save
+// fails or one saved game in it is damaged.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "framework/qxf_form_handler.h"
+#include "framework/qxf_utils.h"
+#include "game/screens/app_application.h"
+#include "game/screens/app_form_title.h"
+#include "game/screens/app_form_user.h"
+#include "game/screens/app_forms_user_setup.h"
+#include "game/screens/app_preferences.h"
+#include "host/host_files.h"
+#include "platform/qx_prefs.h"
+#include "tests/game/app_stand.h"
+
+namespace {
+
+class FrontDoorTest : public AppStand {
+ protected:
+  CAppUserForm* User() const { return dynamic_cast<CAppUserForm*>(FindForm(APP_FORM_USER)); }
+  CAppPreferences& Prefs() const { return *App()->preferences(); }
+  std::filesystem::path Database(const char* name) const { return SaveFolder() / (std::string(name) + "-GMUser.pdb"); }
+
+  void Command(u16 formId, u16 gadgetId, u32 code = QXF_CONTROL_BUTTON) {
+    CQXFForm* form = FindForm(formId);
+    ASSERT_NE(form, nullptr) << formId;
+    ControlEvent event;
+    event.gadgetId = gadgetId;
+    event.code = code;
+    form->onCommand(event);
+  }
+
+  // Types the name into the open create dialog and confirms it; two frames carry the create out.
+  void CreatePlayer(const QXChar* name) {
+    ASSERT_EQ(TopFormId(), APP_FORM_CREATE_USER);
+    FindForm(APP_FORM_CREATE_USER)->setGadgetText(APP_GADGET_CREATE_ENTRY, name);
+    Command(APP_FORM_CREATE_USER, APP_GADGET_CREATE);
+    RunFrames(3);
+  }
+
+  // The "qpSV" record of a slot in a database file, found through the file's resource entries.
+  static std::vector<u8> ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<u8>(std::istreambuf_iterator<char>(in), {});
+  }
+  static size_t SavedGameOffset(const std::vector<u8>& file, u16 slot) {
+    if (file.size() < 78) return 0;
+    const size_t count = (file[76] << 8) | file[77];
+    for (size_t i = 0; i < count; ++i) {
+      const u8* e = &file[78 + i * 10];
+      const u32 type = (u32{e[0]} << 24) | (u32{e[1]} << 16) | (u32{e[2]} << 8) | e[3];
+      const u16 id = static_cast<u16>((e[4] << 8) | e[5]);
+      if (type == APP_RES_SAVED_GAME && id == slot) return (size_t{e[6]} << 24) | (e[7] << 16) | (e[8] << 8) | e[9];
+    }
+    return 0;
+  }
+};
+
+TEST_F(FrontDoorTest, FirstStartCreatesAPlayerWhoComesBackToTheirStackAfterARestart) {
+  ASSERT_EQ(Start(), 0);
+  ASSERT_EQ(TopFormId(), APP_FORM_CREATE_USER) << "a first start asks for a name above the title";
+  EXPECT_EQ(FindForm(APP_FORM_CREATE_USER)->getGadget(APP_GADGET_CANCEL), nullptr) << "nothing to cancel to";
+  EXPECT_NE(FindForm(APP_FORM_TITLE), nullptr);
+  Command(APP_FORM_CREATE_USER, APP_COMMAND_RIGHT_SOFT_KEY);
+  RunFrames(1);
+  EXPECT_EQ(TopFormId(), APP_FORM_CREATE_USER);
+
+  CreatePlayer(u"Alpha");
+  EXPECT_EQ(TopFormId(), APP_FORM_TITLE);
+  EXPECT_EQ(Prefs().getUserCount(), 1);
+  EXPECT_EQ(Prefs().getCurrentUser(), 0);
+  EXPECT_TRUE(std::filesystem::exists(Database("Alpha")));
+  ASSERT_NE(User(), nullptr);
+  EXPECT_EQ(QXString(User()->profile().name), u"Alpha");
+  EXPECT_EQ(User()->profile().shells, 200);
+
+  // Quitting from the title's menu: shut-down saves the player, who now counts as returning.
+  User()->profile().shells = 321;
+  MenuEvent quit;
+  quit.code = QXF_MENU_CHOSEN;
+  quit.itemId = 901;
+  FindForm(APP_FORM_TITLE)->onMenu(quit);
+  RunFor(500);
+  EXPECT_FALSE(Running());
+  Stop();
+  ASSERT_EQ(Start(), 0);
+  EXPECT_EQ(TopFormId(), APP_FORM_TITLE) << "Alpha's stack comes back";
+  ASSERT_NE(User(), nullptr);
+  EXPECT_EQ(QXString(User()->profile().name), u"Alpha");
+  EXPECT_EQ(User()->profile().returning, 1);
+  EXPECT_EQ(User()->profile().shells, 321);
+  const QXString greeting = static_cast<CAppTitleForm*>(FindForm(APP_FORM_TITLE))->greeting();
+  EXPECT_NE(greeting.find(u"back, Alpha"), QXString::npos) << "a returning player's greeting";
+}
+
+TEST_F(FrontDoorTest, PlayersAreCheckedCreatedRenamedAndDeleted) {
+  ASSERT_EQ(Start(), 0);
+  CreatePlayer(u"Alpha");
+  ASSERT_EQ(TopFormId(), APP_FORM_TITLE);
+  User()->profile().shells = 4321;
+  ASSERT_EQ(User()->saveProfile(0), 0);
+
+  // Names that cannot become a player are refused with a message, before anything is stored.
+  EXPECT_FALSE(AppCheckUserName(*App(), u"Elevenchars"));
+  EXPECT_EQ(App()->pendingUserMessage(), APP_USER_MESSAGE_BAD_NAME);
+  App()->setUserMessage(APP_USER_MESSAGE_NONE);
+  EXPECT_TRUE(AppCheckUserName(*App(), u"Tenletters"));
+  EXPECT_FALSE(AppCheckUserName(*App(), u"x\\y"));
+  EXPECT_FALSE(AppCheckUserName(*App(), u"tab\tname"));
+  App()->setUserMessage(APP_USER_MESSAGE_NONE);
+  for (const QXChar* bad : {u"", u"a/b", u"..up", u"Alpha"}) {
+    Command(APP_FORM_TITLE, APP_GADGET_CHOOSE_USER);
+    Command(APP_FORM_SELECT_USER, APP_GADGET_NEW_USER);
+    ASSERT_EQ(TopFormId(), APP_FORM_CREATE_USER);
+    FindForm(APP_FORM_CREATE_USER)->setGadgetText(APP_GADGET_CREATE_ENTRY, bad);
+    Command(APP_FORM_CREATE_USER, APP_GADGET_CREATE);
+    RunFrames(2);
+    EXPECT_EQ(TopFormId(), APP_ALERT_MESSAGE) << QXFStrLen(bad);
+    EXPECT_EQ(Prefs().getUserCount(), 1);
+    Command(APP_ALERT_MESSAGE, APP_COMMAND_LEFT_SOFT_KEY);
+    RunFrames(1);
+    ASSERT_EQ(TopFormId(), APP_FORM_SELECT_USER);
+    App()->requestUserSwitch(0, APP_FORM_TITLE);
+    RunFrames(2);
+    ASSERT_EQ(TopFormId(), APP_FORM_TITLE);
+  }
+
+  // "alpha" finds Alpha's database whatever the case: the import dialog, and keeping keeps it.
+  Command(APP_FORM_TITLE, APP_GADGET_CHOOSE_USER);
+  Command(APP_FORM_SELECT_USER, APP_GADGET_NEW_USER);
+  CreatePlayer(u"alpha");
+  ASSERT_EQ(TopFormId(), APP_FORM_IMPORT_USER);
+  EXPECT_EQ(Prefs().getCurrentUser(), 1);
+  EXPECT_EQ(User()->profile().shells, 4321);
+  Command(APP_FORM_IMPORT_USER, APP_GADGET_KEEP);
+  RunFrames(1);
+  EXPECT_EQ(TopFormId(), APP_FORM_SELECT_USER);
+
+  // A third player, renamed: saved under the new name, the old database gone.
+  Command(APP_FORM_SELECT_USER, APP_GADGET_NEW_USER);
+  CreatePlayer(u"Gamma");
+  ASSERT_EQ(Prefs().findUser(u"Gamma"), 2);
+  User()->profile().shells = 777;
+  Forms()->pushForm(APP_FORM_RENAME_USER, new CAppRenameUserForm, 2);
+  FindForm(APP_FORM_RENAME_USER)->setGadgetText(APP_GADGET_RENAME_ENTRY, u"Delta");
+  Command(APP_FORM_RENAME_USER, APP_GADGET_RENAME_OK);
+  RunFrames(3);
+  EXPECT_EQ(Prefs().findUser(u"Delta"), 2);
+  EXPECT_TRUE(std::filesystem::exists(Database("Delta")));
+  EXPECT_FALSE(std::filesystem::exists(Database("Gamma")));
+  ASSERT_NE(User(), nullptr);
+  EXPECT_EQ(QXString(User()->profile().name), u"Delta");
+
+  // Deleting the current player of several switches to player 0.
+  Forms()->pushForm(APP_FORM_DELETE_USER, new CAppDeleteUserForm, 2);
+  Command(APP_FORM_DELETE_USER, APP_GADGET_DELETE_OK);
+  RunFrames(3);
+  EXPECT_EQ(Prefs().getUserCount(), 2);
+  EXPECT_FALSE(std::filesystem::exists(Database("Delta")));
+  EXPECT_EQ(Prefs().getCurrentUser(), 0);
+  EXPECT_EQ(TopFormId(), APP_FORM_SELECT_USER);
+  EXPECT_EQ(User()->profile().shells, 4321);
+}
+
+TEST_F(FrontDoorTest, AFailedSaveLeavesTheOldDatabaseAndADamagedSavedGameOnlyItsSlot) {
+  ASSERT_EQ(Start(), 0);
+  CreatePlayer(u"Alpha");
+  ASSERT_NE(User(), nullptr);
+  CQXFForm* title = FindForm(APP_FORM_TITLE);
+  ASSERT_EQ(User()->storeSavedGame(0, *title), 0);
+  ASSERT_EQ(User()->storeSavedGame(2, *title), 0);
+  User()->profile().shells = 1234;
+  ASSERT_EQ(User()->saveProfile(0), 0);
+  const std::vector<u8> before = ReadFile(Database("Alpha"));
+  // Each slot is a "qpSV" record: the checksum, the state's size, the state; an empty one is six bytes.
+  for (u16 slot = 0; slot < 3; ++slot) {
+    const size_t at = SavedGameOffset(before, slot);
+    ASSERT_GT(at, 0u) << slot;
+    const u16 size = static_cast<u16>((before[at + 4] << 8) | before[at + 5]);
+    EXPECT_EQ(size, User()->savedGameSize(slot));
+    const u32 stored = (u32{before[at]} << 24) | (u32{before[at + 1]} << 16) | (u32{before[at + 2]} << 8) | before[at + 3];
+    EXPECT_EQ(stored, QXComputePrefsChecksum(&before[at], 6u + size)) << slot;
+  }
+  EXPECT_EQ(User()->savedGameSize(1), 0);
+
+  // The write dies half-way: the old file is still there, whole.
+  User()->profile().shells = 99;
+  HostFilesFailNextReplace(1);
+  EXPECT_LT(User()->saveProfile(0), 0);
+  HostFilesFailNextReplace(0);
+  EXPECT_EQ(ReadFile(Database("Alpha")), before);
+
+  ASSERT_EQ(Stop(), 0);
+  // One byte of slot 0's state damaged on storage.
+  std::vector<u8> file = ReadFile(Database("Alpha"));
+  const size_t at = SavedGameOffset(file, 0);
+  ASSERT_GT(at, 0u);
+  file[at + 7] ^= 0x5A;
+  std::ofstream(Database("Alpha"), std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+
+  ASSERT_EQ(Start(), 0);
+  ASSERT_NE(User(), nullptr);
+  EXPECT_EQ(QXString(User()->profile().name), u"Alpha") << "the profile stays";
+  EXPECT_EQ(User()->profile().shells, 99) << "shut-down saved the last profile";
+  EXPECT_FALSE(User()->hasSavedGame(0));
+  EXPECT_TRUE(User()->hasSavedGame(2));
+  EXPECT_TRUE(User()->lostSavedGame());
+  RunFor(2000);
+  EXPECT_EQ(TopFormId(), APP_ALERT_MESSAGE) << "the player hears of it once";
+  Command(APP_ALERT_MESSAGE, APP_COMMAND_LEFT_SOFT_KEY);
+  RunFrames(3);
+  EXPECT_EQ(TopFormId(), APP_FORM_TITLE);
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+// The sound effects as the asset pipeline makes them: every sound the game plays is there, and each
+// is levelled like the others without clipping.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "audio/au_sample_data.h"
+#include "tools/assetgen/sound_pack.h"
+#include "tools/assetgen/sound_synth.h"
+
+namespace {
+
+// Every sound id that the game's objects and screens play.
+constexpr u16 kPlayedSounds[] = {4000, 4001, 4002, 4003, 4004, 4005, 4006, 4007, 4009, 4010,
+                                 4011, 4012, 4013, 4014, 4015, 4016, 4017, 4018, 4019, 4020,
+                                 4021, 4022, 4024, 4025, 4026, 4027, 4028, 4029};
+
+std::filesystem::path soundDir() { return std::filesystem::path(QX_TEST_SOURCE_DIR) / "game/data/sound"; }
+
+double decibels(double level) { return 20 * std::log10(level); }
+
+}  // namespace
+
+TEST(SoundPack, EverySoundIsAShortLevelledWaveAtTheMixersRate) {
+  QXResDatabaseBuilder db;
+  std::string error;
+  ASSERT_TRUE(AssetgenAddSounds(soundDir(), db, error)) << error;
+  for (u16 id : kPlayedSounds) {
+    SCOPED_TRACE(id);
+    const QXResBuildResource* found = nullptr;
+    for (const QXResBuildResource& r : db.resources) {
+      if (r.type == QXFourCC("WAVE") && r.id == id) found = &r;
+    }
+    ASSERT_NE(found, nullptr);
+    QXSampleData sample;
+    ASSERT_EQ(sample.init(found->data.data(), static_cast<u32>(found->data.size()), QXSampleData::kPcm), 0);
+    EXPECT_LE(sample.rate(), 22050);
+    ASSERT_EQ(sample.bits(), 16);
+    std::vector<double> pcm;
+    for (u32 i = 0; i + 1 < sample.sampleBytes(); i += 2) {
+      pcm.push_back(static_cast<i16>(sample.samples()[i] | (sample.samples()[i + 1] << 8)) / 32767.0);
+    }
+    EXPECT_LE(pcm.size(), 1.5 * sample.rate()) << "short";
+    const SoundLevel level = SoundMeasure(pcm, sample.rate());
+    // No clipping, and a common loudness: the peak ceiling holds back only the sharpest sounds.
+    EXPECT_LE(decibels(level.peak), decibels(kSoundCeiling) + 0.01);
+    EXPECT_GE(decibels(level.loudness), decibels(kSoundLoudness) - 6);
+    EXPECT_LE(decibels(level.loudness), decibels(kSoundLoudness) + 0.01);
+  }
+}
+
+TEST(SoundPack, AFaultyDescriptionNamesItsFileAndLine) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("sound_pack_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  struct Case {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"sound 4000 a\nvoice wave=sine\n", "bad.txt line 2: a voice needs a length"},
+      {"sound 4000 a\nvoice wave=organ length=1\n", "bad.txt line 2: unknown wave: organ"},
+      {"sound 4000 a\nvoice length=1 pitch=3\n", "bad.txt line 2: unknown key: pitch"},
+      {"sound 3999 a\n", "bad.txt line 1: expected: sound <4000..4063> <name>"},
+      {"voice length=1\n", "bad.txt line 1: expected a sound or a voice line"},
+      {"sound 4000 a\nvoice length=1\nsound 4000 b\nvoice length=1\n", "bad.txt: sound 4000 given twice"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(dir / "bad.txt") << c.text;
+    QXResDatabaseBuilder db;
+    std::string error;
+    EXPECT_FALSE(AssetgenAddSounds(dir, db, error)) << c.text;
+    EXPECT_EQ(error, c.message);
+  }
+  std::filesystem::remove_all(dir);
+}
