@@ -266,7 +266,7 @@ void CAlien::kill() {
 i32 CAlien::serialise(CQXFStateStream& stream) {
   if (stream.mode == QXF_STREAM_READ_DB || stream.mode == QXF_STREAM_READ_MEMORY) CAlien::reset();
   CFish::serialise(stream);
-  AppRecord record(stream, *this, "app_object_alien");
+  AppFieldRecord record(stream, *this, "app_object_alien");
   record.field(m_alienType).field(m_health).field(m_maxHealth).field(m_hitCooldown).field(m_eatCooldown);
   record.field(m_warpPhase).field(m_warpOffset);
   // A record naming no single alien kind or an unknown warp phase is damaged.

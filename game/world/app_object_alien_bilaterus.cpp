@@ -144,30 +144,30 @@ i32 CAlienBilaterus::serialiseBones(CQXFStateStream& stream) {
   const bool reading = stream.mode == QXF_STREAM_READ_DB || stream.mode == QXF_STREAM_READ_MEMORY;
   i16 count = boneCount();
   i32 status = CQXFStateStream::serialiseInt16(stream, &count, 1, 1);
-  if (status != 0) return AppRecord(stream, *this, "app_object_alien_bilaterus").fail(__LINE__, status).status();
+  if (status != 0) return AppFieldRecord(stream, *this, "app_object_alien_bilaterus").fail(__LINE__, status).status();
   if (!reading) {
     for (auto& bone : m_bones) {
       char tag[QXF_TAG_SIZE] = {};
       std::strncpy(tag, bone->getName(), QXF_TAG_SIZE - 1);
       if ((status = CQXFStateStream::serialiseBytes(stream, QXF_TAG_SIZE, tag, 1)) != 0) {
-        return AppRecord(stream, *this, "app_object_alien_bilaterus").fail(__LINE__, status).status();
+        return AppFieldRecord(stream, *this, "app_object_alien_bilaterus").fail(__LINE__, status).status();
       }
       if ((status = bone->serialise(stream)) != 0) return status;
     }
     return 0;
   }
   // A chain is one to eight bones; any other count is a damaged record.
-  if (count < 1 || count > BILATERUS_BONES) return AppRecord(stream, *this, "app_object_alien_bilaterus").fail(__LINE__, -4).status();
+  if (count < 1 || count > BILATERUS_BONES) return AppFieldRecord(stream, *this, "app_object_alien_bilaterus").fail(__LINE__, -4).status();
   m_bones.clear();
   for (i16 index = 0; index < count; ++index) {
     char tag[QXF_TAG_SIZE + 1] = {};
     if ((status = CQXFStateStream::serialiseBytes(stream, QXF_TAG_SIZE, tag, 1)) != 0) {
-      return AppRecord(stream, *this, "app_object_alien_bilaterus").fail(__LINE__, status).status();
+      return AppFieldRecord(stream, *this, "app_object_alien_bilaterus").fail(__LINE__, status).status();
     }
     std::unique_ptr<CQXFObject> made(m_application->getTagRegistry().createFromTag(tag));
-    if (made == nullptr) return AppRecord(stream, *this, "app_object_alien_bilaterus").fail(__LINE__, -1).status();
+    if (made == nullptr) return AppFieldRecord(stream, *this, "app_object_alien_bilaterus").fail(__LINE__, -1).status();
     auto* bone = dynamic_cast<CBilaterusBone*>(made.get());
-    if (bone == nullptr) return AppRecord(stream, *this, "app_object_alien_bilaterus").fail(__LINE__, -4).status();
+    if (bone == nullptr) return AppFieldRecord(stream, *this, "app_object_alien_bilaterus").fail(__LINE__, -4).status();
     made.release();
     m_bones.emplace_back(bone);
     bone->setParent(this);
@@ -181,6 +181,6 @@ i32 CAlienBilaterus::serialise(CQXFStateStream& stream) {
   CAlien::serialise(stream);
   i32 status = serialiseBones(stream);
   if (status != 0) return status;
-  AppRecord record(stream, *this, "app_object_alien_bilaterus");
+  AppFieldRecord record(stream, *this, "app_object_alien_bilaterus");
   return record.field(m_reversalTimer).field(m_endLost).status();
 }

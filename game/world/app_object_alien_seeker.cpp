@@ -257,7 +257,7 @@ void CAlienSeeker::die(bool withSound) {
 i32 CAlienSeeker::serialise(CQXFStateStream& stream) {
   if (stream.mode == QXF_STREAM_READ_DB || stream.mode == QXF_STREAM_READ_MEMORY) CAlienSeeker::reset();
   CAlien::serialise(stream);
-  AppRecord record(stream, *this, "app_object_alien_seeker");
+  AppFieldRecord record(stream, *this, "app_object_alien_seeker");
   record.field(m_rage).field(m_ragedOnce).field(m_rageTimer).field(m_spawnTimer);
   if (record.reading() && (m_alienType & ALIEN_SEEKERS) == 0) record.fail(__LINE__, -4);
   return record.status();

@@ -159,7 +159,7 @@ i32 CAlienShooter::getHungerState() { return isAlive() ? 0 : 5; }
 
 i32 CAlienShooter::serialise(CQXFStateStream& stream) {
   CAlien::serialise(stream);
-  AppRecord record(stream, *this, "app_object_alien_shooter");
+  AppFieldRecord record(stream, *this, "app_object_alien_shooter");
   record.field(m_shotTimer).field(m_reserved);
   if (record.reading() && (m_alienType & ALIEN_SHOOTERS) == 0) record.fail(__LINE__, -4);
   return record.status();

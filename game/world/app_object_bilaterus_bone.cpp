@@ -172,7 +172,7 @@ CBase* CBilaterusBone::findTarget(i32, i32) { return nullptr; }
 i32 CBilaterusBone::serialise(CQXFStateStream& stream) {
   if (stream.mode == QXF_STREAM_READ_DB || stream.mode == QXF_STREAM_READ_MEMORY) CBilaterusBone::reset();
   CFish::serialise(stream);
-  AppRecord record(stream, *this, "app_object_bilaterus_bone");
+  AppFieldRecord record(stream, *this, "app_object_bilaterus_bone");
   record.field(m_flag).field(m_style).field(m_followDelay).field(m_index).field(m_prevVx).field(m_prevVy);
   record.field(m_frame);
   const bool styleKnown = m_style >= BONE_MIDDLE && m_style <= BONE_TRAILING_END;

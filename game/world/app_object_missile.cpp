@@ -402,7 +402,7 @@ i32 CMissile::serialise(CQXFStateStream& stream) {
   }
   CBase::serialise(stream);
   m_animation.serialise(stream);
-  AppRecord record(stream, *this, "app_object_missile");
+  AppFieldRecord record(stream, *this, "app_object_missile");
   record.field(m_type).field(m_steerTimer).field(m_variant).field(m_spent);
   const bool known = m_type == MISSILE_HOMING || m_type == MISSILE_THROWN || m_type == MISSILE_PET;
   if (reading && (!known || m_variant < 0 || m_variant > 3)) record.fail(__LINE__, -4);

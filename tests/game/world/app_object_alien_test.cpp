@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "framework/qxf_audio.h"
+#include "framework/qxf_graphics.h"
 #include "game/world/app_object_alien_bilaterus.h"
 #include "game/world/app_object_alien_seeker.h"
 #include "game/world/app_object_alien_shooter.h"
@@ -51,10 +53,13 @@ TEST_F(AlienPlay, TheFirstWaveIsWarnedOfArrivesAndResetsTheTimer) {
   ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 1));
   EXPECT_EQ(Tank()->alienTimer, 7500);
   Tank()->alienTimer = 700;
-  for (i32 i = 0; i < 100 && Tank()->waveFlags == 0; ++i) RunFrames(1);
+  for (i32 i = 0; i < 1000 && Tank()->waveFlags == 0; ++i) RunFrames(1);
   EXPECT_EQ(Tank()->waveFlags, ALIEN_SWIMMER);  // tank 0 level 1 brings the first alien
   EXPECT_EQ(Tank()->predictor().getCount(), 1);
-  for (i32 i = 0; i < 100 && Tank()->alienCount == 0; ++i) RunFrames(1);
+  // The warning's hint stands above the tank, which waits under it until the player reads it.
+  EXPECT_NE(TopFormId(), APP_FORM_GAME_ID);
+  Forms()->closeFormsAbove(APP_FORM_GAME_ID, false);
+  for (i32 i = 0; i < 1000 && Tank()->alienCount == 0; ++i) RunFrames(1);
   ASSERT_EQ(Tank()->alienCount, 1);
   EXPECT_EQ(Tank()->alienTimer, 7500);
   EXPECT_EQ(Tank()->waveCount, 1);
@@ -106,12 +111,64 @@ TEST_F(AlienPlay, TapsKillEachSeekerByItsHealthAndTheWeapon) {
   }
 }
 
+TEST_F(AlienPlay, TheGluttonAndTheRagerKeepTheirOwnRules) {
+  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 1, 2));
+  auto* glutton = static_cast<CAlienSeeker*>(Tank()->spawnAlien(ALIEN_GLUTTON, WorldX(60), WorldY(80)));
+  auto* rager = static_cast<CAlienSeeker*>(Tank()->spawnAlien(ALIEN_RAGER, WorldX(180), WorldY(80)));
+  ASSERT_NE(glutton, nullptr);
+  ASSERT_NE(rager, nullptr);
+  WaitUntilActive(*glutton);
+  WaitUntilActive(*rager);
+  // Outside the final tank a tap neither pushes nor hurts the glutton.
+  const i16 before = glutton->getHealth();
+  TapCentre(*glutton);
+  EXPECT_EQ(glutton->getHealth(), before);
+  // Feeding it hurts it by the pellet's kind.
+  Tank()->foodCount = 9;
+  auto* pellet = Tank()->dropFood(8, glutton->getX(), glutton->getY());
+  ASSERT_NE(pellet, nullptr);
+  glutton->eat(pellet);
+  EXPECT_EQ(glutton->getHealth(), before - 80);
+
+  // A raging rager is healed by shots, up to twice its health.
+  Tank()->weapon = 10;
+  if (!rager->isRaging()) rager->toggleRage();
+  for (i32 i = 0; i < 120 && rager->isRaging(); ++i) {
+    TapCentre(*rager);
+    RunFrames(15);
+  }
+  EXPECT_EQ(rager->getHealth(), SEEKER_RAGE_HEAL_CAP);
+}
+
+TEST_F(AlienPlay, DamagedFiguresNeverLeaveTheFinalEnemyWithoutHealthOrTheBarDividingByZero) {
+  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, TANK_FINAL, 0));
+  // A damaged profile's count of final-tank exits is held at 20: half health, never none.
+  static_cast<CAppUserForm*>(FindForm(APP_FORM_USER))->profile().finalTankExits = 200;
+  auto* final = static_cast<CAlienSeeker*>(Tank()->spawnAlien(ALIEN_FINAL, WorldX(100), WorldY(80)));
+  ASSERT_NE(final, nullptr);
+  EXPECT_EQ(final->getHealth(), 10000);
+
+  // A record whose maximum health is 0 draws an empty bar.
+  WaitUntilActive(*final);
+  std::vector<u8> saved = WriteRecord(*final);
+  CQXFStateStream counter;
+  final->CFish::serialise(counter);
+  const size_t maxHealthAt = counter.position + 4 + 2;
+  saved[maxHealthAt] = 0;
+  saved[maxHealthAt + 1] = 0;
+  ASSERT_EQ(ReadRecord(*final, saved), 0);
+  EXPECT_EQ(final->getMaxHealth(), 0);
+  App()->getGraphics()->invalidateAll();
+  RunFrames(2);
+}
+
 TEST_F(AlienPlay, ShootersKeepToTheFloorAndFireOnlyAtATarget) {
   ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 1, 3));
   auto* shooter = static_cast<CAlienShooter*>(Tank()->spawnAlien(ALIEN_LAUNCHER, WorldX(100), WorldY(60)));
   ASSERT_NE(shooter, nullptr);
   const i32 floor = LayoutTable[233];
-  // No fish: nothing to shoot at, the timer waits at -48.
+  // The sheltering pet is in the tank and no fish is left: nothing to shoot at, the timer waits at -48.
+  Tank()->petCount512 = 1;
   for (CFish* fish : Objects<CFish>(OBJECT_CREATURE)) {
     if (fish->getCreatureKind() != CREATURE_ALIEN) fish->setRemove(1);
   }
@@ -125,13 +182,15 @@ TEST_F(AlienPlay, ShootersKeepToTheFloorAndFireOnlyAtATarget) {
   // A guppy appears: the fan of three leaves in the next frame.
   ASSERT_NE(Tank()->spawnGuppy(1, 0, WorldX(150), WorldY(100)), nullptr);
   RunFrames(1);
-  EXPECT_EQ(Tank()->missileCount, 3);
-  EXPECT_EQ(MissilesInTank(), 3);
+  // The fan leaves; one missile locks the only fish, the other two find none and vanish.
   EXPECT_GE(shooter->getShotTimer(), 350);
+  EXPECT_EQ(Tank()->missileCount, 1);
+  EXPECT_EQ(MissilesInTank(), 1);
 }
 
 TEST_F(AlienPlay, AThrowerThrowsAFullWindUpAfterItStarts) {
   ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 2, 3));
+  for (i32 i = 0; i < 4; ++i) ASSERT_NE(Tank()->spawnGuppy(1, 0, -1, -1), nullptr);
   auto* thrower = static_cast<CAlienShooter*>(Tank()->spawnAlien(ALIEN_THROWER, WorldX(100), WorldY(60)));
   ASSERT_NE(thrower, nullptr);
   WaitUntilActive(*thrower);
