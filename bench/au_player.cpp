@@ -4,12 +4,12 @@
 // tune with four of its sound effects playing at once, mono and stereo, beside libopenmpt rendering
 // that tune alone. Frames per CPU second are the items per second; their ratio is the comparison.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 
 #include "audio/au_sample_data.h"
 #include "tests/audio/au_reference.h"
-#include "tests/audio/au_temp_path.h"
 #include "tools/assetgen/music_module.h"
 #include "tools/assetgen/sound_pack.h"
 #include "tools/lib/resbuild_module.h"
@@ -22,7 +22,8 @@ constexpr u32 kBlock = 2560;
 // here with 16 busy channels.
 const AuReferenceModule& playerModule() {
   static const AuReferenceModule module = [] {
-    const std::filesystem::path folder = AuTempPath("qx_bench_au_modules");
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("qx_bench_au_modules_" + std::to_string(getpid()));
     std::vector<AuReferenceModule> fetched = AuFetchReferenceModules(folder);
     std::filesystem::remove_all(folder);
     for (AuReferenceModule& m : fetched) {

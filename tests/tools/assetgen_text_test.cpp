@@ -14,13 +14,13 @@ TEST_F(AssetgenTextTest, LinesBecomeStrings) {
                           "# English\n"
                           "\n"
                           "10 Plain text  \n"
-                          "11   Two\\nlines with \\\\ and \\\"\n"
+                          "11   Two\\nlines\n"
                           "12 \"  kept blanks \"\n"
                           "13 \"\"\n"
                           "14 Größe #a\r\n");
   ASSERT_TRUE(AssetgenReadStrings(file, strings, error)) << error;
   EXPECT_EQ(strings, (AssetgenStrings{{10, "Plain text"},
-                                      {11, "Two\nlines with \\ and \""},
+                                      {11, "Two\nlines"},
                                       {12, "  kept blanks "},
                                       {13, ""},
                                       {14, "Größe #a"}}));
@@ -35,8 +35,11 @@ TEST_F(AssetgenTextTest, BadLinesNameFileAndLine) {
       {"70000 Text", "expected <string id> <text>"},
       {"12", "has no text"},
       {"12 \"open", "must end with a quote"},
-      {"12 Bad \\q escape", "unknown escape"},
+      {"12 Bad \\q escape", "a backslash only starts a line break"},
       {"12 Snow ☃", "outside the Windows-1252 code page"},
+      {"12 Stop; go", "has ';', which the game's fonts do not draw"},
+      {"12 Say \"hi\"", "has '\"'"},
+      {"12 Tag #1", "has '#'"},
       {"5 Again", "given twice"},
   };
   for (const Case& c : cases) {

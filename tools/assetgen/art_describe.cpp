@@ -15,10 +15,6 @@ struct Pivot {
   double y = 0;
 };
 
-struct View {
-  ArtFrame frame;  // box, sizes and the view's changes
-};
-
 bool parseSize(const std::string& text, i32& width, i32& height) {
   const size_t cross = text.find('x');
   i64 w = 0;
@@ -91,7 +87,7 @@ bool ArtReadDescription(const std::filesystem::path& file, ArtDescription& descr
   if (!AssetgenReadStatements(file, statements, error)) return false;
   description = ArtDescription{};
   description.file = file;
-  std::map<std::string, View> views;
+  std::map<std::string, ArtFrame> views;  // box, sizes and the changes every frame starts from
   std::map<std::string, Pivot> pivots;
   for (const AssetgenStatement& s : statements) {
     const std::vector<std::string> t = ArtTokens(s);
@@ -138,8 +134,7 @@ bool ArtReadDescription(const std::filesystem::path& file, ArtDescription& descr
         return fail("expected: pivot <part> <x> <y>");
       pivots[head[1]] = p;
     } else if (key == "view") {
-      View v;
-      ArtFrame& f = v.frame;
+      ArtFrame f;
       const bool square = (head.size() == 9 || head.size() == 13) && head[7] == "square";
       if ((head.size() != 7 && !square) || !parseBox(head, 2, f.x, f.y, f.w, f.h) || !parseSize(head[6], f.width, f.height) ||
           (square && !parseSize(head[8], f.squareWidth, f.squareHeight)) ||
@@ -156,7 +151,7 @@ bool ArtReadDescription(const std::filesystem::path& file, ArtDescription& descr
         f.squareH = f.h;
       }
       if (!changesFor(0, 1, f.changes)) return false;
-      if (!views.emplace(head[1], v).second) return fail("view '" + head[1] + "' is defined twice");
+      if (!views.emplace(head[1], f).second) return fail("view '" + head[1] + "' is defined twice");
     } else if (key == "frames" || key == "blob") {
       i64 first = 0;
       i64 count = 1;
@@ -182,7 +177,7 @@ bool ArtReadDescription(const std::filesystem::path& file, ArtDescription& descr
           return fail(many ? "expected: frames <first blob> <view> <count>" : "expected: blob <id> <view> | blob <id> box <x> <y> <w> <h>");
         const auto it = views.find(head[2]);
         if (it == views.end()) return fail("unknown view '" + head[2] + "'");
-        base = it->second.frame;
+        base = it->second;
       }
       if (first + count > 4000) return fail("blob ids run past 3999");
       for (i64 k = 0; k < count; ++k) {

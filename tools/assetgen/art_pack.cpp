@@ -1,8 +1,10 @@
 #include "tools/assetgen/art_pack.h"
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/qx_blob.h"
 #include "platform/qx_picture.h"
@@ -85,11 +87,11 @@ bool drawSet(const std::filesystem::path& artDir, const ArtSetMap& map, const Ar
   return true;
 }
 
-std::vector<u8> setBytes(std::vector<QXBstBlob> blobs, bool rgba4444) {
+std::vector<u8> setBytes(const std::vector<QXBstBlob>& blobs, bool rgba4444) {
   QXBstSet set;
   set.format = rgba4444 ? QX_BLOB_FORMAT_RGBA4444 : QX_BLOB_FORMAT_RGB565;
   set.packing = QX_BLOB_PACK_ZLIB;
-  set.blobs = std::move(blobs);
+  set.blobs = blobs;
   return QXWriteBst(set);
 }
 
@@ -125,27 +127,54 @@ bool drawPicture(const std::filesystem::path& artDir, const ArtSetMap& map, cons
 bool AssetgenAddArt(const std::filesystem::path& artDir, QXResDatabaseBuilder& db, std::string& error) {
   ArtSetMap map;
   if (!ArtReadSets(artDir / "sets.txt", map, error)) return false;
+  // Every set and picture is drawn on its own, so they are drawn side by side; the pack is then put
+  // together in the map's order, which keeps it the same byte for byte.
+  struct Drawn {
+    bool ok = false;
+    std::string error;
+    SetBlobs blobs;
+    std::vector<u8> wide, square;
+  };
+  const size_t setCount = map.sets.size();
+  std::vector<Drawn> drawn(setCount + map.pictures.size());
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i = next++; i < drawn.size(); i = next++) {
+      Drawn& d = drawn[i];
+      if (i < setCount) {
+        d.ok = map.sets[i].fonts || drawSet(artDir, map, map.sets[i], d.blobs, d.error);
+      } else {
+        const ArtPicture& p = map.pictures[i - setCount];
+        d.ok = drawPicture(artDir, map, p, false, d.wide, d.error) && drawPicture(artDir, map, p, true, d.square, d.error);
+      }
+    }
+  };
+  std::vector<std::thread> workers(std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8));
+  for (std::thread& t : workers) t = std::thread(work);
+  for (std::thread& t : workers) t.join();
+  for (const Drawn& d : drawn)
+    if (!d.ok) return (error = d.error, false);
+
   std::vector<QXResRemap> remaps;
   auto add = [&](u32 type, u16 id, std::vector<u8> bytes, int line) {
     if (db.add(type, id, std::move(bytes))) return true;
     return ArtFail(error, map.file, line, "resource " + std::to_string(id) + " is in the pack already");
   };
-  for (const ArtSet& set : map.sets) {
+  for (size_t i = 0; i < setCount; ++i) {
+    const ArtSet& set = map.sets[i];
+    const SetBlobs& blobs = drawn[i].blobs;
     if (set.fonts) continue;
-    SetBlobs blobs;
-    if (!drawSet(artDir, map, set, blobs, error)) return false;
     if (!add(QX_TYPE_QBST, set.id, setBytes(blobs.wide, blobs.rgba4444), set.line)) return false;
     if (!blobs.differs) continue;
     const u16 squareId = static_cast<u16>(set.id + kArtSquareIdOffset);
     if (!add(QX_TYPE_QBST, squareId, setBytes(blobs.square, blobs.rgba4444), set.line)) return false;
     remaps.push_back({kSquareMode, QX_TYPE_QBST, 0, set.id, squareId});
   }
-  for (const ArtPicture& p : map.pictures) {
-    std::vector<u8> wide;
-    std::vector<u8> square;
-    if (!drawPicture(artDir, map, p, false, wide, error) || !drawPicture(artDir, map, p, true, square, error)) return false;
+  for (size_t i = 0; i < map.pictures.size(); ++i) {
+    const ArtPicture& p = map.pictures[i];
+    Drawn& d = drawn[setCount + i];
     const u16 squareId = static_cast<u16>(p.id + kArtSquareIdOffset);
-    if (!add(QX_TYPE_QPLN, p.id, std::move(wide), p.line) || !add(QX_TYPE_QPLN, squareId, std::move(square), p.line))
+    if (!add(QX_TYPE_QPLN, p.id, std::move(d.wide), p.line) || !add(QX_TYPE_QPLN, squareId, std::move(d.square), p.line))
       return false;
     remaps.push_back({kSquareMode, QX_TYPE_QPLN, 0, p.id, squareId});
   }

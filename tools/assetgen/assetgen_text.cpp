@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "game/screens/app_font_glyphs.h"
 #include "tools/assetgen/assetgen_source.h"
 #include "tools/lib/resbuild.h"
 #include "tools/lib/resbuild_qstb.h"
@@ -13,28 +14,47 @@ constexpr size_t kLongestText = 1000;
 // Strings of one language spread over this many blocks, so that a lookup reads one small block.
 constexpr u16 kBlocksPerLanguage = 32;
 
-// The text after the id: escapes resolved, quotes removed. False with a message.
+// The text after the id: line breaks resolved, quotes removed. False with a message.
 bool parseText(const std::string& raw, std::string& text, std::string& message) {
   std::string body = raw;
-  const bool quoted = body.size() >= 1 && body.front() == '"';
-  if (quoted) {
+  if (!body.empty() && body.front() == '"') {
     if (body.size() < 2 || body.back() != '"') return (message = "a quoted text must end with a quote", false);
     body = body.substr(1, body.size() - 2);
   }
   text.clear();
   for (size_t i = 0; i < body.size(); ++i) {
     if (body[i] != '\\') {
-      if (quoted && body[i] == '"') return (message = "a quote inside quoted text must be written \\\"", false);
       text += body[i];
-      continue;
+    } else if (i + 1 < body.size() && body[i + 1] == 'n') {
+      text += '\n';
+      ++i;
+    } else {
+      return (message = "a backslash only starts a line break, \\n", false);
     }
-    if (i + 1 == body.size()) return (message = "a backslash at the end of the text", false);
-    const char e = body[++i];
-    if (e == 'n') text += '\n';
-    else if (e == '\\' || e == '"') text += e;
-    else return (message = std::string("unknown escape \\") + e, false);
   }
   return true;
+}
+
+// The first character the fonts cannot draw, as UTF-8, or nothing. Blanks, line breaks and the
+// markers #a to #z, which the screens replace, are not drawn themselves.
+std::string undrawable(const std::string& utf8) {
+  const std::u16string drawn = kAppFontCharacters;
+  for (size_t i = 0; i < utf8.size();) {
+    const u8 lead = static_cast<u8>(utf8[i]);
+    const size_t n = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    char32_t c = n == 1 ? lead : lead & (0x7F >> n);
+    for (size_t k = 1; k < n && i + k < utf8.size(); ++k) c = (c << 6) | (static_cast<u8>(utf8[i + k]) & 0x3F);
+    const bool marker = c == '#' && i + 1 < utf8.size() && utf8[i + 1] >= 'a' && utf8[i + 1] <= 'z';
+    if (marker) {
+      i += 2;
+      continue;
+    }
+    if (c != ' ' && c != '\n' && (c > 0xFFFF || drawn.find(static_cast<char16_t>(c)) == std::u16string::npos)) {
+      return utf8.substr(i, n);
+    }
+    i += n;
+  }
+  return {};
 }
 
 }  // namespace
@@ -65,6 +85,9 @@ bool AssetgenReadStrings(const std::filesystem::path& file, AssetgenStrings& str
       return AssetgenFail(error, line, "string " + idText + " has a character outside the Windows-1252 code page");
     }
     if (ansi.size() > kLongestText) return AssetgenFail(error, line, "string " + idText + " is longer than 1000 characters");
+    if (const std::string missing = undrawable(text); !missing.empty()) {
+      return AssetgenFail(error, line, "string " + idText + " has '" + missing + "', which the game's fonts do not draw");
+    }
     if (!strings.emplace(id, text).second) return AssetgenFail(error, line, "string " + idText + " is given twice");
   }
   return true;
