@@ -58,6 +58,8 @@ class PetTest : public GameStand {
     }
     return guppies;
   }
+  // Frames of play with the guppies kept fed.
+  void Play(i32 frames) { RunUntil([] { return false; }, frames); }
   // Runs frames until the condition holds, at most the limit; whether it held. The living guppies are
   // kept fed, so that a long case does not end in the level's loss.
   bool RunUntil(const std::function<bool()>& done, i32 limit, bool feed = true) {
@@ -284,7 +286,7 @@ TEST_F(PetTest, ZadeziTakesEveryFormAndComesBackWithTheCountsInStep) {
   ASSERT_NE(own, nullptr);
   EXPECT_TRUE(own->isPresto());
   EXPECT_EQ(own->getPrestoTimer(), 0);
-  RunFrames(1);
+  Play(1);
   ExpectCountsMatch();
   for (i32 bit = 0; bit <= PET_KINDS; ++bit) {
     const u32 id = bit == PET_KINDS ? PET_PRESTO : 1u << bit;
@@ -303,7 +305,7 @@ TEST_F(PetTest, ZadeziTakesEveryFormAndComesBackWithTheCountsInStep) {
     EXPECT_EQ(form->getX(), x);
     EXPECT_EQ(form->getVx(), vx);
     EXPECT_EQ(form->getPrestoTimer(), PET_PRESTO_TIME);
-    RunFrames(2);
+    Play(2);
     EXPECT_EQ(Tank()->findPetById(PET_PRESTO), form);
     ExpectCountsMatch();
     i32 prestos = 0;
@@ -312,7 +314,7 @@ TEST_F(PetTest, ZadeziTakesEveryFormAndComesBackWithTheCountsInStep) {
     // The form's timer runs down with the clock.
     const i16 timer = form->getPrestoTimer();
     EXPECT_LT(timer, PET_PRESTO_TIME);
-    RunFrames(10);
+    Play(10);
     EXPECT_LT(form->getPrestoTimer(), timer);
   }
   // Back in its own form: the tappable Zadezi with its flag.
@@ -328,12 +330,12 @@ TEST_F(PetTest, ZadeziKeepsItsFormWhenTheNewOneCannotBeMadeAndActsOnItsOwnChoice
   Tank()->transformPresto(PET_ARM);
   auto* arm = static_cast<CPetTappable*>(Tank()->findPresto());
   ASSERT_NE(arm, nullptr);
-  RunFrames(1);
+  Play(1);
   // A form no class makes (the profile's fourth-slot bit): Zadezi stays as it was, not removed.
   Tank()->transformPresto(0x1000000);
   EXPECT_EQ(Tank()->findPresto(), arm);
   EXPECT_FALSE(arm->isFlagged());
-  RunFrames(1);
+  Play(1);
   ExpectCountsMatch();
   // Choosing the form it has is a tap on it: the arm shoots out.
   Tank()->transformPresto(PET_ARM);
@@ -356,7 +358,7 @@ TEST_F(PetTest, ZadeziLeavingAFormUndoesItsLastingEffects) {
   holder->setCreateTimer(272);
   ASSERT_TRUE(RunUntil([this] { return CoinOfKind(COIN_CHEST) != nullptr; }, 10));
   Tank()->transformPresto(PET_PRESTO);
-  RunFrames(1);
+  Play(1);
   EXPECT_EQ(CoinOfKind(COIN_CHEST), nullptr);
   ExpectCountsMatch();
 }
@@ -365,7 +367,7 @@ TEST_F(PetTest, PetsSurviveSaveAndRestoreInEveryState) {
   ASSERT_TRUE(OpenCalm());
   for (i32 bit = 0; bit < PET_KINDS; ++bit) ASSERT_NE(Spawn(1u << bit), nullptr);
   Tank()->transformPresto(PET_BOOSTER);
-  RunFrames(20);
+  Play(20);
   // Mid-way states: an arm out, a chest held, a changer ready, a boost running, a shelter open.
   for (CFish* creature : Live<CFish>(OBJECT_CREATURE)) {
     if (creature->getCreatureKind() != CREATURE_PET) continue;
@@ -376,7 +378,7 @@ TEST_F(PetTest, PetsSurviveSaveAndRestoreInEveryState) {
     if (pet->getPetId() == PET_BOOSTER && !pet->isPresto()) static_cast<CPetUniversal*>(pet)->setActionTimer(252);
   }
   Alien(ALIEN_GLUTTON, WorldX(20), WorldY(60));
-  RunFrames(15);
+  Play(15);
   const std::vector<u8> first = WriteRecord(*Tank());
   ASSERT_FALSE(first.empty());
   const i16 pets = Tank()->petCount;
@@ -389,7 +391,7 @@ TEST_F(PetTest, PetsSurviveSaveAndRestoreInEveryState) {
   EXPECT_GT(presto->getPrestoTimer(), 0);
   ExpectCountsMatch();
   // And the restored tank plays on.
-  RunFrames(30);
+  Play(30);
   ExpectCountsMatch();
 }
 
@@ -436,7 +438,7 @@ TEST_F(PetTest, SandboxKeysSpawnEachPet) {
     CFish* last = Live<CFish>(OBJECT_CREATURE).back();
     EXPECT_EQ(last->getPetId(), id);
   }
-  RunFrames(1);
+  Play(1);
   ExpectCountsMatch();
 }
 
@@ -475,7 +477,7 @@ TEST_F(PetTest, TheShopsRandomPetIsPaidOnlyWhenAPetCame) {
   randomPet.press();
   EXPECT_EQ(Tank()->petCount, 5);
   EXPECT_EQ(randomPet.isLocked(), 1);
-  RunFrames(1);
+  Play(1);
   ExpectCountsMatch();
 }
 
