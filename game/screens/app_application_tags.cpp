@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "game/screens/app_form_game.h"
+#include "game/screens/app_form_tank_select.h"
 #include "game/screens/app_form_title.h"
 #include "game/screens/app_form_user.h"
 #include "game/world/app_object_anim_base.h"
@@ -19,6 +20,7 @@ std::span<const TagFactoryEntry> AppTagFactories() {
       {"frmgame", CAppGameForm::createInstance},
       {"frmtitle", CAppTitleForm::createInstance},
       {"frmuser", CAppUserForm::createInstance},
+      {"frmtsel", CAppTankSelectForm::createInstance},
       {"objcoin", CCoin::createInstance},
       {"objfood", CFood::createInstance},
       {"objguppy", CGuppy::createInstance},
