@@ -25,7 +25,7 @@ namespace {
 
 class PetTest : public GameStand {
  public:
-  using GameStand::Tank;
+  CTank* Tank() const { return &GameStand::Tank(); }
   void Frames(u32 count) { RunFrames(count); }
   using GameStand::WorldX;
   using GameStand::WorldY;
