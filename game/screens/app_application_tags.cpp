@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "game/screens/app_form_game.h"
+#include "game/screens/app_form_tank_select.h"
 #include "game/screens/app_form_title.h"
 #include "game/screens/app_form_user.h"
 #include "game/world/app_object_alien_bilaterus.h"
@@ -24,6 +25,7 @@ std::span<const TagFactoryEntry> AppTagFactories() {
       {"frmgame", CAppGameForm::createInstance},
       {"frmtitle", CAppTitleForm::createInstance},
       {"frmuser", CAppUserForm::createInstance},
+      {"frmtsel", CAppTankSelectForm::createInstance},
       {"objbil", CAlienBilaterus::createInstance},
       {"objaseek", CAlienSeeker::createInstance},
       {"objasht", CAlienShooter::createInstance},
