@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "game/screens/app_form_game.h"
+#include "game/screens/app_form_tank_select.h"
 #include "game/screens/app_form_title.h"
 #include "game/screens/app_form_user.h"
 #include "game/world/app_object_alien_bilaterus.h"
@@ -14,6 +15,10 @@
 #include "game/world/app_object_food.h"
 #include "game/world/app_object_guppy.h"
 #include "game/world/app_object_missile.h"
+#include "game/world/app_object_pet_creator.h"
+#include "game/world/app_object_pet_seeker.h"
+#include "game/world/app_object_pet_tappable.h"
+#include "game/world/app_object_pet_universal.h"
 
 // Each restorable class adds its line here, in this order of tags: frmgame, frmcomp, frmtitle,
 // frmuser, frmprsel, frmtsel, frmpau, objbil, objaseek, objasht, objbmnch, objbbone, objbreed,
@@ -24,6 +29,7 @@ std::span<const TagFactoryEntry> AppTagFactories() {
       {"frmgame", CAppGameForm::createInstance},
       {"frmtitle", CAppTitleForm::createInstance},
       {"frmuser", CAppUserForm::createInstance},
+      {"frmtsel", CAppTankSelectForm::createInstance},
       {"objbil", CAlienBilaterus::createInstance},
       {"objaseek", CAlienSeeker::createInstance},
       {"objasht", CAlienShooter::createInstance},
@@ -32,6 +38,10 @@ std::span<const TagFactoryEntry> AppTagFactories() {
       {"objfood", CFood::createInstance},
       {"objguppy", CGuppy::createInstance},
       {"objmiss", CMissile::createInstance},
+      {"objpcr", CPetCreator::createInstance},
+      {"objpseek", CPetSeeker::createInstance},
+      {"objptap", CPetTappable::createInstance},
+      {"objpuni", CPetUniversal::createInstance},
       {"objafrme", CAnimFrames::createInstance},
   };
   return entries;

@@ -10,8 +10,4 @@ CBase* CTank::spawnBeetlemuncher(u8) { return nullptr; }
 CBase* CTank::spawnUltravore(u8) { return nullptr; }
 CBase* CTank::spawnBreeder(i32, u8) { return nullptr; }
 CBase* CTank::spawnGuppycruncher(u8) { return nullptr; }
-CBase* CTank::spawnPet(u32, i32, i32, u8) { return nullptr; }
-void CTank::spawnUserPets() {}
-bool CTank::addRandomPet() { return false; }
-void CTank::transformPresto(u32) {}
 i32 AppBonusRoundTap(CQXFForm*, i16, i16, i16, i16) { return 0; }
