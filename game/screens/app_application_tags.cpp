@@ -2,8 +2,13 @@
 
 #include <vector>
 
+#include "game/screens/app_form_game.h"
 #include "game/screens/app_form_title.h"
 #include "game/screens/app_form_user.h"
+#include "game/world/app_object_anim_base.h"
+#include "game/world/app_object_coin.h"
+#include "game/world/app_object_food.h"
+#include "game/world/app_object_guppy.h"
 
 // Each restorable class adds its line here, in this order of tags: frmgame, frmcomp, frmtitle,
 // frmuser, frmprsel, frmtsel, frmpau, objbil, objaseek, objasht, objbmnch, objbbone, objbreed,
@@ -11,8 +16,13 @@
 // objstar, objultra, objafrme; with its header above, e.g. {"frmtitle", CAppTitleForm::createInstance}.
 std::span<const TagFactoryEntry> AppTagFactories() {
   static const std::vector<TagFactoryEntry> entries = {
+      {"frmgame", CAppGameForm::createInstance},
       {"frmtitle", CAppTitleForm::createInstance},
       {"frmuser", CAppUserForm::createInstance},
+      {"objcoin", CCoin::createInstance},
+      {"objfood", CFood::createInstance},
+      {"objguppy", CGuppy::createInstance},
+      {"objafrme", CAnimFrames::createInstance},
   };
   return entries;
 }

@@ -73,6 +73,8 @@ class CFish : public CBase {
   virtual u32 getKindValue();
   // Whether this is the shape-changing pet.
   virtual bool isPresto();
+  // Growth points toward the next stage, for the kinds that grow; the level start gives each two.
+  virtual void setGrowth(i8 growth);
 
   void initFish(u32 kind, u8 dropIn);
   void placeRandomly();

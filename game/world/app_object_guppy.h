@@ -39,7 +39,7 @@ class CGuppy : public CFish {
 
   u32 getStage() const { return m_stage; }
   i8 getGrowth() const { return m_growth; }
-  void setGrowth(i8 growth) { m_growth = growth; }
+  void setGrowth(i8 growth) override { m_growth = growth; }
   bool isHidden() const { return m_hidden != 0; }
 
  private:

@@ -37,6 +37,9 @@ enum TankGameMode : i32 {
   TANK_MODE_SANDBOX = 4,
 };
 
+// The missile type of an object of category 8; the missiles define it.
+u32 AppMissileTypeOf(const CBase& missile);
+
 // Sound pan 15 (left) to 0 (right) of a world x, and of a screen x.
 i16 AppPanFromPosition(const CAppApplication* application, i32 x);
 i16 AppPanFromPositionUnscaled(const CAppApplication* application, i32 x);

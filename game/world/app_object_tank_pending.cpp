@@ -4,16 +4,12 @@
 #include "game/world/app_keygrid.h"
 #include "game/world/app_object_tank.h"
 
-CBase* CTank::spawnGuppy(i32, u8, i32, i32) { return nullptr; }
 CBase* CTank::spawnCarnivore(u8) { return nullptr; }
 CBase* CTank::spawnStarcatcher(u8) { return nullptr; }
 CBase* CTank::spawnBeetlemuncher(u8) { return nullptr; }
 CBase* CTank::spawnUltravore(u8) { return nullptr; }
 CBase* CTank::spawnBreeder(i32, u8) { return nullptr; }
 CBase* CTank::spawnGuppycruncher(u8) { return nullptr; }
-CBase* CTank::dropFood(u32, i32, i32) { return nullptr; }
-CBase* CTank::addFood(i32, i32, u8) { return nullptr; }
-CBase* CTank::spawnCoin(u32, i32, i32, i32, i8) { return nullptr; }
 CBase* CTank::spawnMissile(u32, i32, i32, i32, u8) { return nullptr; }
 CBase* CTank::spawnPet(u32, i32, i32, u8) { return nullptr; }
 void CTank::spawnUserPets() {}
@@ -25,3 +21,4 @@ void CTank::spawnAlienWave() {}
 CBase* CTank::spawnAlien(u32, i32, i32) { return nullptr; }
 void CTank::onAlienGone() {}
 i32 AppBonusRoundTap(CQXFForm*, i16, i16, i16, i16) { return 0; }
+u32 AppMissileTypeOf(const CBase&) { return 0; }

@@ -50,12 +50,26 @@ const std::vector<NamedBlobs> kCodeBlobs = {
     {2700, 2708, QX_NONE}, {2710, 2718, QX_NONE}, {2720, 2728, QX_NONE}, {2730, 2738, QX_NONE},
     {2750, 2755, QX_NONE}, {2760, 2765, QX_NONE}, {2770, 2775, QX_NONE}, {2780, 2785, QX_NONE},
     {3080, 3083, 138},  // the load screen's frame pieces and bar
+    {2050, 2074, QX_NONE},  // food pellets, the life orb
+    {2205, 2216, QX_NONE},  // shop button frames, pop, food and potion icons, the guppy's icon
+    {2235, 2248, QX_NONE},  // weapon, egg-piece and random-pet icons
+    {2265, 2265, QX_NONE},  // the sea urchin
+    {2267, 2267, QX_NONE},  // the hint mark and tooltip pointer
+    {2269, 2269, QX_NONE},  // the crosshair
+    {2275, 2308, QX_NONE},  // coins
+    {2500, 2511, QX_NONE},  // bubbles and effect particles
 };
 
 // String ids the code loads by number.
 const std::vector<u16> kCodeStrings = {
     2010, 2226, 2236, 2237, 2238, 2239, 2241, 2242, 2243, 2306, 2307,  // players and the title
     2611, 2620, 2621, 2622, 2623, 2624, 2625, 3270, 3305,              // locked modes and tanks, the sandbox name
+    // the hints, tutorial texts and alerts of the tank, and the in-game captions
+    2700, 2701, 2702, 2703, 2704, 2705, 2706, 2707, 2708, 2709, 2710, 2716, 2717, 2718, 2719, 2720,
+    2721, 2722, 2723, 2724, 2725, 2726, 2727, 2728, 2729, 2730, 2731, 2732, 2733, 2734, 2735, 2736,
+    2737, 2738, 2739, 2740, 2741, 2742, 2800, 2801, 2802, 2803, 2804, 2805, 2806, 2807, 2808, 2809,
+    2812, 2813, 2814, 2815, 2816, 2817, 2818, 2819, 2820, 2821, 2822, 2823, 2826, 2891, 2892, 3260,
+    3261, 3262, 3263, 3264, 3265, 3266, 3267, 3268, 3290, 3291, 3433,
 };
 
 // Sound ids the game plays (4000 + n), each a "WAVE" or "qPCM" resource.

@@ -1,11 +1,15 @@
-// Saved records of game-world objects in memory: count, write, then read back through the same
-// serialise operation, as the form stack does.
+// Saved records of game-world objects in memory (count, write, then read back through the same
+// serialise operation, as the form stack does), and a list object that does nothing, for tests to
+// give the behaviour they look at.
 #pragma once
 
+#include <array>
+#include <span>
 #include <vector>
 
 #include "framework/qxf_object.h"
 #include "framework/qxf_state_stream.h"
+#include "game/world/app_object_base.h"
 
 namespace app_world {
 
@@ -31,5 +35,36 @@ inline i32 ReadRecord(CQXFObject& object, std::vector<u8> bytes) {
   CQXFStateStream stream = MemoryStream(QXF_STREAM_READ_MEMORY, bytes);
   return object.serialise(stream);
 }
+
+// LayoutTable with the tank's entries of the wide screen for the life of the object (no application
+// chooses one in these tests).
+class WideTankLayout {
+ public:
+  WideTankLayout() : m_saved(LayoutTable) {
+    const std::pair<size_t, i16> entries[] = {{0, 20},    {202, 2},   {203, 2},  {232, 37}, {233, 225}, {235, 313},
+                                             {236, 7},   {241, 188}, {242, 320}, {243, 37}, {244, 0}};
+    for (const auto& [index, value] : entries) m_table[index] = value;
+    LayoutTable = m_table;
+  }
+  ~WideTankLayout() { LayoutTable = m_saved; }
+  WideTankLayout(const WideTankLayout&) = delete;
+  WideTankLayout& operator=(const WideTankLayout&) = delete;
+
+ private:
+  std::array<i16, 400> m_table{};
+  std::span<const i16> m_saved;
+};
+
+class StillObject : public CBase {
+ public:
+  void draw(i32) override {}
+  void update() override {}
+  void invalidate(i16, i16) override {}
+  bool isInRedrawArea() override { return false; }
+  void setAnimState(i32) override {}
+  i16 getWidth() override { return 0; }
+  i16 getHeight() override { return 0; }
+  void getEatValue(i16&, i32&, i16&) override {}
+};
 
 }  // namespace app_world

@@ -1,0 +1,365 @@
+#include "game/screens/app_form_game.h"
+
+#include <new>
+
+#include "framework/qxf_form_handler.h"
+#include "framework/qxf_audio.h"
+#include "framework/qxf_error.h"
+#include "framework/qxf_font_manager.h"
+#include "framework/qxf_graphics.h"
+#include "framework/qxf_menu_handler.h"
+#include "framework/qxf_resource.h"
+#include "framework/qxf_ui_metrics.h"
+#include "framework/qxf_utils.h"
+#include "game/screens/app_application.h"
+#include "game/screens/app_fonts.h"
+#include "game/screens/app_form_title.h"
+#include "game/screens/app_form_user.h"
+#include "game/world/app_keygrid.h"
+#include "game/world/app_object_decoration.h"
+#include "game/world/app_object_tank.h"
+#include "platform/qx_system.h"
+#include "platform/qx_window.h"
+
+namespace {
+
+constexpr u16 STRIP_PLANE = 13;
+constexpr u16 CAPTION_FONT = 100;
+constexpr u16 CAPTION_CHARS = 50;
+constexpr u16 MENU_ITEM_PAUSE = 920;
+constexpr u16 MENU_ITEM_HIDDEN_A = 918;
+constexpr u16 MENU_ITEM_HIDDEN_B = 17;
+constexpr u16 MENU_FLAG_HIDDEN = 512;
+constexpr i16 ALIEN_MUSIC_TRACK = 10;
+
+// The level-end screens in the order of their records: bonus, stats, pet choice, egg.
+constexpr u16 OVERLAY_FORMS[4] = {APP_FORM_BONUS, APP_FORM_STATS, APP_FORM_PET_CHOICE, APP_FORM_EGG};
+constexpr u16 OVERLAY_FLAGS[4] = {GAME_OVERLAY_BONUS, GAME_OVERLAY_STATS, GAME_OVERLAY_PET_CHOICE, GAME_OVERLAY_EGG};
+// The order in which a restore pushes them: bonus, pet choice, stats, egg on top.
+constexpr i32 PUSH_ORDER[4] = {0, 2, 1, 3};
+
+struct StoryCandidates {
+  u32 pets[6];
+  u32 aliens[2];
+};
+
+constexpr StoryCandidates STORIES[4] = {
+    {{0x1, 0x2, 0x4, 0x8, 0x10, 0x100000}, {1, 2}},
+    {{0x20, 0x40, 0x80, 0x100, 0x200, 0x200000}, {4, 8}},
+    {{0x400, 0x800, 0x1000, 0x2000, 0x4000, 0x400000}, {32, 16}},
+    {{0x8000, 0x10000, 0x20000, 0x40000, 0x80000, 0x800000}, {64, 256}},
+};
+constexpr u32 BOSS_STORY = 0x80;
+
+}  // namespace
+
+CAppGameForm::CAppGameForm() { setName("frmgame"); }
+
+CAppGameForm::~CAppGameForm() {
+  delete m_tank;
+  delete m_decorations;
+  delete m_keyGrid;
+}
+
+CQXFObject* CAppGameForm::createInstance() { return new (std::nothrow) CAppGameForm(); }
+
+CAppGameForm* AppFindGameForm(const CQXFApplication* application) {
+  if (application == nullptr) return nullptr;
+  return static_cast<CAppGameForm*>(static_cast<const CAppApplication*>(application)->findForm(APP_FORM_GAME_ID));
+}
+
+void CAppGameForm::restartAmbientCountdown() {
+  m_ambientCountdown = static_cast<i16>((QXRandom(10) + 1) * 1000);
+}
+
+i32 CAppGameForm::loadFromResource(u16 id, u32 param) {
+  i32 status = CQXFForm::loadFromResource(id, param);
+  if (status < 0) return QXFReportAt(*this, "app_form_game", 22, status);
+  auto* application = static_cast<CAppApplication*>(findAncestor(QXF_TYPE_APPLICATION));
+  if (application == nullptr) return -50;
+  CQXFFormHandler* forms = application->formHandler();
+  if (forms == nullptr) return QXFReportAt(*this, "app_form_game", 25, -50);
+  m_userForm = static_cast<CAppUserForm*>(forms->findForm(APP_FORM_USER));
+  if (m_userForm == nullptr) return QXFReportAt(*this, "app_form_game", 26, -50);
+  m_controls = application->getControls();
+  m_gameMode = m_userForm->getGameMode();
+
+  m_tank = new (std::nothrow) CTank(this);
+  if (m_tank == nullptr) return QXFReportAt(*this, "app_form_game", 32, -1);
+  m_tank->attach();
+  m_tank->setGameForm(this);
+  m_decorations = new (std::nothrow) CDecorationManager(this);
+  if (m_decorations == nullptr) return QXFReportAt(*this, "app_form_game", 36, -1);
+  m_decorations->clear();
+  m_keyGrid = new (std::nothrow) CKeyGrid(this);
+  if (m_keyGrid == nullptr) return QXFReportAt(*this, "app_form_game", 39, -1);
+  m_keyGrid->layout();
+
+  m_modeIndex = 0;
+  m_eatenPets = 0;
+  m_overlayFlags = 0;
+  restartAmbientCountdown();
+  return 0;
+}
+
+i32 CAppGameForm::onAppActivate(i32 flag) {
+  const i32 answer = CQXFForm::onAppActivate(flag);
+  if (flag == 0 && isActive()) {
+    if (auto* application = static_cast<CAppApplication*>(findAncestor(QXF_TYPE_APPLICATION))) {
+      application->autoPause(true);
+    }
+  }
+  return answer;
+}
+
+i32 CAppGameForm::handleKey(u16 key, u16 data, u8 navigation) { return CQXFForm::handleKey(key, data, navigation); }
+
+i32 CAppGameForm::onCommand(const ControlEvent&) { return 2; }
+
+i32 CAppGameForm::onKey(const KeyEvent& event) {
+  if (isActive() && m_tank != nullptr) {
+    const i32 answer = m_tank->onKey(&event);
+    if (answer != 2) return answer;
+  }
+  if (m_keyGrid != nullptr) m_keyGrid->handleKey(&event);
+  return 2;
+}
+
+i32 CAppGameForm::onPen(const PenEvent& event) {
+  if (isActive() && m_tank != nullptr) m_tank->onPen(&event);
+  return 2;
+}
+
+i32 CAppGameForm::onEvent(const FormEvent& event) {
+  CQXFGraphics* graphics = this->graphics();
+  switch (event.type) {
+    case QXF_FORM_LOADED:
+      if (graphics != nullptr) graphics->loadPlane(STRIP_PLANE);
+      break;
+    case QXF_FORM_CLOSING:
+      if (graphics != nullptr) {
+        for (u16 plane = 0; plane <= 4; ++plane) graphics->unloadPlane(plane);
+        graphics->unloadPlane(STRIP_PLANE);
+      }
+      break;
+    case QXF_FORM_ACTIVATED: {
+      QXSetInputMode(2);
+      auto* application = static_cast<CAppApplication*>(findAncestor(QXF_TYPE_APPLICATION));
+      if (application != nullptr) {
+        application->setIdleFrames(0);
+        if (m_tank != nullptr && application->getAudio() != nullptr) {
+          application->getAudio()->changeMusic(m_tank->alienCount > 0 ? ALIEN_MUSIC_TRACK : m_tank->tankIndex, false);
+        }
+      }
+      break;
+    }
+    case QXF_FORM_DEACTIVATED:
+      QXSetInputMode(0);
+      break;
+    case QXF_FORM_BEFORE_SAVE:
+    case QXF_FORM_AFTER_RESTORE:
+      m_overlayFlags = 0;
+      break;
+    default:
+      break;
+  }
+  return 1;
+}
+
+i32 CAppGameForm::onMenu(const MenuEvent& event) {
+  if (event.code == QXF_MENU_SHOWN) {
+    setMenuItemFlags(MENU_ITEM_HIDDEN_A, MENU_FLAG_HIDDEN);
+    setMenuItemFlags(MENU_ITEM_HIDDEN_B, MENU_FLAG_HIDDEN);
+  }
+  auto* application = static_cast<CAppApplication*>(findAncestor(QXF_TYPE_APPLICATION));
+  if (application == nullptr) return 2;
+  if (event.code == QXF_MENU_CHOSEN && event.itemId == MENU_ITEM_PAUSE) {
+    CQXFFormHandler* forms = application->formHandler();
+    if (forms->topFormId() != APP_FORM_PAUSED) forms->pushForm(APP_FORM_PAUSED, AppNewScreen(APP_FORM_PAUSED), 0);
+    if (forms->topFormId() == APP_FORM_PAUSED) forms->topForm()->toggleMenu();
+    return 1;
+  }
+  return application->onMenuCommand(event);
+}
+
+i32 CAppGameForm::onUpdate() {
+  auto* application = static_cast<CAppApplication*>(findAncestor(QXF_TYPE_APPLICATION));
+  if (application == nullptr) return -1;
+  if (!isActive()) return 2;
+  const i32 dt = static_cast<i32>(application->getClock()->frameDelta(1, 20));
+  if (m_tank != nullptr) m_tank->update(dt);
+  if (m_decorations != nullptr) m_decorations->update();
+
+  m_ambientCountdown = static_cast<i16>(m_ambientCountdown - dt);
+  if (m_ambientCountdown < 0) {
+    const bool secondTank = m_tank != nullptr && m_tank->tankIndex == 1;
+    const i16 x = LayoutTable[secondTank ? 214 : 216];
+    const i16 y = LayoutTable[secondTank ? 213 : 215];
+    AppPlaySound(application, 4001, AppPanFromPositionUnscaled(application, x));
+    if (m_decorations != nullptr) m_decorations->addBubbleBurst(x, y, LayoutTable[275], LayoutTable[274], 500, 4);
+    restartAmbientCountdown();
+  }
+  application->setIdleFrames(0);
+  return 2;
+}
+
+i32 CAppGameForm::drawBackground() {
+  CQXFGraphics* graphics = this->graphics();
+  if (graphics == nullptr) return 1;
+  graphics->flush();
+  if (m_tank == nullptr) return 1;
+  m_tank->drawBackground();
+
+  QXChar caption[CAPTION_CHARS + 1] = {};
+  u16 stringId = 3290;
+  if (m_gameMode == 2) stringId = 2891;
+  if (m_gameMode == 3) stringId = 2892;
+  if (m_gameMode == 4) stringId = 3291;
+  if (resources() != nullptr) resources()->loadString(stringId, caption, CAPTION_CHARS + 1);
+  if (m_gameMode == 1) {
+    QXChar number[QXF_INT_TEXT_SIZE];
+    QXFStrReplace(caption, CAPTION_CHARS + 1, u"#a", QXFIntToStr(number, QXF_INT_TEXT_SIZE, m_tank->tankIndex + 1));
+    QXFStrReplace(caption, CAPTION_CHARS + 1, u"#b", QXFIntToStr(number, QXF_INT_TEXT_SIZE, m_tank->level + 1));
+  }
+  if (fonts() != nullptr) {
+    fonts()->drawText(caption, static_cast<i16>(LayoutTable[230] + content.x), static_cast<i16>(LayoutTable[229] + content.y),
+                      LayoutTable[240], 0, CAPTION_FONT, 120);
+  }
+  return 1;
+}
+
+i32 CAppGameForm::drawForeground() {
+  if (m_tank != nullptr) m_tank->draw();
+  if (m_decorations != nullptr) m_decorations->draw();
+  if (m_keyGrid != nullptr) m_keyGrid->draw(1);
+  return 1;
+}
+
+i32 CAppGameForm::countSurvivingPets() const {
+  i32 eaten = 0;
+  for (i32 bit = 0; bit < 18; ++bit) {
+    if ((m_eatenPets >> bit) & 1) ++eaten;
+  }
+  return 18 - eaten;
+}
+
+u16 CAppGameForm::findOpenOverlays() {
+  u16 flags = 0;
+  auto* application = static_cast<CAppApplication*>(findAncestor(QXF_TYPE_APPLICATION));
+  for (i32 i = 0; i < 4; ++i) {
+    m_overlays[i] = application != nullptr ? application->findForm(OVERLAY_FORMS[i]) : nullptr;
+    if (m_overlays[i] != nullptr) flags = static_cast<u16>(flags | OVERLAY_FLAGS[i]);
+  }
+  return flags;
+}
+
+i32 CAppGameForm::serialise(CQXFStateStream& stream) {
+  const bool reading = AppStreamReads(stream);
+  // The flags say what is open at this moment: a screen closed since the last save is not restored.
+  if (!reading) m_overlayFlags = findOpenOverlays();
+  i32 status = CQXFStateStream::serialiseInt16(stream, &m_overlayFlags, 1, 1);
+  if (status != 0) return QXFReportAt(*this, "app_form_game", 576, status);
+  if (reading) {
+    if (m_tank == nullptr) return QXFReportAt(*this, "app_form_game", 576, -50);
+    m_tank->setParent(this);
+    restartAmbientCountdown();
+  }
+  if ((status = CQXFStateStream::serialiseInt32(stream, &m_gameMode, 1, 1)) != 0) {
+    return QXFReportAt(*this, "app_form_game", 584, status);
+  }
+  if (m_tank == nullptr) return QXFReportAt(*this, "app_form_game", 587, -50);
+  if ((status = m_tank->serialise(stream)) != 0) return QXFReportAt(*this, "app_form_game", 587, status);
+  if ((status = CQXFStateStream::serialiseInt8(stream, &m_modeIndex, 1, 1)) != 0) {
+    return QXFReportAt(*this, "app_form_game", 590, status);
+  }
+  if ((status = CQXFStateStream::serialiseInt32(stream, &m_eatenPets, 1, 1)) != 0) {
+    return QXFReportAt(*this, "app_form_game", 591, status);
+  }
+  if (reading) {
+    auto* application = static_cast<CAppApplication*>(findAncestor(QXF_TYPE_APPLICATION));
+    CQXFFormHandler* forms = application != nullptr ? application->formHandler() : nullptr;
+    for (CQXFForm*& overlay : m_overlays) overlay = nullptr;
+    for (i32 i : PUSH_ORDER) {
+      if ((m_overlayFlags & OVERLAY_FLAGS[i]) == 0) continue;
+      if (forms == nullptr || forms->pushForm(OVERLAY_FORMS[i], AppNewScreen(OVERLAY_FORMS[i]), 0) < 0) {
+        return QXFReportAt(*this, "app_form_game", 619, -1);
+      }
+      m_overlays[i] = forms->findForm(OVERLAY_FORMS[i]);
+    }
+  }
+  constexpr i32 OVERLAY_LINES[4] = {619, 624, 632, 636};
+  for (i32 i = 0; i < 4; ++i) {
+    if ((m_overlayFlags & OVERLAY_FLAGS[i]) == 0 || m_overlays[i] == nullptr) continue;
+    if ((status = m_overlays[i]->serialise(stream)) != 0) {
+      return QXFReportAt(*this, "app_form_game", OVERLAY_LINES[i], status);
+    }
+  }
+  if (reading) m_overlayFlags = 0;
+  return 0;
+}
+
+void CAppGameForm::quitToTitle(bool awardStories) {
+  auto* application = static_cast<CAppApplication*>(findAncestor(QXF_TYPE_APPLICATION));
+  CQXFFormHandler* forms = application != nullptr ? application->formHandler() : nullptr;
+  auto* user = forms != nullptr ? static_cast<CAppUserForm*>(forms->findForm(APP_FORM_USER)) : nullptr;
+  if (user == nullptr) return;
+  const u16 slot = static_cast<u16>(AppModeIndex(user->getGameMode()));
+  const bool finalTank = m_tank != nullptr && m_tank->tankIndex == 4;
+  const u8 modeIndex = m_modeIndex;
+  forms->closeFormsAbove(APP_FORM_USER, false);
+  if (finalTank) user->countFinalTankExit();
+  forms->pushForm(APP_FORM_TITLE, AppNewScreen(APP_FORM_TITLE), 0);
+  user->clearSavedGameSlot(slot);
+  // The unlocks go into the profile before it is saved, so that quitting at once keeps them.
+  if (awardStories) {
+    m_modeIndex = modeIndex;
+    awardStoryUnlocks();
+  }
+  application->saveCurrentProfile();
+}
+
+void CAppGameForm::awardStoryUnlocks() {
+  auto* application = static_cast<CAppApplication*>(findAncestor(QXF_TYPE_APPLICATION));
+  CQXFFormHandler* forms = application != nullptr ? application->formHandler() : nullptr;
+  auto* user = forms != nullptr ? static_cast<CAppUserForm*>(forms->findForm(APP_FORM_USER)) : nullptr;
+  if (user == nullptr) return;
+  user->raiseChallengeTanks(static_cast<i16>(m_modeIndex + 1));
+  if (m_modeIndex > 3) return;
+  const StoryCandidates& candidates = STORIES[m_modeIndex];
+  u32 pet = 0;
+  u32 alien = 0;
+  for (u32 bit : candidates.pets) {
+    if (!user->isPetStoryUnlocked(bit)) {
+      pet = bit;
+      break;
+    }
+  }
+  if (pet == 0) {
+    if (!user->isAlienStoryUnlocked(candidates.aliens[0])) {
+      alien = candidates.aliens[0];
+    } else if (!user->isAlienStoryUnlocked(candidates.aliens[1])) {
+      alien = candidates.aliens[1];
+    } else if (user->hasAllStoriesButBoss()) {
+      alien = BOSS_STORY;
+    }
+  }
+  if (pet != 0) {
+    user->unlockPetStory(pet);
+  } else if (alien != 0) {
+    user->unlockAlienStory(alien);
+  } else {
+    return;
+  }
+  forms->pushForm(APP_FORM_STORIES, AppNewScreen(APP_FORM_STORIES), 0);
+}
+
+CQXFForm* AppNewScreen(u16 formId) {
+  switch (formId) {
+    case APP_FORM_TITLE:
+      return new (std::nothrow) CAppTitleForm();
+    default:
+      // The pause, level-end and story screens join the game with their own code; until then opening
+      // one fails the way a screen without memory does.
+      return nullptr;
+  }
+}

@@ -1,0 +1,145 @@
+#include "game/world/app_keygrid.h"
+
+#include "base/qx_status.h"
+#include "framework/qxf_events.h"
+#include "framework/qxf_form_handler.h"
+#include "framework/qxf_graphics.h"
+#include "framework/qxf_ui.h"
+#include "game/screens/app_application.h"
+#include "game/screens/app_form_game.h"
+#include "game/world/app_object_base.h"
+#include "game/world/app_object_hud.h"
+#include "game/world/app_object_tank.h"
+#include "platform/qx_system.h"
+
+namespace {
+
+constexpr u16 KEYGRID_GAME_FORM = 1010;
+constexpr u16 KEYGRID_BONUS_FORM = 1410;
+constexpr u16 KEYGRID_LABEL_BLOB = 300;
+constexpr u16 KEYGRID_FIRST_DIGIT = '1';
+constexpr u16 KEYGRID_LAST_DIGIT = '7';
+
+CQXFForm* FindForm(const CAppApplication* application, u16 formId) {
+  CQXFFormHandler* forms = application && application->getInput() ? application->getInput()->formHandler() : nullptr;
+  return forms ? forms->findForm(formId) : nullptr;
+}
+
+u8 Wrap(u8 value, i32 step) { return static_cast<u8>((value + KEYGRID_CELLS + step) % KEYGRID_CELLS); }
+
+}  // namespace
+
+CKeyGrid::CKeyGrid(CQXFObject* owner) : CQXFObject(owner) {
+  setType(KEYGRID_TYPE_ID, this);
+  reset();
+}
+
+CKeyGrid::CKeyGrid() {
+  setType(KEYGRID_TYPE_ID, this);
+  reset();
+}
+
+CKeyGrid::~CKeyGrid() = default;
+
+void CKeyGrid::reset() {
+  m_column = 0;
+  m_row = 0;
+  m_cellWidth = 0;
+  m_cellHeight = 0;
+  m_application = AppFindApplication(*this);
+  m_autoFire = 0;
+  m_autoFeed = 0;
+  m_lastTap = QXGetTicks();
+}
+
+void CKeyGrid::layout() {
+  reset();
+  CQXFGraphics* graphics = m_application ? m_application->getGraphics() : nullptr;
+  if (!graphics) return;
+  m_cellWidth = static_cast<i16>(graphics->screenWidth() / KEYGRID_CELLS);
+  m_cellHeight = static_cast<i16>((graphics->screenHeight() - AppLayoutValue(362)) / KEYGRID_CELLS);
+}
+
+i16 CKeyGrid::cellX(u8 column) const { return static_cast<i16>(column * m_cellWidth); }
+
+i16 CKeyGrid::cellY(u8 row) const { return static_cast<i16>(AppLayoutValue(362) + row * m_cellHeight); }
+
+CTank* CKeyGrid::tank() const {
+  auto* form = static_cast<CAppGameForm*>(FindForm(m_application, KEYGRID_GAME_FORM));
+  return form ? form->getTank() : nullptr;
+}
+
+bool CKeyGrid::optionOn() const {
+  CTank* gameTank = tank();
+  return gameTank && gameTank->keypadCursorOn();
+}
+
+i32 CKeyGrid::handleKey(const KeyEvent* event) {
+  if (!optionOn()) return QX_NOT_HANDLED;
+  invalidateCursor();
+  i32 answer = QX_HANDLED;
+  CQXFForm* bonus = FindForm(m_application, KEYGRID_BONUS_FORM);
+  switch (event->key) {
+    case QXF_VK_LEFT: m_column = Wrap(m_column, -1); break;
+    case QXF_VK_UP: m_row = Wrap(m_row, -1); break;
+    case QXF_VK_RIGHT: m_column = Wrap(m_column, 1); break;
+    case QXF_VK_DOWN: m_row = Wrap(m_row, 1); break;
+    case QXF_VK_ENTER: {
+      const i16 x = static_cast<i16>(cellX(m_column) + m_cellWidth / 2);
+      const i16 y = static_cast<i16>(cellY(m_row) + m_cellHeight / 2);
+      if (bonus) {
+        AppBonusRoundTap(bonus, x, y, m_cellWidth, m_cellHeight);
+      } else if (CTank* gameTank = tank()) {
+        gameTank->onTap(x, y, 0, m_cellWidth, m_cellHeight, 0);
+      }
+      m_lastTap = QXGetTicks();
+      break;
+    }
+    default:
+      // While the bonus round runs the level is over: its shop takes no more purchases.
+      if (event->key >= KEYGRID_FIRST_DIGIT && event->key <= KEYGRID_LAST_DIGIT && !bonus && tank()) {
+        answer = tank()->hud().onKey(*event);
+      } else {
+        answer = QX_NOT_HANDLED;
+      }
+      break;
+  }
+  invalidateCursor();
+  return answer;
+}
+
+i32 CKeyGrid::repeatTap() {
+  CTank* gameTank = tank();
+  if (!gameTank) return QX_NOT_HANDLED;
+  const bool fire = m_autoFire && gameTank->alienCount > 0 && gameTank->alienCountType4 == 0;
+  const bool feed = m_autoFeed && gameTank->alienCount == gameTank->alienCountType4;
+  if (!fire && !feed) return QX_NOT_HANDLED;
+  const u32 now = QXGetTicks();
+  if (now - m_lastTap <= KEYGRID_REPEAT_TIME) return QX_NOT_HANDLED;
+  gameTank->onTap(static_cast<i16>(cellX(m_column) + m_cellWidth / 2), static_cast<i16>(cellY(m_row) + m_cellHeight / 2),
+                  0, m_cellWidth, m_cellHeight, 1);
+  m_lastTap = now;
+  return QX_HANDLED;
+}
+
+void CKeyGrid::draw(u8 withLabels) {
+  CQXFGraphics* graphics = m_application ? m_application->getGraphics() : nullptr;
+  if (!graphics || !optionOn()) return;
+  const u16 white = CQXFGraphics::makeColour(255, 255, 255);
+  const i16 top = AppLayoutValue(362);
+  for (i16 i = 0; i <= KEYGRID_CELLS; ++i) {
+    graphics->fillArea(static_cast<i16>(i * m_cellWidth), top, 1, graphics->screenHeight(), 0, KEYGRID_ALPHA, white);
+    graphics->fillArea(0, static_cast<i16>(top + i * m_cellHeight), graphics->screenWidth(), 1, 0, KEYGRID_ALPHA, white);
+  }
+  graphics->fillArea(cellX(m_column), cellY(m_row), m_cellWidth, m_cellHeight, 0, KEYGRID_ALPHA, white);
+  graphics->drawBlob(KEYGRID_CURSOR_BLOB, cellX(m_column), cellY(m_row), 0, 255);
+  if (!withLabels) return;
+  for (i16 k = 1; k <= 7; ++k)
+    graphics->drawBlob(static_cast<u16>(KEYGRID_LABEL_BLOB + k), AppLayoutValue(static_cast<size_t>(261 - k)),
+                       AppLayoutValue(13), 0, 255);
+}
+
+void CKeyGrid::invalidateCursor() {
+  CQXFGraphics* graphics = m_application ? m_application->getGraphics() : nullptr;
+  if (graphics) graphics->invalidateRect(cellX(m_column), cellY(m_row), m_cellWidth, m_cellHeight);
+}

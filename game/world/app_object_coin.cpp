@@ -1,0 +1,268 @@
+#include "game/world/app_object_coin.h"
+
+#include <new>
+
+#include "framework/qxf_ui_metrics.h"
+#include "framework/qxf_graphics.h"
+#include "framework/qxf_state_stream.h"
+#include "game/screens/app_application.h"
+#include "game/screens/app_form_game.h"
+#include "game/world/app_object_decoration.h"
+#include "game/world/app_object_fish.h"
+#include "game/world/app_object_guppy.h"
+#include "game/world/app_object_tank.h"
+
+namespace {
+
+struct CoinInfo {
+  u32 kind;
+  i32 value;
+  i32 row;
+  u32 sound;
+};
+
+constexpr CoinInfo COINS[] = {
+    {COIN_SILVER, 15, 82, 4015},   {COIN_GOLD, 35, 83, 4015},     {COIN_STAR, 40, 84, 4015},
+    {COIN_DIAMOND, 200, 85, 4005}, {COIN_CHEST, 250, 86, 4025},   {COIN_PET_MAKER, 1, 87, 4015},
+    {COIN_KILLER, 150, 88, 4015},  {COIN_BEETLE, 150, 89, 4015},  {COIN_PEARL, 500, 86, 4025},
+    {COIN_TREASURE, 2000, 90, 4025},
+};
+
+const CoinInfo* FindCoin(u32 kind) {
+  for (const CoinInfo& info : COINS) {
+    if (info.kind == kind) return &info;
+  }
+  return nullptr;
+}
+
+
+}  // namespace
+
+CCoin::CCoin(CQXFObject* owner) : CBase(owner) {
+  setType(COIN_TYPE_ID, this);
+  setName("objcoin");
+}
+
+CCoin::CCoin() { setType(COIN_TYPE_ID, this); }
+
+CQXFObject* CCoin::createInstance() { return new (std::nothrow) CCoin(); }
+
+void CCoin::reset() {
+  CBase::reset();
+  m_animation.reset();
+  m_category = OBJECT_COIN;
+  m_kind = 0;
+  m_motion = COIN_HELD;
+  m_x = m_y = m_vx = m_vy = m_ax = m_ay = 0;
+  m_floorTimer = 0;
+  m_touchTimer = 0;
+}
+
+void CCoin::init(u32 kind, u32 motion, i32 x, i32 y, i32 layer) {
+  reset();
+  assignId();
+  m_kind = kind;
+  m_layer = static_cast<i8>(layer == -1 ? 0 : layer);
+  m_x = x;
+  m_y = y;
+  m_floorTimer = 100;
+  if (const CoinInfo* info = FindCoin(kind)) m_animation.setAnim(info->row);
+  if (kind == COIN_KILLER) m_touchTimer = 50;
+  setMotion(motion);
+}
+
+i32 CCoin::getValue() const {
+  const CoinInfo* info = FindCoin(m_kind);
+  return info != nullptr ? info->value : 0;
+}
+
+void CCoin::setMotion(u32 motion) {
+  m_vx = m_vy = m_targetVx = m_targetVy = m_ax = m_ay = 0;
+  m_motion = motion;
+  switch (motion) {
+    case COIN_SINKING:
+      m_vy = 800;
+      break;
+    case COIN_COLLECTED: {
+      const i32 cx = m_application->toWorldX(LayoutTable[252] + LayoutTable[250] / 2);
+      const i32 cy = m_application->toWorldY(LayoutTable[251] + LayoutTable[249] / 2);
+      m_vy = m_targetVy = ((cy - m_y) / 50) * 32;
+      m_vx = m_targetVx = ((cx - m_x) / 50) * 32;
+      m_animation.setAlpha(255);
+      break;
+    }
+    case COIN_THROWN_UP:
+      m_vy = -4608;
+      m_targetVy = 800;
+      m_ay = 48;
+      break;
+    case COIN_RISING:
+      m_vy = m_targetVy = -800;
+      break;
+    default:
+      break;
+  }
+}
+
+void CCoin::update() {
+  const i16 dt = static_cast<i16>(m_application->getClock()->frameDelta(1, 20));
+  const i16 oldX = m_application->toScreenX(m_x);
+  const i16 oldY = m_application->toScreenY(m_y);
+  const i16 w = getWidth();
+  const i16 h = getHeight();
+
+  const bool slowed = m_tank->petCount1024 > 0 && m_vy > 0;
+  if (slowed) {
+    m_vy /= 2;
+    m_targetVy /= 2;
+    m_ay /= 2;
+  }
+  updateMotion();
+  if (slowed) {
+    m_vy *= 2;
+    m_targetVy *= 2;
+    m_ay *= 2;
+  }
+
+  i16 sx = m_application->toScreenX(m_x);
+  i16 sy = m_application->toScreenY(m_y);
+  if (sx < LayoutTable[236]) {
+    m_x = m_application->toWorldX(LayoutTable[236]);
+  } else if (sx + w > LayoutTable[235]) {
+    m_x = m_application->toWorldX(LayoutTable[235] - w);
+  }
+  if (sy + h > LayoutTable[233]) m_y = m_application->toWorldY(LayoutTable[233] - h);
+
+  bool changed = m_animation.update(*m_application) != 0;
+  sx = m_application->toScreenX(m_x);
+  sy = m_application->toScreenY(m_y);
+
+  switch (m_motion) {
+    case COIN_SINKING:
+      if (sy + h >= LayoutTable[233]) m_floorTimer = static_cast<i16>(m_floorTimer - dt);
+      if (m_floorTimer < 0) {
+        changed = true;
+        m_animation.setAlpha(static_cast<i16>(m_animation.getAlpha() - 3 * dt));
+        if (m_animation.getAlpha() <= 0) {
+          m_animation.setAlpha(0);
+          m_remove = 1;
+          if (m_kind == COIN_KILLER) burstSparkles();
+        }
+      }
+      if (m_kind == COIN_KILLER) {
+        m_touchTimer = static_cast<i16>(m_touchTimer - dt);
+        if (m_touchTimer <= 0) {
+          m_touchTimer = 0;
+          killTouchingFish();
+        }
+      }
+      break;
+    case COIN_COLLECTED:
+      if (m_y <= m_application->toWorldY(LayoutTable[251])) {
+        m_remove = 1;
+        if (AppFindGameForm(m_application) != nullptr) m_tank->setCash(m_tank->cash().getValue() + getValue());
+      }
+      break;
+    case COIN_THROWN_UP:
+      if (sy < LayoutTable[243] || m_vy > 0) setMotion(COIN_SINKING);
+      break;
+    case COIN_RISING:
+      if (sy < LayoutTable[234]) m_remove = 1;
+      break;
+    default:
+      break;
+  }
+  if (changed || sx != oldX || sy != oldY) {
+    invalidate(oldX, oldY);
+    invalidate(sx, sy);
+  }
+}
+
+i32 CCoin::handleTap(i32 layer, const TapRect& rect, i32 repeat) {
+  if (layer != m_layer || m_motion == COIN_COLLECTED || repeat != 0) return 2;
+  const i16 w = getWidth();
+  const i16 h = getHeight();
+  const i32 left = m_application->toScreenX(m_x) - w;
+  const i32 top = m_application->toScreenY(m_y) - h;
+  if (rect.x > left + 2 * w || left > rect.x + rect.width || rect.y > top + 2 * h || top > rect.y + rect.height) {
+    return 2;
+  }
+  setMotion(COIN_COLLECTED);
+  if (const CoinInfo* info = FindCoin(m_kind)) AppPlaySound(m_application, info->sound, AppPanFromPosition(m_application, m_x));
+  return 1;
+}
+
+void CCoin::burstSparkles() {
+  AppBurstEffects(m_application, m_application->toScreenX(m_x), m_application->toScreenY(m_y), getWidth(),
+                  getHeight());
+}
+
+void CCoin::killTouchingFish() {
+  const i16 sx = m_application->toScreenX(m_x);
+  const i16 sy = m_application->toScreenY(m_y);
+  const i16 w = getWidth();
+  const i16 h = getHeight();
+  constexpr u32 STAGES = GUPPY_SMALL | GUPPY_MEDIUM | GUPPY_LARGE | GUPPY_POTION | GUPPY_LAST;
+  CBase* found = m_tank->findObject(OBJECT_CREATURE, CREATURE_GUPPY | CREATURE_CARNIVORE | CREATURE_STARCATCHER,
+                                    STAGES, 0, 0, 0, 0, 0, static_cast<i16>(sx + w / 2), static_cast<i16>(sy + h / 2));
+  if (found == nullptr) return;
+  const i32 fx = m_application->toScreenX(found->getX());
+  const i32 fy = m_application->toScreenY(found->getY());
+  if (fx > sx + w || sx > fx + found->getWidth() || fy > sy + h || sy > fy + found->getHeight()) return;
+  found->die(true);
+  m_remove = 1;
+  AppPlaySound(m_application, 4010, AppPanFromPosition(m_application, m_x));
+  burstSparkles();
+}
+
+void CCoin::draw(i32 layer) {
+  if (layer != m_layer) return;
+  m_animation.draw(*m_application, m_application->toScreenX(m_x), m_application->toScreenY(m_y));
+}
+
+void CCoin::invalidate(i16 x, i16 y) {
+  if (x == -1 && y == -1) {
+    x = m_application->toScreenX(m_x);
+    y = m_application->toScreenY(m_y);
+  }
+  m_application->getGraphics()->invalidateRect(x, y, getWidth(), getHeight());
+}
+
+bool CCoin::isInRedrawArea() {
+  return m_application->getGraphics()->isRectDirty(m_application->toScreenX(m_x), m_application->toScreenY(m_y),
+                                                   getWidth(), getHeight());
+}
+
+void CCoin::setAnimState(i32) {}
+
+i16 CCoin::getWidth() { return m_animation.getWidth(*m_application); }
+
+i16 CCoin::getHeight() { return m_animation.getHeight(*m_application); }
+
+void CCoin::getEatValue(i16& foodValue, i32& capLevel, i16& growth) {
+  foodValue = m_kind == COIN_BEETLE ? 1750 : 2250;
+  capLevel = 0;
+  growth = 0;
+}
+
+i32 CCoin::serialise(CQXFStateStream& stream) {
+  if (AppStreamReads(stream)) {
+    CCoin::reset();
+    m_animation.setParent(this);
+  }
+  CBase::serialise(stream);
+  m_animation.serialise(stream);
+  return AppFieldRecord(stream, *this, "app_object_coin")
+      .field(m_kind)
+      .field(m_motion)
+      .field(m_floorTimer)
+      .field(m_touchTimer)
+      .status();
+}
+
+CBase* CTank::spawnCoin(u32 kind, i32 motion, i32 x, i32 y, i8 layer) {
+  auto* coin = new (std::nothrow) CCoin(this);
+  if (coin == nullptr) return nullptr;
+  coin->init(kind, static_cast<u32>(motion), x, y, layer);
+  return adopt(coin);
+}

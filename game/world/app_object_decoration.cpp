@@ -1,0 +1,198 @@
+#include "game/world/app_object_decoration.h"
+
+#include <new>
+
+#include "framework/qxf_application.h"
+#include "game/screens/app_form_game.h"
+#include "game/world/app_object_decoration_score.h"
+#include "game/world/app_object_decoration_sparkle.h"
+#include "platform/qx_system.h"
+
+namespace {
+
+constexpr i32 ANIM_BUBBLE = 99;
+constexpr i32 ANIM_SPARK = 224;
+constexpr i32 ANIM_SMOKE = 225;
+
+i32 R(i32 n) { return static_cast<i32>(QXRandom(static_cast<u32>(n < 1 ? 1 : n))); }
+
+// A bubble rises at 500 to 999 while its sideways speed swings about its limit.
+void SetBubbleMotion(CDecorationSparkle* sparkle) {
+  const i32 limitX = 500 - R(1000);
+  const i32 limitY = -500 - R(500);
+  sparkle->setMotion(limitX, limitY, 0, limitY, 12, 0, 1, 0);
+}
+
+}  // namespace
+
+CDecorationManager::CDecorationManager() {
+  setType(DECORATION_MANAGER_TYPE_ID, this);
+  clear();
+}
+
+CDecorationManager::CDecorationManager(CQXFObject* owner) : CQXFObject(owner) {
+  setType(DECORATION_MANAGER_TYPE_ID, this);
+  clear();
+}
+
+CDecorationManager::~CDecorationManager() { clear(); }
+
+void CDecorationManager::clear() {
+  m_application = static_cast<CQXFApplication*>(findAncestor(QXF_TYPE_APPLICATION));
+  PointerListNode* node = nullptr;
+  for (m_decorations.begin(node); node != nullptr && PointerList::isNotEqual(node, m_decorations.end);
+       node = node->next) {
+    delete node->as<CDecorationBase>();
+  }
+  m_decorations.clear();
+}
+
+void CDecorationManager::add(CDecorationBase* decoration) {
+  if (decoration == nullptr) return;
+  decoration->setParent(this);
+  decoration->attach();
+  if (!m_decorations.append(decoration)) delete decoration;
+}
+
+void CDecorationManager::update() {
+  PointerListNode* node = nullptr;
+  for (m_decorations.begin(node); node != nullptr && PointerList::isNotEqual(node, m_decorations.end);
+       node = node->next) {
+    node->as<CDecorationBase>()->update();
+  }
+  for (m_decorations.begin(node); node != nullptr && PointerList::isNotEqual(node, m_decorations.end);) {
+    PointerListNode* next = node->next;
+    CDecorationBase* decoration = node->as<CDecorationBase>();
+    if (decoration->isDead()) {
+      delete decoration;
+      node->previous != nullptr ? node->previous->next = next : m_decorations.first = next;
+      next->previous = node->previous;
+      delete node;
+      --m_decorations.count;
+    }
+    node = next;
+  }
+}
+
+void CDecorationManager::draw() {
+  PointerListNode* node = nullptr;
+  for (m_decorations.begin(node); node != nullptr && PointerList::isNotEqual(node, m_decorations.end);
+       node = node->next) {
+    node->as<CDecorationBase>()->draw();
+  }
+}
+
+void CDecorationManager::addBubbleBurst(i16 x, i16 y, i16 width, i16 height, i16 fade, i16 count) {
+  if (m_application == nullptr) return;
+  i32 n = count / 2;
+  if (n == 0) n = 1;
+  n += R(n);
+  for (i32 i = 0; i < n; ++i) {
+    auto* bubble = new (std::nothrow) CDecorationSparkle(this);
+    if (bubble == nullptr) return;
+    bubble->attach();
+    const i32 bx = x + R(width);
+    const i32 by = y + R(height);
+    bubble->setAnim(ANIM_BUBBLE, 9, m_application->toWorldX(bx), m_application->toWorldY(by), 0);
+    SetBubbleMotion(bubble);
+    bubble->setFade(static_cast<i16>((fade + R(fade)) / 2), 1);
+    add(bubble);
+  }
+}
+
+void CDecorationManager::addRisingBubble(i16 x, i16 y, i16 fade) {
+  if (m_application == nullptr) return;
+  auto* bubble = new (std::nothrow) CDecorationSparkle(this);
+  if (bubble == nullptr) return;
+  bubble->attach();
+  bubble->setAnim(ANIM_BUBBLE, 9, m_application->toWorldX(x), m_application->toWorldY(y), 0);
+  SetBubbleMotion(bubble);
+  bubble->setFade(static_cast<i16>((fade + R(fade)) / 2), 1);
+  add(bubble);
+}
+
+void CDecorationManager::addEffect(i32 animation, i16 x, i16 y, i16 startDelay) {
+  if (m_application == nullptr) return;
+  auto* effect = new (std::nothrow) CDecorationSparkle(this);
+  if (effect == nullptr) return;
+  effect->attach();
+  effect->setAnim(animation, 12, m_application->toWorldX(x), m_application->toWorldY(y), startDelay);
+  effect->setFade(255, 4);
+  add(effect);
+}
+
+void CDecorationManager::addDebrisBurst(i16 x, i16 y, i16 width, i16 height, i16 count, i16 fadeDuration) {
+  if (m_application == nullptr) return;
+  i32 n = count / 2;
+  if (n < 1) n = 1;
+  n += R(n);
+  const i32 pick = R(3);
+  const i32 animation = pick == 0 ? ANIM_SPARK : pick == 1 ? ANIM_SMOKE : ANIM_BUBBLE;
+  for (i32 i = 0; i < n; ++i) {
+    auto* debris = new (std::nothrow) CDecorationSparkle(this);
+    if (debris == nullptr) return;
+    debris->attach();
+    const i32 dx = x + R(width);
+    const i32 dy = y + R(height);
+    debris->setAnim(animation, 9, m_application->toWorldX(dx), m_application->toWorldY(dy), 0);
+    debris->setFade(fadeDuration, 2);
+    SetBubbleMotion(debris);
+    add(debris);
+  }
+}
+
+void CDecorationManager::addAmbientSwimmer() {
+  if (m_application == nullptr) return;
+  const i32 rightward = R(2);
+  const i32 k = R(100);
+  i32 animation = 66;
+  if (k < 75) {
+    constexpr i32 GUPPIES[5] = {1, 7, 13, 25, 19};
+    animation = GUPPIES[R(5)];
+  } else if (k < 85) {
+    animation = 28;
+  } else if (k < 95) {
+    animation = 49;
+  }
+  auto* swimmer = new (std::nothrow) CDecorationSparkle(this);
+  if (swimmer == nullptr) return;
+  swimmer->attach();
+  swimmer->setAnim(animation, 9, 0, 0, 0);
+  const i16 w = swimmer->animation().getWidth(*m_application);
+  const i16 h = swimmer->animation().getHeight(*m_application);
+  const i32 y = h + R(LayoutTable[388] - 3 * h);
+  const i32 x = rightward != 0 ? -w : LayoutTable[389];
+  swimmer->setAnim(animation, 9, m_application->toWorldX(x), m_application->toWorldY(y), 0);
+  swimmer->animation().setMirror(rightward != 0 ? 1 : 0);
+  const i32 direction = rightward != 0 ? 1 : -1;
+  const i32 speed = 300 + R(300);
+  swimmer->setFade(animation == 25 ? 189 : 255, 0);
+  const i32 bob = R(2) != 0 ? 1 : -1;
+  swimmer->setMotion(direction * speed, bob * 96, direction * speed, bob * 2, 0, bob * 2, 0, 1);
+  add(swimmer);
+}
+
+void CDecorationManager::addFloatScore(i32 x, i32 y, i32 value) {
+  auto* score = new (std::nothrow) CDecorationFloatScore(this);
+  if (score == nullptr) return;
+  score->attach();
+  score->init(x, y, value);
+  add(score);
+}
+
+CDecorationManager* AppGameDecorations(CQXFApplication* application) {
+  CAppGameForm* form = AppFindGameForm(application);
+  return form != nullptr ? form->getDecorations() : nullptr;
+}
+
+void AppBurstEffects(CQXFApplication* application, i16 x, i16 y, i16 width, i16 height) {
+  CDecorationManager* decorations = AppGameDecorations(application);
+  if (decorations == nullptr) return;
+  const i32 n = R(3) + 1;
+  for (i32 i = 0; i < n; ++i) {
+    const i32 ex = x + R(width);
+    const i32 ey = y + R(height);
+    const i32 delay = R(20);
+    decorations->addEffect(ANIM_SPARK, static_cast<i16>(ex), static_cast<i16>(ey), static_cast<i16>(delay));
+  }
+}

@@ -1,0 +1,349 @@
+#include "game/world/app_object_tank.h"
+
+#include "base/qx_status.h"
+#include "framework/qxf_form_handler.h"
+#include "framework/qxf_graphics.h"
+#include "framework/qxf_ui.h"
+#include "game/screens/app_application.h"
+#include "game/screens/app_form_game.h"
+#include "game/screens/app_form_user.h"
+#include "game/world/app_keygrid.h"
+#include "game/world/app_object_events.h"
+#include "game/world/app_object_fish.h"
+#include "game/world/app_object_food.h"
+#include "game/world/app_object_guppy.h"
+#include "game/world/app_object_hud.h"
+
+namespace {
+
+constexpr u16 TANK_USER_FORM = 1190;
+constexpr u32 TANK_NO_MONEY_SOUND = 4004;
+constexpr i16 TANK_START_MONEY = 200;
+constexpr i32 TANK_START_PETS = 18;
+constexpr i16 TANK_ALIEN_TIME = 7500;
+constexpr i16 TANK_FINAL_ALIEN_TIME = 750;
+
+// Pan of q sixteenths of the screen from the left edge.
+i16 PanOfSixteenths(i32 x, i32 sixteenth) {
+  if (sixteenth == 0) return 8;
+  const i8 q = static_cast<i8>(x / sixteenth);
+  return static_cast<i16>(15 - (q < 15 ? q : 15));
+}
+
+}  // namespace
+
+i16 AppPanFromPosition(const CAppApplication* application, i32 x) {
+  const i32 sixteenth = application ? application->toWorldX(AppLayoutValue(0)) : AppLayoutValue(0);
+  return PanOfSixteenths(x, sixteenth);
+}
+
+i16 AppPanFromPositionUnscaled(const CAppApplication*, i32 x) { return PanOfSixteenths(x, AppLayoutValue(0)); }
+
+CTank::CTank(CQXFObject* owner)
+    : CQXFObject(owner), m_events(std::make_unique<CEvents>()), m_hud(std::make_unique<CHud>()) {
+  setType(TANK_TYPE_ID, this);
+}
+
+CTank::CTank() : m_events(std::make_unique<CEvents>()), m_hud(std::make_unique<CHud>()) {
+  setType(TANK_TYPE_ID, this);
+}
+
+CTank::~CTank() { clearObjects(); }
+
+void CTank::attach() {
+  m_application = AppFindApplication(*this);
+  CQXFFormHandler* forms =
+      m_application && m_application->getInput() ? m_application->getInput()->formHandler() : nullptr;
+  m_userForm = forms ? forms->findForm(TANK_USER_FORM) : nullptr;
+  resetState();
+  m_hud->setParent(this);
+  m_events->setParent(this);
+  m_cash.setParent(this);
+  m_timer.setParent(this);
+  m_predictor.setParent(this);
+  m_hud->reset();
+  m_cash.reset();
+  m_events->reset();
+  m_timer.reset();
+  m_predictor.reset();
+  clearObjects();
+}
+
+void CTank::resetState() {
+  foodPrice = 5;
+  penRepeatTimer = TANK_PEN_REPEAT_TIME;
+  foodQuality = 1;
+  foodCount = 1;
+  alienTimer = -1;
+  reservedB = -1;
+  reservedA = 400;
+  tankIndex = 0;
+  level = 0;
+  waveFlags = 0;
+  waveCount = 0;
+  elapsedTime = 0;
+  objectIdCounter = 0;
+  penRepeat = 0;
+  lastPenX = 0;
+  lastPenY = 0;
+  weapon = 0;
+  eggPieces = 0;
+  potion = 0;
+  fishCount = 0;
+  pelletCount = 0;
+  alienCount = 0;
+  alienCountType4 = 0;
+  petCount = 0;
+  starcatcherCount = 0;
+  coinBoost = 0;
+  petCount1024 = 0;
+  alienCountType128 = 0;
+  petCount200000 = 0;
+  petCount512 = 0;
+  petCount4096 = 0;
+  missileCount = 0;
+  petCount8192 = 0;
+  levelEnded = 0;
+}
+
+void CTank::init(i8 tank, i8 newLevel) {
+  attach();
+  tankIndex = tank;
+  level = newLevel;
+  start();
+  applyBackground();
+  if (tankIndex != TANK_FINAL) spawnUserPets();
+}
+
+void CTank::start() {
+  const i8 tank = tankIndex;
+  const i8 startLevel = level;
+  const i32 mode = gameMode();
+  clearObjects();
+  resetState();
+  tankIndex = tank;
+  level = mode == TANK_MODE_ADVENTURE ? startLevel : TANK_LEVELS - 1;
+
+  m_hud->setup(tankIndex, level, static_cast<u32>(mode));
+  m_cash.resetTo(TANK_START_MONEY);
+  m_events->attach();
+  m_predictor.reset();
+  if (mode == TANK_MODE_TIME_TRIAL) m_timer.set(tankIndex == 0 ? 30000 : tankIndex == TANK_FINAL ? 0 : 60000);
+
+  alienTimer = tankIndex == 0 && level == 0 ? -1 : TANK_ALIEN_TIME;
+  if (tankIndex == TANK_FINAL) {
+    weapon = 8;
+    alienTimer = TANK_FINAL_ALIEN_TIME;
+  }
+
+  if (tankIndex <= 2) {
+    spawnGuppy(1, 0, -1, -1);
+    spawnGuppy(1, 0, -1, -1);
+  } else if (tankIndex == 3) {
+    spawnBreeder(1, 0);
+  } else {
+    for (i32 bit = 0; bit < TANK_START_PETS; ++bit) spawnPet(1u << bit, -1, -1, 0);
+  }
+
+  for (PointerListNode* node = m_objects.first; node && node != m_objects.end; node = node->next) {
+    auto* object = node->as<CBase>();
+    if (object->getCategory() != OBJECT_CREATURE) continue;
+    auto* fish = static_cast<CFish*>(object);
+    if (fish->getCreatureKind() == CREATURE_GUPPY) static_cast<CGuppy*>(fish)->setGrowth(2);
+  }
+  fireEvent(3);
+}
+
+void CTank::clearObjects() {
+  ++m_listGeneration;
+  for (PointerListNode* node = m_objects.first; node && node != m_objects.end; node = node->next)
+    delete node->as<CBase>();
+  m_objects.clear();
+}
+
+i32 CTank::nextObjectId() {
+  objectIdCounter = objectIdCounter >= TANK_ELAPSED_MAX ? TANK_ID_WRAP : objectIdCounter + 1;
+  return objectIdCounter;
+}
+
+CBase* CTank::adopt(CBase* object) {
+  if (!object) return nullptr;
+  if (!m_objects.append(object)) {
+    delete object;
+    return nullptr;
+  }
+  return object;
+}
+
+void CTank::update(i32 dt) {
+  m_cash.update(dt);
+  m_hud->update(static_cast<i16>(dt));
+  m_events->updateMessage(static_cast<i16>(dt));
+  m_predictor.update();
+
+  if (keypadCursorOn()) {
+    if (CKeyGrid* grid = keyGrid()) grid->repeatTap();
+  }
+
+  elapsedTime = elapsedTime > TANK_ELAPSED_MAX - dt ? TANK_ELAPSED_MAX : elapsedTime + dt;
+
+  if (penRepeat) {
+    penRepeatTimer -= dt;
+    if (penRepeatTimer <= 0) {
+      penRepeatTimer = TANK_PEN_REPEAT_TIME;
+      onTap(lastPenX, lastPenY, 1, 0, 0, 1);
+    }
+  }
+
+  if (gameMode() == TANK_MODE_TIME_TRIAL) {
+    m_timer.update(1);
+    if (m_timer.getTime() <= 0) endLevel();
+  }
+  if (levelEnded) return;
+
+  updateAlienTimer(dt);
+
+  // Objects appended by an update are reached in the same walk. A walk whose list was cleared under it
+  // (the level ended) stops rather than follow freed nodes.
+  const u32 generation = m_listGeneration;
+  for (PointerListNode* node = m_objects.first; node && node != m_objects.end; node = node->next) {
+    node->as<CBase>()->update();
+    if (generation != m_listGeneration) break;
+  }
+
+  sweepRemoved();
+
+  if ((tankIndex == TANK_FINAL ? petCount : fishCount) <= 0) onNoFishLeft();
+}
+
+void CTank::sweepRemoved() {
+  PointerListNode* node = m_objects.first;
+  while (node && node != m_objects.end) {
+    PointerListNode* next = node->next;
+    auto* object = node->as<CBase>();
+    if (object->isFlagged()) {
+      if (object->getCategory() == OBJECT_FOOD) {
+        if (!static_cast<CFood*>(object)->isThrown()) --pelletCount;
+      } else if (object->getCategory() == OBJECT_CREATURE) {
+        auto* creature = static_cast<CFish*>(object);
+        if (creature->getCreatureKind() == CREATURE_PET) {
+          --petCount;
+          switch (creature->getPetId()) {
+            case 4096: --petCount4096; break;
+            case 512: --petCount512; break;
+            case 1024: --petCount1024; break;
+            case 8192: --petCount8192; break;
+            case 0x200000: --petCount200000; break;
+            default: break;
+          }
+        }
+      }
+      delete object;
+      unlink(node);
+    }
+    node = next;
+  }
+}
+
+void CTank::unlink(PointerListNode* node) {
+  if (node->previous) {
+    node->previous->next = node->next;
+  } else {
+    m_objects.first = node->next;
+  }
+  node->next->previous = node->previous;
+  --m_objects.count;
+  delete node;
+}
+
+void CTank::onNoFishLeft() {
+  if (gameMode() == TANK_MODE_ADVENTURE && tankIndex == 0 && level == 0) spawnGuppy(1, 1, -1, -1);
+  fireEvent(35);
+}
+
+void CTank::draw() {
+  m_hud->draw();
+  m_cash.draw();
+  if (gameMode() == TANK_MODE_TIME_TRIAL) m_timer.draw();
+  for (i32 layer = BASE_LAYER_COUNT - 1; layer >= 0; --layer) {
+    for (PointerListNode* node = m_objects.first; node && node != m_objects.end; node = node->next)
+      node->as<CBase>()->draw(layer);
+  }
+  m_events->drawMessage();
+  m_predictor.draw();
+}
+
+void CTank::drawBackground() {
+  CQXFGraphics* graphics = m_application ? m_application->getGraphics() : nullptr;
+  if (!graphics) return;
+  graphics->fillBackground(static_cast<u16>(tankIndex));
+  if (graphics->isRectDirty(AppLayoutValue(262), AppLayoutValue(261), AppLayoutValue(389), AppLayoutValue(362)))
+    graphics->drawPlane(TANK_STRIP_PLANE, AppLayoutValue(262), AppLayoutValue(261), AppLayoutValue(389),
+                        AppLayoutValue(362), AppLayoutValue(365), AppLayoutValue(364));
+}
+
+void CTank::applyBackground() {
+  CQXFGraphics* graphics = m_application ? m_application->getGraphics() : nullptr;
+  if (!graphics) return;
+  for (u16 plane = 0; plane < TANK_COUNT; ++plane) graphics->unloadPlane(plane);
+  graphics->loadPlane(static_cast<u16>(tankIndex));
+}
+
+void CTank::setBackground(i8 index) {
+  tankIndex = index;
+  applyBackground();
+  if (m_gameForm && m_application && m_application->getGraphics()) m_application->getGraphics()->invalidateAll();
+}
+
+void CTank::nextBackground() {
+  if (tankIndex != TANK_FINAL) setBackground(static_cast<i8>(tankIndex + 1));
+}
+
+void CTank::prevBackground() {
+  if (tankIndex != 0) setBackground(static_cast<i8>(tankIndex - 1));
+}
+
+void CTank::fireEvent(i32 id) { m_events->fire(id); }
+
+void CTank::showMessage(i16 textId, u8 blink) { m_events->showMessage(textId, blink); }
+
+void CTank::showTooltip(i32 buttonKind, i16 textId) {
+  if (gamesCompleted() == 0) m_hud->showTooltip(buttonKind, static_cast<u16>(textId));
+}
+
+void CTank::showHudButtonKind(i32 kind) { m_hud->showButtonKind(kind); }
+
+void CTank::showAllHudButtons() { m_hud->showAllButtons(); }
+
+void CTank::restoreHudPrices() { m_hud->restorePrices(); }
+
+void CTank::setCash(i32 value) {
+  m_cash.setValue(value);
+  if (value < 1) fireEvent(36);
+}
+
+void CTank::notEnoughMoney() {
+  if (eggPieces == 3) return;
+  m_cash.flash();
+  AppPlaySound(m_application, TANK_NO_MONEY_SOUND, 8);
+}
+
+void CTank::adjustCoinBoost(i16 delta) {
+  const i32 boost = coinBoost + delta;
+  coinBoost = static_cast<i16>(boost < 0 ? 0 : boost);
+}
+
+void CTank::setAlienCountType128(i16 count) {
+  if (alienCountType128 >= 1 && count < 1) m_hud->showButtonKind(6);
+  alienCountType128 = count;
+}
+
+i32 CTank::gameMode() const { return m_gameForm ? static_cast<i32>(m_gameForm->getGameMode()) : 0; }
+
+CKeyGrid* CTank::keyGrid() const { return m_gameForm ? m_gameForm->getKeyGrid() : nullptr; }
+
+CAppUserForm* CTank::userForm() const { return static_cast<CAppUserForm*>(m_userForm); }
+
+bool CTank::keypadCursorOn() const { return m_userForm && userForm()->profile().keypadCursor != 0; }
+
+i32 CTank::gamesCompleted() const { return m_userForm ? userForm()->profile().completions : 0; }

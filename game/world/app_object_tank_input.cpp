@@ -1,0 +1,159 @@
+#include "base/qx_status.h"
+#include "framework/qxf_events.h"
+#include "framework/qxf_graphics.h"
+#include "game/screens/app_application.h"
+#include "game/world/app_keygrid.h"
+#include "game/world/app_object_decoration.h"
+#include "game/world/app_object_decoration_sparkle.h"
+#include "game/world/app_object_food.h"
+#include "game/world/app_object_hud.h"
+#include "game/world/app_object_tank.h"
+
+namespace {
+
+constexpr u32 TANK_SHOT_SOUND = 4027;
+constexpr u32 TANK_FOOD_SOUND = 4007;
+constexpr u32 TANK_SANDBOX_FISH_SOUND = 4024;
+constexpr u16 TANK_SHOT_BLOB = 2515;
+constexpr i16 TANK_TOP_WEAPON = 10;
+constexpr i16 TANK_TOP_FOOD_COUNT = 9;
+
+i32 ShotAnimation(i16 weapon) { return weapon == TANK_TOP_WEAPON ? 214 : weapon >= 5 ? 213 : 212; }
+
+}  // namespace
+
+bool CTank::insideTank(i16 x, i16 y) const {
+  return x >= AppLayoutValue(236) && x < AppLayoutValue(235) && y >= AppLayoutValue(232) && y < AppLayoutValue(233);
+}
+
+bool CTank::offerTap(const TapRect& rect, i32 repeat) {
+  const u32 generation = m_listGeneration;
+  for (i32 pass = 0; pass < BASE_LAYER_COUNT; ++pass) {
+    for (PointerListNode* node = m_objects.first; node && node != m_objects.end; node = node->next) {
+      if (node->as<CBase>()->handleTap(pass, rect, repeat) == QX_HANDLED) return true;
+      if (generation != m_listGeneration) return true;
+    }
+  }
+  return false;
+}
+
+i32 CTank::onPen(const PenEvent* event) {
+  if (event->action == QXF_PEN_UP) {
+    penRepeatTimer = TANK_PEN_REPEAT_TIME;
+    penRepeat = 0;
+  }
+  if ((tankIndex == TANK_FINAL ? petCount : fishCount) <= 0) return QX_NOT_HANDLED;
+  if (event->y >= AppLayoutValue(243)) {
+    lastPenX = event->x;
+    lastPenY = event->y;
+    if (event->action == QXF_PEN_DOWN) {
+      const i16 aliensBefore = alienCount;
+      onTap(event->x, event->y, 0, 0, 0, 1);
+      if ((foodCount == TANK_TOP_FOOD_COUNT && (aliensBefore == 0 || alienCountType4 > 0)) ||
+          (weapon == TANK_TOP_WEAPON && aliensBefore > 0))
+        penRepeat = 1;
+      penRepeatTimer = TANK_PEN_REPEAT_TIME;
+    } else if (event->action == QXF_PEN_MOVE) {
+      onDrag(event->x, event->y, 0);
+    }
+  } else {
+    m_hud->onPen(*event);
+  }
+  return QX_HANDLED;
+}
+
+i32 CTank::onTap(i16 x, i16 y, u8 repeat, i16 width, i16 height, u8 fromPen) {
+  TapRect rect{x, y, AppLayoutValue(203), AppLayoutValue(202)};
+  if (width > 0) rect = {static_cast<i16>(x - width / 2), static_cast<i16>(y - height / 2), width, height};
+  const bool aliensPresent = alienCount > 0;
+  const i32 mode = gameMode();
+  if (!insideTank(x, y)) return QX_NOT_HANDLED;
+  const bool taken = offerTap(rect, repeat);
+  CKeyGrid* grid = keypadCursorOn() ? keyGrid() : nullptr;
+  const i32 worldX = m_application ? m_application->toWorldX(x) : x;
+  const i32 worldY = m_application ? m_application->toWorldY(y) : y;
+
+  if (aliensPresent && !(alienCountType4 > 0 && (tankIndex != TANK_FINAL || mode == TANK_MODE_SANDBOX))) {
+    CQXFGraphics* graphics = m_application ? m_application->getGraphics() : nullptr;
+    const i16 halfWidth = graphics ? static_cast<i16>(graphics->blobWidth(TANK_SHOT_BLOB) / 2) : 0;
+    const i16 halfHeight = graphics ? static_cast<i16>(graphics->blobHeight(TANK_SHOT_BLOB) / 2) : 0;
+    const i32 shotX = m_application ? m_application->toWorldX(x - halfWidth) : x - halfWidth;
+    const i32 shotY = m_application ? m_application->toWorldY(y - halfHeight) : y - halfHeight;
+    if (CDecorationManager* decorations = AppGameDecorations(m_application)) {
+      if (auto* sparkle = new (std::nothrow) CDecorationSparkle()) {
+        sparkle->setAnim(ShotAnimation(weapon), 10, shotX, shotY, 0);
+        decorations->add(sparkle);
+      }
+    }
+    AppPlaySound(m_application, TANK_SHOT_SOUND, AppPanFromPosition(m_application, shotX));
+    if (weapon < TANK_TOP_WEAPON) {
+      penRepeat = 0;
+    } else if (!fromPen && grid) {
+      grid->setAutoFeed(0);
+      grid->setAutoFire(grid->autoFire() ? 0 : 1);
+    }
+    return QX_HANDLED;
+  }
+
+  if (taken || (tankIndex == TANK_FINAL && mode != TANK_MODE_SANDBOX)) return QX_HANDLED;
+  const i32 price = alienCountType4 > 0 ? 0 : foodPrice;
+  if (foodCount >= TANK_TOP_FOOD_COUNT && !fromPen && grid) {
+    grid->setAutoFire(0);
+    grid->setAutoFeed(grid->autoFeed() ? 0 : 1);
+  }
+  if (potion) {
+    if (dropFood(FOOD_POTION, worldX, worldY)) potion = 0;
+  } else if (m_cash.getValue() >= price) {
+    if (dropFood(foodQuality, worldX, worldY)) {
+      m_cash.setValue(m_cash.getValue() - price);
+      AppPlaySound(m_application, TANK_FOOD_SOUND, AppPanFromPositionUnscaled(m_application, x));
+    }
+  } else {
+    m_cash.flash();
+    if (m_cash.getValue() == 0 && tankIndex == 0 && level == 0) {
+      if (m_application) m_application->showAlert(2813, 2814, 1012);
+      m_cash.setValue(100);
+    }
+  }
+  return QX_HANDLED;
+}
+
+void CTank::onDrag(i16 x, i16 y, u8 repeat) {
+  if (!insideTank(x, y)) return;
+  offerTap(TapRect{x, y, AppLayoutValue(203), AppLayoutValue(202)}, repeat);
+}
+
+i32 CTank::onKey(const KeyEvent* event) {
+  return gameMode() == TANK_MODE_SANDBOX ? onSandboxKey(event) : QX_NOT_HANDLED;
+}
+
+i32 CTank::onSandboxKey(const KeyEvent* event) {
+  static constexpr u32 ALIEN_KEYS[] = {1, 2, 4, 8, 32, 16, 64};
+  const char key = event->key >= '+' && event->key <= 'z' ? static_cast<char>(event->key) : 0;
+  switch (key) {
+    case '+': nextBackground(); return QX_NOT_HANDLED;
+    case '-': prevBackground(); return QX_NOT_HANDLED;
+    case '1': spawnGuppy(1, 1, -1, -1); break;
+    case '2': spawnCarnivore(1); break;
+    case '3': spawnGuppy(8, 1, -1, -1); break;
+    case '4': spawnStarcatcher(1); break;
+    case '5': spawnGuppycruncher(1); break;
+    case '6': spawnBeetlemuncher(0); break;
+    case '7': spawnBreeder(1, 1); break;
+    case '8': spawnUltravore(1); break;
+    default: {
+      const char* alienKeys = "zxcvbnm";
+      for (i32 i = 0; alienKeys[i]; ++i) {
+        if (alienKeys[i] != key) continue;
+        const u32 type = ALIEN_KEYS[i];
+        if (type != 4 && alienCountType4 > 0) return QX_NOT_HANDLED;
+        m_predictor.warn(type);
+        spawnAlien(type, -1, -1);
+        return QX_HANDLED;
+      }
+      return QX_NOT_HANDLED;
+    }
+  }
+  AppPlaySound(m_application, TANK_SANDBOX_FISH_SOUND, 8);
+  return QX_HANDLED;
+}

@@ -1,0 +1,81 @@
+#include "game/world/app_object_timer.h"
+
+#include "framework/qxf_font_manager.h"
+#include "framework/qxf_graphics.h"
+#include "framework/qxf_ui_metrics.h"
+#include "game/screens/app_application.h"
+#include "game/screens/app_fonts.h"
+#include "game/world/app_object_base.h"
+
+namespace {
+
+constexpr u32 TIMER_WARN_SOUND = 4000;
+
+}  // namespace
+
+CTimer::CTimer() { setType(TIMER_TYPE_ID, this); }
+
+CTimer::~CTimer() = default;
+
+void CTimer::reset() {
+  m_time = 0;
+  m_application = AppFindApplication(*this);
+}
+
+void CTimer::set(i32 time) {
+  m_time = time;
+  m_blinkTimer = 0;
+}
+
+void CTimer::update(u8 warn) {
+  const i32 dt = m_application && m_application->getClock() ? static_cast<i32>(m_application->getClock()->frameDelta(1, 20)) : 1;
+  const i32 before = m_time;
+  m_time -= dt;
+  if (m_time < 0) {
+    m_time = 0;
+    invalidate();
+    return;
+  }
+  if (m_time < TIMER_WARN_TIME && warn) {
+    if (before >= TIMER_WARN_TIME) {
+      AppPlaySound(m_application, TIMER_WARN_SOUND, 8, 8);
+      m_blinkTimer = TIMER_BLINK_TIME;
+      m_blinksLeft = 3;
+    }
+    if (m_blinkTimer > 0) {
+      m_blinkTimer = static_cast<i16>(m_blinkTimer - dt);
+    } else if (m_blinksLeft >= 1 || m_time < TIMER_STEADY_END) {
+      m_blinksLeft = static_cast<i16>(m_blinksLeft - 1);
+      m_blinkTimer = TIMER_BLINK_TIME;
+    }
+  }
+  invalidate();
+}
+
+void CTimer::invalidate() {
+  if (!m_application || !m_application->getGraphics()) return;
+  CQXFGraphics* graphics = m_application->getGraphics();
+  graphics->invalidateRect(AppLayoutValue(212), AppLayoutValue(211), graphics->blobWidth(TIMER_BLOB),
+                           graphics->blobHeight(TIMER_BLOB));
+}
+
+void CTimer::draw() {
+  if (!m_application || !m_application->getGraphics()) return;
+  CQXFGraphics* graphics = m_application->getGraphics();
+  const i16 x = AppLayoutValue(212);
+  const i16 y = AppLayoutValue(211);
+  if (!graphics->isRectDirty(x, y, graphics->blobWidth(TIMER_BLOB), graphics->blobHeight(TIMER_BLOB))) return;
+  graphics->drawBlob(TIMER_BLOB, x, y, 0, 255);
+  if (!isTextShown() || !m_application->getFonts()) return;
+  QXChar text[16];
+  AppFormatTime(text, 16, m_time);
+  m_application->getFonts()->drawText(text, static_cast<i16>(x + AppLayoutValue(210)),
+                                      static_cast<i16>(y + AppLayoutValue(209)), AppLayoutValue(208), QXF_ALIGN_LEFT,
+                                      TIMER_FONT, 255);
+}
+
+i32 CTimer::serialise(CQXFStateStream& stream) {
+  AppFieldRecord record(stream, *this, "app_object_timer");
+  if (record.reading()) reset();
+  return record.field(m_time, 132).field(m_blinkTimer, 133).status();
+}

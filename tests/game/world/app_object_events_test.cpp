@@ -1,0 +1,167 @@
+// The hints and the end of a level on a running level of the real program.
+#include <gtest/gtest.h>
+
+#include "framework/qxf_resource.h"
+#include "framework/qxf_utils.h"
+#include "game/world/app_object_events.h"
+#include "game/world/app_object_guppy.h"
+#include "game/world/app_object_hud.h"
+#include "tests/game/world/app_game_stand.h"
+
+namespace {
+
+class EventsTest : public GameStand {
+ protected:
+  CEvents& Events() { return Tank()->events(); }
+  QXString Text(u16 id) {
+    QXChar buffer[EVENT_MESSAGE_CHARS + 1] = {};
+    App()->getResources()->loadString(id, buffer, EVENT_MESSAGE_CHARS + 1);
+    return buffer;
+  }
+  QXString Message() { return Events().getMessage(); }
+};
+
+TEST_F(EventsTest, TheLevelStartGreetsOnceAndARestoreDoesNotRepeatIt) {
+  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 0));
+  EXPECT_EQ(Message(), Text(2702));
+  EXPECT_GT(Events().getMessageTimer(), 380);
+  EXPECT_EQ(Events().getCounter(3), 1);
+  Events().showMessage(-1, 0);
+  Events().fire(3);
+  EXPECT_EQ(Events().getMessageTimer(), 0);
+
+  CEvents copy;
+  copy.setParent(Tank());
+  const std::vector<u8> bytes = WriteRecord(Events());
+  ASSERT_EQ(bytes.size(), static_cast<size_t>(EVENT_COUNT));
+  ASSERT_EQ(ReadRecord(copy, bytes), 0);
+  EXPECT_EQ(copy.getCounter(3), 1);
+  copy.fire(3);
+  EXPECT_EQ(copy.getMessageTimer(), 0) << "a restored level does not greet again";
+}
+
+TEST_F(EventsTest, CountedHintsStepThroughTheirTexts) {
+  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 1, 0));
+  const u16 expected[] = {2729, 2730, 2731, 2732, 2732};
+  for (u16 id : expected) {
+    Events().fire(16);
+    EXPECT_EQ(Message(), Text(id));
+  }
+  Events().fire(19);
+  EXPECT_EQ(Events().getCounter(19), 0) << "the carnivore hint belongs to tank 0 level 2";
+}
+
+TEST_F(EventsTest, FirstGrowthShowsTheGuppyButtonAndTheFirstLevelTip) {
+  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 0));
+  EXPECT_EQ(Tank()->hud().button(0).isVisible(), 0);
+  Events().fire(0);
+  EXPECT_EQ(Tank()->hud().button(0).isVisible(), 1);
+  EXPECT_EQ(Message(), Text(2726));
+  EXPECT_EQ(Tank()->hud().getTooltipButton(), 0);
+  Events().fire(1);
+  EXPECT_EQ(Tank()->hud().button(6).isVisible(), 1) << "the egg piece at the first stage 4";
+  EXPECT_EQ(Message(), Text(2727));
+}
+
+TEST_F(EventsTest, TheAlienMastersRoundReplacesItsMarkerWithinTheMessage) {
+  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 1));
+  Events().fire(32);
+  const QXString message = Message();
+  EXPECT_EQ(message.find(u"#a"), QXString::npos);
+  EXPECT_NE(message.find(u"1"), QXString::npos) << "round 1 of a player who never completed the game";
+  EXPECT_LE(message.size(), static_cast<size_t>(EVENT_MESSAGE_CHARS));
+}
+
+TEST_F(EventsTest, NegativeAndUnknownIdsAreRefused) {
+  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 1));
+  Events().showMessage(2716, 0);
+  const QXString shown = Message();
+  Events().showMessage(-7, 0);
+  EXPECT_EQ(Message(), shown);
+  EXPECT_GT(Events().getMessageTimer(), 0);
+  Events().fire(-1);
+  Events().fire(EVENT_COUNT);
+  Events().fire(1000);
+  EXPECT_EQ(Message(), shown);
+}
+
+TEST_F(EventsTest, AnEmptyTankOpensTheGameOverAlertAndStandsStillUnderIt) {
+  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 1, 0));
+  for (CGuppy* guppy : Objects<CGuppy>(OBJECT_CREATURE)) guppy->die(false);
+  EXPECT_EQ(Tank()->fishCount, 0);
+  const size_t forms = Forms()->formCount();
+  RunFrames(1);
+  if (TopFormId() == APP_ALERT_GAME_OVER) {
+    RunFrames(5);
+    EXPECT_EQ(Forms()->formCount(), forms + 1) << "the tank under the alert no longer asks";
+  } else {
+    // Without the alert's description the push fails, and nothing is done to the form that is not there.
+    EXPECT_EQ(Forms()->formCount(), forms);
+    EXPECT_EQ(TopFormId(), APP_FORM_GAME_ID);
+  }
+}
+
+class LevelEndTest : public GameStand {};
+
+TEST_F(LevelEndTest, TheThirdEggPieceEndsTheLevelOnceAndTheTankStandsStill) {
+  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 2));
+  CHud& hud = Tank()->hud();
+  hud.showAllButtons();
+  Tank()->setCash(9000);
+  CHudButton& egg = hud.button(6);
+  for (i32 piece = 0; piece < 3; ++piece) egg.press();
+  EXPECT_EQ(Tank()->eggPieces, 3);
+  EXPECT_EQ(Tank()->levelEnded, 1);
+  EXPECT_EQ(Tank()->cash().getValue(), 9000 - 3 * 2000);
+  EXPECT_EQ(egg.isLocked(), 1);
+  EXPECT_TRUE(Objects<CBase>(OBJECT_CREATURE).empty());
+  auto* user = static_cast<CAppUserForm*>(FindForm(APP_FORM_USER));
+
+  // The egg screen is not part of the game yet: its push fails, and the empty tank must not refill.
+  RunFrames(50);
+  EXPECT_TRUE(Objects<CBase>(OBJECT_CREATURE).empty());
+  Tank()->endLevel();
+  EXPECT_EQ(Tank()->levelEnded, 1);
+
+  EXPECT_EQ(Tank()->getEarnings(), 0) << "no bonus round open";
+  Tank()->saveProgress();
+  Tank()->advanceLevel();
+  EXPECT_EQ(Tank()->tankIndex, 0);
+  EXPECT_EQ(Tank()->level, 3);
+  Tank()->level = 4;
+  Tank()->advanceLevel();
+  EXPECT_EQ(Tank()->tankIndex, 1);
+  EXPECT_EQ(Tank()->level, 0);
+  i32 tank = -1;
+  i32 level = -1;
+  user->getFurthestLevel(&tank, &level);
+  EXPECT_EQ(tank, 1);
+  EXPECT_EQ(level, 0);
+}
+
+TEST_F(LevelEndTest, TimeTrialEndsWithTheClockAndEarnsByMoney) {
+  ASSERT_TRUE(OpenGame(TANK_MODE_TIME_TRIAL, 0, 0));
+  Tank()->timer().set(4);
+  Tank()->setCash(1999);
+  RunFrames(3);
+  EXPECT_EQ(Tank()->levelEnded, 1);
+  EXPECT_EQ(Tank()->getEarnings(), 95);
+  Tank()->setCash(99);
+  EXPECT_EQ(Tank()->getEarnings(), 0);
+  RunFrames(10);
+  EXPECT_TRUE(Objects<CBase>(OBJECT_CREATURE).empty()) << "no free guppy drops into the ended level";
+  const i32 advanced = Tank()->level;
+  Tank()->advanceLevel();
+  EXPECT_EQ(Tank()->level, advanced) << "only adventure advances";
+}
+
+TEST_F(LevelEndTest, ChallengeEarningsByTank) {
+  const i32 earnings[] = {2000, 5000, 10000, 20000, 0};
+  for (i8 tank = 0; tank < 5; ++tank) {
+    if (tank > 0) Stop();
+    ASSERT_TRUE(OpenGame(TANK_MODE_CHALLENGE, tank, 0));
+    EXPECT_EQ(Tank()->getEarnings(), earnings[tank]) << int{tank};
+  }
+}
+
+}  // namespace

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/qx_status.h"
+#include "game/world/app_object_tank.h"
+#include "tests/game/world/app_world_records.h"
+
+namespace {
+
+// A list object of no category that logs what the tank asks of it.
+class Probe : public app_world::StillObject {
+ public:
+  Probe(std::vector<std::string>& log, std::string name, i8 layer) : m_log(log), m_name(std::move(name)) {
+    reset();
+    setLayer(layer);
+  }
+  ~Probe() override { m_log.push_back("delete " + m_name); }
+  void draw(i32 layer) override {
+    if (layer == getLayer()) m_log.push_back("draw " + m_name);
+  }
+  void update() override {
+    m_log.push_back("update " + m_name);
+    if (onUpdate) onUpdate(*this);
+  }
+  i32 handleTap(i32 layer, const TapRect&, i32) override {
+    if (layer != getLayer()) return QX_NOT_HANDLED;
+    m_log.push_back("tap " + m_name);
+    return takesTaps ? QX_HANDLED : QX_NOT_HANDLED;
+  }
+
+  std::function<void(Probe&)> onUpdate;
+  bool takesTaps = false;
+
+ private:
+  std::vector<std::string>& m_log;
+  std::string m_name;
+};
+
+class TankCore : public ::testing::Test {
+ protected:
+  TankCore() { tank.attach(); }
+  Probe* Add(const std::string& name, i8 layer = 3) {
+    auto* probe = new Probe(log, name, layer);
+    tank.adopt(probe);
+    return probe;
+  }
+  app_world::WideTankLayout layout;
+  std::vector<std::string> log;
+  CTank tank;
+};
+
+TEST_F(TankCore, ObjectsSpawnedByAnUpdateMoveInTheSameFrame) {
+  Probe* a = Add("a");
+  Add("b");
+  a->onUpdate = [this](Probe& self) {
+    Add("c");
+    self.onUpdate = nullptr;
+  };
+  tank.fishCount = 1;
+  tank.update(5);
+  EXPECT_EQ(log, (std::vector<std::string>{"update a", "update b", "update c"}));
+  EXPECT_EQ(tank.objects().count, 3u);
+  EXPECT_EQ(tank.elapsedTime, 5);
+}
+
+TEST_F(TankCore, FlaggedObjectsGoAtTheEndOfTheSameUpdate) {
+  Add("a");
+  Probe* b = Add("b");
+  Add("c");
+  b->onUpdate = [this](Probe& self) {
+    self.setRemove(1);
+    log.push_back("flagged");
+  };
+  tank.fishCount = 1;
+  tank.update(5);
+  EXPECT_EQ(log, (std::vector<std::string>{"update a", "update b", "flagged", "update c", "delete b"}));
+  ASSERT_EQ(tank.objects().count, 2u);
+  log.clear();
+  tank.update(5);
+  EXPECT_EQ(log, (std::vector<std::string>{"update a", "update c"}));
+}
+
+TEST_F(TankCore, DrawsBackLayerFirstAndTapsFrontLayerFirst) {
+  Add("back", 3);
+  Add("front", 0);
+  Probe* middle = Add("middle", 1);
+  Add("front2", 0);
+  tank.draw();
+  EXPECT_EQ(log, (std::vector<std::string>{"draw back", "draw middle", "draw front", "draw front2"}));
+  log.clear();
+  middle->takesTaps = true;
+  tank.fishCount = 1;
+  tank.onTap(100, 100, 0, 0, 0, 1);
+  EXPECT_EQ(log, (std::vector<std::string>{"tap front", "tap front2", "tap middle"}));
+  // Outside the tank rectangle (left of entry 236, at entry 235) nothing is asked.
+  log.clear();
+  tank.onTap(6, 100, 0, 0, 0, 1);
+  tank.onTap(313, 100, 0, 0, 0, 1);
+  tank.onTap(100, 225, 0, 0, 0, 1);
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(TankCore, ObjectIdsWrapFromTheTopToTheSecondRange) {
+  EXPECT_EQ(tank.nextObjectId(), 1);
+  tank.objectIdCounter = TANK_ELAPSED_MAX - 1;
+  EXPECT_EQ(tank.nextObjectId(), TANK_ELAPSED_MAX);
+  EXPECT_EQ(tank.nextObjectId(), TANK_ID_WRAP);
+  EXPECT_EQ(tank.nextObjectId(), TANK_ID_WRAP + 1);
+}
+
+TEST_F(TankCore, ElapsedTimeHoldsAtItsTop) {
+  tank.fishCount = 1;
+  tank.elapsedTime = TANK_ELAPSED_MAX - 3;
+  tank.update(20);
+  EXPECT_EQ(tank.elapsedTime, TANK_ELAPSED_MAX);
+}
+
+TEST_F(TankCore, ClearingTheListDuringTheWalkStopsIt) {
+  Probe* a = Add("a");
+  Add("b");
+  a->onUpdate = [this](Probe&) { tank.clearObjects(); };
+  tank.fishCount = 1;
+  tank.update(5);
+  EXPECT_EQ(log, (std::vector<std::string>{"update a", "delete a", "delete b"}));
+  EXPECT_EQ(tank.objects().count, 0u);
+}
+
+TEST_F(TankCore, ResetStateGivesTheLevelStartValues) {
+  tank.weapon = 7;
+  tank.fishCount = 4;
+  tank.penRepeat = 1;
+  tank.resetState();
+  EXPECT_EQ(tank.foodPrice, 5);
+  EXPECT_EQ(tank.penRepeatTimer, 20);
+  EXPECT_EQ(tank.foodQuality, 1u);
+  EXPECT_EQ(tank.foodCount, 1);
+  EXPECT_EQ(tank.alienTimer, -1);
+  EXPECT_EQ(tank.reservedA, 400);
+  EXPECT_EQ(tank.reservedB, -1);
+  EXPECT_EQ(tank.weapon, 0);
+  EXPECT_EQ(tank.fishCount, 0);
+  EXPECT_EQ(tank.penRepeat, 0);
+}
+
+TEST_F(TankCore, CoinBoostNeverGoesBelowZero) {
+  tank.adjustCoinBoost(2);
+  tank.adjustCoinBoost(-5);
+  EXPECT_EQ(tank.coinBoost, 0);
+  tank.adjustCoinBoost(3);
+  EXPECT_EQ(tank.coinBoost, 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TankPan, FifteenAtTheLeftEdgeAndZeroFromTheLastSixteenth) {
+  app_world::WideTankLayout layout;
+  EXPECT_EQ(AppPanFromPositionUnscaled(nullptr, 0), 15);
+  EXPECT_EQ(AppPanFromPositionUnscaled(nullptr, 19), 15);
+  EXPECT_EQ(AppPanFromPositionUnscaled(nullptr, 20), 14);
+  EXPECT_EQ(AppPanFromPositionUnscaled(nullptr, 299), 1);
+  EXPECT_EQ(AppPanFromPositionUnscaled(nullptr, 300), 0);
+  EXPECT_EQ(AppPanFromPositionUnscaled(nullptr, 319), 0);
+  EXPECT_GT(AppPanFromPositionUnscaled(nullptr, -20), 15);  // played centred
+  EXPECT_EQ(AppPanFromPosition(nullptr, 160), 7);
+}
+
+}  // namespace

@@ -1,0 +1,431 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "base/qx_status.h"
+#include "framework/qxf_events.h"
+#include "framework/qxf_form_handler.h"
+#include "framework/qxf_tag_factory.h"
+#include "game/world/app_keygrid.h"
+#include "game/world/app_object_coin.h"
+#include "game/world/app_object_fish.h"
+#include "game/world/app_object_guppy.h"
+#include "host/host_screen.h"
+#include "platform/qx_system.h"
+#include "tests/game/tank_stand.h"
+
+namespace {
+
+class TankGame : public TankStand {
+ protected:
+  // A screen point inside the tank that no guppy covers.
+  std::pair<i16, i16> FreeSpot() const {
+    for (i16 y = 200; y > 60; y -= 20) {
+      for (i16 x = 20; x < 220; x += 20) {
+        bool covered = false;
+        for (CBase* object : Objects()) {
+          covered = covered || (x + 4 >= object->screenX() && x - 4 <= object->screenX() + object->getWidth() &&
+                                y + 4 >= object->screenY() && y - 4 <= object->screenY() + object->getHeight());
+        }
+        if (!covered) return {x, y};
+      }
+    }
+    return {120, 200};
+  }
+};
+
+TEST_F(TankGame, StartsALevelWithItsGuppiesMoneyAndAlienTimer) {
+  ASSERT_EQ(StartGame(TANK_MODE_ADVENTURE, 0, 1), 0);
+  EXPECT_EQ(Tank().tankIndex, 0);
+  EXPECT_EQ(Tank().level, 1);
+  EXPECT_EQ(CountCategory(OBJECT_CREATURE), 2u);
+  EXPECT_EQ(Tank().fishCount, 2);
+  EXPECT_EQ(Tank().cash().getValue(), 200);
+  EXPECT_LE(Tank().alienTimer, 7500);
+  EXPECT_GT(Tank().alienTimer, 7000);
+  for (CBase* object : Objects()) EXPECT_EQ(static_cast<CGuppy*>(object)->getGrowth(), 2);
+}
+
+TEST_F(TankGame, FirstLevelHasNoAliensAndOtherModesPlayLevelFour) {
+  ASSERT_EQ(StartGame(TANK_MODE_ADVENTURE, 0, 0), 0);
+  EXPECT_EQ(Tank().alienTimer, -1);
+  Stop();
+  ASSERT_EQ(StartGame(TANK_MODE_TIME_TRIAL, 1, 2), 0);
+  EXPECT_EQ(Tank().level, 4);
+  EXPECT_GT(Tank().timer().getTime(), 59000);
+  EXPECT_LE(Tank().timer().getTime(), 60000);
+}
+
+TEST_F(TankGame, TapInTheTankDropsAPelletAndPaysForIt) {
+  ASSERT_EQ(StartGame(TANK_MODE_ADVENTURE, 0, 1), 0);
+  const auto [x, y] = FreeSpot();
+  Tap(x, y);
+  EXPECT_EQ(Tank().pelletCount, 1);
+  EXPECT_EQ(CountCategory(OBJECT_FOOD), 1u);
+  EXPECT_EQ(Tank().cash().getValue(), 195);
+  // The food count is 1: a second pellet waits until the first is gone.
+  Tap(x, y);
+  EXPECT_EQ(Tank().pelletCount, 1);
+  EXPECT_EQ(Tank().cash().getValue(), 195);
+}
+
+TEST_F(TankGame, TapAboveTheShopLineNeverFeeds) {
+  ASSERT_EQ(StartGame(TANK_MODE_ADVENTURE, 0, 1), 0);
+  Tap(120, 20);
+  EXPECT_EQ(Tank().pelletCount, 0);
+  EXPECT_EQ(Tank().cash().getValue(), 200);
+}
+
+TEST_F(TankGame, EmptyPurseInTheFirstLevelFlashesAndRefills) {
+  ASSERT_EQ(StartGame(TANK_MODE_ADVENTURE, 0, 0), 0);
+  Tank().cash().setValue(0);
+  const auto [x, y] = FreeSpot();
+  Tap(x, y);
+  EXPECT_EQ(Tank().pelletCount, 0);
+  EXPECT_EQ(Tank().cash().getValue(), 100);
+}
+
+TEST_F(TankGame, RecordWrittenReadAndWrittenAgainIsTheSame) {
+  ASSERT_EQ(StartGame(TANK_MODE_ADVENTURE, 1, 2), 0);
+  const auto [x, y] = FreeSpot();
+  Tap(x, y);
+  RunFrames(200);
+  const std::vector<CBase*> before = Objects();
+  std::vector<i32> ids;
+  for (CBase* object : before) ids.push_back(object->getId());
+  const std::vector<u8> record = SaveTank();
+  ASSERT_FALSE(record.empty());
+  Tank().penRepeat = 1;
+  ASSERT_EQ(RestoreTank(record), QX_OK);
+  EXPECT_EQ(SaveTank(), record);
+  std::vector<i32> idsAfter;
+  for (CBase* object : Objects()) idsAfter.push_back(object->getId());
+  EXPECT_EQ(idsAfter, ids);
+  EXPECT_EQ(Tank().penRepeat, 0);
+  EXPECT_EQ(Tank().tankIndex, 1);
+}
+
+TEST_F(TankGame, RestoredGameContinuesAsTheOriginal) {
+  ASSERT_EQ(StartGame(TANK_MODE_ADVENTURE, 1, 0), 0);
+  RunFrames(100);
+  const std::vector<u8> record = SaveTank();
+  QXSeedRandom(77);
+  const std::vector<u64> original = TraceTank(1000);
+  ASSERT_EQ(RestoreTank(record), QX_OK);
+  QXSeedRandom(77);
+  const std::vector<u64> restored = TraceTank(1000);
+  const auto diverged = std::mismatch(original.begin(), original.end(), restored.begin());
+  EXPECT_EQ(diverged.first, original.end()) << "first different frame " << diverged.first - original.begin();
+}
+
+TEST_F(TankGame, EmptyTankRecordReadsBackEmpty) {
+  ASSERT_EQ(StartGame(TANK_MODE_ADVENTURE, 2, 3), 0);
+  Tank().clearObjects();
+  const std::vector<u8> record = SaveTank();
+  ASSERT_GE(record.size(), 2u);
+  EXPECT_EQ(record[0], 0);
+  EXPECT_EQ(record[1], 0);
+  ASSERT_EQ(RestoreTank(record), QX_OK);
+  EXPECT_EQ(Tank().objects().count, 0u);
+}
+
+TEST_F(TankGame, DamagedRecordsFailCleanly) {
+  ASSERT_EQ(StartGame(TANK_MODE_ADVENTURE, 1, 1), 0);
+  RunFrames(20);
+  const std::vector<u8> good = SaveTank();
+  ASSERT_GT(good.size(), 12u);
+  // Every cut of the record fails with a status.
+  for (size_t size = 0; size < good.size(); size += 3) {
+    EXPECT_NE(RestoreTank(std::vector<u8>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(size))), QX_OK)
+        << size;
+  }
+  // A tag the registry does not hold, one of a class that is no tank object, and one that fills all ten
+  // bytes without its terminator.
+  for (const char* tag : {"objnone\0\0", "frmuser\0\0", "objguppyXY"}) {
+    std::vector<u8> bytes = good;
+    std::memcpy(bytes.data() + 2, tag, QXF_TAG_SIZE);
+    EXPECT_EQ(RestoreTank(bytes), QX_ERR_GENERAL) << tag;
+  }
+  ASSERT_EQ(RestoreTank(good), QX_OK);
+}
+
+TEST_F(TankGame, TankIndexOrLevelOutOfRangeIsRefused) {
+  ASSERT_EQ(StartGame(TANK_MODE_ADVENTURE, 1, 1), 0);
+  Tank().clearObjects();
+  const std::vector<u8> good = SaveTank();
+  for (size_t at : {2u, 3u}) {
+    for (u8 value : {u8{5}, u8{0x80}, u8{0xFF}}) {
+      std::vector<u8> bytes = good;
+      bytes[at] = value;
+      EXPECT_EQ(RestoreTank(bytes), QX_ERR_RECORD) << at << " " << int{value};
+      EXPECT_EQ(Tank().tankIndex, 0);
+      EXPECT_EQ(Tank().level, 0);
+    }
+  }
+}
+
+TEST_F(TankGame, SearchesPickTheSmallestProductAndTheEarlierOnATie) {
+  ASSERT_EQ(StartGame(TANK_MODE_SANDBOX, 0, 0), 0);
+  Tank().clearObjects();
+  CBase* far = Tank().spawnGuppy(1, 0, App()->toWorldX(10), App()->toWorldY(100));
+  CBase* near = Tank().spawnGuppy(1, 0, App()->toWorldX(150), App()->toWorldY(150));
+  CBase* twin = Tank().spawnGuppy(1, 0, App()->toWorldX(150), App()->toWorldY(150));
+  ASSERT_TRUE(far && near && twin);
+  const i32 cx = near->screenX() + near->getWidth() / 2 + 30;
+  const i32 cy = near->screenY() + near->getHeight() / 2 + 30;
+  EXPECT_EQ(Tank().findObject(OBJECT_CREATURE, CREATURE_GUPPY, 0xFF, 0, 0, 0, 0, 0, cx, cy), near);
+  // Level with the point: a score of 0 wins however far away.
+  const i32 levelY = far->screenY() + far->getHeight() / 2;
+  EXPECT_EQ(Tank().findObject(OBJECT_CREATURE, CREATURE_GUPPY, 0xFF, 0, 0, 0, 0, 0, cx, levelY), far);
+  EXPECT_EQ(Tank().findObject(OBJECT_CREATURE, CREATURE_GUPPY, 0xFF, 0, 0, 0, 0, 0, -1, -1), far);
+  // The target search takes the largest product, and skips fish something already holds.
+  EXPECT_EQ(Tank().findTargetFish(cx, cy), far);
+  far->setLinkId(99);
+  EXPECT_EQ(Tank().findTargetFish(cx, cy), near);
+  near->setLinkId(99);
+  EXPECT_EQ(Tank().findByLink(99), near);
+  near->setRemove(1);
+  EXPECT_EQ(Tank().findByLink(99), far);
+  EXPECT_EQ(Tank().findObject(OBJECT_CREATURE, CREATURE_GUPPY, 0xFF, 0, 0, 0, 0, 0, cx, cy), twin);
+}
+
+TEST_F(TankGame, FlyingCoinsAreNeverFound) {
+  ASSERT_EQ(StartGame(TANK_MODE_SANDBOX, 0, 0), 0);
+  auto* coin = static_cast<CCoin*>(Tank().spawnCoin(COIN_SILVER, COIN_SINKING, App()->toWorldX(100), App()->toWorldY(100), -1));
+  ASSERT_NE(coin, nullptr);
+  EXPECT_EQ(Tank().findObject(OBJECT_COIN, 0, 0, 0, 0, 0, 0xFFFF, 0, -1, -1), coin);
+  coin->setMotion(COIN_COLLECTED);
+  EXPECT_EQ(Tank().findObject(OBJECT_COIN, 0, 0, 0, 0, 0, 0xFFFF, 0, -1, -1), nullptr);
+}
+
+TEST_F(TankGame, GuppiesTurnToCoinsOnceEach) {
+  ASSERT_EQ(StartGame(TANK_MODE_SANDBOX, 0, 0), 0);
+  Tank().clearObjects();
+  Tank().fishCount = 0;
+  CBase* live = Tank().spawnGuppy(1, 0, -1, -1);
+  CBase* flagged = Tank().spawnGuppy(1, 0, -1, -1);
+  CBase* dead = Tank().spawnGuppy(1, 0, -1, -1);
+  ASSERT_TRUE(live && flagged && dead);
+  dead->die(false);
+  flagged->setRemove(1);
+  const i16 fishBefore = Tank().fishCount;
+  Tank().turnGuppiesToCoins();
+  EXPECT_EQ(CountCategory(OBJECT_COIN), 1u);
+  EXPECT_EQ(Tank().fishCount, fishBefore - 1);
+}
+
+TEST_F(TankGame, KeypadCursorMovesWrapsAndTapsTheCell) {
+  ASSERT_EQ(StartGame(TANK_MODE_ADVENTURE, 0, 1), 0);
+  SetKeypadCursor(true);
+  CKeyGrid& grid = *Game()->getKeyGrid();
+  EXPECT_EQ(grid.getCellWidth(), Screen().width / 5);
+  EXPECT_EQ(grid.getCellHeight(), 40);
+  Key(VK_LEFT);
+  EXPECT_EQ(grid.getColumn(), 4);
+  Key(VK_UP);
+  EXPECT_EQ(grid.getRow(), 4);
+  Key(VK_RIGHT);
+  EXPECT_EQ(grid.getColumn(), 0);
+  Key(VK_RETURN);
+  EXPECT_EQ(Tank().pelletCount, 1);
+  EXPECT_EQ(Tank().cash().getValue(), 195);
+}
+
+TEST_F(TankGame, KeypadCursorOffLetsTheKeysPass) {
+  ASSERT_EQ(StartGame(TANK_MODE_ADVENTURE, 0, 1), 0);
+  SetKeypadCursor(false);
+  KeyEvent enter;
+  enter.key = QXF_VK_ENTER;
+  EXPECT_EQ(Game()->getKeyGrid()->handleKey(&enter), QX_NOT_HANDLED);
+  KeyEvent digit;
+  digit.key = '1';
+  EXPECT_EQ(Game()->getKeyGrid()->handleKey(&digit), QX_NOT_HANDLED);
+  EXPECT_EQ(Tank().pelletCount, 0);
+}
+
+TEST_F(TankGame, SmartphonePlaysWithTheKeysAlone) {
+  Settings().device = HostDevice::Smartphone;
+  ASSERT_EQ(StartGame(TANK_MODE_ADVENTURE, 0, 1), 0);
+  SetKeypadCursor(true);
+  Key(VK_DOWN);
+  Key(VK_RETURN);
+  EXPECT_EQ(Tank().pelletCount, 1);
+}
+
+TEST_F(TankGame, SandboxKeysAddFishAndChangeTheBackground) {
+  ASSERT_EQ(StartGame(TANK_MODE_SANDBOX, 0, 0), 0);
+  const i16 fish = Tank().fishCount;
+  KeyEvent key;
+  key.key = '1';
+  EXPECT_EQ(Tank().onKey(&key), QX_HANDLED);
+  EXPECT_EQ(Tank().fishCount, fish + 1);
+  key.key = '+';
+  EXPECT_EQ(Tank().onKey(&key), QX_NOT_HANDLED);
+  EXPECT_EQ(Tank().tankIndex, 1);
+  key.key = '-';
+  Tank().onKey(&key);
+  Tank().onKey(&key);
+  EXPECT_EQ(Tank().tankIndex, 0);
+  key.key = '~';
+  EXPECT_EQ(Tank().onKey(&key), QX_NOT_HANDLED);
+  Stop();
+  ASSERT_EQ(StartGame(TANK_MODE_ADVENTURE, 0, 1), 0);
+  key.key = '1';
+  EXPECT_EQ(Tank().onKey(&key), QX_NOT_HANDLED);
+}
+
+TEST_F(TankGame, HeldStylusWithTheTopFoodCountDropsAPelletEveryTwentyHundredths) {
+  ASSERT_EQ(StartGame(TANK_MODE_ADVENTURE, 0, 1), 0);
+  // Nobody eats: the guppies leave, though the tank still counts them.
+  Tank().clearObjects();
+  Tank().foodCount = 9;
+  Tank().cash().setValue(1000);
+  PenDown(120, 200);
+  EXPECT_EQ(Tank().penRepeat, 1);
+  // A frame lasts 2 hundredths while the game runs: five repeats in 100 hundredths.
+  RunFrames(50);
+  EXPECT_EQ(Tank().cash().getValue(), 1000 - 6 * 5);
+  EXPECT_EQ(Tank().pelletCount, 6);
+  // With the limit at the six sinking, the next one is refused and nothing is paid for it.
+  Tank().foodCount = 6;
+  RunFrames(10);
+  EXPECT_EQ(Tank().cash().getValue(), 1000 - 6 * 5);
+  PenUp(120, 200);
+  EXPECT_EQ(Tank().penRepeat, 0);
+}
+
+TEST_F(TankGame, TapWhileAliensArePresentIsAShot) {
+  ASSERT_EQ(StartGame(TANK_MODE_SANDBOX, 0, 0), 0);
+  KeyEvent key;
+  key.key = 'z';
+  ASSERT_EQ(Tank().onKey(&key), QX_HANDLED);
+  if (Tank().alienCount == 0) GTEST_SKIP() << "the aliens are not in the game yet";
+  Tank().weapon = 10;
+  const auto [x, y] = FreeSpot();
+  PenDown(x, y);
+  EXPECT_EQ(Tank().penRepeat, 1);
+  EXPECT_EQ(Tank().pelletCount, 0);
+  PenUp(x, y);
+  EXPECT_EQ(Tank().penRepeat, 0);
+  Tank().weapon = 3;
+  PenDown(x, y);
+  EXPECT_EQ(Tank().penRepeat, 0);
+  EXPECT_EQ(Tank().pelletCount, 0);
+  PenUp(x, y);
+}
+
+// A pet as the tank sees one: a creature of kind 256 with its id and Zadezi's flag.
+class StandInPet : public CFish {
+ public:
+  StandInPet(u32 id, bool presto) : m_id(id), m_presto(presto) {}
+  void eat(CBase*) override {}
+  i16 getHungerThreshold(i32) override { return 0; }
+  i32 getHungerState() override { return 0; }
+  CBase* findTarget(i32, i32) override { return nullptr; }
+  u32 getPetId() override { return m_id; }
+  bool isPresto() override { return m_presto; }
+  void setAnimState(i32) override {}
+  void update() override {}
+
+ private:
+  u32 m_id;
+  bool m_presto;
+};
+
+TEST_F(TankGame, PetsAreFoundByIdAndAFlaggedZadeziIsNotTransformedAgain) {
+  ASSERT_EQ(StartGame(TANK_MODE_SANDBOX, 0, 0), 0);
+  auto* presto = new StandInPet(0x100, true);
+  auto* pet = new StandInPet(4096, false);
+  for (StandInPet* made : std::vector<StandInPet*>{presto, pet}) {
+    made->setParent(&Tank());
+    made->initFish(CREATURE_PET, 0);
+    ASSERT_EQ(Tank().adopt(made), made);
+  }
+  Tank().petCount += 2;
+  Tank().petCount4096 += 1;
+  EXPECT_EQ(Tank().findPresto(), presto);
+  EXPECT_EQ(Tank().findPetById(0x80000), presto);
+  EXPECT_EQ(Tank().findPetById(0x100), nullptr);
+  EXPECT_EQ(Tank().findPetById(4096), pet);
+  presto->setRemove(1);
+  pet->setRemove(1);
+  EXPECT_EQ(Tank().findPresto(), nullptr);
+  EXPECT_EQ(Tank().findPetById(4096), pet);  // flagged pets still answer by id
+  const i16 pets = Tank().petCount;
+  RunFrames(1);
+  EXPECT_EQ(Tank().petCount, pets - 2);
+  EXPECT_EQ(Tank().petCount4096, 0);
+}
+
+// The level is over while the bonus round runs: Enter and the digits go to it, never to the tank.
+class StandInBonusRound : public CQXFForm {
+ public:
+  i32 loadFromResource(u16 id, u32) override {
+    formId = id;
+    return 0;
+  }
+};
+
+TEST_F(TankGame, KeypadDuringTheBonusRoundLeavesTheEndedTankAlone) {
+  ASSERT_EQ(StartGame(TANK_MODE_ADVENTURE, 0, 1), 0);
+  SetKeypadCursor(true);
+  CKeyGrid& grid = *Game()->getKeyGrid();
+  ASSERT_EQ(Forms()->pushForm(APP_FORM_BONUS, new StandInBonusRound(), 0), 0);
+  const i32 money = Tank().cash().getValue();
+  KeyEvent key;
+  key.key = '1';
+  EXPECT_EQ(grid.handleKey(&key), QX_NOT_HANDLED);
+  key.key = QXF_VK_ENTER;
+  EXPECT_EQ(grid.handleKey(&key), QX_HANDLED);
+  EXPECT_EQ(Tank().pelletCount, 0);
+  EXPECT_EQ(Tank().cash().getValue(), money);
+  EXPECT_EQ(Tank().fishCount, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The fuzz target's seeds are records of running games; QX_WRITE_TANK_SEEDS=1 makes them again.
+class TankSeeds : public TankStand {
+ protected:
+  static std::filesystem::path Folder() {
+    return std::filesystem::path(QX_TEST_SOURCE_DIR) / "fuzz" / "corpus" / "fuzz_app_tank_record";
+  }
+};
+
+TEST_F(TankSeeds, SeedsAreRecordsTheGameReads) {
+  struct Seed {
+    const char* name;
+    u32 mode;
+    i8 tank, level;
+  };
+  const Seed seeds[] = {{"adventure_1_2", TANK_MODE_ADVENTURE, 1, 2}, {"time_trial_2", TANK_MODE_TIME_TRIAL, 2, 0}};
+  const bool write = std::getenv("QX_WRITE_TANK_SEEDS") != nullptr;
+  for (const Seed& seed : seeds) {
+    ASSERT_EQ(StartGame(seed.mode, seed.tank, seed.level), 0);
+    Tap(120, 200);
+    RunFrames(300);
+    const std::filesystem::path path = Folder() / seed.name;
+    if (write) {
+      std::filesystem::create_directories(Folder());
+      const std::vector<u8> record = SaveTank();
+      std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(record.data()),
+                                                  static_cast<std::streamsize>(record.size()));
+    }
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<u8> stored{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(stored.empty()) << path;
+    EXPECT_EQ(RestoreTank(stored), QX_OK) << seed.name;
+    EXPECT_EQ(SaveTank(), stored) << seed.name;
+    Stop();
+  }
+}
+
+}  // namespace
