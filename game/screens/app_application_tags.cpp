@@ -3,6 +3,9 @@
 #include <vector>
 
 #include "game/screens/app_form_game.h"
+#include "game/screens/app_form_gamecomplete.h"
+#include "game/screens/app_form_paused.h"
+#include "game/screens/app_form_presto_select.h"
 #include "game/screens/app_form_title.h"
 #include "game/screens/app_form_user.h"
 #include "game/world/app_object_anim_base.h"
@@ -17,8 +20,11 @@
 std::span<const TagFactoryEntry> AppTagFactories() {
   static const std::vector<TagFactoryEntry> entries = {
       {"frmgame", CAppGameForm::createInstance},
+      {"frmcomp", CAppGameCompleteForm::createInstance},
       {"frmtitle", CAppTitleForm::createInstance},
       {"frmuser", CAppUserForm::createInstance},
+      {"frmprsel", CAppPrestoSelectForm::createInstance},
+      {"frmpau", CAppPausedForm::createInstance},
       {"objcoin", CCoin::createInstance},
       {"objfood", CFood::createInstance},
       {"objguppy", CGuppy::createInstance},

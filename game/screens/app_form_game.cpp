@@ -13,6 +13,11 @@
 #include "framework/qxf_utils.h"
 #include "game/screens/app_application.h"
 #include "game/screens/app_fonts.h"
+#include "game/screens/app_form_bonus.h"
+#include "game/screens/app_form_egg.h"
+#include "game/screens/app_form_paused.h"
+#include "game/screens/app_form_pet_select.h"
+#include "game/screens/app_form_stats.h"
 #include "game/screens/app_form_title.h"
 #include "game/screens/app_form_user.h"
 #include "game/world/app_keygrid.h"
@@ -357,9 +362,19 @@ CQXFForm* AppNewScreen(u16 formId) {
   switch (formId) {
     case APP_FORM_TITLE:
       return new (std::nothrow) CAppTitleForm();
+    case APP_FORM_PAUSED:
+      return new (std::nothrow) CAppPausedForm();
+    case APP_FORM_EGG:
+      return new (std::nothrow) CAppEggForm();
+    case APP_FORM_BONUS:
+      return new (std::nothrow) CAppBonusForm();
+    case APP_FORM_STATS:
+      return new (std::nothrow) CAppStatsForm();
+    case APP_FORM_PET_CHOICE:
+      return new (std::nothrow) CAppPetSelectForm();
     default:
-      // The pause, level-end and story screens join the game with their own code; until then opening
-      // one fails the way a screen without memory does.
+      // The story screen joins the game with its own code; until then opening it fails the way a
+      // screen without memory does.
       return nullptr;
   }
 }
