@@ -1,9 +1,12 @@
 #include "tests/game/app_stand.h"
 
+#include <algorithm>
+
 #include "framework/qxf_form_handler.h"
 #include "framework/qxf_ui.h"
 #include "host/headless/headless_hooks.h"
 #include "host/host_screen.h"
+#include "host/host_time.h"
 #include "host/host_window.h"
 #include "platform/qx_shell.h"
 #include "platform/qx_system.h"
@@ -74,7 +77,8 @@ int AppStand::Stop() {
 void AppStand::ParkWindowThread(u32 atMs) {
   if (!QXGetShellState().mainWindow) return;
   std::unique_lock<std::mutex> hold(lock_);
-  now_ = atMs;
+  // A sleep in the program (the music's start) may have carried the clock past the step's time.
+  now_ = std::max<u32>(atMs, GetTickCount());
   programsTurn_ = false;
   turn_.notify_all();
   turn_.wait(hold, [this] { return programsTurn_; });

@@ -64,7 +64,7 @@ TEST_F(GameFormTest, EndingAChallengeGameUnlocksAStoryAndGoesToTheTitle) {
   Game()->setModeIndex(0);
   Game()->quitToTitle(true);
   EXPECT_TRUE(user->isPetStoryUnlocked(0x1)) << "the first story of the tank";
-  RunFrames(1);
+  RunFrames(2);
   EXPECT_EQ(FindForm(APP_FORM_GAME_ID), nullptr);
 }
 

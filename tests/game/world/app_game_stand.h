@@ -25,7 +25,7 @@ class GameStand : public AppStand {
     RunFrames(1);
     if (Forms()->pushForm(APP_FORM_GAME_ID, new CAppGameForm(), 0) != 0 || Game() == nullptr) return false;
     Tank()->init(tank, level);
-    RunFrames(1);
+    RunFrames(2);
     return true;
   }
 
