@@ -1,68 +1,10 @@
 #include "framework/qxf_database.h"
 
-#include <type_traits>
-
 #include "base/qx_status.h"
-
-namespace {
-
-// The codec slots work on the caller's buffer; without a core object they do nothing and answer missing.
-template <typename Result, typename... Params, typename... Args>
-Result forward(CQXCoreDatabase* core, Result (CQXCoreDatabase::*slot)(Params...), std::type_identity_t<Result> missing,
-               Args... args) {
-  return core ? (core->*slot)(args...) : missing;
-}
-
-}  // namespace
-
-i32 CQXFDatabaseCodec::putBytes(u8* buffer, const u8* source, u32 offset, u16 count) {
-  return forward(coreObject(), &CQXCoreDatabase::putBytes, QX_ERR_NO_MEMORY, buffer, source, offset, count);
-}
-i32 CQXFDatabaseCodec::putString(u8* buffer, const QXChar* source, u32 offset, u16 count) {
-  return forward(coreObject(), &CQXCoreDatabase::putString, QX_ERR_NO_MEMORY, buffer, source, offset, count);
-}
-i32 CQXFDatabaseCodec::getBytes(u8* destination, const u8* buffer, u32 offset, u16 count) {
-  return forward(coreObject(), &CQXCoreDatabase::getBytes, QX_ERR_NO_MEMORY, destination, buffer, offset, count);
-}
-i32 CQXFDatabaseCodec::getString(QXChar* destination, const u8* buffer, u32 offset, u16 count) {
-  return forward(coreObject(), &CQXCoreDatabase::getString, QX_ERR_NO_MEMORY, destination, buffer, offset, count);
-}
-i32 CQXFDatabaseCodec::putBlock(u8* buffer, u32 offset, const u8* source, u16 count) {
-  return forward(coreObject(), &CQXCoreDatabase::putBlock, QX_ERR_NO_MEMORY, buffer, offset, source, count);
-}
-i32 CQXFDatabaseCodec::getBlock(u8* destination, const u8* buffer, u32 offset, u16 count) {
-  return forward(coreObject(), &CQXCoreDatabase::getBlock, QX_ERR_NO_MEMORY, destination, buffer, offset, count);
-}
-i32 CQXFDatabaseCodec::putByte(u8* buffer, u32 offset, u8 value) {
-  return forward(coreObject(), &CQXCoreDatabase::putByte, QX_ERR_NO_MEMORY, buffer, offset, value);
-}
-u8 CQXFDatabaseCodec::getByte(const u8* buffer, u32 offset) {
-  return forward(coreObject(), &CQXCoreDatabase::getByte, 0, buffer, offset);
-}
-i32 CQXFDatabaseCodec::putUInt16(u8* buffer, u32 offset, u16 value) {
-  return forward(coreObject(), &CQXCoreDatabase::putUInt16, QX_ERR_NO_MEMORY, buffer, offset, value);
-}
-u16 CQXFDatabaseCodec::getUInt16(const u8* buffer, u32 offset) {
-  return forward(coreObject(), &CQXCoreDatabase::getUInt16, 0, buffer, offset);
-}
-i32 CQXFDatabaseCodec::putUInt32(u8* buffer, u32 offset, u32 value) {
-  return forward(coreObject(), &CQXCoreDatabase::putUInt32, QX_ERR_NO_MEMORY, buffer, offset, value);
-}
-u32 CQXFDatabaseCodec::getUInt32(const u8* buffer, u32 offset) {
-  return forward(coreObject(), &CQXCoreDatabase::getUInt32, 0, buffer, offset);
-}
-i32 CQXFDatabaseCodec::putUInt64(u8* buffer, u32 offset, u64 value) {
-  return forward(coreObject(), &CQXCoreDatabase::putUInt64, QX_ERR_NO_MEMORY, buffer, offset, value);
-}
-u64 CQXFDatabaseCodec::getUInt64(const u8* buffer, u32 offset) {
-  return forward(coreObject(), &CQXCoreDatabase::getUInt64, 0, buffer, offset);
-}
-
-// ---- resource database wrapper ----
 
 CQXFRsrcDatabase::CQXFRsrcDatabase() : database_(QXNewResourceDatabase()) {}
 
-CQXCoreDatabase* CQXFRsrcDatabase::coreObject() { return database_ ? database_->core() : nullptr; }
+CQXCoreDatabase* CQXFRsrcDatabase::core() { return database_ ? database_->core() : nullptr; }
 
 i32 CQXFRsrcDatabase::findDatabase(u32 creator, u32 type, u8 restart, QXChar* outName) {
   return database_ ? database_->core()->findDatabase(creator, type, restart, outName) : QX_ERR_NO_MEMORY;
@@ -98,7 +40,7 @@ i32 CQXFRsrcDatabase::releaseResource(u32 type, u16 id) {
 
 CQXFRecDatabase::CQXFRecDatabase() : database_(QXNewRecordDatabase()) {}
 
-CQXCoreDatabase* CQXFRecDatabase::coreObject() { return database_ ? database_->core() : nullptr; }
+CQXCoreDatabase* CQXFRecDatabase::core() { return database_ ? database_->core() : nullptr; }
 
 i32 CQXFRecDatabase::findDatabase(u32 creator, u32 type, u8 restart, QXChar* outName) {
   return database_ ? database_->core()->findDatabase(creator, type, restart, outName) : QX_ERR_NO_MEMORY;

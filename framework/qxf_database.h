@@ -1,6 +1,5 @@
 // Thin framework wrappers over the platform's database objects. Besides forwarding every call they
-// expose the core object's big-endian field codec, through which the state stream reads and writes
-// fields inside a resource or record.
+// give the core object, whose big-endian field codec the state stream reads and writes fields with.
 #pragma once
 
 #include <memory>
@@ -9,47 +8,13 @@
 
 class CQXFDatabase {
  public:
-  virtual i32 putBytes(u8* buffer, const u8* source, u32 offset, u16 count) = 0;
-  virtual i32 putString(u8* buffer, const QXChar* source, u32 offset, u16 count) = 0;
-  virtual i32 getBytes(u8* destination, const u8* buffer, u32 offset, u16 count) = 0;
-  virtual i32 getString(QXChar* destination, const u8* buffer, u32 offset, u16 count) = 0;
-  virtual i32 putBlock(u8* buffer, u32 offset, const u8* source, u16 count) = 0;
-  virtual i32 getBlock(u8* destination, const u8* buffer, u32 offset, u16 count) = 0;
-  virtual i32 putByte(u8* buffer, u32 offset, u8 value) = 0;
-  virtual u8 getByte(const u8* buffer, u32 offset) = 0;
-  virtual i32 putUInt16(u8* buffer, u32 offset, u16 value) = 0;
-  virtual u16 getUInt16(const u8* buffer, u32 offset) = 0;
-  virtual i32 putUInt32(u8* buffer, u32 offset, u32 value) = 0;
-  virtual u32 getUInt32(const u8* buffer, u32 offset) = 0;
-  virtual i32 putUInt64(u8* buffer, u32 offset, u64 value) = 0;
-  virtual u64 getUInt64(const u8* buffer, u32 offset) = 0;
   virtual ~CQXFDatabase() = default;
-
- protected:
-  // The core object every slot forwards to; none when the database could not be made.
-  virtual CQXCoreDatabase* coreObject() = 0;
+  // The platform core object whose big-endian field codec reads and writes fields inside a resource
+  // or record; none when the database could not be made.
+  virtual CQXCoreDatabase* core() = 0;
 };
 
-// Forwards the codec slots to a core object; the two wrappers differ only in what they own.
-class CQXFDatabaseCodec : public CQXFDatabase {
- public:
-  i32 putBytes(u8* buffer, const u8* source, u32 offset, u16 count) override;
-  i32 putString(u8* buffer, const QXChar* source, u32 offset, u16 count) override;
-  i32 getBytes(u8* destination, const u8* buffer, u32 offset, u16 count) override;
-  i32 getString(QXChar* destination, const u8* buffer, u32 offset, u16 count) override;
-  i32 putBlock(u8* buffer, u32 offset, const u8* source, u16 count) override;
-  i32 getBlock(u8* destination, const u8* buffer, u32 offset, u16 count) override;
-  i32 putByte(u8* buffer, u32 offset, u8 value) override;
-  u8 getByte(const u8* buffer, u32 offset) override;
-  i32 putUInt16(u8* buffer, u32 offset, u16 value) override;
-  u16 getUInt16(const u8* buffer, u32 offset) override;
-  i32 putUInt32(u8* buffer, u32 offset, u32 value) override;
-  u32 getUInt32(const u8* buffer, u32 offset) override;
-  i32 putUInt64(u8* buffer, u32 offset, u64 value) override;
-  u64 getUInt64(const u8* buffer, u32 offset) override;
-};
-
-class CQXFRsrcDatabase : public CQXFDatabaseCodec {
+class CQXFRsrcDatabase : public CQXFDatabase {
  public:
   CQXFRsrcDatabase();
 
@@ -70,14 +35,13 @@ class CQXFRsrcDatabase : public CQXFDatabaseCodec {
 
   CQXResourceDatabase* database() const { return database_.get(); }
 
- protected:
-  CQXCoreDatabase* coreObject() override;
+  CQXCoreDatabase* core() override;
 
  private:
   std::unique_ptr<CQXResourceDatabase> database_;
 };
 
-class CQXFRecDatabase : public CQXFDatabaseCodec {
+class CQXFRecDatabase : public CQXFDatabase {
  public:
   CQXFRecDatabase();
 
@@ -95,8 +59,7 @@ class CQXFRecDatabase : public CQXFDatabaseCodec {
 
   CQXRecordDatabase* database() const { return database_.get(); }
 
- protected:
-  CQXCoreDatabase* coreObject() override;
+  CQXCoreDatabase* core() override;
 
  private:
   std::unique_ptr<CQXRecordDatabase> database_;

@@ -189,3 +189,29 @@ void CQXFGadget::replaceNeighbour(u16 removedId, const u16 removedNeighbours[4],
   follow(m_x, removedX);
   follow(m_y, removedY);
 }
+
+i32 CQXFGadget::pressByKey(u16 key, u8 navigation, const std::function<void()>& act) {
+  if (key != QXF_VK_ENTER || !navigation) return QX_NOT_HANDLED;
+  act();
+  return QX_HANDLED;
+}
+
+i32 CQXFGadget::pressByPen(QXFPressTracker& press, u32 action, i16 x, i16 y, bool insideHandled,
+                           const std::function<void()>& act) {
+  switch (press.onPen(action, m_rect, x, y)) {
+    case QXFPress::Down:
+      invalidate();
+      return QX_HANDLED;
+    case QXFPress::Fire:
+      invalidate();
+      act();
+      return QX_HANDLED;
+    case QXFPress::Inside:
+      return insideHandled ? QX_HANDLED : QX_NOT_HANDLED;
+    case QXFPress::Cancel:
+      invalidate();
+      return QX_NOT_HANDLED;
+    default:
+      return QX_NOT_HANDLED;
+  }
+}

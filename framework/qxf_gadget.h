@@ -3,8 +3,10 @@
 // and neighbour links, a value, an owned text and a visible flag.
 #pragma once
 
+#include <functional>
 #include <optional>
 
+#include "framework/qxf_gadget_parts.h"
 #include "framework/qxf_object.h"
 #include "platform/qx_plane.h"
 
@@ -99,6 +101,12 @@ class CQXFGadget : public CQXFObject {
   // Copies the descriptor's common fields (id, placement, alignment, padding, focus, neighbours).
   void applyCommon(const GadgetCreateDesc& desc);
   bool hasText() const { return m_text.has_value(); }
+  // For the gadgets that act when Enter comes by navigation, or when the pen is released over them
+  // after pressing them: the answers, acting through act. The gadget is redrawn as a press shows and
+  // goes; insideHandled says whether other pen actions inside are taken too.
+  static i32 pressByKey(u16 key, u8 navigation, const std::function<void()>& act);
+  i32 pressByPen(QXFPressTracker& press, u32 action, i16 x, i16 y, bool insideHandled,
+                 const std::function<void()>& act);
 
   CQXFForm* m_form = nullptr;
   CQXFGraphics* m_graphics = nullptr;

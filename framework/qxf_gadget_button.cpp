@@ -81,26 +81,11 @@ void CQXFGadgetButton::drawFocus(const QXRect& screen) {
 }
 
 i32 CQXFGadgetButton::handleKey(u16 key, u8 navigation) {
-  if (key != QXF_VK_ENTER || !navigation) return QX_NOT_HANDLED;
-  activate();
-  return QX_HANDLED;
+  return pressByKey(key, navigation, [this] { activate(); });
 }
 
 i32 CQXFGadgetButton::handlePen(u32 action, i16 x, i16 y) {
-  switch (m_press.onPen(action, m_rect, x, y)) {
-    case QXFPress::Down:
-      invalidate();
-      return QX_HANDLED;
-    case QXFPress::Fire:
-      invalidate();
-      activate();
-      return QX_HANDLED;
-    case QXFPress::Cancel:
-      invalidate();
-      return QX_NOT_HANDLED;
-    default:
-      return QX_NOT_HANDLED;
-  }
+  return pressByPen(m_press, action, x, y, false, [this] { activate(); });
 }
 
 void CQXFGadgetButton::activate() {

@@ -97,9 +97,7 @@ void CQXFGadgetCheckbox::drawFocus(const QXRect& screen) {
 }
 
 i32 CQXFGadgetCheckbox::handleKey(u16 key, u8 navigation) {
-  if (key != QXF_VK_ENTER || !navigation) return QX_NOT_HANDLED;
-  activate();
-  return QX_HANDLED;
+  return pressByKey(key, navigation, [this] { activate(); });
 }
 
 i32 CQXFGadgetCheckbox::handlePen(u32 action, i16 x, i16 y) {

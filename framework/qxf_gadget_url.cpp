@@ -131,28 +131,11 @@ void CQXFGadgetURL::openAddress() {
 }
 
 i32 CQXFGadgetURL::handleKey(u16 key, u8 navigation) {
-  if (key != QXF_VK_ENTER || !navigation) return QX_NOT_HANDLED;
-  openAddress();
-  return QX_HANDLED;
+  return pressByKey(key, navigation, [this] { openAddress(); });
 }
 
 i32 CQXFGadgetURL::handlePen(u32 action, i16 x, i16 y) {
-  switch (m_press.onPen(action, m_rect, x, y)) {
-    case QXFPress::Down:
-      invalidate();
-      return QX_HANDLED;
-    case QXFPress::Fire:
-      invalidate();
-      openAddress();
-      return QX_HANDLED;
-    case QXFPress::Inside:
-      return QX_HANDLED;
-    case QXFPress::Cancel:
-      invalidate();
-      return QX_NOT_HANDLED;
-    default:
-      return QX_NOT_HANDLED;
-  }
+  return pressByPen(m_press, action, x, y, true, [this] { openAddress(); });
 }
 
 i32 CQXFGadgetURL::serialise(CQXFStateStream& stream) {

@@ -93,6 +93,17 @@ i32 CQXFMenuList::itemAtRow(u16 row) const {
   return -1;
 }
 
+bool CQXFMenuList::selectRow(u16 row, bool choose, QXFMenuItem* item) {
+  const i32 index = itemAtRow(row);
+  if (index < 0) return false;
+  *item = m_items[static_cast<size_t>(index)];
+  if (item->flags & (QXF_ITEM_PICTURE | QXF_ITEM_DISABLED)) return false;
+  m_selectedItem = index;
+  m_selectedRow = row;
+  invalidate();
+  return choose;
+}
+
 u16 CQXFMenuList::rowOfItem(i32 item) const {
   u16 row = 0;
   for (i32 i = 0; i < item && i < static_cast<i32>(m_items.size()); ++i) row += shows(m_items[static_cast<size_t>(i)]) ? 1 : 0;

@@ -60,6 +60,9 @@ class CQXFMenuList : public CQXFMenu {
 
   // The shown item at a position among the shown items, or -1.
   i32 itemAtRow(u16 row) const;
+  // Selects the row's item unless it is a picture or disabled, and answers whether it is to act now
+  // (choose); the item is copied out, as acting may change the list.
+  bool selectRow(u16 row, bool choose, QXFMenuItem* item);
   u16 rowOfItem(i32 item) const;
   u16 shownCount() const;
   // Moves the selection forwards or backwards with wrap-around over the selectable items.

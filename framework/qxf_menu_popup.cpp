@@ -83,14 +83,8 @@ void CQXFMenuPopup::layout() {
 }
 
 void CQXFMenuPopup::activateItem(u16 row, bool choose) {
-  const i32 index = itemAtRow(row);
-  if (index < 0) return;
-  const QXFMenuItem item = m_items[static_cast<size_t>(index)];
-  if (item.flags & (QXF_ITEM_PICTURE | QXF_ITEM_DISABLED)) return;
-  m_selectedItem = index;
-  m_selectedRow = row;
-  invalidate();
-  if (!choose) return;
+  QXFMenuItem item;
+  if (!selectRow(row, choose, &item)) return;
   if (item.flags & QXF_ITEM_SUBMENU) {
     const i32 rowTop = m_rect.y + m_borderTop + row * m_rowHeight;
     const i16 anchorX = m_arrowSide ? static_cast<i16>(m_rect.x + m_rect.width) : m_rect.x;

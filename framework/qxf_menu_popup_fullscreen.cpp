@@ -142,14 +142,9 @@ void CQXFMenuPopupFullScreen::layoutBackButton() {
 }
 
 void CQXFMenuPopupFullScreen::activateItem(u16 row, bool choose) {
-  const i32 index = itemAtRow(row);
-  if (index < 0) return;
-  const QXFMenuItem item = m_items[static_cast<size_t>(index)];
-  if (item.flags & (QXF_ITEM_PICTURE | QXF_ITEM_DISABLED)) return;
-  m_selectedItem = index;
-  m_selectedRow = row;
-  invalidate();
-  if (!choose) return;
+  QXFMenuItem item;
+  if (!selectRow(row, choose, &item)) return;
+  const i32 index = m_selectedItem;
   if (item.flags & QXF_ITEM_SUBMENU) {
     // The sub-menu opens beside the row as it is shown now, whatever the heights above it.
     const i32 rowTop = m_rect.y + m_topOffset + rowOffset(row);

@@ -1,5 +1,6 @@
 #include "framework/qxf_state_stream.h"
 
+#include <algorithm>
 #include <type_traits>
 
 #include "framework/qxf_database.h"
@@ -14,16 +15,20 @@ i32 transfer(CQXFStateStream* s, u8* element, u32 width, i32& lastWrite) {
   if (s->mode != QXF_STREAM_COUNT) {
     if (static_cast<u32>(s->position) + width > s->size) return QX_ERR_STREAM;
     u8* at = s->data + s->position;
+    // Without a core object a read gives zeros and a write fails, as a database that was never made.
+    CQXCoreDatabase* codec = s->database ? s->database->core() : nullptr;
     switch (s->mode) {
       case QXF_STREAM_READ_DB:
-        if (width == 1) *element = s->database->getByte(s->data, s->position);
-        else if (width == 2) QXStoreU16be(element, s->database->getUInt16(s->data, s->position));
-        else QXStoreU32be(element, s->database->getUInt32(s->data, s->position));
+        if (!codec) std::fill_n(element, width, u8{0});
+        else if (width == 1) *element = codec->getByte(s->data, s->position);
+        else if (width == 2) QXStoreU16be(element, codec->getUInt16(s->data, s->position));
+        else QXStoreU32be(element, codec->getUInt32(s->data, s->position));
         break;
       case QXF_STREAM_WRITE_DB:
-        if (width == 1) lastWrite = s->database->putByte(s->data, s->position, *element);
-        else if (width == 2) lastWrite = s->database->putUInt16(s->data, s->position, QXLoadU16be(element));
-        else lastWrite = s->database->putUInt32(s->data, s->position, QXLoadU32be(element));
+        if (!codec) lastWrite = QX_ERR_NO_MEMORY;
+        else if (width == 1) lastWrite = codec->putByte(s->data, s->position, *element);
+        else if (width == 2) lastWrite = codec->putUInt16(s->data, s->position, QXLoadU16be(element));
+        else lastWrite = codec->putUInt32(s->data, s->position, QXLoadU32be(element));
         break;
       case QXF_STREAM_READ_MEMORY:
         for (u32 i = 0; i < width; ++i) element[i] = at[i];

@@ -99,6 +99,11 @@ std::FILE* HostFileOpen(const QXString& path, const char* mode) {
 
 bool HostFileExists(const QXString& path) { return exists(resolve(path)); }
 
+bool HostDirectoryExists(const QXString& path) {
+  struct stat st {};
+  return ::stat(HostNativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 bool HostDeleteFile(const QXString& path) { return ::unlink(resolve(path).c_str()) == 0; }
 
 bool HostCreateDirectory(const QXString& path) { return ::mkdir(HostNativePath(path).c_str(), 0755) == 0; }
@@ -124,6 +129,34 @@ bool HostReplaceFile(const QXString& path, const void* data, size_t size) {
     ::close(dirFd);
   }
   return true;
+}
+
+QXString HostMoveAside(const QXString& path, const QXString& suffix) {
+  const std::string from = resolve(path);
+  for (int n = 1; n < 100; ++n) {
+    const QXString name = path + suffix + (n == 1 ? QXString() : u"-" + HostFromUtf8(std::to_string(n)));
+    const std::string to = HostNativePath(name);
+    if (exists(to)) continue;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? name : QXString();
+  }
+  return {};
+}
+
+void HostRemoveStaleReplacements(const QXString& folder) {
+  const std::string native = HostNativePath(folder);
+  DIR* dir = ::opendir(native.c_str());
+  if (!dir) return;
+  std::vector<std::string> stale;
+  while (const dirent* e = ::readdir(dir)) {
+    // The names HostReplaceFile gives its temporary files: "." + the file's name + "." + six characters.
+    const std::string name = e->d_name;
+    const size_t mark = name.size() >= 12 ? name.size() - 11 : std::string::npos;
+    if (name[0] == '.' && mark != std::string::npos && name.compare(mark, 5, ".pdb.") == 0 && mark > 1) {
+      stale.push_back(native + "/" + name);
+    }
+  }
+  ::closedir(dir);
+  for (const std::string& path : stale) ::unlink(path.c_str());
 }
 
 std::vector<QXString> HostListFiles(const QXString& folder, const QXString& pattern) {

@@ -15,6 +15,7 @@ std::string HostNativePath(const QXString& path);
 // Opens a file like fopen ("rb", "wb", ...); an existing file is matched without regard to case.
 std::FILE* HostFileOpen(const QXString& path, const char* mode);
 bool HostFileExists(const QXString& path);
+bool HostDirectoryExists(const QXString& path);
 // Removes a file; false when it does not exist or cannot be removed.
 bool HostDeleteFile(const QXString& path);
 // Creates one folder; false when it cannot be made, also when it exists already.
@@ -24,6 +25,13 @@ bool HostCreateDirectory(const QXString& path);
 // was: the bytes go to a temporary file in the same folder, are flushed to storage and the temporary
 // file is then renamed over the old one. True when the new file is in place.
 bool HostReplaceFile(const QXString& path, const void* data, size_t size);
+
+// Renames the file to the first free name of path + suffix, path + suffix + "-2", ... and answers that
+// name; empty when it could not be moved.
+QXString HostMoveAside(const QXString& path, const QXString& suffix);
+// Deletes the temporary files that a replacement of a database (*.pdb) in the folder left behind when
+// the process was killed during it.
+void HostRemoveStaleReplacements(const QXString& folder);
 
 // The names (without folder) of the files in a folder whose names match a pattern of '*' and '?',
 // compared without regard to case, in name order so that every run lists them alike.

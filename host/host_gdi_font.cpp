@@ -1,9 +1,13 @@
 // Text through FreeType. DejaVu Sans stands in for the handheld's face, whatever name a font asks for,
-// so that text measures the same in tests and in play.
+// so that text measures the same in tests and in play. A machine may lack some of its four faces (the
+// slanted ones come in a package of their own): the nearest face present stands in, slanted or
+// emboldened by FreeType, so that making a font never fails for want of a file.
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_SYNTHESIS_H
 
 #include <algorithm>
+#include <filesystem>
 #include <new>
 #include <unordered_map>
 
@@ -12,6 +16,18 @@
 namespace {
 
 constexpr const char* kFontDir = "/usr/share/fonts/truetype/dejavu/";
+// Searched for any face when none of DejaVu Sans is there.
+constexpr const char* kSystemFontDir = "/usr/share/fonts/";
+
+struct FaceFile {
+  const char* name;
+  bool bold;
+  bool italic;
+};
+constexpr FaceFile kFaceFiles[] = {{"DejaVuSans.ttf", false, false},
+                                   {"DejaVuSans-Bold.ttf", true, false},
+                                   {"DejaVuSans-Oblique.ttf", false, true},
+                                   {"DejaVuSans-BoldOblique.ttf", true, true}};
 // The stock font's cell height; the handheld's system font is about this size.
 constexpr int kStockHeight = 14;
 
@@ -48,6 +64,8 @@ struct Glyph {
 struct HostFontFace {
   std::shared_ptr<Library> library;
   FT_Face face = nullptr;
+  bool emboldened = false;
+  bool slanted = false;
   int cellHeight = 0;
   int ascent = 0;
   std::unordered_map<char32_t, Glyph> glyphs;
@@ -60,7 +78,7 @@ struct HostFontFace {
     auto found = glyphs.find(code);
     if (found != glyphs.end()) return found->second;
     Glyph g;
-    if (FT_Load_Char(face, code, FT_LOAD_RENDER) == 0) {
+    if (load(code)) {
       const FT_GlyphSlot slot = face->glyph;
       g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
       g.left = slot->bitmap_left;
@@ -77,19 +95,56 @@ struct HostFontFace {
     }
     return glyphs.emplace(code, std::move(g)).first->second;
   }
+
+ private:
+  // Loads and renders the glyph, with the slant and weight the face's file lacks.
+  bool load(char32_t code) {
+    if (!emboldened && !slanted) return FT_Load_Char(face, code, FT_LOAD_RENDER) == 0;
+    if (FT_Load_Char(face, code, FT_LOAD_NO_BITMAP) != 0) return false;
+    if (slanted) FT_GlyphSlot_Oblique(face->glyph);
+    if (emboldened) FT_GlyphSlot_Embolden(face->glyph);
+    return FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0;
+  }
 };
+
+HostFaceChoice HostChooseFace(bool bold, bool italic, const std::function<bool(const std::string&)>& present) {
+  // Weight weighs more than slant: a synthetic slant is the closer likeness.
+  const FaceFile* best = nullptr;
+  int bestCost = 0;
+  for (const FaceFile& file : kFaceFiles) {
+    if (!present(std::string(kFontDir) + file.name)) continue;
+    const int cost = (file.bold != bold ? 2 : 0) + (file.italic != italic ? 1 : 0);
+    if (!best || cost < bestCost) {
+      best = &file;
+      bestCost = cost;
+    }
+  }
+  if (best) return {std::string(kFontDir) + best->name, bold && !best->bold, italic && !best->italic};
+  return {HostAnySystemFace(), bold, italic};
+}
+
+std::string HostAnySystemFace() {
+  std::error_code error;
+  std::vector<std::string> faces;
+  for (auto it = std::filesystem::recursive_directory_iterator(kSystemFontDir, error);
+       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+    const std::string ext = it->path().extension().string();
+    if (ext == ".ttf" || ext == ".otf") faces.push_back(it->path().string());
+  }
+  std::sort(faces.begin(), faces.end());
+  return faces.empty() ? std::string() : faces.front();
+}
 
 namespace {
 
-std::shared_ptr<HostFontFace> OpenFace(const LOGFONT& lf) {
+std::shared_ptr<HostFontFace> OpenFace(const LOGFONT& lf, const HostFaceChoice& choice) {
   std::shared_ptr<Library> library = GetLibrary();
   if (!library) return nullptr;
-  const bool bold = lf.lfWeight >= 600;
-  const char* file = bold ? (lf.lfItalic ? "DejaVuSans-BoldOblique.ttf" : "DejaVuSans-Bold.ttf")
-                          : (lf.lfItalic ? "DejaVuSans-Oblique.ttf" : "DejaVuSans.ttf");
   auto face = std::make_shared<HostFontFace>();
   face->library = library;
-  if (FT_New_Face(library->ft, (std::string(kFontDir) + file).c_str(), 0, &face->face) != 0) return nullptr;
+  face->emboldened = choice.embolden;
+  face->slanted = choice.slant;
+  if (choice.file.empty() || FT_New_Face(library->ft, choice.file.c_str(), 0, &face->face) != 0) return nullptr;
   const FT_Face f = face->face;
   const int units = f->ascender - f->descender;
   if (units <= 0) return nullptr;
@@ -126,14 +181,22 @@ u16 BlendChannelwise(u16 d, COLORREF colour, int cover) {
 
 }  // namespace
 
-HFONT CreateFontIndirect(const LOGFONT* font) {
-  if (!font) return nullptr;
-  std::shared_ptr<HostFontFace> face = OpenFace(*font);
+HostFaceChoice HostFaceFor(const LOGFONT& font) {
+  return HostChooseFace(font.lfWeight >= 600, font.lfItalic != 0, [](const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+  });
+}
+
+HFONT CreateFontIndirect(const LOGFONT* font) { return font ? HostCreateFont(*font, HostFaceFor(*font)) : nullptr; }
+
+HFONT HostCreateFont(const LOGFONT& font, const HostFaceChoice& choice) {
+  std::shared_ptr<HostFontFace> face = OpenFace(font, choice);
   if (!face) return nullptr;
   HFONT object = new (std::nothrow) HostGdiObject();
   if (!object) return nullptr;
   object->kind = HostGdiKind::Font;
-  object->logFont = *font;
+  object->logFont = font;
   object->face = std::move(face);
   return object;
 }
@@ -143,7 +206,7 @@ HostGdiObject* HostStockFont() {
     LOGFONT lf{};
     lf.lfHeight = kStockHeight;
     lf.lfWeight = FW_NORMAL;
-    std::shared_ptr<HostFontFace> face = OpenFace(lf);
+    std::shared_ptr<HostFontFace> face = OpenFace(lf, HostFaceFor(lf));
     if (!face) return nullptr;
     g_stockFont = std::make_unique<HostGdiObject>();
     g_stockFont->kind = HostGdiKind::Font;

@@ -1,7 +1,9 @@
 // What the GDI stand-in's files share: the object records behind the handles.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "host/host_gdi.h"
@@ -50,6 +52,18 @@ void HostDetach(HGDIOBJ object);
 void HostDCChanged(HDC dc, int left, int top, int right, int bottom);
 
 // Fonts (host_gdi_font.cpp).
+// The face file that stands in for a bold and/or italic font, and what FreeType must add to it: the
+// exact DejaVu Sans face when present, else the nearest one present, else any face on the system.
+struct HostFaceChoice {
+  std::string file;
+  bool embolden = false;
+  bool slant = false;
+};
+HostFaceChoice HostChooseFace(bool bold, bool italic, const std::function<bool(const std::string&)>& present);
+std::string HostAnySystemFace();
+HostFaceChoice HostFaceFor(const LOGFONT& font);
+// A font from that face file, emboldened and slanted as the choice says.
+HFONT HostCreateFont(const LOGFONT& font, const HostFaceChoice& choice);
 HostGdiObject* HostStockFont();
 BOOL HostTextExtent(HFONT font, const QXChar* text, int length, SIZE* out);
 void HostDrawText(const HostSurface& surface, HFONT font, const QXChar* text, int length, int x, int y,

@@ -1,6 +1,8 @@
 // Modal message boxes, shown by the backend (SDL's message box; answered by script when headless).
 #pragma once
 
+#include <string>
+
 #include "host/win_types.h"
 
 constexpr UINT MB_OK = 0x0;
@@ -21,3 +23,9 @@ constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 
 int MessageBox(HWND owner, const QXChar* text, const QXChar* caption, UINT flags);
+
+// A problem the player should know of, as one line on stderr.
+void HostReportProblem(const std::string& line);
+// A start that failed, told to the player: the line on stderr and, where the backend has a desktop, in
+// a message box under the caption.
+void HostReportStartFailure(const QXString& caption, const QXString& line);

@@ -13,6 +13,9 @@ const std::vector<HostStringResource>& HostStringTable() {
       {905, u"5\nJuniper,330000\nOrla,336000\nBram,342000\nSable,348000\nFitz,354000\n"},
       {906, u"5\nWren,330000\nCasimir,336000\nIlse,342000\nMoss,348000\nPip,354000\n"},
       {907, u"5\nTamsin,330000\nAugust,336000\nNell,342000\nRook,348000\nHazel,354000\n"},
+      // The mode chooser's alert when no screen mode of the game data suits the screen.
+      {51, u"ERROR|No screen mode|This game found no screen mode for your device's screen in its data. Please "
+           u"re-install the game.|Exit"},
       {1011, u"ERROR|Screen resolution|This application does not support the screen resolution of your device.|Exit"},
       {4005, u"ERROR|More memory required|This game requires more free memory than your handheld currently has "
              u"available. Please free some more memory and restart the game.|Exit"},

@@ -60,6 +60,13 @@ bool fileLength(std::FILE* f, u64& length) {
   return true;
 }
 
+// A foreign database's app-info and sort-info blocks are not kept when it is written again: their
+// offsets go with them, so that the header never points past or into what is written.
+void dropInfoBlocks(QXDatabaseHeader& h) {
+  h.appInfoId = 0;
+  h.sortInfoId = 0;
+}
+
 void encodeHeader(CQXCoreDatabase& core, const QXDatabaseHeader& h, u8* out) {
   std::memset(out, 0, QX_DATABASE_HEADER_SIZE);
   core.putString(out, h.name, 0, static_cast<u16>(textLength(h.name, 32)));
@@ -431,6 +438,7 @@ i32 CQXResourceDatabaseWin32::save() {
   if (total > 0xFFFFFFFFu) return QX_ERR_GENERAL;
   std::vector<u8> bytes(static_cast<size_t>(total));
   header_.entryCount = static_cast<u16>(count);
+  dropInfoBlocks(header_);
   encodeHeader(*core_, header_, bytes.data());
   std::vector<u32> offsets(count);
   u32 offset = QX_DATABASE_HEADER_SIZE + count * QX_RESOURCE_ENTRY_SIZE + kGapSize;
@@ -628,6 +636,7 @@ i32 CQXRecordDatabaseWin32::save() {
   if (total > 0xFFFFFFFFu) return QX_ERR_GENERAL;
   std::vector<u8> bytes(static_cast<size_t>(total));
   header_.entryCount = static_cast<u16>(count);
+  dropInfoBlocks(header_);
   encodeHeader(*core_, header_, bytes.data());
   u32 offset = QX_DATABASE_HEADER_SIZE + count * QX_RECORD_ENTRY_SIZE + kGapSize;
   for (u32 i = 0; i < count; ++i) {

@@ -5,6 +5,7 @@
 #include "base/qx_bytes.h"
 #include "base/qx_status.h"
 #include "host/host_files.h"
+#include "host/host_message_box.h"
 #include "platform/qx_shell.h"
 #include "platform/qx_system.h"
 
@@ -26,13 +27,24 @@ u32 blockType(u16 prefId, u8 saved) {
 
 QXString settingsName() { return QXString(QXGetShellState().title) + u"-Settings"; }
 
-// True when a file lies where create would write the preferences database.
-bool settingsFileExists() {
+// The file that open found or would have found: in the save folder, else in the current one; empty
+// when there is none.
+QXString settingsFilePath() {
   const QXString name = settingsName();
   QXChar path[QX_DATABASE_PATH_MAX];
-  if (!QXIsValidDatabaseName(name.c_str())) return false;
-  return (QXBuildDatabasePath(path, name.c_str(), 1, 0, 0) && HostFileExists(path)) ||
-         (QXBuildDatabasePath(path, name.c_str(), 1, QX_LOCATION_CURRENT, 0) && HostFileExists(path));
+  if (!QXIsValidDatabaseName(name.c_str())) return {};
+  for (i16 location : {i16{0}, QX_LOCATION_CURRENT}) {
+    if (QXBuildDatabasePath(path, name.c_str(), 1, location, 0) && HostFileExists(path)) return path;
+  }
+  return {};
+}
+
+// A save that failed leaves the old file whole (HostReplaceFile): the player is told where.
+void reportFailedSave() {
+  QXChar path[QX_DATABASE_PATH_MAX];
+  const QXString name = settingsName();
+  const std::string where = QXBuildDatabasePath(path, name.c_str(), 1, 0, 0) ? HostNativePath(path) : "the save folder";
+  HostReportProblem("the settings could not be saved to " + where + "; the file there is kept as it was");
 }
 
 }  // namespace
@@ -96,7 +108,9 @@ QXSettingsDatabase::QXSettingsDatabase() : database_(QXNewResourceDatabase()) {}
 
 i32 QXSettingsDatabase::open() {
   if (!database_) return QX_ERR_NO_MEMORY;
-  return database_->open(settingsName().c_str(), QXGetAppInfo().creator, QX_TYPE_PREF, 0, 0);
+  const i32 status = database_->open(settingsName().c_str(), QXGetAppInfo().creator, QX_TYPE_PREF, 0, 0);
+  open_ = open_ || status == QX_OK;
+  return status;
 }
 
 i32 QXSettingsDatabase::create() {
@@ -104,7 +118,10 @@ i32 QXSettingsDatabase::create() {
   return database_->create(settingsName().c_str(), QXGetAppInfo().creator, QX_TYPE_PREF);
 }
 
-i32 QXSettingsDatabase::close() { return database_ ? database_->close() : QX_ERR_NO_MEMORY; }
+i32 QXSettingsDatabase::close() {
+  open_ = false;
+  return database_ ? database_->close() : QX_ERR_NO_MEMORY;
+}
 i32 QXSettingsDatabase::save() { return database_ ? database_->save() : QX_ERR_NO_MEMORY; }
 i32 QXSettingsDatabase::deleteFile() { return database_ ? database_->deleteDatabase() : QX_ERR_NO_MEMORY; }
 
@@ -141,9 +158,19 @@ i32 QXOpenPreferences() {
   if (!g_settings) return QX_ERR_GENERAL;
   const i32 status = g_settings->open();
   if (status == QX_OK) return QX_OK;
-  // A file that is there but does not open is kept as it is: creating would replace it with an empty
-  // one. The run then keeps its blocks in memory only.
-  if (settingsFileExists()) return status;
+  // A file that is there but does not open is moved aside whole, under a name that says so, and the
+  // run starts from the defaults and saves as usual. When it cannot be moved it is kept as it is and
+  // the run keeps its blocks in memory only.
+  if (const QXString damaged = settingsFilePath(); !damaged.empty()) {
+    const QXString aside = HostMoveAside(damaged, u".damaged");
+    if (aside.empty()) {
+      HostReportProblem("the settings file " + HostNativePath(damaged) +
+                        " cannot be read or moved aside; this run will not save its settings");
+      return status;
+    }
+    HostReportProblem("the settings file " + HostNativePath(damaged) + " was damaged; it is kept as " +
+                      HostNativePath(aside) + " and the game starts from the default settings");
+  }
   const i32 created = g_settings->create();
   if (created != QX_OK) return created;
   return g_settings->open();
@@ -151,7 +178,8 @@ i32 QXOpenPreferences() {
 
 i32 QXClosePreferences() {
   if (g_settings) {
-    g_settings->close();
+    const bool open = g_settings->isOpen();
+    if (g_settings->close() != QX_OK && open) reportFailedSave();
     delete g_settings;
     g_settings = nullptr;
   }
@@ -165,7 +193,7 @@ void QXResetPreferences() {
 }
 
 i32 QXSavePreferences() {
-  if (g_settings) g_settings->save();
+  if (g_settings && g_settings->isOpen() && g_settings->save() != QX_OK) reportFailedSave();
   return QX_OK;
 }
 

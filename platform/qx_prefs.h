@@ -63,9 +63,12 @@ class QXSettingsDatabase {
   u32 getRecordSize(u16 prefId, u8 saved);
 
   CQXResourceDatabase* database() const { return database_.get(); }
+  // Whether a file is open: without one the blocks live in memory only.
+  bool isOpen() const { return open_; }
 
  private:
   std::unique_ptr<CQXResourceDatabase> database_;
+  bool open_ = false;
 };
 
 // The holder in use, none before QXOpenPreferences and after QXClosePreferences.

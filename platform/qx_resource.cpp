@@ -284,6 +284,8 @@ void CQXResourceManager::reset() {
   sources_.clear();
   graphicsModes_.clear();
   remaps_.clear();
+  found_.clear();
+  unreadable_.clear();
   graphicsMode_ = 0;
   locale_ = 0;
 }
@@ -302,8 +304,10 @@ i32 CQXResourceManager::addSourceDatabases(u32 creator, u32 type) {
   bool added = false;
   QXChar name[QX_DATABASE_NAME_MAX + 1] = {};
   for (u8 restart = 1; finder->core()->findDatabase(creator, type, restart, name) == QX_OK; restart = 0) {
-    CQXResourceSource* source = new (std::nothrow) CQXResourceSourcePDB(name, creator, type, 0);
+    auto* source = new (std::nothrow) CQXResourceSourcePDB(name, creator, type, 0);
     if (!source) break;
+    found_.emplace_back(name);
+    if (!source->database()) unreadable_.emplace_back(name);
     addSource(source);
     added = true;
     std::fill(std::begin(name), std::end(name), 0);

@@ -121,6 +121,9 @@ class CQXResourceManager {
   i32 addSource(CQXResourceSource* source);
   // Adds every database of that creator and type, each in front; 0 when at least one was added.
   i32 addSourceDatabases(u32 creator, u32 type);
+  // The names of the databases that addSourceDatabases found, and of those it could not read.
+  const std::vector<QXString>& foundDatabases() const { return found_; }
+  const std::vector<QXString>& unreadableDatabases() const { return unreadable_; }
   // A new handle, or none. With remapOnly only a remapped id is looked for.
   QXResource* findResource(u32 type, u16 id, u8 remapOnly);
   QXResource* findString(u16 stringId);
@@ -148,6 +151,8 @@ class CQXResourceManager {
   std::list<CQXResourceSource*> sources_;  // front = newest
   std::vector<u16> graphicsModes_;
   std::vector<Remap> remaps_;
+  std::vector<QXString> found_;
+  std::vector<QXString> unreadable_;
   u16 graphicsMode_ = 0;
   u16 locale_ = 0;
 };

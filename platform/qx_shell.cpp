@@ -1,10 +1,14 @@
 #include "platform/qx_shell.h"
 
 #include "base/qx_status.h"
+#include "host/host_files.h"
+#include "host/host_message_box.h"
 #include "host/host_resources.h"
+#include "host/host_text.h"
 #include "host/host_window.h"
 #include "platform/qx_alerts.h"
 #include "platform/qx_app_entry.h"
+#include "platform/qx_database.h"
 #include "platform/qx_font.h"
 #include "platform/qx_fullscreen.h"
 #include "platform/qx_plane.h"
@@ -80,6 +84,59 @@ void QXResetShell() {
   g_dialogs = DialogCount{};
 }
 
+namespace {
+
+// The folders the game data is looked for in, as the database search walks them.
+QXString searchedFolders() {
+  QXString where;
+  const struct {
+    i16 location;
+    const QXChar* value;
+  } kPlaces[] = {{0, u"SaveDir"}, {1, u"InstallDir"}};
+  for (const auto& place : kPlaces) {
+    QXChar path[QX_DATABASE_PATH_MAX];
+    if (!QXBuildDatabasePath(path, u"", 0, place.location, 0)) {
+      where += QXString(u"no folder (") + place.value + u" names none), ";
+      continue;
+    }
+    QXString folder(path);
+    folder.pop_back();  // the separator before the empty name
+    where += folder + u" (" + place.value + u")";
+    where += HostDirectoryExists(folder) ? u", " : u", which does not exist, ";
+  }
+  return where + u"and the current folder";
+}
+
+QXString joined(const std::vector<QXString>& names) {
+  QXString out;
+  for (const QXString& name : names) out += (out.empty() ? u"" : u", ") + name + u".pdb";
+  return out;
+}
+
+QXString fourCC(u32 code) {
+  QXString text;
+  for (int shift = 24; shift >= 0; shift -= 8) text += static_cast<QXChar>((code >> shift) & 0xFF);
+  return text;
+}
+
+}  // namespace
+
+QXString QXDescribeFailedStart(i32 status) {
+  const CQXResourceManager& resources = QXGetResourceManager();
+  if (!resources.unreadableDatabases().empty()) {
+    return u"the game data " + joined(resources.unreadableDatabases()) + u" is damaged; it was found in one of " +
+           searchedFolders();
+  }
+  if (resources.foundDatabases().empty()) {
+    return u"no game data (a database of type QRES, creator " + fourCC(QXGetCreatorId()) + u") in " +
+           searchedFolders();
+  }
+  if (resources.graphicsModes().empty()) {
+    return u"the game data " + joined(resources.foundDatabases()) + u" holds no screen modes";
+  }
+  return u"the start failed with status " + HostFromUtf8(std::to_string(status));
+}
+
 int WinMain(HINSTANCE instance, HINSTANCE, QXChar*, int show) {
   QXResetShell();
   g_appInfo.creator = kDefaultCreator;
@@ -90,6 +147,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, QXChar*, int show) {
   const i32 status = QXInitInstance(instance, show);
   if (status < 0) {
     QXOnError(status);
+    // A second instance has brought the first to the front: nothing failed.
+    if (status != QX_ERR_OTHER_INSTANCE) HostReportStartFailure(g_shell.title, QXDescribeFailedStart(status));
     QXShutdown();
     // The window goes too, so that its power thread ends before the process does.
     if (g_shell.mainWindow) DestroyWindow(g_shell.mainWindow);
@@ -143,11 +202,16 @@ i32 QXInitInstance(HINSTANCE instance, int show) {
 
 i32 QXStartApplication(u16 level) {
   switch (level) {
-    case 1:
+    case 1: {
+      // A save cut short by a killed process leaves its temporary file: only one instance runs, so
+      // any found now is stale.
+      QXChar saveFolder[QX_DATABASE_PATH_MAX];
+      if (QXBuildDatabasePath(saveFolder, u"", 0, 0, 0)) HostRemoveStaleReplacements(saveFolder);
       QXOpenPreferences();
       QXReadPlatformPrefs();
       QXSeedRandom(QXGetTicks());
       return QX_OK;
+    }
     case 2: {
       CQXResourceManager& resources = QXGetResourceManager();
       resources.addSource(new CQXResourceSourceEXE());

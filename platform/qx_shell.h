@@ -75,6 +75,9 @@ void QXRegisterWindowClass(HINSTANCE instance);
 i32 QXPlatformExitHook();
 i32 QXStartApplication(u16 level);
 u32 QXOnError(i32 status);
+// What a failed start tells the player, in one line: the game data that is missing or damaged and the
+// folders it was looked for in, else the status.
+QXString QXDescribeFailedStart(i32 status);
 i32 QXShutdown();
 
 // The value 256 sets the quit flag; any other value becomes the pending request.

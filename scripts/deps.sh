@@ -3,16 +3,19 @@
 # need: with apt-get when run as root, otherwise it prints the apt-get line to run.
 set -euo pipefail
 
+# What building and playing the game needs: the compiler and build tools, the libraries the game links,
+# the fonts it draws with and the SVG renderer the asset build uses.
 packages=(
   build-essential cmake ninja-build pkg-config
-  libsdl2-dev zlib1g-dev libfreetype-dev fonts-dejavu-core fonts-comfortaa libcurl4-openssl-dev librsvg2-dev libcairo2-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  librsvg2-dev libcairo2-dev
+  libsdl2-dev zlib1g-dev libfreetype-dev libcurl4-openssl-dev librsvg2-dev libcairo2-dev
+  fonts-dejavu-core fonts-comfortaa
 )
 case "${1:-}" in
   --tests)
-    # Independent tools the tests cross-check against, and a display for the window smoke run.
-    packages+=(xvfb xauth libjpeg62-turbo-dev libjpeg-turbo-progs libopenmpt-dev libpalm-perl liblz4-dev)
+    # The test and benchmark frameworks, the independent tools the tests and benchmarks cross-check
+    # against, and a display for the window smoke run.
+    packages+=(libgtest-dev libgmock-dev libbenchmark-dev
+      xvfb xauth libjpeg62-turbo-dev libjpeg-turbo-progs libopenmpt-dev libpalm-perl liblz4-dev)
     ;;
   --fuzz)
     # clang brings libFuzzer with it.

@@ -149,6 +149,7 @@ const HostBackendOps kHostHeadlessBackend = {
     .localTime = localTime,
     .waveOut = HostHeadlessWaveOutBackend,
     .handheldKeys = true,
+    .startFailureBox = false,
 };
 
 void HostHeadlessAt(DWORD milliseconds, std::function<void()> action) {

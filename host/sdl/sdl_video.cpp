@@ -96,4 +96,5 @@ const HostBackendOps kHostSdlBackend = {
     .localTime = SdlLocalTime,
     .waveOut = HostSdlWaveOutBackend,
     .handheldKeys = false,
+    .startFailureBox = true,
 };

@@ -23,16 +23,20 @@ struct AuReferenceModule {
   bool it = false;
 };
 
-// The modules of the packages gltron, bb and gweled, downloaded and unpacked under folder; empty
-// when apt-get or dpkg-deb cannot get them (no network, no archive).
+// The modules of the packages gltron, bb and gweled, downloaded and unpacked under folder once and
+// kept there for later runs; empty when apt-get or dpkg-deb cannot get them (no network, no archive).
 inline std::vector<AuReferenceModule> AuFetchReferenceModules(const std::filesystem::path& folder) {
   namespace fs = std::filesystem;
-  fs::create_directories(folder);
-  const std::string dir = folder.string();
-  const std::string fetch = "cd '" + dir + "' && apt-get download gltron bb gweled >/dev/null 2>&1 && " +
-                            "for f in *.deb; do dpkg-deb -x \"$f\" unpacked || exit 1; done";
   std::vector<AuReferenceModule> modules;
-  if (std::system(fetch.c_str()) != 0) return modules;
+  const fs::path done = folder / "unpacked.done";
+  if (!fs::exists(done)) {
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const std::string fetch = "cd '" + folder.string() + "' && apt-get download gltron bb gweled >/dev/null 2>&1 && " +
+                              "for f in *.deb; do dpkg-deb -x \"$f\" unpacked || exit 1; done && rm -f *.deb";
+    if (std::system(fetch.c_str()) != 0) return modules;
+    std::ofstream{done};
+  }
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder / "unpacked")) {
     const std::string ext = entry.path().extension().string();
     if (ext != ".it" && ext != ".s3m") continue;

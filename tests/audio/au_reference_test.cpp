@@ -9,7 +9,6 @@
 #include <cstdio>
 
 #include "tests/audio/au_reference.h"
-#include "tests/host/host_test_folder.h"
 
 namespace {
 
@@ -109,10 +108,8 @@ const Expectation kExpected[] = {
 }  // namespace
 
 TEST(AuReference, PlayersFollowLibopenmptOnRealModules) {
-  const std::filesystem::path folder = HostTestFolder("au_reference_modules");
-  const std::vector<AuReferenceModule> modules = AuFetchReferenceModules(folder);
+  const std::vector<AuReferenceModule> modules = AuFetchReferenceModules(QX_TEST_BINARY_DIR "/reference_modules");
   if (modules.empty()) {
-    std::filesystem::remove_all(folder);
     GTEST_SKIP() << "no reference modules: 'apt-get download gltron bb gweled' did not succeed here";
   }
   for (const AuReferenceModule& module : modules) {
@@ -148,5 +145,4 @@ TEST(AuReference, PlayersFollowLibopenmptOnRealModules) {
     EXPECT_GE(c, expected->envelope) << module.name;
     EXPECT_GE(m, expected->onsets) << module.name;
   }
-  std::filesystem::remove_all(folder);
 }

@@ -158,9 +158,9 @@ TEST_F(PreferencesTest, WrapperFindsAndEditsDatabases) {
   ASSERT_EQ(wrapper.open(u"ann-gmuser", QXFourCC("QxGD"), QXFourCC("USER"), 0), QX_OK);
   ASSERT_EQ(wrapper.addResource(QXFourCC("Qfrm"), 1, 4, "\0\0\0\0"), QX_OK);
   u8* data = wrapper.getResource(QXFourCC("Qfrm"), 1);
-  wrapper.putUInt32(data, 0, 0xCAFEF00D);
+  wrapper.core()->putUInt32(data, 0, 0xCAFEF00D);
   EXPECT_EQ(data[0], 0xCA);
-  EXPECT_EQ(wrapper.getUInt32(data, 0), 0xCAFEF00Du);
+  EXPECT_EQ(wrapper.core()->getUInt32(data, 0), 0xCAFEF00Du);
   ASSERT_EQ(wrapper.close(), QX_OK);
   EXPECT_EQ(readFile(save + "/Ann-GMUser.pdb").size(), 80u + 10 + 4);
 }

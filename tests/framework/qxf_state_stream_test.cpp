@@ -130,11 +130,11 @@ TEST(StateStream, DatabaseModesGoThroughTheWrapper) {
   ASSERT_EQ(CQXFStateStream::serialiseInt32(r, &large, 1, 1), QX_OK);
   EXPECT_EQ(small, 0xBEEF);
   EXPECT_EQ(large, 0x01020304u);
-  EXPECT_EQ(db.getUInt32(record.data(), 2), 0x01020304u);
+  EXPECT_EQ(db.core()->getUInt32(record.data(), 2), 0x01020304u);
   u8 wide[8];
-  db.putUInt64(wide, 0, 0x0102030405060708ull);
+  db.core()->putUInt64(wide, 0, 0x0102030405060708ull);
   EXPECT_EQ(wide[0], 1);
-  EXPECT_EQ(db.getUInt64(wide, 0), 0x0102030405060708ull);
+  EXPECT_EQ(db.core()->getUInt64(wide, 0), 0x0102030405060708ull);
 }
 
 }  // namespace

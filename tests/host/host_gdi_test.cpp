@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
+#include "host/host_gdi_local.h"
+#include "host/host_gdi_local.h"
 #include "host/host_screen.h"
 #include "host/host_settings.h"
 
@@ -162,6 +166,68 @@ TEST_F(HostGdiTest, TextMeasuresByCodePoint) {
   EXPECT_EQ(DrawText(dc, u"Hi", -1, &r, DT_SINGLELINE), 14);
   DeleteDC(dc);
   DeleteObject(font);
+}
+
+// A machine may hold only some of DejaVu Sans's faces: the nearest stands in, weight first, and FreeType
+// adds what it lacks.
+TEST(HostFontFaces, AMissingFaceFallsBackToTheNearestPresent) {
+  const std::string dir = "/usr/share/fonts/truetype/dejavu/";
+  const auto only = [&](std::vector<std::string> names) {
+    return [dir, names](const std::string& path) {
+      return std::find_if(names.begin(), names.end(), [&](const std::string& n) { return dir + n == path; }) != names.end();
+    };
+  };
+  const std::vector<std::string> core = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};
+  struct Case {
+    bool bold, italic;
+    std::vector<std::string> present;
+    std::string file;
+    bool embolden, slant;
+  } cases[] = {
+      {true, true, core, "DejaVuSans-Bold.ttf", false, true},
+      {false, true, core, "DejaVuSans.ttf", false, true},
+      {true, false, {"DejaVuSans.ttf", "DejaVuSans-Oblique.ttf"}, "DejaVuSans.ttf", true, false},
+      {true, true, {"DejaVuSans-Oblique.ttf"}, "DejaVuSans-Oblique.ttf", true, false},
+      {false, false, {"DejaVuSans-BoldOblique.ttf"}, "DejaVuSans-BoldOblique.ttf", false, false},
+      {true, true, {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf", "DejaVuSans-BoldOblique.ttf"},
+       "DejaVuSans-BoldOblique.ttf", false, false},
+  };
+  for (const Case& c : cases) {
+    const HostFaceChoice choice = HostChooseFace(c.bold, c.italic, only(c.present));
+    EXPECT_EQ(choice.file, dir + c.file) << c.bold << c.italic;
+    EXPECT_EQ(choice.embolden, c.embolden) << c.bold << c.italic;
+    EXPECT_EQ(choice.slant, c.slant) << c.bold << c.italic;
+  }
+  // Without any of them, any face of the system serves, with both added as asked.
+  const HostFaceChoice none = HostChooseFace(true, true, only({}));
+  EXPECT_EQ(none.file, HostAnySystemFace());
+  EXPECT_TRUE(none.embolden && none.slant);
+}
+
+TEST_F(HostGdiTest, AFaceMadeBoldAndSlantedDrawsWiderText) {
+  LOGFONT lf{};
+  lf.lfHeight = 14;
+  const HostFaceChoice regular = HostFaceFor(lf);
+  HFONT plain = HostCreateFont(lf, regular);
+  HFONT made = HostCreateFont(lf, HostFaceChoice{regular.file, true, true});
+  ASSERT_NE(plain, nullptr);
+  ASSERT_NE(made, nullptr);
+  SIZE a{}, b{};
+  EXPECT_TRUE(HostTextExtent(plain, u"Wm", 2, &a));
+  EXPECT_TRUE(HostTextExtent(made, u"Wm", 2, &b));
+  EXPECT_GT(b.cx, a.cx);
+  EXPECT_EQ(b.cy, a.cy);
+  u16* bits;
+  HDC dc = Surface(40, 20, &bits);
+  std::fill(bits, bits + 40 * 20, u16{0});
+  SelectObject(dc, made);
+  SetTextColor(dc, RGB(255, 255, 255));
+  RECT r{0, 0, 40, 20};
+  EXPECT_EQ(DrawText(dc, u"Wm", -1, &r, DT_SINGLELINE), 14);
+  EXPECT_GT(std::count_if(bits, bits + 40 * 20, [](u16 p) { return p != 0; }), 10);
+  DeleteDC(dc);
+  DeleteObject(plain);
+  DeleteObject(made);
 }
 
 }  // namespace

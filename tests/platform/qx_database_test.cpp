@@ -274,6 +274,27 @@ TEST_F(DatabaseTest, CreateMakesTheSaveFolder) {
   EXPECT_EQ(QXCreatePath(QXString(HostFromUtf8(root + "/a/b/c")).c_str()), QX_ERR_GENERAL);
 }
 
+TEST_F(DatabaseTest, AForeignDatabaseWrittenAgainPointsAtNothingPastItsEnd) {
+  QXResDatabaseBuilder foreign("Foreign", kType, kCreator);
+  foreign.add(kRes, 1, {1, 2, 3, 4, 5, 6, 7});
+  std::vector<u8> file = foreign.bytes();  // the entry at 78, the data at 90
+  // Another tool's app-info block (the first four data bytes) and sort-info block (the next two).
+  QXStoreU32be(file.data() + 52, 90);
+  QXStoreU32be(file.data() + 56, 94);
+  writeFile(save + "/Foreign.pdb", file);
+  auto db = makeDb();
+  ASSERT_EQ(db->open(u"Foreign", kCreator, kType, 0, 0), QX_OK);
+  ASSERT_EQ(db->addResource(kRes, 2, 1, "x"), QX_OK);
+  ASSERT_EQ(db->close(), QX_OK);
+  const std::vector<u8> written = readFile(save + "/Foreign.pdb");
+  ASSERT_GE(written.size(), 60u);
+  EXPECT_EQ(QXLoadU32be(written.data() + 52), 0u);
+  EXPECT_EQ(QXLoadU32be(written.data() + 56), 0u);
+  ASSERT_EQ(db->open(u"Foreign", kCreator, kType, 1, 0), QX_OK);
+  EXPECT_EQ(db->getResourceSize(kRes, 2), 1u);
+  ASSERT_EQ(db->close(), QX_OK);
+}
+
 TEST_F(DatabaseTest, WithoutASaveFolderCreateFailsAndWritesNothing) {
   // The shell names no key, so no "SaveDir" is known: the current folder is never written instead.
   QXGetShellState().keyTextA[0] = 0;

@@ -65,6 +65,8 @@ class LoopbackServer {
       ssize_t n = recv(fd, buffer, sizeof(buffer), 0);
       if (n <= 0) break;
       request.append(buffer, static_cast<size_t>(n));
+      // A TLS hello (a handshake record) never ends in a header: it is answered at once.
+      if (request[0] == 0x16) break;
       size_t end = request.find("\r\n\r\n");
       if (end == std::string::npos) continue;
       if (bodyNeeded == std::string::npos) {

@@ -115,18 +115,52 @@ TEST_F(PrefsTest, BlocksAreReplacedReadExactlyAndChecked) {
   EXPECT_EQ(QXComputePrefsChecksum(block, 8), 0x0BFD89C8u);
 }
 
-TEST_F(PrefsTest, DamagedSettingsFileIsKeptAndBlocksLiveInMemory) {
-  const std::vector<u8> damaged = {'G', 'a', 'r', 'b', 'a', 'g', 'e'};
-  writeFile(settingsFile(), damaged);
-  EXPECT_NE(QXOpenPreferences(), QX_OK);
-  QXReadPlatformPrefs();
-  EXPECT_EQ(QXGetPlatformPrefs().soundMode, 3u);
-  ASSERT_EQ(QXWritePreferences(kId, 1, "kept", 4), QX_OK);
-  u8 buffer[4];
-  EXPECT_EQ(QXReadPreferences(kId, 1, buffer, 4, 0), QX_OK);
-  QXWritePlatformPrefs();
+// A damaged file is moved aside whole; the run starts from the defaults and saves again, and says so once.
+TEST_F(PrefsTest, DamagedSettingsFileIsMovedAsideAndTheRunSavesAgain) {
+  for (const std::vector<u8>& damaged : {std::vector<u8>{'G', 'a', 'r', 'b', 'a', 'g', 'e'}, std::vector<u8>{}}) {
+    writeFile(settingsFile(), damaged);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(QXOpenPreferences(), QX_OK);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("was damaged; it is kept as " + settingsFile() + ".damaged"), std::string::npos) << said;
+    EXPECT_EQ(said.find("glimmerdrench:"), said.rfind("glimmerdrench:"));
+    EXPECT_EQ(readFile(settingsFile() + ".damaged"), damaged);
+    QXReadPlatformPrefs();
+    EXPECT_EQ(QXGetPlatformPrefs().soundMode, 3u);
+    ASSERT_EQ(QXWritePreferences(kId, 1, "kept", 4), QX_OK);
+    QXClosePreferences();
+    ASSERT_EQ(QXOpenPreferences(), QX_OK);
+    u8 buffer[4];
+    EXPECT_EQ(QXReadPreferences(kId, 1, buffer, 4, 0), QX_OK);
+    EXPECT_EQ(std::memcmp(buffer, "kept", 4), 0);
+    QXClosePreferences();
+    std::filesystem::remove(settingsFile() + ".damaged");
+  }
+  // A second damaged file does not replace the first one kept.
+  for (u8 mark : {u8{'x'}, u8{'y'}}) {
+    writeFile(settingsFile(), {mark});
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(QXOpenPreferences(), QX_OK);
+    ::testing::internal::GetCapturedStderr();
+    QXClosePreferences();
+  }
+  EXPECT_EQ(readFile(settingsFile() + ".damaged"), std::vector<u8>{'x'});
+  EXPECT_EQ(readFile(settingsFile() + ".damaged-2"), std::vector<u8>{'y'});
+}
+
+TEST_F(PrefsTest, AFailedSaveIsReportedAndKeepsTheOldFile) {
+  ASSERT_EQ(QXOpenPreferences(), QX_OK);
+  ASSERT_EQ(QXWritePreferences(kId, 1, "old!", 4), QX_OK);
+  ASSERT_EQ(QXSavePreferences(), QX_OK);
+  const std::vector<u8> before = readFile(settingsFile());
+  ASSERT_EQ(QXWritePreferences(kId, 1, "new!", 4), QX_OK);
+  HostFilesFailNextReplace(2);
+  ::testing::internal::CaptureStderr();
+  QXSavePreferences();
   QXClosePreferences();
-  EXPECT_EQ(readFile(settingsFile()), damaged);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("the settings could not be saved to " + settingsFile()), std::string::npos) << said;
+  EXPECT_EQ(readFile(settingsFile()), before);
 }
 
 TEST_F(PrefsTest, WithoutAHolderBlocksFail) {

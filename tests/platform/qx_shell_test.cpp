@@ -1,9 +1,15 @@
 #include "platform/qx_shell.h"
 
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "base/qx_bytes.h"
 #include "host/headless/headless_hooks.h"
 #include "host/host_instance.h"
 #include "host/host_message_box.h"
 #include "host/host_window.h"
+#include "platform/qx_database.h"
 #include "qx_shell_fixture.h"
 
 namespace {
@@ -129,6 +135,45 @@ TEST_F(ShellRun, FailedStartUpExitsNonZero) {
   ASSERT_EQ(HostHeadlessMessageBoxes().size(), 1u);
   EXPECT_EQ(HostHeadlessMessageBoxes()[0].caption, u"Application Error");
   EXPECT_EQ(TestApp().shutdowns, 1);  // the object that failed its init is stopped
+}
+
+// Every failed start says on stderr, once, what game data is missing or damaged and where it was looked for.
+TEST_F(ShellRun, AFailedStartSaysWhatIsMissingAndWhere) {
+  const auto failedStartSays = [this](const std::string& expected) {
+    ResetAll();
+    TestApp().initStatus = QX_ERR_QUIT;  // the mode chooser's answer, which shows nothing itself
+    ::testing::internal::CaptureStderr();
+    EXPECT_NE(Run(), 0);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(expected), std::string::npos) << said;
+    EXPECT_EQ(said.find("glimmerdrench:"), said.rfind("glimmerdrench:")) << said;
+  };
+  const std::string data = (folder_ / "data").string();
+  failedStartSays("glimmerdrench: no game data (a database of type QRES, creator QxGD) in " + (folder_ / "save").string() +
+                  " (SaveDir), " + data + " (InstallDir), and the current folder");
+  // A header that promises five resources and holds none.
+  std::vector<u8> header(QX_DATABASE_HEADER_SIZE, 0);
+  QXStoreU32be(header.data() + 60, QX_TYPE_QRES);
+  QXStoreU32be(header.data() + 64, QXFourCC("QxGD"));
+  QXStoreU16be(header.data() + 76, 5);
+  std::ofstream(folder_ / "data" / "Broken.pdb", std::ios::binary).write(reinterpret_cast<const char*>(header.data()), header.size());
+  failedStartSays("glimmerdrench: the game data Broken.pdb is damaged");
+  std::filesystem::remove_all(folder_ / "data");
+  failedStartSays(data + " (InstallDir), which does not exist");
+}
+
+TEST_F(ShellRun, StartUpRemovesTheTemporaryFilesOfKilledSaves) {
+  const std::filesystem::path save = folder_ / "save";
+  for (const char* name : {".Glimmerdrench Maxima-Settings.pdb.Ab12Cd", ".Tess-GMUser.pdb.zzzzzz", ".notes.txt.Ab12Cd",
+                           "kept.pdb", ".pdb.Ab12Cd"}) {
+    std::ofstream(save / name) << "x";
+  }
+  Run();
+  EXPECT_FALSE(std::filesystem::exists(save / ".Glimmerdrench Maxima-Settings.pdb.Ab12Cd"));
+  EXPECT_FALSE(std::filesystem::exists(save / ".Tess-GMUser.pdb.zzzzzz"));
+  EXPECT_TRUE(std::filesystem::exists(save / ".notes.txt.Ab12Cd"));
+  EXPECT_TRUE(std::filesystem::exists(save / "kept.pdb"));
+  EXPECT_TRUE(std::filesystem::exists(save / ".pdb.Ab12Cd"));
 }
 
 TEST_F(ShellRun, StartUpErrorsShowTheirAlerts) {

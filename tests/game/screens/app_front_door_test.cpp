@@ -218,4 +218,37 @@ TEST_F(FrontDoorTest, AFailedSaveLeavesTheOldDatabaseAndADamagedSavedGameOnlyIts
   EXPECT_EQ(TopFormId(), APP_FORM_TITLE);
 }
 
+TEST_F(FrontDoorTest, EightPlayersAtMostAndDeletingTheLastAsksForANewOne) {
+  ASSERT_EQ(Start(), 0);
+  CreatePlayer(u"P1");
+  for (const QXChar* name : {u"P2", u"P3", u"P4", u"P5", u"P6", u"P7", u"P8"}) {
+    Command(APP_FORM_TITLE, APP_GADGET_CHOOSE_USER);
+    Command(APP_FORM_SELECT_USER, APP_GADGET_NEW_USER);
+    CreatePlayer(name);
+    App()->requestUserSwitch(Prefs().getCurrentUser(), APP_FORM_TITLE);
+    RunFrames(2);
+  }
+  ASSERT_EQ(Prefs().getUserCount(), 8);
+  Command(APP_FORM_TITLE, APP_GADGET_CHOOSE_USER);
+  Command(APP_FORM_SELECT_USER, APP_GADGET_NEW_USER);
+  EXPECT_EQ(TopFormId(), APP_FORM_SELECT_USER) << "no ninth player";
+  RunFrames(2);
+  EXPECT_EQ(TopFormId(), APP_ALERT_MESSAGE);
+
+  // Down to one player, then none: the create dialog comes back without its cancel button.
+  for (i16 left = 8; left > 1; --left) {
+    Forms()->pushForm(APP_FORM_DELETE_USER, new CAppDeleteUserForm, 0);
+    Command(APP_FORM_DELETE_USER, APP_GADGET_DELETE_OK);
+    RunFrames(3);
+  }
+  ASSERT_EQ(Prefs().getUserCount(), 1);
+  Forms()->pushForm(APP_FORM_DELETE_USER, new CAppDeleteUserForm, 0);
+  Command(APP_FORM_DELETE_USER, APP_GADGET_DELETE_OK);
+  RunFrames(2);
+  EXPECT_EQ(Prefs().getUserCount(), 0);
+  ASSERT_EQ(TopFormId(), APP_FORM_CREATE_USER);
+  EXPECT_EQ(FindForm(APP_FORM_CREATE_USER)->getGadget(APP_GADGET_CANCEL), nullptr);
+  for (const char* name : {"P1", "P2", "P8"}) EXPECT_FALSE(std::filesystem::exists(Database(name))) << name;
+}
+
 }  // namespace
