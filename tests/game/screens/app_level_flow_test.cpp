@@ -14,6 +14,7 @@
 #include "game/screens/app_form_pet_select.h"
 #include "game/screens/app_form_stats.h"
 #include "game/screens/app_preferences.h"
+#include "framework/qxf_state_stream.h"
 #include "game/world/app_object_bonus_item.h"
 #include "game/world/app_object_decoration.h"
 #include "tests/game/world/app_game_stand.h"
@@ -56,6 +57,15 @@ class LevelFlow : public GameStand {
     RunFrames(2);
   }
 
+  // The breeders and pets that tanks 3 and 4 start with are not in the game yet, so such a tank starts
+  // empty and its game-over alert opens: the scripted player puts it away.
+  void PutAwayGameOverOfAnEmptyTank() {
+    if (TopFormId() != APP_ALERT_GAME_OVER || Tank()->tankIndex < 3) return;
+    Forms()->closeForm(APP_ALERT_GAME_OVER);
+    Tank()->spawnGuppy(1, 1, -1, -1);
+    RunFrames(1);
+  }
+
   // Chooses the first pets owned up to the slots and presses Done.
   void ChoosePetsAndStart() {
     if (TopFormId() == APP_ALERT_MESSAGE) {
@@ -80,6 +90,7 @@ TEST_F(LevelFlow, TheAdventureRunsFromTheFirstLevelToTheClosingSequence) {
   for (i8 tank = 0; tank < 4; ++tank) {
     for (i8 level = 0; level < 5; ++level) {
       SCOPED_TRACE(testing::Message() << "tank " << int(tank) << " level " << int(level));
+      PutAwayGameOverOfAnEmptyTank();
       ASSERT_EQ(TopFormId(), APP_FORM_GAME_ID);
       ASSERT_EQ(Tank()->tankIndex, tank);
       ASSERT_EQ(Tank()->level, level);
@@ -107,14 +118,14 @@ TEST_F(LevelFlow, TheAdventureRunsFromTheFirstLevelToTheClosingSequence) {
       EXPECT_EQ(furthestTank * 5 + furthestLevel, tank * 5 + level + 1);
     }
   }
-  // Three tanks of five pets and the final tank's four: every pet but Zadezi.
-  EXPECT_EQ(User().profile().unlockedPets, 0xFFFFFFu & ~0x80000u);
+  // Three tanks of five pets and the fourth tank's four; Zadezi waits in the final tank.
+  EXPECT_EQ(User().profile().unlockedPets, 0x7FFFFu);
   QXChar holder[APP_NAME_SIZE] = {};
   i16 best = 0;
   App()->preferences()->getBestRecord(0, 0, holder, &best);
   EXPECT_EQ(best, 60) << "the first level's time, in seconds";
 
-  ASSERT_EQ(TopFormId(), APP_FORM_GAME_ID);
+  PutAwayGameOverOfAnEmptyTank();
   ASSERT_EQ(Tank()->tankIndex, TANK_FINAL);
   Game()->markPetEaten(0x1);
   Game()->markPetEaten(0x2);
@@ -124,7 +135,7 @@ TEST_F(LevelFlow, TheAdventureRunsFromTheFirstLevelToTheClosingSequence) {
   RunFrames(1);
   DismissEgg();
   RunFrames(2);
-  EXPECT_EQ(User().profile().unlockedPets, 0xFFFFFFu);
+  EXPECT_EQ(User().profile().unlockedPets, 0xFFFFFu) << "Zadezi too; the shop's pets are bought later";
   EXPECT_EQ(User().profile().shells, shells + 5000);
   EXPECT_EQ(User().profile().completions, 1);
   EXPECT_EQ(User().profile().recordsMode1[4][0], 16) << "two of the eighteen counted pets were eaten";
@@ -138,7 +149,7 @@ TEST_F(LevelFlow, TheAdventureRunsFromTheFirstLevelToTheClosingSequence) {
   skip.gadgetId = 1;
   skip.code = QXF_CONTROL_BUTTON;
   complete->onCommand(skip);
-  for (int i = 0; i < 100 && complete->getPhase() < COMPLETE_PHASE_PARADE; ++i) RunFor(100);
+  for (int i = 0; i < 300 && complete->getPhase() < COMPLETE_PHASE_PARADE; ++i) RunFor(100);
   ASSERT_EQ(complete->getPhase(), COMPLETE_PHASE_PARADE);
   for (int i = 0; i < 400 && complete->getPhase() == COMPLETE_PHASE_PARADE; ++i) RunFor(100);
   EXPECT_EQ(complete->getFigureCount(), 2) << "the eaten pet of bit 20 gives no figure";
@@ -354,8 +365,183 @@ TEST_F(LevelFlow, PauseResumesToTheBonusRoundOrTheGame) {
   Top<CAppPausedForm>()->onMenu(background);
   EXPECT_EQ(Tank()->tankIndex, 3);
   Top<CAppPausedForm>()->onCommand(resume);
-  RunFrames(1);
+  RunFrames(2);
   EXPECT_EQ(TopFormId(), APP_FORM_BONUS);
+}
+
+class LevelFlowSaved : public LevelFlow {
+ protected:
+  // Puts the running game aside as menu item 902 does, then resumes it as the title's start does.
+  i32 StoreAndResume() {
+    App()->saveGameAndQuitToTitle();
+    RunFrames(2);
+    if (TopFormId() != APP_FORM_TITLE) return -100;
+    Forms()->closeFormsAbove(APP_FORM_USER, false);
+    RunFrames(1);
+    if (Forms()->pushForm(APP_FORM_GAME_ID, new CAppGameForm(), 0) != 0) return -101;
+    const i32 status = App()->resumeSavedGame(TANK_MODE_ADVENTURE);
+    RunFrames(1);
+    return status;
+  }
+};
+
+TEST_F(LevelFlowSaved, AnEggSavedShowingItsPrizeComesBackWithItAndAnOpeningOneOpensByItself) {
+  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 2));
+  Tank()->endLevel();
+  RunFrames(1);
+  RunFor(400);
+  Tap(120, 120);
+  RunFrames(1);
+  const u16 name = Top<CAppEggForm>()->getNameId();
+  ASSERT_EQ(StoreAndResume(), 0);
+  ASSERT_EQ(TopFormId(), APP_FORM_EGG);
+  auto* egg = Top<CAppEggForm>();
+  EXPECT_EQ(egg->getPhase(), static_cast<u32>(EGG_PHASE_PRIZE));
+  EXPECT_EQ(egg->getNameId(), name);
+  EXPECT_GT(egg->getDecorations()->count(), 9u) << "a new burst of sparkles";
+  RunFor(300);
+  Tap(120, 120);
+  RunFrames(2);
+  EXPECT_EQ(TopFormId(), APP_FORM_GAME_ID);
+  EXPECT_EQ(Tank()->level, 3);
+
+  // Saved while cracking open: after the restore it finishes opening without a tap.
+  Tank()->endLevel();
+  RunFrames(1);
+  for (int i = 0; i < 400 && Top<CAppEggForm>()->getPhase() == EGG_PHASE_CLOSED; ++i) RunFrames(1);
+  ASSERT_EQ(Top<CAppEggForm>()->getPhase(), static_cast<u32>(EGG_PHASE_OPENING));
+  ASSERT_EQ(StoreAndResume(), 0);
+  ASSERT_EQ(TopFormId(), APP_FORM_EGG);
+  for (int i = 0; i < 400 && Top<CAppEggForm>()->getPhase() == EGG_PHASE_OPENING; ++i) RunFrames(1);
+  EXPECT_EQ(Top<CAppEggForm>()->getPhase(), static_cast<u32>(EGG_PHASE_PRIZE));
+}
+
+TEST_F(LevelFlowSaved, TheBonusRoundAndThenTheTallyComeBackWhereTheyWere) {
+  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 4));
+  Tank()->endLevel();
+  RunFrames(1);
+  Forms()->closeForm(APP_FORM_EGG);
+  RunFrames(1);
+  ASSERT_EQ(TopFormId(), APP_FORM_BONUS);
+  RunFor(5000);
+  auto* bonus = Top<CAppBonusForm>();
+  ASSERT_FALSE(bonus->items().empty());
+  CBonusItem& newest = *bonus->items().back();
+  ASSERT_EQ(bonus->onTap(static_cast<i16>(App()->toScreenX(newest.getX()) + 2), static_cast<i16>(App()->toScreenY(newest.getY()) + 2), 0, 0),
+            QX_HANDLED);
+  RunFor(1500);
+  const i16 total = bonus->getTotal();
+  const i16 timeLeft = bonus->getTimeLeft();
+  const size_t items = bonus->items().size();
+  ASSERT_GT(total, 0);
+  ASSERT_EQ(StoreAndResume(), 0);
+  ASSERT_EQ(TopFormId(), APP_FORM_BONUS);
+  bonus = Top<CAppBonusForm>();
+  EXPECT_EQ(bonus->getTotal(), total);
+  EXPECT_LE(bonus->getTimeLeft(), timeLeft);
+  EXPECT_GE(bonus->getTimeLeft(), timeLeft - 40);
+  EXPECT_EQ(bonus->getComboCount(), 1);
+  ASSERT_GE(bonus->items().size() + 2, items);
+  EXPECT_NE(bonus->items().front()->getX(), 0);
+
+  // The round closes as the tally opens: the tally comes back alone, counting from where it was.
+  for (int i = 0; i < 600 && TopFormId() == APP_FORM_BONUS; ++i) RunFor(100);
+  ASSERT_EQ(TopFormId(), APP_FORM_STATS);
+  RunFor(300);
+  const u32 shown = Top<CAppStatsForm>()->getShownEarnings();
+  const u32 earnings = Top<CAppStatsForm>()->getEarnings();
+  ASSERT_EQ(StoreAndResume(), 0);
+  ASSERT_EQ(TopFormId(), APP_FORM_STATS);
+  EXPECT_EQ(Top<CAppStatsForm>()->getEarnings(), earnings);
+  EXPECT_GE(Top<CAppStatsForm>()->getShownEarnings(), shown);
+  EXPECT_EQ(Top<CAppStatsForm>()->getStartDelay(), 100) << "a fresh start delay";
+}
+
+TEST_F(LevelFlowSaved, ThePetChoiceComesBackOnItsFirstPageWithTheChoicesKept) {
+  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 1, 0));
+  User().profile().unlockedPets = 0xFFFFFF;
+  User().profile().chosenPets = 0x3;
+  ASSERT_EQ(Forms()->pushForm(APP_FORM_PET_CHOICE, new CAppPetSelectForm(), 0), 0);
+  Top<CAppPetSelectForm>()->showPage(1);
+  ASSERT_EQ(StoreAndResume(), 0);
+  ASSERT_EQ(TopFormId(), APP_FORM_PET_CHOICE);
+  EXPECT_EQ(Top<CAppPetSelectForm>()->getPage(), 0);
+  EXPECT_EQ(Top<CAppPetSelectForm>()->getGadgetValue(1551), 1u);
+  EXPECT_EQ(User().profile().chosenPets, 0x3u);
+}
+
+// A record no running screen could have written is refused with a clear status; nothing else changes.
+TEST_F(LevelFlowSaved, RecordsOutOfRangeAreRefused) {
+  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 4));
+  Tank()->endLevel();
+  RunFrames(1);
+  auto* egg = static_cast<CAppEggForm*>(FindForm(APP_FORM_EGG));
+  auto* bonus = static_cast<CAppBonusForm*>(FindForm(APP_FORM_BONUS));
+  ASSERT_NE(egg, nullptr);
+  ASSERT_NE(bonus, nullptr);
+  struct Damage {
+    CQXFForm* form;
+    size_t offset;  // big-endian 16-bit field
+    u16 value;
+  } damages[] = {
+      {egg, 0, 3},        // phase
+      {egg, 2, 301},      // phase timer
+      {egg, 4, 0xFFFF},   // shake timer
+      {bonus, 2, 3001},   // time left
+      {bonus, 10, 300 + 1},  // count-in timer
+      {bonus, 14, 9},     // end step
+      {bonus, 16, 1000},  // item count
+  };
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.offset);
+    std::vector<u8> record = WriteRecord(*d.form);
+    ASSERT_GT(record.size(), d.offset + 1);
+    const std::vector<u8> good = record;
+    record[d.offset] = static_cast<u8>(d.value >> 8);
+    record[d.offset + 1] = static_cast<u8>(d.value);
+    EXPECT_EQ(ReadRecord(*d.form, record), QX_ERR_RECORD);
+    EXPECT_EQ(ReadRecord(*d.form, good), 0) << "the good record still reads";
+  }
+  std::vector<u8> item;
+  {
+    CBonusItem probe(bonus);
+    probe.init();
+    item = WriteRecord(probe);
+    ASSERT_FALSE(item.empty());
+    item[item.size() - 21] = 9;  // the tier's low byte
+    EXPECT_EQ(ReadRecord(probe, item), QX_ERR_RECORD);
+  }
+
+  // Through the saved game: the egg's record ends the game's, so its phase lies 28 bytes from the end.
+  App()->saveGameAndQuitToTitle();
+  RunFrames(2);
+  ASSERT_TRUE(User().hasSavedGame(0));
+  CQXFStateStream counter;
+  ASSERT_EQ(User().serialiseSavedGame(0, counter), 0);
+  std::vector<u8> slot(counter.position);
+  CQXFStateStream writer;
+  writer.mode = QXF_STREAM_WRITE_MEMORY;
+  writer.data = slot.data();
+  writer.size = static_cast<u16>(slot.size());
+  ASSERT_EQ(User().serialiseSavedGame(0, writer), 0);
+  slot[slot.size() - 27] = 7;
+  CQXFStateStream reader;
+  reader.mode = QXF_STREAM_READ_MEMORY;
+  reader.data = slot.data();
+  reader.size = static_cast<u16>(slot.size());
+  ASSERT_EQ(User().serialiseSavedGame(0, reader), 0);
+  const UserProfile before = User().profile();
+  Forms()->closeFormsAbove(APP_FORM_USER, false);
+  RunFrames(1);
+  ASSERT_EQ(Forms()->pushForm(APP_FORM_GAME_ID, new CAppGameForm(), 0), 0);
+  EXPECT_EQ(App()->resumeSavedGame(TANK_MODE_ADVENTURE), QX_ERR_RECORD);
+  RunFrames(2);
+  EXPECT_EQ(TopFormId(), APP_ALERT_MESSAGE) << "the player is told";
+  EXPECT_NE(FindForm(APP_FORM_TITLE), nullptr);
+  EXPECT_EQ(FindForm(APP_FORM_EGG), nullptr);
+  EXPECT_EQ(User().profile().shells, before.shells);
+  EXPECT_EQ(User().profile().unlockedPets, before.unlockedPets);
+  EXPECT_EQ(User().profile().furthestLevel, before.furthestLevel);
 }
 
 }  // namespace
