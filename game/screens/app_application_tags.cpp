@@ -6,12 +6,18 @@
 #include "game/screens/app_form_gamecomplete.h"
 #include "game/screens/app_form_paused.h"
 #include "game/screens/app_form_presto_select.h"
+#include "game/screens/app_form_tank_select.h"
 #include "game/screens/app_form_title.h"
 #include "game/screens/app_form_user.h"
+#include "game/world/app_object_alien_bilaterus.h"
+#include "game/world/app_object_alien_seeker.h"
+#include "game/world/app_object_alien_shooter.h"
 #include "game/world/app_object_anim_base.h"
+#include "game/world/app_object_bilaterus_bone.h"
 #include "game/world/app_object_coin.h"
 #include "game/world/app_object_food.h"
 #include "game/world/app_object_guppy.h"
+#include "game/world/app_object_missile.h"
 
 // Each restorable class adds its line here, in this order of tags: frmgame, frmcomp, frmtitle,
 // frmuser, frmprsel, frmtsel, frmpau, objbil, objaseek, objasht, objbmnch, objbbone, objbreed,
@@ -24,10 +30,16 @@ std::span<const TagFactoryEntry> AppTagFactories() {
       {"frmtitle", CAppTitleForm::createInstance},
       {"frmuser", CAppUserForm::createInstance},
       {"frmprsel", CAppPrestoSelectForm::createInstance},
+      {"frmtsel", CAppTankSelectForm::createInstance},
       {"frmpau", CAppPausedForm::createInstance},
+      {"objbil", CAlienBilaterus::createInstance},
+      {"objaseek", CAlienSeeker::createInstance},
+      {"objasht", CAlienShooter::createInstance},
+      {"objbbone", CBilaterusBone::createInstance},
       {"objcoin", CCoin::createInstance},
       {"objfood", CFood::createInstance},
       {"objguppy", CGuppy::createInstance},
+      {"objmiss", CMissile::createInstance},
       {"objafrme", CAnimFrames::createInstance},
   };
   return entries;

@@ -15,10 +15,8 @@
 #include "game/screens/app_fonts.h"
 #include "game/screens/app_form_bonus.h"
 #include "game/screens/app_form_egg.h"
-#include "game/screens/app_form_paused.h"
 #include "game/screens/app_form_pet_select.h"
 #include "game/screens/app_form_stats.h"
-#include "game/screens/app_form_title.h"
 #include "game/screens/app_form_user.h"
 #include "game/world/app_keygrid.h"
 #include "game/world/app_object_decoration.h"
@@ -80,7 +78,7 @@ void CAppGameForm::restartAmbientCountdown() {
 i32 CAppGameForm::loadFromResource(u16 id, u32 param) {
   i32 status = CQXFForm::loadFromResource(id, param);
   if (status < 0) return QXFReportAt(*this, "app_form_game", 22, status);
-  auto* application = static_cast<CAppApplication*>(findAncestor(QXF_TYPE_APPLICATION));
+  auto* application = AppApplicationOf(*this);
   if (application == nullptr) return -50;
   CQXFFormHandler* forms = application->formHandler();
   if (forms == nullptr) return QXFReportAt(*this, "app_form_game", 25, -50);
@@ -110,7 +108,7 @@ i32 CAppGameForm::loadFromResource(u16 id, u32 param) {
 i32 CAppGameForm::onAppActivate(i32 flag) {
   const i32 answer = CQXFForm::onAppActivate(flag);
   if (flag == 0 && isActive()) {
-    if (auto* application = static_cast<CAppApplication*>(findAncestor(QXF_TYPE_APPLICATION))) {
+    if (auto* application = AppApplicationOf(*this)) {
       application->autoPause(true);
     }
   }
@@ -149,7 +147,7 @@ i32 CAppGameForm::onEvent(const FormEvent& event) {
       break;
     case QXF_FORM_ACTIVATED: {
       QXSetInputMode(2);
-      auto* application = static_cast<CAppApplication*>(findAncestor(QXF_TYPE_APPLICATION));
+      auto* application = AppApplicationOf(*this);
       if (application != nullptr) {
         application->setIdleFrames(0);
         if (m_tank != nullptr && application->getAudio() != nullptr) {
@@ -176,11 +174,11 @@ i32 CAppGameForm::onMenu(const MenuEvent& event) {
     setMenuItemFlags(MENU_ITEM_HIDDEN_A, MENU_FLAG_HIDDEN);
     setMenuItemFlags(MENU_ITEM_HIDDEN_B, MENU_FLAG_HIDDEN);
   }
-  auto* application = static_cast<CAppApplication*>(findAncestor(QXF_TYPE_APPLICATION));
+  auto* application = AppApplicationOf(*this);
   if (application == nullptr) return 2;
   if (event.code == QXF_MENU_CHOSEN && event.itemId == MENU_ITEM_PAUSE) {
     CQXFFormHandler* forms = application->formHandler();
-    if (forms->topFormId() != APP_FORM_PAUSED) forms->pushForm(APP_FORM_PAUSED, AppNewScreen(APP_FORM_PAUSED), 0);
+    if (forms->topFormId() != APP_FORM_PAUSED) forms->pushForm(APP_FORM_PAUSED, AppNewScreen(*application, APP_FORM_PAUSED), 0);
     if (forms->topFormId() == APP_FORM_PAUSED) forms->topForm()->toggleMenu();
     return 1;
   }
@@ -188,7 +186,7 @@ i32 CAppGameForm::onMenu(const MenuEvent& event) {
 }
 
 i32 CAppGameForm::onUpdate() {
-  auto* application = static_cast<CAppApplication*>(findAncestor(QXF_TYPE_APPLICATION));
+  auto* application = AppApplicationOf(*this);
   if (application == nullptr) return -1;
   if (!isActive()) return 2;
   const i32 dt = static_cast<i32>(application->getClock()->frameDelta(1, 20));
@@ -250,7 +248,7 @@ i32 CAppGameForm::countSurvivingPets() const {
 
 u16 CAppGameForm::findOpenOverlays() {
   u16 flags = 0;
-  auto* application = static_cast<CAppApplication*>(findAncestor(QXF_TYPE_APPLICATION));
+  auto* application = AppApplicationOf(*this);
   for (i32 i = 0; i < 4; ++i) {
     m_overlays[i] = application != nullptr ? application->findForm(OVERLAY_FORMS[i]) : nullptr;
     if (m_overlays[i] != nullptr) flags = static_cast<u16>(flags | OVERLAY_FLAGS[i]);
@@ -281,12 +279,12 @@ i32 CAppGameForm::serialise(CQXFStateStream& stream) {
     return QXFReportAt(*this, "app_form_game", 591, status);
   }
   if (reading) {
-    auto* application = static_cast<CAppApplication*>(findAncestor(QXF_TYPE_APPLICATION));
+    auto* application = AppApplicationOf(*this);
     CQXFFormHandler* forms = application != nullptr ? application->formHandler() : nullptr;
     for (CQXFForm*& overlay : m_overlays) overlay = nullptr;
     for (i32 i : PUSH_ORDER) {
       if ((m_overlayFlags & OVERLAY_FLAGS[i]) == 0) continue;
-      if (forms == nullptr || forms->pushForm(OVERLAY_FORMS[i], AppNewScreen(OVERLAY_FORMS[i]), 0) < 0) {
+      if (forms == nullptr || forms->pushForm(OVERLAY_FORMS[i], AppNewScreen(*application, OVERLAY_FORMS[i]), 0) < 0) {
         return QXFReportAt(*this, "app_form_game", 619, -1);
       }
       m_overlays[i] = forms->findForm(OVERLAY_FORMS[i]);
@@ -304,16 +302,16 @@ i32 CAppGameForm::serialise(CQXFStateStream& stream) {
 }
 
 void CAppGameForm::quitToTitle(bool awardStories) {
-  auto* application = static_cast<CAppApplication*>(findAncestor(QXF_TYPE_APPLICATION));
+  auto* application = AppApplicationOf(*this);
   CQXFFormHandler* forms = application != nullptr ? application->formHandler() : nullptr;
-  auto* user = forms != nullptr ? static_cast<CAppUserForm*>(forms->findForm(APP_FORM_USER)) : nullptr;
+  CAppUserForm* user = forms != nullptr ? AppFindUserForm(*forms) : nullptr;
   if (user == nullptr) return;
   const u16 slot = static_cast<u16>(AppModeIndex(user->getGameMode()));
   const bool finalTank = m_tank != nullptr && m_tank->tankIndex == 4;
   const u8 modeIndex = m_modeIndex;
   forms->closeFormsAbove(APP_FORM_USER, false);
   if (finalTank) user->countFinalTankExit();
-  forms->pushForm(APP_FORM_TITLE, AppNewScreen(APP_FORM_TITLE), 0);
+  forms->pushForm(APP_FORM_TITLE, AppNewScreen(*application, APP_FORM_TITLE), 0);
   user->clearSavedGameSlot(slot);
   // The unlocks go into the profile before it is saved, so that quitting at once keeps them.
   if (awardStories) {
@@ -324,9 +322,9 @@ void CAppGameForm::quitToTitle(bool awardStories) {
 }
 
 void CAppGameForm::awardStoryUnlocks() {
-  auto* application = static_cast<CAppApplication*>(findAncestor(QXF_TYPE_APPLICATION));
+  auto* application = AppApplicationOf(*this);
   CQXFFormHandler* forms = application != nullptr ? application->formHandler() : nullptr;
-  auto* user = forms != nullptr ? static_cast<CAppUserForm*>(forms->findForm(APP_FORM_USER)) : nullptr;
+  CAppUserForm* user = forms != nullptr ? AppFindUserForm(*forms) : nullptr;
   if (user == nullptr) return;
   user->raiseChallengeTanks(static_cast<i16>(m_modeIndex + 1));
   if (m_modeIndex > 3) return;
@@ -355,15 +353,14 @@ void CAppGameForm::awardStoryUnlocks() {
   } else {
     return;
   }
-  forms->pushForm(APP_FORM_STORIES, AppNewScreen(APP_FORM_STORIES), 0);
+  forms->pushForm(APP_FORM_STORIES, AppNewScreen(*application, APP_FORM_STORIES), 0);
 }
 
-CQXFForm* AppNewScreen(u16 formId) {
+CQXFForm* AppNewScreen(CAppApplication& application, u16 formId) {
+  // The title and the pause screen are restorable forms, made by their registered factories.
+  const char* tag = formId == APP_FORM_TITLE ? "frmtitle" : formId == APP_FORM_PAUSED ? "frmpau" : nullptr;
+  if (tag != nullptr) return static_cast<CQXFForm*>(application.getTagRegistry().createFromTag(tag));
   switch (formId) {
-    case APP_FORM_TITLE:
-      return new (std::nothrow) CAppTitleForm();
-    case APP_FORM_PAUSED:
-      return new (std::nothrow) CAppPausedForm();
     case APP_FORM_EGG:
       return new (std::nothrow) CAppEggForm();
     case APP_FORM_BONUS:

@@ -9,6 +9,7 @@ class CDecorationManager;
 class CKeyGrid;
 class CQXFApplication;
 class CQXFControls;
+class CAppApplication;
 class CAppUserForm;
 class CTank;
 
@@ -84,4 +85,4 @@ class CAppGameForm : public CQXFForm {
 CAppGameForm* AppFindGameForm(const CQXFApplication* application);
 // A new screen that the game opens above or in place of the in-game screen, by form id: the title, the
 // pause screen, the level-end screens and the stories; null when it cannot be made.
-CQXFForm* AppNewScreen(u16 formId);
+CQXFForm* AppNewScreen(CAppApplication& application, u16 formId);

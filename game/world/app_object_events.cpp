@@ -20,7 +20,6 @@ constexpr u16 MESSAGE_FONT = 200;
 constexpr i16 MESSAGE_TIME = 400;
 constexpr i16 BLINK_TIME = 50;
 constexpr u16 ALERT_BUTTON_OK = 1012;
-constexpr u16 FORM_GAME_OVER = 1235;
 constexpr u16 GADGET_GAME_OVER_TEXT = 20;
 constexpr i32 COUNTER_CAP = 100;
 
@@ -300,8 +299,8 @@ void CEvents::fire(i32 id) {
       } else {
         CQXFFormHandler* forms = m_application->getInput()->formHandler();
         auto* gameOver = new (std::nothrow) CAppAlertForm();
-        if (forms->pushForm(FORM_GAME_OVER, gameOver, 0) == 0 && s.tank == 4) {
-          if (CQXFForm* opened = forms->findForm(FORM_GAME_OVER)) opened->setGadgetValue(GADGET_GAME_OVER_TEXT, 2812);
+        if (forms->pushForm(APP_ALERT_GAME_OVER, gameOver, 0) == 0 && s.tank == 4) {
+          if (CQXFForm* opened = forms->findForm(APP_ALERT_GAME_OVER)) opened->setGadgetValue(GADGET_GAME_OVER_TEXT, 2812);
         }
       }
       break;

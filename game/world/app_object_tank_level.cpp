@@ -17,8 +17,9 @@ constexpr i32 CHALLENGE_EARNINGS[4] = {2000, 5000, 10000, 20000};
 
 // Pushes a new level-end screen; a screen that cannot be made is refused and reported.
 i32 PushScreen(const CTank& tank, u16 formId) {
-  const i32 status = tank.application()->formHandler()->pushForm(formId, AppNewScreen(formId), 0);
-  return status < 0 ? QXFReportAt(tank, "app_object_tank_level", formId, status) : status;
+  CAppApplication& application = *tank.application();
+  const i32 status = application.formHandler()->pushForm(formId, AppNewScreen(application, formId), 0);
+  return status < 0 ? QXFReport(tank, status) : status;
 }
 
 }  // namespace

@@ -11,15 +11,8 @@ CBase* CTank::spawnBeetlemuncher(u8) { return nullptr; }
 CBase* CTank::spawnUltravore(u8) { return nullptr; }
 CBase* CTank::spawnBreeder(i32, u8) { return nullptr; }
 CBase* CTank::spawnGuppycruncher(u8) { return nullptr; }
-CBase* CTank::spawnMissile(u32, i32, i32, i32, u8) { return nullptr; }
 CBase* CTank::spawnPet(u32, i32, i32, u8) { return nullptr; }
 void CTank::spawnUserPets() {}
 bool CTank::addRandomPet() { return false; }
 void CTank::transformPresto(u32) {}
-void CTank::updateAlienTimer(i32) {}
-void CTank::chooseAliens() {}
-void CTank::spawnAlienWave() {}
-CBase* CTank::spawnAlien(u32, i32, i32) { return nullptr; }
-void CTank::onAlienGone() {}
 i16 AppPrestoTimerOf(const CBase&) { return 0; }
-u32 AppMissileTypeOf(const CBase&) { return 0; }

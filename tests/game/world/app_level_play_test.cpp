@@ -21,8 +21,15 @@ class LevelPlay : public GameStand {
     Tap(static_cast<i16>(App()->toScreenX(button.getX()) + 5), static_cast<i16>(App()->toScreenY(button.getY()) + 5));
   }
 
-  // One move of the scripted player: collect a coin, else buy, else feed the hungriest guppy, else wait.
+  // One move of the scripted player: answer a message, collect a coin, else buy, else feed the
+  // hungriest guppy, else wait. A tap takes two frames (pen down, pen up), waiting one.
   void PlayOneMove() {
+    if (TopFormId() != APP_FORM_GAME_ID) {
+      ++messages_;
+      Forms()->closeForm(TopFormId());  // read and dismissed
+      RunFrames(1);
+      return;
+    }
     for (CCoin* coin : Objects<CCoin>(OBJECT_COIN)) {
       if (coin->getMotion() == static_cast<i32>(COIN_COLLECTED)) continue;
       ++taps_;
@@ -57,15 +64,17 @@ class LevelPlay : public GameStand {
   }
 
   i32 taps_ = 0;
+  i32 messages_ = 0;
 };
 
 TEST_F(LevelPlay, ANewcomerFinishesTheFirstLevel) {
   ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 0));
   EXPECT_EQ(Tank()->cash().getValue(), 200);
   EXPECT_EQ(Tank()->fishCount, 2);
-  // The figures at fixed frames: money, fish, their stages in list order, coins taken, egg pieces.
+  // The figures after fixed numbers of moves: money, fish, their stages in list order, coins taken,
+  // egg pieces.
   struct Checkpoint {
-    i32 frame;
+    i32 move;
     i32 money;
     i16 fish;
     std::vector<u32> stages;
@@ -73,19 +82,19 @@ TEST_F(LevelPlay, ANewcomerFinishesTheFirstLevel) {
     i16 eggPieces;
   };
   const Checkpoint checkpoints[] = {
-      {1000, 145, 2, {1, 1}, 0, 0},
-      {2000, 60, 3, {2, 2, 1}, 5, 0},
-      {3000, 55, 4, {2, 2, 1, 1}, 14, 0},
-      {4000, 145, 4, {2, 4, 1, 1}, 22, 1},
+      {1000, 150, 2, {1, 1}, 0, 0},
+      {2000, 70, 3, {2, 2, 1}, 5, 0},
+      {3000, 125, 3, {2, 2, 1}, 12, 0},
+      {4000, 145, 4, {2, 4, 1, 1}, 22, 0},
   };
-  i32 frame = 0;
+  i32 move = 0;
   size_t next = 0;
-  while (Tank()->levelEnded == 0 && frame < 60000) {
-    PlayOneMove();  // one frame each
-    ++frame;
-    if (next < std::size(checkpoints) && frame == checkpoints[next].frame) {
+  while (Tank()->levelEnded == 0 && move < 20000) {
+    PlayOneMove();
+    ++move;
+    if (next < std::size(checkpoints) && move == checkpoints[next].move) {
       const Checkpoint& c = checkpoints[next++];
-      SCOPED_TRACE(c.frame);
+      SCOPED_TRACE(c.move);
       EXPECT_EQ(Tank()->cash().getValue(), c.money);
       EXPECT_EQ(Tank()->fishCount, c.fish);
       std::vector<u32> stages;
@@ -95,9 +104,10 @@ TEST_F(LevelPlay, ANewcomerFinishesTheFirstLevel) {
       EXPECT_EQ(Tank()->eggPieces, c.eggPieces);
     }
   }
-  EXPECT_EQ(frame, 4742);
-  EXPECT_EQ(taps_, 28);
-  EXPECT_EQ(Tank()->cash().getValue(), 0) << "the third piece took the last coins";
+  EXPECT_EQ(move, 4690);
+  EXPECT_EQ(taps_, 30);
+  EXPECT_EQ(Tank()->cash().getValue(), 25);
+  EXPECT_EQ(messages_, 1) << "the first level's out-of-money alert, once";
   ASSERT_EQ(Tank()->levelEnded, 1) << "the third egg piece ends the level";
   EXPECT_EQ(Tank()->eggPieces, 3);
   EXPECT_EQ(Tank()->getEarnings(), 0);

@@ -133,6 +133,7 @@ TEST_F(HudTest, TooltipsHoldAWholeHundredCharactersAndTimeOut) {
   EXPECT_GT(QXFStrLen(Hud().getTooltipText()), 0);
   Hud().showTooltip(HUD_EGG + 100, 2821);
   EXPECT_EQ(Hud().getTooltipButton(), 4) << "a kind not in the bar shows nothing";
+  for (CGuppy* guppy : Objects<CGuppy>(OBJECT_CREATURE)) guppy->setHunger(3500);  // nobody starves meanwhile
   RunFrames(1000);
   EXPECT_EQ(Hud().getTooltipButton(), -1);
 }

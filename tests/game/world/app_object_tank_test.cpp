@@ -306,9 +306,12 @@ TEST_F(TankGame, TapWhileAliensArePresentIsAShot) {
   KeyEvent key;
   key.key = 'z';
   ASSERT_EQ(Tank().onKey(&key), QX_HANDLED);
-  if (Tank().alienCount == 0) GTEST_SKIP() << "the aliens are not in the game yet";
+  ASSERT_EQ(Tank().alienCount, 1);
+  // The tank takes the stylus only while it holds a fish.
+  ASSERT_NE(Tank().spawnGuppy(1, 0, -1, -1), nullptr);
   Tank().weapon = 10;
   const auto [x, y] = FreeSpot();
+  RunFrames(5);  // the alien's arrival changes the tune, which pauses the program a moment
   PenDown(x, y);
   EXPECT_EQ(Tank().penRepeat, 1);
   EXPECT_EQ(Tank().pelletCount, 0);
