@@ -18,6 +18,10 @@
 #include "game/world/app_object_food.h"
 #include "game/world/app_object_guppy.h"
 #include "game/world/app_object_missile.h"
+#include "game/world/app_object_pet_creator.h"
+#include "game/world/app_object_pet_seeker.h"
+#include "game/world/app_object_pet_tappable.h"
+#include "game/world/app_object_pet_universal.h"
 
 // Each restorable class adds its line here, in this order of tags: frmgame, frmcomp, frmtitle,
 // frmuser, frmprsel, frmtsel, frmpau, objbil, objaseek, objasht, objbmnch, objbbone, objbreed,
@@ -40,6 +44,10 @@ std::span<const TagFactoryEntry> AppTagFactories() {
       {"objfood", CFood::createInstance},
       {"objguppy", CGuppy::createInstance},
       {"objmiss", CMissile::createInstance},
+      {"objpcr", CPetCreator::createInstance},
+      {"objpseek", CPetSeeker::createInstance},
+      {"objptap", CPetTappable::createInstance},
+      {"objpuni", CPetUniversal::createInstance},
       {"objafrme", CAnimFrames::createInstance},
   };
   return entries;

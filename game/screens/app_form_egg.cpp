@@ -213,8 +213,9 @@ void CAppEggForm::showPrize(bool withSound) {
   i16 animation = 0;
   u16 texts[3] = {};
   CAppUserForm::getPetInfo(pet, &animation, texts);
-  m_nameId = texts[0];
-  m_descriptionId = texts[1];
+  // The pet's name is its second text, as the stories name it; the first is its description.
+  m_nameId = texts[1];
+  m_descriptionId = texts[0];
   if (m_userForm->hasAllStoriesButBoss()) {
     m_nameId = 2938;
     m_descriptionId = 2939;

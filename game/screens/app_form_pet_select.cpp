@@ -104,8 +104,8 @@ void CAppPetSelectForm::invalidateInfo() {
 void CAppPetSelectForm::showPetInfo(u32 petBit) {
   u16 texts[3] = {};
   CAppUserForm::getPetInfo(petBit, nullptr, texts);
-  m_infoNameId = texts[0];
-  m_infoTextId = texts[1];
+  m_infoNameId = texts[1];
+  m_infoTextId = texts[0];
   const i16 width = LayoutTable[kInfoTextWidth];
   QXRect size{};
   i32 longest = 0;

@@ -142,6 +142,13 @@ i32 CTank::onSandboxKey(const KeyEvent* event) {
     case '7': spawnBreeder(1, 1); break;
     case '8': spawnUltravore(1); break;
     default: {
+      // The pet keys, in the pets' bit order.
+      const char* petKeys = "qwertyuiopasdfghjkl;ASFD";
+      for (i32 i = 0; petKeys[i]; ++i) {
+        if (petKeys[i] != key) continue;
+        spawnPet(1u << i, -1, -1, 0);
+        return QX_HANDLED;
+      }
       const char* alienKeys = "zxcvbnm";
       for (i32 i = 0; alienKeys[i]; ++i) {
         if (alienKeys[i] != key) continue;

@@ -172,7 +172,7 @@ TEST_F(LevelFlow, ATapTooSoonDoesNothingAndALaterOneSkipsTheOpening) {
   EXPECT_EQ(egg->getPhase(), static_cast<u32>(EGG_PHASE_CLOSED));
   for (int i = 0; i < 200 && egg->getPhase() != EGG_PHASE_PRIZE; ++i) RunFrames(5);
   EXPECT_EQ(egg->getPhase(), static_cast<u32>(EGG_PHASE_PRIZE)) << "the egg opens by itself";
-  EXPECT_EQ(egg->getNameId(), 2550 + 10) << "the second pet's name";
+  EXPECT_EQ(egg->getNameId(), 2525 + 10) << "the second pet's name";
   EXPECT_GT(egg->getDecorations()->count(), 9u);
 }
 
@@ -248,7 +248,7 @@ TEST_F(LevelFlow, EnoughShellsAfterACompletedGameBuyTheBonusPetThroughAnEgg) {
   RunFrames(2);
   u16 texts[3] = {};
   CAppUserForm::getPetInfo(User().getShopPetBit(0), nullptr, texts);
-  EXPECT_EQ(Top<CAppEggForm>()->getNameId(), texts[0]) << "the prize is the pet just bought";
+  EXPECT_EQ(Top<CAppEggForm>()->getNameId(), texts[1]) << "the prize is the pet just bought";
 }
 
 TEST_F(LevelFlow, BonusItemsScoreCombosAndReachTheCounter) {
@@ -332,7 +332,7 @@ TEST_F(LevelFlow, ThePetChoiceFillsEveryPageOfTheOneResource) {
   choice->onCommand(check);
   EXPECT_EQ(choice->getGadgetValue(check.gadgetId), 0u);
   EXPECT_FALSE(User().isPetChosen(0x8));
-  EXPECT_EQ(choice->getInfoNameId(), 2550 + 13) << "the pet's name shows in the panel";
+  EXPECT_EQ(choice->getInfoNameId(), 2525 + 13) << "the pet's name shows in the panel";
   check.gadgetId = 1551;
   check.checkboxState = 0;
   choice->onCommand(check);

@@ -6,6 +6,7 @@
 #include "game/screens/app_application.h"
 #include "game/screens/app_application_start.h"
 #include "game/screens/app_form_game.h"
+#include "game/screens/app_form_sandbox.h"
 #include "game/screens/app_form_tank_select.h"
 #include "game/screens/app_form_title.h"
 #include "game/screens/app_form_user.h"
@@ -161,6 +162,39 @@ TEST_F(StartGameTest, TheSandboxStartsRichWithEveryButtonAndNoChoice) {
   ASSERT_NE(Tank(), nullptr);
   EXPECT_EQ(Tank()->cash().getValue(), 999999);
   EXPECT_EQ(Tank()->eggPieces, 2);
+}
+
+TEST_F(StartGameTest, TheSandboxPanelsPutTheirCreatureIntoTheTankAndGoBackToPlay) {
+  Title().startMode(APP_MODE_SANDBOX);
+  RunFrames(2);
+  ASSERT_NE(Tank(), nullptr);
+  ASSERT_EQ(Forms()->pushForm(APP_FORM_SANDBOX_PANEL, new CAppSandboxAlienSelectForm, 0), 0);
+  CQXFForm* panel = FindForm(APP_FORM_SANDBOX_PANEL);
+  for (u16 cover = APP_GADGET_PANEL_COVER; cover < APP_GADGET_PANEL_COVER + 8; ++cover) {
+    EXPECT_EQ(panel->getGadget(cover), nullptr) << "an empty tank offers every alien";
+  }
+  EXPECT_EQ(panel->getGadget(1558), nullptr);
+  EXPECT_EQ(CAppSandboxAlienSelectForm::offeredTypes(*Tank()), 0x7Fu);
+  panel->closing = 1;
+  RunFrames(1);
+
+  const i16 fish = Tank()->fishCount;
+  ASSERT_EQ(Forms()->pushForm(APP_FORM_SANDBOX_PANEL, new CAppSandboxFishSelectForm, 0), 0);
+  ControlEvent choose;
+  choose.code = QXF_CONTROL_BUTTON;
+  choose.gadgetId = APP_GADGET_PANEL_ITEM + 7;
+  EXPECT_EQ(FindForm(APP_FORM_SANDBOX_PANEL)->onCommand(choose), QX_HANDLED);
+  RunFrames(2);
+  EXPECT_EQ(TopFormId(), APP_FORM_GAME) << "play resumes at once";
+  EXPECT_EQ(Tank()->fishCount, fish + 1);
+
+  ASSERT_EQ(Forms()->pushForm(APP_FORM_SANDBOX_PANEL, new CAppSandboxPetSelectForm, 0), 0);
+  EXPECT_EQ(FindForm(APP_FORM_SANDBOX_PANEL)->getGadget(APP_GADGET_PANEL_COVER + 7), nullptr) << "no Zadezi in the tank";
+  u16 x = 0, y = 0;
+  CAppSandboxPetSelectForm::getPetOffset(0x800000, &x, &y);
+  EXPECT_EQ(x * 1000 + y, 81080);
+  CAppSandboxAlienSelectForm::getAlienOffset(3, &x, &y);
+  EXPECT_EQ(x * 1000 + y, 125124);
 }
 
 TEST_F(StartGameTest, ContinuingAGoneSavedGameEndsOnTheTitleWithAMessage) {
