@@ -60,9 +60,9 @@ class LevelFlow : public GameStand {
   // The breeders and pets that tanks 3 and 4 start with are not in the game yet, so such a tank starts
   // empty and its game-over alert opens: the scripted player puts it away.
   void PutAwayGameOverOfAnEmptyTank() {
-    if (TopFormId() != APP_ALERT_GAME_OVER || Tank()->tankIndex < 3) return;
+    if (TopFormId() != APP_ALERT_GAME_OVER || Tank().tankIndex < 3) return;
     Forms()->closeForm(APP_ALERT_GAME_OVER);
-    Tank()->spawnGuppy(1, 1, -1, -1);
+    Tank().spawnGuppy(1, 1, -1, -1);
     RunFrames(1);
   }
 
@@ -92,10 +92,10 @@ TEST_F(LevelFlow, TheAdventureRunsFromTheFirstLevelToTheClosingSequence) {
       SCOPED_TRACE(testing::Message() << "tank " << int(tank) << " level " << int(level));
       PutAwayGameOverOfAnEmptyTank();
       ASSERT_EQ(TopFormId(), APP_FORM_GAME_ID);
-      ASSERT_EQ(Tank()->tankIndex, tank);
-      ASSERT_EQ(Tank()->level, level);
-      Tank()->elapsedTime = 6000 + tank * 100 + level;
-      Tank()->endLevel();
+      ASSERT_EQ(Tank().tankIndex, tank);
+      ASSERT_EQ(Tank().level, level);
+      Tank().elapsedTime = 6000 + tank * 100 + level;
+      Tank().endLevel();
       RunFrames(1);
       const bool bonus = level == 4 && tank != 3;
       if (bonus) {
@@ -126,12 +126,12 @@ TEST_F(LevelFlow, TheAdventureRunsFromTheFirstLevelToTheClosingSequence) {
   EXPECT_EQ(best, 60) << "the first level's time, in seconds";
 
   PutAwayGameOverOfAnEmptyTank();
-  ASSERT_EQ(Tank()->tankIndex, TANK_FINAL);
+  ASSERT_EQ(Tank().tankIndex, TANK_FINAL);
   Game()->markPetEaten(0x1);
   Game()->markPetEaten(0x2);
   Game()->markPetEaten(0x100000);
   const i32 shells = User().profile().shells;
-  Tank()->endLevel();
+  Tank().endLevel();
   RunFrames(1);
   DismissEgg();
   RunFrames(2);
@@ -163,7 +163,7 @@ TEST_F(LevelFlow, TheAdventureRunsFromTheFirstLevelToTheClosingSequence) {
 
 TEST_F(LevelFlow, ATapTooSoonDoesNothingAndALaterOneSkipsTheOpening) {
   ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 1));
-  Tank()->endLevel();
+  Tank().endLevel();
   RunFrames(1);
   auto* egg = Top<CAppEggForm>();
   ASSERT_EQ(TopFormId(), APP_FORM_EGG);
@@ -194,9 +194,9 @@ TEST_F(LevelFlow, TimeTrialAndChallengeEndOnTheTallyWithTheirRecords) {
     ASSERT_TRUE(OpenGame(c.mode, c.tank, 4));
     User().profile().completions = 1;
     User().profile().shells = 1000;
-    if (c.mode == TANK_MODE_TIME_TRIAL) Tank()->setCash(c.result);
-    Tank()->elapsedTime = c.result;
-    Tank()->endLevel();
+    if (c.mode == TANK_MODE_TIME_TRIAL) Tank().setCash(c.result);
+    Tank().elapsedTime = c.result;
+    Tank().endLevel();
     RunFrames(1);
     ASSERT_EQ(TopFormId(), APP_FORM_STATS);
     auto* tally = Top<CAppStatsForm>();
@@ -231,8 +231,8 @@ TEST_F(LevelFlow, EnoughShellsAfterACompletedGameBuyTheBonusPetThroughAnEgg) {
   ASSERT_TRUE(OpenGame(TANK_MODE_TIME_TRIAL, 0, 4));
   User().profile().completions = 1;
   User().profile().shells = 19900;
-  Tank()->setCash(2000);
-  Tank()->endLevel();
+  Tank().setCash(2000);
+  Tank().endLevel();
   RunFrames(1);
   ASSERT_EQ(TopFormId(), APP_FORM_STATS);
   EXPECT_EQ(Text(FindForm(APP_FORM_STATS)->getGadgetText(1362)), u"");
@@ -280,7 +280,7 @@ TEST_F(LevelFlow, BonusItemsScoreCombosAndReachTheCounter) {
   }
   RunFrames(1);
   EXPECT_EQ(bonus->getTotal(), expected);
-  EXPECT_EQ(Tank()->getEarnings(), expected) << "the tally reads the round's total";
+  EXPECT_EQ(Tank().getEarnings(), expected) << "the tally reads the round's total";
 }
 
 TEST(BonusItemTiers, DrawsSplitAsTheChancesSay) {
@@ -363,7 +363,7 @@ TEST_F(LevelFlow, PauseResumesToTheBonusRoundOrTheGame) {
   background.code = QXF_MENU_CHOSEN;
   background.itemId = 933;
   Top<CAppPausedForm>()->onMenu(background);
-  EXPECT_EQ(Tank()->tankIndex, 3);
+  EXPECT_EQ(Tank().tankIndex, 3);
   Top<CAppPausedForm>()->onCommand(resume);
   RunFrames(2);
   EXPECT_EQ(TopFormId(), APP_FORM_BONUS);
@@ -387,7 +387,7 @@ class LevelFlowSaved : public LevelFlow {
 
 TEST_F(LevelFlowSaved, AnEggSavedShowingItsPrizeComesBackWithItAndAnOpeningOneOpensByItself) {
   ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 2));
-  Tank()->endLevel();
+  Tank().endLevel();
   RunFrames(1);
   RunFor(400);
   Tap(120, 120);
@@ -403,10 +403,10 @@ TEST_F(LevelFlowSaved, AnEggSavedShowingItsPrizeComesBackWithItAndAnOpeningOneOp
   Tap(120, 120);
   RunFrames(2);
   EXPECT_EQ(TopFormId(), APP_FORM_GAME_ID);
-  EXPECT_EQ(Tank()->level, 3);
+  EXPECT_EQ(Tank().level, 3);
 
   // Saved while cracking open: after the restore it finishes opening without a tap.
-  Tank()->endLevel();
+  Tank().endLevel();
   RunFrames(1);
   for (int i = 0; i < 400 && Top<CAppEggForm>()->getPhase() == EGG_PHASE_CLOSED; ++i) RunFrames(1);
   ASSERT_EQ(Top<CAppEggForm>()->getPhase(), static_cast<u32>(EGG_PHASE_OPENING));
@@ -418,7 +418,7 @@ TEST_F(LevelFlowSaved, AnEggSavedShowingItsPrizeComesBackWithItAndAnOpeningOneOp
 
 TEST_F(LevelFlowSaved, TheBonusRoundAndThenTheTallyComeBackWhereTheyWere) {
   ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 4));
-  Tank()->endLevel();
+  Tank().endLevel();
   RunFrames(1);
   Forms()->closeForm(APP_FORM_EGG);
   RunFrames(1);
@@ -473,7 +473,7 @@ TEST_F(LevelFlowSaved, ThePetChoiceComesBackOnItsFirstPageWithTheChoicesKept) {
 // A record no running screen could have written is refused with a clear status; nothing else changes.
 TEST_F(LevelFlowSaved, RecordsOutOfRangeAreRefused) {
   ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 4));
-  Tank()->endLevel();
+  Tank().endLevel();
   RunFrames(1);
   auto* egg = static_cast<CAppEggForm*>(FindForm(APP_FORM_EGG));
   auto* bonus = static_cast<CAppBonusForm*>(FindForm(APP_FORM_BONUS));
