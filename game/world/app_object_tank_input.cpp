@@ -1,7 +1,9 @@
 #include "base/qx_status.h"
 #include "framework/qxf_events.h"
+#include "framework/qxf_form_handler.h"
 #include "framework/qxf_graphics.h"
 #include "game/screens/app_application.h"
+#include "game/screens/app_form_sandbox.h"
 #include "game/world/app_keygrid.h"
 #include "game/world/app_object_decoration.h"
 #include "game/world/app_object_decoration_sparkle.h"
@@ -141,6 +143,10 @@ i32 CTank::onSandboxKey(const KeyEvent* event) {
     case '6': spawnBeetlemuncher(0); break;
     case '7': spawnBreeder(1, 1); break;
     case '8': spawnUltravore(1); break;
+    case 'Q':
+      if (CQXFFormHandler* forms = m_application ? m_application->formHandler() : nullptr)
+        forms->pushForm(APP_FORM_SANDBOX_PANEL, new (std::nothrow) CAppSandboxPetSelectForm(), 0);
+      return QX_HANDLED;
     default: {
       // The pet keys, in the pets' bit order.
       const char* petKeys = "qwertyuiopasdfghjkl;ASFD";

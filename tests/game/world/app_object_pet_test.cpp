@@ -38,19 +38,19 @@ class PetTest : public GameStand {
     // Every pet's case runs in one program, longer than a run's usual limit.
     HostHeadlessSetTimeLimit(4 * 60 * 60 * 1000);
     if (!OpenGame(mode, 1, 1, seed)) return false;
-    Tank()->alienTimer = 30000;
+    Tank().alienTimer = 30000;
     // Past the level's first frames, so that every later frame steps the tank.
-    return RunUntil([this] { return Tank()->elapsedTime > 0; }, 100);
+    return RunUntil([this] { return Tank().elapsedTime > 0; }, 100);
   }
   // The same level started again in the open game.
   void Restart() {
     Forms()->closeFormsAbove(APP_FORM_GAME_ID, false);
     RunFrames(1);
-    Tank()->init(1, 1);
-    Tank()->alienTimer = 30000;
+    Tank().init(1, 1);
+    Tank().alienTimer = 30000;
     RunFrames(1);
   }
-  CPet* Spawn(u32 id, i32 x = -1, i32 y = -1) { return static_cast<CPet*>(Tank()->spawnPet(id, x, y, 0)); }
+  CPet* Spawn(u32 id, i32 x = -1, i32 y = -1) { return static_cast<CPet*>(Tank().spawnPet(id, x, y, 0)); }
   std::vector<CGuppy*> Guppies() {
     std::vector<CGuppy*> guppies;
     for (CFish* fish : Objects<CFish>(OBJECT_CREATURE)) {
@@ -85,7 +85,7 @@ class PetTest : public GameStand {
     return Find<CCoin>(OBJECT_COIN, [kind](CCoin* coin) { return coin->getCoinKind() == kind; });
   }
   CAlien* Alien(u32 type, i32 x, i32 y) {
-    auto* alien = static_cast<CAlien*>(Tank()->spawnAlien(type, x, y));
+    auto* alien = static_cast<CAlien*>(Tank().spawnAlien(type, x, y));
     if (alien == nullptr) return nullptr;
     // A fighter pet may kill it while it warps in.
     auto alive = [this, alien] {
@@ -114,13 +114,13 @@ class PetTest : public GameStand {
       seers += id == PET_SEER;
       charms += id == PET_CHARM;
     }
-    EXPECT_EQ(Tank()->petCount, pets);
-    EXPECT_EQ(Tank()->petCount512, shelters);
-    EXPECT_EQ(Tank()->petCount1024, slow);
-    EXPECT_EQ(Tank()->petCount4096, leaders);
-    EXPECT_EQ(Tank()->petCount8192, seers);
-    EXPECT_EQ(Tank()->petCount200000, charms);
-    EXPECT_EQ(Tank()->fishCount, fish);
+    EXPECT_EQ(Tank().petCount, pets);
+    EXPECT_EQ(Tank().petCount512, shelters);
+    EXPECT_EQ(Tank().petCount1024, slow);
+    EXPECT_EQ(Tank().petCount4096, leaders);
+    EXPECT_EQ(Tank().petCount8192, seers);
+    EXPECT_EQ(Tank().petCount200000, charms);
+    EXPECT_EQ(Tank().fishCount, fish);
   }
 };
 
@@ -145,7 +145,7 @@ void CentreOnPet(PetTest& t, CBase& object, CPet& pet) {
 
 // A coin held still where the pet is.
 void CoinAtPet(PetTest& t, CPet& pet, u32 kind) {
-  CBase* coin = t.Tank()->spawnCoin(kind, COIN_HELD, pet.getX(), pet.getY(), -1);
+  CBase* coin = t.Tank().spawnCoin(kind, COIN_HELD, pet.getX(), pet.getY(), -1);
   if (coin != nullptr) CentreOnPet(t, *coin, pet);
 }
 
@@ -196,17 +196,17 @@ const TradeCase kTrades[] = {
      [](PetTest& t, CPet&) { return AlienHurt(t); }},
     {PET_BOOSTER, "raises the coin boost", 20,
      [](PetTest&, CPet& p) { static_cast<CPetUniversal&>(p).setActionTimer(252); },
-     [](PetTest& t, CPet&) { return t.Tank()->coinBoost == 1; }},
+     [](PetTest& t, CPet&) { return t.Tank().coinBoost == 1; }},
     {PET_GUPPY_SHELTER, "shelters the small guppies", 1500,
      [](PetTest& t, CPet& p) { AlienAtPet(t, p, ALIEN_GLUTTON); },
      [](PetTest& t, CPet& p) {
        const auto guppies = t.Guppies();
        bool hidden = true;
        for (CGuppy* guppy : guppies) hidden = hidden && guppy->isHidden();
-       return hidden && static_cast<CPetUniversal&>(p).getShelterMode() == 2 && !t.Tank()->hasShooterTarget();
+       return hidden && static_cast<CPetUniversal&>(p).getShelterMode() == 2 && !t.Tank().hasShooterTarget();
      }},
     {PET_SLOW_COINS, "slows the coins", 1, [](PetTest&, CPet&) {},
-     [](PetTest& t, CPet&) { return t.Tank()->petCount1024 == 1; }},
+     [](PetTest& t, CPet&) { return t.Tank().petCount1024 == 1; }},
     {PET_KILLER_COIN_MAKER, "drops a kind-64 coin", 20,
      [](PetTest&, CPet& p) { static_cast<CPetCreator&>(p).setCreateTimer(2); },
      [](PetTest& t, CPet&) { return t.CoinOfKind(COIN_KILLER) != nullptr; }},
@@ -217,7 +217,7 @@ const TradeCase kTrades[] = {
      }},
     {PET_SEER, "opens the shop early", 400, [](PetTest&, CPet&) {},
      [](PetTest& t, CPet& p) {
-       return static_cast<CPetUniversal&>(p).getActionTimer() == -1 && t.Tank()->petCount8192 == 1;
+       return static_cast<CPetUniversal&>(p).getActionTimer() == -1 && t.Tank().petCount8192 == 1;
      }},
     {PET_BOUNCER, "bounces a coin back up", 1500, [](PetTest& t, CPet& p) { CoinAtPet(t, p, COIN_SILVER); },
      [](PetTest& t, CPet&) {
@@ -231,18 +231,18 @@ const TradeCase kTrades[] = {
        t.Frames(1);
        for (int i = 0; i < 3; ++i) pet.onTapped();
      },
-     [](PetTest& t, CPet&) { return t.CoinOfKind(COIN_DIAMOND) != nullptr && t.Tank()->fishCount == 1; }},
+     [](PetTest& t, CPet&) { return t.CoinOfKind(COIN_DIAMOND) != nullptr && t.Tank().fishCount == 1; }},
     {PET_BRUTE, "hurts an alien", 1500, [](PetTest& t, CPet& p) { AlienAtPet(t, p, ALIEN_SWIMMER); },
      [](PetTest& t, CPet&) { return AlienHurt(t); }},
     {PET_REVIVER, "brings a dead guppy back", 1500,
      [](PetTest& t, CPet&) { t.Guppies().at(0)->die(false); },
-     [](PetTest& t, CPet&) { return t.Tank()->fishCount == 2 && t.Guppies().at(0)->getHungerState() != 5; }},
+     [](PetTest& t, CPet&) { return t.Tank().fishCount == 2 && t.Guppies().at(0)->getHungerState() != 5; }},
     {PET_PRESTO, "is Zadezi in its own form", 1, [](PetTest&, CPet&) {},
-     [](PetTest& t, CPet& p) { return p.isPresto() && t.Tank()->findPresto() == &p; }},
+     [](PetTest& t, CPet& p) { return p.isPresto() && t.Tank().findPresto() == &p; }},
     {PET_PELLET_EATER, "eats a pellet", 1500,
      [](PetTest& t, CPet& p) {
        p.setHunger(1);
-       CBase* pellet = t.Tank()->dropFood(1, p.getX(), p.getY());
+       CBase* pellet = t.Tank().dropFood(1, p.getX(), p.getY());
        if (pellet != nullptr) CentreOnPet(t, *pellet, p);
      },
      [](PetTest&, CPet& p) { return static_cast<CPetSeeker&>(p).getMeals() == 2; }},
@@ -254,7 +254,7 @@ const TradeCase kTrades[] = {
        t.Alien(ALIEN_SWIMMER, t.WorldX(40), t.WorldY(60));
        static_cast<CPetCreator&>(p).setCreateTimer(2);
      },
-     [](PetTest& t, CPet& p) { return t.Tank()->findByLink(p.getId()) != nullptr && t.Tank()->missileCount == 1; }},
+     [](PetTest& t, CPet& p) { return t.Tank().findByLink(p.getId()) != nullptr && t.Tank().missileCount == 1; }},
     {PET_ARM, "shoots out its arm and draws it back", 300,
      [](PetTest&, CPet& p) { p.onTapped(); },
      [](PetTest&, CPet& p) {
@@ -282,7 +282,7 @@ TEST_F(PetTrade, EveryPetPliesItsTrade) {
 
 TEST_F(PetTest, ZadeziTakesEveryFormAndComesBackWithTheCountsInStep) {
   ASSERT_TRUE(OpenCalm());
-  auto* own = static_cast<CPet*>(Tank()->spawnPet(PET_PRESTO, -1, -1, 0));
+  auto* own = static_cast<CPet*>(Tank().spawnPet(PET_PRESTO, -1, -1, 0));
   ASSERT_NE(own, nullptr);
   EXPECT_TRUE(own->isPresto());
   EXPECT_EQ(own->getPrestoTimer(), 0);
@@ -292,12 +292,12 @@ TEST_F(PetTest, ZadeziTakesEveryFormAndComesBackWithTheCountsInStep) {
     const u32 id = bit == PET_KINDS ? PET_PRESTO : 1u << bit;
     if (id == PET_PRESTO && bit != PET_KINDS) continue;
     SCOPED_TRACE(id);
-    auto* before = static_cast<CPet*>(Tank()->findPresto());
+    auto* before = static_cast<CPet*>(Tank().findPresto());
     ASSERT_NE(before, nullptr);
     const i32 x = before->getX();
     const i32 vx = before->getVx();
-    Tank()->transformPresto(id);
-    auto* form = static_cast<CPet*>(Tank()->findPresto());
+    Tank().transformPresto(id);
+    auto* form = static_cast<CPet*>(Tank().findPresto());
     ASSERT_NE(form, nullptr);
     EXPECT_NE(form, before);
     EXPECT_TRUE(before->isFlagged());
@@ -306,7 +306,7 @@ TEST_F(PetTest, ZadeziTakesEveryFormAndComesBackWithTheCountsInStep) {
     EXPECT_EQ(form->getVx(), vx);
     EXPECT_EQ(form->getPrestoTimer(), PET_PRESTO_TIME);
     Play(2);
-    EXPECT_EQ(Tank()->findPetById(PET_PRESTO), form);
+    EXPECT_EQ(Tank().findPetById(PET_PRESTO), form);
     ExpectCountsMatch();
     i32 prestos = 0;
     for (CFish* creature : Live<CFish>(OBJECT_CREATURE)) prestos += creature->isPresto() ? 1 : 0;
@@ -318,7 +318,7 @@ TEST_F(PetTest, ZadeziTakesEveryFormAndComesBackWithTheCountsInStep) {
     EXPECT_LT(form->getPrestoTimer(), timer);
   }
   // Back in its own form: the tappable Zadezi with its flag.
-  auto* back = dynamic_cast<CPetTappable*>(Tank()->findPresto());
+  auto* back = dynamic_cast<CPetTappable*>(Tank().findPresto());
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->getPetId(), PET_PRESTO);
   EXPECT_TRUE(RunUntil([back] { return back->getPrestoTimer() == 0; }, 1000));
@@ -326,38 +326,38 @@ TEST_F(PetTest, ZadeziTakesEveryFormAndComesBackWithTheCountsInStep) {
 
 TEST_F(PetTest, ZadeziKeepsItsFormWhenTheNewOneCannotBeMadeAndActsOnItsOwnChoice) {
   ASSERT_TRUE(OpenCalm());
-  ASSERT_NE(Tank()->spawnPet(PET_PRESTO, -1, -1, 0), nullptr);
-  Tank()->transformPresto(PET_ARM);
-  auto* arm = static_cast<CPetTappable*>(Tank()->findPresto());
+  ASSERT_NE(Tank().spawnPet(PET_PRESTO, -1, -1, 0), nullptr);
+  Tank().transformPresto(PET_ARM);
+  auto* arm = static_cast<CPetTappable*>(Tank().findPresto());
   ASSERT_NE(arm, nullptr);
   Play(1);
   // A form no class makes (the profile's fourth-slot bit): Zadezi stays as it was, not removed.
-  Tank()->transformPresto(0x1000000);
-  EXPECT_EQ(Tank()->findPresto(), arm);
+  Tank().transformPresto(0x1000000);
+  EXPECT_EQ(Tank().findPresto(), arm);
   EXPECT_FALSE(arm->isFlagged());
   Play(1);
   ExpectCountsMatch();
   // Choosing the form it has is a tap on it: the arm shoots out.
-  Tank()->transformPresto(PET_ARM);
-  EXPECT_EQ(Tank()->findPresto(), arm);
+  Tank().transformPresto(PET_ARM);
+  EXPECT_EQ(Tank().findPresto(), arm);
   EXPECT_EQ(arm->getArmPhase(), 1);
 }
 
 TEST_F(PetTest, ZadeziLeavingAFormUndoesItsLastingEffects) {
   ASSERT_TRUE(OpenCalm());
-  ASSERT_NE(Tank()->spawnPet(PET_PRESTO, -1, -1, 0), nullptr);
+  ASSERT_NE(Tank().spawnPet(PET_PRESTO, -1, -1, 0), nullptr);
   // The booster's boost runs while Zadezi wears its form; leaving the form lowers it again.
-  Tank()->transformPresto(PET_BOOSTER);
-  static_cast<CPetUniversal*>(Tank()->findPresto())->setActionTimer(252);
-  ASSERT_TRUE(RunUntil([this] { return Tank()->coinBoost == 1; }, 10));
-  Tank()->transformPresto(PET_SEER);
-  EXPECT_EQ(Tank()->coinBoost, 0);
+  Tank().transformPresto(PET_BOOSTER);
+  static_cast<CPetUniversal*>(Tank().findPresto())->setActionTimer(252);
+  ASSERT_TRUE(RunUntil([this] { return Tank().coinBoost == 1; }, 10));
+  Tank().transformPresto(PET_SEER);
+  EXPECT_EQ(Tank().coinBoost, 0);
   // The chest holder's held chest goes with its form.
-  Tank()->transformPresto(PET_CHEST_HOLDER);
-  auto* holder = static_cast<CPetCreator*>(Tank()->findPresto());
+  Tank().transformPresto(PET_CHEST_HOLDER);
+  auto* holder = static_cast<CPetCreator*>(Tank().findPresto());
   holder->setCreateTimer(272);
   ASSERT_TRUE(RunUntil([this] { return CoinOfKind(COIN_CHEST) != nullptr; }, 10));
-  Tank()->transformPresto(PET_PRESTO);
+  Tank().transformPresto(PET_PRESTO);
   Play(1);
   EXPECT_EQ(CoinOfKind(COIN_CHEST), nullptr);
   ExpectCountsMatch();
@@ -366,7 +366,7 @@ TEST_F(PetTest, ZadeziLeavingAFormUndoesItsLastingEffects) {
 TEST_F(PetTest, PetsSurviveSaveAndRestoreInEveryState) {
   ASSERT_TRUE(OpenCalm());
   for (i32 bit = 0; bit < PET_KINDS; ++bit) ASSERT_NE(Spawn(1u << bit), nullptr);
-  Tank()->transformPresto(PET_BOOSTER);
+  Tank().transformPresto(PET_BOOSTER);
   Play(20);
   // Mid-way states: an arm out, a chest held, a changer ready, a boost running, a shelter open.
   for (CFish* creature : Live<CFish>(OBJECT_CREATURE)) {
@@ -379,13 +379,13 @@ TEST_F(PetTest, PetsSurviveSaveAndRestoreInEveryState) {
   }
   Alien(ALIEN_GLUTTON, WorldX(20), WorldY(60));
   Play(15);
-  const std::vector<u8> first = WriteRecord(*Tank());
+  const std::vector<u8> first = WriteRecord(Tank());
   ASSERT_FALSE(first.empty());
-  const i16 pets = Tank()->petCount;
-  ASSERT_EQ(ReadRecord(*Tank(), first), 0);
-  EXPECT_EQ(WriteRecord(*Tank()), first);
-  EXPECT_EQ(Tank()->petCount, pets);
-  auto* presto = static_cast<CPet*>(Tank()->findPresto());
+  const i16 pets = Tank().petCount;
+  ASSERT_EQ(ReadRecord(Tank(), first), 0);
+  EXPECT_EQ(WriteRecord(Tank()), first);
+  EXPECT_EQ(Tank().petCount, pets);
+  auto* presto = static_cast<CPet*>(Tank().findPresto());
   ASSERT_NE(presto, nullptr);
   EXPECT_EQ(presto->getPetId(), PET_BOOSTER);
   EXPECT_GT(presto->getPrestoTimer(), 0);
@@ -430,11 +430,11 @@ TEST_F(PetTest, SandboxKeysSpawnEachPet) {
   for (i32 i = 0; keys[i] != 0; ++i) {
     const u32 id = 1u << i;
     SCOPED_TRACE(id);
-    const i16 before = Tank()->petCount;
+    const i16 before = Tank().petCount;
     KeyEvent key;
     key.key = static_cast<u16>(keys[i]);
-    EXPECT_EQ(Tank()->onSandboxKey(&key), QX_HANDLED);
-    EXPECT_EQ(Tank()->petCount, before + 1);
+    EXPECT_EQ(Tank().onSandboxKey(&key), QX_HANDLED);
+    EXPECT_EQ(Tank().petCount, before + 1);
     CFish* last = Live<CFish>(OBJECT_CREATURE).back();
     EXPECT_EQ(last->getPetId(), id);
   }
@@ -449,33 +449,33 @@ TEST_F(PetTest, TheShopsRandomPetIsPaidOnlyWhenAPetCame) {
   user->profile().unlockedPets = PET_GOLD_MAKER | PET_SEER;
   Restart();
   // The user's two pets came with the level; the egg button of a time trial sells a random pet.
-  ASSERT_EQ(Tank()->petCount, 2);
-  CHudButton& button = Tank()->hud().button(6);
+  ASSERT_EQ(Tank().petCount, 2);
+  CHudButton& button = Tank().hud().button(6);
   ASSERT_EQ(button.getKind(), HUD_EGG);
-  Tank()->setCash(5000);
+  Tank().setCash(5000);
   const i32 price = button.getPrice();
   button.press();
-  EXPECT_EQ(Tank()->cash().getValue(), 5000) << "nothing to sell, nothing paid";
+  EXPECT_EQ(Tank().cash().getValue(), 5000) << "nothing to sell, nothing paid";
   EXPECT_EQ(button.isLocked(), 1);
 
   // With three pets owned and one missing, the purchase brings it and locks the button.
   user->profile().unlockedPets |= PET_ARM;
   button.setLocked(0);
   button.press();
-  EXPECT_EQ(Tank()->petCount, 3);
-  EXPECT_EQ(Tank()->cash().getValue(), 5000 - price);
+  EXPECT_EQ(Tank().petCount, 3);
+  EXPECT_EQ(Tank().cash().getValue(), 5000 - price);
   EXPECT_EQ(button.getPrice(), 2 * price);
   EXPECT_EQ(button.isLocked(), 1);
 
   // Kind 9 itself: two pets missing, one comes each time; the first leaves the button open.
-  CHudButton& randomPet = Tank()->hud().button(0);
+  CHudButton& randomPet = Tank().hud().button(0);
   randomPet.configure(HUD_RANDOM_PET, 100, 1);
   user->profile().unlockedPets |= PET_BOUNCER | PET_REVIVER;
   randomPet.press();
-  EXPECT_EQ(Tank()->petCount, 4);
+  EXPECT_EQ(Tank().petCount, 4);
   EXPECT_EQ(randomPet.isLocked(), 0);
   randomPet.press();
-  EXPECT_EQ(Tank()->petCount, 5);
+  EXPECT_EQ(Tank().petCount, 5);
   EXPECT_EQ(randomPet.isLocked(), 1);
   Play(1);
   ExpectCountsMatch();

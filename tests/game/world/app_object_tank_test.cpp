@@ -13,6 +13,7 @@
 #include "framework/qxf_events.h"
 #include "framework/qxf_form_handler.h"
 #include "framework/qxf_tag_factory.h"
+#include "game/screens/app_form_sandbox.h"
 #include "game/world/app_keygrid.h"
 #include "game/world/app_object_coin.h"
 #include "game/world/app_object_fish.h"
@@ -275,6 +276,9 @@ TEST_F(TankGame, SandboxKeysAddFishAndChangeTheBackground) {
   EXPECT_EQ(Tank().tankIndex, 0);
   key.key = '~';
   EXPECT_EQ(Tank().onKey(&key), QX_NOT_HANDLED);
+  key.key = 'Q';
+  EXPECT_EQ(Tank().onKey(&key), QX_HANDLED);
+  EXPECT_EQ(TopFormId(), APP_FORM_SANDBOX_PANEL);
   Stop();
   ASSERT_EQ(StartGame(TANK_MODE_ADVENTURE, 0, 1), 0);
   key.key = '1';
