@@ -13,6 +13,7 @@
 #include "game/world/app_object_base.h"
 #include "game/world/app_object_decoration.h"
 #include "game/world/app_object_decoration_sparkle.h"
+#include "game/world/app_object_pet.h"
 #include "game/world/app_object_tank.h"
 
 namespace {
@@ -82,8 +83,9 @@ i32 CAppPrestoSelectForm::onEvent(const FormEvent& event) {
     case QXF_FORM_ACTIVATED: {
       CAppApplication* application = AppApplicationOf(*this);
       CAppGameForm* game = AppFindGameForm(application);
-      CBase* presto = game != nullptr && game->getTank() != nullptr ? game->getTank()->findPresto() : nullptr;
-      if (presto == nullptr || AppPrestoTimerOf(*presto) == 0) return QX_HANDLED;
+      // The tank's Zadezi search finds pets only.
+      auto* presto = static_cast<CPet*>(game != nullptr && game->getTank() != nullptr ? game->getTank()->findPresto() : nullptr);
+      if (presto == nullptr || presto->getPrestoTimer() == 0) return QX_HANDLED;
       // Zadezi still wears its last form: a sparkle rises from it and the game goes on.
       if (CDecorationManager* decorations = game->getDecorations()) {
         if (auto* sparkle = new (std::nothrow) CDecorationSparkle(decorations)) {

@@ -8,12 +8,8 @@
 
 class CAppApplication;
 class CAppUserForm;
-class CBase;
 
 constexpr u16 APP_PRESTO_SELECT_PLANE = 6;
-
-// The Zadezi timer of the pet that is Zadezi (the pets define it).
-i16 AppPrestoTimerOf(const CBase& pet);
 
 class CAppPrestoSelectForm : public CQXFForm {
  public:

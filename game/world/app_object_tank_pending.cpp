@@ -1,7 +1,6 @@
 // What the tank calls of creatures and screens that are not in the game yet. Each body stands in for
 // the real one only until its class lands (which then defines it in its own file and drops it here):
 // a spawner makes nothing, a wave brings no alien.
-#include "game/screens/app_form_presto_select.h"
 #include "game/world/app_keygrid.h"
 #include "game/world/app_object_tank.h"
 
@@ -11,8 +10,3 @@ CBase* CTank::spawnBeetlemuncher(u8) { return nullptr; }
 CBase* CTank::spawnUltravore(u8) { return nullptr; }
 CBase* CTank::spawnBreeder(i32, u8) { return nullptr; }
 CBase* CTank::spawnGuppycruncher(u8) { return nullptr; }
-CBase* CTank::spawnPet(u32, i32, i32, u8) { return nullptr; }
-void CTank::spawnUserPets() {}
-bool CTank::addRandomPet() { return false; }
-void CTank::transformPresto(u32) {}
-i16 AppPrestoTimerOf(const CBase&) { return 0; }
