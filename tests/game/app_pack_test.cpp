@@ -58,6 +58,14 @@ const std::vector<NamedBlobs> kCodeBlobs = {
     {2269, 2269, QX_NONE},  // the crosshair
     {2275, 2308, QX_NONE},  // coins
     {2500, 2511, QX_NONE},  // bubbles and effect particles
+    // the pets by animation row (101-174, 218-223), Zadezi's change and bar, the arm, the boost sparkle and rest sign
+    {950, 959, QX_NONE}, {970, 979, QX_NONE}, {985, 994, QX_NONE}, {1000, 1009, QX_NONE}, {1015, 1034, QX_NONE},
+    {1045, 1052, QX_NONE}, {1055, 1062, QX_NONE}, {1065, 1069, QX_NONE}, {1075, 1085, QX_NONE}, {1090, 1107, QX_NONE},
+    {1110, 1117, QX_NONE}, {1120, 1133, QX_NONE}, {1140, 1147, QX_NONE}, {1150, 1158, QX_NONE}, {1175, 1185, QX_NONE},
+    {1200, 1217, QX_NONE}, {1225, 1232, QX_NONE}, {1235, 1240, QX_NONE}, {1242, 1243, QX_NONE}, {1250, 1259, QX_NONE},
+    {1275, 1284, QX_NONE}, {1300, 1309, QX_NONE}, {1325, 1344, QX_NONE}, {1350, 1375, QX_NONE}, {1400, 1414, QX_NONE},
+    {1425, 1433, QX_NONE}, {1450, 1461, QX_NONE}, {1475, 1487, QX_NONE}, {1500, 1506, QX_NONE}, {2266, 2266, QX_NONE},
+    {2268, 2268, QX_NONE},
     {2330, 2337, QX_NONE},  // the pet choice's info panel frame
     // the bonus round: treasures by tier, the counter chest, the count-in digits
     {2350, 2358, 84}, {2360, 2368, 84}, {2370, 2378, 84}, {2380, 2388, 84}, {2390, 2390, 84}, {1925, 1925, 84},
