@@ -10,4 +10,3 @@ CBase* CTank::spawnBeetlemuncher(u8) { return nullptr; }
 CBase* CTank::spawnUltravore(u8) { return nullptr; }
 CBase* CTank::spawnBreeder(i32, u8) { return nullptr; }
 CBase* CTank::spawnGuppycruncher(u8) { return nullptr; }
-i32 AppBonusRoundTap(CQXFForm*, i16, i16, i16, i16) { return 0; }
