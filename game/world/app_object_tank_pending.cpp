@@ -4,12 +4,6 @@
 #include "game/world/app_keygrid.h"
 #include "game/world/app_object_tank.h"
 
-CBase* CTank::spawnCarnivore(u8) { return nullptr; }
-CBase* CTank::spawnStarcatcher(u8) { return nullptr; }
-CBase* CTank::spawnBeetlemuncher(u8) { return nullptr; }
-CBase* CTank::spawnUltravore(u8) { return nullptr; }
-CBase* CTank::spawnBreeder(i32, u8) { return nullptr; }
-CBase* CTank::spawnGuppycruncher(u8) { return nullptr; }
 CBase* CTank::spawnMissile(u32, i32, i32, i32, u8) { return nullptr; }
 CBase* CTank::spawnPet(u32, i32, i32, u8) { return nullptr; }
 void CTank::spawnUserPets() {}
