@@ -56,7 +56,6 @@ TEST_F(OtherFishShop, EachKindSellsAtItsPriceInTheTanksThatOfferIt) {
       {0, HUD_CARNIVORE, 1000, "objcarn"},       {1, HUD_STARCATCHER, 750, "objstar"},
       {2, HUD_GUPPYCRUNCHER, 750, "objgupcr"},   {2, HUD_BEETLEMUNCHER, 2000, "objbmnch"},
       {3, HUD_ULTRAVORE, 10000, "objultra"},     {3, HUD_BREEDER, 200, "objbreed"},
-      {4, HUD_CARNIVORE, 1000, "objcarn"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tag);

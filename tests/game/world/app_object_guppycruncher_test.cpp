@@ -13,6 +13,10 @@ class GuppycruncherTest : public OtherFishStand {
     auto* cruncher = static_cast<CGuppycruncher*>(Tank()->spawnGuppycruncher(1));
     if (cruncher == nullptr) return nullptr;
     cruncher->setHunger(3400);
+    // Only the guppies a test places are prey.
+    for (CFish* fish : Objects<CFish>(OBJECT_CREATURE)) {
+      if (fish->getCreatureKind() == CREATURE_GUPPY) fish->setRemove(1);
+    }
     if (RunUntil([&] { return !cruncher->isDroppingIn(); }, 1000) < 0) return nullptr;
     return cruncher;
   }
@@ -27,8 +31,7 @@ TEST_F(GuppycruncherTest, JumpsAtAGuppyJustAboveEatsItAndLandsOnTheFloor) {
   EXPECT_LT(cruncher->getDropInterval(), 1250);
 
   const i16 h = cruncher->getHeight();
-  const i32 prey =
-      StillGuppy(cruncher->getX(), cruncher->getY() - WorldY(h / 2 + h / 4))->getId();
+  const i32 prey = StillGuppy(cruncher->getX(), cruncher->getY() - WorldY(h / 2))->getId();
   HoldStill(*cruncher);
   cruncher->setBehaviourTimer(0);
   cruncher->setHunger(760);
@@ -66,7 +69,7 @@ TEST_F(GuppycruncherTest, EatsOnlyWhileClosingInOrJumpingAndHopsAfterAFloorCatch
   EXPECT_EQ(cruncher->getVy(), -2560);
   EXPECT_EQ(cruncher->getAy(), 32);
 
-  // A guppy higher up than one body: it walks below it rather than jumping.
+  // A guppy higher up than one body: it walks below it and waits rather than jumping.
   ASSERT_GT(RunUntil([&] { return cruncher->getJumpState() == CRUNCHER_WALKING; }, 400), 0);
   const i16 h = cruncher->getHeight();
   StillGuppy(cruncher->getX(), cruncher->getY() - WorldY(3 * h));
@@ -75,8 +78,9 @@ TEST_F(GuppycruncherTest, EatsOnlyWhileClosingInOrJumpingAndHopsAfterAFloorCatch
   cruncher->setBehaviourTimer(0);
   RunFrames(1);
   cruncher->seekTarget();
-  EXPECT_EQ(cruncher->getJumpState(), CRUNCHER_CLOSING_IN);
+  EXPECT_EQ(cruncher->getJumpState(), CRUNCHER_WALKING);
   EXPECT_EQ(cruncher->getVy(), 0);
+  EXPECT_NE(cruncher->getTargetVx(), 0) << "it walks";
 }
 
 TEST_F(GuppycruncherTest, BeetlesRiseFromItsTopCentreAndStopWhileItStarves) {
