@@ -2,25 +2,17 @@
 // tank of 40 guppies, 20 coins and 9 pellets, beside the same scene redrawn whole every frame.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <new>
+#include <unistd.h>
 
-#include "framework/qxf_entry.h"
-#include "framework/qxf_form_handler.h"
+#include <filesystem>
+#include <string>
+
 #include "framework/qxf_graphics.h"
-#include "framework/qxf_reset.h"
-#include "game/screens/app_application.h"
-#include "game/screens/app_form_game.h"
-#include "game/screens/app_form_user.h"
 #include "game/world/app_object_coin.h"
 #include "game/world/app_object_food.h"
 #include "game/world/app_object_guppy.h"
-#include "game/world/app_object_tank.h"
-#include "host/headless/headless_hooks.h"
-#include "host/host_input.h"
-#include "host/host_settings.h"
-#include "platform/qx_shell.h"
-#include "platform/qx_system.h"
+#include "host/host_time.h"
+#include "tests/game/tank_stand_program.h"
 
 namespace {
 
@@ -57,47 +49,28 @@ i32 Count(CTank& tank, u32 category) {
 }
 
 void RunScene(benchmark::State& state, bool fullRedraw) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "qx_bench_app_form_game";
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder / "save");
-  QXFResetAll();
-  HostResetHeadless();
-  HostSettings settings = HostGetSettings();
-  settings.backend = HostBackend::Headless;
-  settings.screenWidth = 320;
-  settings.screenHeight = 240;
-  settings.registryFile = (folder / "registry.txt").string();
-  settings.saveDir = (folder / "save").string();
-  settings.runtimeDir = folder.string();
-  HostSetSettings(settings);
-  QXInstallAppHooks(AppHooks());
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("bench_app_form_game_" + std::to_string(::getpid()));
   bool ran = false;
-  HostHeadlessAt(1, [&] {
-    auto* app = static_cast<CAppApplication*>(QXGetApplication());
-    CQXFFormHandler* forms = app != nullptr ? app->formHandler() : nullptr;
-    auto* user = forms != nullptr ? static_cast<CAppUserForm*>(forms->findForm(APP_FORM_USER)) : nullptr;
-    if (user == nullptr) return;
-    user->setGameMode(TANK_MODE_ADVENTURE);
-    forms->closeFormsAbove(APP_FORM_USER, false);
-    QXAppFrame();
-    if (forms->pushForm(APP_FORM_GAME_ID, new (std::nothrow) CAppGameForm(), 0) != 0) return;
-    CTank* tank = static_cast<CAppGameForm*>(forms->findForm(APP_FORM_GAME_ID))->getTank();
-    tank->init(0, 2);
-    FillTank(*app, *tank);
+  AppRunProgramOnce(folder, [&](CAppApplication& app) {
+    CAppGameForm* game = AppStartTankGame(app, TANK_MODE_ADVENTURE, 0, 2);
+    if (game == nullptr || game->getTank() == nullptr) return;
+    CTank& tank = *game->getTank();
+    FillTank(app, tank);
     QXSeedRandom(7);
     for (auto _ : state) {
-      if (fullRedraw) app->getGraphics()->invalidateAll();
-      QXAppFrame();
+      HostAdvanceVirtualClock(20);
+      if (fullRedraw) app.getGraphics()->invalidateAll();
+      if (app.runFrame() >= 0) app.draw();
       state.PauseTiming();
-      Refill(*app, *tank, Count(*tank, OBJECT_COIN), Count(*tank, OBJECT_FOOD));
+      Refill(app, tank, Count(tank, OBJECT_COIN), Count(tank, OBJECT_FOOD));
       state.ResumeTiming();
     }
-    state.counters["guppies"] = Count(*tank, OBJECT_CREATURE);
+    state.counters["guppies"] = Count(tank, OBJECT_CREATURE);
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     ran = true;
-    HostPostEvent(HostEvent{HostEventKind::Close});
   });
-  WinMain(nullptr, nullptr, nullptr, 1);
+  std::filesystem::remove_all(folder);
   if (!ran) state.SkipWithError("the in-game screen did not open");
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "framework/qxf_graphics.h"
+#include "game/world/app_object_fish.h"
 #include "game/world/app_object_tank.h"
 #include "host/host_time.h"
 #include "tests/game/tank_stand_program.h"
@@ -18,8 +19,15 @@ namespace {
 constexpr u32 kObjects = 60;
 constexpr u32 kFrameMs = 20;
 
-// Guppies to the count, every fourth one replaced by a coin lying in the tank.
+// Guppies to the count, every fourth one replaced by a coin lying in the tank; nobody starves, so the
+// level runs on as long as the benchmark does.
 void FillTank(CTank& tank) {
+  PointerList& list = tank.objects();
+  for (PointerListNode* node = list.first; node && node != list.end; node = node->next) {
+    auto* object = node->as<CBase>();
+    auto* fish = object->getCategory() == OBJECT_CREATURE ? static_cast<CFish*>(object) : nullptr;
+    if (fish && fish->getHunger() < 1000) fish->setHunger(fish->getHungerThreshold(0));
+  }
   for (u32 i = tank.objects().count; i < kObjects; ++i) {
     if (i % 4 == 3) {
       tank.spawnCoin(1, 1, -1, -1, -1);
@@ -46,6 +54,7 @@ void TankFrame(benchmark::State& state, bool fullRedraw) {
       if (application.runFrame() >= 0) application.draw();
     }
     state.counters["objects"] = static_cast<double>(tank.objects().count);
+    if (application.formHandler()->topFormId() != APP_FORM_GAME_ID) state.SkipWithError("the level stopped");
   });
   std::filesystem::remove_all(folder);
   state.SetItemsProcessed(state.iterations());

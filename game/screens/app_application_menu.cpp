@@ -12,6 +12,7 @@
 #include "game/screens/app_fonts.h"
 #include "game/screens/app_form_about.h"
 #include "game/screens/app_form_alert.h"
+#include "game/screens/app_form_game.h"
 #include "game/screens/app_form_user.h"
 #include "game/screens/app_preferences.h"
 #include "base/qx_status.h"
@@ -147,9 +148,9 @@ i32 CAppApplication::resumeSavedGame(u32 gameMode) {
 
 i32 CAppApplication::saveGameAndQuitToTitle() {
   CAppUserForm* user = UserForm(*this);
-  CQXFForm* game = findForm(APP_FORM_GAME);
-  if (user && game && user->getGameMode() != APP_MODE_SANDBOX) {
-    user->storeSavedGame(static_cast<u16>(AppModeIndex(user->getGameMode())), *game);
+  auto* game = static_cast<CAppGameForm*>(findForm(APP_FORM_GAME));
+  if (user && game && game->getGameMode() != APP_MODE_SANDBOX) {
+    user->storeSavedGame(static_cast<u16>(AppModeIndex(game->getGameMode())), *game);
   }
   const i32 status = returnToTitle();
   return user ? saveCurrentProfile() : status;

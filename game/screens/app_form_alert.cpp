@@ -4,6 +4,7 @@
 #include "game/screens/app_application.h"
 #include "game/screens/app_application_start.h"
 #include "game/screens/app_fonts.h"
+#include "game/screens/app_form_game.h"
 #include "game/screens/app_form_user.h"
 #include "base/qx_status.h"
 #include "platform/qx_system.h"
@@ -148,10 +149,12 @@ void CAppAlertForm::quitProgram(CAppApplication& application, CQXFFormHandler& f
 i32 CAppAlertForm::quitGame(bool guarded, CAppApplication& application, CQXFFormHandler& forms,
                             CAppUserForm& user) {
   if (guarded && QXGetTicks() - m_activationTick <= APP_ALERT_GUARD_TICKS) return QX_NOT_HANDLED;
-  if (!forms.findForm(APP_FORM_GAME)) {
+  auto* game = static_cast<CAppGameForm*>(forms.findForm(APP_FORM_GAME));
+  if (!game) {
     close();
     return QX_HANDLED;
   }
+  game->quitToTitle(false);
   user.clearSavedGame(static_cast<u16>(AppModeIndex(user.getGameMode())));
   application.returnToTitle();
   application.saveCurrentProfile();

@@ -3,8 +3,6 @@
 // frame. Its virtual operations are the contract between the tank and every object class.
 #pragma once
 
-#include <source_location>
-
 #include "framework/qxf_application.h"
 #include "framework/qxf_object.h"
 #include "framework/qxf_state_stream.h"
@@ -51,11 +49,11 @@ class AppFieldRecord {
       : m_stream(stream), m_owner(owner), m_source(source) {}
 
   template <typename T>
-  AppFieldRecord& field(T& value, i32 line = static_cast<i32>(std::source_location::current().line())) {
+  AppFieldRecord& field(T& value, i32 line = __builtin_LINE()) {
     return fields(&value, 1, line);
   }
   template <typename T>
-  AppFieldRecord& fields(T* values, u16 count, i32 line = static_cast<i32>(std::source_location::current().line())) {
+  AppFieldRecord& fields(T* values, u16 count, i32 line = __builtin_LINE()) {
     static_assert(sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4);
     if (m_status != 0) return *this;
     i32 status = 0;

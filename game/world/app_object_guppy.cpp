@@ -277,14 +277,9 @@ void CGuppy::eat(CBase* target) {
 }
 
 void CGuppy::die(bool withSound) {
-  m_hunger = onFirstLevel() ? FIRST_LEVEL_LAST_HUNGER : 0;
-  if (withSound) AppPlaySound(m_application, 4006, AppPanFromPosition(m_application, m_x));
-  --m_tank->fishCount;
-  m_vx = m_ax = m_targetVx = 0;
-  m_ay = 32;
-  m_targetVy = 800;
-  setAnimState(FISH_STATE_DEAD);
-  invalidate(-1, -1);
+  CFish::die(withSound);
+  // The first level keeps the dead guppy at level 5 there, below its longer starving.
+  if (onFirstLevel()) m_hunger = FIRST_LEVEL_LAST_HUNGER;
 }
 
 i32 CGuppy::serialise(CQXFStateStream& stream) {

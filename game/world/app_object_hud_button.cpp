@@ -204,6 +204,18 @@ void CHudButton::buyCreature(bool made) {
   m_application->getAudio()->playSound(4024, 8, 0, 64, 30);
 }
 
+void CHudButton::buyRandomPet() {
+  if (!canPay()) return;
+  // Paid only when a pet came: with every pet of the player's already in the tank nothing is sold.
+  const i16 before = m_tank->petCount;
+  const bool more = m_tank->addRandomPet();
+  if (m_tank->petCount != before) {
+    pay();
+    setPrice(m_price * 2);
+  }
+  if (!more) hideAndLock();
+}
+
 void CHudButton::press() {
   if (m_tank == nullptr || m_application == nullptr) return;
   CAppGameForm* form = AppFindGameForm(m_application);
@@ -286,10 +298,15 @@ void CHudButton::press() {
         }
       }
       break;
+    case HUD_RANDOM_PET:
+      buyRandomPet();
+      break;
     case HUD_EGG:
       if (mode == TANK_MODE_SANDBOX) {
         m_application->saveGameAndQuitToTitle();
-      } else if (mode != TANK_MODE_TIME_TRIAL && canPay()) {
+      } else if (mode == TANK_MODE_TIME_TRIAL) {
+        buyRandomPet();
+      } else if (canPay()) {
         m_tank->eggPieces = static_cast<i16>(m_tank->eggPieces + 1);
         pay();
         if (m_tank->eggPieces < 3) {

@@ -72,6 +72,7 @@ class CHudButton : public CQXFObject {
   void hideAndLock();
   // The creature kinds: pays only when the tank made one.
   void buyCreature(bool made);
+  void buyRandomPet();
 
   CAppApplication* m_application = nullptr;
   CTank* m_tank = nullptr;

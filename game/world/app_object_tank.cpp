@@ -11,7 +11,6 @@
 #include "game/world/app_object_events.h"
 #include "game/world/app_object_fish.h"
 #include "game/world/app_object_food.h"
-#include "game/world/app_object_guppy.h"
 #include "game/world/app_object_hud.h"
 
 namespace {
@@ -149,7 +148,7 @@ void CTank::start() {
     auto* object = node->as<CBase>();
     if (object->getCategory() != OBJECT_CREATURE) continue;
     auto* fish = static_cast<CFish*>(object);
-    if (fish->getCreatureKind() == CREATURE_GUPPY) static_cast<CGuppy*>(fish)->setGrowth(2);
+    if (fish->getCreatureKind() == CREATURE_GUPPY || fish->getCreatureKind() == CREATURE_BREEDER) fish->setGrowth(2);
   }
   fireEvent(3);
 }

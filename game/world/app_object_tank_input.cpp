@@ -1,7 +1,9 @@
 #include "base/qx_status.h"
 #include "framework/qxf_events.h"
+#include "framework/qxf_form_handler.h"
 #include "framework/qxf_graphics.h"
 #include "game/screens/app_application.h"
+#include "game/screens/app_form_sandbox.h"
 #include "game/world/app_keygrid.h"
 #include "game/world/app_object_decoration.h"
 #include "game/world/app_object_decoration_sparkle.h"
@@ -141,7 +143,18 @@ i32 CTank::onSandboxKey(const KeyEvent* event) {
     case '6': spawnBeetlemuncher(0); break;
     case '7': spawnBreeder(1, 1); break;
     case '8': spawnUltravore(1); break;
+    case 'Q':
+      if (CQXFFormHandler* forms = m_application ? m_application->formHandler() : nullptr)
+        forms->pushForm(APP_FORM_SANDBOX_PANEL, new (std::nothrow) CAppSandboxPetSelectForm(), 0);
+      return QX_HANDLED;
     default: {
+      // The pet keys, in the pets' bit order.
+      const char* petKeys = "qwertyuiopasdfghjkl;ASFD";
+      for (i32 i = 0; petKeys[i]; ++i) {
+        if (petKeys[i] != key) continue;
+        spawnPet(1u << i, -1, -1, 0);
+        return QX_HANDLED;
+      }
       const char* alienKeys = "zxcvbnm";
       for (i32 i = 0; alienKeys[i]; ++i) {
         if (alienKeys[i] != key) continue;

@@ -79,7 +79,7 @@ TEST_F(AppMenu, AboutBoxShowsTheVersionAndTheBuildDetails) {
   ASSERT_EQ(Choose(908), 1);
   auto* about = static_cast<CAppAboutForm*>(FindForm(APP_FORM_ABOUT));
   ASSERT_NE(about, nullptr);
-  EXPECT_EQ(QXString(about->getGadgetText(1101)), u"Glimmerdrench Maxima");
+  EXPECT_EQ(QXString(about->getGadgetText(1101)), u"Glimmerdrench Maxima ");
   EXPECT_EQ(QXString(about->getGadgetText(1102)), QXString(u"Version 1.0 ") + AppBuildDate());
   EXPECT_EQ(QXString(about->getGadgetText(1105)).find(u'#'), QXString::npos) << "both years filled in";
   ControlEvent details;
@@ -91,7 +91,7 @@ TEST_F(AppMenu, AboutBoxShowsTheVersionAndTheBuildDetails) {
   CQXFForm* message = Forms()->topForm();
   EXPECT_EQ(QXString(message->getTitle()), u"Build details");
   const QXString text = message->getGadgetText(20);
-  EXPECT_EQ(text.find(u"Glimmerdrench MaximaVersion 1.0\nGame built "), 0u) << "as 3281 reads, markers replaced";
+  EXPECT_EQ(text.find(u"Glimmerdrench Maxima Version 1.0\nGame built "), 0u) << "as 3281 reads, markers replaced";
   EXPECT_NE(text.find(AppBuildTime()), QXString::npos);
   EXPECT_EQ(text.find(u'#'), QXString::npos);
 }

@@ -13,23 +13,23 @@ class GameFormTest : public GameStand {};
 
 TEST_F(GameFormTest, StepsTheTankOnlyWhileItIsTheActiveForm) {
   ASSERT_TRUE(OpenGame());
-  const i32 elapsed = Tank()->elapsedTime;
+  const i32 elapsed = Tank().elapsedTime;
   RunFrames(10);
-  EXPECT_EQ(Tank()->elapsedTime, elapsed + 20);
+  EXPECT_EQ(Tank().elapsedTime, elapsed + 20);
   EXPECT_LE(App()->getIdleFrames(), 1u) << "the game keeps the frames at full speed";
   // Any form above it will do: the records alert's description is in the pack.
   ASSERT_EQ(Forms()->pushForm(APP_ALERT_RECORDS_RESET, new CAppAlertForm(), 0), 0);
   RunFrames(1);
-  const i32 covered = Tank()->elapsedTime;
+  const i32 covered = Tank().elapsedTime;
   RunFrames(10);
-  EXPECT_EQ(Tank()->elapsedTime, covered) << "the tank stands still under another form";
+  EXPECT_EQ(Tank().elapsedTime, covered) << "the tank stands still under another form";
 }
 
 TEST_F(GameFormTest, ARunningLevelIsWrittenReadWrittenAgainAndPlaysOnTheSame) {
   ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 1));
-  Tank()->setCash(777);
-  Tank()->spawnCoin(2, 1, WorldX(120), WorldY(60), -1);
-  Tank()->dropFood(1, WorldX(60), WorldY(50));
+  Tank().setCash(777);
+  Tank().spawnCoin(2, 1, WorldX(120), WorldY(60), -1);
+  Tank().dropFood(1, WorldX(60), WorldY(50));
   RunFrames(40);
   const std::vector<u8> saved = WriteRecord(*Game());
   ASSERT_FALSE(saved.empty());
@@ -42,7 +42,7 @@ TEST_F(GameFormTest, ARunningLevelIsWrittenReadWrittenAgainAndPlaysOnTheSame) {
 
   ASSERT_EQ(ReadRecord(*Game(), saved), 0);
   EXPECT_EQ(WriteRecord(*Game()), saved) << "written, read and written again: the same bytes";
-  EXPECT_EQ(Tank()->cash().getValue(), 777);
+  EXPECT_EQ(Tank().cash().getValue(), 777);
   QXSeedRandom(99);
   RunFrames(150);
   EXPECT_EQ(WriteRecord(*Game()), played) << "the restored level plays the same frames";

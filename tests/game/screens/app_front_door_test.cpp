@@ -79,6 +79,18 @@ TEST_F(FrontDoorTest, FirstStartCreatesAPlayerWhoComesBackToTheirStackAfterARest
   EXPECT_EQ(QXString(User()->profile().name), u"Alpha");
   EXPECT_EQ(User()->profile().shells, 200);
 
+  // A new adventure, put aside: the title again, with the saved game in slot 0.
+  RunFor(1000);
+  Command(APP_FORM_TITLE, APP_GADGET_ADVENTURE);
+  RunFrames(2);
+  ASSERT_EQ(TopFormId(), APP_FORM_GAME);
+  EXPECT_EQ(FindForm(APP_FORM_TITLE), nullptr);
+  App()->saveGameAndQuitToTitle();
+  RunFrames(2);
+  ASSERT_EQ(TopFormId(), APP_FORM_TITLE);
+  ASSERT_TRUE(User()->hasSavedGame(0));
+  const u16 savedSize = User()->savedGameSize(0);
+
   // Quitting from the title's menu: shut-down saves the player, who now counts as returning.
   User()->profile().shells = 321;
   MenuEvent quit;
@@ -94,8 +106,23 @@ TEST_F(FrontDoorTest, FirstStartCreatesAPlayerWhoComesBackToTheirStackAfterARest
   EXPECT_EQ(QXString(User()->profile().name), u"Alpha");
   EXPECT_EQ(User()->profile().returning, 1);
   EXPECT_EQ(User()->profile().shells, 321);
+  EXPECT_EQ(User()->savedGameSize(0), savedSize) << "the adventure put aside is there again";
   const QXString greeting = static_cast<CAppTitleForm*>(FindForm(APP_FORM_TITLE))->greeting();
   EXPECT_NE(greeting.find(u"back, Alpha"), QXString::npos) << "a returning player's greeting";
+
+  // The adventure asks whether to go on with the saved game, and going on takes it out of its slot.
+  RunFor(1000);
+  Command(APP_FORM_TITLE, APP_GADGET_ADVENTURE);
+  ASSERT_EQ(TopFormId(), APP_ALERT_CONTINUE_OR_NEW);
+  const QXChar* question = FindForm(APP_ALERT_CONTINUE_OR_NEW)->getGadgetText(20);
+  ASSERT_NE(question, nullptr);
+  EXPECT_NE(QXString(question).find(u"tank 1, level 1"), QXString::npos);
+  RunFor(1500);
+  Command(APP_ALERT_CONTINUE_OR_NEW, APP_COMMAND_LEFT_SOFT_KEY);
+  RunFor(200);
+  EXPECT_NE(FindForm(APP_FORM_GAME), nullptr);
+  EXPECT_EQ(FindForm(APP_FORM_TITLE), nullptr);
+  EXPECT_FALSE(User()->hasSavedGame(0));
 }
 
 TEST_F(FrontDoorTest, PlayersAreCheckedCreatedRenamedAndDeleted) {

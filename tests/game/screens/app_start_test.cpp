@@ -1,6 +1,7 @@
 // The real program on the real asset pack: start-up to the first frame, the throttle and shut-down.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "framework/qxf_controls.h"
@@ -9,6 +10,7 @@
 #include "framework/qxf_form_handler.h"
 #include "framework/qxf_highscores.h"
 #include "game/screens/app_application_minimise.h"
+#include "game/screens/app_application_tags.h"
 #include "game/screens/app_form_user.h"
 #include "game/screens/app_preferences.h"
 #include "host/headless/headless_hooks.h"
@@ -35,6 +37,16 @@ TEST_F(AppStart, StartsOnTheRealPackAndDrawsTheFirstFrame) {
   EXPECT_EQ(Forms()->formAt(0)->formId, APP_FORM_USER);
   EXPECT_GT(HostHeadlessPresentCount(), 0u);
   EXPECT_EQ(Stop(), 0);
+}
+
+TEST_F(AppStart, RestorableClassesAreRegisteredAfterTheWidgets) {
+  ASSERT_EQ(Start(), 0);
+  TagFactoryList& tags = App()->getTagRegistry();
+  EXPECT_EQ(tags.count(), 13u + AppTagFactories().size());
+  std::unique_ptr<CQXFObject> user(tags.createFromTag("frmuser"));
+  EXPECT_NE(dynamic_cast<CAppUserForm*>(user.get()), nullptr);
+  std::unique_ptr<CQXFObject> none(tags.createFromTag("frmnone"));
+  EXPECT_EQ(none, nullptr);
 }
 
 TEST_F(AppStart, TheLoadScreenDrawsAfterEveryStep) {

@@ -36,8 +36,8 @@ class LevelPlay : public GameStand {
       TapObject(*coin);
       return;
     }
-    CHud& hud = Tank()->hud();
-    const i32 money = Tank()->cash().getValue();
+    CHud& hud = Tank().hud();
+    const i32 money = Tank().cash().getValue();
     const CHudButton& egg = hud.button(6);
     if (egg.isVisible() != 0 && money >= egg.getPrice()) {
       TapButton(egg);
@@ -54,7 +54,7 @@ class LevelPlay : public GameStand {
       if (guppy->getState() == FISH_STATE_DEAD) continue;
       if (hungriest == nullptr || guppy->getHunger() < hungriest->getHunger()) hungriest = guppy;
     }
-    if (hungriest != nullptr && Tank()->pelletCount == 0 && hungriest->getHungerState() >= 2) {
+    if (hungriest != nullptr && Tank().pelletCount == 0 && hungriest->getHungerState() >= 2) {
       const i16 x = static_cast<i16>(hungriest->screenX() + hungriest->getWidth() / 2);
       const i16 y = static_cast<i16>(std::max<i32>(LayoutTable[232] + 1, hungriest->screenY() - 20));
       Tap(x, y);
@@ -69,8 +69,8 @@ class LevelPlay : public GameStand {
 
 TEST_F(LevelPlay, ANewcomerFinishesTheFirstLevel) {
   ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 0));
-  EXPECT_EQ(Tank()->cash().getValue(), 200);
-  EXPECT_EQ(Tank()->fishCount, 2);
+  EXPECT_EQ(Tank().cash().getValue(), 200);
+  EXPECT_EQ(Tank().fishCount, 2);
   // The figures after fixed numbers of moves: money, fish, their stages in list order, coins taken,
   // egg pieces.
   struct Checkpoint {
@@ -89,40 +89,40 @@ TEST_F(LevelPlay, ANewcomerFinishesTheFirstLevel) {
   };
   i32 move = 0;
   size_t next = 0;
-  while (Tank()->levelEnded == 0 && move < 20000) {
+  while (Tank().levelEnded == 0 && move < 20000) {
     PlayOneMove();
     ++move;
     if (next < std::size(checkpoints) && move == checkpoints[next].move) {
       const Checkpoint& c = checkpoints[next++];
       SCOPED_TRACE(c.move);
-      EXPECT_EQ(Tank()->cash().getValue(), c.money);
-      EXPECT_EQ(Tank()->fishCount, c.fish);
+      EXPECT_EQ(Tank().cash().getValue(), c.money);
+      EXPECT_EQ(Tank().fishCount, c.fish);
       std::vector<u32> stages;
       for (CGuppy* guppy : Objects<CGuppy>(OBJECT_CREATURE)) stages.push_back(guppy->getStage());
       EXPECT_EQ(stages, c.stages);
       EXPECT_EQ(taps_, c.taps);
-      EXPECT_EQ(Tank()->eggPieces, c.eggPieces);
+      EXPECT_EQ(Tank().eggPieces, c.eggPieces);
     }
   }
   EXPECT_EQ(move, 4690);
   EXPECT_EQ(taps_, 30);
-  EXPECT_EQ(Tank()->cash().getValue(), 25);
+  EXPECT_EQ(Tank().cash().getValue(), 25);
   EXPECT_EQ(messages_, 1) << "the first level's out-of-money alert, once";
-  ASSERT_EQ(Tank()->levelEnded, 1) << "the third egg piece ends the level";
-  EXPECT_EQ(Tank()->eggPieces, 3);
-  EXPECT_EQ(Tank()->getEarnings(), 0);
+  ASSERT_EQ(Tank().levelEnded, 1) << "the third egg piece ends the level";
+  EXPECT_EQ(Tank().eggPieces, 3);
+  EXPECT_EQ(Tank().getEarnings(), 0);
 
   // The egg screen moves the game on: progress saved, the next level started.
-  Tank()->saveProgress();
-  Tank()->advanceLevel();
-  Tank()->init(Tank()->tankIndex, Tank()->level);
+  Tank().saveProgress();
+  Tank().advanceLevel();
+  Tank().init(Tank().tankIndex, Tank().level);
   RunFrames(1);
-  EXPECT_EQ(Tank()->tankIndex, 0);
-  EXPECT_EQ(Tank()->level, 1);
-  EXPECT_EQ(Tank()->levelEnded, 0);
-  EXPECT_EQ(Tank()->cash().getValue(), 200);
-  EXPECT_EQ(Tank()->fishCount, 2);
-  EXPECT_EQ(Tank()->hud().button(6).getPrice(), 500);
+  EXPECT_EQ(Tank().tankIndex, 0);
+  EXPECT_EQ(Tank().level, 1);
+  EXPECT_EQ(Tank().levelEnded, 0);
+  EXPECT_EQ(Tank().cash().getValue(), 200);
+  EXPECT_EQ(Tank().fishCount, 2);
+  EXPECT_EQ(Tank().hud().button(6).getPrice(), 500);
 }
 
 TEST_F(LevelPlay, ThreeGuppiesDropCoinsAndTapsCollectThem) {
@@ -130,14 +130,14 @@ TEST_F(LevelPlay, ThreeGuppiesDropCoinsAndTapsCollectThem) {
   // Three medium guppies at rest at the left, the middle and the right, fed, about to drop a coin.
   const i16 places[3] = {40, 110, 180};
   for (i16 x : places) {
-    auto* guppy = static_cast<CGuppy*>(Tank()->spawnGuppy(GUPPY_MEDIUM, 0, WorldX(x), WorldY(120)));
+    auto* guppy = static_cast<CGuppy*>(Tank().spawnGuppy(GUPPY_MEDIUM, 0, WorldX(x), WorldY(120)));
     ASSERT_NE(guppy, nullptr);
     guppy->setHunger(3500);
     guppy->setVelocity(0, 0);
     guppy->setTargetVelocity(0, 0);
     guppy->startle(1);
   }
-  const i32 before = Tank()->cash().getValue();
+  const i32 before = Tank().cash().getValue();
   ASSERT_EQ(before, 200);
   RunFrames(1);
   std::vector<CCoin*> coins = Objects<CCoin>(OBJECT_COIN);
@@ -147,7 +147,7 @@ TEST_F(LevelPlay, ThreeGuppiesDropCoinsAndTapsCollectThem) {
   for (CCoin* coin : Objects<CCoin>(OBJECT_COIN)) EXPECT_EQ(coin->getMotion(), static_cast<i32>(COIN_COLLECTED));
   RunFrames(40);
   EXPECT_TRUE(Objects<CCoin>(OBJECT_COIN).empty());
-  EXPECT_EQ(Tank()->cash().getValue(), before + 3 * 15) << "three silver coins of 15";
+  EXPECT_EQ(Tank().cash().getValue(), before + 3 * 15) << "three silver coins of 15";
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace {
 class CoinTest : public GameStand {
  protected:
   CCoin* Coin(u32 kind, u32 motion, i16 sx, i16 sy) {
-    return static_cast<CCoin*>(Tank()->spawnCoin(kind, static_cast<i32>(motion), WorldX(sx), WorldY(sy), -1));
+    return static_cast<CCoin*>(Tank().spawnCoin(kind, static_cast<i32>(motion), WorldX(sx), WorldY(sy), -1));
   }
 };
 
@@ -60,10 +60,10 @@ TEST_F(CoinTest, TapsTakeACoinInItsDoubledBoxOnceAndItPaysAtTheCounter) {
   EXPECT_EQ(coin->getMotion(), static_cast<i32>(COIN_COLLECTED));
   EXPECT_EQ(coin->handleTap(0, leftAbove, 0), 2) << "a flying coin is not taken again";
 
-  const i32 money = Tank()->cash().getValue();
+  const i32 money = Tank().cash().getValue();
   for (i32 frame = 0; frame < 60 && !Objects<CCoin>(OBJECT_COIN).empty(); ++frame) RunFrames(1);
   EXPECT_TRUE(Objects<CCoin>(OBJECT_COIN).empty()) << "it crosses to the counter in about half a second";
-  EXPECT_EQ(Tank()->cash().getValue(), money + 35);
+  EXPECT_EQ(Tank().cash().getValue(), money + 35);
 }
 
 TEST_F(CoinTest, SinkingCoinsLieOnTheFloorFadeAndGo) {
@@ -96,14 +96,14 @@ TEST_F(CoinTest, SinkingCoinsLieOnTheFloorFadeAndGo) {
 TEST_F(CoinTest, PelletsSinkFadeOnTheFloorAndAPotionBursts) {
   ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 1));
   for (CGuppy* guppy : Objects<CGuppy>(OBJECT_CREATURE)) guppy->setHunger(3500);  // full: nobody eats
-  Tank()->foodCount = 2;
-  auto* pellet = static_cast<CFood*>(Tank()->dropFood(FOOD_QUALITY_2, WorldX(100), WorldY(60)));
+  Tank().foodCount = 2;
+  auto* pellet = static_cast<CFood*>(Tank().dropFood(FOOD_QUALITY_2, WorldX(100), WorldY(60)));
   ASSERT_NE(pellet, nullptr);
-  EXPECT_EQ(Tank()->pelletCount, 1);
-  auto* potion = static_cast<CFood*>(Tank()->dropFood(FOOD_POTION, WorldX(150), WorldY(60)));
+  EXPECT_EQ(Tank().pelletCount, 1);
+  auto* potion = static_cast<CFood*>(Tank().dropFood(FOOD_POTION, WorldX(150), WorldY(60)));
   ASSERT_NE(potion, nullptr);
-  EXPECT_EQ(Tank()->dropFood(FOOD_QUALITY_1, WorldX(150), WorldY(60)), nullptr) << "the pellet limit";
-  EXPECT_EQ(Tank()->events().getCounter(5), 0) << "the refusal hint belongs to the first level";
+  EXPECT_EQ(Tank().dropFood(FOOD_QUALITY_1, WorldX(150), WorldY(60)), nullptr) << "the pellet limit";
+  EXPECT_EQ(Tank().events().getCounter(5), 0) << "the refusal hint belongs to the first level";
 
   i16 food = 0;
   i32 cap = 0;
@@ -121,30 +121,30 @@ TEST_F(CoinTest, PelletsSinkFadeOnTheFloorAndAPotionBursts) {
     for (CFood* f : left) EXPECT_EQ(f->getVy(), 800);
   }
   EXPECT_TRUE(potionGoneFirst) << "the potion bursts on landing, the pellet fades first";
-  EXPECT_EQ(Tank()->pelletCount, 0);
+  EXPECT_EQ(Tank().pelletCount, 0);
 
-  auto* thrown = static_cast<CFood*>(Tank()->addFood(WorldX(100), WorldY(100), 1));
+  auto* thrown = static_cast<CFood*>(Tank().addFood(WorldX(100), WorldY(100), 1));
   ASSERT_NE(thrown, nullptr);
   EXPECT_TRUE(thrown->isThrown());
   EXPECT_EQ(thrown->getVx(), 1000);
-  EXPECT_EQ(Tank()->pelletCount, 0) << "a thrown pellet is outside the limit";
+  EXPECT_EQ(Tank().pelletCount, 0) << "a thrown pellet is outside the limit";
 }
 
 TEST_F(CoinTest, RecordsReadBackAndWriteTheSameBytes) {
   ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 1));
   CCoin* coin = Coin(COIN_KILLER, COIN_SINKING, 100, 60);
-  auto* pellet = static_cast<CFood*>(Tank()->dropFood(FOOD_QUALITY_3, WorldX(50), WorldY(50)));
+  auto* pellet = static_cast<CFood*>(Tank().dropFood(FOOD_QUALITY_3, WorldX(50), WorldY(50)));
   ASSERT_NE(coin, nullptr);
   ASSERT_NE(pellet, nullptr);
   RunFrames(9);
   CCoin coinCopy;
-  coinCopy.setParent(Tank());
+  coinCopy.setParent(&Tank());
   const std::vector<u8> coinBytes = WriteRecord(*coin);
   ASSERT_EQ(ReadRecord(coinCopy, coinBytes), 0);
   EXPECT_EQ(WriteRecord(coinCopy), coinBytes);
   EXPECT_EQ(coinCopy.getCoinKind(), static_cast<u32>(COIN_KILLER));
   CFood foodCopy;
-  foodCopy.setParent(Tank());
+  foodCopy.setParent(&Tank());
   const std::vector<u8> foodBytes = WriteRecord(*pellet);
   ASSERT_EQ(ReadRecord(foodCopy, foodBytes), 0);
   EXPECT_EQ(WriteRecord(foodCopy), foodBytes);

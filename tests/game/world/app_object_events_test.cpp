@@ -12,7 +12,7 @@ namespace {
 
 class EventsTest : public GameStand {
  protected:
-  CEvents& Events() { return Tank()->events(); }
+  CEvents& Events() { return Tank().events(); }
   QXString Text(u16 id) {
     QXChar buffer[EVENT_MESSAGE_CHARS + 1] = {};
     App()->getResources()->loadString(id, buffer, EVENT_MESSAGE_CHARS + 1);
@@ -31,7 +31,7 @@ TEST_F(EventsTest, TheLevelStartGreetsOnceAndARestoreDoesNotRepeatIt) {
   EXPECT_EQ(Events().getMessageTimer(), 0);
 
   CEvents copy;
-  copy.setParent(Tank());
+  copy.setParent(&Tank());
   const std::vector<u8> bytes = WriteRecord(Events());
   ASSERT_EQ(bytes.size(), static_cast<size_t>(EVENT_COUNT));
   ASSERT_EQ(ReadRecord(copy, bytes), 0);
@@ -53,13 +53,13 @@ TEST_F(EventsTest, CountedHintsStepThroughTheirTexts) {
 
 TEST_F(EventsTest, FirstGrowthShowsTheGuppyButtonAndTheFirstLevelTip) {
   ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 0));
-  EXPECT_EQ(Tank()->hud().button(0).isVisible(), 0);
+  EXPECT_EQ(Tank().hud().button(0).isVisible(), 0);
   Events().fire(0);
-  EXPECT_EQ(Tank()->hud().button(0).isVisible(), 1);
+  EXPECT_EQ(Tank().hud().button(0).isVisible(), 1);
   EXPECT_EQ(Message(), Text(2726));
-  EXPECT_EQ(Tank()->hud().getTooltipButton(), 0);
+  EXPECT_EQ(Tank().hud().getTooltipButton(), 0);
   Events().fire(1);
-  EXPECT_EQ(Tank()->hud().button(6).isVisible(), 1) << "the egg piece at the first stage 4";
+  EXPECT_EQ(Tank().hud().button(6).isVisible(), 1) << "the egg piece at the first stage 4";
   EXPECT_EQ(Message(), Text(2727));
 }
 
@@ -88,7 +88,7 @@ TEST_F(EventsTest, NegativeAndUnknownIdsAreRefused) {
 TEST_F(EventsTest, AnEmptyTankOpensTheGameOverAlertAndStandsStillUnderIt) {
   ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 1, 0));
   for (CGuppy* guppy : Objects<CGuppy>(OBJECT_CREATURE)) guppy->die(false);
-  EXPECT_EQ(Tank()->fishCount, 0);
+  EXPECT_EQ(Tank().fishCount, 0);
   const size_t forms = Forms()->formCount();
   RunFrames(1);
   if (TopFormId() == APP_ALERT_GAME_OVER) {
@@ -105,14 +105,14 @@ class LevelEndTest : public GameStand {};
 
 TEST_F(LevelEndTest, TheThirdEggPieceEndsTheLevelOnceAndTheTankStandsStill) {
   ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 2));
-  CHud& hud = Tank()->hud();
+  CHud& hud = Tank().hud();
   hud.showAllButtons();
-  Tank()->setCash(9000);
+  Tank().setCash(9000);
   CHudButton& egg = hud.button(6);
   for (i32 piece = 0; piece < 3; ++piece) egg.press();
-  EXPECT_EQ(Tank()->eggPieces, 3);
-  EXPECT_EQ(Tank()->levelEnded, 1);
-  EXPECT_EQ(Tank()->cash().getValue(), 9000 - 3 * 2000);
+  EXPECT_EQ(Tank().eggPieces, 3);
+  EXPECT_EQ(Tank().levelEnded, 1);
+  EXPECT_EQ(Tank().cash().getValue(), 9000 - 3 * 2000);
   EXPECT_EQ(egg.isLocked(), 1);
   EXPECT_TRUE(Objects<CBase>(OBJECT_CREATURE).empty());
   auto* user = static_cast<CAppUserForm*>(FindForm(APP_FORM_USER));
@@ -120,18 +120,18 @@ TEST_F(LevelEndTest, TheThirdEggPieceEndsTheLevelOnceAndTheTankStandsStill) {
   // The egg screen is not part of the game yet: its push fails, and the empty tank must not refill.
   RunFrames(50);
   EXPECT_TRUE(Objects<CBase>(OBJECT_CREATURE).empty());
-  Tank()->endLevel();
-  EXPECT_EQ(Tank()->levelEnded, 1);
+  Tank().endLevel();
+  EXPECT_EQ(Tank().levelEnded, 1);
 
-  EXPECT_EQ(Tank()->getEarnings(), 0) << "no bonus round open";
-  Tank()->saveProgress();
-  Tank()->advanceLevel();
-  EXPECT_EQ(Tank()->tankIndex, 0);
-  EXPECT_EQ(Tank()->level, 3);
-  Tank()->level = 4;
-  Tank()->advanceLevel();
-  EXPECT_EQ(Tank()->tankIndex, 1);
-  EXPECT_EQ(Tank()->level, 0);
+  EXPECT_EQ(Tank().getEarnings(), 0) << "no bonus round open";
+  Tank().saveProgress();
+  Tank().advanceLevel();
+  EXPECT_EQ(Tank().tankIndex, 0);
+  EXPECT_EQ(Tank().level, 3);
+  Tank().level = 4;
+  Tank().advanceLevel();
+  EXPECT_EQ(Tank().tankIndex, 1);
+  EXPECT_EQ(Tank().level, 0);
   i32 tank = -1;
   i32 level = -1;
   user->getFurthestLevel(&tank, &level);
@@ -141,18 +141,18 @@ TEST_F(LevelEndTest, TheThirdEggPieceEndsTheLevelOnceAndTheTankStandsStill) {
 
 TEST_F(LevelEndTest, TimeTrialEndsWithTheClockAndEarnsByMoney) {
   ASSERT_TRUE(OpenGame(TANK_MODE_TIME_TRIAL, 0, 0));
-  Tank()->timer().set(4);
-  Tank()->setCash(1999);
+  Tank().timer().set(4);
+  Tank().setCash(1999);
   RunFrames(3);
-  EXPECT_EQ(Tank()->levelEnded, 1);
-  EXPECT_EQ(Tank()->getEarnings(), 95);
-  Tank()->setCash(99);
-  EXPECT_EQ(Tank()->getEarnings(), 0);
+  EXPECT_EQ(Tank().levelEnded, 1);
+  EXPECT_EQ(Tank().getEarnings(), 95);
+  Tank().setCash(99);
+  EXPECT_EQ(Tank().getEarnings(), 0);
   RunFrames(10);
   EXPECT_TRUE(Objects<CBase>(OBJECT_CREATURE).empty()) << "no free guppy drops into the ended level";
-  const i32 advanced = Tank()->level;
-  Tank()->advanceLevel();
-  EXPECT_EQ(Tank()->level, advanced) << "only adventure advances";
+  const i32 advanced = Tank().level;
+  Tank().advanceLevel();
+  EXPECT_EQ(Tank().level, advanced) << "only adventure advances";
 }
 
 TEST_F(LevelEndTest, ChallengeEarningsByTank) {
@@ -160,7 +160,7 @@ TEST_F(LevelEndTest, ChallengeEarningsByTank) {
   for (i8 tank = 0; tank < 5; ++tank) {
     if (tank > 0) Stop();
     ASSERT_TRUE(OpenGame(TANK_MODE_CHALLENGE, tank, 0));
-    EXPECT_EQ(Tank()->getEarnings(), earnings[tank]) << int{tank};
+    EXPECT_EQ(Tank().getEarnings(), earnings[tank]) << int{tank};
   }
 }
 

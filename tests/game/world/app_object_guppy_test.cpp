@@ -85,14 +85,14 @@ TEST_F(GuppyTest, FirstLevelHintsFireAsHungerRunsDown) {
   ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 0));
   for (CGuppy* guppy : Objects<CGuppy>(OBJECT_CREATURE)) guppy->setHunger(30);
   RunFrames(20);
-  EXPECT_EQ(Tank()->events().getCounter(15), 1);
-  EXPECT_EQ(Tank()->events().getCounter(14), 0);
+  EXPECT_EQ(Tank().events().getCounter(15), 1);
+  EXPECT_EQ(Tank().events().getCounter(14), 0);
   for (CGuppy* guppy : Objects<CGuppy>(OBJECT_CREATURE)) guppy->setHunger(-740);
   RunFrames(20);
-  EXPECT_EQ(Tank()->events().getCounter(14), 1);
+  EXPECT_EQ(Tank().events().getCounter(14), 1);
   for (CGuppy* guppy : Objects<CGuppy>(OBJECT_CREATURE)) guppy->setHunger(-1990);
   RunFrames(20);
-  EXPECT_EQ(Tank()->events().getCounter(13), 2) << "counted: once for each guppy, up to three";
+  EXPECT_EQ(Tank().events().getCounter(13), 2) << "counted: once for each guppy, up to three";
 }
 
 TEST_F(GuppyTest, StartlesDartAndDeadBodiesKeepSinking) {
@@ -107,9 +107,9 @@ TEST_F(GuppyTest, StartlesDartAndDeadBodiesKeepSinking) {
   EXPECT_EQ(alive->getVx(), 0) << "refused during the cool-down";
 
   CGuppy* dead = guppies.at(1);
-  const i16 fish = Tank()->fishCount;
+  const i16 fish = Tank().fishCount;
   dead->die(false);
-  EXPECT_EQ(Tank()->fishCount, fish - 1);
+  EXPECT_EQ(Tank().fishCount, fish - 1);
   EXPECT_EQ(dead->getState(), static_cast<u32>(FISH_STATE_DEAD));
   dead->startle(1);
   EXPECT_EQ(dead->getVx(), 0);
@@ -123,7 +123,7 @@ TEST_F(GuppyTest, GrowsOnPelletsAndAPotionKillsTheSmallOnes) {
   ASSERT_EQ(guppy->getStage(), static_cast<u32>(GUPPY_SMALL));
   EXPECT_EQ(guppy->getGrowth(), 2) << "the level start gives every guppy two points";
   for (i32 i = 0; i < 6 && guppy->getStage() == GUPPY_SMALL; ++i) {
-    CBase* pellet = Tank()->dropFood(FOOD_QUALITY_1, guppy->getX(), guppy->getY());
+    CBase* pellet = Tank().dropFood(FOOD_QUALITY_1, guppy->getX(), guppy->getY());
     ASSERT_NE(pellet, nullptr);
     guppy->setHunger(i == 0 ? 1000 : 100);
     guppy->eat(pellet);
@@ -135,16 +135,16 @@ TEST_F(GuppyTest, GrowsOnPelletsAndAPotionKillsTheSmallOnes) {
     RunFrames(1);
   }
   EXPECT_EQ(guppy->getStage(), static_cast<u32>(GUPPY_MEDIUM));
-  EXPECT_EQ(Tank()->events().getCounter(0), 1);
+  EXPECT_EQ(Tank().events().getCounter(0), 1);
 
-  CBase* potion = Tank()->dropFood(FOOD_POTION, guppy->getX(), guppy->getY());
+  CBase* potion = Tank().dropFood(FOOD_POTION, guppy->getX(), guppy->getY());
   ASSERT_NE(potion, nullptr);
-  const i16 fish = Tank()->fishCount;
+  const i16 fish = Tank().fishCount;
   guppy->eat(potion);
   EXPECT_EQ(guppy->getState(), static_cast<u32>(FISH_STATE_DEAD));
-  EXPECT_EQ(Tank()->fishCount, fish - 1);
+  EXPECT_EQ(Tank().fishCount, fish - 1);
   EXPECT_TRUE(potion->isFlagged());
-  EXPECT_EQ(Tank()->events().getCounter(16), 1);
+  EXPECT_EQ(Tank().events().getCounter(16), 1);
 }
 
 TEST_F(GuppyTest, DropsCoinsByStageButNotDuringAnAttack) {
@@ -154,7 +154,7 @@ TEST_F(GuppyTest, DropsCoinsByStageButNotDuringAnAttack) {
     u32 coin;
   } cases[] = {{GUPPY_MEDIUM, COIN_SILVER}, {GUPPY_LARGE, COIN_GOLD}, {GUPPY_POTION, COIN_STAR}, {GUPPY_LAST, COIN_DIAMOND}};
   for (auto c : cases) {
-    CBase* made = Tank()->spawnGuppy(c.stage, 0, -1, -1);
+    CBase* made = Tank().spawnGuppy(c.stage, 0, -1, -1);
     ASSERT_NE(made, nullptr);
     static_cast<CGuppy*>(made)->setHunger(3000);
     static_cast<CGuppy*>(made)->startle(1);  // the next frame drops a coin
@@ -164,7 +164,7 @@ TEST_F(GuppyTest, DropsCoinsByStageButNotDuringAnAttack) {
   for (CCoin* coin : Objects<CCoin>(OBJECT_COIN)) kinds.push_back(coin->getCoinKind());
   EXPECT_EQ(kinds, (std::vector<u32>{COIN_SILVER, COIN_GOLD, COIN_STAR, COIN_DIAMOND}));
 
-  Tank()->alienCount = 1;
+  Tank().alienCount = 1;
   size_t coins = Objects<CCoin>(OBJECT_COIN).size();
   for (i32 frame = 0; frame < 500; ++frame) {
     RunFrames(1);
@@ -172,12 +172,12 @@ TEST_F(GuppyTest, DropsCoinsByStageButNotDuringAnAttack) {
     ASSERT_LE(now, coins) << "no coin drops while an alien is in the tank";
     coins = now;
   }
-  Tank()->alienCount = 0;
+  Tank().alienCount = 0;
 }
 
 TEST_F(GuppyTest, DroppingInBubblesStayOnANarrowBody) {
   ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 1));
-  auto* guppy = static_cast<CGuppy*>(Tank()->spawnGuppy(GUPPY_SMALL, 1, -1, -1));
+  auto* guppy = static_cast<CGuppy*>(Tank().spawnGuppy(GUPPY_SMALL, 1, -1, -1));
   ASSERT_NE(guppy, nullptr);
   guppy->body().reset();  // a body with no picture is narrower than any bubble
   const u32 before = Game()->getDecorations()->count();
@@ -193,7 +193,7 @@ TEST_F(GuppyTest, RecordReadsBackAndWritesTheSameBytes) {
   const std::vector<u8> bytes = WriteRecord(*guppy);
   ASSERT_FALSE(bytes.empty());
   CGuppy copy;
-  copy.setParent(Tank());
+  copy.setParent(&Tank());
   ASSERT_EQ(ReadRecord(copy, bytes), 0);
   EXPECT_EQ(WriteRecord(copy), bytes);
   EXPECT_EQ(copy.getStage(), guppy->getStage());
@@ -202,7 +202,7 @@ TEST_F(GuppyTest, RecordReadsBackAndWritesTheSameBytes) {
 
   const std::vector<u8> cut(bytes.begin(), bytes.end() - 1);
   CGuppy broken;
-  broken.setParent(Tank());
+  broken.setParent(&Tank());
   EXPECT_NE(ReadRecord(broken, cut), 0);
 }
 

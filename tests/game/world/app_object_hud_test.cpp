@@ -11,7 +11,7 @@ namespace {
 
 class HudTest : public GameStand {
  protected:
-  CHud& Hud() { return Tank()->hud(); }
+  CHud& Hud() { return Tank().hud(); }
   PenEvent Pen(u32 action, const CHudButton& button) {
     PenEvent pen;
     pen.action = action;
@@ -63,43 +63,43 @@ TEST_F(HudTest, SetupPlacesKindsPricesAndLocksByTankLevelAndMode) {
 TEST_F(HudTest, PurchasesPayAndUpgradeUntilTheTop) {
   ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 2));
   Hud().showAllButtons();
-  Tank()->setCash(5000);
+  Tank().setCash(5000);
   Press(2);
-  EXPECT_EQ(Tank()->foodQuality, 2u);
-  EXPECT_EQ(Tank()->cash().getValue(), 4800);
+  EXPECT_EQ(Tank().foodQuality, 2u);
+  EXPECT_EQ(Tank().cash().getValue(), 4800);
   Press(2);
-  EXPECT_EQ(Tank()->foodQuality, 4u);
+  EXPECT_EQ(Tank().foodQuality, 4u);
   EXPECT_EQ(Hud().button(1).isVisible(), 0) << "the top quality hides and locks the button";
   EXPECT_EQ(Hud().button(1).isLocked(), 1);
   Press(2);
-  EXPECT_EQ(Tank()->cash().getValue(), 4600) << "a hidden button takes no press";
+  EXPECT_EQ(Tank().cash().getValue(), 4600) << "a hidden button takes no press";
 
-  const i16 fish = Tank()->fishCount;
+  const i16 fish = Tank().fishCount;
   Press(1);
-  EXPECT_EQ(Tank()->fishCount, fish + 1);
-  EXPECT_EQ(Tank()->cash().getValue(), 4500);
+  EXPECT_EQ(Tank().fishCount, fish + 1);
+  EXPECT_EQ(Tank().cash().getValue(), 4500);
   EXPECT_TRUE(static_cast<CGuppy*>(Objects<CGuppy>(OBJECT_CREATURE).back())->isDroppingIn());
 
   for (i32 i = 0; i < 8; ++i) Press(3);
-  EXPECT_EQ(Tank()->foodCount, 9);
+  EXPECT_EQ(Tank().foodCount, 9);
   EXPECT_EQ(Hud().button(2).isLocked(), 1);
-  EXPECT_EQ(Tank()->cash().getValue(), 4500 - 8 * 300);
+  EXPECT_EQ(Tank().cash().getValue(), 4500 - 8 * 300);
 
-  Tank()->setCash(50);
+  Tank().setCash(50);
   Press(1);
-  EXPECT_EQ(Tank()->cash().getValue(), 50) << "too little money buys nothing";
-  EXPECT_GT(Tank()->cash().getFlashTime(), 0);
+  EXPECT_EQ(Tank().cash().getValue(), 50) << "too little money buys nothing";
+  EXPECT_GT(Tank().cash().getFlashTime(), 0);
 }
 
 TEST_F(HudTest, KeysPressVisibleSlotsOnly) {
   ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 2));
-  Tank()->setCash(1000);
+  Tank().setCash(1000);
   KeyEvent key;
   key.key = u'2';
   EXPECT_EQ(Hud().onKey(key), 2) << "hidden";
   Hud().showButtonKind(HUD_FOOD_QUALITY);
   EXPECT_EQ(Hud().onKey(key), 1);
-  EXPECT_EQ(Tank()->foodQuality, 2u);
+  EXPECT_EQ(Tank().foodQuality, 2u);
   key.key = u'8';
   EXPECT_EQ(Hud().onKey(key), 2);
 }
@@ -111,10 +111,10 @@ TEST_F(HudTest, PricesInflateInChallengeAndEggPiecesRestoreTheOthers) {
   EXPECT_EQ(Hud().button(0).getPrice(), 101) << "base 100 grows by 1 every 438 hundredths";
   EXPECT_EQ(Hud().button(4).getPrice(), 2020) << "base 2000 grows by 20";
   EXPECT_EQ(Hud().button(6).getPrice(), 15150);
-  Tank()->setCash(20000);
+  Tank().setCash(20000);
   Press(7);
-  EXPECT_EQ(Tank()->eggPieces, 1);
-  EXPECT_EQ(Tank()->cash().getValue(), 20000 - 15150);
+  EXPECT_EQ(Tank().eggPieces, 1);
+  EXPECT_EQ(Tank().cash().getValue(), 20000 - 15150);
   EXPECT_EQ(Hud().button(0).getPrice(), 100);
   EXPECT_EQ(Hud().button(6).getPrice(), 15150) << "the egg piece keeps its price";
   EXPECT_EQ(Hud().button(6).icon().currentBlob(), 2246) << "one piece bought";
@@ -143,7 +143,7 @@ TEST_F(HudTest, RecordReadsBackAndWritesTheSameBytes) {
   Hud().showAllButtons();
   RunFrames(400);
   CHud copy;
-  copy.setParent(Tank());
+  copy.setParent(&Tank());
   const std::vector<u8> bytes = WriteRecord(Hud());
   ASSERT_FALSE(bytes.empty());
   ASSERT_EQ(ReadRecord(copy, bytes), 0);

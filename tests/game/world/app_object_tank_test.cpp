@@ -12,6 +12,7 @@
 #include "framework/qxf_events.h"
 #include "framework/qxf_form_handler.h"
 #include "framework/qxf_tag_factory.h"
+#include "game/screens/app_form_sandbox.h"
 #include "game/world/app_keygrid.h"
 #include "game/world/app_object_coin.h"
 #include "game/world/app_object_fish.h"
@@ -274,6 +275,9 @@ TEST_F(TankGame, SandboxKeysAddFishAndChangeTheBackground) {
   EXPECT_EQ(Tank().tankIndex, 0);
   key.key = '~';
   EXPECT_EQ(Tank().onKey(&key), QX_NOT_HANDLED);
+  key.key = 'Q';
+  EXPECT_EQ(Tank().onKey(&key), QX_HANDLED);
+  EXPECT_EQ(TopFormId(), APP_FORM_SANDBOX_PANEL);
   Stop();
   ASSERT_EQ(StartGame(TANK_MODE_ADVENTURE, 0, 1), 0);
   key.key = '1';
@@ -305,9 +309,12 @@ TEST_F(TankGame, TapWhileAliensArePresentIsAShot) {
   KeyEvent key;
   key.key = 'z';
   ASSERT_EQ(Tank().onKey(&key), QX_HANDLED);
-  if (Tank().alienCount == 0) GTEST_SKIP() << "the aliens are not in the game yet";
+  ASSERT_EQ(Tank().alienCount, 1);
+  // The tank takes the stylus only while it holds a fish.
+  ASSERT_NE(Tank().spawnGuppy(1, 0, -1, -1), nullptr);
   Tank().weapon = 10;
   const auto [x, y] = FreeSpot();
+  RunFrames(5);  // the alien's arrival changes the tune, which pauses the program a moment
   PenDown(x, y);
   EXPECT_EQ(Tank().penRepeat, 1);
   EXPECT_EQ(Tank().pelletCount, 0);

@@ -1,0 +1,58 @@
+#include "base/qx_status.h"
+#include "game/screens/app_form_sandbox.h"
+#include "game/screens/app_form_user.h"
+#include "game/world/app_object_tank.h"
+
+namespace {
+
+constexpr u32 kTypeSplitter = 4;
+constexpr u32 kAllSeven = 0x7F;
+// Offset entries (x, y) by type 1 << i.
+constexpr u16 kOffsets[7][2] = {{77, 76}, {75, 74}, {73, 72}, {71, 70}, {69, 68}, {67, 66}, {65, 64}};
+
+}  // namespace
+
+void CAppSandboxAlienSelectForm::getAlienOffset(u32 type, u16* xEntry, u16* yEntry) {
+  *xEntry = 125;
+  *yEntry = 124;
+  for (u16 i = 0; i < 7; ++i) {
+    if (type == (1u << i)) {
+      *xEntry = kOffsets[i][0];
+      *yEntry = kOffsets[i][1];
+    }
+  }
+}
+
+void CAppSandboxAlienSelectForm::itemOffset(u16 item, u16* xEntry, u16* yEntry) const {
+  getAlienOffset(1u << item, xEntry, yEntry);
+}
+
+// A tank that mixes type 4 with other types (the sandbox keys can make one) is offered every type
+// but 4, and the choice follows the same rule, so that what is shown can be taken.
+u32 CAppSandboxAlienSelectForm::offeredTypes(const CTank& tank) {
+  if (tank.alienCount == 0) return kAllSeven;
+  if (tank.alienCountType4 == tank.alienCount) return kTypeSplitter;
+  return kAllSeven & ~kTypeSplitter;
+}
+
+void CAppSandboxAlienSelectForm::build(CTank& tank) {
+  removeGadget(APP_GADGET_PANEL_COVER + 7);
+  const u32 offered = offeredTypes(tank);
+  for (u16 i = 0; i < 7; ++i) {
+    const u32 type = 1u << i;
+    if (!(offered & type)) continue;
+    removeGadget(static_cast<u16>(APP_GADGET_PANEL_COVER + i));
+    startAnim(i, CAppUserForm::getAlienAnim(type));
+  }
+  removeButtonsFrom(1558, 1574);
+}
+
+i32 CAppSandboxAlienSelectForm::choose(CTank& tank, u16 item, bool* done) {
+  const u32 type = 1u << item;
+  if (offeredTypes(tank) & type) {
+    tank.predictor().warn(type);
+    tank.spawnAlien(type, -1, -1);
+    *done = true;
+  }
+  return QX_NOT_HANDLED;
+}

@@ -1,0 +1,48 @@
+#include "base/qx_status.h"
+#include "game/screens/app_form_sandbox.h"
+#include "game/screens/app_form_user.h"
+#include "game/world/app_object_tank.h"
+
+namespace {
+
+// Offset entries (x, y) by item 1 << i.
+constexpr u16 kOffsets[8][2] = {{63, 62}, {125, 124}, {59, 58}, {57, 56}, {125, 124}, {61, 60}, {125, 124}, {125, 124}};
+
+}  // namespace
+
+void CAppSandboxFishSelectForm::getItemOffset(u32 item, u16* xEntry, u16* yEntry) {
+  *xEntry = 125;
+  *yEntry = 124;
+  for (u16 i = 0; i < 8; ++i) {
+    if (item == (1u << i)) {
+      *xEntry = kOffsets[i][0];
+      *yEntry = kOffsets[i][1];
+    }
+  }
+}
+
+void CAppSandboxFishSelectForm::itemOffset(u16 item, u16* xEntry, u16* yEntry) const {
+  getItemOffset(1u << item, xEntry, yEntry);
+}
+
+void CAppSandboxFishSelectForm::build(CTank&) {
+  for (u16 i = 0; i < APP_PANEL_COVERS; ++i) removeGadget(static_cast<u16>(APP_GADGET_PANEL_COVER + i));
+  for (u16 i = 0; i < 8; ++i) startAnim(i, CAppUserForm::getFishAnim(1u << i));
+  removeButtonsFrom(1559, 1574);
+}
+
+// The creature a sandbox digit key adds, with the key's spawn arguments.
+i32 CAppSandboxFishSelectForm::choose(CTank& tank, u16 item, bool* done) {
+  switch (1u << item) {
+    case 1: tank.spawnGuppy(1, 1, -1, -1); break;
+    case 2: tank.spawnCarnivore(1); break;
+    case 4: tank.spawnStarcatcher(1); break;
+    case 8: tank.spawnGuppycruncher(1); break;
+    case 16: tank.spawnBeetlemuncher(0); break;
+    case 32: tank.spawnBreeder(1, 1); break;
+    case 64: tank.spawnUltravore(1); break;
+    default: tank.spawnGuppy(8, 1, -1, -1); break;
+  }
+  *done = true;
+  return QX_HANDLED;
+}

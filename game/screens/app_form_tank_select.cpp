@@ -1,0 +1,172 @@
+#include "game/screens/app_form_tank_select.h"
+
+#include <new>
+
+#include "base/qx_status.h"
+#include "framework/qxf_audio.h"
+#include "framework/qxf_error.h"
+#include "framework/qxf_form_handler.h"
+#include "framework/qxf_graphics.h"
+#include "framework/qxf_utils.h"
+#include "game/screens/app_application.h"
+#include "game/screens/app_form_alert.h"
+#include "game/screens/app_form_game.h"
+#include "game/screens/app_form_title.h"
+#include "game/screens/app_form_user.h"
+
+namespace {
+
+constexpr u16 kBlobSets[] = {87, 88, 89};
+constexpr u16 kTankButtons[3][4] = {{1301, 1302, 1303, 1304}, {1309, 1310, 1311, 1312}, {1314, 1315, 1316, 1317}};
+constexpr u16 kStringChallengeHeading = 2611;
+constexpr u16 kStringLockedTitle = 2620;
+constexpr u16 kStringTimeTrialTankLocked = 2623;
+constexpr u16 kStringChallengeTankLocked = 2624;
+constexpr u16 kStringNoStories = 2625;
+constexpr u16 kGadgetAlertText = 20;
+constexpr i16 kMusic = 4;
+constexpr u16 kMenuHidden[] = {918, 17, 921, 923, 924, 925, 926, 935, 16};
+constexpr u16 kMenuQuitToTitle = 902;
+
+}  // namespace
+
+CAppTankSelectForm::CAppTankSelectForm() { setName("frmtsel"); }
+
+CQXFObject* CAppTankSelectForm::createInstance() { return new (std::nothrow) CAppTankSelectForm(); }
+
+i32 CAppTankSelectForm::tankOfGadget(u16 gadgetId) {
+  for (const auto& set : kTankButtons) {
+    for (i32 tank = 0; tank < 4; ++tank) {
+      if (set[tank] == gadgetId) return tank;
+    }
+  }
+  return -1;
+}
+
+i32 CAppTankSelectForm::loadFromResource(u16 id, u32 param) {
+  const i32 status = CQXFForm::loadFromResource(id, param);
+  if (status != QX_OK) return QXFReport(*this, status);
+  m_application = AppApplicationOf(*this);
+  if (!m_application || !m_application->formHandler()) return QXFReport(*this, QX_ERR_MISSING_OBJECT);
+  m_userForm = AppFindUserForm(*this);
+  if (!m_userForm) return QXFReport(*this, QX_ERR_MISSING_OBJECT);
+  setup();
+  return QX_OK;
+}
+
+i32 CAppTankSelectForm::setup() {
+  const i32 status = CQXFForm::loadFromResource(formId, parameter);
+  if (status != QX_OK) return QXFReport(*this, status);
+  const UserProfile& profile = m_userForm->profile();
+  i32 open = 0;
+  if (profile.gameMode == APP_MODE_CHALLENGE) {
+    open = profile.challengeTanks + 1;
+    setGadgetValue(APP_GADGET_TANK_HEADING, kStringChallengeHeading);
+  } else if (profile.gameMode == APP_MODE_TIME_TRIAL) {
+    open = profile.completions >= 1 ? 4 : profile.furthestTank;
+    removeGadget(APP_GADGET_TANK_STORIES);
+  }
+  for (i32 tank = 0; tank < 4; ++tank) {
+    if (tank >= open) removeGadget(static_cast<u16>(APP_GADGET_TANK_OPEN_FIRST + tank));
+  }
+  return QX_OK;
+}
+
+i32 CAppTankSelectForm::chooseTank(i32 tank) {
+  CQXFFormHandler* forms = m_application ? m_application->formHandler() : nullptr;
+  auto* game = forms ? dynamic_cast<CAppGameForm*>(forms->findForm(APP_FORM_GAME)) : nullptr;
+  if (!game || !m_userForm) return 0;
+  UserProfile& profile = m_userForm->profile();
+  u16 refusal = 0;
+  i32 shown = 0;
+  if (profile.gameMode == APP_MODE_TIME_TRIAL) {
+    if (profile.completions >= 1 || profile.furthestTank > tank) {
+      game->setModeIndex(static_cast<u8>(tank));
+      profile.lastTankMode2 = static_cast<u8>(tank);
+      return 1;
+    }
+    refusal = kStringTimeTrialTankLocked;
+    shown = tank + 1;
+  } else if (profile.gameMode == APP_MODE_CHALLENGE) {
+    if (tank <= profile.challengeTanks) {
+      game->setModeIndex(static_cast<u8>(tank));
+      profile.lastTankMode3 = static_cast<u8>(tank);
+      return 1;
+    }
+    refusal = kStringChallengeTankLocked;
+    shown = tank;
+  } else {
+    return 0;
+  }
+  if (CAppAlertForm* alert = m_application->showAlert(kStringLockedTitle, refusal, APP_STRING_OK)) {
+    QXChar number[QXF_INT_TEXT_SIZE] = {};
+    alert->replaceGadgetText(kGadgetAlertText, u"#a", QXFIntToStr(number, QXF_INT_TEXT_SIZE, shown));
+  }
+  return 0;
+}
+
+i32 CAppTankSelectForm::openStories() {
+  if (m_userForm && m_application) {
+    if (!m_userForm->hasAnyStory()) m_application->showAlert(kStringLockedTitle, kStringNoStories, APP_STRING_OK);
+  }
+  return QX_HANDLED;
+}
+
+i32 CAppTankSelectForm::onCommand(const ControlEvent& event) {
+  if (event.code != QXF_CONTROL_BUTTON) return QX_NOT_HANDLED;
+  if (event.gadgetId == APP_GADGET_TANK_STORIES) return openStories();
+  const i32 tank = tankOfGadget(event.gadgetId);
+  if (tank >= 0 && chooseTank(tank) == 1) {
+    invalidate();
+    closing = 1;
+  }
+  return QX_NOT_HANDLED;
+}
+
+i32 CAppTankSelectForm::onKey(const KeyEvent&) { return QX_NOT_HANDLED; }
+
+i32 CAppTankSelectForm::onPen(const PenEvent&) { return QX_NOT_HANDLED; }
+
+i32 CAppTankSelectForm::onEvent(const FormEvent& event) {
+  CQXFGraphics* g = graphics();
+  switch (event.type) {
+    case QXF_FORM_LOADED:
+      g->loadPlane(APP_TANK_SELECT_PLANE);
+      for (u16 set : kBlobSets) g->loadBlobSet(set);
+      break;
+    case QXF_FORM_CLOSING:
+      g->unloadPlane(APP_TANK_SELECT_PLANE);
+      for (u16 set : kBlobSets) g->unloadBlobSet(set);
+      break;
+    case QXF_FORM_ACTIVATED:
+      if (m_application && m_application->getAudio()) m_application->getAudio()->changeMusic(kMusic, false);
+      break;
+    default:
+      break;
+  }
+  return QX_HANDLED;
+}
+
+i32 CAppTankSelectForm::onMenu(const MenuEvent& event) {
+  if (!m_application) return QX_ERR_GENERAL;
+  if (event.code == QXF_MENU_SHOWN) {
+    for (u16 item : kMenuHidden) setMenuItemFlags(item, 512);
+  } else if (event.code == QXF_MENU_CHOSEN && event.itemId == kMenuQuitToTitle) {
+    // The game being set up is abandoned: nothing is stored for the mode.
+    CQXFFormHandler* forms = m_application->formHandler();
+    forms->closeFormsAbove(APP_FORM_USER, false);
+    forms->pushForm(APP_FORM_TITLE, new (std::nothrow) CAppTitleForm, 0);
+    return QX_HANDLED;
+  }
+  return m_application->onMenuCommand(event);
+}
+
+i32 CAppTankSelectForm::onUpdate() { return QX_NOT_HANDLED; }
+
+i32 CAppTankSelectForm::drawBackground() {
+  graphics()->flush();
+  graphics()->fillBackground(APP_TANK_SELECT_PLANE);
+  return QX_HANDLED;
+}
+
+i32 CAppTankSelectForm::drawForeground() { return QX_HANDLED; }

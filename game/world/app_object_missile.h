@@ -1,0 +1,62 @@
+// The tank's projectile: shooter aliens fire it at the fish, a pet fires it at the aliens. It locks one
+// target through the target's link id, steers toward it, hits what it touches and explodes.
+#pragma once
+
+#include "game/world/app_object_anim_base.h"
+#include "game/world/app_object_base.h"
+
+enum MissileType : u32 {
+  MISSILE_HOMING = 1,  // a type-8 alien's
+  MISSILE_THROWN = 2,  // a type-32 alien's
+  MISSILE_PET = 4,
+};
+
+constexpr i16 MISSILE_TYPE_ID = 4107;
+constexpr i16 MISSILE_STEER_TIME = 100;
+constexpr u16 MISSILE_HOMING_FIRST_BLOB = 1706;
+constexpr i32 MISSILE_SPEED = 1000;
+
+class CMissile : public CBase {
+ public:
+  explicit CMissile(CQXFObject* owner);
+  CMissile();
+  ~CMissile() override;
+  static CQXFObject* createInstance();
+
+  i32 serialise(CQXFStateStream& stream) override;
+  void draw(i32 layer) override;
+  void update() override;
+  void reset() override;
+  i32 handleTap(i32 layer, const TapRect& rect, i32 repeat) override;
+  void invalidate(i16 x, i16 y) override;
+  bool isInRedrawArea() override;
+  void setAnimState(i32 state) override;
+  i16 getWidth() override;
+  i16 getHeight() override;
+  void getEatValue(i16& foodValue, i32& capLevel, i16& growth) override;
+
+  void init(u32 type, i32 x, i32 y, u8 facingRight);
+  void acquireTarget();
+  void explode();
+  void steerToTarget();
+  void checkHit();
+
+  u32 getMissileType() const { return m_type; }
+  bool isSpent() const { return m_spent != 0; }
+  CAnimFrames& animation() { return m_animation; }
+
+ private:
+  struct Box {
+    i32 x, y, w, h;
+  };
+  Box screenBox();
+  void smokePuff();
+  void keepInside();
+
+  CAnimFrames m_animation;
+  u32 m_type = 0;
+  i16 m_steerTimer = MISSILE_STEER_TIME;
+  i16 m_variant = 0;
+  u8 m_spent = 0;
+  i16 m_trailTimer = -1;  // not saved
+};

@@ -1,0 +1,47 @@
+// The pets that answer the player's taps: one turns every guppy into a coin after a long wait and three
+// taps, one shoots out a long arm that startles whatever it reaches, and Zadezi in its own form.
+#pragma once
+
+#include "game/world/app_object_pet.h"
+
+class CPetTappable : public CPet {
+ public:
+  explicit CPetTappable(CQXFObject* owner);
+  CPetTappable();
+  static CQXFObject* createInstance();
+
+  i32 serialise(CQXFStateStream& stream) override;
+  void draw(i32 layer) override;
+  void update() override;
+  void reset() override;
+  void invalidate(i16 x, i16 y) override;
+  bool isInRedrawArea() override;
+  void setAnimState(i32 state) override;
+  void eat(CBase* target) override;
+  void startle(i32 direction) override;
+  CBase* findTarget(i32 x, i32 y) override;
+  void initPet(u32 petId, i32 x, i32 y) override;
+  void onTapped() override;
+
+  i16 getReadyTimer() const { return m_readyTimer; }
+  void setReadyTimer(i16 timer) { m_readyTimer = timer; }
+  u8 getTapCount() const { return m_tapCount; }
+  i32 getArmPhase() const { return m_armPhase; }
+  i32 getArmReach() const { return m_armReach; }
+  i16 getRestTimer() const { return m_restTimer; }
+  u8 getUses() const { return m_uses; }
+
+ private:
+  Box tappableBox(Box box);
+  i32 restReach() const;
+  void stepArm(i16 dt, bool& refresh);
+
+  i16 m_readyTimer = 0;
+  u8 m_tapCount = 0;
+  i16 m_blinkCountdown = 0;  // not saved
+  u8 m_blink = 0;            // not saved
+  i32 m_armPhase = 0;
+  i32 m_armReach = 0;
+  i16 m_restTimer = 0;
+  u8 m_uses = 0;
+};

@@ -1,0 +1,230 @@
+// The tank's alien waves: the timer, the choice of the next wave, the warning, the spawning of waves and
+// single aliens with their counters, music and sounds, and what follows the last alien's death.
+#include <algorithm>
+#include <new>
+
+#include "framework/qxf_application.h"
+#include "framework/qxf_ui_metrics.h"
+#include "framework/qxf_audio.h"
+#include "game/screens/app_application.h"
+#include "game/world/app_keygrid.h"
+#include "game/world/app_object_alien_bilaterus.h"
+#include "game/world/app_object_alien_seeker.h"
+#include "game/world/app_object_alien_shooter.h"
+#include "game/world/app_object_events.h"
+#include "game/world/app_object_missile.h"
+#include "game/world/app_object_tank.h"
+#include "platform/qx_system.h"
+
+namespace {
+
+constexpr i16 WARNING_TIME = 690;
+constexpr i16 WAVE_TIME = 7500;
+constexpr i16 FINAL_WAVE_TIME = 750;
+constexpr i16 CANCELLED_WAVE_TIME = 1587;
+constexpr u32 PET_WAVE_CANCELLER = 0x200000;
+constexpr u32 PETS_THAT_FIGHT = 0x400201;
+constexpr u32 SOUND_WARNING = 4000;
+constexpr u32 SOUND_CANCELLED = 4029;
+// Flags in the order waves spawn and the predictor is warned.
+constexpr u32 WAVE_ORDER[] = {1, 2, 4, 8, 32, 16, 64, 128};
+
+// Challenge mode brings several waves at once: one more for every so many waves, by tank.
+i32 ChallengeDivisor(i8 tankIndex) {
+  static constexpr i32 DIVISORS[TANK_COUNT] = {4, 5, 5, 6, 4};
+  return DIVISORS[std::clamp<i32>(tankIndex, 0, TANK_COUNT - 1)];
+}
+
+u32 ArrivalSound(u32 type) {
+  switch (type) {
+    case ALIEN_GLUTTON: return 4012;
+    case ALIEN_LAUNCHER: return 4014;
+    case ALIEN_BILATERUS: return 4028;
+    case ALIEN_FINAL: return 4009;
+    case ALIEN_MINION: return 4017;
+    default: return 4018;
+  }
+}
+
+bool Coin() { return QXRandom(2) == 0; }
+
+}  // namespace
+
+void CTank::updateAlienTimer(i32 dt) {
+  if (alienTimer <= 0 || alienCount != alienCountType128) return;
+  const i16 before = alienTimer;
+  alienTimer = static_cast<i16>(alienTimer - dt);
+  if (before >= WARNING_TIME && alienTimer < WARNING_TIME) {
+    chooseAliens();
+    if (waveFlags != 0 && (tankIndex != TANK_FINAL || waveFlags == ALIEN_FINAL)) {
+      m_application->getAudio()->playSound(SOUND_WARNING, 8, 0, 64, 30);
+      switch (waveFlags) {
+        case 1:
+        case 2: events().fire(26); events().fire(37); break;
+        case 4: events().fire(27); events().fire(37); break;
+        case 8: events().fire(28); events().fire(37); break;
+        case 16: events().fire(30); break;
+        case 32: events().fire(29); break;
+        case 64: events().fire(31); break;
+        case 128: events().fire(32); break;
+        default: events().fire(33); break;
+      }
+    }
+  }
+  if (alienTimer > 0) return;
+  if (petCount200000 >= 1 && tankIndex != TANK_FINAL && QXRandom(2) == 0) {
+    alienTimer = CANCELLED_WAVE_TIME;
+    events().fire(6);
+    notifyPets(PET_WAVE_CANCELLER);
+    m_application->getAudio()->playSound(SOUND_CANCELLED, 8, 0, 64, 30);
+    i32 x = 0;
+    i32 y = 0;
+    m_predictor.pop(x, y);
+    return;
+  }
+  i32 repeat = 1;
+  if (gameMode() == TANK_MODE_CHALLENGE) {
+    repeat = std::clamp<i32>(static_cast<i16>(waveCount / ChallengeDivisor(tankIndex)), 1, 100);
+  }
+  alienTimer = tankIndex == TANK_FINAL ? FINAL_WAVE_TIME : WAVE_TIME;
+  for (i32 i = 0; i < repeat; ++i) spawnAlienWave();
+}
+
+void CTank::chooseAliens() {
+  const bool first = waveCount == 0;
+  u32 flags = static_cast<u16>(waveFlags);
+  switch (tankIndex) {
+    case 0: {
+      static constexpr u32 LEVELS[TANK_LEVELS - 1] = {0, 1, 1, 2};
+      if (level < TANK_LEVELS - 1) {
+        flags = LEVELS[std::max<i32>(level, 0)];
+      } else {
+        flags = first ? 2 : (Coin() ? 3 : 2);
+      }
+      break;
+    }
+    case 1:
+      if (level < TANK_LEVELS - 1) {
+        static constexpr u32 LEVELS[TANK_LEVELS - 1] = {1, 2, 4, 8};
+        flags = LEVELS[std::max<i32>(level, 0)];
+      } else if (first) {
+        flags = Coin() ? 4 : 8;
+      } else {
+        if (flags == 3) flags = Coin() ? 8 : 4;
+        if (QXRandom(10) == 0) {
+          flags = flags == 4 ? 8 : 4;
+        } else if (QXRandom(20) == 0) {
+          flags = 3;
+        }
+      }
+      break;
+    case 2:
+      if (level == 0) {
+        flags = 2;
+      } else if (level == 1) {
+        if (first) {
+          flags = Coin() ? 4 : 8;
+        } else if (QXRandom(10) == 0) {
+          flags = flags == 4 ? 8 : 4;
+        }
+      } else if (level == 2) {
+        flags = 16;
+      } else if (level == 3) {
+        flags = 32;
+      } else {
+        flags = Coin() ? 32 : 16;
+      }
+      break;
+    case 3:
+      if (level == 0) {
+        flags = 2;
+      } else if (level == 1) {
+        flags = 64;
+      } else if (level == 2) {
+        flags = first ? 4 : (Coin() ? 18 : 4);
+      } else if (level == 3) {
+        flags = first ? 64 : (Coin() ? 40 : 64);
+      } else if (first) {
+        flags = 64;
+      } else {
+        const i32 r = QXRandom(5);
+        flags = r < 2 ? 18 : r < 4 ? 40 : 64;
+      }
+      break;
+    default: {
+      static constexpr u32 FINAL_WAVES[8] = {1, 2, 4, 8, 16, 32, 64, 3};
+      const i32 r = QXRandom(8);
+      flags = alienCountType128 <= 0 ? ALIEN_FINAL : FINAL_WAVES[r];
+      break;
+    }
+  }
+  waveFlags = static_cast<i16>(flags);
+  for (u32 flag : WAVE_ORDER) {
+    if ((flags & flag) != 0) m_predictor.warn(flag);
+  }
+}
+
+void CTank::spawnAlienWave() {
+  const u32 flags = static_cast<u16>(waveFlags);
+  for (u32 flag : WAVE_ORDER) {
+    if ((flags & flag) != 0) spawnAlien(flag, -1, -1);
+  }
+  if (flags != 0) waveCount = static_cast<i16>(waveCount + 1);
+}
+
+CBase* CTank::spawnAlien(u32 type, i32 x, i32 y) {
+  if (type != 0 && (x == -1 || y == -1)) {
+    if (!m_predictor.pop(x, y)) {
+      // An empty queue: choose the point the predictor would choose for this type.
+      m_predictor.warn(type);
+      if (!m_predictor.pop(x, y)) x = y = 0;
+    }
+  }
+  CAlien* alien = nullptr;
+  if ((type & ALIEN_SEEKERS) != 0) {
+    auto* seeker = new (std::nothrow) CAlienSeeker(this);
+    if (seeker != nullptr) seeker->initType(type, x, y);
+    alien = seeker;
+  } else if ((type & ALIEN_SHOOTERS) != 0) {
+    auto* shooter = new (std::nothrow) CAlienShooter(this);
+    if (shooter != nullptr) shooter->initType(type, x, y);
+    alien = shooter;
+  } else if (type == ALIEN_BILATERUS) {
+    auto* bilaterus = new (std::nothrow) CAlienBilaterus(this);
+    if (bilaterus != nullptr) bilaterus->initBones(type, x, y);
+    alien = bilaterus;
+  }
+  if (alien != nullptr && adopt(alien) != nullptr) {
+    alienCount = static_cast<i16>(alienCount + 1);
+    if (alienCount == 1) notifyPets(PETS_THAT_FIGHT);
+    if (type == ALIEN_GLUTTON) alienCountType4 = static_cast<i16>(alienCountType4 + 1);
+    if (type == ALIEN_FINAL) alienCountType128 = static_cast<i16>(alienCountType128 + 1);
+    CQXFAudioManager* audio = m_application->getAudio();
+    audio->changeMusic(10, false);
+    audio->playSound(ArrivalSound(type), AppPanFromPosition(m_application, x), 0, 74, 30);
+    if (CKeyGrid* grid = keyGrid()) grid->setAutoFeed(0);
+  } else {
+    alien = nullptr;
+  }
+  penRepeat = 0;
+  return alien;
+}
+
+void CTank::onAlienGone() {
+  if (alienCount != 0) return;
+  notifyPets(PETS_THAT_FIGHT);
+  if (petCount512 >= 1) releaseProtectedGuppies(-1);
+  if (gameMode() == TANK_MODE_CHALLENGE && waveCount % ChallengeDivisor(tankIndex) == 0) events().fire(34);
+  penRepeatTimer = TANK_PEN_REPEAT_TIME;
+  penRepeat = 0;
+}
+
+CBase* CTank::spawnMissile(u32 type, i32 x, i32 y, i32 linkId, u8 facingRight) {
+  auto* missile = new (std::nothrow) CMissile(this);
+  if (missile == nullptr) return nullptr;
+  missile->init(type, x, y, facingRight);
+  missile->setLinkId(linkId);
+  if (adopt(missile) == nullptr) return nullptr;
+  missileCount = static_cast<i16>(missileCount + 1);
+  return missile;
+}
