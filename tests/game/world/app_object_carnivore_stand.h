@@ -30,7 +30,7 @@ class OtherFishStand : public GameStand {
   }
   // A well-fed small guppy at the world position that stays there.
   CGuppy* StillGuppy(i32 x, i32 y) {
-    auto* guppy = static_cast<CGuppy*>(Tank()->spawnGuppy(1, 0, x, y));
+    auto* guppy = static_cast<CGuppy*>(Tank().spawnGuppy(1, 0, x, y));
     guppy->setHunger(3400);
     HoldStill(*guppy);
     return guppy;
