@@ -3,6 +3,9 @@
 #include <vector>
 
 #include "game/screens/app_form_game.h"
+#include "game/screens/app_form_gamecomplete.h"
+#include "game/screens/app_form_paused.h"
+#include "game/screens/app_form_presto_select.h"
 #include "game/screens/app_form_tank_select.h"
 #include "game/screens/app_form_title.h"
 #include "game/screens/app_form_user.h"
@@ -33,9 +36,12 @@
 std::span<const TagFactoryEntry> AppTagFactories() {
   static const std::vector<TagFactoryEntry> entries = {
       {"frmgame", CAppGameForm::createInstance},
+      {"frmcomp", CAppGameCompleteForm::createInstance},
       {"frmtitle", CAppTitleForm::createInstance},
       {"frmuser", CAppUserForm::createInstance},
+      {"frmprsel", CAppPrestoSelectForm::createInstance},
       {"frmtsel", CAppTankSelectForm::createInstance},
+      {"frmpau", CAppPausedForm::createInstance},
       {"objbil", CAlienBilaterus::createInstance},
       {"objaseek", CAlienSeeker::createInstance},
       {"objasht", CAlienShooter::createInstance},

@@ -219,6 +219,20 @@ const TradeCase kTrades[] = {
      [](PetTest& t, CPet& p) {
        return static_cast<CPetUniversal&>(p).getActionTimer() == -1 && t.Tank().petCount8192 == 1;
      }},
+    {PET_FLINGER, "flings a guppy upward", 1500,
+     [](PetTest& t, CPet& p) {
+       CGuppy* guppy = t.Guppies().at(0);
+       CentreOnPet(t, *guppy, p);
+       guppy->setVelocity(0, 0);
+       guppy->setTargetVelocity(0, 0);
+       guppy->setBehaviourTimer(1000);
+     },
+     [](PetTest& t, CPet&) {
+       for (CGuppy* guppy : t.Guppies()) {
+         if (guppy->getVy() < -3000) return true;
+       }
+       return false;
+     }},
     {PET_BOUNCER, "bounces a coin back up", 1500, [](PetTest& t, CPet& p) { CoinAtPet(t, p, COIN_SILVER); },
      [](PetTest& t, CPet&) {
        CCoin* coin = t.CoinOfKind(COIN_SILVER);
@@ -235,7 +249,11 @@ const TradeCase kTrades[] = {
     {PET_BRUTE, "hurts an alien", 1500, [](PetTest& t, CPet& p) { AlienAtPet(t, p, ALIEN_SWIMMER); },
      [](PetTest& t, CPet&) { return AlienHurt(t); }},
     {PET_REVIVER, "brings a dead guppy back", 1500,
-     [](PetTest& t, CPet&) { t.Guppies().at(0)->die(false); },
+     [](PetTest& t, CPet& p) {
+       CGuppy* guppy = t.Guppies().at(0);
+       CentreOnPet(t, *guppy, p);
+       guppy->die(false);
+     },
      [](PetTest& t, CPet&) { return t.Tank().fishCount == 2 && t.Guppies().at(0)->getHungerState() != 5; }},
     {PET_PRESTO, "is Zadezi in its own form", 1, [](PetTest&, CPet&) {},
      [](PetTest& t, CPet& p) { return p.isPresto() && t.Tank().findPresto() == &p; }},
