@@ -49,6 +49,12 @@ const std::vector<NamedBlobs> kCodeBlobs = {
     {2650, 2653, QX_NONE}, {2660, 2663, QX_NONE}, {2670, 2673, QX_NONE}, {2680, 2683, QX_NONE}, {2690, 2693, QX_NONE},
     {2700, 2708, QX_NONE}, {2710, 2718, QX_NONE}, {2720, 2728, QX_NONE}, {2730, 2738, QX_NONE},
     {2750, 2755, QX_NONE}, {2760, 2765, QX_NONE}, {2770, 2775, QX_NONE}, {2780, 2785, QX_NONE},
+    // the other fish: carnivore (rows 28-33), starcatcher (34-36), beetlemuncher (37-42), breeder by
+    // stage (43-60), guppycruncher (61-65), ultravore (66-71), their shop icons (93-98) and the chomp
+    {2800, 2808, QX_NONE}, {2810, 2811, QX_NONE}, {2910, 2918, QX_NONE}, {2920, 2924, QX_NONE}, {625, 639, QX_NONE},
+    {790, 804, QX_NONE}, {810, 824, QX_NONE}, {830, 858, QX_NONE}, {870, 898, QX_NONE}, {910, 938, QX_NONE},
+    {760, 783, QX_NONE}, {650, 655, QX_NONE}, {710, 714, QX_NONE}, {720, 724, QX_NONE}, {730, 735, QX_NONE},
+    {740, 745, QX_NONE}, {750, 754, QX_NONE}, {2217, 2234, QX_NONE}, {2530, 2530, QX_NONE},
     {3080, 3083, 138},  // the load screen's frame pieces and bar
     {2050, 2074, QX_NONE},  // food pellets, the life orb
     {2205, 2216, QX_NONE},  // shop button frames, pop, food and potion icons, the guppy's icon
