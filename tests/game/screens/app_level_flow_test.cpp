@@ -221,7 +221,9 @@ TEST_F(LevelFlow, TimeTrialAndChallengeEndOnTheTallyWithTheirRecords) {
     EXPECT_GT(tally->getShownEarnings(), 0u);
     Tap(120, 120);
     RunFrames(2);
-    EXPECT_EQ(TopFormId(), APP_FORM_TITLE);
+    EXPECT_NE(FindForm(APP_FORM_TITLE), nullptr);
+    EXPECT_EQ(TopFormId(), c.mode == TANK_MODE_CHALLENGE ? APP_FORM_STORIES : APP_FORM_TITLE)
+        << "a challenge won unlocks a story, which opens above the title";
     EXPECT_EQ(User().profile().shells, static_cast<i32>(1000 + c.earnings)) << "the whole earnings are banked";
     Stop();
   }
