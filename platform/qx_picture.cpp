@@ -30,7 +30,11 @@ i32 decodePaletteLz(u16* pixels, u16* mask, size_t count, std::span<const u8> pa
     const u8 index = bytes[k];
     if (index >= paletteCount) return QX_ERR_GENERAL;
     const bool clear = mask && index == transparentIndex;
-    pixels[k] = clear ? 0 : QXLoadU16le(&palette[2 * index]);
+    QXByteReader colour(palette);
+    if (!clear) colour.seek(2u * index);
+    const u16 value = clear ? 0 : colour.u16le();
+    if (!colour.ok()) return QX_ERR_GENERAL;
+    pixels[k] = value;
     if (mask) mask[k] = clear ? 0xFFFF : 0;
   }
   return QX_OK;
