@@ -122,15 +122,14 @@ TEST_F(StartGameTest, ChallengeOpensOneTankMoreThanBeaten) {
   EXPECT_EQ(User().profile().lastTankMode3, 0);
 }
 
-TEST_F(StartGameTest, APetChoiceThatCannotOpenStillStartsTheLevel) {
+TEST_F(StartGameTest, OnePetMoreThanSlotsOpensThePetChoiceUnderTheTankChoiceAndTheNoteOnTop) {
   for (u32 pet : {0x1u, 0x2u, 0x4u, 0x8u}) User().unlockPet(pet);
   User().profile().furthestTank = 1;
   Title().startMode(APP_MODE_TIME_TRIAL);
   RunFrames(2);
-  EXPECT_EQ(TopFormId(), APP_FORM_TANK_SELECT);
-  ASSERT_NE(Tank(), nullptr);
-  EXPECT_EQ(Tank()->tankIndex, 1) << "the level runs";
-  EXPECT_EQ(FindForm(APP_ALERT_MESSAGE), nullptr) << "the note on pets belongs to the pet choice";
+  EXPECT_EQ(TopFormId(), APP_ALERT_MESSAGE) << "the note on pets is read first";
+  EXPECT_NE(FindForm(APP_FORM_TANK_SELECT), nullptr);
+  EXPECT_NE(FindForm(APP_FORM_PET_SELECT), nullptr) << "the pet choice starts the level";
 }
 
 TEST_F(StartGameTest, LeavingTheTankChoiceForTheTitleStoresNoGame) {

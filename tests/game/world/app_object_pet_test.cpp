@@ -323,6 +323,9 @@ TEST_F(PetTest, ZadeziTakesEveryFormAndComesBackWithTheCountsInStep) {
     EXPECT_EQ(form->getX(), x);
     EXPECT_EQ(form->getVx(), vx);
     EXPECT_EQ(form->getPrestoTimer(), PET_PRESTO_TIME);
+    if (id != PET_PRESTO && (id & (PET_COIN_CHANGER | PET_REVIVER | PET_LEADER)) == 0) {
+      EXPECT_EQ(form->overlay().getAnimNumber(), 140u) << "the change-of-form effect shows";
+    }
     Play(2);
     EXPECT_EQ(Tank().findPetById(PET_PRESTO), form);
     ExpectCountsMatch();
@@ -379,6 +382,45 @@ TEST_F(PetTest, ZadeziLeavingAFormUndoesItsLastingEffects) {
   Play(1);
   EXPECT_EQ(CoinOfKind(COIN_CHEST), nullptr);
   ExpectCountsMatch();
+}
+
+// A dead creature of the starcatcher's kind, whose death lowers the tank's starcatcher count as the
+// starcatcher's does.
+class DeadStarcatcher : public CFish {
+ public:
+  explicit DeadStarcatcher(CTank* tank) : CFish(tank) {}
+  void place(i32 x, i32 y) {
+    initFish(CREATURE_STARCATCHER, 0);
+    m_layer = 1;
+    m_x = x;
+    m_y = y;
+    m_tank->fishCount = static_cast<i16>(m_tank->fishCount + 1);
+    m_tank->starcatcherCount = static_cast<i16>(m_tank->starcatcherCount + 1);
+    die(false);
+    m_tank->starcatcherCount = static_cast<i16>(m_tank->starcatcherCount - 1);
+    m_vy = m_targetVy = m_ay = 0;
+  }
+  void setAnimState(i32 state) override { m_state = static_cast<u32>(state); }
+  void eat(CBase*) override {}
+  i16 getHungerThreshold(i32 level) override { return level == 0 ? 3500 : 0; }
+  i32 getHungerState() override { return m_hunger < 1 ? 5 : 0; }
+  CBase* findTarget(i32, i32) override { return nullptr; }
+};
+
+TEST_F(PetTest, TheReviverRaisesTheCountOfTheKindItBringsBack) {
+  ASSERT_TRUE(OpenCalm());
+  CPet* reviver = Spawn(PET_REVIVER);
+  ASSERT_NE(reviver, nullptr);
+  auto* dead = new DeadStarcatcher(&Tank());
+  dead->place(reviver->getX(), reviver->getY());
+  ASSERT_NE(Tank().adopt(dead), nullptr);
+  const i16 fish = Tank().fishCount;
+  EXPECT_EQ(Tank().starcatcherCount, 0);
+  reviver->setBehaviourTimer(0);
+  ASSERT_TRUE(RunUntil([dead] { return dead->getHungerState() != 5; }, 200));
+  EXPECT_EQ(Tank().fishCount, fish + 1);
+  EXPECT_EQ(Tank().starcatcherCount, 1) << "the revived starcatcher counts again";
+  EXPECT_EQ(dead->getState(), FISH_STATE_SWIM);
 }
 
 TEST_F(PetTest, PetsSurviveSaveAndRestoreInEveryState) {
