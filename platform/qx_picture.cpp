@@ -51,8 +51,8 @@ i32 decodeJpeg(u16* pixels, i32 width, i32 height, i32 pitch, std::span<const u8
 
 // The little-endian words at the start of the pixel memory become native pixels.
 void wordsToPixels(u16* pixels, size_t count) {
-  const u8* bytes = reinterpret_cast<const u8*>(pixels);
-  for (size_t i = 0; i < count; ++i) pixels[i] = QXLoadU16le(bytes + 2 * i);
+  QXByteReader words(pixels, count * 2);
+  for (size_t i = 0; i < count; ++i) pixels[i] = words.u16le();
 }
 
 i32 decodeZlib(u16* pixels, size_t count, std::span<const u8> stream) {
