@@ -9,6 +9,7 @@
 #include "game/screens/app_application.h"
 #include "game/screens/app_form_flow.h"
 #include "game/screens/app_form_game.h"
+#include "game/screens/app_form_sandbox.h"
 #include "game/screens/app_form_user.h"
 #include "game/world/app_object_tank.h"
 
@@ -19,7 +20,10 @@ constexpr u8 kShade = 120;
 constexpr i16 kMusicAliens = 10;
 constexpr i16 kMusicNoGame = 4;
 constexpr u16 kMenuPresto = 921;
+constexpr u16 kMenuPetPanel = 923;
+constexpr u16 kMenuFishPanel = 924;
 constexpr u16 kMenuNothing = 925;
+constexpr u16 kMenuAlienPanel = 926;
 constexpr u16 kMenuFirstBackground = 930;
 constexpr u16 kMenuLastBackground = 934;
 constexpr u16 kAlwaysHidden[] = {918, 17};
@@ -67,6 +71,14 @@ i32 CAppPausedForm::onMenu(const MenuEvent& event) {
       for (u16 item : kSandboxOnly) setMenuItemFlags(item, APP_MENU_HIDDEN);
     }
   } else if (event.code == QXF_MENU_CHOSEN) {
+    CQXFForm* panel = nullptr;
+    if (event.itemId == kMenuPetPanel) panel = new (std::nothrow) CAppSandboxPetSelectForm();
+    if (event.itemId == kMenuFishPanel) panel = new (std::nothrow) CAppSandboxFishSelectForm();
+    if (event.itemId == kMenuAlienPanel) panel = new (std::nothrow) CAppSandboxAlienSelectForm();
+    if (panel != nullptr) {
+      application->formHandler()->pushForm(APP_FORM_PRESTO_SELECT, panel, 0);
+      return QX_HANDLED;
+    }
     if (event.itemId == kMenuNothing) return QX_HANDLED;
     if (event.itemId >= kMenuFirstBackground && event.itemId <= kMenuLastBackground && tank != nullptr) {
       tank->setBackground(static_cast<i8>(event.itemId - kMenuFirstBackground));
