@@ -41,18 +41,22 @@ i32 AppStartGame(CQXFForm& caller) {
   if (!user->isNewGame()) return app->resumeSavedGame(mode);
 
   // A player with as many pets as slots chooses them first; the pet choice starts the level.
+  // When the pet choice cannot be opened, the level starts as it would without it, so that the
+  // player is never left in a tank that does not run.
   const i32 pets = user->countUnlockedPets();
-  const bool choosePets = pets >= profile.petSlots && mode != APP_MODE_SANDBOX;
+  bool choosePets = pets >= profile.petSlots && mode != APP_MODE_SANDBOX;
   if (choosePets) {
     status = forms->pushForm(APP_FORM_PET_SELECT, AppNewScreen(*app, APP_FORM_PET_SELECT), 0);
     if (status == QX_OK && !forms->findForm(APP_FORM_PET_SELECT)) status = QX_ERR_GENERAL;
-  } else if (mode == APP_MODE_SANDBOX) {
+    choosePets = status == QX_OK;
+  }
+  if (!choosePets && mode == APP_MODE_SANDBOX) {
     tank->init(0, 0);
     tank->eggPieces = 2;
     tank->hud().showAllButtons();
     tank->hud().setButtonPrice(kHudKindLeave, 0);
     tank->setCash(kSandboxCash);
-  } else {
+  } else if (!choosePets) {
     i32 furthestTank = 0, furthestLevel = 0;
     user->getFurthestLevel(&furthestTank, &furthestLevel);
     tank->init(static_cast<i8>(furthestTank), static_cast<i8>(furthestLevel));

@@ -4,6 +4,8 @@
 #include "game/screens/app_application.h"
 #include "game/screens/app_application_start.h"
 #include "game/screens/app_fonts.h"
+#include "game/screens/app_form_flow.h"
+#include "game/screens/app_form_pet_select.h"
 #include "game/screens/app_form_game.h"
 #include "game/screens/app_form_user.h"
 #include "base/qx_status.h"
@@ -116,6 +118,10 @@ i32 CAppAlertForm::run(AppAlertCommand command, CAppApplication& application, CQ
       quitProgram(application, forms, user);
       break;
     case Action::StartTank:
+      if (auto* choice = static_cast<CAppPetSelectForm*>(forms.findForm(APP_FORM_PET_SELECT))) {
+        choice->startTank();
+        AppFlowClose(*choice);
+      }
       close();
       break;
     case Action::QuitGame:

@@ -13,6 +13,10 @@
 #include "framework/qxf_utils.h"
 #include "game/screens/app_application.h"
 #include "game/screens/app_fonts.h"
+#include "game/screens/app_form_bonus.h"
+#include "game/screens/app_form_egg.h"
+#include "game/screens/app_form_pet_select.h"
+#include "game/screens/app_form_stats.h"
 #include "game/screens/app_form_user.h"
 #include "game/world/app_keygrid.h"
 #include "game/world/app_object_decoration.h"
@@ -356,7 +360,18 @@ CQXFForm* AppNewScreen(CAppApplication& application, u16 formId) {
   // The title and the pause screen are restorable forms, made by their registered factories.
   const char* tag = formId == APP_FORM_TITLE ? "frmtitle" : formId == APP_FORM_PAUSED ? "frmpau" : nullptr;
   if (tag != nullptr) return static_cast<CQXFForm*>(application.getTagRegistry().createFromTag(tag));
-  // The level-end and story screens join the game with their own code; until then opening one fails
-  // the way a screen without memory does.
-  return nullptr;
+  switch (formId) {
+    case APP_FORM_EGG:
+      return new (std::nothrow) CAppEggForm();
+    case APP_FORM_BONUS:
+      return new (std::nothrow) CAppBonusForm();
+    case APP_FORM_STATS:
+      return new (std::nothrow) CAppStatsForm();
+    case APP_FORM_PET_CHOICE:
+      return new (std::nothrow) CAppPetSelectForm();
+    default:
+      // The story screen joins the game with its own code; until then opening it fails the way a
+      // screen without memory does.
+      return nullptr;
+  }
 }

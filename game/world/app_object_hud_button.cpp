@@ -228,6 +228,39 @@ void CHudButton::press() {
         m_tank->fireEvent(9);
       }
       break;
+    case HUD_CARNIVORE:
+      if (canPay()) {
+        buyCreature(m_tank->spawnCarnivore(1) != nullptr);
+        m_tank->fireEvent(20);
+      }
+      break;
+    case HUD_STARCATCHER:
+      if (canPay()) {
+        buyCreature(m_tank->spawnStarcatcher(1) != nullptr);
+        m_tank->fireEvent(21);
+      }
+      break;
+    case HUD_GUPPYCRUNCHER:
+      if (canPay()) {
+        buyCreature(m_tank->spawnGuppycruncher(1) != nullptr);
+        m_tank->fireEvent(22);
+      }
+      break;
+    case HUD_BEETLEMUNCHER:
+      if (canPay()) {
+        buyCreature(m_tank->spawnBeetlemuncher(1) != nullptr);
+        m_tank->fireEvent(23);
+      }
+      break;
+    case HUD_ULTRAVORE:
+      if (canPay()) {
+        buyCreature(m_tank->spawnUltravore(1) != nullptr);
+        m_tank->fireEvent(24);
+      }
+      break;
+    case HUD_BREEDER:
+      if (canPay()) buyCreature(m_tank->spawnBreeder(1, 1) != nullptr);
+      break;
     case HUD_FOOD_QUALITY:
       if (m_tank->foodQuality < 4 && canPay()) {
         pay();

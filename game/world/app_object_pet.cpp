@@ -111,7 +111,8 @@ void CPet::showAnim(i32 bodyRow, i16 frameTime, i32 overlayRow, bool mirrored, b
     m_overlay.setFrameTime(frameTime);
     m_overlay.setMirror(mirror);
     m_overlay.play();
-  } else {
+  } else if (m_overlay.getAnimNumber() != PET_ANIM_PRESTO || m_overlay.getState() != ANIM_PLAYING) {
+    // The change-of-form effect plays out over a form that has no overlay of its own.
     m_overlay.reset();
   }
 }

@@ -4,6 +4,7 @@
 #include "framework/qxf_error.h"
 #include "framework/qxf_highscores.h"
 #include "game/screens/app_application.h"
+#include "game/screens/app_form_bonus.h"
 #include "game/screens/app_form_game.h"
 #include "game/screens/app_form_user.h"
 #include "game/screens/app_preferences.h"
@@ -72,8 +73,7 @@ i32 CTank::getEarnings() {
         const i32 earned = gamesCompleted() * 5000;
         return earned > 25000 ? 25000 : earned;
       }
-      // The bonus round's collected total, once its screen is part of the game; without it, nothing.
-      return 0;
+      return AppBonusRoundTotal(m_application);
     case TANK_MODE_TIME_TRIAL:
       return (cash().getValue() / 100) * 5;
     case TANK_MODE_CHALLENGE:

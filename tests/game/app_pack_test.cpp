@@ -49,6 +49,12 @@ const std::vector<NamedBlobs> kCodeBlobs = {
     {2650, 2653, QX_NONE}, {2660, 2663, QX_NONE}, {2670, 2673, QX_NONE}, {2680, 2683, QX_NONE}, {2690, 2693, QX_NONE},
     {2700, 2708, QX_NONE}, {2710, 2718, QX_NONE}, {2720, 2728, QX_NONE}, {2730, 2738, QX_NONE},
     {2750, 2755, QX_NONE}, {2760, 2765, QX_NONE}, {2770, 2775, QX_NONE}, {2780, 2785, QX_NONE},
+    // the other fish: carnivore (rows 28-33), starcatcher (34-36), beetlemuncher (37-42), breeder by
+    // stage (43-60), guppycruncher (61-65), ultravore (66-71), their shop icons (93-98) and the chomp
+    {2800, 2808, QX_NONE}, {2810, 2811, QX_NONE}, {2910, 2918, QX_NONE}, {2920, 2924, QX_NONE}, {625, 639, QX_NONE},
+    {790, 804, QX_NONE}, {810, 824, QX_NONE}, {830, 858, QX_NONE}, {870, 898, QX_NONE}, {910, 938, QX_NONE},
+    {760, 783, QX_NONE}, {650, 655, QX_NONE}, {710, 714, QX_NONE}, {720, 724, QX_NONE}, {730, 735, QX_NONE},
+    {740, 745, QX_NONE}, {750, 754, QX_NONE}, {2217, 2234, QX_NONE}, {2530, 2530, QX_NONE},
     {3080, 3083, 138},  // the load screen's frame pieces and bar
     {2050, 2074, QX_NONE},  // food pellets, the life orb
     {2205, 2216, QX_NONE},  // shop button frames, pop, food and potion icons, the guppy's icon
@@ -58,6 +64,18 @@ const std::vector<NamedBlobs> kCodeBlobs = {
     {2269, 2269, QX_NONE},  // the crosshair
     {2275, 2308, QX_NONE},  // coins
     {2500, 2511, QX_NONE},  // bubbles and effect particles
+    // the pets by animation row (101-174, 218-223), Zadezi's change and bar, the arm, the boost sparkle and rest sign
+    {950, 959, QX_NONE}, {970, 979, QX_NONE}, {985, 994, QX_NONE}, {1000, 1009, QX_NONE}, {1015, 1034, QX_NONE},
+    {1045, 1052, QX_NONE}, {1055, 1062, QX_NONE}, {1065, 1069, QX_NONE}, {1075, 1085, QX_NONE}, {1090, 1107, QX_NONE},
+    {1110, 1117, QX_NONE}, {1120, 1133, QX_NONE}, {1140, 1147, QX_NONE}, {1150, 1158, QX_NONE}, {1175, 1185, QX_NONE},
+    {1200, 1217, QX_NONE}, {1225, 1232, QX_NONE}, {1235, 1240, QX_NONE}, {1242, 1243, QX_NONE}, {1250, 1259, QX_NONE},
+    {1275, 1284, QX_NONE}, {1300, 1309, QX_NONE}, {1325, 1344, QX_NONE}, {1350, 1375, QX_NONE}, {1400, 1414, QX_NONE},
+    {1425, 1433, QX_NONE}, {1450, 1461, QX_NONE}, {1475, 1487, QX_NONE}, {1500, 1506, QX_NONE}, {2266, 2266, QX_NONE},
+    {2268, 2268, QX_NONE},
+    {2330, 2337, QX_NONE},  // the pet choice's info panel frame
+    // the bonus round: treasures by tier, the counter chest, the count-in digits
+    {2350, 2358, 84}, {2360, 2368, 84}, {2370, 2378, 84}, {2380, 2388, 84}, {2390, 2390, 84}, {1925, 1925, 84},
+    {1928, 1930, 84},
 };
 
 // String ids the code loads by number.
@@ -76,6 +94,9 @@ const std::vector<u16> kCodeStrings = {
     2737, 2738, 2739, 2740, 2741, 2742, 2800, 2801, 2802, 2803, 2804, 2805, 2806, 2807, 2808, 2809,
     2812, 2813, 2814, 2815, 2816, 2817, 2818, 2819, 2820, 2821, 2822, 2823, 2826, 2891, 2892, 3260,
     3261, 3262, 3263, 3264, 3265, 3266, 3267, 3268, 3290, 3291, 3433,
+    // the level flow: prizes, the count-in, the tally, the pet choice and the closing texts
+    2263, 2525, 2550, 2634, 2635, 2875, 2876, 2930, 2931, 2934, 2938, 2939,
+    3240, 3241, 3242, 3243, 3244, 3245, 3246, 3247, 3248,
 };
 
 // Sound ids the game plays (4000 + n), each a "WAVE" or "qPCM" resource.
@@ -105,6 +126,14 @@ const std::vector<LookedUpGadget> kCodeGadgets = [] {
   // the sandbox panels: the item buttons and the covers
   for (u16 id = 1551; id <= 1574; ++id) gadgets.push_back({1550, id, 1});
   for (u16 id = 1268; id <= 1275; ++id) gadgets.push_back({1550, id, 7});
+  // the tally, the pet choice (one page of fifteen), the pause, the closing sequence, the start alert
+  for (u16 id = 1353; id <= 1362; ++id) gadgets.push_back({1350, id, 3});
+  for (u16 id = 1551; id <= 1565; ++id) gadgets.push_back({1250, id, 4});
+  for (u16 id = 1268; id <= 1282; ++id) gadgets.push_back({1250, id, 7});
+  for (u16 id : {1266, 1267, 1283}) gadgets.push_back({1250, id, 1});
+  gadgets.push_back({1370, 1, 1});
+  gadgets.push_back({1240, 1, 1});
+  gadgets.push_back({1230, 20, 3});
   return gadgets;
 }();
 

@@ -34,6 +34,13 @@ void AppStand::TearDown() {
 }
 
 int AppStand::Start(u32 seed) {
+  // A second run starts from a fresh process and clock, as the player's next start does; only the
+  // files stay.
+  if (window_.joinable() || started_) {
+    Stop();
+    ResetAll();
+  }
+  started_ = true;
   HostSetSettings(settings_);
   QXInstallAppHooks(AppHooks());
   HostHeadlessAt(kFirstStopMs, [this, seed] {

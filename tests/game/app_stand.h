@@ -35,7 +35,9 @@ class AppStand : public ShellRun {
   HostSettings& Settings() { return settings_; }
 
   // Starts the program and runs it until start-up is done and the first frame is drawn. The random
-  // generator is seeded with the seed after start-up, so that every run plays the same frames.
+  // generator is seeded with the seed after start-up, so that every run plays the same frames. A
+  // second Start ends the running program first and begins on a fresh platform and clock with the
+  // same save folder.
   // Answers 0, or WinMain's non-zero code when start-up failed (the program has then ended).
   int Start(u32 seed = 1);
   // Ends the program the way the player does (closing the window: shut-down saves everything) and
@@ -85,6 +87,7 @@ class AppStand : public ShellRun {
   std::condition_variable turn_;
   bool programsTurn_ = false;
   bool running_ = false;
+  bool started_ = false;
   int exitCode_ = 0;
   u32 now_ = 0;
 };

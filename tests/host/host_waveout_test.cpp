@@ -84,7 +84,7 @@ TEST(HostWaveOut, SdlPlaysTheQueuedBuffersInOrder) {
   // Silence may come first, before the first buffer was queued; from the first sample on the
   // numbers run on without a gap through every finished buffer.
   size_t at = 0;
-  while (at < played.size() && played[at] != 0) ++at;
+  while (at + 1 < played.size() && !(played[at] == 0 && played[at + 1] == 1)) ++at;
   ASSERT_GE(played.size() - at, 8u * 2560);
   for (size_t i = 0; i < 8u * 2560; ++i) ASSERT_EQ(played[at + i], static_cast<i16>(i)) << i;
   std::filesystem::remove(file);

@@ -35,7 +35,7 @@ TEST_F(AppMenu, ItemsOpenTheirFormsAndAnswerAsTheirRows) {
       {906, 1, QX_NONE},              {907, 1, QX_NONE}, {908, 1, APP_FORM_ABOUT},
       {909, 1, APP_ALERT_MENU_1},     {910, 1, APP_ALERT_MENU_2}, {911, 1, APP_ALERT_RESET_RECORDS},
       {914, 2, QX_NONE},              {917, 2, QX_NONE}, {918, 1, QX_NONE},
-      {919, 2, QX_NONE},              {920, 2, QX_NONE}, {921, 2, QX_NONE},
+      {919, 2, QX_NONE},              {920, 2, QX_NONE}, {921, 2, APP_FORM_PRESTO_SELECT},
       {900, 2, QX_NONE},              {922, 2, QX_NONE}, {935, 2, QX_NONE},
   };
   const u16 start = TopFormId();

@@ -122,21 +122,14 @@ TEST_F(StartGameTest, ChallengeOpensOneTankMoreThanBeaten) {
   EXPECT_EQ(User().profile().lastTankMode3, 0);
 }
 
-TEST_F(StartGameTest, TheNoteOnOnePetMoreLiesAboveTheTankChoice) {
+TEST_F(StartGameTest, OnePetMoreThanSlotsOpensThePetChoiceUnderTheTankChoiceAndTheNoteOnTop) {
   for (u32 pet : {0x1u, 0x2u, 0x4u, 0x8u}) User().unlockPet(pet);
   User().profile().furthestTank = 1;
   Title().startMode(APP_MODE_TIME_TRIAL);
   RunFrames(2);
-  EXPECT_EQ(TopFormId(), APP_ALERT_MESSAGE) << "readable, not under the tank choice";
+  EXPECT_EQ(TopFormId(), APP_ALERT_MESSAGE) << "the note on pets is read first";
   EXPECT_NE(FindForm(APP_FORM_TANK_SELECT), nullptr);
-  EXPECT_NE(FindForm(APP_FORM_GAME), nullptr);
-  User().unlockPet(0x10);
-  App()->formHandler()->closeFormsAbove(APP_FORM_USER, false);
-  Forms()->pushForm(APP_FORM_TITLE, new CAppTitleForm, 0);
-  RunFor(1000);
-  Title().startMode(APP_MODE_TIME_TRIAL);
-  RunFrames(2);
-  EXPECT_EQ(TopFormId(), APP_FORM_TANK_SELECT) << "with two pets more, no note";
+  EXPECT_NE(FindForm(APP_FORM_PET_SELECT), nullptr) << "the pet choice starts the level";
 }
 
 TEST_F(StartGameTest, LeavingTheTankChoiceForTheTitleStoresNoGame) {

@@ -219,6 +219,20 @@ const TradeCase kTrades[] = {
      [](PetTest& t, CPet& p) {
        return static_cast<CPetUniversal&>(p).getActionTimer() == -1 && t.Tank().petCount8192 == 1;
      }},
+    {PET_FLINGER, "flings a guppy upward", 1500,
+     [](PetTest& t, CPet& p) {
+       CGuppy* guppy = t.Guppies().at(0);
+       CentreOnPet(t, *guppy, p);
+       guppy->setVelocity(0, 0);
+       guppy->setTargetVelocity(0, 0);
+       guppy->setBehaviourTimer(1000);
+     },
+     [](PetTest& t, CPet&) {
+       for (CGuppy* guppy : t.Guppies()) {
+         if (guppy->getVy() < -3000) return true;
+       }
+       return false;
+     }},
     {PET_BOUNCER, "bounces a coin back up", 1500, [](PetTest& t, CPet& p) { CoinAtPet(t, p, COIN_SILVER); },
      [](PetTest& t, CPet&) {
        CCoin* coin = t.CoinOfKind(COIN_SILVER);
@@ -235,7 +249,11 @@ const TradeCase kTrades[] = {
     {PET_BRUTE, "hurts an alien", 1500, [](PetTest& t, CPet& p) { AlienAtPet(t, p, ALIEN_SWIMMER); },
      [](PetTest& t, CPet&) { return AlienHurt(t); }},
     {PET_REVIVER, "brings a dead guppy back", 1500,
-     [](PetTest& t, CPet&) { t.Guppies().at(0)->die(false); },
+     [](PetTest& t, CPet& p) {
+       CGuppy* guppy = t.Guppies().at(0);
+       CentreOnPet(t, *guppy, p);
+       guppy->die(false);
+     },
      [](PetTest& t, CPet&) { return t.Tank().fishCount == 2 && t.Guppies().at(0)->getHungerState() != 5; }},
     {PET_PRESTO, "is Zadezi in its own form", 1, [](PetTest&, CPet&) {},
      [](PetTest& t, CPet& p) { return p.isPresto() && t.Tank().findPresto() == &p; }},
@@ -305,6 +323,9 @@ TEST_F(PetTest, ZadeziTakesEveryFormAndComesBackWithTheCountsInStep) {
     EXPECT_EQ(form->getX(), x);
     EXPECT_EQ(form->getVx(), vx);
     EXPECT_EQ(form->getPrestoTimer(), PET_PRESTO_TIME);
+    if (id != PET_PRESTO && (id & (PET_COIN_CHANGER | PET_REVIVER | PET_LEADER)) == 0) {
+      EXPECT_EQ(form->overlay().getAnimNumber(), 140u) << "the change-of-form effect shows";
+    }
     Play(2);
     EXPECT_EQ(Tank().findPetById(PET_PRESTO), form);
     ExpectCountsMatch();
@@ -361,6 +382,45 @@ TEST_F(PetTest, ZadeziLeavingAFormUndoesItsLastingEffects) {
   Play(1);
   EXPECT_EQ(CoinOfKind(COIN_CHEST), nullptr);
   ExpectCountsMatch();
+}
+
+// A dead creature of the starcatcher's kind, whose death lowers the tank's starcatcher count as the
+// starcatcher's does.
+class DeadStarcatcher : public CFish {
+ public:
+  explicit DeadStarcatcher(CTank* tank) : CFish(tank) {}
+  void place(i32 x, i32 y) {
+    initFish(CREATURE_STARCATCHER, 0);
+    m_layer = 1;
+    m_x = x;
+    m_y = y;
+    m_tank->fishCount = static_cast<i16>(m_tank->fishCount + 1);
+    m_tank->starcatcherCount = static_cast<i16>(m_tank->starcatcherCount + 1);
+    die(false);
+    m_tank->starcatcherCount = static_cast<i16>(m_tank->starcatcherCount - 1);
+    m_vy = m_targetVy = m_ay = 0;
+  }
+  void setAnimState(i32 state) override { m_state = static_cast<u32>(state); }
+  void eat(CBase*) override {}
+  i16 getHungerThreshold(i32 level) override { return level == 0 ? 3500 : 0; }
+  i32 getHungerState() override { return m_hunger < 1 ? 5 : 0; }
+  CBase* findTarget(i32, i32) override { return nullptr; }
+};
+
+TEST_F(PetTest, TheReviverRaisesTheCountOfTheKindItBringsBack) {
+  ASSERT_TRUE(OpenCalm());
+  CPet* reviver = Spawn(PET_REVIVER);
+  ASSERT_NE(reviver, nullptr);
+  auto* dead = new DeadStarcatcher(&Tank());
+  dead->place(reviver->getX(), reviver->getY());
+  ASSERT_NE(Tank().adopt(dead), nullptr);
+  const i16 fish = Tank().fishCount;
+  EXPECT_EQ(Tank().starcatcherCount, 0);
+  reviver->setBehaviourTimer(0);
+  ASSERT_TRUE(RunUntil([dead] { return dead->getHungerState() != 5; }, 200));
+  EXPECT_EQ(Tank().fishCount, fish + 1);
+  EXPECT_EQ(Tank().starcatcherCount, 1) << "the revived starcatcher counts again";
+  EXPECT_EQ(dead->getState(), FISH_STATE_SWIM);
 }
 
 TEST_F(PetTest, PetsSurviveSaveAndRestoreInEveryState) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/qx_status.h"
+#include "game/screens/app_form_bonus.h"
 #include "framework/qxf_events.h"
 #include "framework/qxf_form_handler.h"
 #include "framework/qxf_tag_factory.h"
@@ -371,19 +372,12 @@ TEST_F(TankGame, PetsAreFoundByIdAndAFlaggedZadeziIsNotTransformedAgain) {
 }
 
 // The level is over while the bonus round runs: Enter and the digits go to it, never to the tank.
-class StandInBonusRound : public CQXFForm {
- public:
-  i32 loadFromResource(u16 id, u32) override {
-    formId = id;
-    return 0;
-  }
-};
 
 TEST_F(TankGame, KeypadDuringTheBonusRoundLeavesTheEndedTankAlone) {
   ASSERT_EQ(StartGame(TANK_MODE_ADVENTURE, 0, 1), 0);
   SetKeypadCursor(true);
   CKeyGrid& grid = *Game()->getKeyGrid();
-  ASSERT_EQ(Forms()->pushForm(APP_FORM_BONUS, new StandInBonusRound(), 0), 0);
+  ASSERT_EQ(Forms()->pushForm(APP_FORM_BONUS, new CAppBonusForm(), 0), 0);
   const i32 money = Tank().cash().getValue();
   KeyEvent key;
   key.key = '1';

@@ -1,0 +1,371 @@
+#include "game/screens/app_form_bonus.h"
+
+#include <new>
+
+#include "base/qx_status.h"
+#include "framework/qxf_audio.h"
+#include "framework/qxf_error.h"
+#include "framework/qxf_font_manager.h"
+#include "framework/qxf_form_handler.h"
+#include "framework/qxf_graphics.h"
+#include "framework/qxf_resource.h"
+#include "framework/qxf_utils.h"
+#include "game/screens/app_application.h"
+#include "game/screens/app_fonts.h"
+#include "game/screens/app_form_flow.h"
+#include "game/screens/app_form_game.h"
+#include "game/screens/app_form_stats.h"
+#include "game/screens/app_form_user.h"
+#include "game/world/app_keygrid.h"
+#include "game/world/app_object_base.h"
+#include "game/world/app_object_bonus_item.h"
+#include "game/world/app_object_decoration.h"
+#include "game/world/app_object_tank.h"
+#include "platform/qx_system.h"
+
+namespace {
+
+constexpr i16 kSpawnTime = 40;
+constexpr i16 kCountInTime = 300;
+constexpr i16 kEndStepTime = 30;
+constexpr i16 kEndSteps = 8;
+constexpr i16 kTimePerLevel = 500;
+constexpr i16 kLongestRound = (4 + 2) * kTimePerLevel;
+constexpr i16 kComboLength = 10;
+constexpr i16 kComboBonus = 25;
+// At most two items a spawn for the longest round: more cannot be in the air.
+constexpr u16 kMostItems = 2 * (kLongestRound / kSpawnTime + 1);
+constexpr i16 kMusicBonus = 7;
+constexpr u32 kSoundTake = 4015;
+constexpr u16 kCounterBlob = 1925;
+constexpr u16 kFirstDigitBlob = 1928;
+constexpr u16 kClockBlob = 2250;
+constexpr u16 kFirstLegendBlob = 2350;
+constexpr u16 kLegendStep = 10;
+constexpr u16 kStringCountInTitle = 2930;
+constexpr u16 kStringCountInText = 2931;
+constexpr size_t kTextSize = 100;
+constexpr i16 kItemValues[BONUS_ITEM_TIERS] = {1, 2, 5, 10, 20};
+// Places, as layout entries.
+constexpr size_t kIntroX = 168, kIntroY = 167, kIntroWidth = 166, kIntroHeight = 165;
+constexpr size_t kDigitY = 175, kScreenWidth = 389;
+constexpr size_t kLineX = 244, kLineWidth = 242, kLineTitleY = 174, kLineTextY = 173;
+constexpr size_t kLegendX = 172, kLegendStepX = 170, kLegendY = 171, kLegendValueDy = 169;
+constexpr size_t kCounterX = 181, kCounterY = 180, kNumberDx = 179, kNumberDy = 178, kNumberWidth = 177,
+                 kNumberHeight = 176;
+constexpr size_t kPlayTop = 234, kPlayBottom = 233;
+constexpr size_t kClockX = 212, kClockY = 211, kClockTextDx = 210, kClockTextDy = 209, kClockWidth = 208,
+                 kClockHeight = 207;
+constexpr u16 kWideScreenType = 'F';
+constexpr u16 kTitleFont = 0;
+
+bool KnownComboValue(i16 value) {
+  if (value == -1) return true;
+  for (i16 itemValue : kItemValues) {
+    if (value == itemValue) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+CAppBonusForm::CAppBonusForm() = default;
+
+CAppBonusForm::~CAppBonusForm() {
+  m_items.clear();
+  delete m_decorations;
+  delete m_keyGrid;
+}
+
+i16 CAppBonusForm::itemValue(i32 kind) { return kind >= 1 && kind <= BONUS_ITEM_TIERS ? kItemValues[kind - 1] : 0; }
+
+i32 CAppBonusForm::loadFromResource(u16 formId, u32 parameter) {
+  const i32 status = CQXFForm::loadFromResource(formId, parameter);
+  if (status != QX_OK) return QXFReport(*this, status);
+  m_application = AppApplicationOf(*this);
+  CAppGameForm* game = AppFindGameForm(m_application);
+  if (game == nullptr || game->getTank() == nullptr) return QXFReport(*this, QX_ERR_MISSING_OBJECT);
+  m_decorations = new (std::nothrow) CDecorationManager(this);
+  if (m_decorations == nullptr) return QXFReport(*this, QX_ERR_GENERAL);
+  m_decorations->clear();
+  m_keyGrid = new (std::nothrow) CKeyGrid(this);
+  if (m_keyGrid == nullptr) return QXFReport(*this, QX_ERR_GENERAL);
+  m_keyGrid->layout();
+  m_spawnTimer = kSpawnTime;
+  m_timeLeft = static_cast<i16>((game->getTank()->level + 2) * kTimePerLevel);
+  m_total = 0;
+  m_comboValue = -1;
+  m_comboCount = 1;
+  m_countIn = kCountInTime;
+  m_endStepTimer = kEndStepTime;
+  m_endStep = 0;
+  return QX_OK;
+}
+
+i32 CAppBonusForm::serialise(CQXFStateStream& stream) {
+  const bool reading = AppStreamReads(stream);
+  AppFieldRecord record(stream, *this, "app_form_bonus");
+  if (reading && (m_application == nullptr || m_application->formHandler() == nullptr)) {
+    return record.fail(__LINE__, QX_ERR_MISSING_OBJECT).status();
+  }
+  u16 count = static_cast<u16>(m_items.size());
+  record.field(m_spawnTimer).field(m_timeLeft).field(m_total).field(m_comboValue).field(m_comboCount);
+  record.field(m_countIn).field(m_endStepTimer).field(m_endStep).field(count);
+  if (record.status() != 0) return record.status();
+  if (!reading) {
+    for (const auto& item : m_items) {
+      const i32 status = item->serialise(stream);
+      if (status != 0) return record.fail(__LINE__, status).status();
+    }
+    return 0;
+  }
+  // A record that no running round could have written is refused; the profile is not touched.
+  if (m_spawnTimer > kSpawnTime || m_timeLeft < 0 || m_timeLeft > kLongestRound || m_total < 0 ||
+      !KnownComboValue(m_comboValue) || m_comboCount < 1 || m_comboCount >= kComboLength || m_countIn < -20 ||
+      m_countIn > kCountInTime || m_endStepTimer > kEndStepTime || m_endStep < 0 || m_endStep > kEndSteps ||
+      count > kMostItems) {
+    return record.fail(__LINE__, QX_ERR_RECORD).status();
+  }
+  m_items.clear();
+  for (u16 i = 0; i < count; ++i) {
+    auto item = std::unique_ptr<CBonusItem>(new (std::nothrow) CBonusItem(this));
+    if (item == nullptr) return record.fail(__LINE__, QX_ERR_GENERAL).status();
+    const i32 status = item->serialise(stream);
+    if (status != 0) return record.fail(__LINE__, status).status();
+    m_items.push_back(std::move(item));
+  }
+  invalidate();
+  return 0;
+}
+
+i32 CAppBonusForm::onEvent(const FormEvent& event) {
+  switch (event.type) {
+    case QXF_FORM_LOADED:
+      if (graphics() != nullptr) graphics()->loadBlobSet(APP_BONUS_BLOB_SET);
+      break;
+    case QXF_FORM_CLOSING:
+      if (graphics() != nullptr) graphics()->unloadBlobSet(APP_BONUS_BLOB_SET);
+      break;
+    case QXF_FORM_ACTIVATED:
+      if (CAppApplication* application = AppApplicationOf(*this); application && application->getAudio()) {
+        application->getAudio()->changeMusic(kMusicBonus, false);
+      }
+      break;
+    default:
+      break;
+  }
+  return QX_HANDLED;
+}
+
+i32 CAppBonusForm::onAppActivate(i32 flag) {
+  const bool wasActive = isActive();
+  const i32 status = CQXFForm::onAppActivate(flag);
+  if (flag == 0 && wasActive && m_application != nullptr) m_application->autoPause(true);
+  return status;
+}
+
+void CAppBonusForm::invalidateCounter() {
+  if (graphics() == nullptr) return;
+  graphics()->invalidateRect(LayoutTable[kCounterX], LayoutTable[kCounterY], graphics()->blobWidth(kCounterBlob),
+                             graphics()->blobHeight(kCounterBlob));
+}
+
+i32 CAppBonusForm::onUpdate() {
+  if (m_application == nullptr || !isActive()) return QX_NOT_HANDLED;
+  const i32 dt = AppFlowFrameDelta(*m_application);
+  if (m_decorations != nullptr) m_decorations->update();
+  if (m_countIn >= 0) {
+    m_countIn = static_cast<i16>(m_countIn - dt);
+    if (graphics() != nullptr) {
+      graphics()->invalidateRect(LayoutTable[kIntroX], LayoutTable[kIntroY], LayoutTable[kIntroWidth],
+                                 LayoutTable[kIntroHeight]);
+    }
+    if (m_countIn <= 0) invalidateCounter();
+    return QX_NOT_HANDLED;
+  }
+  for (const auto& item : m_items) item->update();
+  for (auto it = m_items.begin(); it != m_items.end();) {
+    if (!(*it)->isGone()) {
+      ++it;
+      continue;
+    }
+    if ((*it)->isCollected()) {
+      m_total = static_cast<i16>(m_total + (*it)->getPoints());
+      invalidateCounter();
+    }
+    it = m_items.erase(it);
+  }
+  if (m_items.empty() && m_timeLeft <= 0) {
+    if (m_endStep >= kEndSteps) {
+      if (graphics() != nullptr) graphics()->invalidateAll();
+      AppFlowClose(*this);
+      finish();
+      return QX_NOT_HANDLED;
+    }
+    m_endStepTimer = static_cast<i16>(m_endStepTimer - dt);
+    if (m_endStepTimer <= 0) {
+      m_endStepTimer = kEndStepTime;
+      ++m_endStep;
+      invalidateCounter();
+    }
+  }
+  m_spawnTimer = static_cast<i16>(m_spawnTimer - dt);
+  m_timeLeft = static_cast<i16>(m_timeLeft - dt < 0 ? 0 : m_timeLeft - dt);
+  if (graphics() != nullptr) {
+    graphics()->invalidateRect(LayoutTable[kClockX], LayoutTable[kClockY], LayoutTable[kClockWidth],
+                               LayoutTable[kClockHeight]);
+  }
+  while (m_spawnTimer <= 0 && m_timeLeft > 0) {
+    m_spawnTimer = static_cast<i16>(m_spawnTimer + kSpawnTime);
+    const u32 count = 1 + QXRandom(2);
+    for (u32 i = 0; i < count; ++i) {
+      auto item = std::unique_ptr<CBonusItem>(new (std::nothrow) CBonusItem(this));
+      if (item == nullptr) continue;
+      item->init();
+      m_items.push_back(std::move(item));
+    }
+  }
+  return QX_NOT_HANDLED;
+}
+
+i32 CAppBonusForm::take(i16 x, i16 y, i16 width, i16 height) {
+  if (!isActive() || m_items.empty() || m_application == nullptr) return QX_NOT_HANDLED;
+  CBonusItem* taken = nullptr;
+  for (auto it = m_items.rbegin(); it != m_items.rend(); ++it) {
+    if ((*it)->onTap(x, y, width, height) != 0) {
+      taken = it->get();
+      break;
+    }
+  }
+  if (taken == nullptr) return QX_NOT_HANDLED;
+  const i16 value = itemValue(taken->getTier());
+  if (value != m_comboValue) {
+    m_comboValue = value;
+    m_comboCount = 1;
+  } else {
+    ++m_comboCount;
+  }
+  i16 points = static_cast<i16>(m_comboCount * value);
+  const i16 semitones = m_comboCount;
+  if (m_comboCount >= kComboLength) {
+    points = static_cast<i16>(value * kComboBonus);
+    m_comboValue = -1;
+    m_comboCount = 1;
+  }
+  if (m_decorations != nullptr) m_decorations->addFloatScore(taken->getX(), taken->getY(), points);
+  AppPlaySound(m_application, kSoundTake, AppPanFromPosition(m_application, taken->getX()), semitones);
+  taken->setPoints(points);
+  return QX_HANDLED;
+}
+
+i32 CAppBonusForm::onTap(i16 x, i16 y, i16 width, i16 height) { return take(x, y, width, height); }
+
+i32 CAppBonusForm::onPen(const PenEvent& event) {
+  if (event.action != QXF_PEN_DOWN) return QX_NOT_HANDLED;
+  return take(event.x, event.y, 0, 0);
+}
+
+i32 CAppBonusForm::onKey(const KeyEvent& event) {
+  if (m_keyGrid != nullptr) m_keyGrid->handleKey(&event);
+  return QX_NOT_HANDLED;
+}
+
+i32 CAppBonusForm::onCommand(const ControlEvent&) { return QX_NOT_HANDLED; }
+
+i32 CAppBonusForm::drawBackground() {
+  if (CAppGameForm* game = AppFindGameForm(AppApplicationOf(*this)); game && game->getTank()) {
+    game->getTank()->drawBackground();
+  }
+  if (graphics() != nullptr) graphics()->flush();
+  return QX_HANDLED;
+}
+
+void CAppBonusForm::drawIntro() {
+  CQXFGraphics* g = graphics();
+  if (!g->isRectDirty(LayoutTable[kIntroX], LayoutTable[kIntroY], LayoutTable[kIntroWidth], LayoutTable[kIntroHeight])) {
+    return;
+  }
+  const i16 t = m_countIn;
+  const i16 step = t >= 200 ? 2 : (t >= 100 ? 1 : 0);
+  const u16 digit = static_cast<u16>(kFirstDigitBlob + step);
+  const i32 fraction = t - step * 100;
+  const u8 alpha = static_cast<u8>(fraction <= 0 ? 0 : (fraction > 100 ? 255 : fraction * 255 / 100));
+  g->drawBlob(digit, static_cast<i16>((LayoutTable[kScreenWidth] - g->blobWidth(digit)) / 2), LayoutTable[kDigitY], 0, alpha);
+  QXChar text[kTextSize + 1] = {};
+  resources()->loadString(kStringCountInTitle, text, kTextSize + 1);
+  fonts()->drawText(text, LayoutTable[kLineX], LayoutTable[kLineTitleY], LayoutTable[kLineWidth], 1, kTitleFont, 255);
+  text[0] = 0;
+  resources()->loadString(kStringCountInText, text, kTextSize + 1);
+  fonts()->drawText(text, LayoutTable[kLineX], LayoutTable[kLineTextY], LayoutTable[kLineWidth], 1, APP_FONT_SMALL, 255);
+  for (i32 kind = 1; kind <= BONUS_ITEM_TIERS; ++kind) {
+    const u16 blob = static_cast<u16>(kFirstLegendBlob + (kind - 1) * kLegendStep);
+    const i16 x = static_cast<i16>(LayoutTable[kLegendX] + (kind - 1) * LayoutTable[kLegendStepX]);
+    g->drawBlob(blob, x, LayoutTable[kLegendY], 0, 255);
+    QXChar number[QXF_INT_TEXT_SIZE] = {};
+    QXFIntToStr(number, QXF_INT_TEXT_SIZE, itemValue(kind));
+    fonts()->drawText(number, x, static_cast<i16>(LayoutTable[kLegendY] + LayoutTable[kLegendValueDy]), g->blobWidth(blob), 1,
+                      APP_FONT_TINY, 255);
+  }
+}
+
+void CAppBonusForm::drawTotal() {
+  CQXFGraphics* g = graphics();
+  const i16 x = LayoutTable[kCounterX], y = LayoutTable[kCounterY];
+  if (!g->isRectDirty(x, y, g->blobWidth(kCounterBlob), g->blobHeight(kCounterBlob))) return;
+  g->drawBlob(kCounterBlob, x, y, 0, 255);
+  if (m_endStep % 2 != 0) return;
+  QXChar number[QXF_INT_TEXT_SIZE] = {};
+  QXFIntToStr(number, QXF_INT_TEXT_SIZE, m_total);
+  fonts()->drawWrapped(number, static_cast<i16>(x + LayoutTable[kNumberDx]), static_cast<i16>(y + LayoutTable[kNumberDy]),
+                       LayoutTable[kNumberWidth], LayoutTable[kNumberHeight], 1, APP_FONT_DIGITS, 255);
+}
+
+i32 CAppBonusForm::drawForeground() {
+  CQXFGraphics* g = graphics();
+  if (!isActive() || g == nullptr) return QX_HANDLED;
+  if (m_decorations != nullptr) m_decorations->draw();
+  if (m_countIn > 0) {
+    drawIntro();
+  } else {
+    drawTotal();
+  }
+  g->flush();
+  g->setClipRectXYWH(0, LayoutTable[kPlayTop], LayoutTable[kScreenWidth],
+                     static_cast<i16>(LayoutTable[kPlayBottom] - LayoutTable[kPlayTop]));
+  for (const auto& item : m_items) item->draw();
+  g->flush();
+  g->clearClip();
+  const i16 clockX = LayoutTable[kClockX], clockY = LayoutTable[kClockY];
+  if (g->isRectDirty(clockX, clockY, LayoutTable[kClockWidth], LayoutTable[kClockHeight])) {
+    g->drawBlob(kClockBlob, clockX, clockY, 0, 255);
+    QXChar clock[16] = {};
+    AppFormatTime(clock, 16, m_timeLeft);
+    const u16 font = g->getScreenType() == kWideScreenType ? APP_FONT_DIGITS : APP_FONT_SMALL;
+    fonts()->drawText(clock, static_cast<i16>(clockX + LayoutTable[kClockTextDx]),
+                      static_cast<i16>(clockY + LayoutTable[kClockTextDy]), LayoutTable[kClockWidth], 0, font, 255);
+  }
+  if (m_keyGrid != nullptr) m_keyGrid->draw(0);
+  return QX_HANDLED;
+}
+
+void CAppBonusForm::finish() {
+  m_items.clear();
+  if (m_application != nullptr && m_application->formHandler() != nullptr) {
+    m_application->formHandler()->pushForm(APP_FORM_STATS, new (std::nothrow) CAppStatsForm(), 0);
+  }
+}
+
+i32 CAppBonusForm::onMenu(const MenuEvent& event) {
+  if (m_application == nullptr) return QX_NOT_HANDLED;
+  if (AppFlowMenu(*this, *m_application, event) != 0) return QX_HANDLED;
+  return m_application->onMenuCommand(event);
+}
+
+i32 AppBonusRoundTotal(const CAppApplication* application) {
+  CQXFForm* form = application != nullptr ? application->findForm(APP_FORM_BONUS) : nullptr;
+  return form != nullptr ? static_cast<CAppBonusForm*>(form)->getTotal() : 0;
+}
+
+i32 AppBonusRoundTap(CQXFForm* bonusForm, i16 x, i16 y, i16 width, i16 height) {
+  return bonusForm != nullptr ? static_cast<CAppBonusForm*>(bonusForm)->onTap(x, y, width, height) : QX_NOT_HANDLED;
+}

@@ -1,0 +1,73 @@
+// The egg reward between adventure levels: an egg shakes, cracks and shows the prize with its name and
+// description under a burst of sparkles; dismissing it unlocks the level's pet and moves the game on.
+#pragma once
+
+#include "framework/qxf_form.h"
+#include "game/world/app_object_anim_base.h"
+
+class CAppApplication;
+class CAppUserForm;
+class CDecorationManager;
+
+constexpr u16 APP_EGG_PLANE = 7;
+constexpr size_t APP_EGG_TEXT_SIZE = 100;
+
+enum EggPhase : u32 {
+  EGG_PHASE_CLOSED = 0,
+  EGG_PHASE_OPENING = 1,
+  EGG_PHASE_PRIZE = 2,
+};
+
+class CAppEggForm : public CQXFForm {
+ public:
+  CAppEggForm();
+  ~CAppEggForm() override;
+
+  i32 serialise(CQXFStateStream& stream) override;
+  i32 loadFromResource(u16 formId, u32 parameter) override;
+  i32 onCommand(const ControlEvent& event) override;
+  i32 onKey(const KeyEvent& event) override;
+  i32 onPen(const PenEvent& event) override;
+  i32 onEvent(const FormEvent& event) override;
+  i32 onMenu(const MenuEvent& event) override;
+  i32 onUpdate() override;
+  i32 drawBackground() override;
+  i32 drawForeground() override;
+
+  void setPhase(u32 phase);
+  void advance();
+  void setupPrize();
+  void sparkleBurst();
+  void continueAfterReward();
+  i32 loadGraphics();
+  void unloadGraphics();
+
+  u32 getPhase() const { return m_phase; }
+  i16 getPhaseTimer() const { return m_phaseTimer; }
+  u16 getNameId() const { return m_nameId; }
+  u16 getDescriptionId() const { return m_descriptionId; }
+  CDecorationManager* getDecorations() const { return m_decorations; }
+
+ private:
+  // The prize's texts and picture; the sound only for a prize revealed now, not for one restored.
+  void showPrize(bool withSound);
+  void invalidateEggBox();
+
+  CAppUserForm* m_userForm = nullptr;
+  CAppApplication* m_application = nullptr;
+  u32 m_phase = EGG_PHASE_CLOSED;
+  i16 m_phaseTimer = 0;
+  i16 m_shakeTimer = 0;
+  CAnimFrames m_animation;
+  i32 m_shakeX = 0;
+  i32 m_shakeY = 0;
+  QXChar m_text[APP_EGG_TEXT_SIZE + 1] = {};
+  i16 m_spacing = 0;
+  i16 m_nameHeight = 0;
+  i16 m_descriptionHeight = 0;
+  i16 m_reserved = 0;
+  u16 m_nameId = 0xFFFF;
+  u16 m_descriptionId = 0xFFFF;
+  u16 m_sparkleBlob = 0;
+  CDecorationManager* m_decorations = nullptr;
+};

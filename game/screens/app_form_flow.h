@@ -1,0 +1,39 @@
+// What the level-flow screens (egg, bonus round, tally, pet choice, Zadezi choice) share: their menu,
+// closing themselves, the frame time, the pet pictures' places, and the steps after a level that both
+// the egg and the tally take.
+#pragma once
+
+#include "framework/qxf_form.h"
+
+class CAppApplication;
+class CAppGameForm;
+class CAppUserForm;
+class CAnimFrames;
+
+constexpr u16 APP_MENU_STORE_AND_QUIT = 902;
+constexpr u16 APP_MENU_CONTINUE = 919;
+constexpr u16 APP_MENU_HIDDEN = 512;
+constexpr u16 APP_BLOB_PET_FRAME = 2328;
+constexpr u16 APP_BLOB_PET_FRAME_FOCUSED = 2329;
+constexpr u16 APP_PET_COUNT = 24;
+constexpr u16 APP_GADGET_FIRST_PET = 1551;
+constexpr u16 APP_GADGET_FIRST_COVER = 1268;
+
+// The frame time in hundredths of a second, 1 to 20.
+i32 AppFlowFrameDelta(const CAppApplication& application);
+// Marks the form dirty and flags it for closing.
+void AppFlowClose(CQXFForm& form);
+// The menu of the level-flow screens: a shown menu hides the items that do not apply, item 902 puts
+// the game aside and returns to the title. Answers 1 when it handled the event, 0 when the caller goes on.
+i32 AppFlowMenu(CQXFForm& form, CAppApplication& application, const MenuEvent& event);
+// The offset of a pet's picture from its slot, in pixels.
+void AppPetOffset(u32 petBit, i16* x, i16* y);
+// Draws a pet slot where dirty: the pet's animation inside the gadget and the frame over it.
+void AppDrawPetSlot(CQXFForm& form, CAppApplication& application, u16 gadgetId, u32 petBit, CAnimFrames& animation);
+
+// Moves the adventure on to its next level and opens the pet choice on its first page, with the
+// message that a pet must now stay behind when the player has one more pet than slots for the first time.
+void AppFlowOpenPetChoice(CAppApplication& application, CAppGameForm& game, CAppUserForm& user);
+// Ends the adventure on the final tank: the game is completed, the title opens with the closing
+// sequence over it, and the final tank's result is recorded.
+void AppFlowCompleteGame(CAppApplication& application, CAppGameForm& game, CAppUserForm& user);

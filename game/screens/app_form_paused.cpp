@@ -1,0 +1,96 @@
+#include "game/screens/app_form_paused.h"
+
+#include <new>
+
+#include "base/qx_status.h"
+#include "framework/qxf_audio.h"
+#include "framework/qxf_form_handler.h"
+#include "framework/qxf_graphics.h"
+#include "game/screens/app_application.h"
+#include "game/screens/app_form_flow.h"
+#include "game/screens/app_form_game.h"
+#include "game/screens/app_form_sandbox.h"
+#include "game/screens/app_form_user.h"
+#include "game/world/app_object_tank.h"
+
+namespace {
+
+constexpr u16 kGadgetResume = 1;
+constexpr u8 kShade = 120;
+constexpr i16 kMusicAliens = 10;
+constexpr i16 kMusicNoGame = 4;
+constexpr u16 kMenuPresto = 921;
+constexpr u16 kMenuPetPanel = 923;
+constexpr u16 kMenuFishPanel = 924;
+constexpr u16 kMenuNothing = 925;
+constexpr u16 kMenuAlienPanel = 926;
+constexpr u16 kMenuFirstBackground = 930;
+constexpr u16 kMenuLastBackground = 934;
+constexpr u16 kAlwaysHidden[] = {918, 17};
+constexpr u16 kSandboxOnly[] = {923, 924, 925, 926, 935, 16};
+
+}  // namespace
+
+CAppPausedForm::CAppPausedForm() { setName("frmpau"); }
+
+CAppPausedForm::~CAppPausedForm() = default;
+
+CQXFObject* CAppPausedForm::createInstance() { return new (std::nothrow) CAppPausedForm(); }
+
+i32 CAppPausedForm::onCommand(const ControlEvent& event) {
+  if (event.code != QXF_CONTROL_BUTTON || event.gadgetId != kGadgetResume) return QX_NOT_HANDLED;
+  CAppApplication* application = AppApplicationOf(*this);
+  CQXFFormHandler* forms = application != nullptr ? application->formHandler() : nullptr;
+  if (forms == nullptr) return QX_HANDLED;
+  forms->closeFormsAbove(forms->findForm(APP_FORM_BONUS) != nullptr ? APP_FORM_BONUS : APP_FORM_GAME_ID, false);
+  return QX_HANDLED;
+}
+
+i32 CAppPausedForm::onEvent(const FormEvent& event) {
+  if (event.type != QXF_FORM_ACTIVATED) return QX_HANDLED;
+  CAppApplication* application = AppApplicationOf(*this);
+  if (application == nullptr || application->getAudio() == nullptr) return QX_HANDLED;
+  CAppGameForm* game = AppFindGameForm(application);
+  i16 music = kMusicNoGame;
+  if (game != nullptr && game->getTank() != nullptr) {
+    music = game->getTank()->alienCount > 0 ? kMusicAliens : game->getTank()->tankIndex;
+  }
+  application->getAudio()->changeMusic(music, false);
+  return QX_HANDLED;
+}
+
+i32 CAppPausedForm::onMenu(const MenuEvent& event) {
+  CAppApplication* application = AppApplicationOf(*this);
+  if (application == nullptr) return QX_ERR_GENERAL;
+  CAppGameForm* game = AppFindGameForm(application);
+  CTank* tank = game != nullptr ? game->getTank() : nullptr;
+  if (event.code == QXF_MENU_SHOWN) {
+    for (u16 item : kAlwaysHidden) setMenuItemFlags(item, APP_MENU_HIDDEN);
+    if (tank == nullptr || tank->findPresto() == nullptr) setMenuItemFlags(kMenuPresto, APP_MENU_HIDDEN);
+    if (game == nullptr || game->getGameMode() != TANK_MODE_SANDBOX) {
+      for (u16 item : kSandboxOnly) setMenuItemFlags(item, APP_MENU_HIDDEN);
+    }
+  } else if (event.code == QXF_MENU_CHOSEN) {
+    CQXFForm* panel = nullptr;
+    if (event.itemId == kMenuPetPanel) panel = new (std::nothrow) CAppSandboxPetSelectForm();
+    if (event.itemId == kMenuFishPanel) panel = new (std::nothrow) CAppSandboxFishSelectForm();
+    if (event.itemId == kMenuAlienPanel) panel = new (std::nothrow) CAppSandboxAlienSelectForm();
+    if (panel != nullptr) {
+      application->formHandler()->pushForm(APP_FORM_PRESTO_SELECT, panel, 0);
+      return QX_HANDLED;
+    }
+    if (event.itemId == kMenuNothing) return QX_HANDLED;
+    if (event.itemId >= kMenuFirstBackground && event.itemId <= kMenuLastBackground && tank != nullptr) {
+      tank->setBackground(static_cast<i8>(event.itemId - kMenuFirstBackground));
+    }
+  }
+  return application->onMenuCommand(event);
+}
+
+i32 CAppPausedForm::drawBackground() {
+  CQXFGraphics* g = graphics();
+  if (g == nullptr) return QX_HANDLED;
+  g->fillArea(0, 0, g->screenWidth(), g->screenHeight(), 0, kShade, 0);
+  g->flush();
+  return QX_HANDLED;
+}

@@ -1,0 +1,268 @@
+#include "game/screens/app_form_stats.h"
+
+#include <new>
+
+#include "base/qx_status.h"
+#include "framework/qxf_audio.h"
+#include "framework/qxf_error.h"
+#include "framework/qxf_form_handler.h"
+#include "framework/qxf_graphics.h"
+#include "framework/qxf_utils.h"
+#include "game/screens/app_application.h"
+#include "game/screens/app_fonts.h"
+#include "game/screens/app_form_egg.h"
+#include "game/screens/app_form_flow.h"
+#include "game/screens/app_form_game.h"
+#include "game/screens/app_form_user.h"
+#include "game/world/app_object_base.h"
+#include "game/world/app_object_tank.h"
+
+namespace {
+
+constexpr i16 kStartDelay = 100;
+constexpr i16 kStepTime = 10;
+constexpr i16 kMusicStats = 4;
+constexpr u8 kLastShopStage = 5;
+constexpr u16 kGadgetResultLabel = 1353, kGadgetResult = 1354, kGadgetRecordLabel = 1355, kGadgetRecord = 1356;
+constexpr u16 kGadgetEarnings = 1358, kGadgetShells = 1360, kGadgetPetLabel = 1361, kGadgetPetPrice = 1362;
+constexpr u16 kStringMoney = 2634, kStringBestMoney = 2635, kStringPetReady = 2934;
+constexpr u16 kFirstPetBlob = 2030;
+constexpr u16 kStageSets[] = {130, 132, 134, 136};
+constexpr u16 kAllSets[] = {74, 132, 134, 136, 130};
+constexpr u16 kFirstPlaySet = 74;
+constexpr size_t kTextSize = 32;
+constexpr size_t kPetX = 54, kPetY = 53, kPetWidth = 52, kPetHeight = 51;
+
+}  // namespace
+
+CAppStatsForm::CAppStatsForm() = default;
+
+CAppStatsForm::~CAppStatsForm() = default;
+
+i32 CAppStatsForm::loadFromResource(u16 formId, u32 parameter) {
+  m_application = AppApplicationOf(*this);
+  m_userForm = AppFindUserForm(*this);
+  if (m_application == nullptr || m_userForm == nullptr) return QXFReportAt(*this, "app_form_stats", 1, QX_ERR_MISSING_OBJECT);
+  const i32 status = CQXFForm::loadFromResource(formId, parameter);
+  if (status != QX_OK) return QXFReport(*this, status);
+  CAppGameForm* game = AppFindGameForm(m_application);
+  if (game != nullptr && game->getTank() != nullptr && game->getGameMode() == TANK_MODE_ADVENTURE &&
+      game->getTank()->level == 4) {
+    m_userForm->setCurrentLevel(game->getTank()->tankIndex + 1, 0);
+  }
+  m_startDelay = kStartDelay;
+  return QX_OK;
+}
+
+i32 CAppStatsForm::serialise(CQXFStateStream& stream) {
+  AppFieldRecord record(stream, *this, "app_form_stats");
+  record.field(m_shellsBefore).field(m_earnings).field(m_shownEarnings).field(m_stepTimer);
+  if (record.status() != 0 || !AppStreamReads(stream)) return record.status();
+  if (m_shellsBefore > static_cast<u32>(APP_SHELLS_MAX) || m_shownEarnings > m_earnings || m_stepTimer > kStepTime) {
+    return record.fail(__LINE__, QX_ERR_RECORD).status();
+  }
+  showMoney();
+  return 0;
+}
+
+i32 CAppStatsForm::loadImages() {
+  CQXFGraphics* g = graphics();
+  if (g == nullptr) return QX_OK;
+  i32 status = g->loadPlane(APP_STATS_PLANE);
+  if (status < 0) return QXFReport(*this, status);
+  u16 set = kFirstPlaySet;
+  if (m_userForm != nullptr && m_userForm->profile().completions != 0) {
+    const u8 stage = m_userForm->profile().shopStage;
+    set = stage < 4 ? kStageSets[stage] : kStageSets[0];
+  }
+  status = g->loadBlobSet(set);
+  return status < 0 ? QXFReport(*this, status) : QX_OK;
+}
+
+void CAppStatsForm::freeImages() {
+  CQXFGraphics* g = graphics();
+  if (g == nullptr) return;
+  g->unloadPlane(APP_STATS_PLANE);
+  for (u16 set : kAllSets) g->unloadBlobSet(set);
+}
+
+i32 CAppStatsForm::onEvent(const FormEvent& event) {
+  switch (event.type) {
+    case QXF_FORM_LOADED:
+      loadImages();
+      startTally();
+      showRecords();
+      break;
+    case QXF_FORM_CLOSING:
+      freeImages();
+      break;
+    case QXF_FORM_ACTIVATED:
+      if (m_application != nullptr && m_application->getAudio() != nullptr) {
+        m_application->getAudio()->changeMusic(kMusicStats, false);
+      }
+      break;
+    default:
+      break;
+  }
+  return QX_HANDLED;
+}
+
+void CAppStatsForm::startTally() {
+  CAppGameForm* game = AppFindGameForm(m_application);
+  if (game == nullptr || game->getTank() == nullptr || m_userForm == nullptr) return;
+  const i32 earnings = game->getTank()->getEarnings();
+  m_earnings = static_cast<u32>(earnings < 0 ? 0 : earnings);
+  m_shellsBefore = static_cast<u32>(m_userForm->profile().shells);
+  m_shownEarnings = 0;
+  m_stepTimer = 0;
+  showMoney();
+}
+
+void CAppStatsForm::showMoney() {
+  QXChar text[QXF_INT_TEXT_SIZE] = {};
+  setGadgetText(kGadgetEarnings, QXFIntToStr(text, QXF_INT_TEXT_SIZE, static_cast<i32>(m_shownEarnings)));
+  setGadgetText(kGadgetShells, QXFIntToStr(text, QXF_INT_TEXT_SIZE, static_cast<i32>(m_shellsBefore + m_shownEarnings)));
+}
+
+void CAppStatsForm::showRecords() {
+  CAppGameForm* game = AppFindGameForm(m_application);
+  if (game == nullptr || game->getTank() == nullptr || m_userForm == nullptr) return;
+  CTank& tank = *game->getTank();
+  const UserProfile& profile = m_userForm->profile();
+  QXChar text[kTextSize] = {};
+  switch (game->getGameMode()) {
+    case TANK_MODE_TIME_TRIAL:
+      AppFormatNumber(text, kTextSize, tank.cash().getValue());
+      setGadgetText(kGadgetResult, text);
+      AppFormatNumber(text, kTextSize, m_userForm->getRecord(TANK_MODE_TIME_TRIAL, tank.tankIndex, 0));
+      setGadgetText(kGadgetRecord, text);
+      setGadgetValue(kGadgetResultLabel, kStringMoney);
+      setGadgetValue(kGadgetRecordLabel, kStringBestMoney);
+      break;
+    case TANK_MODE_CHALLENGE:
+      AppFormatTime(text, kTextSize, tank.elapsedTime);
+      setGadgetText(kGadgetResult, text);
+      AppFormatTime(text, kTextSize, m_userForm->getRecord(TANK_MODE_CHALLENGE, tank.tankIndex, 0));
+      setGadgetText(kGadgetRecord, text);
+      break;
+    case TANK_MODE_ADVENTURE:
+      AppFormatTime(text, kTextSize, tank.elapsedTime);
+      setGadgetText(kGadgetResult, text);
+      AppFormatTime(text, kTextSize, m_userForm->getRecord(TANK_MODE_ADVENTURE, tank.tankIndex, tank.level));
+      setGadgetText(kGadgetRecord, text);
+      break;
+    default:
+      break;
+  }
+  const QXChar empty[1] = {0};
+  const i64 price = m_userForm->getShopPrice();
+  if (profile.completions == 0) {
+    setGadgetText(kGadgetPetLabel, empty);
+    setGadgetText(kGadgetPetPrice, empty);
+  } else if (static_cast<i64>(m_shellsBefore) + m_earnings >= price && profile.shopStage < kLastShopStage) {
+    setGadgetValue(kGadgetPetLabel, kStringPetReady);
+    setGadgetText(kGadgetPetPrice, empty);
+  } else if (profile.shopStage >= kLastShopStage) {
+    setGadgetText(kGadgetPetLabel, empty);
+    setGadgetText(kGadgetPetPrice, empty);
+  } else {
+    AppFormatNumber(text, kTextSize, static_cast<i32>(price));
+    replaceGadgetText(kGadgetPetPrice, u"#a", text);
+  }
+}
+
+i32 CAppStatsForm::onUpdate() {
+  if (m_application == nullptr || !isActive()) return QX_NOT_HANDLED;
+  const i32 dt = AppFlowFrameDelta(*m_application);
+  m_startDelay = static_cast<i16>(m_startDelay - dt < 0 ? 0 : m_startDelay - dt);
+  if (m_shownEarnings == m_earnings) return QX_NOT_HANDLED;
+  m_stepTimer = static_cast<i16>(m_stepTimer - dt);
+  if (m_stepTimer > 0) return QX_NOT_HANDLED;
+  m_stepTimer = kStepTime;
+  const u32 step = m_earnings < 1000 ? 10 : (m_earnings < 10000 ? 100 : 1000);
+  m_shownEarnings = m_earnings - m_shownEarnings < step ? m_earnings : m_shownEarnings + step;
+  showMoney();
+  return QX_NOT_HANDLED;
+}
+
+void CAppStatsForm::finish() {
+  if (m_startDelay > 0) return;
+  applyResults();
+  AppFlowClose(*this);
+}
+
+void CAppStatsForm::applyResults() {
+  CAppGameForm* game = AppFindGameForm(m_application);
+  if (game == nullptr || game->getTank() == nullptr || m_userForm == nullptr) return;
+  CAppUserForm& user = *m_userForm;
+  UserProfile& profile = user.profile();
+  const i64 shells = profile.shells;
+  const i64 earnings = m_earnings;
+  const i32 price = user.getShopPrice();
+  const u8 stage = profile.shopStage;
+  const auto bank = [&user](i64 total) { user.setShells(static_cast<i32>(total > APP_SHELLS_MAX ? APP_SHELLS_MAX : total)); };
+  CQXFFormHandler* forms = m_application->formHandler();
+  if (profile.completions >= 1 && shells + earnings >= price && stage < kLastShopStage) {
+    if (forms != nullptr) forms->pushForm(APP_FORM_EGG, new (std::nothrow) CAppEggForm(), 0);
+    user.unlockPet(user.getShopPetBit(stage));
+    profile.shopStage = static_cast<u8>(stage + 1);
+    if (profile.shopStage >= kLastShopStage) {
+      profile.allShopPets = 1;
+      profile.sandbox = 1;
+    }
+    bank(shells - price + earnings);
+    return;
+  }
+  const u32 mode = user.getGameMode();
+  if (mode == TANK_MODE_CHALLENGE && user.hasAllStoriesButBoss()) {
+    if (forms != nullptr) forms->pushForm(APP_FORM_EGG, new (std::nothrow) CAppEggForm(), 0);
+    bank(shells + earnings);
+    return;
+  }
+  if (mode == TANK_MODE_ADVENTURE) {
+    if (game->getTank()->tankIndex != TANK_FINAL) {
+      AppFlowOpenPetChoice(*m_application, *game, user);
+    } else {
+      AppFlowCompleteGame(*m_application, *game, user);
+    }
+  } else {
+    game->quitToTitle(mode == TANK_MODE_CHALLENGE);
+  }
+  bank(static_cast<i64>(profile.shells) + earnings);
+}
+
+i32 CAppStatsForm::drawBackground() {
+  if (graphics() == nullptr) return QX_HANDLED;
+  graphics()->flush();
+  graphics()->fillBackground(APP_STATS_PLANE);
+  return QX_HANDLED;
+}
+
+i32 CAppStatsForm::drawForeground() {
+  CQXFGraphics* g = graphics();
+  if (g == nullptr) return QX_HANDLED;
+  const i16 x = LayoutTable[kPetX], y = LayoutTable[kPetY], width = LayoutTable[kPetWidth], height = LayoutTable[kPetHeight];
+  if (g->isRectDirty(x, y, width, height)) {
+    const u8 stage = m_userForm != nullptr ? m_userForm->profile().shopStage : 0;
+    const u16 blob = static_cast<u16>(kFirstPetBlob + (stage < 4 ? stage : 0));
+    g->drawBlob(blob, static_cast<i16>(x + (width - g->blobWidth(kFirstPetBlob)) / 2),
+                static_cast<i16>(y + (height - g->blobHeight(kFirstPetBlob)) / 2), 0, 255);
+  }
+  return QX_HANDLED;
+}
+
+i32 CAppStatsForm::onMenu(const MenuEvent& event) {
+  if (m_application == nullptr) return QX_ERR_GENERAL;
+  if (AppFlowMenu(*this, *m_application, event) != 0) return QX_HANDLED;
+  if (event.code == QXF_MENU_CHOSEN && event.itemId == APP_MENU_CONTINUE) finish();
+  return m_application->onMenuCommand(event);
+}
+
+i32 CAppStatsForm::onPen(const PenEvent& event) {
+  if (event.action == QXF_PEN_UP) finish();
+  return QX_NOT_HANDLED;
+}
+
+i32 CAppStatsForm::onCommand(const ControlEvent&) { return QX_NOT_HANDLED; }
+
+i32 CAppStatsForm::onKey(const KeyEvent&) { return QX_NOT_HANDLED; }
