@@ -17,8 +17,13 @@ struct QXFGadgetRecord {
   bool ok = true;  // cleared by a lookup that failed
 
   u8 u8At(size_t offset) const { return offset < bytes.size() ? bytes[offset] : 0; }
-  u16 u16At(size_t offset) const { return offset + 2 <= bytes.size() ? QXLoadU16be(&bytes[offset]) : 0; }
-  u32 u32At(size_t offset) const { return offset + 4 <= bytes.size() ? QXLoadU32be(&bytes[offset]) : 0; }
+  u16 u16At(size_t offset) const { return readerAt(offset).u16be(); }
+  u32 u32At(size_t offset) const { return readerAt(offset).u32be(); }
+  QXByteReader readerAt(size_t offset) const {
+    QXByteReader in(bytes);
+    in.seek(offset);
+    return in;
+  }
   // The screen value of an index that must be in the table.
   i16 layoutRequired(size_t offset);
   // As layoutRequired, except that 0xFFFF stays 0xFFFF (automatic or none).

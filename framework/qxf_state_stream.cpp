@@ -27,8 +27,8 @@ i32 transfer(CQXFStateStream* s, u8* element, u32 width, i32& lastWrite) {
       case QXF_STREAM_WRITE_DB:
         if (!codec) lastWrite = QX_ERR_NO_MEMORY;
         else if (width == 1) lastWrite = codec->putByte(s->data, s->position, *element);
-        else if (width == 2) lastWrite = codec->putUInt16(s->data, s->position, QXLoadU16be(element));
-        else lastWrite = codec->putUInt32(s->data, s->position, QXLoadU32be(element));
+        else if (width == 2) lastWrite = codec->putUInt16(s->data, s->position, QXByteReader(element, width).u16be());
+        else lastWrite = codec->putUInt32(s->data, s->position, QXByteReader(element, width).u32be());
         break;
       case QXF_STREAM_READ_MEMORY:
         for (u32 i = 0; i < width; ++i) element[i] = at[i];

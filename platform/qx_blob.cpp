@@ -156,7 +156,7 @@ i32 QXBlobSet::loadFromMemory(std::span<const u8> resource, bool prepare) {
   std::unique_ptr<u8[]> block(new (std::nothrow) u8[std::max<u64>(blockSize, 1)]);
   if (!blobs || !block) return QX_ERR_NO_MEMORY;
 
-  const u8* source = data.data();
+  QXByteReader source(data);
   u8* storage = block.get();
   for (size_t i = 0; i < entries.size(); ++i) {
     const BlobEntry& e = entries[i];
@@ -169,12 +169,10 @@ i32 QXBlobSet::loadFromMemory(std::span<const u8> resource, bool prepare) {
     if (e.hasMask) {
       blob.mask = storage + blob.maskOffset;
       blob.maskBytes = e.maskSize;
-      std::memcpy(blob.mask, source, e.maskSize);
-      source += e.maskSize;
+      source.bytes(blob.mask, e.maskSize);
     }
-    for (u32 p = 0; p < blob.pixelBytes / 2; ++p)
-      blob.pixels[p] = raw ? QXLoadU16le(source + 2 * p) : palette[source[p]];
-    source += e.pixelSize;
+    QXByteReader pixels(source.view(e.pixelSize));
+    for (u32 p = 0; p < blob.pixelBytes / 2; ++p) blob.pixels[p] = raw ? pixels.u16le() : palette[pixels.u8v()];
     blob.active = 1;
     blob.loadFlag = 1;
     blob.width = e.width;

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <span>
 
+#include "base/qx_bytes.h"
 #include "base/qx_status.h"
 #include "host/host_files.h"
 #include "host/host_registry.h"
@@ -67,44 +69,56 @@ void dropInfoBlocks(QXDatabaseHeader& h) {
   h.sortInfoId = 0;
 }
 
-void encodeHeader(CQXCoreDatabase& core, const QXDatabaseHeader& h, u8* out) {
-  std::memset(out, 0, QX_DATABASE_HEADER_SIZE);
-  core.putString(out, h.name, 0, static_cast<u16>(textLength(h.name, 32)));
-  core.putUInt16(out, 32, h.attributes);
-  core.putUInt16(out, 34, h.version);
-  core.putUInt32(out, 36, h.creationDate);
-  core.putUInt32(out, 40, h.modificationDate);
-  core.putUInt32(out, 44, h.backupDate);
-  core.putUInt32(out, 48, h.modificationNumber);
-  core.putUInt32(out, 52, h.appInfoId);
-  core.putUInt32(out, 56, h.sortInfoId);
-  core.putUInt32(out, 60, h.type);
-  core.putUInt32(out, 64, h.creator);
-  core.putUInt32(out, 68, h.uniqueIdSeed);
-  core.putUInt32(out, 72, h.nextRecordListId);
-  core.putUInt16(out, 76, h.entryCount);
+void encodeHeader(QXByteWriter& out, const QXDatabaseHeader& h) {
+  const size_t nameLength = textLength(h.name, 32);
+  for (size_t i = 0; i < nameLength; ++i) out.u8v(static_cast<u8>(h.name[i]));
+  out.zeros(32 - nameLength);
+  out.u16be(h.attributes);
+  out.u16be(h.version);
+  out.u32be(h.creationDate);
+  out.u32be(h.modificationDate);
+  out.u32be(h.backupDate);
+  out.u32be(h.modificationNumber);
+  out.u32be(h.appInfoId);
+  out.u32be(h.sortInfoId);
+  out.u32be(h.type);
+  out.u32be(h.creator);
+  out.u32be(h.uniqueIdSeed);
+  out.u32be(h.nextRecordListId);
+  out.u16be(h.entryCount);
 }
 
-void decodeHeader(CQXCoreDatabase& core, const u8* in, QXDatabaseHeader& h) {
-  core.getString(h.name, in, 0, 32);
-  h.attributes = core.getUInt16(in, 32);
-  h.version = core.getUInt16(in, 34);
-  h.creationDate = core.getUInt32(in, 36);
-  h.modificationDate = core.getUInt32(in, 40);
-  h.backupDate = core.getUInt32(in, 44);
-  h.modificationNumber = core.getUInt32(in, 48);
-  h.appInfoId = core.getUInt32(in, 52);
-  h.sortInfoId = core.getUInt32(in, 56);
-  h.type = core.getUInt32(in, 60);
-  h.creator = core.getUInt32(in, 64);
-  h.uniqueIdSeed = core.getUInt32(in, 68);
-  h.nextRecordListId = core.getUInt32(in, 72);
-  h.entryCount = core.getUInt16(in, 76);
+// False, with the header cleared, when the bytes are shorter than a header.
+bool decodeHeader(std::span<const u8> raw, QXDatabaseHeader& h) {
+  QXByteReader in(raw);
+  h = QXDatabaseHeader{};
+  for (size_t i = 0; i < 32; ++i) h.name[i] = in.u8v();
+  h.attributes = in.u16be();
+  h.version = in.u16be();
+  h.creationDate = in.u32be();
+  h.modificationDate = in.u32be();
+  h.backupDate = in.u32be();
+  h.modificationNumber = in.u32be();
+  h.appInfoId = in.u32be();
+  h.sortInfoId = in.u32be();
+  h.type = in.u32be();
+  h.creator = in.u32be();
+  h.uniqueIdSeed = in.u32be();
+  h.nextRecordListId = in.u32be();
+  h.entryCount = in.u16be();
+  if (!in.ok()) h = QXDatabaseHeader{};
+  return in.ok();
+}
+
+// Reads the header at the file's start; false when the file is shorter than one.
+bool readHeader(std::FILE* f, QXDatabaseHeader& h) {
+  u8 raw[QX_DATABASE_HEADER_SIZE];
+  return readExactly(f, raw, sizeof raw) && decodeHeader(raw, h);
 }
 
 // Writes an empty database of that name, type, creator and attributes: the header and the gap. Only
 // into the save folder: without one the create fails rather than write wherever the process runs.
-i32 createFile(CQXCoreDatabase& core, QXChar* path, const QXChar* name, u32 creator, u32 type, u16 attributes) {
+i32 createFile(QXChar* path, const QXChar* name, u32 creator, u32 type, u16 attributes) {
   if (!QXIsValidDatabaseName(name)) return QX_ERR_GENERAL;
   if (!QXBuildDatabasePath(path, name, 1, 0, 1)) return QX_ERR_GENERAL;
   QXDatabaseHeader h;
@@ -113,25 +127,21 @@ i32 createFile(CQXCoreDatabase& core, QXChar* path, const QXChar* name, u32 crea
   h.version = 1;
   h.type = type;
   h.creator = creator;
-  u8 bytes[QX_DATABASE_HEADER_SIZE + kGapSize] = {};
-  encodeHeader(core, h, bytes);
-  return HostReplaceFile(QXString(path), bytes, sizeof bytes) ? QX_OK : QX_ERR_GENERAL;
+  QXByteWriter out;
+  encodeHeader(out, h);
+  out.zeros(kGapSize);
+  return HostReplaceFile(QXString(path), out.bytes().data(), out.size()) ? QX_OK : QX_ERR_GENERAL;
 }
 
 // Finds and opens the file of a database along the search locations, as open's search describes.
-std::FILE* findFile(CQXCoreDatabase& core, const QXChar* name, u32 creator, u32 type, u8 anyName, QXChar* path) {
+std::FILE* findFile(const QXChar* name, u32 creator, u32 type, u8 anyName, QXChar* path) {
   for (i16 location = 0; location < QX_DATABASE_LOCATIONS; ++location) {
     if (!QXBuildDatabasePath(path, name, 1, location, 0)) continue;
     std::FILE* f = openRead(path);
     if (!f) continue;
-    u8 raw[QX_DATABASE_HEADER_SIZE];
-    if (readExactly(f, raw, sizeof raw)) {
-      QXChar stored[33] = {};
-      core.getString(stored, raw, 0, 32);
-      if (core.getUInt32(raw, 60) == type && core.getUInt32(raw, 64) == creator &&
-          (anyName || sameNameNoCase(stored, name, 32))) {
-        return f;
-      }
+    QXDatabaseHeader h;
+    if (readHeader(f, h) && h.type == type && h.creator == creator && (anyName || sameNameNoCase(h.name, name, 32))) {
+      return f;
     }
     std::fclose(f);
   }
@@ -140,17 +150,16 @@ std::FILE* findFile(CQXCoreDatabase& core, const QXChar* name, u32 creator, u32 
 
 // Finds the file as findFile does and reads its header and length; none (header cleared) when the
 // database is not there or its header cannot be read.
-std::FILE* openFile(CQXCoreDatabase& core, const QXChar* name, u32 creator, u32 type, u8 anyName, QXChar* path,
+std::FILE* openFile(const QXChar* name, u32 creator, u32 type, u8 anyName, QXChar* path,
                     QXDatabaseHeader& header, u64& length) {
   header = QXDatabaseHeader{};
-  std::FILE* f = findFile(core, name, creator, type, anyName, path);
+  std::FILE* f = findFile(name, creator, type, anyName, path);
   if (!f) return nullptr;
-  u8 raw[QX_DATABASE_HEADER_SIZE];
-  if (std::fseek(f, 0, SEEK_SET) != 0 || !readExactly(f, raw, sizeof raw) || !fileLength(f, length)) {
+  if (std::fseek(f, 0, SEEK_SET) != 0 || !readHeader(f, header) || !fileLength(f, length)) {
+    header = QXDatabaseHeader{};
     std::fclose(f);
     return nullptr;
   }
-  decodeHeader(core, raw, header);
   return f;
 }
 
@@ -266,8 +275,8 @@ i32 CQXCoreDatabaseWin32::findDatabase(u32 creator, u32 type, u8 restart, QXChar
       const QXString path = QXString(path_) + file;
       std::FILE* f = HostFileOpen(path, "rb");
       if (!f) continue;
-      u8 raw[QX_DATABASE_HEADER_SIZE];
-      const bool match = readExactly(f, raw, sizeof raw) && getUInt32(raw, 64) == creator && getUInt32(raw, 60) == type;
+      QXDatabaseHeader h;
+      const bool match = readHeader(f, h) && h.creator == creator && h.type == type;
       std::fclose(f);
       if (!match) continue;
       const size_t n = std::min<size_t>(file.size() - 4, QX_DATABASE_NAME_MAX);
@@ -319,23 +328,18 @@ i32 CQXCoreDatabaseWin32::putByte(u8* buffer, u32 offset, u8 value) {
 u8 CQXCoreDatabaseWin32::getByte(const u8* buffer, u32 offset) { return buffer[offset]; }
 
 i32 CQXCoreDatabaseWin32::putUInt16(u8* buffer, u32 offset, u16 value) {
-  buffer[offset] = static_cast<u8>(value >> 8);
-  buffer[offset + 1] = static_cast<u8>(value);
+  QXStoreU16be(buffer + offset, value);
   return QX_OK;
 }
 
-u16 CQXCoreDatabaseWin32::getUInt16(const u8* buffer, u32 offset) {
-  return static_cast<u16>((buffer[offset] << 8) | buffer[offset + 1]);
-}
+u16 CQXCoreDatabaseWin32::getUInt16(const u8* buffer, u32 offset) { return QXLoadU16be(buffer + offset); }
 
 i32 CQXCoreDatabaseWin32::putUInt32(u8* buffer, u32 offset, u32 value) {
-  putUInt16(buffer, offset, static_cast<u16>(value >> 16));
-  return putUInt16(buffer, offset + 2, static_cast<u16>(value));
+  QXStoreU32be(buffer + offset, value);
+  return QX_OK;
 }
 
-u32 CQXCoreDatabaseWin32::getUInt32(const u8* buffer, u32 offset) {
-  return (static_cast<u32>(getUInt16(buffer, offset)) << 16) | getUInt16(buffer, offset + 2);
-}
+u32 CQXCoreDatabaseWin32::getUInt32(const u8* buffer, u32 offset) { return QXLoadU32be(buffer + offset); }
 
 i32 CQXCoreDatabaseWin32::putUInt64(u8* buffer, u32 offset, u64 value) {
   putUInt32(buffer, offset, static_cast<u32>(value >> 32));
@@ -376,7 +380,7 @@ void CQXResourceDatabaseWin32::freeAll() {
 }
 
 i32 CQXResourceDatabaseWin32::create(const QXChar* name, u32 creator, u32 type) {
-  const i32 status = createFile(*core_, path_, name, creator, type, kAttributesResource);
+  const i32 status = createFile(path_, name, creator, type, kAttributesResource);
   if (status == QX_OK) entries_.reserve(entries_.size() + kGrowStep);
   return status;
 }
@@ -387,7 +391,7 @@ i32 CQXResourceDatabaseWin32::open(const QXChar* name, u32 creator, u32 type, u8
   readOnly_ = readOnly;
   QXChar path[QX_DATABASE_PATH_MAX];
   u64 length = 0;
-  std::FILE* f = openFile(*core_, name, creator, type, anyName, path, header_, length);
+  std::FILE* f = openFile(name, creator, type, anyName, path, header_, length);
   if (!f) return QX_ERR_DB_NOT_FOUND;
   std::copy_n(path, QX_DATABASE_PATH_MAX, path_);
   open_ = 1;
@@ -396,17 +400,23 @@ i32 CQXResourceDatabaseWin32::open(const QXChar* name, u32 creator, u32 type, u8
   std::vector<u8> table;
   std::vector<u32> offsets(count);
   bool ok = readTable(f, count, QX_RESOURCE_ENTRY_SIZE, table);
+  std::vector<Entry> parsed(count);
   if (ok) {
-    for (u32 i = 0; i < count; ++i) offsets[i] = core_->getUInt32(table.data(), i * QX_RESOURCE_ENTRY_SIZE + 6);
-    ok = offsetsInOrder(offsets, QX_RESOURCE_ENTRY_SIZE, length);
+    QXByteReader in(table);
+    for (u32 i = 0; i < count; ++i) {
+      parsed[i].type = in.u32be();
+      parsed[i].id = in.u16be();
+      offsets[i] = in.u32be();
+    }
+    ok = in.ok() && offsetsInOrder(offsets, QX_RESOURCE_ENTRY_SIZE, length);
   }
   if (ok) {
     entries_.clear();
     entries_.reserve(count + kGrowStep);
     for (u32 i = 0; i < count; ++i) {
       Entry e;
-      e.type = core_->getUInt32(table.data(), i * QX_RESOURCE_ENTRY_SIZE);
-      e.id = core_->getUInt16(table.data(), i * QX_RESOURCE_ENTRY_SIZE + 4);
+      e.type = parsed[i].type;
+      e.id = parsed[i].id;
       e.offset = offsets[i];
       e.size = entrySizeAt(offsets, i, length);
       if (!readOnly_ && !readData(f, e.offset, e.size, e.data)) {
@@ -436,23 +446,24 @@ i32 CQXResourceDatabaseWin32::save() {
     total += e.size;
   }
   if (total > 0xFFFFFFFFu) return QX_ERR_GENERAL;
-  std::vector<u8> bytes(static_cast<size_t>(total));
   header_.entryCount = static_cast<u16>(count);
   dropInfoBlocks(header_);
-  encodeHeader(*core_, header_, bytes.data());
+  QXByteWriter out;
+  out.bytes().reserve(static_cast<size_t>(total));
+  encodeHeader(out, header_);
   std::vector<u32> offsets(count);
   u32 offset = QX_DATABASE_HEADER_SIZE + count * QX_RESOURCE_ENTRY_SIZE + kGapSize;
   for (u32 i = 0; i < count; ++i) {
     const Entry& e = entries_[i];
-    const u32 at = QX_DATABASE_HEADER_SIZE + i * QX_RESOURCE_ENTRY_SIZE;
-    core_->putUInt32(bytes.data(), at, e.type);
-    core_->putUInt16(bytes.data(), at + 4, e.id);
-    core_->putUInt32(bytes.data(), at + 6, offset);
-    if (e.size) std::memcpy(bytes.data() + offset, e.data.get(), e.size);
+    out.u32be(e.type);
+    out.u16be(e.id);
+    out.u32be(offset);
     offsets[i] = offset;
     offset += e.size;
   }
-  if (!HostReplaceFile(QXString(path_), bytes.data(), bytes.size())) return QX_ERR_GENERAL;
+  out.zeros(kGapSize);
+  for (const Entry& e : entries_) out.append(e.data.get(), e.size);
+  if (!HostReplaceFile(QXString(path_), out.bytes().data(), out.size())) return QX_ERR_GENERAL;
   for (u32 i = 0; i < count; ++i) entries_[i].offset = offsets[i];
   return QX_OK;
 }
@@ -591,28 +602,34 @@ CQXRecordDatabaseWin32::~CQXRecordDatabaseWin32() {
 }
 
 i32 CQXRecordDatabaseWin32::create(const QXChar* name, u32 creator, u32 type) {
-  return createFile(*core_, path_, name, creator, type, kAttributesRecord);
+  return createFile(path_, name, creator, type, kAttributesRecord);
 }
 
 i32 CQXRecordDatabaseWin32::open(const QXChar* name, u32 creator, u32 type, u8 anyName) {
   if (open_ || !QXIsValidDatabaseName(name)) return QX_ERR_DB_NOT_FOUND;
   QXChar path[QX_DATABASE_PATH_MAX];
   u64 length = 0;
-  std::FILE* f = openFile(*core_, name, creator, type, anyName, path, header_, length);
+  std::FILE* f = openFile(name, creator, type, anyName, path, header_, length);
   if (!f) return QX_ERR_DB_NOT_FOUND;
   std::copy_n(path, QX_DATABASE_PATH_MAX, path_);
   const u32 count = header_.entryCount;
   std::vector<u8> table;
   std::vector<u32> offsets(count);
   bool ok = readTable(f, count, QX_RECORD_ENTRY_SIZE, table);
+  std::vector<u8> attributes(count);
   if (ok) {
-    for (u32 i = 0; i < count; ++i) offsets[i] = core_->getUInt32(table.data(), i * QX_RECORD_ENTRY_SIZE);
-    ok = offsetsInOrder(offsets, QX_RECORD_ENTRY_SIZE, length);
+    QXByteReader in(table);
+    for (u32 i = 0; i < count; ++i) {
+      offsets[i] = in.u32be();
+      attributes[i] = in.u8v();
+      in.skip(QX_RECORD_ENTRY_SIZE - 5);
+    }
+    ok = in.ok() && offsetsInOrder(offsets, QX_RECORD_ENTRY_SIZE, length);
   }
   records_.clear();
   for (u32 i = 0; ok && i < count; ++i) {
     Record r;
-    r.attributes = core_->getByte(table.data(), i * QX_RECORD_ENTRY_SIZE + 4);
+    r.attributes = attributes[i];
     r.size = entrySizeAt(offsets, i, length);
     ok = readData(f, offsets[i], r.size, r.data);
     records_.push_back(std::move(r));
@@ -634,20 +651,21 @@ i32 CQXRecordDatabaseWin32::save() {
   u64 total = QX_DATABASE_HEADER_SIZE + static_cast<u64>(count) * QX_RECORD_ENTRY_SIZE + kGapSize;
   for (const Record& r : records_) total += r.size;
   if (total > 0xFFFFFFFFu) return QX_ERR_GENERAL;
-  std::vector<u8> bytes(static_cast<size_t>(total));
   header_.entryCount = static_cast<u16>(count);
   dropInfoBlocks(header_);
-  encodeHeader(*core_, header_, bytes.data());
+  QXByteWriter out;
+  out.bytes().reserve(static_cast<size_t>(total));
+  encodeHeader(out, header_);
   u32 offset = QX_DATABASE_HEADER_SIZE + count * QX_RECORD_ENTRY_SIZE + kGapSize;
-  for (u32 i = 0; i < count; ++i) {
-    const Record& r = records_[i];
-    const u32 at = QX_DATABASE_HEADER_SIZE + i * QX_RECORD_ENTRY_SIZE;
-    core_->putUInt32(bytes.data(), at, offset);
-    core_->putByte(bytes.data(), at + 4, r.attributes);
-    if (r.size) std::memcpy(bytes.data() + offset, r.data.get(), r.size);
+  for (const Record& r : records_) {
+    out.u32be(offset);
+    out.u8v(r.attributes);
+    out.zeros(QX_RECORD_ENTRY_SIZE - 5);
     offset += r.size;
   }
-  return HostReplaceFile(QXString(path_), bytes.data(), bytes.size()) ? QX_OK : QX_ERR_GENERAL;
+  out.zeros(kGapSize);
+  for (const Record& r : records_) out.append(r.data.get(), r.size);
+  return HostReplaceFile(QXString(path_), out.bytes().data(), out.size()) ? QX_OK : QX_ERR_GENERAL;
 }
 
 i32 CQXRecordDatabaseWin32::close() {

@@ -94,19 +94,24 @@ bool decodeCommand(u8 command, LzStream& control, LzStream& positions, LzStream&
 
 bool QXLzUnpackedSize(std::span<const u8> packed, u32& unpackedSize) {
   if (packed.size() < QX_LZ_HEADER_SIZE) return false;
-  unpackedSize = QXLoadU32be(packed.data() + 8);
-  return true;
+  QXByteReader header(packed);
+  header.seek(8);
+  unpackedSize = header.u32be();
+  return header.ok();
 }
 
 i32 QXLzDecompress(std::span<const u8> packed, std::span<u8> out, u32& unpackedSize) {
   unpackedSize = 0;
   u32 announced = 0;
   if (!QXLzUnpackedSize(packed, announced) || announced > out.size()) return QX_ERR_GENERAL;
-  const u64 start = packed[1];
-  const u64 controlLength = QXLoadU32be(packed.data() + 12);
-  const u64 positionLength = QXLoadU32be(packed.data() + 16);
-  const u64 literalLength = QXLoadU32be(packed.data() + 20);
-  if (start + controlLength + positionLength + literalLength > packed.size()) return QX_ERR_GENERAL;
+  QXByteReader header(packed);
+  header.skip(1);
+  const u64 start = header.u8v();
+  header.seek(12);
+  const u64 controlLength = header.u32be();
+  const u64 positionLength = header.u32be();
+  const u64 literalLength = header.u32be();
+  if (!header.ok() || start + controlLength + positionLength + literalLength > packed.size()) return QX_ERR_GENERAL;
 
   const u8* base = packed.data() + start;
   LzStream control{base, static_cast<size_t>(controlLength)};

@@ -30,7 +30,11 @@ i32 decodePaletteLz(u16* pixels, u16* mask, size_t count, std::span<const u8> pa
     const u8 index = bytes[k];
     if (index >= paletteCount) return QX_ERR_GENERAL;
     const bool clear = mask && index == transparentIndex;
-    pixels[k] = clear ? 0 : QXLoadU16le(&palette[2 * index]);
+    QXByteReader colour(palette);
+    if (!clear) colour.seek(2u * index);
+    const u16 value = clear ? 0 : colour.u16le();
+    if (!colour.ok()) return QX_ERR_GENERAL;
+    pixels[k] = value;
     if (mask) mask[k] = clear ? 0xFFFF : 0;
   }
   return QX_OK;
@@ -47,8 +51,8 @@ i32 decodeJpeg(u16* pixels, i32 width, i32 height, i32 pitch, std::span<const u8
 
 // The little-endian words at the start of the pixel memory become native pixels.
 void wordsToPixels(u16* pixels, size_t count) {
-  const u8* bytes = reinterpret_cast<const u8*>(pixels);
-  for (size_t i = 0; i < count; ++i) pixels[i] = QXLoadU16le(bytes + 2 * i);
+  QXByteReader words(pixels, count * 2);
+  for (size_t i = 0; i < count; ++i) pixels[i] = words.u16le();
 }
 
 i32 decodeZlib(u16* pixels, size_t count, std::span<const u8> stream) {

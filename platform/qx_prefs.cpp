@@ -60,11 +60,12 @@ void QXEncodePlatformState(const QXPlatformState& state, u8 out[QX_PLATFORM_STAT
 }
 
 QXPlatformState QXDecodePlatformState(const u8 in[QX_PLATFORM_STATE_SIZE]) {
+  QXByteReader r(in, QX_PLATFORM_STATE_SIZE);
   QXPlatformState state;
-  state.timerValue = QXLoadU16le(in);
-  state.frameInterval = static_cast<i16>(QXLoadU16le(in + 2));
-  state.currentRequest = QXLoadU32le(in + 4);
-  state.pendingRequest = QXLoadU32le(in + 8);
+  state.timerValue = r.u16le();
+  state.frameInterval = r.i16le();
+  state.currentRequest = r.u32le();
+  state.pendingRequest = r.u32le();
   return state;
 }
 
@@ -82,16 +83,22 @@ void QXEncodePlatformPrefs(const QXPlatformPrefs& prefs, u8 out[QX_PLATFORM_PREF
 }
 
 QXPlatformPrefs QXDecodePlatformPrefs(const u8 in[QX_PLATFORM_PREFS_SIZE]) {
+  QXByteReader r(in, QX_PLATFORM_PREFS_SIZE);
   QXPlatformPrefs prefs;
-  prefs.soundMode = QXLoadU32le(in + 152);
-  prefs.firstRunDone = in[172];
-  prefs.soundInitialised = in[176];
-  prefs.musicVolume = QXLoadU16le(in + 178);
-  prefs.effectVolume = QXLoadU16le(in + 180);
-  prefs.musicMuted = in[182];
-  prefs.effectsMuted = in[183];
-  prefs.languageId = QXLoadU16le(in + 194);
-  prefs.orientation = QXLoadU32le(in + 196);
+  r.seek(152);
+  prefs.soundMode = r.u32le();
+  r.seek(172);
+  prefs.firstRunDone = r.u8v();
+  r.seek(176);
+  prefs.soundInitialised = r.u8v();
+  r.seek(178);
+  prefs.musicVolume = r.u16le();
+  prefs.effectVolume = r.u16le();
+  prefs.musicMuted = r.u8v();
+  prefs.effectsMuted = r.u8v();
+  r.seek(194);
+  prefs.languageId = r.u16le();
+  prefs.orientation = r.u32le();
   return prefs;
 }
 
@@ -219,7 +226,7 @@ i32 QXReadPreferences(u16 prefId, u8 saved, void* buffer, u32 size, u8 checksum)
   const i32 status = QXReadPreferencesExact(prefId, saved, buffer, size);
   if (status != QX_OK || !checksum) return status;
   if (size < 4) return QX_ERR_GENERAL;
-  return QXComputePrefsChecksum(buffer, size) == QXLoadU32le(static_cast<const u8*>(buffer)) ? QX_OK : QX_ERR_GENERAL;
+  return QXComputePrefsChecksum(buffer, size) == QXByteReader(buffer, size).u32le() ? QX_OK : QX_ERR_GENERAL;
 }
 
 i32 QXReadPlatformPrefs() {

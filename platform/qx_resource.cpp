@@ -144,7 +144,12 @@ QXResource* CQXResourceSource::findBlockString(u16 stringId) {
   const size_t size = block->size;
   // Only entries that lie wholly inside the block are searched.
   const size_t count = size == 0 ? 0 : std::min<size_t>(bytes[0], (size - 1) / kStringEntrySize);
-  auto entryId = [&](size_t i) { return QXLoadU16be(bytes + 1 + i * kStringEntrySize); };
+  auto entry = [&](size_t i) {
+    QXByteReader in(bytes, size);
+    in.seek(1 + i * kStringEntrySize);
+    return in;
+  };
+  auto entryId = [&](size_t i) { return entry(i).u16be(); };
   QXResource* result = nullptr;
   if (count > 0) {
     size_t lo = 0, hi = count - 1;
@@ -161,9 +166,10 @@ QXResource* CQXResourceSource::findBlockString(u16 stringId) {
     }
     for (size_t i = lo; i <= hi; ++i) {
       if (entryId(i) != stringId) continue;
-      const u8* entry = bytes + 1 + i * kStringEntrySize;
-      const size_t offset = QXLoadU16be(entry + 2);
-      const size_t length = QXLoadU16be(entry + 4);
+      QXByteReader in = entry(i);
+      in.skip(2);
+      const size_t offset = in.u16be();
+      const size_t length = in.u16be();
       const size_t available = offset < size ? size - offset : 0;
       QXChar* text = widen(bytes + std::min(offset, size), available, length);
       result = text ? new (std::nothrow) QXResource : nullptr;
@@ -396,9 +402,10 @@ void CQXResourceManager::loadIdRemapTable(CQXResourceSource* source) {
 void CQXResourceManager::loadGraphicsModeList(CQXResourceSource* source) {
   QXResource* list = source->getResource(QX_TYPE_QGML, 0);
   if (!list) return;
-  const u8* bytes = static_cast<const u8*>(list->data);
-  for (size_t i = 0; i + kModeRecordSize <= list->size; i += kModeRecordSize) {
-    const u16 mode = QXLoadU16be(bytes + i);
+  QXByteReader in(list->data, list->size);
+  while (in.remaining() >= kModeRecordSize) {
+    const u16 mode = in.u16be();
+    in.skip(kModeRecordSize - 2);
     if (!isGraphicsModeAvailable(mode)) graphicsModes_.push_back(mode);
   }
   QXDisposeResource(list);

@@ -12,7 +12,11 @@
 #include "game/screens/app_fonts.h"
 #include "game/screens/app_form_about.h"
 #include "game/screens/app_form_alert.h"
+#include "game/screens/app_form_controlsettings.h"
 #include "game/screens/app_form_game.h"
+#include "game/screens/app_form_gamesettings.h"
+#include "game/screens/app_form_help.h"
+#include "game/screens/app_form_soundsettings.h"
 #include "game/screens/app_form_user.h"
 #include "game/screens/app_preferences.h"
 #include "base/qx_status.h"
@@ -70,14 +74,20 @@ i32 CAppApplication::onMenuCommand(const MenuEvent& event) {
     case 908:
       Open<CAppAboutForm>(*this, APP_FORM_ABOUT);
       return QX_HANDLED;
-    // The sound, key, language and game settings and the help are not in the game yet: their items
-    // answer as they will, opening nothing.
     case 905:
+      Open<CAppSoundSettingsForm>(*this, APP_FORM_SOUND_SETTINGS);
+      return QX_HANDLED;
     case 906:
+      Open<CAppControlSettingsForm>(*this, APP_FORM_CONTROL_SETTINGS);
+      return QX_HANDLED;
     case 907:
+      Open<CAppLanguageSettingsForm>(*this, APP_FORM_LANGUAGE_SETTINGS);
+      return QX_HANDLED;
     case 918:
+      Open<CAppGameSettingsForm>(*this, APP_FORM_GAME_SETTINGS);
       return QX_HANDLED;
     case 917:
+      Open<CAppHelpForm>(*this, APP_FORM_HELP, 0);
       return QX_NOT_HANDLED;
     case 921:
       Push(*this, APP_FORM_PRESTO_SELECT, NewTaggedForm(*this, "frmprsel"));

@@ -1,4 +1,5 @@
 #include "game/screens/app_form_game.h"
+#include "game/screens/app_form_stories.h"
 
 #include <new>
 
@@ -353,7 +354,10 @@ void CAppGameForm::awardStoryUnlocks() {
   } else {
     return;
   }
-  forms->pushForm(APP_FORM_STORIES, AppNewScreen(*application, APP_FORM_STORIES), 0);
+  auto* stories = new (std::nothrow) CAppStoriesForm();
+  if (stories == nullptr || forms->pushForm(APP_FORM_STORIES, stories, 0) < 0) return;
+  const i32 row = pet != 0 ? CAppStoriesForm::findPetEntry(pet) : CAppStoriesForm::findAlienEntry(alien);
+  if (row >= 0) stories->showEntryAt(static_cast<u16>(row));
 }
 
 CQXFForm* AppNewScreen(CAppApplication& application, u16 formId) {

@@ -10,6 +10,7 @@
 #include "framework/qxf_utils.h"
 #include "game/screens/app_application.h"
 #include "game/screens/app_form_alert.h"
+#include "game/screens/app_form_stories.h"
 #include "game/screens/app_form_game.h"
 #include "game/screens/app_form_title.h"
 #include "game/screens/app_form_user.h"
@@ -107,7 +108,11 @@ i32 CAppTankSelectForm::chooseTank(i32 tank) {
 
 i32 CAppTankSelectForm::openStories() {
   if (m_userForm && m_application) {
-    if (!m_userForm->hasAnyStory()) m_application->showAlert(kStringLockedTitle, kStringNoStories, APP_STRING_OK);
+    if (!m_userForm->hasAnyStory()) {
+      m_application->showAlert(kStringLockedTitle, kStringNoStories, APP_STRING_OK);
+    } else if (auto* stories = new (std::nothrow) CAppStoriesForm()) {
+      if (m_application->formHandler()->pushForm(APP_FORM_STORIES, stories, 0) == QX_OK) stories->showFirst();
+    }
   }
   return QX_HANDLED;
 }

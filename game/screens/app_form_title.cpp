@@ -14,6 +14,8 @@
 #include "game/screens/app_application_start.h"
 #include "game/screens/app_fonts.h"
 #include "game/screens/app_form_alert.h"
+#include "game/screens/app_form_help.h"
+#include "game/screens/app_form_hscore_display.h"
 #include "game/screens/app_form_user.h"
 #include "game/screens/app_forms_user_setup.h"
 #include "game/screens/app_preferences.h"
@@ -130,6 +132,9 @@ i32 CAppTitleForm::onCommand(const ControlEvent& event) {
       if (user->profile().completions >= 1) startMode(APP_MODE_CHALLENGE);
       else app->showAlert(kStringLockedTitle, kStringChallengeLocked, APP_STRING_OK);
       return QX_HANDLED;
+    case APP_GADGET_HELP:
+      if (app && app->formHandler()) app->formHandler()->pushForm(APP_FORM_HELP, new (std::nothrow) CAppHelpForm, 0);
+      return QX_NOT_HANDLED;
     case APP_GADGET_CHOOSE_USER:
       if (app && app->formHandler()) {
         app->formHandler()->pushForm(APP_FORM_SELECT_USER, new (std::nothrow) CAppSelectUserForm, 0);
@@ -178,6 +183,10 @@ i32 CAppTitleForm::onMenu(const MenuEvent& event) {
     if (!user || !user->profile().sandbox) setMenuItemFlags(APP_MENU_SANDBOX, 512);
   } else if (event.code == QXF_MENU_CHOSEN && event.itemId == APP_MENU_SANDBOX) {
     startMode(APP_MODE_SANDBOX);
+  } else if (event.code == QXF_MENU_CHOSEN && event.itemId == APP_MENU_HIGH_SCORES && app->formHandler()) {
+    invalidate();
+    closing = 1;
+    app->formHandler()->pushForm(APP_FORM_HSCORE_DISPLAY, new (std::nothrow) CAppHScoreDisplayForm, 0);
   }
   return app->onMenuCommand(event);
 }

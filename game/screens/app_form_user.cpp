@@ -172,7 +172,7 @@ void CAppUserForm::readSavedGames(CQXFStateStream& stream) {
     u8* data = size ? database->getResource(APP_RES_SAVED_GAME, slot) : nullptr;
     bool read = false;
     if (data && size >= APP_SAVED_GAME_HEADER_SIZE && size <= 0xFFFF &&
-        QXLoadU32be(data) == QXComputePrefsChecksum(data, size)) {
+        QXByteReader(data, size).u32be() == QXComputePrefsChecksum(data, size)) {
       CQXFStateStream reader;
       reader.mode = QXF_STREAM_READ_MEMORY;
       reader.data = data + 4;

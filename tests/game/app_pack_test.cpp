@@ -97,6 +97,12 @@ const std::vector<u16> kCodeStrings = {
     // the level flow: prizes, the count-in, the tally, the pet choice and the closing texts
     2263, 2525, 2550, 2634, 2635, 2875, 2876, 2930, 2931, 2934, 2938, 2939,
     3240, 3241, 3242, 3243, 3244, 3245, 3246, 3247, 3248,
+    // the key names, the press-a-key titles, the records, the help pages and the stories
+    10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 2131, 2132, 2133, 2134, 2135,
+    2191, 2197, 2880, 2881, 2890, 2893, 2894, 2895, 2896, 3434, 3100, 3101, 3102, 3103, 3104, 3105, 3106, 3107,
+    2903, 2904, 2905, 2906, 2907, 2908, 2909, 2910, 2911, 2912, 2913, 2914, 2915, 2916, 2917, 2918, 3200,
+    3201, 3202, 3203, 3204, 3205, 3206, 3207, 3208, 3209, 3210, 3211, 3212, 3213, 3214, 3215, 3216, 3217,
+    3218, 3219, 3220, 3221, 3222, 3223, 3224, 3225, 3226, 3227, 3228, 3229, 3230, 3231, 3232,
 };
 
 // Sound ids the game plays (4000 + n), each a "WAVE" or "qPCM" resource.
@@ -134,6 +140,18 @@ const std::vector<LookedUpGadget> kCodeGadgets = [] {
   gadgets.push_back({1370, 1, 1});
   gadgets.push_back({1240, 1, 1});
   gadgets.push_back({1230, 20, 3});
+  // the settings, the help, the records and their export, the stories
+  for (const LookedUpGadget g : {LookedUpGadget{1040, 1041, 3}, {1040, 1042, 2}, {1040, 1043, 4}, {1040, 1044, 3},
+                                 {1040, 1045, 2}, {1040, 1046, 4}, {1390, 1391, 4}, {1390, 1392, 4}, {1400, 1401, 1},
+                                 {1400, 1402, 1}, {1400, 21, 3}, {1400, 1283, 1}, {1015, 1283, 1}, {1170, 23, 3},
+                                 {1170, 24, 3}, {1170, 25, 3}, {1160, 20, 3}, {1500, 1502, 3}, {1500, 1503, 3},
+                                 {1500, 1504, 11}, {1500, 1505, 1}, {1500, 1506, 1}, {1500, 1507, 3}, {1500, 1, 1}}) {
+    gadgets.push_back(g);
+  }
+  for (u16 id = 1081; id <= 1085; ++id) gadgets.push_back({1080, id, 4});
+  for (u16 id = 1066; id <= 1070; ++id) gadgets.push_back({1060, id, 1});
+  for (u16 id = 1016; id <= 1019; ++id) gadgets.push_back({1015, id, 1});
+  for (u16 id = 1020; id <= 1031; ++id) gadgets.push_back({1015, id, 3});
   return gadgets;
 }();
 

@@ -66,7 +66,9 @@ std::vector<u8> QXPlnStreamFromJpeg(std::span<const u8> jpeg, u16 width, u16 hei
   bool scan = false;
   while (!scan && at + 4 <= jpeg.size() && jpeg[at] == 0xFF) {
     scan = jpeg[at + 1] == 0xDA;
-    at += 2 + QXLoadU16be(&jpeg[at + 2]);
+    QXByteReader length(jpeg);
+    length.seek(at + 2);
+    at += 2 + length.u16be();
   }
   if (!scan) return {};
   for (; at + 1 < jpeg.size(); ++at) {

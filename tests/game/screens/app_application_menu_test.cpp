@@ -31,10 +31,10 @@ TEST_F(AppMenu, ItemsOpenTheirFormsAndAnswerAsTheirRows) {
     i32 answer;
     u16 opens;  // QX_NONE: the top form stays
   } cases[] = {
-      {902, 2, APP_ALERT_QUIT_GAME},  {904, 2, QX_NONE}, {905, 1, QX_NONE},
-      {906, 1, QX_NONE},              {907, 1, QX_NONE}, {908, 1, APP_FORM_ABOUT},
+      {902, 2, APP_ALERT_QUIT_GAME},  {904, 2, QX_NONE}, {905, 1, APP_FORM_SOUND_SETTINGS},
+      {906, 1, APP_FORM_CONTROL_SETTINGS}, {907, 1, APP_FORM_LANGUAGE_SETTINGS}, {908, 1, APP_FORM_ABOUT},
       {909, 1, APP_ALERT_MENU_1},     {910, 1, APP_ALERT_MENU_2}, {911, 1, APP_ALERT_RESET_RECORDS},
-      {914, 2, QX_NONE},              {917, 2, QX_NONE}, {918, 1, QX_NONE},
+      {914, 2, QX_NONE},              {917, 2, APP_FORM_HELP}, {918, 1, APP_FORM_GAME_SETTINGS},
       {919, 2, QX_NONE},              {920, 2, QX_NONE}, {921, 2, APP_FORM_PRESTO_SELECT},
       {900, 2, QX_NONE},              {922, 2, QX_NONE}, {935, 2, QX_NONE},
   };

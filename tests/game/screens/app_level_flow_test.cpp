@@ -12,11 +12,13 @@
 #include "game/screens/app_form_gamecomplete.h"
 #include "game/screens/app_form_paused.h"
 #include "game/screens/app_form_pet_select.h"
+#include "game/screens/app_form_presto_select.h"
 #include "game/screens/app_form_stats.h"
 #include "game/screens/app_preferences.h"
 #include "framework/qxf_state_stream.h"
 #include "game/world/app_object_bonus_item.h"
 #include "game/world/app_object_decoration.h"
+#include "game/world/app_object_pet.h"
 #include "tests/game/world/app_game_stand.h"
 
 namespace {
@@ -221,7 +223,9 @@ TEST_F(LevelFlow, TimeTrialAndChallengeEndOnTheTallyWithTheirRecords) {
     EXPECT_GT(tally->getShownEarnings(), 0u);
     Tap(120, 120);
     RunFrames(2);
-    EXPECT_EQ(TopFormId(), APP_FORM_TITLE);
+    EXPECT_NE(FindForm(APP_FORM_TITLE), nullptr);
+    EXPECT_EQ(TopFormId(), c.mode == TANK_MODE_CHALLENGE ? APP_FORM_STORIES : APP_FORM_TITLE)
+        << "a challenge won unlocks a story, which opens above the title";
     EXPECT_EQ(User().profile().shells, static_cast<i32>(1000 + c.earnings)) << "the whole earnings are banked";
     Stop();
   }
@@ -367,6 +371,28 @@ TEST_F(LevelFlow, PauseResumesToTheBonusRoundOrTheGame) {
   Top<CAppPausedForm>()->onCommand(resume);
   RunFrames(2);
   EXPECT_EQ(TopFormId(), APP_FORM_BONUS);
+}
+
+TEST_F(LevelFlow, TheZadeziChoiceOffersThePetsOwnedAndRefusesWhileZadeziWearsAForm) {
+  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 1, 0));
+  User().profile().unlockedPets = 0x1F | 0x80000;
+  ASSERT_EQ(Forms()->pushForm(APP_FORM_PRESTO_SELECT, new CAppPrestoSelectForm(), 0), 0);
+  auto* choice = Top<CAppPrestoSelectForm>();
+  for (u16 i = 0; i < 24; ++i) {
+    EXPECT_EQ(choice->getGadget(1551 + i) != nullptr, i < 5 || i == 19) << i;
+  }
+  for (u16 id = 1268; id <= 1275; ++id) EXPECT_EQ(choice->getGadget(id), nullptr) << id;
+  Forms()->closeForm(APP_FORM_PRESTO_SELECT);
+  RunFrames(1);
+
+  auto* zadezi = static_cast<CPet*>(Tank().spawnPet(0x80000, -1, -1, 0));
+  ASSERT_NE(zadezi, nullptr);
+  zadezi->setPrestoTimer(500);
+  const u32 decorations = Game()->getDecorations()->count();
+  ASSERT_EQ(Forms()->pushForm(APP_FORM_PRESTO_SELECT, new CAppPrestoSelectForm(), 0), 0);
+  RunFrames(2);
+  EXPECT_EQ(TopFormId(), APP_FORM_GAME_ID) << "the choice closes at once";
+  EXPECT_GT(Game()->getDecorations()->count(), decorations) << "a sparkle rises from Zadezi";
 }
 
 class LevelFlowSaved : public LevelFlow {

@@ -397,7 +397,7 @@ namespace {
 class TankSeeds : public TankStand {
  protected:
   static std::filesystem::path Folder() {
-    return std::filesystem::path(QX_TEST_SOURCE_DIR) / "fuzz" / "corpus" / "fuzz_app_tank_record";
+    return std::filesystem::path(QX_TEST_SOURCE_DIR) / "fuzz" / "corpus" / "app_tank_record";
   }
 };
 

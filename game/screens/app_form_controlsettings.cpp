@@ -1,0 +1,67 @@
+#include "game/screens/app_form_controlsettings.h"
+
+#include <new>
+
+#include "framework/qxf_controls.h"
+#include "framework/qxf_error.h"
+#include "framework/qxf_form_handler.h"
+#include "game/screens/app_application.h"
+#include "game/screens/app_form_user.h"
+#include "base/qx_status.h"
+
+namespace {
+
+constexpr u16 kCommandClose = 1;
+constexpr u16 kCommandDefaults = 6;
+constexpr u16 kFirstLabel = 1066;
+constexpr u16 kLastLabel = 1070;
+constexpr size_t kKeyListChars = 40;
+
+}  // namespace
+
+CQXFControls* AppFindControls(const CQXFForm& form, const char* file, i32 line) {
+  CAppApplication* application = AppApplicationOf(form);
+  CQXFControls* controls = application ? application->getControls() : nullptr;
+  if (!controls) QXFReportAt(form, file, line, QX_ERR_MISSING_OBJECT);
+  return controls;
+}
+
+i32 CAppControlSettingsForm::showKeyNames() {
+  CQXFControls* controls = AppFindControls(*this, "app_form_controlsettings", __LINE__);
+  if (!controls) return QX_ERR_MISSING_OBJECT;
+  for (u16 id = kFirstLabel; id <= kLastLabel; ++id) {
+    QXString keys;
+    controls->buttonList(keys, CAppControlPressForm::controlSlotForLabel(id), kKeyListChars);
+    setGadgetText(id, keys.c_str());
+  }
+  return QX_OK;
+}
+
+i32 CAppControlSettingsForm::onEvent(const FormEvent& event) {
+  if (event.type != QXF_FORM_LOADED && event.type != QXF_FORM_ACTIVATED) return QX_NOT_HANDLED;
+  showKeyNames();
+  return QX_HANDLED;
+}
+
+i32 CAppControlSettingsForm::onCommand(const ControlEvent& event) {
+  if (event.gadgetId == kCommandClose) {
+    invalidate();
+    closing = 1;
+    return QX_HANDLED;
+  }
+  if (event.gadgetId == kCommandDefaults) {
+    CQXFControls* controls = AppFindControls(*this, "app_form_controlsettings", __LINE__);
+    if (!controls) return QX_ERR_MISSING_OBJECT;
+    if (controls->manager()) controls->manager()->setDefaultMap();
+    showKeyNames();
+    return QX_HANDLED;
+  }
+  if (event.gadgetId < kFirstLabel || event.gadgetId > kLastLabel) return QX_NOT_HANDLED;
+  CAppApplication* application = AppApplicationOf(*this);
+  CQXFFormHandler* forms = application ? application->formHandler() : nullptr;
+  if (!forms) return QXFReportAt(*this, "app_form_controlsettings", __LINE__, QX_ERR_MISSING_OBJECT);
+  auto* press = new (std::nothrow) CAppControlPressForm();
+  if (!press) return QXFReportAt(*this, "app_form_controlsettings", __LINE__, QX_ERR_NO_MEMORY);
+  forms->pushForm(APP_FORM_CONTROL_PRESS, press, event.gadgetId);
+  return QX_NOT_HANDLED;
+}

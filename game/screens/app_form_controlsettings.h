@@ -1,0 +1,32 @@
+// The key settings: one button per control showing its keys, which opens the press-a-key form for
+// that control, and a button that puts the default keys back.
+#pragma once
+
+#include "framework/qxf_form.h"
+
+class CQXFControls;
+
+constexpr u16 APP_FORM_CONTROL_PRESS = 1071;
+
+class CAppControlSettingsForm : public CQXFForm {
+ public:
+  i32 onCommand(const ControlEvent& event) override;
+  i32 onEvent(const FormEvent& event) override;
+  i32 showKeyNames();
+};
+
+// Waits until every key is up, then gives the first key pressed to the control of the button it was
+// opened for (its open parameter), and closes.
+class CAppControlPressForm : public CQXFForm {
+ public:
+  i32 onEvent(const FormEvent& event) override;
+  i32 onUpdate() override;
+  // The control slot a key-settings button stands for; 255 for any other id.
+  static u8 controlSlotForLabel(u16 id);
+
+ private:
+  u8 m_keysReleased = 0;
+};
+
+// The application's controls, or null after reporting -50 for the file.
+CQXFControls* AppFindControls(const CQXFForm& form, const char* file, i32 line);

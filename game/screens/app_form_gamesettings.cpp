@@ -1,0 +1,62 @@
+#include "game/screens/app_form_gamesettings.h"
+
+#include "framework/qxf_error.h"
+#include "framework/qxf_graphics.h"
+#include "game/screens/app_application.h"
+#include "game/screens/app_form_user.h"
+#include "base/qx_status.h"
+#include "platform/qx_fullscreen.h"
+#include "platform/qx_shell.h"
+
+namespace {
+
+constexpr u16 kKeypadCursor = 1391;
+constexpr u16 kRotated = 1392;
+constexpr u32 kPlainOrientation = 4;
+constexpr u32 kRotatedOrientation = 2;
+
+bool CanRotate(const CQXFForm& form) {
+  const u16 type = form.graphics() ? form.graphics()->getScreenType() : 0;
+  return type == 'E' || type == 'K';
+}
+
+}  // namespace
+
+i32 CAppGameSettingsForm::loadFromResource(u16 formId, u32 parameter) {
+  if (!AppApplicationOf(*this)) return QXFReportAt(*this, "app_form_gamesettings", __LINE__, QX_ERR_MISSING_OBJECT);
+  const i32 status = CAppShoulderForm::loadFromResource(formId, parameter);
+  if (status < 0) return QXFReportAt(*this, "app_form_gamesettings", __LINE__, status);
+  return QX_OK;
+}
+
+i32 CAppGameSettingsForm::onEvent(const FormEvent& event) {
+  if (event.type != QXF_FORM_LOADED) return QX_NOT_HANDLED;
+  CAppUserForm* user = AppFindUserForm(*this);
+  if (!user) return QXFReportAt(*this, "app_form_gamesettings", __LINE__, QX_ERR_MISSING_OBJECT);
+  setGadgetValue(kKeypadCursor, user->profile().keypadCursor);
+  if (CanRotate(*this)) {
+    setGadgetValue(kRotated, QXGetScreenOrientation() != kPlainOrientation);
+  } else {
+    removeGadget(kRotated);
+  }
+  return QX_HANDLED;
+}
+
+i32 CAppGameSettingsForm::onCommand(const ControlEvent& event) {
+  if (event.gadgetId == APP_COMMAND_LEFT_SOFT_KEY || event.gadgetId == APP_COMMAND_RIGHT_SOFT_KEY) {
+    close();
+    if (CanRotate(*this)) {
+      const u32 wanted = getGadgetValue(kRotated) != 0 ? kRotatedOrientation : kPlainOrientation;
+      QXGetShellState().wantedOrientation = wanted;
+      // Kept in the platform's saved block as well, so the next start turns the screen the same way.
+      QXSetOrientationSetting(wanted);
+      if (wanted != QXGetScreenOrientation()) QXSetScreenOrientation(wanted, true);
+    }
+    return QX_HANDLED;
+  }
+  if (event.gadgetId != kKeypadCursor) return QX_NOT_HANDLED;
+  CAppUserForm* user = AppFindUserForm(*this);
+  if (!user) return QXFReportAt(*this, "app_form_gamesettings", __LINE__, QX_ERR_MISSING_OBJECT);
+  user->profile().keypadCursor = getGadgetValue(kKeypadCursor) != 0 ? 1 : 0;
+  return QX_HANDLED;
+}

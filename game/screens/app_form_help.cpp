@@ -1,0 +1,154 @@
+#include "game/screens/app_form_help.h"
+
+#include <new>
+
+#include "framework/qxf_error.h"
+#include "framework/qxf_font_manager.h"
+#include "framework/qxf_form_handler.h"
+#include "framework/qxf_graphics.h"
+#include "framework/qxf_resource.h"
+#include "framework/qxf_ui_metrics.h"
+#include "framework/qxf_utils.h"
+#include "game/screens/app_application.h"
+#include "game/screens/app_fonts.h"
+#include "game/screens/app_form_user.h"
+#include "game/world/app_object_decoration.h"
+#include "base/qx_status.h"
+#include "platform/qx_system.h"
+
+namespace {
+
+constexpr u16 kPrevious = 1401;
+constexpr u16 kNext = 1402;
+constexpr u16 kPageNumber = 21;
+constexpr u16 kClose = 1283;
+constexpr u16 kFirstText = 2903;
+constexpr size_t kTextChars = 250;
+constexpr i32 kPictures[APP_HELP_PAGES] = {1, 4, 83, 202, 226, 231, 28, 227, 228, 229, 107, 119, 158, 230, 0, 0};
+
+constexpr size_t kPanelHeight = 300, kPanelWidth = 301, kTextGap = 302, kPictureOffset = 303, kPanelTop = 304;
+constexpr size_t kStripHeight = 308, kStripWidth = 309, kStripTop = 310, kStripLeft = 311;
+constexpr size_t kFrameThickness = 358, kScreenHeight = 388, kScreenWidth = 389;
+
+u16 Colour(u8 r, u8 g, u8 b) { return CQXFGraphics::makeColour(r, g, b); }
+
+i16 Centred(i32 width) { return static_cast<i16>((LayoutTable[kScreenWidth] - width) / 2); }
+
+}  // namespace
+
+void AppDrawBlueBackground(CQXFForm& form, CDecorationManager* decorations) {
+  CQXFGraphics* g = form.graphics();
+  if (!g) return;
+  g->fillGradient(form.content.x, form.content.y, LayoutTable[kScreenWidth], LayoutTable[kScreenHeight], 0, 255,
+                  Colour(0, 50, 120), Colour(0, 120, 184));
+  g->flush();
+  if (decorations) decorations->draw();
+}
+
+void AppRiseBubbles(CDecorationManager& decorations, i16& countdown, i32 dt, bool swimmers) {
+  countdown = static_cast<i16>(countdown - dt);
+  if (countdown >= 0) return;
+  if (swimmers && QXRandom(4) == 0) {
+    decorations.addAmbientSwimmer();
+  } else {
+    const i16 spread = static_cast<i16>(1000 + QXRandom(1000));
+    decorations.addBubbleBurst(LayoutTable[kStripLeft], LayoutTable[kStripTop], LayoutTable[kStripWidth],
+                               LayoutTable[kStripHeight], spread, 2);
+  }
+  countdown = static_cast<i16>((QXRandom(10) + 1) * 10);
+}
+
+CAppHelpForm::CAppHelpForm() : m_picture(this) {}
+
+CAppHelpForm::~CAppHelpForm() { delete m_decorations; }
+
+i32 CAppHelpForm::loadFromResource(u16 formId, u32 page) {
+  m_application = AppApplicationOf(*this);
+  if (!m_application) return QXFReportAt(*this, "app_form_help", __LINE__, QX_ERR_MISSING_OBJECT);
+  const i32 status = CAppShoulderForm::loadFromResource(formId, page);
+  if (status < 0) return QXFReportAt(*this, "app_form_help", __LINE__, status);
+  const i32 wanted = static_cast<i32>(page);
+  m_page = static_cast<i16>(wanted < 1 ? 0 : wanted >= APP_HELP_PAGES - 1 ? APP_HELP_PAGES - 1 : wanted);
+  if (wanted < 1) removeGadget(kPrevious);
+  if (gadgetHandler) gadgetHandler->setFocus(kNext);
+  if (wanted >= APP_HELP_PAGES - 1) {
+    removeGadget(kNext);
+    // The close button takes the focus on the last page: the left soft key's command (1) turns back.
+    if (gadgetHandler) gadgetHandler->setFocus(kClose);
+  }
+  if (kPictures[m_page] != 0) {
+    m_picture.setAnim(kPictures[m_page]);
+  } else {
+    m_picture.reset();
+  }
+  QXChar number[12];
+  QXFSprintf(number, sizeof number / sizeof number[0], u"%d/%d", m_page + 1, APP_HELP_PAGES);
+  setGadgetText(kPageNumber, number);
+  m_decorations = new (std::nothrow) CDecorationManager(this);
+  if (!m_decorations) return QXFReportAt(*this, "app_form_help", __LINE__, QX_ERR_GENERAL);
+  m_decorations->clear();
+  m_bubbleCountdown = 0;
+  return QX_OK;
+}
+
+void CAppHelpForm::turnTo(i32 page, u16 button) {
+  const bool exists = getGadget(button) != nullptr;
+  close();
+  CQXFFormHandler* forms = m_application->formHandler();
+  if (!exists || !forms) return;
+  if (auto* next = new (std::nothrow) CAppHelpForm()) {
+    forms->pushForm(APP_FORM_HELP, next, page);
+  } else {
+    QXFReportAt(*this, "app_form_help", __LINE__, QX_ERR_NO_MEMORY);
+  }
+}
+
+i32 CAppHelpForm::onCommand(const ControlEvent& event) {
+  if (event.code != QXF_CONTROL_BUTTON) return QX_NOT_HANDLED;
+  switch (event.gadgetId) {
+    case kClose:
+      close();
+      return QX_HANDLED;
+    case APP_COMMAND_RIGHT_SOFT_KEY:
+    case kNext:
+      turnTo(m_page + 1, kNext);
+      return QX_HANDLED;
+    case APP_COMMAND_LEFT_SOFT_KEY:
+    case kPrevious:
+      turnTo(m_page - 1, kPrevious);
+      return QX_HANDLED;
+    default:
+      return QX_NOT_HANDLED;
+  }
+}
+
+i32 CAppHelpForm::onUpdate() {
+  const i32 dt = static_cast<i32>(m_application->getClock()->frameDelta(1, 20));
+  if (m_picture.update(*m_application) != 0) {
+    m_picture.invalidate(*m_application, Centred(m_picture.getWidth(*m_application)),
+                         static_cast<i16>(LayoutTable[kPictureOffset] + LayoutTable[kPanelTop]));
+  }
+  m_decorations->update();
+  AppRiseBubbles(*m_decorations, m_bubbleCountdown, dt, false);
+  return QX_NOT_HANDLED;
+}
+
+i32 CAppHelpForm::drawBackground() {
+  AppDrawBlueBackground(*this, m_decorations);
+  return QX_HANDLED;
+}
+
+i32 CAppHelpForm::drawForeground() {
+  CQXFGraphics* g = graphics();
+  const i16 top = LayoutTable[kPanelTop];
+  g->drawRectOutline(Centred(LayoutTable[kPanelWidth]), top, LayoutTable[kPanelWidth], LayoutTable[kPanelHeight],
+                     LayoutTable[kFrameThickness], 255, Colour(0, 120, 184));
+  const i16 pictureY = static_cast<i16>(LayoutTable[kPictureOffset] + top);
+  m_picture.draw(*m_application, Centred(m_picture.getWidth(*m_application)), pictureY);
+  QXChar text[kTextChars + 1] = {};
+  if (resources()) resources()->loadString(static_cast<u16>(kFirstText + m_page), text, kTextChars + 1);
+  const i16 width = static_cast<i16>(LayoutTable[kPanelWidth] - LayoutTable[kPanelWidth] / 10);
+  fonts()->drawWrapped(text, Centred(width), static_cast<i16>(LayoutTable[kTextGap] + pictureY), width,
+                       LayoutTable[kPanelHeight], 1, APP_FONT_MAIN, 255);
+  return QX_HANDLED;
+}

@@ -1,0 +1,41 @@
+// The help: 16 pages, one form each, with an animated picture, a wrapped text and the page number;
+// turning a page closes the form and opens the neighbouring one. The blue gradient with rising
+// bubbles behind it is shared with the high-score display and the stories.
+#pragma once
+
+#include "game/screens/app_form_shoulder.h"
+#include "game/world/app_object_anim_base.h"
+
+class CAppApplication;
+class CDecorationManager;
+
+constexpr u16 APP_HELP_PAGES = 16;
+
+// The blue gradient over the screen, then the decorations.
+void AppDrawBlueBackground(CQXFForm& form, CDecorationManager* decorations);
+// Counts the bubble countdown down by dt and, when it runs out, sends bubbles up the bubble strip
+// (or, with swimmers, one time in four a background swimmer instead).
+void AppRiseBubbles(CDecorationManager& decorations, i16& countdown, i32 dt, bool swimmers);
+
+class CAppHelpForm : public CAppShoulderForm {
+ public:
+  CAppHelpForm();
+  ~CAppHelpForm() override;
+
+  i32 loadFromResource(u16 formId, u32 page) override;
+  i32 onCommand(const ControlEvent& event) override;
+  i32 onUpdate() override;
+  i32 drawBackground() override;
+  i32 drawForeground() override;
+
+  i16 page() const { return m_page; }
+
+ private:
+  void turnTo(i32 page, u16 button);
+
+  CAppApplication* m_application = nullptr;
+  i16 m_page = 0;
+  CAnimFrames m_picture;
+  i16 m_bubbleCountdown = 0;
+  CDecorationManager* m_decorations = nullptr;
+};

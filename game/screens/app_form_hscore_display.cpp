@@ -1,0 +1,333 @@
+#include "game/screens/app_form_hscore_display.h"
+
+#include <new>
+
+#include "framework/qxf_error.h"
+#include "framework/qxf_form_handler.h"
+#include "framework/qxf_highscores.h"
+#include "framework/qxf_resource.h"
+#include "framework/qxf_ui_metrics.h"
+#include "framework/qxf_utils.h"
+#include "game/screens/app_application.h"
+#include "game/screens/app_fonts.h"
+#include "game/screens/app_form_help.h"
+#include "game/screens/app_form_hscore_export.h"
+#include "game/screens/app_form_user.h"
+#include "game/screens/app_preferences.h"
+#include "game/world/app_object_decoration.h"
+#include "base/qx_status.h"
+
+namespace {
+
+constexpr u16 kFirstPageButton = 1016;
+constexpr u16 kTitle = 1020;
+constexpr u16 kFirstName = 1021;
+constexpr u16 kFirstValue = 1026;
+constexpr u16 kFooter = 1031;
+constexpr u16 kBack = 1283;
+constexpr i32 kRows = 5;
+constexpr i32 kPages = 4;
+
+constexpr u16 kFirstPageTitle = 2890;
+constexpr u16 kOwnRecordsTitle = 2893;
+constexpr u16 kTankWord = 2894;
+constexpr u16 kEmptyFooter = 2895;
+constexpr u16 kFinalTankFooter = 2896;
+constexpr u16 kNoExportTitle = 2880;
+constexpr u16 kNoExportText = 2881;
+
+constexpr u16 kMenuSettings = 918;
+constexpr u16 kMenuHidden = 17;
+constexpr u16 kMenuBack = 914;
+constexpr u16 kMenuExport = 915;
+constexpr u16 kMenuExportChallenge = 922;
+constexpr u16 kMenuDone = 919;
+constexpr u16 kHideItem = 512;
+
+constexpr i32 kFinalTank = 4;
+constexpr i32 kFinalTankLevels = 5;
+constexpr i32 kFinalTankPets = 18;
+constexpr i32 kTimeTrialTables = 4;
+
+constexpr size_t kTitleChars = 50;
+constexpr size_t kRowChars = 40;
+constexpr size_t kFooterChars = 200;
+constexpr const QXChar* kNoRecord = u"....";
+
+void Append(QXChar* text, size_t capacity, const QXChar* more) { QXFStrCat(text, capacity, more); }
+
+void AppendNumber(QXChar* text, size_t capacity, i32 value) {
+  QXChar number[12];
+  AppFormatNumber(number, sizeof number / sizeof number[0], value);
+  Append(text, capacity, number);
+}
+
+void FormatValue(QXChar* text, size_t capacity, i32 value, bool asTime) {
+  text[0] = 0;
+  if (asTime) {
+    AppFormatTime(text, capacity, value);
+  } else {
+    AppFormatNumber(text, capacity, value);
+  }
+}
+
+// "2-3:" for tank 2, level 3.
+void LevelName(QXChar* text, size_t capacity, i32 tank, i32 level) {
+  text[0] = 0;
+  AppendNumber(text, capacity, tank + 1);
+  Append(text, capacity, u"-");
+  AppendNumber(text, capacity, level + 1);
+  Append(text, capacity, u":");
+}
+
+i8 Wrap(i32 subPage, i32 last) { return static_cast<i8>(subPage >= last ? 0 : subPage + 1); }
+
+}  // namespace
+
+CAppHScoreDisplayForm::~CAppHScoreDisplayForm() { delete m_decorations; }
+
+i32 CAppHScoreDisplayForm::loadFromResource(u16 formId, u32 parameter) {
+  m_application = AppApplicationOf(*this);
+  m_userForm = AppFindUserForm(*this);
+  if (!m_application || !m_userForm) {
+    return QXFReportAt(*this, "app_form_hscore_display", __LINE__, QX_ERR_MISSING_OBJECT);
+  }
+  m_highscores = m_application->highscores();
+  const i32 status = CQXFForm::loadFromResource(formId, parameter);
+  if (status < 0) return QXFReportAt(*this, "app_form_hscore_display", __LINE__, status);
+  m_decorations = new (std::nothrow) CDecorationManager(this);
+  if (!m_decorations) return QXFReportAt(*this, "app_form_hscore_display", __LINE__, QX_ERR_GENERAL);
+  m_decorations->clear();
+  m_bubbleCountdown = 0;
+  const UserProfile& profile = m_userForm->profile();
+  switch (m_userForm->getGameMode()) {
+    case APP_MODE_TIME_TRIAL:
+      m_page = 1;
+      m_subPage = static_cast<i8>(profile.lastTankMode2);
+      break;
+    case APP_MODE_CHALLENGE:
+      m_page = 2;
+      m_subPage = static_cast<i8>(profile.lastTankMode3);
+      break;
+    default: {
+      i32 tank = 0, level = 0;
+      m_userForm->getFurthestLevel(&tank, &level);
+      m_page = 0;
+      m_subPage = static_cast<i8>(tank);
+      break;
+    }
+  }
+  fillPage();
+  return QX_OK;
+}
+
+void CAppHScoreDisplayForm::fillPage() {
+  CQXFResourceManager* strings = resources();
+  if (!strings) return;
+  QXChar text[kFooterChars + 1] = {};
+  strings->loadString(kEmptyFooter, text, kFooterChars + 1);
+  setGadgetText(kFooter, text);
+  if (gadgetHandler) gadgetHandler->setFocus(static_cast<u16>(kFirstPageButton + m_page));
+
+  QXChar title[kTitleChars + 1] = {};
+  QXChar word[kTitleChars + 1] = {};
+  if (m_page < 3) {
+    strings->loadString(static_cast<u16>(kFirstPageTitle + m_page), title, kTitleChars + 1);
+    strings->loadString(kTankWord, word, kTitleChars + 1);
+    Append(title, kTitleChars + 1, u", ");
+    Append(title, kTitleChars + 1, word);
+    Append(title, kTitleChars + 1, u" ");
+    AppendNumber(title, kTitleChars + 1, m_subPage + 1);
+  } else {
+    strings->loadString(kOwnRecordsTitle, title, kTitleChars + 1);
+    const u16 mode = static_cast<u16>(m_subPage < 4 ? 0 : m_subPage - 3);
+    strings->loadString(static_cast<u16>(kFirstPageTitle + mode), word, kTitleChars + 1);
+    Append(title, kTitleChars + 1, u" : ");
+    Append(title, kTitleChars + 1, word);
+  }
+  AppUpperCaseAscii(title, static_cast<i32>(kTitleChars));
+  setGadgetText(kTitle, title);
+
+  for (i32 r = 0; r < kRows; ++r) {
+    setGadgetText(static_cast<u16>(kFirstName + r), u"");
+    setGadgetText(static_cast<u16>(kFirstValue + r), u"");
+  }
+  if (m_page == 0) {
+    fillBestRecords();
+  } else if (m_page < 3) {
+    fillTable();
+  } else {
+    fillOwnRecords();
+  }
+}
+
+void CAppHScoreDisplayForm::fillBestRecords() {
+  CAppPreferences* preferences = m_application->preferences();
+  if (!preferences) return;
+  const i32 tank = m_subPage;
+  QXChar finalHolder[APP_NAME_SIZE + 1] = {};
+  i16 finalRecord = 0;
+  for (i32 r = 0; r < kRows; ++r) {
+    if (tank == kFinalTank && r > 0) break;
+    QXChar name[kRowChars + 1];
+    LevelName(name, kRowChars + 1, tank, r);
+    QXChar holder[APP_NAME_SIZE + 1] = {};
+    i16 record = 0;
+    preferences->getBestRecord(tank, r, holder, &record);
+    QXChar value[kRowChars + 1];
+    QXFStrCopy(value, kRowChars + 1, kNoRecord);
+    if (record != 0) {
+      Append(name, kRowChars + 1, u" ");
+      Append(name, kRowChars + 1, holder);
+      // The final tank's record counts the pets saved; the others are times in seconds.
+      FormatValue(value, kRowChars + 1, tank == kFinalTank ? record : record * 100, tank != kFinalTank);
+    }
+    setGadgetText(static_cast<u16>(kFirstName + r), name);
+    setGadgetText(static_cast<u16>(kFirstValue + r), value);
+  }
+  preferences->getBestRecord(kFinalTank, 0, finalHolder, &finalRecord);
+  fillFooter(finalRecord, finalHolder);
+}
+
+void CAppHScoreDisplayForm::fillTable() {
+  if (!m_highscores) return;
+  const i32 table = m_page == 1 ? m_subPage : m_subPage + kTimeTrialTables;
+  for (i32 r = 0; r < kRows; ++r) {
+    const QXHighscoreEntry* entry = m_highscores->entry(table, r);
+    if (!entry) continue;
+    QXChar name[kRowChars + 1];
+    QXFStrCopy(name, kRowChars + 1, entry->name);
+    AppUpperCaseAscii(name, static_cast<i32>(kRowChars));
+    QXChar value[kRowChars + 1];
+    FormatValue(value, kRowChars + 1, static_cast<i32>(entry->score), m_page == 2);
+    setGadgetText(static_cast<u16>(kFirstName + r), name);
+    setGadgetText(static_cast<u16>(kFirstValue + r), value);
+  }
+}
+
+void CAppHScoreDisplayForm::fillOwnRecords() {
+  CQXFResourceManager* strings = resources();
+  QXChar word[kRowChars + 1] = {};
+  if (strings) strings->loadString(kTankWord, word, kRowChars + 1);
+  for (i32 r = 0; r < kRows; ++r) {
+    QXChar name[kRowChars + 1] = {};
+    i32 record = 0;
+    bool asTime = true;
+    if (m_subPage >= 4) {
+      if (r == kRows - 1) break;
+      const u32 mode = m_subPage == 4 ? APP_MODE_TIME_TRIAL : APP_MODE_CHALLENGE;
+      QXFStrCopy(name, kRowChars + 1, word);
+      Append(name, kRowChars + 1, u" ");
+      AppendNumber(name, kRowChars + 1, r + 1);
+      record = m_userForm->getRecord(mode, r, 0);
+      asTime = mode == APP_MODE_CHALLENGE;
+    } else {
+      LevelName(name, kRowChars + 1, m_subPage, r);
+      record = m_userForm->getRecord(APP_MODE_ADVENTURE, m_subPage, r);
+    }
+    QXChar value[kRowChars + 1];
+    QXFStrCopy(value, kRowChars + 1, kNoRecord);
+    if (record != 0) FormatValue(value, kRowChars + 1, record, asTime);
+    setGadgetText(static_cast<u16>(kFirstName + r), name);
+    setGadgetText(static_cast<u16>(kFirstValue + r), value);
+  }
+  if (m_subPage == 3) fillFooter(m_userForm->getRecord(APP_MODE_ADVENTURE, kFinalTank, 0), u"");
+}
+
+void CAppHScoreDisplayForm::fillFooter(i32 record, const QXChar* holder) {
+  CQXFResourceManager* strings = resources();
+  if (record == 0 || !strings) {
+    setGadgetText(kFooter, u"");
+    return;
+  }
+  QXChar text[kFooterChars + 1] = {};
+  strings->loadString(kFinalTankFooter, text, kFooterChars + 1);
+  QXChar number[12];
+  AppFormatNumber(number, sizeof number / sizeof number[0], kFinalTankLevels);
+  QXFStrReplace(text, kFooterChars + 1, u"#a", number);
+  AppFormatNumber(number, sizeof number / sizeof number[0], record);
+  QXFStrReplace(text, kFooterChars + 1, u"#b", number);
+  AppFormatNumber(number, sizeof number / sizeof number[0], kFinalTankPets);
+  QXFStrReplace(text, kFooterChars + 1, u"#c", number);
+  QXFStrReplace(text, kFooterChars + 1, u"#d", holder);
+  setGadgetText(kFooter, text);
+}
+
+void CAppHScoreDisplayForm::backToTitle() { m_application->returnToTitle(); }
+
+i32 CAppHScoreDisplayForm::onCommand(const ControlEvent& event) {
+  const u16 id = event.gadgetId;
+  if (id == kBack) {
+    backToTitle();
+    return QX_HANDLED;
+  }
+  if (id < kFirstPageButton || id >= kFirstPageButton + kPages) return QX_HANDLED;
+  const u32 page = id - kFirstPageButton;
+  if (page == m_page) {
+    m_subPage = Wrap(m_subPage, page == 3 ? 5 : 3);
+  } else {
+    i32 tank = 0, level = 0;
+    const UserProfile& profile = m_userForm->profile();
+    switch (page) {
+      case 0:
+        m_userForm->getFurthestLevel(&tank, &level);
+        break;
+      case 1:
+        tank = profile.lastTankMode2;
+        break;
+      case 2:
+        tank = profile.lastTankMode3;
+        break;
+      default:
+        break;
+    }
+    m_page = page;
+    m_subPage = static_cast<i8>(tank);
+  }
+  fillPage();
+  return QX_HANDLED;
+}
+
+i32 CAppHScoreDisplayForm::onKey(const KeyEvent&) { return QX_NOT_HANDLED; }
+
+i32 CAppHScoreDisplayForm::onPen(const PenEvent&) { return QX_NOT_HANDLED; }
+
+i32 CAppHScoreDisplayForm::onMenu(const MenuEvent& event) {
+  if (!m_application || !m_application->formHandler()) return QX_ERR_GENERAL;
+  if (event.code == QXF_MENU_SHOWN) {
+    setMenuItemFlags(kMenuSettings, kHideItem);
+    setMenuItemFlags(kMenuHidden, kHideItem);
+    setMenuItemFlags(m_page == 2 ? kMenuExport : kMenuExportChallenge, kHideItem);
+  }
+  const i32 answer = m_application->onMenuCommand(event);
+  if (event.code != QXF_MENU_CHOSEN) return answer;
+  if (event.itemId == kMenuBack || event.itemId == kMenuDone) {
+    backToTitle();
+  } else if (event.itemId == kMenuExport || event.itemId == kMenuExportChallenge) {
+    if (m_page == 1 || m_page == 2) {
+      const i32 table = m_page == 1 ? m_subPage : m_subPage + kTimeTrialTables;
+      CQXFFormHandler* forms = m_application->formHandler();
+      if (auto* exportForm = new (std::nothrow) CAppHScoreExportForm()) {
+        forms->pushForm(APP_FORM_HSCORE_EXPORT, exportForm, table);
+      }
+    } else {
+      m_application->showAlert(kNoExportTitle, kNoExportText, APP_STRING_OK);
+    }
+  }
+  return answer;
+}
+
+i32 CAppHScoreDisplayForm::onUpdate() {
+  if (!m_application || !m_decorations) return QX_NOT_HANDLED;
+  m_decorations->update();
+  AppRiseBubbles(*m_decorations, m_bubbleCountdown, static_cast<i32>(m_application->getClock()->frameDelta(1, 20)),
+                 true);
+  return QX_NOT_HANDLED;
+}
+
+i32 CAppHScoreDisplayForm::drawBackground() {
+  AppDrawBlueBackground(*this, m_decorations);
+  return QX_HANDLED;
+}
+
+i32 CAppHScoreDisplayForm::drawForeground() { return QX_HANDLED; }

@@ -1,0 +1,60 @@
+#include "game/screens/app_form_hscore_export.h"
+
+#include "framework/qxf_error.h"
+#include "framework/qxf_highscores.h"
+#include "game/screens/app_application.h"
+#include "game/screens/app_fonts.h"
+#include "game/screens/app_form_alert.h"
+#include "game/screens/app_form_user.h"
+#include "base/qx_status.h"
+
+namespace {
+
+constexpr u16 kCode = 23;
+constexpr u16 kValueCaption = 24;
+constexpr u16 kValue = 25;
+constexpr u16 kAlertText = 20;
+constexpr u16 kTimeCaption = 2197;
+constexpr u16 kNoCodeTimeTitle = 2191;
+constexpr u16 kNoCodeTimeText = 3434;
+constexpr u32 kFirstTimeTable = 4;
+
+}  // namespace
+
+i32 CAppHScoreExportForm::loadFromResource(u16 formId, u32 table) {
+  CAppApplication* application = AppApplicationOf(*this);
+  if (!application) return QXFReportAt(*this, "app_form_hscore_export", __LINE__, QX_ERR_MISSING_OBJECT);
+  const i32 status = CQXFForm::loadFromResource(formId, table);
+  if (status < 0) return QXFReportAt(*this, "app_form_hscore_export", __LINE__, status);
+  const bool times = table >= kFirstTimeTable;
+  CQXFHighscores* highscores = application->highscores();
+  QXString code;
+  if (highscores && highscores->makeSubmissionCode(static_cast<i32>(table), code)) {
+    setGadgetText(kCode, code.c_str());
+    if (const QXHighscoreEntry* top = highscores->entry(static_cast<i32>(table), 0)) {
+      QXChar value[16] = {};
+      if (times) {
+        setGadgetValue(kValueCaption, kTimeCaption);
+        AppFormatTime(value, sizeof value / sizeof value[0], static_cast<i32>(top->score));
+      } else {
+        AppFormatNumber(value, sizeof value / sizeof value[0], static_cast<i32>(top->score));
+      }
+      setGadgetText(kValue, value);
+    }
+    return QX_OK;
+  }
+  invalidate();
+  closing = 1;
+  CAppAlertForm* alert = application->openAlert(APP_ALERT_NO_EXPORT);
+  if (alert && times) {
+    alert->setTitleFromString(kNoCodeTimeTitle);
+    alert->setGadgetValue(kAlertText, kNoCodeTimeText);
+  }
+  return QX_OK;
+}
+
+i32 CAppHScoreExportForm::onCommand(const ControlEvent&) {
+  invalidate();
+  closing = 1;
+  return QX_HANDLED;
+}

@@ -1,0 +1,13 @@
+// The submission code of one high-score table's top entry (the open parameter, 0 to 7), with the
+// entry's score, for the player to type into a web high-score table.
+#pragma once
+
+#include "framework/qxf_form.h"
+
+constexpr u16 APP_FORM_HSCORE_EXPORT = 1170;
+
+class CAppHScoreExportForm : public CQXFForm {
+ public:
+  i32 loadFromResource(u16 formId, u32 table) override;
+  i32 onCommand(const ControlEvent& event) override;
+};

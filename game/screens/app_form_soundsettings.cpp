@@ -1,0 +1,81 @@
+#include "game/screens/app_form_soundsettings.h"
+
+#include "audio/au_player.h"
+#include "audio/au_song.h"
+#include "framework/qxf_audio.h"
+#include "framework/qxf_error.h"
+#include "game/screens/app_application.h"
+#include "game/screens/app_form_user.h"
+#include "base/qx_status.h"
+
+namespace {
+
+constexpr u16 kEffectsCaption = 1041;
+constexpr u16 kEffectsSlider = 1042;
+constexpr u16 kEffectsOff = 1043;
+constexpr u16 kMusicCaption = 1044;
+constexpr u16 kMusicSlider = 1045;
+constexpr u16 kMusicOff = 1046;
+constexpr u32 kFullVolume = 512;
+
+bool MusicLoaded(const CQXFAudioManager& audio) {
+  const AuSongPlayer* player = audio.player();
+  return player && player->song() && player->song()->loaded();
+}
+
+}  // namespace
+
+u32 AppVolumeToPercent(u32 volume) { return (volume * 100 + kFullVolume / 2) / kFullVolume; }
+
+u16 AppPercentToVolume(u32 percent) { return static_cast<u16>((percent * kFullVolume + 50) / 100); }
+
+i32 CAppSoundSettingsForm::loadFromResource(u16 formId, u32 parameter) {
+  CAppApplication* application = AppApplicationOf(*this);
+  m_audio = application ? application->getAudio() : nullptr;
+  if (!m_audio) return QXFReportAt(*this, "app_form_soundsettings", __LINE__, QX_ERR_MISSING_OBJECT);
+  const i32 status = CAppShoulderForm::loadFromResource(formId, parameter);
+  if (status < 0) return QXFReportAt(*this, "app_form_soundsettings", __LINE__, status);
+  return QX_OK;
+}
+
+i32 CAppSoundSettingsForm::onEvent(const FormEvent& event) {
+  if (event.type != QXF_FORM_LOADED) return QX_NOT_HANDLED;
+  if (!m_audio->isAvailable()) {
+    for (u16 id : {kEffectsCaption, kEffectsSlider, kMusicCaption, kMusicSlider, kMusicOff}) removeGadget(id);
+  } else {
+    if (!MusicLoaded(*m_audio)) {
+      for (u16 id : {kMusicCaption, kMusicSlider, kMusicOff}) removeGadget(id);
+    } else {
+      setGadgetValue(kMusicSlider, AppVolumeToPercent(m_audio->getMusicVolume()));
+      setGadgetValue(kMusicOff, m_audio->isMusicMuted());
+    }
+    setGadgetValue(kEffectsSlider, AppVolumeToPercent(m_audio->getEffectsVolume()));
+  }
+  setGadgetValue(kEffectsOff, m_audio->isEffectsMuted());
+  return QX_HANDLED;
+}
+
+i32 CAppSoundSettingsForm::onCommand(const ControlEvent& event) {
+  switch (event.gadgetId) {
+    case APP_COMMAND_LEFT_SOFT_KEY:
+    case APP_COMMAND_RIGHT_SOFT_KEY:
+      close();
+      return QX_HANDLED;
+    case kEffectsSlider:
+      m_audio->setEffectsVolume(AppPercentToVolume(getGadgetValue(kEffectsSlider)));
+      return QX_HANDLED;
+    case kMusicSlider:
+      m_audio->setMusicVolume(AppPercentToVolume(getGadgetValue(kMusicSlider)));
+      return QX_HANDLED;
+    case kEffectsOff:
+      m_audio->setEffectsMuted(getGadgetValue(kEffectsOff) != 0);
+      setGadgetValue(kEffectsSlider, AppVolumeToPercent(m_audio->getEffectsVolume()));
+      return QX_HANDLED;
+    case kMusicOff:
+      m_audio->setMusicMuted(getGadgetValue(kMusicOff) != 0);
+      setGadgetValue(kMusicSlider, AppVolumeToPercent(m_audio->getMusicVolume()));
+      return QX_HANDLED;
+    default:
+      return QX_NOT_HANDLED;
+  }
+}

@@ -1,0 +1,231 @@
+#include "game/screens/app_form_stories.h"
+
+#include <new>
+
+#include "framework/qxf_error.h"
+#include "framework/qxf_graphics.h"
+#include "framework/qxf_ui_metrics.h"
+#include "framework/qxf_utils.h"
+#include "game/screens/app_application.h"
+#include "game/screens/app_form_help.h"
+#include "game/screens/app_form_user.h"
+#include "game/world/app_object_decoration.h"
+#include "base/qx_status.h"
+
+namespace {
+
+constexpr u16 kName = 1502;
+constexpr u16 kAnimationBox = 1503;
+constexpr u16 kStory = 1504;
+constexpr u16 kPrevious = 1505;
+constexpr u16 kNext = 1506;
+constexpr u16 kPageCounter = 1507;
+constexpr u16 kClose = 1;
+constexpr u16 kFirstAlienStory = 3224;
+constexpr u16 kFirstAlienRow = 24;
+constexpr i16 kFrameTime = 9;
+constexpr u16 kHideItem = 512;
+constexpr u16 kHiddenItems[] = {918, 17, 904, 935};
+constexpr size_t kScreenWidth = 389;
+
+}  // namespace
+
+const StoryEntry kAppStoryEntries[APP_STORY_ROWS] = {
+    {0, 0, 2545, 158, 3219, 0x1},      {0, 0, 2535, 125, 3209, 0x2},      {0, 0, 2533, 119, 3207, 0x4},
+    {0, 0, 2538, 133, 3212, 0x8},      {0, 0, 2549, 173, 3223, 0x10},     {0, 0, 2530, 111, 3204, 0x20},
+    {0, 0, 2546, 162, 3220, 0x40},     {0, 0, 2541, 143, 3215, 0x80},     {0, 0, 2534, 121, 3208, 0x100},
+    {0, 0, 2547, 164, 3221, 0x200},    {0, 0, 2542, 145, 3216, 0x400},    {0, 0, 2543, 147, 3217, 0x800},
+    {0, 0, 2532, 115, 3206, 0x1000},   {0, 0, 2528, 107, 3202, 0x2000},   {0, 0, 2540, 141, 3214, 0x4000},
+    {0, 0, 2536, 128, 3210, 0x8000},   {0, 0, 2526, 101, 3200, 0x10000},  {0, 0, 2531, 112, 3205, 0x20000},
+    {0, 0, 2527, 103, 3201, 0x40000},  {0, 0, 2539, 138, 3213, 0x80000},  {0, 0, 2529, 109, 3203, 0x100000},
+    {0, 0, 2537, 130, 3211, 0x200000}, {0, 0, 2544, 151, 3218, 0x400000}, {0, 0, 2548, 169, 3222, 0x800000},
+    {0, 0, 3100, 182, 3225, 0x1},      {0, 0, 3101, 185, 3226, 0x2},      {0, 0, 3102, 188, 3227, 0x4},
+    {0, 0, 3103, 204, 3228, 0x8},      {0, 0, 3104, 207, 3229, 0x20},     {0, 0, 3105, 191, 3230, 0x10},
+    {0, 0, 3106, 178, 3231, 0x40},     {0, 0, 3107, 202, 3232, 0x100},    {0, 0, 2550, 199, 3224, 0x80},
+};
+
+CAppStoriesForm::CAppStoriesForm() : m_animation(this) {}
+
+CAppStoriesForm::~CAppStoriesForm() { delete m_decorations; }
+
+i32 CAppStoriesForm::loadFromResource(u16 formId, u32 parameter) {
+  const i32 status = CQXFForm::loadFromResource(formId, parameter);
+  if (status < 0) return QXFReportAt(*this, "app_form_stories", __LINE__, status);
+  m_decorations = new (std::nothrow) CDecorationManager(this);
+  if (!m_decorations) return QXFReportAt(*this, "app_form_stories", __LINE__, QX_ERR_GENERAL);
+  m_decorations->clear();
+  return QX_OK;
+}
+
+i32 CAppStoriesForm::findPetEntry(u32 bit) {
+  for (u16 row = 0; row < kFirstAlienRow; ++row) {
+    if (kAppStoryEntries[row].creatureBit == bit) return row;
+  }
+  return -1;
+}
+
+i32 CAppStoriesForm::findAlienEntry(u32 bit) {
+  for (u16 row = kFirstAlienRow; row < APP_STORY_ROWS; ++row) {
+    if (kAppStoryEntries[row].creatureBit == bit) return row;
+  }
+  return -1;
+}
+
+bool CAppStoriesForm::isEntryUnlocked(u16 row) const {
+  const CAppUserForm* user = AppFindUserForm(*this);
+  if (!user || row >= APP_STORY_ROWS) return false;
+  const StoryEntry& entry = kAppStoryEntries[row];
+  return entry.storyId < kFirstAlienStory ? user->isPetStoryUnlocked(entry.creatureBit)
+                                          : user->isAlienStoryUnlocked(entry.creatureBit);
+}
+
+void CAppStoriesForm::selectGroup() {
+  m_count = 0;
+  m_first = m_last = m_current = APP_STORY_NONE;
+  m_page = 1;
+  for (u16 row = 0; row < APP_STORY_ROWS; ++row) {
+    if (kAppStoryEntries[row].group != m_group || kAppStoryEntries[row].subgroup != m_subgroup) continue;
+    m_last = row;
+    if (m_first == APP_STORY_NONE) m_first = row;
+    ++m_count;
+  }
+  m_current = m_first;
+}
+
+i32 CAppStoriesForm::nextUnlocked() const {
+  if (m_current == APP_STORY_NONE) return -1;
+  for (u16 row = static_cast<u16>(m_current + 1); row <= m_last; ++row) {
+    if (kAppStoryEntries[row].group == m_group && kAppStoryEntries[row].subgroup == m_subgroup && isEntryUnlocked(row)) {
+      return row;
+    }
+  }
+  return -1;
+}
+
+i32 CAppStoriesForm::prevUnlocked() const {
+  if (m_current == APP_STORY_NONE) return -1;
+  for (i32 row = m_current - 1; row >= m_first; --row) {
+    const StoryEntry& entry = kAppStoryEntries[row];
+    if (entry.group == m_group && entry.subgroup == m_subgroup && isEntryUnlocked(static_cast<u16>(row))) return row;
+  }
+  return -1;
+}
+
+void CAppStoriesForm::showFirst() {
+  m_group = m_subgroup = 0;
+  m_bubbleCountdown = 0;
+  selectGroup();
+  // The book opens at the first story the player has read, never at a locked one.
+  if (m_current != APP_STORY_NONE && !isEntryUnlocked(m_current)) {
+    const i32 row = nextUnlocked();
+    if (row < 0) {
+      invalidate();
+      closing = 1;
+      return;
+    }
+    m_current = static_cast<u16>(row);
+    m_page = static_cast<u16>(row + 1);
+  }
+  showEntry();
+}
+
+void CAppStoriesForm::showEntryAt(u16 row) {
+  m_group = m_subgroup = 0;
+  m_bubbleCountdown = 0;
+  selectGroup();
+  if (row >= APP_STORY_ROWS) return;
+  m_current = row;
+  m_page = static_cast<u16>(row + 1);
+  showEntry();
+}
+
+void CAppStoriesForm::showEntry() {
+  if (m_current == APP_STORY_NONE) return;
+  // Loaded again so that the buttons an earlier page removed come back.
+  CQXFForm::loadFromResource(formId, parameter);
+  m_bubbleCountdown = 0;
+  const bool hasNext = nextUnlocked() >= 0;
+  if (prevUnlocked() < 0) removeGadget(kPrevious);
+  if (!hasNext) removeGadget(kNext);
+  if (gadgetHandler) gadgetHandler->setFocus(hasNext ? kNext : kClose);
+  const StoryEntry& entry = kAppStoryEntries[m_current];
+  m_animation.setAnim(entry.animation);
+  m_animation.setFrameTime(kFrameTime);
+  setGadgetValue(kStory, entry.storyId);
+  setGadgetValue(kName, entry.nameId);
+  QXChar counter[16];
+  QXFSprintf(counter, sizeof counter / sizeof counter[0], u"%d/%d", m_page, m_count);
+  setGadgetText(kPageCounter, counter);
+  CAppApplication* application = AppApplicationOf(*this);
+  if (!application) return;
+  QXRect box{};
+  getGadgetRect(kAnimationBox, &box);
+  m_x = static_cast<i16>((LayoutTable[kScreenWidth] - m_animation.getWidth(*application)) / 2);
+  m_y = static_cast<i16>(box.y + (box.height - m_animation.getHeight(*application)) / 2);
+  if (graphics()) graphics()->invalidateAll();
+  application->setIdleFrames(0);
+}
+
+void CAppStoriesForm::showNext() {
+  const i32 row = nextUnlocked();
+  if (row < 0) return;
+  m_current = static_cast<u16>(row);
+  m_page = static_cast<u16>(row + 1);
+  showEntry();
+}
+
+void CAppStoriesForm::showPrev() {
+  const i32 row = prevUnlocked();
+  if (row < 0) return;
+  m_current = static_cast<u16>(row);
+  m_page = static_cast<u16>(row + 1);
+  showEntry();
+}
+
+i32 CAppStoriesForm::onCommand(const ControlEvent& event) {
+  switch (event.gadgetId) {
+    case kClose:
+      invalidate();
+      closing = 1;
+      return QX_HANDLED;
+    case kPrevious:
+      showPrev();
+      return QX_HANDLED;
+    case kNext:
+      showNext();
+      return QX_HANDLED;
+    default:
+      return QX_NOT_HANDLED;
+  }
+}
+
+i32 CAppStoriesForm::onKey(const KeyEvent&) { return QX_NOT_HANDLED; }
+
+i32 CAppStoriesForm::onMenu(const MenuEvent& event) {
+  if (event.code == QXF_MENU_SHOWN) {
+    for (u16 item : kHiddenItems) setMenuItemFlags(item, kHideItem);
+  }
+  CAppApplication* application = AppApplicationOf(*this);
+  return application ? application->onMenuCommand(event) : QX_ERR_GENERAL;
+}
+
+i32 CAppStoriesForm::onUpdate() {
+  CAppApplication* application = AppApplicationOf(*this);
+  if (!application || !m_decorations) return QX_HANDLED;
+  const i32 dt = static_cast<i32>(application->getClock()->frameDelta(1, 20));
+  m_animation.update(*application);
+  m_animation.invalidate(*application, m_x, m_y);
+  m_decorations->update();
+  AppRiseBubbles(*m_decorations, m_bubbleCountdown, dt, false);
+  return QX_HANDLED;
+}
+
+i32 CAppStoriesForm::drawBackground() {
+  AppDrawBlueBackground(*this, m_decorations);
+  return QX_HANDLED;
+}
+
+i32 CAppStoriesForm::drawForeground() {
+  if (CAppApplication* application = AppApplicationOf(*this)) m_animation.draw(*application, m_x, m_y);
+  return QX_HANDLED;
+}
