@@ -13,9 +13,9 @@ packages=(
 case "${1:-}" in
   --tests)
     # The test and benchmark frameworks, the independent tools the tests and benchmarks cross-check
-    # against, and a display for the window smoke run.
+    # against, and a display, input and screenshots for the window play-through.
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev
-      xvfb xauth libjpeg62-turbo-dev libjpeg-turbo-progs libopenmpt-dev libpalm-perl liblz4-dev)
+      xvfb xauth xdotool imagemagick libjpeg62-turbo-dev libjpeg-turbo-progs libopenmpt-dev libpalm-perl liblz4-dev)
     ;;
   --fuzz)
     # clang brings libFuzzer with it.

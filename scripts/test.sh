@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with AddressSanitizer and UndefinedBehaviorSanitizer,
-# runs every test (unit suites, fuzz corpora, the window smoke run) and checks that the benchmarks build.
+# runs every test (unit suites, fuzz corpora, the window play-through) and checks that the benchmarks build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh --tests
