@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "host/host_input.h"
 #include "host/host_resources.h"
 
 namespace {
@@ -40,7 +41,11 @@ BOOL SHCreateMenuBar(SHMENUBARINFO* info) {
   const int h = GetSystemMetrics(SM_CYSCREEN);
   info->hwndMB = CreateWindowEx(0, kClass, u"", WS_VISIBLE, 0, h - HOST_MENU_BAR_HEIGHT, w, HOST_MENU_BAR_HEIGHT,
                                 info->hwndParent, nullptr, info->hInstRes, nullptr);
-  return info->hwndMB ? TRUE : FALSE;
+  if (!info->hwndMB) return FALSE;
+  // The keyboard's F1 and F2 stand for the device's two hardware soft keys, which belong to the menu
+  // bar on every device: their presses reach the owner as the bar's hot keys.
+  for (WORD key : {WORD{VK_F1}, WORD{VK_F2}}) g_overrides.push_back({info->hwndMB, key});
+  return TRUE;
 }
 
 bool HostMenuBarTakesKey(HWND owner, WORD key) {
