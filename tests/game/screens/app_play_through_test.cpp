@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "framework/qxf_highscores.h"
 #include "framework/qxf_menu_handler.h"
 #include "framework/qxf_menu_quick.h"
 #include "game/screens/app_form_bonus.h"
@@ -18,7 +19,6 @@
 #include "game/screens/app_form_tank_select.h"
 #include "game/screens/app_form_title.h"
 #include "game/screens/app_forms_user_setup.h"
-#include "game/screens/app_preferences.h"
 #include "game/world/app_object_alien.h"
 #include "game/world/app_object_bonus_item.h"
 #include "game/world/app_object_coin.h"
@@ -127,10 +127,14 @@ class PlayThrough : public GameStand {
       case APP_FORM_BONUS: PlayBonusRound(); return true;
       case APP_FORM_PET_CHOICE: ChoosePets(); return true;
       case APP_ALERT_MESSAGE:
-      case APP_FORM_STORIES:
       case APP_FORM_COMPLETE:
         RunFor(1100);
         TapSoftKey();
+        return true;
+      case APP_FORM_STORIES:
+        // The unlocked story, read and closed.
+        RunFor(1100);
+        TapGadget(1);
         return true;
       default: return false;
     }
@@ -139,12 +143,16 @@ class PlayThrough : public GameStand {
   // The tank: shoot the aliens, take the coins, buy, feed the hungry, or watch a frame.
   void PlayTankMove() {
     CTank& tank = Tank();
+    // The weakest alien first: the final enemy's minions fall to one shot.
+    CAlien* target = nullptr;
     for (CBase* object : Objects<CBase>(OBJECT_CREATURE)) {
       auto* alien = dynamic_cast<CAlien*>(object);
-      if (alien != nullptr && alien->isAlive() && alien->getWarpPhase() == 0) {
-        TapObject(*alien);
-        return;
-      }
+      if (alien == nullptr || !alien->isAlive() || alien->getWarpPhase() != 0) continue;
+      if (target == nullptr || alien->getHealth() < target->getHealth()) target = alien;
+    }
+    if (target != nullptr) {
+      TapObject(*target);
+      return;
     }
     for (CCoin* coin : Objects<CCoin>(OBJECT_COIN)) {
       if (coin->getMotion() != static_cast<i32>(COIN_COLLECTED) && coin->screenY() > LayoutTable[232]) {
@@ -303,10 +311,10 @@ TEST_F(PlayThrough, TheFirstTankFromTheFrontDoor) {
   EXPECT_GT(User().getRecord(TANK_MODE_ADVENTURE, 0, 0), 0) << "the first level's time";
 }
 
-class AdventureTank : public PlayThrough, public testing::WithParamInterface<i8> {};
+class AdventureTank : public PlayThrough, public testing::WithParamInterface<int> {};
 
 TEST_P(AdventureTank, IsPlayedFromAProfileThatReachedIt) {
-  const i8 tank = GetParam();
+  const i8 tank = static_cast<i8>(GetParam());
   CreatePlayer();
   ReachTank(tank);
   TapGadget(APP_GADGET_ADVENTURE);
@@ -321,7 +329,98 @@ TEST_P(AdventureTank, IsPlayedFromAProfileThatReachedIt) {
   EXPECT_EQ(User().countUnlockedPets(), pets + LevelsPerTank() - (tank == 3 && LevelsPerTank() == 5 ? 1 : 0));
 }
 
-INSTANTIATE_TEST_SUITE_P(PlayThrough, AdventureTank, testing::Values<i8>(1, 2, 3),
-                         [](const testing::TestParamInfo<i8>& info) { return "Tank" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(PlayThrough, AdventureTank, testing::Values(1, 2, 3),
+                         [](const testing::TestParamInfo<int>& info) { return "Tank" + std::to_string(info.param); });
+
+TEST_F(PlayThrough, TheFinalTankEndsTheGame) {
+  CreatePlayer();
+  ReachTank(TANK_FINAL);
+  const i32 shells = User().profile().shells;
+  TapGadget(APP_GADGET_ADVENTURE);
+  RunFrames(2);
+  PlayUntil([&] { return Playing(TANK_FINAL, 0); }, kMinute, "the pet choice");
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(Tank().petCount, 18) << "the final tank's own pets";
+  PlayUntil([&] { return FindForm(APP_FORM_COMPLETE) != nullptr; }, kLevelLimit, "the end of the final tank");
+  if (HasFatalFailure()) return;
+  const i32 saved = static_cast<CAppGameCompleteForm*>(FindForm(APP_FORM_COMPLETE))->getPetsSaved();
+  PlayUntil([&] { return TopFormId() == APP_FORM_TITLE; }, 10 * kMinute, "the title after the closing sequence");
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(User().profile().completions, 1);
+  EXPECT_EQ(User().profile().shells, shells + 5000) << "the final tank's earnings";
+  EXPECT_GT(saved, 0);
+  EXPECT_EQ(User().profile().recordsMode1[TANK_FINAL][0], saved) << "the pets saved are the final tank's record";
+}
+
+class TimedModes : public PlayThrough {
+ protected:
+  // Taps the tank on the tank choice that a time trial or a challenge opens.
+  void ChooseTank(i8 tank) {
+    ASSERT_EQ(TopFormId(), APP_FORM_TANK_SELECT) << Situation();
+    for (u16 id : {1301, 1309, 1314}) {
+      if (Forms()->topForm()->getGadget(static_cast<u16>(id + tank)) != nullptr) {
+        TapGadget(static_cast<u16>(id + tank));
+        RunFrames(2);
+        return;
+      }
+    }
+    FAIL() << "no button for tank " << int(tank) << ": " << Situation();
+  }
+  // The high-score table's first entry is the player's result.
+  void ExpectTopScore(i32 table, u32 score) const {
+    const QXHighscoreEntry* first = App()->highscores()->entry(table, 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->score, score);
+    EXPECT_EQ(QXString(first->name), u"Player");
+  }
+  bool BackAtTheTitle() const { return FindForm(APP_FORM_GAME_ID) == nullptr && TopFormId() == APP_FORM_TITLE; }
+};
+
+TEST_F(TimedModes, ATimeTrialEndsOnTheTallyWhenTheClockRunsOut) {
+  CreatePlayer();
+  ReachTank(1);
+  const i32 shells = User().profile().shells;
+  TapGadget(APP_GADGET_TIME_TRIAL);
+  RunFrames(2);
+  ChooseTank(0);
+  if (HasFatalFailure()) return;
+  PlayUntil([&] { return Playing(0, 4); }, kMinute, "the pet choice");
+  if (HasFatalFailure()) return;
+  PlayUntil([&] { return FindForm(APP_FORM_STATS) != nullptr; }, 6 * kMinute, "the tally of the five minutes");
+  if (HasFatalFailure()) return;
+  const i32 money = Tank().cash().getValue();
+  EXPECT_GT(money, 200) << "the player earned";
+  EXPECT_GE(Tank().elapsedTime, 30000);
+  PlayUntil([&] { return BackAtTheTitle(); }, kMinute, "the title after the tally");
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(User().getRecord(TANK_MODE_TIME_TRIAL, 0, 0), money);
+  EXPECT_EQ(User().profile().shells, shells + money / 100 * 5);
+  ExpectTopScore(0, static_cast<u32>(money));
+}
+
+TEST_F(TimedModes, AChallengeEndsOnTheTallyWithTheThirdEggPiece) {
+  CreatePlayer();
+  // A player who has completed the adventure once, with every pet it gave.
+  ReachTank(TANK_FINAL);
+  User().profile().completions = 1;
+  User().profile().unlockedPets = 0xFFFFF;
+  const i32 shells = User().profile().shells;
+  TapGadget(APP_GADGET_CHALLENGE);
+  RunFrames(2);
+  ChooseTank(0);
+  if (HasFatalFailure()) return;
+  PlayUntil([&] { return Playing(0, 4); }, kMinute, "the pet choice");
+  if (HasFatalFailure()) return;
+  PlayUntil([&] { return FindForm(APP_FORM_STATS) != nullptr; }, kLevelLimit, "the challenge's tally");
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(Tank().eggPieces, 3);
+  const i32 time = Tank().elapsedTime;
+  PlayUntil([&] { return BackAtTheTitle(); }, kMinute, "the title after the tally");
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(User().getRecord(TANK_MODE_CHALLENGE, 0, 0), time);
+  EXPECT_EQ(User().profile().challengeTanks, 1) << "the next tank's challenge opens";
+  EXPECT_EQ(User().profile().shells, shells + 2000);
+  ExpectTopScore(4, static_cast<u32>(time));
+}
 
 }  // namespace
