@@ -22,6 +22,7 @@
 #include "game/world/app_object_missile.h"
 #include "game/world/app_object_pet.h"
 #include "host/host_time.h"
+#include "platform/qx_system.h"
 #include "tests/game/tank_stand_program.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include "host/host_files.h"
 #include "host/host_registry.h"
 #include "host/host_screen.h"
+#include "platform/qx_resource.h"
 #include "tests/game/tank_stand_program.h"
 
 namespace {
