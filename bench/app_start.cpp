@@ -16,6 +16,7 @@
 #include "host/host_registry.h"
 #include "host/host_screen.h"
 #include "platform/qx_resource.h"
+#include "platform/qx_system.h"
 #include "tests/game/tank_stand_program.h"
 
 namespace {
