@@ -305,12 +305,21 @@ std::vector<ScreenPictures::Case> ScreenPictures::Cases() {
          s.Push<CAppSandboxAlienSelectForm>(APP_FORM_SANDBOX_PANEL);
        },
        {30}},
+      {"alert-game-over", APP_ALERT_GAME_OVER,
+       [](ScreenPictures& s) {
+         s.Play(TANK_MODE_ADVENTURE, 0, 2);
+         s.App()->openAlert(APP_ALERT_GAME_OVER);
+         s.RunFrames(2);
+       },
+       {20}},
       {"alert-message", APP_ALERT_MESSAGE,
        [](ScreenPictures& s) {
+         s.AtTitle();
          s.App()->showAlert(APP_STRING_MESSAGE_TITLE, APP_STRING_SAVED_GAME_LOST, APP_STRING_OK);
          s.RunFrames(2);
        },
        {20, 1}},
+      {"alert-tips", APP_ALERT_MENU_1, [](ScreenPictures& s) { s.AtTitle(); s.Choose(909); }, {20, 1111, 1112}},
       {"game-complete", APP_FORM_COMPLETE,
        [](ScreenPictures& s) {
          s.Play(TANK_MODE_ADVENTURE, TANK_FINAL, 0);
