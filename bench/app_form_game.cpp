@@ -12,6 +12,7 @@
 #include "game/world/app_object_food.h"
 #include "game/world/app_object_guppy.h"
 #include "host/host_time.h"
+#include "platform/qx_system.h"
 #include "tests/game/tank_stand_program.h"
 
 namespace {

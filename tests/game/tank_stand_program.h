@@ -9,21 +9,14 @@
 
 #include "framework/qxf_entry.h"
 #include "framework/qxf_form_handler.h"
+#include "framework/qxf_reset.h"
 #include "game/screens/app_application.h"
 #include "game/screens/app_form_game.h"
 #include "game/screens/app_form_user.h"
 #include "game/world/app_object_tank.h"
 #include "host/headless/headless_hooks.h"
-#include "host/host_reset.h"
 #include "host/host_settings.h"
-#include "host/host_time.h"
-#include "platform/qx_fullscreen.h"
-#include "platform/qx_plane.h"
-#include "platform/qx_prefs.h"
-#include "platform/qx_resource.h"
 #include "platform/qx_shell.h"
-#include "platform/qx_system.h"
-#include "platform/qx_window.h"
 
 // Closes every screen above the user form, pushes the in-game screen of the mode and starts its tank
 // on the tank and level, as the title's start does; the new game form, or null when it did not open.
@@ -49,17 +42,7 @@ inline int AppRunProgramOnce(const std::filesystem::path& folder, const std::fun
   settings.saveDir = (folder / "save").string();
   settings.runtimeDir = folder.string();
   HostSetSettings(settings);
-  QXResetWindowState();
-  HostReset();
-  HostSetVirtualClock(0);
-  QXResetShell();
-  QXResetFullScreenState();
-  QXResetSystemState();
-  QXResetGraphics();
-  QXClosePreferences();
-  QXGetPlatformState() = QXPlatformState{};
-  QXGetPlatformPrefs() = QXPlatformPrefs{};
-  QXGetResourceManager().reset();
+  QXFResetAll();
   QXInstallAppHooks(AppHooks());
   HostHeadlessAt(1, [&work] {
     if (auto* application = static_cast<CAppApplication*>(QXGetApplication())) work(*application);
