@@ -1,7 +1,7 @@
-// Start-up and the asset pack. The program's own start on the headless backend, as on a fresh machine
-// (no registry, no saves), from WinMain to the first presented frame of the title; the pack's
-// databases opened as start-up opens them, and opened with every record read. Reported as
-// milliseconds and bytes.
+// Start-up and the asset pack. The program's own start on the headless backend, from WinMain to the
+// first presented frame of the title, on a fresh machine (no registry, no saves) and for a returning
+// player; the pack's databases opened as start-up opens them, and opened with every record read.
+// Reported as milliseconds and bytes.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -12,6 +12,7 @@
 #include <string>
 
 #include "base/qx_status.h"
+#include "game/screens/app_preferences.h"
 #include "host/host_files.h"
 #include "host/host_registry.h"
 #include "host/host_screen.h"
@@ -65,14 +66,31 @@ CQXFApplication* CreateWatchedApplication() {
   return AppHooks().createApplication();
 }
 
+// A player made through the application's own creation, the way the new-player box makes one; the
+// window then closes, which saves it.
+void MakePlayer(const std::filesystem::path& folder) {
+  AppRunProgramOnce(folder, [](CAppApplication& app) {
+    i16 index = -1;
+    if (app.preferences()->addUser(u"Bench", &index)) {
+      app.requestUserCreate(u"Bench", index, APP_FORM_TITLE);
+      app.runUserCreate();
+    }
+  });
+}
+
+// Arg 0: the first start on a machine (the new-player box over the title); 1: a returning player's
+// start, on the title alone.
 void BM_StartToTitle(benchmark::State& state) {
+  const bool returning = state.range(0) != 0;
   const std::filesystem::path folder = Folder();
+  std::filesystem::remove_all(folder);
+  if (returning) MakePlayer(folder);
   QXAppHooks hooks = AppHooks();
   hooks.createApplication = CreateWatchedApplication;
   g_run = StartRun{&state};
   for (auto _ : state) {
     state.PauseTiming();
-    std::filesystem::remove_all(folder);
+    if (!returning) std::filesystem::remove_all(folder);
     AppResetProgram(folder);
     QXInstallAppHooks(hooks);
     g_run.shown = false;
@@ -87,6 +105,7 @@ void BM_StartToTitle(benchmark::State& state) {
     state.ResumeTiming();
   }
   std::filesystem::remove_all(folder);
+  state.SetLabel(returning ? "returning player" : "first start");
   state.counters["ms"] = benchmark::Counter(g_run.wallMs, benchmark::Counter::kAvgIterations);
   state.counters["cpu_ms"] = benchmark::Counter(g_run.cpuMs, benchmark::Counter::kAvgIterations);
 }
@@ -145,7 +164,7 @@ void PackLoad(benchmark::State& state, bool readAll) {
 void BM_PackOpen(benchmark::State& state) { PackLoad(state, false); }
 void BM_PackOpenAndReadAll(benchmark::State& state) { PackLoad(state, true); }
 
-BENCHMARK(BM_StartToTitle)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_StartToTitle)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_PackOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PackOpenAndReadAll)->Unit(benchmark::kMillisecond);
 
