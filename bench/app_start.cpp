@@ -1,7 +1,7 @@
 // Start-up and the asset pack. The program's own start on the headless backend, from WinMain to the
 // first presented frame of the title, on a fresh machine (no registry, no saves) and for a returning
-// player; the pack's databases opened as start-up opens them, and opened with every record read.
-// Reported as milliseconds and bytes.
+// player; the pack's databases opened as start-up opens them, opened with every record read, and
+// opened with every sprite sheet made ready to draw. Reported as milliseconds and bytes.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -16,6 +16,7 @@
 #include "host/host_files.h"
 #include "host/host_registry.h"
 #include "host/host_screen.h"
+#include "platform/qx_blob.h"
 #include "platform/qx_resource.h"
 #include "platform/qx_system.h"
 #include "tests/game/tank_stand_program.h"
@@ -164,8 +165,41 @@ void PackLoad(benchmark::State& state, bool readAll) {
 void BM_PackOpen(benchmark::State& state) { PackLoad(state, false); }
 void BM_PackOpenAndReadAll(benchmark::State& state) { PackLoad(state, true); }
 
+// The databases opened as start-up opens them for the wide screen, and every sprite sheet the pack
+// holds made ready to draw, as start-up's preload makes most of them.
+void BM_PackPreloadSheets(benchmark::State& state) {
+  constexpr u16 kMostSheets = 512;
+  if (PackDatabases(state).empty()) {
+    state.SkipWithError("no asset database found");
+    return;
+  }
+  CQXResourceManager& resources = QXGetResourceManager();
+  double wallMs = 0;
+  i32 sheets = 0;
+  for (auto _ : state) {
+    const double start = WallMs();
+    resources.addSourceDatabases(QXGetCreatorId(), QX_TYPE_QRES);
+    resources.setGraphicsMode(APP_SCREEN_WIDE, 0);
+    sheets = 0;
+    if (QXAllocBlobTables() != QX_OK) state.SkipWithError("no blob tables");
+    for (u16 id = 0; id < kMostSheets; ++id) {
+      if (QXLoadBlobSet(id, false, false) == QX_OK) ++sheets;
+    }
+    wallMs += WallMs() - start;
+    state.PauseTiming();
+    QXResetBlobGlobals();
+    resources.reset();
+    state.ResumeTiming();
+  }
+  if (sheets == 0) state.SkipWithError("no sprite sheet loaded");
+  state.counters["sheets"] = sheets;
+  state.counters["ms"] = benchmark::Counter(wallMs, benchmark::Counter::kAvgIterations);
+  std::filesystem::remove_all(Folder());
+}
+
 BENCHMARK(BM_StartToTitle)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_PackOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PackOpenAndReadAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PackPreloadSheets)->Unit(benchmark::kMillisecond);
 
 }  // namespace
