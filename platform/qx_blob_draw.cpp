@@ -87,7 +87,8 @@ struct Scaled4444 {
 inline void copySpan(u16* dst, const u16* src, i32 count) {
   auto block = [&](i32 at, size_t n) { std::memcpy(dst + at, src + at, n * 2); };
   auto blocks = [&](i32 n) {
-    for (i32 at = 0; at < count - n; at += n) block(at, n);
+    block(0, n);
+    for (i32 at = n; at < count - n; at += n) block(at, n);
     block(count - n, n);
   };
   if (count >= 16)
