@@ -137,7 +137,17 @@ void AppStand::Key(u16 virtualKey) {
 void AppStand::KeyDown(u16 virtualKey) {
   HostEvent event{HostEventKind::KeyDown};
   event.key = virtualKey;
-  PostAndRun(event);
+  // A key that types a character sends it right after the key, as the system's keyboard does: the
+  // digits reach the forms only as characters, and Enter's character ends its pending press.
+  const bool types = virtualKey == VK_RETURN || virtualKey == VK_BACK || (virtualKey >= u'0' && virtualKey <= u'9');
+  if (!types) {
+    PostAndRun(event);
+    return;
+  }
+  HostHeadlessInput(now_, event);
+  HostEvent character{HostEventKind::Char};
+  character.ch = virtualKey;
+  PostAndRun(character);
 }
 
 void AppStand::KeyUp(u16 virtualKey) {

@@ -58,7 +58,8 @@ class AppStand : public ShellRun {
   void PenDown(i16 x, i16 y);
   void PenMove(i16 x, i16 y);
   void PenUp(i16 x, i16 y);
-  // Key down and up (a virtual-key code, e.g. VK_RETURN, VK_F1 the left soft key, VK_F2 the right).
+  // Key down and up (a virtual-key code, e.g. VK_RETURN, VK_F1 the left soft key, VK_F2 the right,
+  // '1' the digit); a key that types a character (Enter, Backspace, a digit) sends it after the key.
   void Key(u16 virtualKey);
   void KeyDown(u16 virtualKey);
   void KeyUp(u16 virtualKey);
