@@ -232,13 +232,20 @@ std::vector<ScreenPictures::Case> ScreenPictures::Cases() {
          s.StartMode(APP_MODE_CHALLENGE);
        },
        {20, 1305, 1313}},
-      {"game", APP_FORM_GAME_ID, [](ScreenPictures& s) { s.Play(TANK_MODE_ADVENTURE, 0, 1); s.RunFrames(100); }, {}},
+      {"game", APP_FORM_GAME_ID,
+       [](ScreenPictures& s) {
+         s.Play(TANK_MODE_ADVENTURE, 0, 1);
+         s.RunFrames(100);
+         EXPECT_GT(s.Tank().fishCount, 0);
+       },
+       {}},
       {"game-aliens", APP_FORM_GAME_ID,
        [](ScreenPictures& s) {
          s.Play(TANK_MODE_ADVENTURE, 1, 2);
          s.Tank().spawnAlien(ALIEN_HUNTER, s.WorldX(100), s.WorldY(100));
          s.Tank().spawnAlien(ALIEN_LAUNCHER, s.WorldX(200), s.WorldY(70));
-         s.RunFrames(40);
+         s.RunFrames(120);
+         EXPECT_EQ(s.Tank().alienCount, 2);
        },
        {}},
       {"game-time-trial", APP_FORM_GAME_ID, [](ScreenPictures& s) { s.Play(TANK_MODE_TIME_TRIAL, 2, 0); s.RunFrames(60); },
