@@ -268,7 +268,9 @@ std::vector<ScreenPictures::Case> ScreenPictures::Cases() {
       {"pet-choice", APP_FORM_PET_CHOICE,
        [](ScreenPictures& s) {
          s.User().profile().unlockedPets = 0x7F;
-         s.Push<CAppPetSelectForm>(APP_FORM_PET_CHOICE);
+         // The panel describes the pet the focus moves to.
+         s.Push<CAppPetSelectForm>(APP_FORM_PET_CHOICE).gadgetHandler->setFocus(1552);
+         s.RunFrames(2);
        },
        {1283}},
       {"bonus-count-in", APP_FORM_BONUS,
