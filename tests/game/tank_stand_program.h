@@ -1,5 +1,5 @@
 // The real program run once inside the calling thread, for programs without GoogleTest (the tank
-// record's fuzz target, the tank benchmark): the headless backend, the asset pack the build made, a
+// record's fuzz target, the benchmarks): the headless backend, the asset pack the build made, a
 // save folder of its own, start-up, then the work given (on the window thread, with the whole program
 // to itself), then the window closes. And the start of a game that both the stand and these use.
 #pragma once
@@ -33,8 +33,9 @@ inline CAppGameForm* AppStartTankGame(CAppApplication& application, u32 mode, i8
   return game;
 }
 
-// Answers WinMain's code. The folder holds the registry file and the saves.
-inline int AppRunProgramOnce(const std::filesystem::path& folder, const std::function<void(CAppApplication&)>& work) {
+// A fresh process's state for the next WinMain: the headless backend, the registry file and saves in
+// the folder, every layer as at a program's start.
+inline void AppResetProgram(const std::filesystem::path& folder) {
   std::filesystem::create_directories(folder / "save");
   HostSettings settings;
   settings.backend = HostBackend::Headless;
@@ -43,6 +44,11 @@ inline int AppRunProgramOnce(const std::filesystem::path& folder, const std::fun
   settings.runtimeDir = folder.string();
   HostSetSettings(settings);
   QXFResetAll();
+}
+
+// Answers WinMain's code. The folder holds the registry file and the saves.
+inline int AppRunProgramOnce(const std::filesystem::path& folder, const std::function<void(CAppApplication&)>& work) {
+  AppResetProgram(folder);
   QXInstallAppHooks(AppHooks());
   HostHeadlessAt(1, [&work] {
     if (auto* application = static_cast<CAppApplication*>(QXGetApplication())) work(*application);
