@@ -54,6 +54,9 @@ class CQXFMenu : public CQXFObject {
   }
   bool openedFromBar() const { return m_openedFromBar != 0; }
   void setOpenedFromBar() { m_openedFromBar = 1; }
+  // Whether the pen's present stroke came down on this menu while it was shown (the handler keeps it).
+  bool holdsStroke() const { return m_holdsStroke != 0; }
+  void setHoldsStroke(bool flag) { m_holdsStroke = flag ? 1 : 0; }
   const QXRect& rect() const { return m_rect; }
 
  protected:
@@ -68,6 +71,7 @@ class CQXFMenu : public CQXFObject {
   u8 m_shown = 0;
   u8 m_closing = 0;
   u8 m_openedFromBar = 0;
+  u8 m_holdsStroke = 0;
 };
 
 // Makes the menu of a record's kind (0 soft keys, 1 bar, 2 pop-up, 3 full-screen pop-up, 4 bar strip);

@@ -129,8 +129,13 @@ void CQXFMenuHandler::toggleMenu() {
 
 void CQXFMenuHandler::update() {
   for (size_t i = m_menus.size(); i-- > 0;) {
-    if (m_menus[i]->closing()) m_menus.erase(m_menus.begin() + static_cast<std::ptrdiff_t>(i));
-    else m_menus[i]->fadeStep();
+    if (m_menus[i]->closing()) {
+      // What lay under the menu is drawn again; the forms below may not change by themselves.
+      m_menus[i]->invalidate();
+      m_menus.erase(m_menus.begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
+      m_menus[i]->fadeStep();
+    }
   }
 }
 
@@ -163,7 +168,28 @@ i32 CQXFMenuHandler::handleKey(u16 key, u16, u8 navigation) {
   return QX_HANDLED;
 }
 
+namespace {
+
+// The kinds that choose on a release. The soft keys and the bar strip fire only on a release that
+// follows their own press, and take nothing else of a stroke from the form below them.
+bool choosesOnRelease(const CQXFMenu& menu) { return menu.getKind() >= 1 && menu.getKind() <= 3; }
+
+}  // namespace
+
 i32 CQXFMenuHandler::handlePen(u32 action, i16 x, i16 y) {
+  if (action == QXF_PEN_DOWN) {
+    for (auto& menu : m_menus) {
+      menu->setHoldsStroke(menu->shown() && !menu->closing() && QXFPenInside(menu->rect(), x, y));
+    }
+  }
+  const i32 answer = walkPen(action, x, y);
+  if (action == QXF_PEN_UP) {
+    for (auto& menu : m_menus) menu->setHoldsStroke(false);
+  }
+  return answer;
+}
+
+i32 CQXFMenuHandler::walkPen(u32 action, i16 x, i16 y) {
   if (action == 32) return QX_NOT_HANDLED;
   const bool wasActive = isActive();
   bool closedOne = false;
@@ -171,7 +197,14 @@ i32 CQXFMenuHandler::handlePen(u32 action, i16 x, i16 y) {
   bool stopped = false;
   for (size_t i = m_menus.size(); i-- > 0;) {
     if (i >= m_menus.size() || !root() || !root()->shown()) break;
-    answer = m_menus[i]->handlePen(action, x, y);
+    CQXFMenu& menu = *m_menus[i];
+    // A menu that opened under a held stylus (or a stroke that came down beside it) must not take
+    // the rest of that stroke as a choice: its moves and release over the menu do nothing.
+    if (action != QXF_PEN_DOWN && !menu.holdsStroke() && choosesOnRelease(menu) && QXFPenInside(menu.rect(), x, y)) {
+      answer = QX_HANDLED;
+    } else {
+      answer = menu.handlePen(action, x, y);
+    }
     if (answer == QX_NOT_HANDLED) {
       closedOne = true;
       closeTop();

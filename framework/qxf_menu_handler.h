@@ -41,6 +41,7 @@ class CQXFMenuHandler : public CQXFObject {
   // Fetches the resource and makes the menu of its kind; the status says why when it answers none.
   std::unique_ptr<CQXFMenu> makeMenu(u16 menuId, i32* status, std::vector<u8>* record);
   CQXFMenu* topOpen() const;
+  i32 walkPen(u32 action, i16 x, i16 y);
   CQXFForm* form() const;
   void tellShown(u16 menuId);
 

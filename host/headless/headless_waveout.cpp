@@ -108,6 +108,7 @@ std::vector<i16> HostHeadlessWaveOutTake() {
   HeadlessStream& s = stream();
   std::lock_guard<std::mutex> lock(s.mutex);
   std::vector<i16> out(s.played.size() / 2);
+  if (out.empty()) return out;  // memcpy must not see the empty vectors' null pointers
   std::memcpy(out.data(), s.played.data(), out.size() * sizeof(i16));
   s.played.erase(s.played.begin(), s.played.begin() + static_cast<std::ptrdiff_t>(out.size() * 2));
   return out;

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "framework/qxf_menu_bar.h"
@@ -25,7 +27,19 @@ class MenuForm : public ProbeForm {
     menus.push_back(event);
     return QX_HANDLED;
   }
+  // A form may open its menu on a press of its own.
+  i32 onPen(const PenEvent& event) override {
+    if (toggleOnPress && event.action == QXF_PEN_DOWN) {
+      toggleMenu();
+      return QX_HANDLED;
+    }
+    return ProbeForm::onPen(event);
+  }
+  size_t chosen() const {
+    return static_cast<size_t>(std::count_if(menus.begin(), menus.end(), [](const MenuEvent& e) { return e.code == QXF_MENU_CHOSEN; }));
+  }
   std::vector<MenuEvent> menus;
+  bool toggleOnPress = false;
 };
 
 MenuListDesc List(u8 kind, std::vector<MenuItemDesc> items, u8 placement = 0) {
@@ -48,10 +62,10 @@ struct MenuTest : ::testing::Test {
     ASSERT_EQ(stand.app->getResources()->loadBlobSet(3, false, false), 0);
   }
   void putMenu(u16 id, const std::vector<u8>& bytes) { stand.source().put(QXFourCC("qMNU"), id, bytes); }
-  MenuForm* pushWithMenu(u16 menuId) {
+  MenuForm* pushWithMenu(u16 menuId, u16 contentSize = 100) {
     FormDesc desc;
-    desc.contentWidth = 100;
-    desc.contentHeight = 100;
+    desc.contentWidth = contentSize;
+    desc.contentHeight = contentSize;
     desc.menuId = menuId;
     stand.putForm(kFormId, desc);
     auto* form = new MenuForm;
@@ -145,6 +159,70 @@ TEST_F(MenuTest, PenOutsideThePopupClosesItOnRelease) {
   form->handlePen(QXF_PEN_UP, 2, static_cast<i16>(rowHeight + 1));
   ASSERT_FALSE(form->menus.empty());
   EXPECT_EQ(form->menus.back().itemId, 11);
+}
+
+TEST_F(MenuTest, AStrokeThatDidNotBeginOnThePopupChoosesNothing) {
+  // Rows 10 and 11 of a pop-up hanging from the top-left corner.
+  putMenu(kMenu, WriteMenuResource(List(2, {{10, 1}, {11, 1}})));
+  enum How { OpenedByThePress, OpenedByAKeyWhileHeld, PressedBesideAndDraggedOn };
+  for (How how : {OpenedByThePress, OpenedByAKeyWhileHeld, PressedBesideAndDraggedOn}) {
+    MenuForm* form = pushWithMenu(kMenu, 240);  // the whole screen: the form's own pen handler sees every press
+    CQXFMenu* popup = handler(form).root();
+    const i16 rowHeight = static_cast<CQXFMenuPopup*>(popup)->rowHeight();
+    ASSERT_GT(rowHeight, 0);
+    switch (how) {
+      case OpenedByThePress:
+        form->toggleOnPress = true;
+        form->handlePen(QXF_PEN_DOWN, 2, 1);
+        break;
+      case OpenedByAKeyWhileHeld:
+        form->handlePen(QXF_PEN_DOWN, 2, 1);
+        form->handleKey(QXF_KEY_MENU_TOGGLE, 0, 0);
+        break;
+      case PressedBesideAndDraggedOn:
+        form->toggleMenu();
+        EXPECT_EQ(form->handlePen(QXF_PEN_DOWN, 200, 200), QX_HANDLED);
+        EXPECT_EQ(form->handlePen(QXF_PEN_MOVE, 2, static_cast<i16>(rowHeight + 1)), QX_HANDLED);
+        EXPECT_EQ(static_cast<CQXFMenuPopup*>(popup)->selectedRow(), 0) << how << ": the drag selected nothing";
+        break;
+    }
+    ASSERT_TRUE(popup->shown()) << how;
+    EXPECT_EQ(form->handlePen(QXF_PEN_UP, 2, 1), QX_HANDLED) << how;
+    EXPECT_EQ(form->chosen(), 0u) << how << ": the release chose a row";
+    EXPECT_TRUE(popup->shown()) << how;
+    EXPECT_EQ(form->pens.size(), how == OpenedByAKeyWhileHeld ? 1u : 0u) << how << ": the release went past the open menu";
+    // The next tap is the menu's.
+    form->toggleOnPress = false;
+    form->handlePen(QXF_PEN_DOWN, 2, static_cast<i16>(rowHeight + 1));
+    form->handlePen(QXF_PEN_UP, 2, static_cast<i16>(rowHeight + 1));
+    ASSERT_EQ(form->chosen(), 1u) << how;
+    EXPECT_EQ(form->menus.back().itemId, 11) << how;
+    EXPECT_FALSE(popup->shown()) << how;
+    form->closing = 1;
+    stand.formApp().forms().update();
+  }
+}
+
+TEST_F(MenuTest, AClosedSubMenuIsDrawnAwayOverAStillForm) {
+  putMenu(kSubMenu, WriteMenuResource(List(2, {{10, 1}, {11, 1}})));
+  SoftKeyDesc left{1, kSubMenu, 0x02, QX_NONE, 255, 300, 255};
+  putMenu(kMenu, WriteSoftKeyMenu(0x02, kFont, left, {}));
+  MenuForm* form = pushWithMenu(kMenu);
+  form->handlePen(QXF_PEN_DOWN, 5, 235);
+  form->handlePen(QXF_PEN_UP, 5, 235);
+  ASSERT_EQ(handler(form).menuCount(), 2u);
+  const QXRect r = handler(form).top()->rect();
+  // A tap beside the pop-up closes it; the form under it draws nothing new of its own.
+  form->handlePen(QXF_PEN_DOWN, 200, 100);
+  form->handlePen(QXF_PEN_UP, 200, 100);
+  EXPECT_EQ(form->chosen(), 0u);
+  stand.app->draw();  // a frame: nothing is dirty after it
+  form->update();
+  EXPECT_EQ(handler(form).menuCount(), 1u);
+  const CQXFDirtyGrid& grid = stand.graphics().grid();
+  u32 dirty = 0;
+  for (int row = grid.row(r.y); row <= grid.row(static_cast<i16>(r.y + r.height - 1)); ++row) dirty |= grid.rowMask(row);
+  EXPECT_NE(dirty & (1u << grid.column(r.x)), 0u) << "the pop-up's picture would stay on the screen";
 }
 
 TEST(MenuPlacement, PopupsStayOnScreen) {

@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include "framework/qxf_form.h"
+#include "framework/qxf_gadget.h"
+#include "framework/qxf_menu_handler.h"
+#include "framework/qxf_menu_quick.h"
+#include "tests/game/world/app_game_stand.h"
+
+namespace {
+
+class PauseSoftKey : public GameStand {
+ protected:
+  void TapCentre(const QXRect& r) { Tap(static_cast<i16>(r.x + r.width / 2), static_cast<i16>(r.y + r.height / 2)); }
+  // The top form's soft key (0 left, 1 right).
+  QXRect SoftKey(int index) const {
+    auto* keys = static_cast<CQXFMenuQuick*>(Forms()->topForm()->menuHandler->root());
+    const SoftKeyButton& key = keys->button(index);
+    return QXRect{key.x, key.y, key.width, key.height};
+  }
+  bool PauseMenuOpen() const {
+    CQXFForm* paused = FindForm(APP_FORM_PAUSED);
+    return paused != nullptr && paused->menuHandler != nullptr && paused->menuHandler->isActive();
+  }
+
+  // Pauses with the left soft key, tapped or pressed, and resumes with the pause screen's button.
+  void PauseAndResume(bool byKey) {
+    ASSERT_TRUE(OpenGame());
+    RunFor(600);  // the soft keys' hot keys count from start-up
+    ASSERT_EQ(TopFormId(), APP_FORM_GAME);
+    if (byKey) Key(VK_F1);
+    else TapCentre(SoftKey(0));
+    RunFrames(2);
+    EXPECT_EQ(TopFormId(), APP_FORM_PAUSED);
+    EXPECT_EQ(FindForm(APP_ALERT_QUIT_GAME), nullptr) << "the quit question opened";
+    EXPECT_TRUE(PauseMenuOpen());
+    // A tap beside the menu closes it; then the resume button plays on.
+    Tap(4, 4);
+    RunFrames(2);
+    EXPECT_FALSE(PauseMenuOpen());
+    ASSERT_EQ(TopFormId(), APP_FORM_PAUSED);
+    TapCentre(FindForm(APP_FORM_PAUSED)->getGadget(1)->screenRect());
+    RunFrames(2);
+    EXPECT_EQ(TopFormId(), APP_FORM_GAME);
+    EXPECT_TRUE(Game()->isActive());
+  }
+};
+
+TEST_F(PauseSoftKey, TappedPauseOpensThePauseScreenWithItsMenu) { PauseAndResume(false); }
+
+TEST_F(PauseSoftKey, TheLeftSoftKeyPausesToo) { PauseAndResume(true); }
+
+}  // namespace
