@@ -232,13 +232,20 @@ std::vector<ScreenPictures::Case> ScreenPictures::Cases() {
          s.StartMode(APP_MODE_CHALLENGE);
        },
        {20, 1305, 1313}},
-      {"game", APP_FORM_GAME_ID, [](ScreenPictures& s) { s.Play(TANK_MODE_ADVENTURE, 0, 1); s.RunFrames(100); }, {}},
+      {"game", APP_FORM_GAME_ID,
+       [](ScreenPictures& s) {
+         s.Play(TANK_MODE_ADVENTURE, 0, 1);
+         s.RunFrames(100);
+         EXPECT_GT(s.Tank().fishCount, 0);
+       },
+       {}},
       {"game-aliens", APP_FORM_GAME_ID,
        [](ScreenPictures& s) {
          s.Play(TANK_MODE_ADVENTURE, 1, 2);
          s.Tank().spawnAlien(ALIEN_HUNTER, s.WorldX(100), s.WorldY(100));
          s.Tank().spawnAlien(ALIEN_LAUNCHER, s.WorldX(200), s.WorldY(70));
-         s.RunFrames(40);
+         s.RunFrames(120);
+         EXPECT_EQ(s.Tank().alienCount, 2);
        },
        {}},
       {"game-time-trial", APP_FORM_GAME_ID, [](ScreenPictures& s) { s.Play(TANK_MODE_TIME_TRIAL, 2, 0); s.RunFrames(60); },
@@ -261,7 +268,9 @@ std::vector<ScreenPictures::Case> ScreenPictures::Cases() {
       {"pet-choice", APP_FORM_PET_CHOICE,
        [](ScreenPictures& s) {
          s.User().profile().unlockedPets = 0x7F;
-         s.Push<CAppPetSelectForm>(APP_FORM_PET_CHOICE);
+         // The panel describes the pet the focus moves to.
+         s.Push<CAppPetSelectForm>(APP_FORM_PET_CHOICE).gadgetHandler->setFocus(1552);
+         s.RunFrames(2);
        },
        {1283}},
       {"bonus-count-in", APP_FORM_BONUS,
