@@ -7,6 +7,7 @@
 // form and the form on the screen.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,9 @@ constexpr u16 kLanguages[] = {1031, 1033, 1034, 1036, 1040};
 struct GadgetPadding : CQXFGadget {
   static i16 of(const CQXFGadget& gadget) { return gadget.*(&GadgetPadding::m_padding); }
 };
+
+// Forms whose gadgets are sized by sprite sets the form loads for itself while it is open.
+const std::map<u16, std::vector<u16>> kFormSets = {{1300, {87, 88, 89}}};
 
 // Texts the screens put into gadgets of their forms at run time: into the form and gadget, the
 // strings first to last.
@@ -171,16 +175,24 @@ class TextFit : public AppStand, public ::testing::WithParamInterface<bool> {
     for (u16 i = 0; i < form.gadgetCount(); ++i) ExpectGadgetFits(form, *form.gadgetHandler->gadgetAt(i));
   }
 
-  // A form as its resource describes it, on top of the program; closed again by the caller.
+  // A form as its resource describes it, on top of the program, with the sets it loads; closed
+  // again by the caller.
   CQXFForm* Open(u16 formId) {
+    if (const auto sets = kFormSets.find(formId); sets != kFormSets.end()) {
+      for (u16 set : sets->second) App()->getGraphics()->loadBlobSet(set);
+    }
     Forms()->pushForm(formId, new CQXFForm(), 0);
     CQXFForm* form = Forms()->topForm();
     EXPECT_TRUE(form && form->formId == formId) << "form " << formId << " does not open";
     return form && form->formId == formId ? form : nullptr;
   }
   void Close(CQXFForm* form) {
+    const u16 formId = form->formId;
     form->closing = 1;
     Forms()->update();
+    if (const auto sets = kFormSets.find(formId); sets != kFormSets.end()) {
+      for (u16 set : sets->second) App()->getGraphics()->unloadBlobSet(set);
+    }
   }
 
   void ExpectMenuFits(CQXFForm& host, u16 menuId) {
