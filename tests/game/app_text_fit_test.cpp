@@ -50,7 +50,10 @@ struct PlacedTexts {
 };
 const std::vector<PlacedTexts> kPlacedTexts = [] {
   std::vector<PlacedTexts> placed = {
-      {1500, 1504, 3200, 3232},  // the stories
+      {1500, 1504, 3200, 3232},                            // the stories
+      {1350, 1353, 2634, 2634}, {1350, 1355, 2635, 2635},  // the tally's money captions
+      {1350, 1361, 2934, 2934},                            // and its pet ready to buy
+      {1170, 24, 2197, 2197},                              // the export's time caption
   };
   for (const StoryEntry& entry : kAppStoryEntries) placed.push_back({1500, 1502, entry.nameId, entry.nameId});
   return placed;
@@ -77,6 +80,19 @@ const std::vector<u16> kHints = [] {
   return hints;
 }();
 constexpr u16 kHintFont = 200;
+
+// One-line texts the game draws itself, each at most as wide as a layout entry: the in-game screen's
+// caption of the mode (its markers #a and #b become the tank and level numbers), the bonus round's
+// count-in title and text.
+struct DrawnLine {
+  u16 stringId, font, widthEntry;
+};
+constexpr DrawnLine kDrawnLines[] = {
+    {3290, 100, 240}, {2891, 100, 240}, {2892, 100, 240}, {3291, 100, 240}, {2930, 0, 242}, {2931, 200, 242},
+};
+
+// The closing texts of the game complete sequence, wrapped across the whole screen.
+constexpr u16 kFirstClosingText = 3240, kLastClosingText = 3248, kClosingFont = 100;
 
 bool Inside(const QXRect& inner, i32 width, i32 height) {
   return inner.x >= 0 && inner.y >= 0 && inner.x + inner.width <= width && inner.y + inner.height <= height;
@@ -228,12 +244,26 @@ class TextFit : public AppStand, public ::testing::WithParamInterface<bool> {
     EXPECT_LT(r.height, ScreenHeight()) << where << "the menu is as high as the screen";
   }
 
-  // The help pages in the box the help draws them into, the hints in the in-game message box.
+  // The texts the screens draw themselves: the help pages in the box the help draws them into, the
+  // closing texts, the one-line captions, and the hints in the in-game message box.
   void ExpectDrawnTextsFit() {
     const std::string where = "language " + std::to_string(language_);
     for (u16 page = 0; page < APP_HELP_PAGES; ++page) {
       ExpectWrappedFits(where + ", help page " + std::to_string(page + 1) + ": ", static_cast<u16>(APP_HELP_FIRST_TEXT + page),
                         APP_HELP_TEXT_FONT, CAppHelpForm::textBox(), false);
+    }
+    const QXRect screen{0, 0, static_cast<i16>(ScreenWidth()), static_cast<i16>(ScreenHeight())};
+    for (u16 id = kFirstClosingText; id <= kLastClosingText; ++id) {
+      ExpectWrappedFits(where + ", closing text " + std::to_string(id) + ": ", id, kClosingFont, screen, false);
+    }
+    for (const DrawnLine& line : kDrawnLines) {
+      QXString text = QXFLoadText(Forms()->topForm()->resources(), line.stringId);
+      for (const QXString marker : {u"#a", u"#b"}) {
+        if (const size_t at = text.find(marker); at != QXString::npos) text.replace(at, marker.size(), u"5");
+      }
+      const i16 width = App()->getFonts()->textWidth(text.c_str(), line.font);
+      EXPECT_LE(width, LayoutTable[line.widthEntry]) << where << ", string " << line.stringId << " is wider than its place ("
+                                                     << width << " in " << LayoutTable[line.widthEntry] << "): " << HostToUtf8(text);
     }
     const QXRect hintBox{LayoutTable[195], LayoutTable[194], LayoutTable[193], LayoutTable[192]};
     for (u16 id : kHints) ExpectWrappedFits(where + ", hint " + std::to_string(id) + ": ", id, kHintFont, hintBox, true);
