@@ -192,6 +192,14 @@ std::vector<ScreenPictures::Case> ScreenPictures::Cases() {
       {"title", APP_FORM_TITLE, [](ScreenPictures& s) { s.AtTitle(); }, {1001, 1002, 1003, 1005, 1006}},
       {"users", APP_FORM_SELECT_USER,
        [](ScreenPictures& s) { s.Push<CAppSelectUserForm>(APP_FORM_SELECT_USER); }, {20, 1202, 1207, 1200, 1201}},
+      {"users-rename", APP_FORM_RENAME_USER, [](ScreenPictures& s) { s.Push<CAppRenameUserForm>(APP_FORM_RENAME_USER); },
+       {20, 1204, 2}},
+      {"users-delete", APP_FORM_DELETE_USER,
+       [](ScreenPictures& s) {
+         s.Forms()->closeForm(APP_FORM_RENAME_USER);
+         s.Push<CAppDeleteUserForm>(APP_FORM_DELETE_USER);
+       },
+       {20, 1205, 2}},
       {"about", APP_FORM_ABOUT, [](ScreenPictures& s) { s.AtTitle(); s.Choose(908); }, {1101, 1102, 1105, 1106, 1}},
       {"settings-sound", APP_FORM_SOUND_SETTINGS, [](ScreenPictures& s) { s.AtTitle(); s.Choose(905); },
        {1041, 1043, 1044, 1046}},
@@ -253,6 +261,12 @@ std::vector<ScreenPictures::Case> ScreenPictures::Cases() {
       {"paused", APP_FORM_PAUSED, [](ScreenPictures& s) { s.App()->openPauseForm(); s.RunFrames(2); }, {20, 1}},
       {"alert-quit-game", APP_ALERT_QUIT_GAME, [](ScreenPictures& s) { s.Forms()->closeForm(APP_FORM_PAUSED); s.RunFrames(1); s.Choose(902); },
        {20, 1052, 1051}},
+      {"alert-continue-or-new", APP_ALERT_CONTINUE_OR_NEW,
+       [](ScreenPictures& s) {
+         s.Command(1052);  // save and quit
+         s.StartMode(APP_MODE_TIME_TRIAL);
+       },
+       {20, 1054, 1055}},
       {"egg", APP_FORM_EGG,
        [](ScreenPictures& s) {
          s.Play(TANK_MODE_ADVENTURE, 0, 1);
