@@ -7,6 +7,7 @@
 // form and the form on the screen.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "framework/qxf_menu_list.h"
 #include "framework/qxf_menu_quick.h"
 #include "game/screens/app_application.h"
+#include "game/screens/app_application_layout.h"
 #include "game/screens/app_form_alert.h"
 #include "game/screens/app_form_help.h"
 #include "game/screens/app_form_stories.h"
@@ -37,6 +39,9 @@ constexpr u16 kLanguages[] = {1031, 1033, 1034, 1036, 1040};
 struct GadgetPadding : CQXFGadget {
   static i16 of(const CQXFGadget& gadget) { return gadget.*(&GadgetPadding::m_padding); }
 };
+
+// Forms whose gadgets are sized by sprite sets the form loads for itself while it is open.
+const std::map<u16, std::vector<u16>> kFormSets = {{1300, {87, 88, 89}}};
 
 // Texts the screens put into gadgets of their forms at run time: into the form and gadget, the
 // strings first to last.
@@ -60,6 +65,18 @@ constexpr Message kMessages[] = {
     {2235, 2248}, {2620, 2621}, {2620, 2622}, {2620, 2623}, {2620, 2624}, {2620, 2625}, {2813, 2814},
     {2815, 2816}, {2815, 3268}, {2817, 2818}, {2819, 2820}, {2819, 2826}, {2875, 2876}, {2880, 2881},
 };
+
+// The tank's hints, drawn wrapped into the message box of the in-game screen (layout entries 195 x,
+// 194 y, 193 width, 192 height), where a line is drawn while its top is inside the box.
+const std::vector<u16> kHints = [] {
+  std::vector<u16> hints = {3260, 3261, 3262, 3263, 3264, 3433};
+  for (u16 id = 2700; id <= 2742; ++id) {
+    if (id < 2711 || id > 2715) hints.push_back(id);
+  }
+  for (u16 id = 2800; id <= 2809; ++id) hints.push_back(id);
+  return hints;
+}();
+constexpr u16 kHintFont = 200;
 
 bool Inside(const QXRect& inner, i32 width, i32 height) {
   return inner.x >= 0 && inner.y >= 0 && inner.x + inner.width <= width && inner.y + inner.height <= height;
@@ -158,16 +175,24 @@ class TextFit : public AppStand, public ::testing::WithParamInterface<bool> {
     for (u16 i = 0; i < form.gadgetCount(); ++i) ExpectGadgetFits(form, *form.gadgetHandler->gadgetAt(i));
   }
 
-  // A form as its resource describes it, on top of the program; closed again by the caller.
+  // A form as its resource describes it, on top of the program, with the sets it loads; closed
+  // again by the caller.
   CQXFForm* Open(u16 formId) {
+    if (const auto sets = kFormSets.find(formId); sets != kFormSets.end()) {
+      for (u16 set : sets->second) App()->getGraphics()->loadBlobSet(set);
+    }
     Forms()->pushForm(formId, new CQXFForm(), 0);
     CQXFForm* form = Forms()->topForm();
     EXPECT_TRUE(form && form->formId == formId) << "form " << formId << " does not open";
     return form && form->formId == formId ? form : nullptr;
   }
   void Close(CQXFForm* form) {
+    const u16 formId = form->formId;
     form->closing = 1;
     Forms()->update();
+    if (const auto sets = kFormSets.find(formId); sets != kFormSets.end()) {
+      for (u16 set : sets->second) App()->getGraphics()->unloadBlobSet(set);
+    }
   }
 
   void ExpectMenuFits(CQXFForm& host, u16 menuId) {
@@ -203,13 +228,15 @@ class TextFit : public AppStand, public ::testing::WithParamInterface<bool> {
     EXPECT_LT(r.height, ScreenHeight()) << where << "the menu is as high as the screen";
   }
 
-  // The help pages in the box the help draws them into.
+  // The help pages in the box the help draws them into, the hints in the in-game message box.
   void ExpectDrawnTextsFit() {
     const std::string where = "language " + std::to_string(language_);
     for (u16 page = 0; page < APP_HELP_PAGES; ++page) {
       ExpectWrappedFits(where + ", help page " + std::to_string(page + 1) + ": ", static_cast<u16>(APP_HELP_FIRST_TEXT + page),
-                        APP_HELP_TEXT_FONT, CAppHelpForm::textBox());
+                        APP_HELP_TEXT_FONT, CAppHelpForm::textBox(), false);
     }
+    const QXRect hintBox{LayoutTable[195], LayoutTable[194], LayoutTable[193], LayoutTable[192]};
+    for (u16 id : kHints) ExpectWrappedFits(where + ", hint " + std::to_string(id) + ": ", id, kHintFont, hintBox, true);
   }
 
   // The message box as it opens with each of its messages.
@@ -223,13 +250,15 @@ class TextFit : public AppStand, public ::testing::WithParamInterface<bool> {
     }
   }
 
-  // A text wrapped into a box the game draws into itself.
-  void ExpectWrappedFits(const std::string& where, u16 stringId, u16 font, const QXRect& box) {
+  // A text wrapped into a box the game draws into itself; with lastLineStarts its last line may
+  // start at the box's bottom, where the game still draws it.
+  void ExpectWrappedFits(const std::string& where, u16 stringId, u16 font, const QXRect& box, bool lastLineStarts) {
     EXPECT_TRUE(Inside(box, ScreenWidth(), ScreenHeight())) << where << "the box leaves the screen";
     const QXString text = QXFLoadText(Forms()->topForm()->resources(), stringId);
     QXFTextBlock lines;
     lines.measure(*App()->getFonts(), text.c_str(), font, box.width);
-    ExpectLinesFit(where, text, lines, box.height);
+    const i16 lineHeight = App()->getFonts()->getLineHeight(font);
+    ExpectLinesFit(where, text, lines, lastLineStarts ? box.height + lineHeight : box.height);
   }
 
   u16 language_ = 0;
