@@ -50,7 +50,10 @@ struct PlacedTexts {
 };
 const std::vector<PlacedTexts> kPlacedTexts = [] {
   std::vector<PlacedTexts> placed = {
-      {1500, 1504, 3200, 3232},  // the stories
+      {1500, 1504, 3200, 3232},                            // the stories
+      {1350, 1353, 2634, 2634}, {1350, 1355, 2635, 2635},  // the tally's money captions
+      {1350, 1361, 2934, 2934},                            // and its pet ready to buy
+      {1170, 24, 2197, 2197},                              // the export's time caption
   };
   for (const StoryEntry& entry : kAppStoryEntries) placed.push_back({1500, 1502, entry.nameId, entry.nameId});
   return placed;
@@ -77,6 +80,30 @@ const std::vector<u16> kHints = [] {
   return hints;
 }();
 constexpr u16 kHintFont = 200;
+
+// One-line texts the game draws itself, each at most as wide as a layout entry: the in-game screen's
+// caption of the mode (its markers #a and #b become the tank and level numbers), the bonus round's
+// count-in title and text.
+struct DrawnLine {
+  u16 stringId, font, widthEntry;
+};
+constexpr DrawnLine kDrawnLines[] = {
+    {3290, 100, 240}, {2891, 100, 240}, {2892, 100, 240}, {3291, 100, 240}, {2930, 0, 242}, {2931, 200, 242},
+};
+
+// The closing texts of the game complete sequence, wrapped across the whole screen.
+constexpr u16 kFirstClosingText = 3240, kLastClosingText = 3248, kClosingFont = 100;
+
+// A pet's name and description (2525 + k and 2550 + k, the fourth slot's 2935 and 2937), shown
+// together in the egg's prize box (layout entries 48 wide, 47 high; the name in the large font) and
+// in the pet choice's info panel (entry 126 wide, 127 high, the description narrower by half the
+// panel's corner blob 2330); the final prize shows 2550 as its name and 2525 as its description.
+const std::vector<std::pair<u16, u16>> kPetTexts = [] {
+  std::vector<std::pair<u16, u16>> pets = {{2550, 2525}, {2935, 2937}};
+  for (u16 k = 1; k <= 24; ++k) pets.push_back({static_cast<u16>(2525 + k), static_cast<u16>(2550 + k)});
+  return pets;
+}();
+constexpr u16 kPanelCorner = 2330;
 
 bool Inside(const QXRect& inner, i32 width, i32 height) {
   return inner.x >= 0 && inner.y >= 0 && inner.x + inner.width <= width && inner.y + inner.height <= height;
@@ -228,12 +255,38 @@ class TextFit : public AppStand, public ::testing::WithParamInterface<bool> {
     EXPECT_LT(r.height, ScreenHeight()) << where << "the menu is as high as the screen";
   }
 
-  // The help pages in the box the help draws them into, the hints in the in-game message box.
+  // The texts the screens draw themselves: the help pages in the box the help draws them into, the
+  // closing texts, the one-line captions, the pets' names and descriptions, and the hints in the
+  // in-game message box.
   void ExpectDrawnTextsFit() {
     const std::string where = "language " + std::to_string(language_);
     for (u16 page = 0; page < APP_HELP_PAGES; ++page) {
       ExpectWrappedFits(where + ", help page " + std::to_string(page + 1) + ": ", static_cast<u16>(APP_HELP_FIRST_TEXT + page),
                         APP_HELP_TEXT_FONT, CAppHelpForm::textBox(), false);
+    }
+    const QXRect screen{0, 0, static_cast<i16>(ScreenWidth()), static_cast<i16>(ScreenHeight())};
+    for (u16 id = kFirstClosingText; id <= kLastClosingText; ++id) {
+      ExpectWrappedFits(where + ", closing text " + std::to_string(id) + ": ", id, kClosingFont, screen, false);
+    }
+    for (const DrawnLine& line : kDrawnLines) {
+      QXString text = QXFLoadText(Forms()->topForm()->resources(), line.stringId);
+      for (const QXString marker : {u"#a", u"#b"}) {
+        if (const size_t at = text.find(marker); at != QXString::npos) text.replace(at, marker.size(), u"5");
+      }
+      const i16 width = App()->getFonts()->textWidth(text.c_str(), line.font);
+      EXPECT_LE(width, LayoutTable[line.widthEntry]) << where << ", string " << line.stringId << " is wider than its place ("
+                                                     << width << " in " << LayoutTable[line.widthEntry] << "): " << HostToUtf8(text);
+    }
+    const i16 descriptionWidth = static_cast<i16>(LayoutTable[126] - App()->getGraphics()->blobWidth(kPanelCorner) / 2);
+    for (const auto& [name, description] : kPetTexts) {
+      const std::string pet = where + ", pet " + std::to_string(name) + "/" + std::to_string(description) + ": ";
+      EXPECT_LE(WrappedHeight(pet + "egg, ", name, 0, LayoutTable[48]) + WrappedHeight(pet + "egg, ", description, 100, LayoutTable[48]),
+                LayoutTable[47])
+          << pet << "name and description do not fit the egg's box";
+      EXPECT_LE(WrappedHeight(pet + "pet choice, ", name, 100, LayoutTable[126]) +
+                    WrappedHeight(pet + "pet choice, ", description, 100, descriptionWidth),
+                LayoutTable[127])
+          << pet << "name and description do not fit the pet choice's panel";
     }
     const QXRect hintBox{LayoutTable[195], LayoutTable[194], LayoutTable[193], LayoutTable[192]};
     for (u16 id : kHints) ExpectWrappedFits(where + ", hint " + std::to_string(id) + ": ", id, kHintFont, hintBox, true);
@@ -248,6 +301,15 @@ class TextFit : public AppStand, public ::testing::WithParamInterface<bool> {
       ExpectFormFits(*alert);
       Close(alert);
     }
+  }
+
+  // The height of a text wrapped at the width; none of its words may be cut.
+  i32 WrappedHeight(const std::string& where, u16 stringId, u16 font, i16 width) {
+    const QXString text = QXFLoadText(Forms()->topForm()->resources(), stringId);
+    QXFTextBlock lines;
+    lines.measure(*App()->getFonts(), text.c_str(), font, width);
+    EXPECT_TRUE(Words(lines) == Words(text)) << where << "a word is wider than its line: " << HostToUtf8(text);
+    return lines.height();
   }
 
   // A text wrapped into a box the game draws into itself; with lastLineStarts its last line may
