@@ -31,6 +31,13 @@ namespace {
 
 constexpr u32 kMinute = 60 * 1000;
 
+// The whole adventure is long: by default each tank's test plays its first level, with
+// QX_PLAY_WHOLE=1 all five of every tank, each to the start of the next.
+i8 LevelsPerTank() {
+  const char* whole = std::getenv("QX_PLAY_WHOLE");
+  return whole != nullptr && whole[0] == '1' ? 5 : 1;
+}
+
 class PlayThrough : public GameStand {
  protected:
   CAppUserForm& User() const { return *static_cast<CAppUserForm*>(FindForm(APP_FORM_USER)); }
@@ -109,6 +116,15 @@ class PlayThrough : public GameStand {
       what << "the end of tank " << int(tank) << " level " << int(level);
       PlayUntil([&] { return Playing(nextTank, nextLevel); }, limitPerLevelMs, what.str());
       if (HasFatalFailure()) return;
+    }
+  }
+
+  // Every level played has its time recorded in the profile, within the virtual time it took.
+  void ExpectLevelTimes(i8 tank) const {
+    for (i8 level = 0; level < LevelsPerTank(); ++level) {
+      const i32 time = User().getRecord(TANK_MODE_ADVENTURE, tank, level);
+      EXPECT_GT(time, 0) << "tank " << int(tank) << " level " << int(level);
+      EXPECT_LT(time, static_cast<i32>(Now() / 10)) << "tank " << int(tank) << " level " << int(level);
     }
   }
 
@@ -289,13 +305,6 @@ class PlayThrough : public GameStand {
   }
 };
 
-// The whole adventure is long: by default each tank's test plays its first level, with
-// QX_PLAY_WHOLE=1 all five of every tank, each to the start of the next.
-i8 LevelsPerTank() {
-  const char* whole = std::getenv("QX_PLAY_WHOLE");
-  return whole != nullptr && whole[0] == '1' ? 5 : 1;
-}
-
 constexpr u32 kLevelLimit = 30 * kMinute;
 
 TEST_F(PlayThrough, TheFirstTankFromTheFrontDoor) {
@@ -310,7 +319,7 @@ TEST_F(PlayThrough, TheFirstTankFromTheFrontDoor) {
   User().getFurthestLevel(&tank, &level);
   EXPECT_EQ(tank * 5 + level, LevelsPerTank());
   EXPECT_EQ(User().countUnlockedPets(), LevelsPerTank()) << "a pet for every level";
-  EXPECT_GT(User().getRecord(TANK_MODE_ADVENTURE, 0, 0), 0) << "the first level's time";
+  ExpectLevelTimes(0);
 }
 
 // The fifth level of a tank ends in the egg, the bonus round, the tally and the pet choice, and the
@@ -355,6 +364,7 @@ TEST_P(AdventureTank, IsPlayedFromAProfileThatReachedIt) {
   PlayTank(tank, LevelsPerTank(), kLevelLimit);
   if (HasFatalFailure()) return;
   EXPECT_EQ(User().countUnlockedPets(), pets + LevelsPerTank() - (tank == 3 && LevelsPerTank() == 5 ? 1 : 0));
+  ExpectLevelTimes(tank);
 }
 
 INSTANTIATE_TEST_SUITE_P(PlayThrough, AdventureTank, testing::Values(1, 2, 3),
