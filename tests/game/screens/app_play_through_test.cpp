@@ -30,6 +30,7 @@
 namespace {
 
 constexpr u32 kMinute = 60 * 1000;
+constexpr u32 kLevelLimit = 30 * kMinute;
 
 // The whole adventure is long: by default each tank's test plays its first level, with
 // QX_PLAY_WHOLE=1 all five of every tank, each to the start of the next.
@@ -117,6 +118,23 @@ class PlayThrough : public GameStand {
       PlayUntil([&] { return Playing(nextTank, nextLevel); }, limitPerLevelMs, what.str());
       if (HasFatalFailure()) return;
     }
+  }
+
+  // From the final tank's start to the title after the closing sequence: the game completed, its
+  // earnings banked and the pets saved recorded.
+  void PlayFinalTank() {
+    ASSERT_TRUE(Playing(TANK_FINAL, 0)) << Situation();
+    EXPECT_EQ(Tank().petCount, 18) << "the final tank's own pets";
+    const i32 shells = User().profile().shells;
+    PlayUntil([&] { return FindForm(APP_FORM_COMPLETE) != nullptr; }, kLevelLimit, "the end of the final tank");
+    if (HasFatalFailure()) return;
+    const i32 saved = static_cast<CAppGameCompleteForm*>(FindForm(APP_FORM_COMPLETE))->getPetsSaved();
+    PlayUntil([&] { return TopFormId() == APP_FORM_TITLE; }, 10 * kMinute, "the title after the closing sequence");
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(User().profile().completions, 1);
+    EXPECT_EQ(User().profile().shells, shells + 5000) << "the final tank's earnings";
+    EXPECT_GT(saved, 0);
+    EXPECT_EQ(User().profile().recordsMode1[TANK_FINAL][0], saved) << "the pets saved are the final tank's record";
   }
 
   // Every level played has its time recorded in the profile, within the virtual time it took.
@@ -305,8 +323,6 @@ class PlayThrough : public GameStand {
   }
 };
 
-constexpr u32 kLevelLimit = 30 * kMinute;
-
 TEST_F(PlayThrough, TheFirstTankFromTheFrontDoor) {
   CreatePlayer();
   TapGadget(APP_GADGET_ADVENTURE);
@@ -373,21 +389,27 @@ INSTANTIATE_TEST_SUITE_P(PlayThrough, AdventureTank, testing::Values(1, 2, 3),
 TEST_F(PlayThrough, TheFinalTankEndsTheGame) {
   CreatePlayer();
   ReachTank(TANK_FINAL);
-  const i32 shells = User().profile().shells;
   TapGadget(APP_GADGET_ADVENTURE);
   RunFrames(2);
   PlayUntil([&] { return Playing(TANK_FINAL, 0); }, kMinute, "the pet choice");
   if (HasFatalFailure()) return;
-  EXPECT_EQ(Tank().petCount, 18) << "the final tank's own pets";
-  PlayUntil([&] { return FindForm(APP_FORM_COMPLETE) != nullptr; }, kLevelLimit, "the end of the final tank");
-  if (HasFatalFailure()) return;
-  const i32 saved = static_cast<CAppGameCompleteForm*>(FindForm(APP_FORM_COMPLETE))->getPetsSaved();
-  PlayUntil([&] { return TopFormId() == APP_FORM_TITLE; }, 10 * kMinute, "the title after the closing sequence");
-  if (HasFatalFailure()) return;
-  EXPECT_EQ(User().profile().completions, 1);
-  EXPECT_EQ(User().profile().shells, shells + 5000) << "the final tank's earnings";
-  EXPECT_GT(saved, 0);
-  EXPECT_EQ(User().profile().recordsMode1[TANK_FINAL][0], saved) << "the pets saved are the final tank's record";
+  PlayFinalTank();
+}
+
+// The whole adventure in one run, from the front door to the game's end: long (about twenty minutes
+// under the sanitizers), so only with QX_PLAY_WHOLE=1, run outside CTest's time limit.
+TEST_F(PlayThrough, TheWholeAdventureInOneRun) {
+  if (LevelsPerTank() < 5) GTEST_SKIP() << "QX_PLAY_WHOLE=1 plays it";
+  CreatePlayer();
+  TapGadget(APP_GADGET_ADVENTURE);
+  RunFrames(2);
+  for (i8 tank = 0; tank < TANK_FINAL; ++tank) {
+    PlayTank(tank, 5, kLevelLimit);
+    if (HasFatalFailure()) return;
+    ExpectLevelTimes(tank);
+  }
+  EXPECT_EQ(User().profile().unlockedPets & 0xFFFFFF, 0x7FFFFu) << "five pets a tank, four in the fourth";
+  PlayFinalTank();
 }
 
 class TimedModes : public PlayThrough {
