@@ -38,6 +38,7 @@ class CQXFGadgetScrollText : public CQXFGadget {
   u16 visibleLines() const { return m_visibleLines; }
   u16 lineCount() const { return m_lineCount; }
   i16 wrapWidth() const { return m_wrapWidth; }
+  const QXFTextBlock& lines() const { return m_lines; }
   bool scrollBarShown() const { return m_barShown != 0; }
   const QXFScrollBar& scrollBar() const { return m_bar; }
 

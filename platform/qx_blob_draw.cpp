@@ -82,28 +82,83 @@ struct Scaled4444 {
   }
 };
 
+// Copies count pixels between buffers that do not overlap. A sprite's runs are short, too short for a
+// call to memcpy to pay, so they go in blocks of a fixed size, the last one overlapping the one before.
+inline void copySpan(u16* dst, const u16* src, i32 count) {
+  auto block = [&](i32 at, size_t n) { std::memcpy(dst + at, src + at, n * 2); };
+  auto blocks = [&](i32 n) {
+    block(0, n);
+    for (i32 at = n; at < count - n; at += n) block(at, n);
+    block(count - n, n);
+  };
+  if (count >= 16)
+    blocks(16);
+  else if (count >= 8)
+    blocks(8);
+  else if (count >= 4)
+    blocks(4);
+  else if (count >= 2)
+    blocks(2);
+  else if (count == 1)
+    *dst = *src;
+}
+
 template <class Op>
 void drawSpan(u16* dst, const u16* src, i32 count, i32 step, Op op) {
   if constexpr (std::is_same_v<Op, Copy565>) {
     if (step == 1) {
-      std::memcpy(dst, src, static_cast<size_t>(count) * 2);
+      copySpan(dst, src, count);
       return;
     }
   }
   for (i32 i = 0; i < count; ++i, src += step) dst[i] = op(dst[i], *src);
 }
 
-// The common case: a masked blob drawn whole, opaque and unmirrored onto a plane without a mask.
-void copyMaskedRuns(const QXBlobTarget& t, const QXBlob& b, i32 x0, i32 y0) {
+// clearMask: the plane has a mask and the blob a mask of its own, so that what it draws becomes opaque.
+template <bool mirror, bool clearMask, class Op>
+void blit(const QXBlobTarget& t, const QXBlob& b, i32 x0, i32 y0, const BlobArea& a, bool flip, Op op) {
+  const i32 width = b.width;
+  // The source columns u0 .. u1 - 1 and rows v0 .. v0 + a.dh - 1 that the area shows.
+  const i32 u0 = mirror ? width - a.sx - a.dw : a.sx;
+  const i32 u1 = u0 + a.dw;
+  const i32 v0 = flip ? b.height - a.sy - a.dh : a.sy;
+  // Source column u of row v0 lands at row[u], or at row[-u] when mirrored; the rows go down, or up
+  // when flipped.
+  const ptrdiff_t pitch = flip ? -t.pitch : t.pitch;
+  const ptrdiff_t first = static_cast<ptrdiff_t>(flip ? y0 + b.height - 1 - v0 : y0 + v0) * t.pitch +
+                          (mirror ? x0 + width - 1 : x0);
+  u16* row = t.pixels + first;
+  u16* maskRow = nullptr;
+
+  // Draws source columns c .. c + n - 1 of the row from src.
+  auto span = [&](i32 c, const u16* src, i32 n) {
+    u16* at = mirror ? row - (c + n - 1) : row + c;
+    if constexpr (mirror)
+      drawSpan(at, src + n - 1, n, -1, op);
+    else
+      drawSpan(at, src, n, 1, op);
+    if constexpr (clearMask) std::fill_n(maskRow + (at - row), n, u16{0});
+  };
+
+  if (!b.hasMask) {
+    const u16* src = b.pixels + static_cast<ptrdiff_t>(v0) * width + u0;
+    for (i32 v = 0; v < a.dh; ++v, row += pitch, src += width) span(u0, src, a.dw);
+    return;
+  }
   QXMaskWalk walk(b);
   const u16* px = b.pixels;
-  const i32 width = b.width;
-  for (i32 v = 0; v < b.height; ++v) {
-    u16* row = t.pixels + static_cast<ptrdiff_t>(y0 + v) * t.pitch + x0;
+  for (i32 v = 0; v < v0; ++v)
+    if (!walk.row(width, [&](i32, i32 length, bool opaque) {
+          if (opaque) px += length;
+        }))
+      return;
+  for (i32 v = 0; v < a.dh; ++v, row += pitch) {
+    if constexpr (clearMask) maskRow = row - t.pixels + t.mask;
     if (!walk.row(width, [&](i32 start, i32 length, bool opaque) {
           if (!opaque) return;
-          const i32 n = std::min(length, width - start);
-          for (i32 k = 0; k < n; ++k) row[start + k] = px[k];
+          const i32 c0 = std::max(start, u0);
+          const i32 c1 = std::min(start + length, u1);
+          if (c0 < c1) span(c0, px + (c0 - start), c1 - c0);
           px += length;
         }))
       return;
@@ -111,68 +166,19 @@ void copyMaskedRuns(const QXBlobTarget& t, const QXBlob& b, i32 x0, i32 y0) {
 }
 
 template <class Op>
-void blit(const QXBlobTarget& t, const QXBlob& b, i32 x0, i32 y0, const BlobArea& a, bool mirror, bool flip,
-          Op op) {
-  const i32 width = b.width;
-  const i32 height = b.height;
-  // The source columns and rows the area shows, and where source column u and row v land.
-  const i32 u0 = mirror ? width - a.sx - a.dw : a.sx;
-  const i32 u1 = u0 + a.dw;
-  const i32 v0 = flip ? height - a.sy - a.dh : a.sy;
-  auto destRow = [&](i32 v) { return static_cast<ptrdiff_t>(flip ? y0 + height - 1 - v : y0 + v) * t.pitch; };
-
-  if (!b.hasMask) {
-    for (i32 v = v0; v < v0 + a.dh; ++v) {
-      u16* row = t.pixels + destRow(v);
-      const u16* src = b.pixels + static_cast<ptrdiff_t>(v) * width;
-      if (mirror)
-        drawSpan(row + x0 + width - u1, src + u1 - 1, a.dw, -1, op);
-      else
-        drawSpan(row + x0 + u0, src + u0, a.dw, 1, op);
-    }
-    return;
-  }
-
-  QXMaskWalk walk(b);
-  const u16* px = b.pixels;
-  auto skip = [&](i32, i32 length, bool opaque) {
-    if (opaque) px += length;
-  };
-  for (i32 v = 0; v < v0; ++v)
-    if (!walk.row(width, skip)) return;
-  for (i32 v = v0; v < v0 + a.dh; ++v) {
-    u16* row = t.pixels + destRow(v);
-    u16* maskRow = t.mask ? t.mask + destRow(v) : nullptr;
-    const bool whole = walk.row(width, [&](i32 start, i32 length, bool opaque) {
-      if (!opaque) return;
-      const i32 c0 = std::max(start, u0);
-      const i32 c1 = std::min(start + length, u1);
-      if (c0 < c1) {
-        const i32 at = mirror ? x0 + width - c1 : x0 + c0;
-        if (mirror)
-          drawSpan(row + at, px + (c1 - 1 - start), c1 - c0, -1, op);
-        else
-          drawSpan(row + at, px + (c0 - start), c1 - c0, 1, op);
-        if (maskRow) std::fill(maskRow + at, maskRow + at + (c1 - c0), u16{0});
-      }
-      px += length;
-    });
-    if (!whole) return;
-  }
-}
-
-template <class Op>
 void blitWith(const QXBlobTarget& t, const QXBlob& b, i32 x0, i32 y0, const BlobArea& a, u16 flags, Op op) {
   const bool mirror = (flags & QX_BLOB_FLIP_HORIZONTAL) != 0;
   const bool flip = (flags & QX_BLOB_FLIP_VERTICAL) != 0;
-  if constexpr (std::is_same_v<Op, Copy565>) {
-    if (b.hasMask && !mirror && !flip && !t.mask && a.sx == 0 && a.sy == 0 && a.dw == b.width &&
-        a.dh == b.height) {
-      copyMaskedRuns(t, b, x0, y0);
-      return;
-    }
-  }
-  blit(t, b, x0, y0, a, mirror, flip, op);
+  // A blob without a mask leaves the plane's mask as it is.
+  const bool clearMask = t.mask && b.hasMask;
+  if (mirror && clearMask)
+    blit<true, true>(t, b, x0, y0, a, flip, op);
+  else if (mirror)
+    blit<true, false>(t, b, x0, y0, a, flip, op);
+  else if (clearMask)
+    blit<false, true>(t, b, x0, y0, a, flip, op);
+  else
+    blit<false, false>(t, b, x0, y0, a, flip, op);
 }
 
 QXBlobTarget drawTarget() {

@@ -14,17 +14,30 @@ struct QXMaskWalk {
   explicit QXMaskWalk(const QXBlob& blob) : QXMaskWalk(blob.mask, blob.mask ? blob.maskBytes : 0) {}
 
   // Calls onRun(start column, length, opaque) for each run of the next row; false when the mask ends
-  // before the row does.
+  // before the row does. Runs are taken in transparent-opaque pairs (a row that goes on from an opaque
+  // run skips the first half), so that each call of onRun knows the kind of its run.
   template <class F>
   bool row(i32 width, F&& onRun) {
     i32 sum = 0;
-    do {
+    for (bool first = true;; first = false) {
+      if (!first || !opaque) {
+        if (run == end) return false;
+        const i32 length = *run++;
+        onRun(sum, length, false);
+        sum += length;
+        if (sum >= width) {
+          opaque = true;
+          return true;
+        }
+      }
       if (run == end) return false;
       const i32 length = *run++;
-      onRun(sum, length, opaque);
+      onRun(sum, length, true);
       sum += length;
-      opaque = !opaque;
-    } while (sum < width);
-    return true;
+      if (sum >= width) {
+        opaque = false;
+        return true;
+      }
+    }
   }
 };

@@ -22,7 +22,6 @@ constexpr u16 kPrevious = 1401;
 constexpr u16 kNext = 1402;
 constexpr u16 kPageNumber = 21;
 constexpr u16 kClose = 1283;
-constexpr u16 kFirstText = 2903;
 constexpr size_t kTextChars = 250;
 constexpr i32 kPictures[APP_HELP_PAGES] = {1, 4, 83, 202, 226, 231, 28, 227, 228, 229, 107, 119, 158, 230, 0, 0};
 
@@ -146,9 +145,15 @@ i32 CAppHelpForm::drawForeground() {
   const i16 pictureY = static_cast<i16>(LayoutTable[kPictureOffset] + top);
   m_picture.draw(*m_application, Centred(m_picture.getWidth(*m_application)), pictureY);
   QXChar text[kTextChars + 1] = {};
-  if (resources()) resources()->loadString(static_cast<u16>(kFirstText + m_page), text, kTextChars + 1);
-  const i16 width = static_cast<i16>(LayoutTable[kPanelWidth] - LayoutTable[kPanelWidth] / 10);
-  fonts()->drawWrapped(text, Centred(width), static_cast<i16>(LayoutTable[kTextGap] + pictureY), width,
-                       LayoutTable[kPanelHeight], 1, APP_FONT_MAIN, 255);
+  if (resources()) resources()->loadString(static_cast<u16>(APP_HELP_FIRST_TEXT + m_page), text, kTextChars + 1);
+  const QXRect box = textBox();
+  fonts()->drawWrapped(text, box.x, box.y, box.width, box.height, 1, APP_HELP_TEXT_FONT, 255);
   return QX_HANDLED;
+}
+
+QXRect CAppHelpForm::textBox() {
+  const i16 width = static_cast<i16>(LayoutTable[kPanelWidth] - LayoutTable[kPanelWidth] / 10);
+  const i16 top = LayoutTable[kPanelTop];
+  const i16 y = static_cast<i16>(top + LayoutTable[kPictureOffset] + LayoutTable[kTextGap]);
+  return QXRect{Centred(width), y, width, static_cast<i16>(top + LayoutTable[kPanelHeight] - y)};
 }

@@ -3,6 +3,7 @@
 // bubbles behind it is shared with the high-score display and the stories.
 #pragma once
 
+#include "game/screens/app_fonts.h"
 #include "game/screens/app_form_shoulder.h"
 #include "game/world/app_object_anim_base.h"
 
@@ -10,6 +11,9 @@ class CAppApplication;
 class CDecorationManager;
 
 constexpr u16 APP_HELP_PAGES = 16;
+// Page n's text is string APP_HELP_FIRST_TEXT + n, drawn in APP_HELP_TEXT_FONT.
+constexpr u16 APP_HELP_FIRST_TEXT = 2903;
+constexpr u16 APP_HELP_TEXT_FONT = APP_FONT_MAIN;
 
 // The blue gradient over the screen, then the decorations.
 void AppDrawBlueBackground(CQXFForm& form, CDecorationManager* decorations);
@@ -29,6 +33,9 @@ class CAppHelpForm : public CAppShoulderForm {
   i32 drawForeground() override;
 
   i16 page() const { return m_page; }
+  // Where a page's text is wrapped, below the picture and inside the panel (screen coordinates of
+  // the current layout table).
+  static QXRect textBox();
 
  private:
   void turnTo(i32 page, u16 button);

@@ -32,7 +32,10 @@ const std::vector<u16> kPreloadedSets = [] {
 }();
 
 // Sets a screen loads for itself while it is open, beside the preloaded ones.
-const std::vector<u16> kScreenSets = {138, 84, 74, 130, 132, 134, 136};
+const std::vector<u16> kScreenSets = {138, 84, 74, 130, 132, 134, 136, 87, 88, 89};
+
+// Forms whose gadgets draw blobs of screen sets they load themselves (and lay out again once loaded).
+const std::map<u16, std::vector<u16>> kFormSets = {{1300, {87, 88, 89}}};
 
 // Blobs the code draws by id: first, last, and the screen set they are drawn from (QX_NONE: a
 // preloaded set).
@@ -409,7 +412,13 @@ TEST_F(AppPackTest, ScreensDrawBlobsOfPreloadedSets) {
     std::vector<Gadget> gadgets;
     ASSERT_TRUE(readForm(bytes, indexes, gadgets)) << "form " << id;
     for (const Gadget& g : gadgets) blobs.insert(blobs.end(), g.blobs.begin(), g.blobs.end());
-    for (u16 blob : blobs) EXPECT_TRUE(blob == QX_NONE || preloaded.count(blob)) << "form " << id << " draws blob " << blob;
+    std::set<u16> loaded = preloaded;
+    if (const auto own = kFormSets.find(id); own != kFormSets.end()) {
+      for (u16 set : own->second) {
+        for (u16 blob : blobsOf(set)) loaded.insert(blob);
+      }
+    }
+    for (u16 blob : blobs) EXPECT_TRUE(blob == QX_NONE || loaded.count(blob)) << "form " << id << " draws blob " << blob;
   }
   for (const auto& [id, bytes] : menus()) {
     for (u16 blob : menuBlobs(bytes)) EXPECT_TRUE(blob == QX_NONE || preloaded.count(blob)) << "menu " << id << " draws blob " << blob;

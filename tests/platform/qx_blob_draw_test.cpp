@@ -33,9 +33,9 @@ struct TestBlob {
     blob.pixelBytes = static_cast<u32>(pixels.size() * 2);
   }
   // A masked blob from a whole picture in which CLEAR is transparent.
-  static TestBlob masked(i16 width, i16 height, const std::vector<u16>& picture) {
+  static TestBlob masked(i16 width, i16 height, const std::vector<u16>& picture, u8 format = QX_BLOB_FORMAT_RGB565) {
     QXBstBlob b = QXBstMaskedBlob(1, width, height, picture, CLEAR);
-    return TestBlob(width, height, b.pixels, b.mask);
+    return TestBlob(width, height, b.pixels, b.mask, format);
   }
 };
 
@@ -60,23 +60,34 @@ std::vector<u16> holedPicture() {
           41, 42, 43, 44, 45};
 }
 
-// What drawing the picture at (x, y) must give, pixel by pixel, within the bound.
-Canvas reference(const std::vector<u16>& picture, i32 w, i32 h, i32 x, i32 y, u16 flags, i32 canvasW, i32 canvasH,
-                 QXRect bound) {
-  Canvas c(canvasW, canvasH);
+// Draws the picture at (x, y) pixel by pixel within the bound, each shown pixel through op(d, s); the
+// plane's mask, when the canvas has one, becomes opaque under every pixel drawn.
+template <class Op>
+void drawReference(Canvas& c, const std::vector<u16>& picture, i32 w, i32 h, i32 x, i32 y, u16 flags, QXRect bound,
+                   Op op) {
   for (i32 j = 0; j < h; ++j) {
     for (i32 i = 0; i < w; ++i) {
       const i32 dx = x + i;
       const i32 dy = y + j;
-      if (dx < std::max<i32>(0, bound.x) || dy < std::max<i32>(0, bound.y) || dx >= std::min(canvasW, bound.x + bound.width) ||
-          dy >= std::min(canvasH, bound.y + bound.height))
+      if (dx < std::max<i32>(0, bound.x) || dy < std::max<i32>(0, bound.y) ||
+          dx >= std::min(c.width, bound.x + bound.width) || dy >= std::min(c.height, bound.y + bound.height))
         continue;
       const i32 u = flags & QX_BLOB_FLIP_HORIZONTAL ? w - 1 - i : i;
       const i32 v = flags & QX_BLOB_FLIP_VERTICAL ? h - 1 - j : j;
       const u16 p = picture[static_cast<size_t>(v * w + u)];
-      if (p != CLEAR) c.pixels[static_cast<size_t>(dy * canvasW + dx)] = p;
+      if (p == CLEAR) continue;
+      u16& d = c.pixels[static_cast<size_t>(dy * c.width + dx)];
+      d = op(d, p);
+      if (!c.mask.empty()) c.mask[static_cast<size_t>(dy * c.width + dx)] = 0;
     }
   }
+}
+
+// What drawing the picture at (x, y) must give, pixel by pixel, within the bound.
+Canvas reference(const std::vector<u16>& picture, i32 w, i32 h, i32 x, i32 y, u16 flags, i32 canvasW, i32 canvasH,
+                 QXRect bound) {
+  Canvas c(canvasW, canvasH);
+  drawReference(c, picture, w, h, x, y, flags, bound, [](u16, u16 s) { return s; });
   return c;
 }
 
@@ -176,6 +187,75 @@ TEST(QXBlobDraw, PixelOperationsMatchTheChannelFormulas) {
       EXPECT_EQ(drawOne(d, rgba, 19, QX_BLOB_ADDITIVE, 100), blend4444Ref(d, rgba, rgba & 15));
       EXPECT_EQ(drawOne(d, rgba | 0xF, 19, 0, 255), convert4444Ref(rgba));
       EXPECT_EQ(drawOne(d, rgba, 19, 0, 200), blend4444Ref(d, rgba, ((rgba & 15) * 200) >> 8));
+    }
+  }
+}
+
+// Masks of every run shape (runs longer than 255, single pixels, rows wholly transparent or opaque,
+// rows that end opaque or transparent, odd widths, every run length up to 40), drawn at places that cut
+// them on each side and on both sides at once, flipped every way, by every pixel operation, on planes
+// with and without a mask: the blitter matches a plain per-pixel rendering.
+TEST(QXBlobDraw, EveryRunShapeMatchesPerPixelRendering) {
+  struct Shape {
+    const char* name;
+    i16 width;
+    i16 height;
+    bool (*opaque)(i32 x, i32 y);
+  };
+  const std::vector<Shape> shapes = {
+      {"long runs", 300, 3, [](i32 x, i32 y) { return y == 0 || (y == 1 && x >= 260) || (y == 2 && x < 270); }},
+      {"single pixels", 9, 5, [](i32 x, i32 y) { return ((x + y) & 1) != 0; }},
+      {"transparent rows", 7, 6, [](i32 x, i32 y) { return y != 0 && y != 2 && y != 5 && x > 0 && x < 6; }},
+      {"opaque edges", 13, 4, [](i32 x, i32 y) { return x == 12 || (y > 1 && x < 3) || x == 6; }},
+      {"whole rows", 33, 2, [](i32, i32) { return true; }},
+      {"every run length", 41, 41, [](i32 x, i32 y) { return x >= (y * 7) % (42 - y) && x < (y * 7) % (42 - y) + y; }},
+  };
+  struct Operation {
+    const char* name;
+    u8 format;
+    u16 flags;
+    i32 alpha;
+    u16 (*pixel)(u16 d, u16 s);
+  };
+  const std::vector<Operation> operations = {
+      {"copy", QX_BLOB_FORMAT_RGB565, 0, QX_ALPHA_OPAQUE, [](u16, u16 s) { return s; }},
+      {"blend", QX_BLOB_FORMAT_RGB565, 0, 100, [](u16 d, u16 s) { return blendRef(d, s, 100 >> 3); }},
+      {"add", QX_BLOB_FORMAT_RGB565, QX_BLOB_ADDITIVE, 200, [](u16 d, u16 s) { return addRef(d, s, 200 >> 4); }},
+      {"4444", QX_BLOB_FORMAT_RGBA4444, 0, QX_ALPHA_OPAQUE, [](u16 d, u16 s) { return blend4444Ref(d, s, s & 15); }},
+      {"4444 at 200", QX_BLOB_FORMAT_RGBA4444, 0, 200,
+       [](u16 d, u16 s) { return blend4444Ref(d, s, ((s & 15) * 200) >> 8); }},
+  };
+  for (const Shape& shape : shapes) {
+    const i32 w = shape.width;
+    const i32 h = shape.height;
+    std::vector<u16> picture;
+    for (i32 y = 0; y < h; ++y)
+      for (i32 x = 0; x < w; ++x)
+        picture.push_back(shape.opaque(x, y) ? static_cast<u16>((x * 73 + y * 151 + 1) * 0x0843 | 0x0100) : CLEAR);
+    for (const Operation& operation : operations) {
+      const TestBlob b = TestBlob::masked(shape.width, shape.height, picture, operation.format);
+      // A canvas with room around the blob, and one smaller than it.
+      for (const auto& [cw, ch] : {std::pair{w + 4, h + 4}, std::pair{std::max(1, w - 4), std::max(1, h - 2)}}) {
+        for (u16 flip : {u16{0}, QX_BLOB_FLIP_HORIZONTAL, QX_BLOB_FLIP_VERTICAL,
+                         static_cast<u16>(QX_BLOB_FLIP_HORIZONTAL | QX_BLOB_FLIP_VERTICAL)}) {
+          for (i32 y : {-h / 2, -1, 0, 2, ch - h / 2}) {
+            for (i32 x : {-w / 2, -2, 0, 2, cw - w / 2}) {
+              for (bool withMask : {false, true}) {
+                Canvas canvas(cw, ch, 0, withMask);
+                for (size_t i = 0; i < canvas.pixels.size(); ++i) canvas.pixels[i] = static_cast<u16>(i * 0x3B1 + 0x1234);
+                Canvas expected = canvas;
+                const u16 flags = static_cast<u16>(flip | operation.flags);
+                ASSERT_EQ(QXBlitBlob(canvas.target(), &b.blob, x, y, nullptr, flags, operation.alpha), QX_OK);
+                drawReference(expected, picture, w, h, x, y, flip, QXRect{0, 0, static_cast<i16>(cw), static_cast<i16>(ch)},
+                              operation.pixel);
+                ASSERT_EQ(canvas.pixels, expected.pixels) << shape.name << ", " << operation.name << " on " << cw << " x "
+                                                          << ch << " at " << x << "," << y << " flags " << flags;
+                ASSERT_EQ(canvas.mask, expected.mask) << shape.name << ", " << operation.name << " at " << x << "," << y;
+              }
+            }
+          }
+        }
+      }
     }
   }
 }

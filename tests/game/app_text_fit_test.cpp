@@ -1,0 +1,334 @@
+// Every text of the pack fits the place that shows it, in every language and on both screen types,
+// measured by the real program with the game's own fonts: each form of the pack is opened as it is
+// described (its gadgets laid out by the framework from the layout table of the screen) and each menu
+// loaded, with the strings of one language after another; and the texts the screens put into their
+// gadgets or draw into their own boxes are tried in those places. A text fits when every one of its
+// characters is laid out, its lines stay inside the box that shows them, and the box stays inside its
+// form and the form on the screen.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "framework/qxf_font_manager.h"
+#include "framework/qxf_form_handler.h"
+#include "framework/qxf_form_record.h"
+#include "framework/qxf_gadget_button.h"
+#include "framework/qxf_gadget_checkbox.h"
+#include "framework/qxf_gadget_label.h"
+#include "framework/qxf_gadget_scrolltext.h"
+#include "framework/qxf_graphics.h"
+#include "framework/qxf_menu_handler.h"
+#include "framework/qxf_menu_list.h"
+#include "framework/qxf_menu_quick.h"
+#include "game/screens/app_application.h"
+#include "game/screens/app_application_layout.h"
+#include "game/screens/app_form_alert.h"
+#include "game/screens/app_form_help.h"
+#include "game/screens/app_form_stories.h"
+#include "host/host_text.h"
+#include "platform/qx_resource.h"
+#include "tests/game/app_stand.h"
+
+namespace {
+
+constexpr u16 kLanguages[] = {1031, 1033, 1034, 1036, 1040};
+
+// The padding the framework gives a gadget inside its rectangle.
+struct GadgetPadding : CQXFGadget {
+  static i16 of(const CQXFGadget& gadget) { return gadget.*(&GadgetPadding::m_padding); }
+};
+
+// Forms whose gadgets are sized by sprite sets the form loads for itself while it is open.
+const std::map<u16, std::vector<u16>> kFormSets = {{1300, {87, 88, 89}}};
+
+// Texts the screens put into gadgets of their forms at run time: into the form and gadget, the
+// strings first to last.
+struct PlacedTexts {
+  u16 form, gadget, first, last;
+};
+const std::vector<PlacedTexts> kPlacedTexts = [] {
+  std::vector<PlacedTexts> placed = {
+      {1500, 1504, 3200, 3232},                            // the stories
+      {1350, 1353, 2634, 2634}, {1350, 1355, 2635, 2635},  // the tally's money captions
+      {1350, 1361, 2934, 2934},                            // and its pet ready to buy
+      {1170, 24, 2197, 2197},                              // the export's time caption
+  };
+  for (const StoryEntry& entry : kAppStoryEntries) placed.push_back({1500, 1502, entry.nameId, entry.nameId});
+  return placed;
+}();
+
+// The general message box's titles and texts as the screens and the game open it.
+struct Message {
+  u16 title, text;
+};
+constexpr Message kMessages[] = {
+    {2235, 2236}, {2235, 2237}, {2235, 2238}, {2235, 2239}, {2235, 2241}, {2235, 2242}, {2235, 2243},
+    {2235, 2248}, {2620, 2621}, {2620, 2622}, {2620, 2623}, {2620, 2624}, {2620, 2625}, {2813, 2814},
+    {2815, 2816}, {2815, 3268}, {2817, 2818}, {2819, 2820}, {2819, 2826}, {2875, 2876}, {2880, 2881},
+};
+
+// The tank's hints, drawn wrapped into the message box of the in-game screen (layout entries 195 x,
+// 194 y, 193 width, 192 height), where a line is drawn while its top is inside the box.
+const std::vector<u16> kHints = [] {
+  std::vector<u16> hints = {3260, 3261, 3262, 3263, 3264, 3433};
+  for (u16 id = 2700; id <= 2742; ++id) {
+    if (id < 2711 || id > 2715) hints.push_back(id);
+  }
+  for (u16 id = 2800; id <= 2809; ++id) hints.push_back(id);
+  return hints;
+}();
+constexpr u16 kHintFont = 200;
+
+// One-line texts the game draws itself, each at most as wide as a layout entry: the in-game screen's
+// caption of the mode (its markers #a and #b become the tank and level numbers), the bonus round's
+// count-in title and text.
+struct DrawnLine {
+  u16 stringId, font, widthEntry;
+};
+constexpr DrawnLine kDrawnLines[] = {
+    {3290, 100, 240}, {2891, 100, 240}, {2892, 100, 240}, {3291, 100, 240}, {2930, 0, 242}, {2931, 200, 242},
+};
+
+// The closing texts of the game complete sequence, wrapped across the whole screen.
+constexpr u16 kFirstClosingText = 3240, kLastClosingText = 3248, kClosingFont = 100;
+
+bool Inside(const QXRect& inner, i32 width, i32 height) {
+  return inner.x >= 0 && inner.y >= 0 && inner.x + inner.width <= width && inner.y + inner.height <= height;
+}
+
+// The words of a text, or of the lines it was broken into: the same words when no word was cut.
+void AddWords(const QXString& text, std::vector<QXString>& words) {
+  QXString word;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && text[i] != u' ' && text[i] != u'\n') {
+      word += text[i];
+    } else if (!word.empty()) {
+      words.push_back(word);
+      word.clear();
+    }
+  }
+}
+std::vector<QXString> Words(const QXString& text) {
+  std::vector<QXString> words;
+  AddWords(text, words);
+  return words;
+}
+std::vector<QXString> Words(const QXFTextBlock& lines) {
+  std::vector<QXString> words;
+  for (size_t i = 0; i < lines.lineCount(); ++i) AddWords(lines.line(i), words);
+  return words;
+}
+
+class TextFit : public AppStand, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    AppStand::SetUp();
+    Settings().screenWidth = GetParam() ? 240 : 320;
+    Settings().screenHeight = 240;
+  }
+
+  // Every resource of the type in the pack.
+  static std::vector<u16> Ids(u32 type) {
+    std::vector<u16> ids;
+    for (u32 id = 0; id < 0xFFFF; ++id) {
+      if (QXResource* r = QXGetResourceManager().findResource(type, static_cast<u16>(id), 0)) {
+        ids.push_back(static_cast<u16>(id));
+        QXDisposeResource(r);
+      }
+    }
+    return ids;
+  }
+
+  i32 ScreenWidth() const { return App()->getGraphics()->screenWidth(); }
+  i32 ScreenHeight() const { return App()->getGraphics()->screenHeight(); }
+
+  std::string Where(const CQXFForm& form, const CQXFGadget* gadget) const {
+    std::string where = "language " + std::to_string(language_) + ", form " + std::to_string(form.formId);
+    if (gadget) where += " gadget " + std::to_string(gadget->id());
+    return where + ": ";
+  }
+
+  // A text broken into lines: all of it laid out, in as many lines as fit the height.
+  void ExpectLinesFit(const std::string& where, const QXString& text, const QXFTextBlock& lines, i32 height) {
+    EXPECT_TRUE(Words(lines) == Words(text)) << where << "a word is wider than its line: " << HostToUtf8(text);
+    EXPECT_LE(lines.height(), height) << where << lines.lineCount() << " lines do not fit: " << HostToUtf8(text);
+  }
+
+  // One gadget's text where the form laid it out.
+  void ExpectGadgetFits(CQXFForm& form, CQXFGadget& gadget) {
+    const QXChar* raw = gadget.getText();
+    if (!raw || !*raw) return;
+    const QXString text = raw;
+    const std::string where = Where(form, &gadget);
+    const QXRect& content = form.contentRect();
+    const i32 height = form.autoHeight() ? ScreenHeight() : content.height;
+    EXPECT_TRUE(Inside(gadget.rect(), content.width, height))
+        << where << "the text's box leaves its form (" << gadget.rect().x << "," << gadget.rect().y << " "
+        << gadget.rect().width << "x" << gadget.rect().height << " in " << content.width << "x" << height
+        << "): " << HostToUtf8(text);
+    const i16 padding = GadgetPadding::of(gadget);
+    if (auto* label = dynamic_cast<CQXFGadgetLabel*>(&gadget)) {
+      ExpectLinesFit(where, text, label->lines(), gadget.rect().height);
+    } else if (auto* box = dynamic_cast<CQXFGadgetCheckbox*>(&gadget)) {
+      ExpectLinesFit(where, text, box->lines(), gadget.rect().height - 2 * padding);
+    } else if (auto* scroll = dynamic_cast<CQXFGadgetScrollText*>(&gadget)) {
+      // It scrolls, so its lines need only hold every word.
+      EXPECT_TRUE(Words(scroll->lines()) == Words(text)) << where << "a word is wider than its line: " << HostToUtf8(text);
+    }
+  }
+
+  void ExpectFormFits(CQXFForm& form) {
+    const std::string where = Where(form, nullptr);
+    EXPECT_TRUE(Inside(form.formRect(), ScreenWidth(), ScreenHeight()))
+        << where << "the form leaves the screen (" << form.formRect().x << "," << form.formRect().y << " "
+        << form.formRect().width << "x" << form.formRect().height << ")";
+    if (form.getTitle()) {
+      EXPECT_LE(form.titleRect().width, form.contentRect().width)
+          << where << "the title is wider than its form: " << HostToUtf8(form.getTitle());
+    }
+    for (u16 i = 0; i < form.gadgetCount(); ++i) ExpectGadgetFits(form, *form.gadgetHandler->gadgetAt(i));
+  }
+
+  // A form as its resource describes it, on top of the program, with the sets it loads; closed
+  // again by the caller.
+  CQXFForm* Open(u16 formId) {
+    if (const auto sets = kFormSets.find(formId); sets != kFormSets.end()) {
+      for (u16 set : sets->second) App()->getGraphics()->loadBlobSet(set);
+    }
+    Forms()->pushForm(formId, new CQXFForm(), 0);
+    CQXFForm* form = Forms()->topForm();
+    EXPECT_TRUE(form && form->formId == formId) << "form " << formId << " does not open";
+    return form && form->formId == formId ? form : nullptr;
+  }
+  void Close(CQXFForm* form) {
+    const u16 formId = form->formId;
+    form->closing = 1;
+    Forms()->update();
+    if (const auto sets = kFormSets.find(formId); sets != kFormSets.end()) {
+      for (u16 set : sets->second) App()->getGraphics()->unloadBlobSet(set);
+    }
+  }
+
+  void ExpectMenuFits(CQXFForm& host, u16 menuId) {
+    CQXFMenuHandler menus(&host);
+    const std::string where = "language " + std::to_string(language_) + ", menu " + std::to_string(menuId) + ": ";
+    const std::vector<u8> record = [&] {
+      QXResource* r = QXGetResourceManager().findResource(QXF_RES_MENU, menuId, 0);
+      std::vector<u8> bytes;
+      if (r) bytes.assign(static_cast<const u8*>(r->getData()), static_cast<const u8*>(r->getData()) + r->getSize());
+      QXDisposeResource(r);
+      return bytes;
+    }();
+    ASSERT_GE(record.size(), 4u) << where;
+    if (record[0] == 0) {
+      ASSERT_GE(menus.loadMenu(menuId), 0) << where;
+      auto* keys = static_cast<CQXFMenuQuick*>(menus.root());
+      const u16 font = static_cast<u16>(record[2] << 8 | record[3]);
+      for (int k = 0; k < 2; ++k) {
+        const SoftKeyButton& key = keys->button(k);
+        if (!key.set) continue;
+        const QXString caption = QXFLoadText(host.resources(), key.caption);
+        const i16 width = App()->getFonts()->textWidth(caption.c_str(), font);
+        EXPECT_LE(width, key.width) << where << "the soft key's caption is wider than its key (" << width << " in "
+                                    << key.width << "), string " << key.caption << ": " << HostToUtf8(caption);
+      }
+      return;
+    }
+    // A list menu opened at the top left, where it has the whole screen to grow into: it must not
+    // need all of it (the framework cuts what does not fit).
+    ASSERT_GE(menus.openMenu(menuId, 0, 0, QXF_PLACE_BELOW | QXF_PLACE_RIGHT), 0) << where;
+    const QXRect& r = menus.top()->rect();
+    EXPECT_LT(r.width, ScreenWidth()) << where << "the menu is as wide as the screen";
+    EXPECT_LT(r.height, ScreenHeight()) << where << "the menu is as high as the screen";
+  }
+
+  // The texts the screens draw themselves: the help pages in the box the help draws them into, the
+  // closing texts, the one-line captions, and the hints in the in-game message box.
+  void ExpectDrawnTextsFit() {
+    const std::string where = "language " + std::to_string(language_);
+    for (u16 page = 0; page < APP_HELP_PAGES; ++page) {
+      ExpectWrappedFits(where + ", help page " + std::to_string(page + 1) + ": ", static_cast<u16>(APP_HELP_FIRST_TEXT + page),
+                        APP_HELP_TEXT_FONT, CAppHelpForm::textBox(), false);
+    }
+    const QXRect screen{0, 0, static_cast<i16>(ScreenWidth()), static_cast<i16>(ScreenHeight())};
+    for (u16 id = kFirstClosingText; id <= kLastClosingText; ++id) {
+      ExpectWrappedFits(where + ", closing text " + std::to_string(id) + ": ", id, kClosingFont, screen, false);
+    }
+    for (const DrawnLine& line : kDrawnLines) {
+      QXString text = QXFLoadText(Forms()->topForm()->resources(), line.stringId);
+      for (const QXString marker : {u"#a", u"#b"}) {
+        if (const size_t at = text.find(marker); at != QXString::npos) text.replace(at, marker.size(), u"5");
+      }
+      const i16 width = App()->getFonts()->textWidth(text.c_str(), line.font);
+      EXPECT_LE(width, LayoutTable[line.widthEntry]) << where << ", string " << line.stringId << " is wider than its place ("
+                                                     << width << " in " << LayoutTable[line.widthEntry] << "): " << HostToUtf8(text);
+    }
+    const QXRect hintBox{LayoutTable[195], LayoutTable[194], LayoutTable[193], LayoutTable[192]};
+    for (u16 id : kHints) ExpectWrappedFits(where + ", hint " + std::to_string(id) + ": ", id, kHintFont, hintBox, true);
+  }
+
+  // The message box as it opens with each of its messages.
+  void ExpectMessagesFit() {
+    for (const Message& m : kMessages) {
+      CQXFForm* alert = App()->showAlert(m.title, m.text, APP_STRING_OK);
+      ASSERT_NE(alert, nullptr) << m.text;
+      SCOPED_TRACE("message " + std::to_string(m.text));
+      ExpectFormFits(*alert);
+      Close(alert);
+    }
+  }
+
+  // A text wrapped into a box the game draws into itself; with lastLineStarts its last line may
+  // start at the box's bottom, where the game still draws it.
+  void ExpectWrappedFits(const std::string& where, u16 stringId, u16 font, const QXRect& box, bool lastLineStarts) {
+    EXPECT_TRUE(Inside(box, ScreenWidth(), ScreenHeight())) << where << "the box leaves the screen";
+    const QXString text = QXFLoadText(Forms()->topForm()->resources(), stringId);
+    QXFTextBlock lines;
+    lines.measure(*App()->getFonts(), text.c_str(), font, box.width);
+    const i16 lineHeight = App()->getFonts()->getLineHeight(font);
+    ExpectLinesFit(where, text, lines, lastLineStarts ? box.height + lineHeight : box.height);
+  }
+
+  u16 language_ = 0;
+};
+
+TEST_P(TextFit, EveryTextFitsWhereItIsShownInEveryLanguage) {
+  ASSERT_EQ(Start(), 0);
+  CQXResourceManager& resources = QXGetResourceManager();
+  const u16 startLanguage = resources.locale();
+  const std::vector<u16> forms = Ids(QXFourCC("qFRM")), menus = Ids(QXF_RES_MENU);
+  ASSERT_FALSE(forms.empty());
+  for (u16 language : kLanguages) {
+    language_ = language;
+    ASSERT_GE(resources.setGraphicsMode(resources.graphicsMode(), language), 0);
+    for (u16 id : forms) {
+      CQXFForm* form = Open(id);
+      if (!form) continue;
+      ExpectFormFits(*form);
+      Close(form);
+    }
+    for (const PlacedTexts& placed : kPlacedTexts) {
+      CQXFForm* form = Open(placed.form);
+      ASSERT_NE(form, nullptr);
+      for (u32 id = placed.first; id <= placed.last; ++id) {
+        form->setGadgetValue(placed.gadget, id);
+        ExpectGadgetFits(*form, *form->getGadget(placed.gadget));
+      }
+      Close(form);
+    }
+    CQXFForm* host = Open(forms.front());
+    ASSERT_NE(host, nullptr);
+    for (u16 id : menus) ExpectMenuFits(*host, id);
+    ExpectDrawnTextsFit();
+    Close(host);
+    ExpectMessagesFit();
+  }
+  resources.setGraphicsMode(resources.graphicsMode(), startLanguage);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothScreens, TextFit, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Square" : "Wide"; });
+
+}  // namespace
