@@ -126,14 +126,25 @@ class PlayThrough : public GameStand {
     ASSERT_TRUE(Playing(TANK_FINAL, 0)) << Situation();
     EXPECT_EQ(Tank().petCount, 18) << "the final tank's own pets";
     const i32 shells = User().profile().shells;
-    PlayUntil([&] { return FindForm(APP_FORM_COMPLETE) != nullptr; }, kLevelLimit, "the end of the final tank");
+    i16 fewestFish = 0;
+    i16 fewestPets = Tank().petCount;
+    PlayUntil(
+        [&] {
+          if (FindForm(APP_FORM_COMPLETE) != nullptr) return true;
+          fewestFish = std::min(fewestFish, Tank().fishCount);
+          fewestPets = std::min(fewestPets, Tank().petCount);
+          return false;
+        },
+        kLevelLimit, "the end of the final tank");
     if (HasFatalFailure()) return;
+    EXPECT_EQ(fewestFish, 0) << "the final tank holds no fish, however many pets are eaten";
     const i32 saved = static_cast<CAppGameCompleteForm*>(FindForm(APP_FORM_COMPLETE))->getPetsSaved();
     PlayUntil([&] { return TopFormId() == APP_FORM_TITLE; }, 10 * kMinute, "the title after the closing sequence");
     if (HasFatalFailure()) return;
     EXPECT_EQ(User().profile().completions, 1);
     EXPECT_EQ(User().profile().shells, shells + 5000) << "the final tank's earnings";
     EXPECT_GT(saved, 0);
+    EXPECT_EQ(saved, fewestPets) << "the pets still there at the end are the pets saved";
     EXPECT_EQ(User().profile().recordsMode1[TANK_FINAL][0], saved) << "the pets saved are the final tank's record";
   }
 
