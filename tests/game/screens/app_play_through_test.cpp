@@ -99,7 +99,7 @@ class PlayThrough : public GameStand {
   // Plays on until the condition holds, at most for the limit of the virtual clock.
   void PlayUntil(const std::function<bool()>& done, u32 limitMs, const std::string& what) {
     const u32 end = Now() + limitMs;
-    std::fill(std::begin(helpers_), std::end(helpers_), 0);
+    std::fill(std::begin(bought_), std::end(bought_), 0);
     while (Running() && !done()) {
       ASSERT_LT(Now(), end) << what << " not reached in " << limitMs / kMinute << " minutes: " << Situation();
       ASSERT_TRUE(Move()) << what << ": stuck, nothing to answer on this screen: " << Situation();
@@ -257,11 +257,11 @@ class PlayThrough : public GameStand {
           case HUD_STARCATCHER:
           case HUD_GUPPYCRUNCHER:
           case HUD_BEETLEMUNCHER:
-          case HUD_ULTRAVORE: wanted = helpers_[kind] == 0 && earners >= 4 && money >= price + 2 * reserve; break;
+          case HUD_ULTRAVORE: wanted = bought_[kind] == 0 && earners >= 4 && money >= price + 2 * reserve; break;
           default: wanted = earners >= 3 && money >= price + 2 * reserve; break;
         }
         if (wanted) {
-          ++helpers_[kind];
+          ++bought_[kind];
           TapButton(button);
           return true;
         }
@@ -302,8 +302,8 @@ class PlayThrough : public GameStand {
     RunFrames(2);
   }
 
-  // Helper fish bought in this level, by shop kind.
-  i32 helpers_[14] = {};
+  // Purchases of the stage being played, by shop kind: one helper fish of a kind is enough.
+  i32 bought_[14] = {};
 
   // Stylus taps on what the player sees.
   void TapObject(CBase& object) {
