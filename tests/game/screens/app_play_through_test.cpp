@@ -30,6 +30,14 @@
 namespace {
 
 constexpr u32 kMinute = 60 * 1000;
+constexpr u32 kLevelLimit = 30 * kMinute;
+
+// The whole adventure is long: by default each tank's test plays its first level, with
+// QX_PLAY_WHOLE=1 all five of every tank, each to the start of the next.
+i8 LevelsPerTank() {
+  const char* whole = std::getenv("QX_PLAY_WHOLE");
+  return whole != nullptr && whole[0] == '1' ? 5 : 1;
+}
 
 class PlayThrough : public GameStand {
  protected:
@@ -71,20 +79,21 @@ class PlayThrough : public GameStand {
     RunFor(1000);
   }
 
-  // A profile that has reached the start of the tank: its pets won and the tank open, as the
-  // previous tanks' play leaves it.
-  void ReachTank(i8 tank) {
+  // A profile that has reached the level: its pets won (one a level) and the level open, as the
+  // previous levels' play leaves it.
+  void ReachTank(i8 tank, i8 level = 0) {
     UserProfile& profile = User().profile();
     profile.furthestTank = tank;
-    profile.furthestLevel = 0;
+    profile.furthestLevel = level;
     profile.currentTank = static_cast<u8>(tank);
-    profile.currentLevel = 0;
-    profile.unlockedPets = tank == TANK_FINAL ? 0x7FFFFu : (1u << (5 * tank)) - 1;
+    profile.currentLevel = static_cast<u8>(level);
+    profile.unlockedPets = tank == TANK_FINAL ? 0x7FFFFu : (1u << (5 * tank + level)) - 1;
   }
 
   // Whether the game form is on top playing that level.
   bool Playing(i8 tank, i8 level) const {
-    return TopFormId() == APP_FORM_GAME_ID && Tank().levelEnded == 0 && Tank().tankIndex == tank && Tank().level == level;
+    return TopFormId() == APP_FORM_GAME_ID && Game() != nullptr && Tank().levelEnded == 0 && Tank().tankIndex == tank &&
+           Tank().level == level;
   }
 
   // Plays on until the condition holds, at most for the limit of the virtual clock.
@@ -93,7 +102,7 @@ class PlayThrough : public GameStand {
     std::fill(std::begin(helpers_), std::end(helpers_), 0);
     while (Running() && !done()) {
       ASSERT_LT(Now(), end) << what << " not reached in " << limitMs / kMinute << " minutes: " << Situation();
-      ASSERT_TRUE(Move()) << what << ": the player does not know this screen: " << Situation();
+      ASSERT_TRUE(Move()) << what << ": stuck, nothing to answer on this screen: " << Situation();
     }
     ASSERT_TRUE(Running()) << what << ": the program ended: " << Situation();
   }
@@ -111,7 +120,34 @@ class PlayThrough : public GameStand {
     }
   }
 
-  // One move on whatever is on top; false for a screen the player does not know.
+  // From the final tank's start to the title after the closing sequence: the game completed, its
+  // earnings banked and the pets saved recorded.
+  void PlayFinalTank() {
+    ASSERT_TRUE(Playing(TANK_FINAL, 0)) << Situation();
+    EXPECT_EQ(Tank().petCount, 18) << "the final tank's own pets";
+    const i32 shells = User().profile().shells;
+    PlayUntil([&] { return FindForm(APP_FORM_COMPLETE) != nullptr; }, kLevelLimit, "the end of the final tank");
+    if (HasFatalFailure()) return;
+    const i32 saved = static_cast<CAppGameCompleteForm*>(FindForm(APP_FORM_COMPLETE))->getPetsSaved();
+    PlayUntil([&] { return TopFormId() == APP_FORM_TITLE; }, 10 * kMinute, "the title after the closing sequence");
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(User().profile().completions, 1);
+    EXPECT_EQ(User().profile().shells, shells + 5000) << "the final tank's earnings";
+    EXPECT_GT(saved, 0);
+    EXPECT_EQ(User().profile().recordsMode1[TANK_FINAL][0], saved) << "the pets saved are the final tank's record";
+  }
+
+  // Every level played has its time recorded in the profile, within the virtual time it took.
+  void ExpectLevelTimes(i8 tank) const {
+    for (i8 level = 0; level < LevelsPerTank(); ++level) {
+      const i32 time = User().getRecord(TANK_MODE_ADVENTURE, tank, level);
+      EXPECT_GT(time, 0) << "tank " << int(tank) << " level " << int(level);
+      EXPECT_LT(time, static_cast<i32>(Now() / 10)) << "tank " << int(tank) << " level " << int(level);
+    }
+  }
+
+  // One move on whatever is on top; false when there is nothing to do: a screen the player does not
+  // know, or a level ended with no level-flow screen above it.
   bool Move() {
     switch (TopFormId()) {
       case APP_FORM_GAME_ID:
@@ -287,15 +323,6 @@ class PlayThrough : public GameStand {
   }
 };
 
-// The whole adventure is long: by default each tank's test plays its first level, with
-// QX_PLAY_WHOLE=1 all five of every tank, each to the start of the next.
-i8 LevelsPerTank() {
-  const char* whole = std::getenv("QX_PLAY_WHOLE");
-  return whole != nullptr && whole[0] == '1' ? 5 : 1;
-}
-
-constexpr u32 kLevelLimit = 30 * kMinute;
-
 TEST_F(PlayThrough, TheFirstTankFromTheFrontDoor) {
   CreatePlayer();
   TapGadget(APP_GADGET_ADVENTURE);
@@ -308,7 +335,33 @@ TEST_F(PlayThrough, TheFirstTankFromTheFrontDoor) {
   User().getFurthestLevel(&tank, &level);
   EXPECT_EQ(tank * 5 + level, LevelsPerTank());
   EXPECT_EQ(User().countUnlockedPets(), LevelsPerTank()) << "a pet for every level";
-  EXPECT_GT(User().getRecord(TANK_MODE_ADVENTURE, 0, 0), 0) << "the first level's time";
+  ExpectLevelTimes(0);
+}
+
+// The fifth level of a tank ends in the egg, the bonus round, the tally and the pet choice, and the
+// next tank begins.
+TEST_F(PlayThrough, TheFifthLevelLeadsThroughTheBonusRoundToTheNextTank) {
+  CreatePlayer();
+  ReachTank(0, 4);
+  TapGadget(APP_GADGET_ADVENTURE);
+  RunFrames(2);
+  PlayUntil([&] { return Playing(0, 4); }, kMinute, "the pet choice");
+  if (HasFatalFailure()) return;
+  const i32 shells = User().profile().shells;
+  PlayUntil([&] { return FindForm(APP_FORM_BONUS) != nullptr; }, kLevelLimit, "the bonus round");
+  if (HasFatalFailure()) return;
+  i16 total = 0;
+  PlayUntil([&] {
+    if (auto* bonus = static_cast<CAppBonusForm*>(FindForm(APP_FORM_BONUS))) total = bonus->getTotal();
+    return FindForm(APP_FORM_STATS) != nullptr;
+  }, 2 * kMinute, "the tally");
+  if (HasFatalFailure()) return;
+  EXPECT_GT(total, 0) << "the player took bonus items";
+  PlayUntil([&] { return Playing(1, 0); }, 2 * kMinute, "the next tank");
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(User().profile().shells, shells + total) << "the round's total is banked";
+  EXPECT_EQ(User().countUnlockedPets(), 5);
+  EXPECT_EQ(Tank().petCount, 3);
 }
 
 class AdventureTank : public PlayThrough, public testing::WithParamInterface<int> {};
@@ -327,6 +380,7 @@ TEST_P(AdventureTank, IsPlayedFromAProfileThatReachedIt) {
   PlayTank(tank, LevelsPerTank(), kLevelLimit);
   if (HasFatalFailure()) return;
   EXPECT_EQ(User().countUnlockedPets(), pets + LevelsPerTank() - (tank == 3 && LevelsPerTank() == 5 ? 1 : 0));
+  ExpectLevelTimes(tank);
 }
 
 INSTANTIATE_TEST_SUITE_P(PlayThrough, AdventureTank, testing::Values(1, 2, 3),
@@ -335,26 +389,40 @@ INSTANTIATE_TEST_SUITE_P(PlayThrough, AdventureTank, testing::Values(1, 2, 3),
 TEST_F(PlayThrough, TheFinalTankEndsTheGame) {
   CreatePlayer();
   ReachTank(TANK_FINAL);
-  const i32 shells = User().profile().shells;
   TapGadget(APP_GADGET_ADVENTURE);
   RunFrames(2);
   PlayUntil([&] { return Playing(TANK_FINAL, 0); }, kMinute, "the pet choice");
   if (HasFatalFailure()) return;
-  EXPECT_EQ(Tank().petCount, 18) << "the final tank's own pets";
-  PlayUntil([&] { return FindForm(APP_FORM_COMPLETE) != nullptr; }, kLevelLimit, "the end of the final tank");
-  if (HasFatalFailure()) return;
-  const i32 saved = static_cast<CAppGameCompleteForm*>(FindForm(APP_FORM_COMPLETE))->getPetsSaved();
-  PlayUntil([&] { return TopFormId() == APP_FORM_TITLE; }, 10 * kMinute, "the title after the closing sequence");
-  if (HasFatalFailure()) return;
-  EXPECT_EQ(User().profile().completions, 1);
-  EXPECT_EQ(User().profile().shells, shells + 5000) << "the final tank's earnings";
-  EXPECT_GT(saved, 0);
-  EXPECT_EQ(User().profile().recordsMode1[TANK_FINAL][0], saved) << "the pets saved are the final tank's record";
+  PlayFinalTank();
+}
+
+// The whole adventure in one run, from the front door to the game's end: long (about twenty minutes
+// under the sanitizers), so only with QX_PLAY_WHOLE=1, run outside CTest's time limit.
+TEST_F(PlayThrough, TheWholeAdventureInOneRun) {
+  if (LevelsPerTank() < 5) GTEST_SKIP() << "QX_PLAY_WHOLE=1 plays it";
+  CreatePlayer();
+  TapGadget(APP_GADGET_ADVENTURE);
+  RunFrames(2);
+  for (i8 tank = 0; tank < TANK_FINAL; ++tank) {
+    PlayTank(tank, 5, kLevelLimit);
+    if (HasFatalFailure()) return;
+    ExpectLevelTimes(tank);
+  }
+  EXPECT_EQ(User().profile().unlockedPets & 0xFFFFFF, 0x7FFFFu) << "five pets a tank, four in the fourth";
+  PlayFinalTank();
 }
 
 class TimedModes : public PlayThrough {
  protected:
-  // Taps the tank on the tank choice that a time trial or a challenge opens.
+  // Starts the mode from the title: the tank chosen on the tank choice, the pets on the pet choice
+  // below it; the tank's level starts.
+  void StartTimedMode(u16 titleButton, i8 tank) {
+    TapGadget(titleButton);
+    RunFrames(2);
+    ChooseTank(tank);
+    if (HasFatalFailure()) return;
+    PlayUntil([&] { return Playing(tank, 4); }, kMinute, "the pet choice");
+  }
   void ChooseTank(i8 tank) {
     ASSERT_EQ(TopFormId(), APP_FORM_TANK_SELECT) << Situation();
     for (u16 id : {1301, 1309, 1314}) {
@@ -380,11 +448,7 @@ TEST_F(TimedModes, ATimeTrialEndsOnTheTallyWhenTheClockRunsOut) {
   CreatePlayer();
   ReachTank(1);
   const i32 shells = User().profile().shells;
-  TapGadget(APP_GADGET_TIME_TRIAL);
-  RunFrames(2);
-  ChooseTank(0);
-  if (HasFatalFailure()) return;
-  PlayUntil([&] { return Playing(0, 4); }, kMinute, "the pet choice");
+  StartTimedMode(APP_GADGET_TIME_TRIAL, 0);
   if (HasFatalFailure()) return;
   PlayUntil([&] { return FindForm(APP_FORM_STATS) != nullptr; }, 6 * kMinute, "the tally of the five minutes");
   if (HasFatalFailure()) return;
@@ -405,11 +469,7 @@ TEST_F(TimedModes, AChallengeEndsOnTheTallyWithTheThirdEggPiece) {
   User().profile().completions = 1;
   User().profile().unlockedPets = 0xFFFFF;
   const i32 shells = User().profile().shells;
-  TapGadget(APP_GADGET_CHALLENGE);
-  RunFrames(2);
-  ChooseTank(0);
-  if (HasFatalFailure()) return;
-  PlayUntil([&] { return Playing(0, 4); }, kMinute, "the pet choice");
+  StartTimedMode(APP_GADGET_CHALLENGE, 0);
   if (HasFatalFailure()) return;
   PlayUntil([&] { return FindForm(APP_FORM_STATS) != nullptr; }, kLevelLimit, "the challenge's tally");
   if (HasFatalFailure()) return;
