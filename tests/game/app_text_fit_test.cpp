@@ -94,6 +94,17 @@ constexpr DrawnLine kDrawnLines[] = {
 // The closing texts of the game complete sequence, wrapped across the whole screen.
 constexpr u16 kFirstClosingText = 3240, kLastClosingText = 3248, kClosingFont = 100;
 
+// A pet's name and description (2525 + k and 2550 + k, the fourth slot's 2935 and 2937), shown
+// together in the egg's prize box (layout entries 48 wide, 47 high; the name in the large font) and
+// in the pet choice's info panel (entry 126 wide, 127 high, the description narrower by half the
+// panel's corner blob 2330); the final prize shows 2550 as its name and 2525 as its description.
+const std::vector<std::pair<u16, u16>> kPetTexts = [] {
+  std::vector<std::pair<u16, u16>> pets = {{2550, 2525}, {2935, 2937}};
+  for (u16 k = 1; k <= 24; ++k) pets.push_back({static_cast<u16>(2525 + k), static_cast<u16>(2550 + k)});
+  return pets;
+}();
+constexpr u16 kPanelCorner = 2330;
+
 bool Inside(const QXRect& inner, i32 width, i32 height) {
   return inner.x >= 0 && inner.y >= 0 && inner.x + inner.width <= width && inner.y + inner.height <= height;
 }
@@ -245,7 +256,8 @@ class TextFit : public AppStand, public ::testing::WithParamInterface<bool> {
   }
 
   // The texts the screens draw themselves: the help pages in the box the help draws them into, the
-  // closing texts, the one-line captions, and the hints in the in-game message box.
+  // closing texts, the one-line captions, the pets' names and descriptions, and the hints in the
+  // in-game message box.
   void ExpectDrawnTextsFit() {
     const std::string where = "language " + std::to_string(language_);
     for (u16 page = 0; page < APP_HELP_PAGES; ++page) {
@@ -265,6 +277,17 @@ class TextFit : public AppStand, public ::testing::WithParamInterface<bool> {
       EXPECT_LE(width, LayoutTable[line.widthEntry]) << where << ", string " << line.stringId << " is wider than its place ("
                                                      << width << " in " << LayoutTable[line.widthEntry] << "): " << HostToUtf8(text);
     }
+    const i16 descriptionWidth = static_cast<i16>(LayoutTable[126] - App()->getGraphics()->blobWidth(kPanelCorner) / 2);
+    for (const auto& [name, description] : kPetTexts) {
+      const std::string pet = where + ", pet " + std::to_string(name) + "/" + std::to_string(description) + ": ";
+      EXPECT_LE(WrappedHeight(pet + "egg, ", name, 0, LayoutTable[48]) + WrappedHeight(pet + "egg, ", description, 100, LayoutTable[48]),
+                LayoutTable[47])
+          << pet << "name and description do not fit the egg's box";
+      EXPECT_LE(WrappedHeight(pet + "pet choice, ", name, 100, LayoutTable[126]) +
+                    WrappedHeight(pet + "pet choice, ", description, 100, descriptionWidth),
+                LayoutTable[127])
+          << pet << "name and description do not fit the pet choice's panel";
+    }
     const QXRect hintBox{LayoutTable[195], LayoutTable[194], LayoutTable[193], LayoutTable[192]};
     for (u16 id : kHints) ExpectWrappedFits(where + ", hint " + std::to_string(id) + ": ", id, kHintFont, hintBox, true);
   }
@@ -278,6 +301,15 @@ class TextFit : public AppStand, public ::testing::WithParamInterface<bool> {
       ExpectFormFits(*alert);
       Close(alert);
     }
+  }
+
+  // The height of a text wrapped at the width; none of its words may be cut.
+  i32 WrappedHeight(const std::string& where, u16 stringId, u16 font, i16 width) {
+    const QXString text = QXFLoadText(Forms()->topForm()->resources(), stringId);
+    QXFTextBlock lines;
+    lines.measure(*App()->getFonts(), text.c_str(), font, width);
+    EXPECT_TRUE(Words(lines) == Words(text)) << where << "a word is wider than its line: " << HostToUtf8(text);
+    return lines.height();
   }
 
   // A text wrapped into a box the game draws into itself; with lastLineStarts its last line may

@@ -71,20 +71,21 @@ class PlayThrough : public GameStand {
     RunFor(1000);
   }
 
-  // A profile that has reached the start of the tank: its pets won and the tank open, as the
-  // previous tanks' play leaves it.
-  void ReachTank(i8 tank) {
+  // A profile that has reached the level: its pets won (one a level) and the level open, as the
+  // previous levels' play leaves it.
+  void ReachTank(i8 tank, i8 level = 0) {
     UserProfile& profile = User().profile();
     profile.furthestTank = tank;
-    profile.furthestLevel = 0;
+    profile.furthestLevel = level;
     profile.currentTank = static_cast<u8>(tank);
-    profile.currentLevel = 0;
-    profile.unlockedPets = tank == TANK_FINAL ? 0x7FFFFu : (1u << (5 * tank)) - 1;
+    profile.currentLevel = static_cast<u8>(level);
+    profile.unlockedPets = tank == TANK_FINAL ? 0x7FFFFu : (1u << (5 * tank + level)) - 1;
   }
 
   // Whether the game form is on top playing that level.
   bool Playing(i8 tank, i8 level) const {
-    return TopFormId() == APP_FORM_GAME_ID && Tank().levelEnded == 0 && Tank().tankIndex == tank && Tank().level == level;
+    return TopFormId() == APP_FORM_GAME_ID && Game() != nullptr && Tank().levelEnded == 0 && Tank().tankIndex == tank &&
+           Tank().level == level;
   }
 
   // Plays on until the condition holds, at most for the limit of the virtual clock.
@@ -93,7 +94,7 @@ class PlayThrough : public GameStand {
     std::fill(std::begin(helpers_), std::end(helpers_), 0);
     while (Running() && !done()) {
       ASSERT_LT(Now(), end) << what << " not reached in " << limitMs / kMinute << " minutes: " << Situation();
-      ASSERT_TRUE(Move()) << what << ": the player does not know this screen: " << Situation();
+      ASSERT_TRUE(Move()) << what << ": stuck, nothing to answer on this screen: " << Situation();
     }
     ASSERT_TRUE(Running()) << what << ": the program ended: " << Situation();
   }
@@ -111,7 +112,8 @@ class PlayThrough : public GameStand {
     }
   }
 
-  // One move on whatever is on top; false for a screen the player does not know.
+  // One move on whatever is on top; false when there is nothing to do: a screen the player does not
+  // know, or a level ended with no level-flow screen above it.
   bool Move() {
     switch (TopFormId()) {
       case APP_FORM_GAME_ID:
@@ -311,6 +313,32 @@ TEST_F(PlayThrough, TheFirstTankFromTheFrontDoor) {
   EXPECT_GT(User().getRecord(TANK_MODE_ADVENTURE, 0, 0), 0) << "the first level's time";
 }
 
+// The fifth level of a tank ends in the egg, the bonus round, the tally and the pet choice, and the
+// next tank begins.
+TEST_F(PlayThrough, TheFifthLevelLeadsThroughTheBonusRoundToTheNextTank) {
+  CreatePlayer();
+  ReachTank(0, 4);
+  TapGadget(APP_GADGET_ADVENTURE);
+  RunFrames(2);
+  PlayUntil([&] { return Playing(0, 4); }, kMinute, "the pet choice");
+  if (HasFatalFailure()) return;
+  const i32 shells = User().profile().shells;
+  PlayUntil([&] { return FindForm(APP_FORM_BONUS) != nullptr; }, kLevelLimit, "the bonus round");
+  if (HasFatalFailure()) return;
+  i16 total = 0;
+  PlayUntil([&] {
+    if (auto* bonus = static_cast<CAppBonusForm*>(FindForm(APP_FORM_BONUS))) total = bonus->getTotal();
+    return FindForm(APP_FORM_STATS) != nullptr;
+  }, 2 * kMinute, "the tally");
+  if (HasFatalFailure()) return;
+  EXPECT_GT(total, 0) << "the player took bonus items";
+  PlayUntil([&] { return Playing(1, 0); }, 2 * kMinute, "the next tank");
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(User().profile().shells, shells + total) << "the round's total is banked";
+  EXPECT_EQ(User().countUnlockedPets(), 5);
+  EXPECT_EQ(Tank().petCount, 3);
+}
+
 class AdventureTank : public PlayThrough, public testing::WithParamInterface<int> {};
 
 TEST_P(AdventureTank, IsPlayedFromAProfileThatReachedIt) {
@@ -354,7 +382,15 @@ TEST_F(PlayThrough, TheFinalTankEndsTheGame) {
 
 class TimedModes : public PlayThrough {
  protected:
-  // Taps the tank on the tank choice that a time trial or a challenge opens.
+  // Starts the mode from the title: the tank chosen on the tank choice, the pets on the pet choice
+  // below it; the tank's level starts.
+  void StartTimedMode(u16 titleButton, i8 tank) {
+    TapGadget(titleButton);
+    RunFrames(2);
+    ChooseTank(tank);
+    if (HasFatalFailure()) return;
+    PlayUntil([&] { return Playing(tank, 4); }, kMinute, "the pet choice");
+  }
   void ChooseTank(i8 tank) {
     ASSERT_EQ(TopFormId(), APP_FORM_TANK_SELECT) << Situation();
     for (u16 id : {1301, 1309, 1314}) {
@@ -380,11 +416,7 @@ TEST_F(TimedModes, ATimeTrialEndsOnTheTallyWhenTheClockRunsOut) {
   CreatePlayer();
   ReachTank(1);
   const i32 shells = User().profile().shells;
-  TapGadget(APP_GADGET_TIME_TRIAL);
-  RunFrames(2);
-  ChooseTank(0);
-  if (HasFatalFailure()) return;
-  PlayUntil([&] { return Playing(0, 4); }, kMinute, "the pet choice");
+  StartTimedMode(APP_GADGET_TIME_TRIAL, 0);
   if (HasFatalFailure()) return;
   PlayUntil([&] { return FindForm(APP_FORM_STATS) != nullptr; }, 6 * kMinute, "the tally of the five minutes");
   if (HasFatalFailure()) return;
@@ -405,11 +437,7 @@ TEST_F(TimedModes, AChallengeEndsOnTheTallyWithTheThirdEggPiece) {
   User().profile().completions = 1;
   User().profile().unlockedPets = 0xFFFFF;
   const i32 shells = User().profile().shells;
-  TapGadget(APP_GADGET_CHALLENGE);
-  RunFrames(2);
-  ChooseTank(0);
-  if (HasFatalFailure()) return;
-  PlayUntil([&] { return Playing(0, 4); }, kMinute, "the pet choice");
+  StartTimedMode(APP_GADGET_CHALLENGE, 0);
   if (HasFatalFailure()) return;
   PlayUntil([&] { return FindForm(APP_FORM_STATS) != nullptr; }, kLevelLimit, "the challenge's tally");
   if (HasFatalFailure()) return;
