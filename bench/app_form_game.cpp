@@ -3,7 +3,7 @@
 // coins and pellets. A frame is the game form's update and draw and the presentation of what changed
 // through the dirty-cell grid to the headless screen; beside it the same scene redrawn whole, and one
 // memcpy of the full frame, the floor any frame costs. Reported as frames per CPU second and as the
-// frame's cost in memcpys of the frame, measured in the same run.
+// frame's cost in memcpys of the frame, timed between the frames of the same run.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -178,15 +178,20 @@ void CopyFrame(std::vector<u8>& to, const std::vector<u8>& from) {
   benchmark::ClobberMemory();
 }
 
-// CPU seconds of one memcpy of a frame, over enough copies to be steady.
-double MemcpySeconds(size_t bytes) {
-  std::vector<u8> from(bytes, 0x5A), to(bytes);
-  for (i32 i = 0; i < 200; ++i) CopyFrame(to, from);
-  constexpr i32 kCopies = 20000;
-  const double start = ProcessSeconds();
-  for (i32 i = 0; i < kCopies; ++i) CopyFrame(to, from);
-  return (ProcessSeconds() - start) / kCopies;
-}
+// Copies of a whole frame timed between the frames, so that the copy and the frame are measured under
+// the same load of the machine.
+struct FrameCopies {
+  explicit FrameCopies(size_t bytes) : from(bytes, 0x5A), to(bytes) {}
+  void run(i32 copies) {
+    const double start = ProcessSeconds();
+    for (i32 i = 0; i < copies; ++i) CopyFrame(to, from);
+    seconds += ProcessSeconds() - start;
+    count += copies;
+  }
+  std::vector<u8> from, to;
+  double seconds = 0;
+  i64 count = 0;
+};
 
 void RunScene(benchmark::State& state, bool fullRedraw) {
   const std::filesystem::path folder =
@@ -215,6 +220,7 @@ void RunScene(benchmark::State& state, bool fullRedraw) {
       return;
     }
     const Scene first = scene;
+    FrameCopies copies(FrameBytes(*app.getGraphics()));
     i64 aliens = 0;
     double frameSeconds = 0;
     for (auto _ : state) {
@@ -224,6 +230,7 @@ void RunScene(benchmark::State& state, bool fullRedraw) {
       state.PauseTiming();
       aliens += Count(tank).brought;
       Refill(app, tank);
+      copies.run(8);
       state.ResumeTiming();
     }
     if (app.formHandler()->topFormId() != APP_FORM_GAME_ID) {
@@ -233,7 +240,7 @@ void RunScene(benchmark::State& state, bool fullRedraw) {
     const double iterations = static_cast<double>(state.iterations());
     state.counters["fps"] = benchmark::Counter(iterations, benchmark::Counter::kIsRate);
     // The frame's CPU time over one memcpy's.
-    state.counters["memcpys"] = frameSeconds / iterations / MemcpySeconds(FrameBytes(*app.getGraphics()));
+    state.counters["memcpys"] = frameSeconds / iterations / (copies.seconds / static_cast<double>(copies.count));
     state.counters["objects"] = static_cast<double>(tank.objects().count);
     state.counters["aliens"] = static_cast<double>(aliens) / iterations + first.enemy;  // living, on average
     failure.clear();

@@ -7,6 +7,7 @@
 // form and the form on the screen.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "framework/qxf_menu_list.h"
 #include "framework/qxf_menu_quick.h"
 #include "game/screens/app_application.h"
+#include "game/screens/app_application_layout.h"
 #include "game/screens/app_form_alert.h"
 #include "game/screens/app_form_help.h"
 #include "game/screens/app_form_stories.h"
@@ -38,6 +40,9 @@ struct GadgetPadding : CQXFGadget {
   static i16 of(const CQXFGadget& gadget) { return gadget.*(&GadgetPadding::m_padding); }
 };
 
+// Forms whose gadgets are sized by sprite sets the form loads for itself while it is open.
+const std::map<u16, std::vector<u16>> kFormSets = {{1300, {87, 88, 89}}};
+
 // Texts the screens put into gadgets of their forms at run time: into the form and gadget, the
 // strings first to last.
 struct PlacedTexts {
@@ -45,7 +50,10 @@ struct PlacedTexts {
 };
 const std::vector<PlacedTexts> kPlacedTexts = [] {
   std::vector<PlacedTexts> placed = {
-      {1500, 1504, 3200, 3232},  // the stories
+      {1500, 1504, 3200, 3232},                            // the stories
+      {1350, 1353, 2634, 2634}, {1350, 1355, 2635, 2635},  // the tally's money captions
+      {1350, 1361, 2934, 2934},                            // and its pet ready to buy
+      {1170, 24, 2197, 2197},                              // the export's time caption
   };
   for (const StoryEntry& entry : kAppStoryEntries) placed.push_back({1500, 1502, entry.nameId, entry.nameId});
   return placed;
@@ -60,6 +68,42 @@ constexpr Message kMessages[] = {
     {2235, 2248}, {2620, 2621}, {2620, 2622}, {2620, 2623}, {2620, 2624}, {2620, 2625}, {2813, 2814},
     {2815, 2816}, {2815, 3268}, {2817, 2818}, {2819, 2820}, {2819, 2826}, {2875, 2876}, {2880, 2881},
 };
+
+// The tank's hints, drawn wrapped into the message box of the in-game screen (layout entries 195 x,
+// 194 y, 193 width, 192 height), where a line is drawn while its top is inside the box.
+const std::vector<u16> kHints = [] {
+  std::vector<u16> hints = {3260, 3261, 3262, 3263, 3264, 3433};
+  for (u16 id = 2700; id <= 2742; ++id) {
+    if (id < 2711 || id > 2715) hints.push_back(id);
+  }
+  for (u16 id = 2800; id <= 2809; ++id) hints.push_back(id);
+  return hints;
+}();
+constexpr u16 kHintFont = 200;
+
+// One-line texts the game draws itself, each at most as wide as a layout entry: the in-game screen's
+// caption of the mode (its markers #a and #b become the tank and level numbers), the bonus round's
+// count-in title and text.
+struct DrawnLine {
+  u16 stringId, font, widthEntry;
+};
+constexpr DrawnLine kDrawnLines[] = {
+    {3290, 100, 240}, {2891, 100, 240}, {2892, 100, 240}, {3291, 100, 240}, {2930, 0, 242}, {2931, 200, 242},
+};
+
+// The closing texts of the game complete sequence, wrapped across the whole screen.
+constexpr u16 kFirstClosingText = 3240, kLastClosingText = 3248, kClosingFont = 100;
+
+// A pet's name and description (2525 + k and 2550 + k, the fourth slot's 2935 and 2937), shown
+// together in the egg's prize box (layout entries 48 wide, 47 high; the name in the large font) and
+// in the pet choice's info panel (entry 126 wide, 127 high, the description narrower by half the
+// panel's corner blob 2330); the final prize shows 2550 as its name and 2525 as its description.
+const std::vector<std::pair<u16, u16>> kPetTexts = [] {
+  std::vector<std::pair<u16, u16>> pets = {{2550, 2525}, {2935, 2937}};
+  for (u16 k = 1; k <= 24; ++k) pets.push_back({static_cast<u16>(2525 + k), static_cast<u16>(2550 + k)});
+  return pets;
+}();
+constexpr u16 kPanelCorner = 2330;
 
 bool Inside(const QXRect& inner, i32 width, i32 height) {
   return inner.x >= 0 && inner.y >= 0 && inner.x + inner.width <= width && inner.y + inner.height <= height;
@@ -158,16 +202,24 @@ class TextFit : public AppStand, public ::testing::WithParamInterface<bool> {
     for (u16 i = 0; i < form.gadgetCount(); ++i) ExpectGadgetFits(form, *form.gadgetHandler->gadgetAt(i));
   }
 
-  // A form as its resource describes it, on top of the program; closed again by the caller.
+  // A form as its resource describes it, on top of the program, with the sets it loads; closed
+  // again by the caller.
   CQXFForm* Open(u16 formId) {
+    if (const auto sets = kFormSets.find(formId); sets != kFormSets.end()) {
+      for (u16 set : sets->second) App()->getGraphics()->loadBlobSet(set);
+    }
     Forms()->pushForm(formId, new CQXFForm(), 0);
     CQXFForm* form = Forms()->topForm();
     EXPECT_TRUE(form && form->formId == formId) << "form " << formId << " does not open";
     return form && form->formId == formId ? form : nullptr;
   }
   void Close(CQXFForm* form) {
+    const u16 formId = form->formId;
     form->closing = 1;
     Forms()->update();
+    if (const auto sets = kFormSets.find(formId); sets != kFormSets.end()) {
+      for (u16 set : sets->second) App()->getGraphics()->unloadBlobSet(set);
+    }
   }
 
   void ExpectMenuFits(CQXFForm& host, u16 menuId) {
@@ -203,13 +255,41 @@ class TextFit : public AppStand, public ::testing::WithParamInterface<bool> {
     EXPECT_LT(r.height, ScreenHeight()) << where << "the menu is as high as the screen";
   }
 
-  // The help pages in the box the help draws them into.
+  // The texts the screens draw themselves: the help pages in the box the help draws them into, the
+  // closing texts, the one-line captions, the pets' names and descriptions, and the hints in the
+  // in-game message box.
   void ExpectDrawnTextsFit() {
     const std::string where = "language " + std::to_string(language_);
     for (u16 page = 0; page < APP_HELP_PAGES; ++page) {
       ExpectWrappedFits(where + ", help page " + std::to_string(page + 1) + ": ", static_cast<u16>(APP_HELP_FIRST_TEXT + page),
-                        APP_HELP_TEXT_FONT, CAppHelpForm::textBox());
+                        APP_HELP_TEXT_FONT, CAppHelpForm::textBox(), false);
     }
+    const QXRect screen{0, 0, static_cast<i16>(ScreenWidth()), static_cast<i16>(ScreenHeight())};
+    for (u16 id = kFirstClosingText; id <= kLastClosingText; ++id) {
+      ExpectWrappedFits(where + ", closing text " + std::to_string(id) + ": ", id, kClosingFont, screen, false);
+    }
+    for (const DrawnLine& line : kDrawnLines) {
+      QXString text = QXFLoadText(Forms()->topForm()->resources(), line.stringId);
+      for (const QXString marker : {u"#a", u"#b"}) {
+        if (const size_t at = text.find(marker); at != QXString::npos) text.replace(at, marker.size(), u"5");
+      }
+      const i16 width = App()->getFonts()->textWidth(text.c_str(), line.font);
+      EXPECT_LE(width, LayoutTable[line.widthEntry]) << where << ", string " << line.stringId << " is wider than its place ("
+                                                     << width << " in " << LayoutTable[line.widthEntry] << "): " << HostToUtf8(text);
+    }
+    const i16 descriptionWidth = static_cast<i16>(LayoutTable[126] - App()->getGraphics()->blobWidth(kPanelCorner) / 2);
+    for (const auto& [name, description] : kPetTexts) {
+      const std::string pet = where + ", pet " + std::to_string(name) + "/" + std::to_string(description) + ": ";
+      EXPECT_LE(WrappedHeight(pet + "egg, ", name, 0, LayoutTable[48]) + WrappedHeight(pet + "egg, ", description, 100, LayoutTable[48]),
+                LayoutTable[47])
+          << pet << "name and description do not fit the egg's box";
+      EXPECT_LE(WrappedHeight(pet + "pet choice, ", name, 100, LayoutTable[126]) +
+                    WrappedHeight(pet + "pet choice, ", description, 100, descriptionWidth),
+                LayoutTable[127])
+          << pet << "name and description do not fit the pet choice's panel";
+    }
+    const QXRect hintBox{LayoutTable[195], LayoutTable[194], LayoutTable[193], LayoutTable[192]};
+    for (u16 id : kHints) ExpectWrappedFits(where + ", hint " + std::to_string(id) + ": ", id, kHintFont, hintBox, true);
   }
 
   // The message box as it opens with each of its messages.
@@ -223,13 +303,24 @@ class TextFit : public AppStand, public ::testing::WithParamInterface<bool> {
     }
   }
 
-  // A text wrapped into a box the game draws into itself.
-  void ExpectWrappedFits(const std::string& where, u16 stringId, u16 font, const QXRect& box) {
+  // The height of a text wrapped at the width; none of its words may be cut.
+  i32 WrappedHeight(const std::string& where, u16 stringId, u16 font, i16 width) {
+    const QXString text = QXFLoadText(Forms()->topForm()->resources(), stringId);
+    QXFTextBlock lines;
+    lines.measure(*App()->getFonts(), text.c_str(), font, width);
+    EXPECT_TRUE(Words(lines) == Words(text)) << where << "a word is wider than its line: " << HostToUtf8(text);
+    return lines.height();
+  }
+
+  // A text wrapped into a box the game draws into itself; with lastLineStarts its last line may
+  // start at the box's bottom, where the game still draws it.
+  void ExpectWrappedFits(const std::string& where, u16 stringId, u16 font, const QXRect& box, bool lastLineStarts) {
     EXPECT_TRUE(Inside(box, ScreenWidth(), ScreenHeight())) << where << "the box leaves the screen";
     const QXString text = QXFLoadText(Forms()->topForm()->resources(), stringId);
     QXFTextBlock lines;
     lines.measure(*App()->getFonts(), text.c_str(), font, box.width);
-    ExpectLinesFit(where, text, lines, box.height);
+    const i16 lineHeight = App()->getFonts()->getLineHeight(font);
+    ExpectLinesFit(where, text, lines, lastLineStarts ? box.height + lineHeight : box.height);
   }
 
   u16 language_ = 0;

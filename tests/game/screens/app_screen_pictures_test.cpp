@@ -192,6 +192,14 @@ std::vector<ScreenPictures::Case> ScreenPictures::Cases() {
       {"title", APP_FORM_TITLE, [](ScreenPictures& s) { s.AtTitle(); }, {1001, 1002, 1003, 1005, 1006}},
       {"users", APP_FORM_SELECT_USER,
        [](ScreenPictures& s) { s.Push<CAppSelectUserForm>(APP_FORM_SELECT_USER); }, {20, 1202, 1207, 1200, 1201}},
+      {"users-rename", APP_FORM_RENAME_USER,
+       [](ScreenPictures& s) { s.Push<CAppRenameUserForm>(APP_FORM_RENAME_USER); }, {20, 1204, 2}},
+      {"users-delete", APP_FORM_DELETE_USER,
+       [](ScreenPictures& s) {
+         s.Forms()->closeForm(APP_FORM_RENAME_USER);
+         s.Push<CAppDeleteUserForm>(APP_FORM_DELETE_USER);
+       },
+       {20, 1205, 2}},
       {"about", APP_FORM_ABOUT, [](ScreenPictures& s) { s.AtTitle(); s.Choose(908); }, {1101, 1102, 1105, 1106, 1}},
       {"settings-sound", APP_FORM_SOUND_SETTINGS, [](ScreenPictures& s) { s.AtTitle(); s.Choose(905); },
        {1041, 1043, 1044, 1046}},
@@ -211,8 +219,7 @@ std::vector<ScreenPictures::Case> ScreenPictures::Cases() {
          s.Push<CAppHScoreDisplayForm>(APP_FORM_HSCORE_DISPLAY);
        },
        {1020, 1021, 1026, 1016, 1017, 1018, 1019, 1283}},
-      {"records-export", APP_FORM_HSCORE_EXPORT, [](ScreenPictures& s) { s.Choose(915); },
-       {22, 23, 24, 25, 1}},
+      {"records-export", APP_FORM_HSCORE_EXPORT, [](ScreenPictures& s) { s.Choose(915); }, {22, 23, 24, 25, 1}},
       {"stories", APP_FORM_STORIES,
        [](ScreenPictures& s) {
          s.AtTitle();
@@ -227,10 +234,7 @@ std::vector<ScreenPictures::Case> ScreenPictures::Cases() {
          s.StartMode(APP_MODE_TIME_TRIAL);
        },
        {20, 1305, 1306}},
-      {"tank-choice-challenge", APP_FORM_TANK_SELECT,
-       [](ScreenPictures& s) {
-         s.StartMode(APP_MODE_CHALLENGE);
-       },
+      {"tank-choice-challenge", APP_FORM_TANK_SELECT, [](ScreenPictures& s) { s.StartMode(APP_MODE_CHALLENGE); },
        {20, 1305, 1313}},
       {"game", APP_FORM_GAME_ID,
        [](ScreenPictures& s) {
@@ -248,20 +252,34 @@ std::vector<ScreenPictures::Case> ScreenPictures::Cases() {
          EXPECT_EQ(s.Tank().alienCount, 2);
        },
        {}},
-      {"game-time-trial", APP_FORM_GAME_ID, [](ScreenPictures& s) { s.Play(TANK_MODE_TIME_TRIAL, 2, 0); s.RunFrames(60); },
+      {"game-time-trial", APP_FORM_GAME_ID,
+       [](ScreenPictures& s) {
+         s.Play(TANK_MODE_TIME_TRIAL, 2, 0);
+         s.RunFrames(60);
+       },
        {}},
       {"paused", APP_FORM_PAUSED, [](ScreenPictures& s) { s.App()->openPauseForm(); s.RunFrames(2); }, {20, 1}},
-      {"alert-quit-game", APP_ALERT_QUIT_GAME, [](ScreenPictures& s) { s.Forms()->closeForm(APP_FORM_PAUSED); s.RunFrames(1); s.Choose(902); },
+      {"alert-quit-game", APP_ALERT_QUIT_GAME,
+       [](ScreenPictures& s) {
+         s.Forms()->closeForm(APP_FORM_PAUSED);
+         s.RunFrames(1);
+         s.Choose(902);
+       },
        {20, 1052, 1051}},
+      {"alert-continue-or-new", APP_ALERT_CONTINUE_OR_NEW,
+       [](ScreenPictures& s) {
+         s.Command(1052);  // save and quit
+         s.StartMode(APP_MODE_TIME_TRIAL);
+       },
+       {20, 1054, 1055}},
       {"egg", APP_FORM_EGG,
        [](ScreenPictures& s) {
          s.Play(TANK_MODE_ADVENTURE, 0, 1);
          s.Tank().endLevel();
          s.RunFor(400);
          s.Tap(120, 120);
-         for (int i = 0; i < 100 && static_cast<CAppEggForm*>(s.Forms()->topForm())->getPhase() != EGG_PHASE_PRIZE; ++i) {
-           s.RunFrames(5);
-         }
+         const auto& egg = *static_cast<CAppEggForm*>(s.Forms()->topForm());
+         for (int i = 0; i < 100 && egg.getPhase() != EGG_PHASE_PRIZE; ++i) s.RunFrames(5);
          s.RunFor(1000);
        },
        {}},

@@ -423,6 +423,18 @@ TEST_F(PetTest, TheReviverRaisesTheCountOfTheKindItBringsBack) {
   EXPECT_EQ(dead->getState(), FISH_STATE_SWIM);
 }
 
+TEST_F(PetTest, PetsEatenInTheFinalTankAreCountedOutOfThePetsNotTheFish) {
+  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, TANK_FINAL, 0));
+  ASSERT_EQ(Tank().petCount, 18);
+  ASSERT_EQ(Tank().fishCount, 0);
+  std::vector<CPet*> pets = Objects<CPet>(OBJECT_CREATURE);
+  ASSERT_FALSE(pets.empty());
+  CBase* alien = Tank().spawnAlien(ALIEN_SWIMMER, pets.front()->getX(), pets.front()->getY());
+  ASSERT_NE(alien, nullptr);
+  ASSERT_TRUE(RunUntil([this] { return Tank().petCount < 17; }, 3000));
+  EXPECT_EQ(Tank().fishCount, 0);
+}
+
 TEST_F(PetTest, PetsSurviveSaveAndRestoreInEveryState) {
   ASSERT_TRUE(OpenCalm());
   for (i32 bit = 0; bit < PET_KINDS; ++bit) ASSERT_NE(Spawn(1u << bit), nullptr);
