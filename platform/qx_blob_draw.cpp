@@ -114,6 +114,36 @@ void drawSpan(u16* dst, const u16* src, i32 count, i32 step, Op op) {
   for (i32 i = 0; i < count; ++i, src += step) dst[i] = op(dst[i], *src);
 }
 
+// The common case, a masked blob drawn whole, opaque and unmirrored onto a plane without a mask, has a
+// loop of its own that only copies and skips runs. Runs come in transparent-opaque pairs across the rows;
+// a row ends at the run that reaches or passes the width, and the pairs go on in the next row. A last
+// transparent run without its pair would draw nothing.
+void copyMaskedRuns(u16* row, ptrdiff_t pitch, const QXBlob& b) {
+  const u8* run = b.mask;
+  const u8* const end = run + b.maskBytes;
+  const u16* px = b.pixels;
+  const i32 width = b.width;
+  i32 rows = b.height;
+  i32 column = 0;
+  // Moves on to the next row; true when no row is left.
+  auto endRow = [&] {
+    row += pitch;
+    column = 0;
+    return --rows == 0;
+  };
+  if (rows <= 0) return;
+  while (end - run >= 2) {
+    column += run[0];
+    const i32 length = run[1];
+    run += 2;
+    if (column >= width && endRow()) return;
+    if (length != 0) copySpan(row + column, px, std::min(length, width - column));
+    px += length;
+    column += length;
+    if (column >= width && endRow()) return;
+  }
+}
+
 // clearMask: the plane has a mask and the blob a mask of its own, so that what it draws becomes opaque.
 template <bool mirror, bool clearMask, class Op>
 void blit(const QXBlobTarget& t, const QXBlob& b, i32 x0, i32 y0, const BlobArea& a, bool flip, Op op) {
@@ -169,6 +199,13 @@ template <class Op>
 void blitWith(const QXBlobTarget& t, const QXBlob& b, i32 x0, i32 y0, const BlobArea& a, u16 flags, Op op) {
   const bool mirror = (flags & QX_BLOB_FLIP_HORIZONTAL) != 0;
   const bool flip = (flags & QX_BLOB_FLIP_VERTICAL) != 0;
+  if constexpr (std::is_same_v<Op, Copy565>) {
+    if (b.hasMask && !mirror && !flip && !t.mask && a.sx == 0 && a.sy == 0 && a.dw == b.width &&
+        a.dh == b.height) {
+      copyMaskedRuns(t.pixels + static_cast<ptrdiff_t>(y0) * t.pitch + x0, t.pitch, b);
+      return;
+    }
+  }
   // A blob without a mask leaves the plane's mask as it is.
   const bool clearMask = t.mask && b.hasMask;
   if (mirror && clearMask)

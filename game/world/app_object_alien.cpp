@@ -274,5 +274,11 @@ i32 CAlien::serialise(CQXFStateStream& stream) {
   if (record.reading() && (!oneKind || m_warpPhase < ALIEN_ACTIVE || m_warpPhase > ALIEN_WARP_CLOSING)) {
     record.fail(__LINE__, -4);
   }
+  // Every update ends with the previous velocity equal to the velocity, so a restored alien starts
+  // from there too and does not take its first step for a turn.
+  if (record.reading()) {
+    m_prevVx = m_vx;
+    m_prevVy = m_vy;
+  }
   return record.status();
 }

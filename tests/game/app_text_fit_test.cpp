@@ -105,6 +105,14 @@ const std::vector<std::pair<u16, u16>> kPetTexts = [] {
 }();
 constexpr u16 kPanelCorner = 2330;
 
+// A text that draws something: not only blanks.
+bool Shows(const QXChar* text) {
+  for (; text && *text; ++text) {
+    if (*text != u' ' && *text != u'\n') return true;
+  }
+  return false;
+}
+
 bool Inside(const QXRect& inner, i32 width, i32 height) {
   return inner.x >= 0 && inner.y >= 0 && inner.x + inner.width <= width && inner.y + inner.height <= height;
 }
@@ -170,7 +178,7 @@ class TextFit : public AppStand, public ::testing::WithParamInterface<bool> {
   // One gadget's text where the form laid it out.
   void ExpectGadgetFits(CQXFForm& form, CQXFGadget& gadget) {
     const QXChar* raw = gadget.getText();
-    if (!raw || !*raw) return;
+    if (!Shows(raw)) return;
     const QXString text = raw;
     const std::string where = Where(form, &gadget);
     const QXRect& content = form.contentRect();
@@ -200,6 +208,22 @@ class TextFit : public AppStand, public ::testing::WithParamInterface<bool> {
           << where << "the title is wider than its form: " << HostToUtf8(form.getTitle());
     }
     for (u16 i = 0; i < form.gadgetCount(); ++i) ExpectGadgetFits(form, *form.gadgetHandler->gadgetAt(i));
+    // A caption grown past its gadget's place runs into its neighbours.
+    for (u16 i = 0; i < form.gadgetCount(); ++i) {
+      CQXFGadget& a = *form.gadgetHandler->gadgetAt(i);
+      for (u16 k = static_cast<u16>(i + 1); k < form.gadgetCount(); ++k) {
+        CQXFGadget& b = *form.gadgetHandler->gadgetAt(k);
+        EXPECT_FALSE(Overlap(a, b)) << where << "gadgets " << a.id() << " and " << b.id() << " overlap";
+      }
+    }
+  }
+
+  // Two gadgets showing texts whose rectangles share pixels.
+  static bool Overlap(CQXFGadget& a, CQXFGadget& b) {
+    if (!Shows(a.getText()) || !Shows(b.getText())) return false;
+    const QXRect& r = a.rect();
+    const QXRect& q = b.rect();
+    return r.x < q.x + q.width && q.x < r.x + r.width && r.y < q.y + q.height && q.y < r.y + r.height;
   }
 
   // A form as its resource describes it, on top of the program, with the sets it loads; closed

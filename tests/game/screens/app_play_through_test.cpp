@@ -30,6 +30,14 @@
 namespace {
 
 constexpr u32 kMinute = 60 * 1000;
+constexpr u32 kLevelLimit = 30 * kMinute;
+
+// The whole adventure is long: by default each tank's test plays its first level, with
+// QX_PLAY_WHOLE=1 all five of every tank, each to the start of the next.
+i8 LevelsPerTank() {
+  const char* whole = std::getenv("QX_PLAY_WHOLE");
+  return whole != nullptr && whole[0] == '1' ? 5 : 1;
+}
 
 class PlayThrough : public GameStand {
  protected:
@@ -91,7 +99,7 @@ class PlayThrough : public GameStand {
   // Plays on until the condition holds, at most for the limit of the virtual clock.
   void PlayUntil(const std::function<bool()>& done, u32 limitMs, const std::string& what) {
     const u32 end = Now() + limitMs;
-    std::fill(std::begin(helpers_), std::end(helpers_), 0);
+    std::fill(std::begin(bought_), std::end(bought_), 0);
     while (Running() && !done()) {
       ASSERT_LT(Now(), end) << what << " not reached in " << limitMs / kMinute << " minutes: " << Situation();
       ASSERT_TRUE(Move()) << what << ": stuck, nothing to answer on this screen: " << Situation();
@@ -109,6 +117,43 @@ class PlayThrough : public GameStand {
       what << "the end of tank " << int(tank) << " level " << int(level);
       PlayUntil([&] { return Playing(nextTank, nextLevel); }, limitPerLevelMs, what.str());
       if (HasFatalFailure()) return;
+    }
+  }
+
+  // From the final tank's start to the title after the closing sequence: the game completed, its
+  // earnings banked and the pets saved recorded.
+  void PlayFinalTank() {
+    ASSERT_TRUE(Playing(TANK_FINAL, 0)) << Situation();
+    EXPECT_EQ(Tank().petCount, 18) << "the final tank's own pets";
+    const i32 shells = User().profile().shells;
+    i16 fewestFish = 0;
+    i16 fewestPets = Tank().petCount;
+    PlayUntil(
+        [&] {
+          if (FindForm(APP_FORM_COMPLETE) != nullptr) return true;
+          fewestFish = std::min(fewestFish, Tank().fishCount);
+          fewestPets = std::min(fewestPets, Tank().petCount);
+          return false;
+        },
+        kLevelLimit, "the end of the final tank");
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(fewestFish, 0) << "the final tank holds no fish, however many pets are eaten";
+    const i32 saved = static_cast<CAppGameCompleteForm*>(FindForm(APP_FORM_COMPLETE))->getPetsSaved();
+    PlayUntil([&] { return TopFormId() == APP_FORM_TITLE; }, 10 * kMinute, "the title after the closing sequence");
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(User().profile().completions, 1);
+    EXPECT_EQ(User().profile().shells, shells + 5000) << "the final tank's earnings";
+    EXPECT_GT(saved, 0);
+    EXPECT_EQ(saved, fewestPets) << "the pets still there at the end are the pets saved";
+    EXPECT_EQ(User().profile().recordsMode1[TANK_FINAL][0], saved) << "the pets saved are the final tank's record";
+  }
+
+  // Every level played has its time recorded in the profile, within the virtual time it took.
+  void ExpectLevelTimes(i8 tank) const {
+    for (i8 level = 0; level < LevelsPerTank(); ++level) {
+      const i32 time = User().getRecord(TANK_MODE_ADVENTURE, tank, level);
+      EXPECT_GT(time, 0) << "tank " << int(tank) << " level " << int(level);
+      EXPECT_LT(time, static_cast<i32>(Now() / 10)) << "tank " << int(tank) << " level " << int(level);
     }
   }
 
@@ -212,11 +257,11 @@ class PlayThrough : public GameStand {
           case HUD_STARCATCHER:
           case HUD_GUPPYCRUNCHER:
           case HUD_BEETLEMUNCHER:
-          case HUD_ULTRAVORE: wanted = helpers_[kind] == 0 && earners >= 4 && money >= price + 2 * reserve; break;
+          case HUD_ULTRAVORE: wanted = bought_[kind] == 0 && earners >= 4 && money >= price + 2 * reserve; break;
           default: wanted = earners >= 3 && money >= price + 2 * reserve; break;
         }
         if (wanted) {
-          ++helpers_[kind];
+          ++bought_[kind];
           TapButton(button);
           return true;
         }
@@ -257,8 +302,8 @@ class PlayThrough : public GameStand {
     RunFrames(2);
   }
 
-  // Helper fish bought in this level, by shop kind.
-  i32 helpers_[14] = {};
+  // Purchases of the stage being played, by shop kind: one helper fish of a kind is enough.
+  i32 bought_[14] = {};
 
   // Stylus taps on what the player sees.
   void TapObject(CBase& object) {
@@ -289,15 +334,6 @@ class PlayThrough : public GameStand {
   }
 };
 
-// The whole adventure is long: by default each tank's test plays its first level, with
-// QX_PLAY_WHOLE=1 all five of every tank, each to the start of the next.
-i8 LevelsPerTank() {
-  const char* whole = std::getenv("QX_PLAY_WHOLE");
-  return whole != nullptr && whole[0] == '1' ? 5 : 1;
-}
-
-constexpr u32 kLevelLimit = 30 * kMinute;
-
 TEST_F(PlayThrough, TheFirstTankFromTheFrontDoor) {
   CreatePlayer();
   TapGadget(APP_GADGET_ADVENTURE);
@@ -310,7 +346,7 @@ TEST_F(PlayThrough, TheFirstTankFromTheFrontDoor) {
   User().getFurthestLevel(&tank, &level);
   EXPECT_EQ(tank * 5 + level, LevelsPerTank());
   EXPECT_EQ(User().countUnlockedPets(), LevelsPerTank()) << "a pet for every level";
-  EXPECT_GT(User().getRecord(TANK_MODE_ADVENTURE, 0, 0), 0) << "the first level's time";
+  ExpectLevelTimes(0);
 }
 
 // The fifth level of a tank ends in the egg, the bonus round, the tally and the pet choice, and the
@@ -355,6 +391,7 @@ TEST_P(AdventureTank, IsPlayedFromAProfileThatReachedIt) {
   PlayTank(tank, LevelsPerTank(), kLevelLimit);
   if (HasFatalFailure()) return;
   EXPECT_EQ(User().countUnlockedPets(), pets + LevelsPerTank() - (tank == 3 && LevelsPerTank() == 5 ? 1 : 0));
+  ExpectLevelTimes(tank);
 }
 
 INSTANTIATE_TEST_SUITE_P(PlayThrough, AdventureTank, testing::Values(1, 2, 3),
@@ -363,21 +400,27 @@ INSTANTIATE_TEST_SUITE_P(PlayThrough, AdventureTank, testing::Values(1, 2, 3),
 TEST_F(PlayThrough, TheFinalTankEndsTheGame) {
   CreatePlayer();
   ReachTank(TANK_FINAL);
-  const i32 shells = User().profile().shells;
   TapGadget(APP_GADGET_ADVENTURE);
   RunFrames(2);
   PlayUntil([&] { return Playing(TANK_FINAL, 0); }, kMinute, "the pet choice");
   if (HasFatalFailure()) return;
-  EXPECT_EQ(Tank().petCount, 18) << "the final tank's own pets";
-  PlayUntil([&] { return FindForm(APP_FORM_COMPLETE) != nullptr; }, kLevelLimit, "the end of the final tank");
-  if (HasFatalFailure()) return;
-  const i32 saved = static_cast<CAppGameCompleteForm*>(FindForm(APP_FORM_COMPLETE))->getPetsSaved();
-  PlayUntil([&] { return TopFormId() == APP_FORM_TITLE; }, 10 * kMinute, "the title after the closing sequence");
-  if (HasFatalFailure()) return;
-  EXPECT_EQ(User().profile().completions, 1);
-  EXPECT_EQ(User().profile().shells, shells + 5000) << "the final tank's earnings";
-  EXPECT_GT(saved, 0);
-  EXPECT_EQ(User().profile().recordsMode1[TANK_FINAL][0], saved) << "the pets saved are the final tank's record";
+  PlayFinalTank();
+}
+
+// The whole adventure in one run, from the front door to the game's end: long (about twenty minutes
+// under the sanitizers), so only with QX_PLAY_WHOLE=1, run outside CTest's time limit.
+TEST_F(PlayThrough, TheWholeAdventureInOneRun) {
+  if (LevelsPerTank() < 5) GTEST_SKIP() << "QX_PLAY_WHOLE=1 plays it";
+  CreatePlayer();
+  TapGadget(APP_GADGET_ADVENTURE);
+  RunFrames(2);
+  for (i8 tank = 0; tank < TANK_FINAL; ++tank) {
+    PlayTank(tank, 5, kLevelLimit);
+    if (HasFatalFailure()) return;
+    ExpectLevelTimes(tank);
+  }
+  EXPECT_EQ(User().profile().unlockedPets & 0xFFFFFF, 0x7FFFFu) << "five pets a tank, four in the fourth";
+  PlayFinalTank();
 }
 
 class TimedModes : public PlayThrough {

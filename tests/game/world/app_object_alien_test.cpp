@@ -305,4 +305,26 @@ TEST_F(AlienPlay, ASaveInTheMiddleOfAWavePlaysOnTheSame) {
   EXPECT_EQ(GameRecord(), original);
 }
 
+TEST_F(AlienPlay, ARestoredAlienSwimsOnWithoutTakingItsFirstStepForATurn) {
+  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 1));
+  ASSERT_NE(Tank().spawnGuppy(2, 0, -1, -1), nullptr);
+  ASSERT_NE(Tank().spawnAlien(ALIEN_SWIMMER, -1, -1), nullptr);
+  CAlienSeeker* alien = FirstAlien<CAlienSeeker>();
+  ASSERT_NE(alien, nullptr);
+  WaitUntilActive(*alien);
+  // On its way, not about to turn.
+  for (i32 i = 0; i < 500 && (alien->getState() != FISH_STATE_SWIM || alien->getVx() == 0); ++i) RunFrames(1);
+  ASSERT_NE(alien->getVx(), 0);
+
+  QXSeedRandom(5);
+  const std::vector<u8> saved = GameRecord();
+  RunFrames(1);
+  const std::vector<u8> original = GameRecord();
+  ASSERT_EQ(ReadRecord(*Game(), saved), 0);
+  QXSeedRandom(5);
+  RunFrames(1);
+  EXPECT_EQ(FirstAlien<CAlienSeeker>()->getState(), FISH_STATE_SWIM);
+  EXPECT_EQ(GameRecord(), original);
+}
+
 }  // namespace
