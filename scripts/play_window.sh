@@ -131,7 +131,8 @@ cash=130x70+505+0
 coin=
 look=$WORK/look.png
 for _ in $(seq 40); do
-  tap 60 200 0.1
+  # The pellet's price is off the cash box before the look.
+  tap 60 200 0.4
   import -window "$wid" "$look"
   cx= cy=
   read -r cx cy < <(find_coin "$look") || true
@@ -141,7 +142,6 @@ for _ in $(seq 40); do
     import -window "$wid" "$WORK/after.png"
     if ! same "$look[$cash]" "$WORK/after.png[$cash]"; then coin=$cx,$cy; break; fi
   fi
-  sleep 0.3
 done
 [ -n "$coin" ] || fail "no coin was picked up"
 n=$((n + 1))
