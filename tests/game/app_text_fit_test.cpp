@@ -59,6 +59,10 @@ const std::vector<PlacedTexts> kPlacedTexts = [] {
   return placed;
 }();
 
+// Menu items whose screens fill their gadgets as they open (the key settings show each control's
+// keys, the help its page number): each screen is opened as the menu opens it.
+constexpr u16 kMenuScreens[] = {905, 906, 907, 917, 918};
+
 // The general message box's titles and texts as the screens and the game open it.
 struct Message {
   u16 title, text;
@@ -340,6 +344,20 @@ class TextFit : public AppStand, public ::testing::WithParamInterface<bool> {
     for (u16 id : kHints) ExpectWrappedFits(where + ", hint " + std::to_string(id) + ": ", Text(id), kHintFont, hintBox, true);
   }
 
+  void ExpectMenuScreensFit() {
+    for (u16 item : kMenuScreens) {
+      const u16 below = Forms()->topFormId();
+      MenuEvent event;
+      event.code = QXF_MENU_CHOSEN;
+      event.itemId = item;
+      App()->onMenuCommand(event);
+      CQXFForm* form = Forms()->topForm();
+      ASSERT_NE(Forms()->topFormId(), below) << "menu item " << item << " opens nothing";
+      ExpectFormFits(*form);
+      Close(form);
+    }
+  }
+
   // The message box as it opens with each of its messages.
   void ExpectMessagesFit() {
     for (const Message& m : kMessages) {
@@ -405,6 +423,7 @@ TEST_P(TextFit, EveryTextFitsWhereItIsShownInEveryLanguage) {
     ExpectDrawnTextsFit();
     Close(host);
     ExpectMessagesFit();
+    ExpectMenuScreensFit();
   }
   resources.setGraphicsMode(resources.graphicsMode(), startLanguage);
 }
