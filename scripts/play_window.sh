@@ -117,7 +117,7 @@ shot tank
 # One pellet sinks at a time; a guppy that has eaten enough grows, opens the shop's guppy button and
 # drops coins.
 slot=60x70+0+0
-for _ in $(seq 20); do
+for _ in $(seq 30); do
   tap 320 250 1
   import -window "$wid" "$WORK/feeding.png"
   same "$last[$slot]" "$WORK/feeding.png[$slot]" || break
