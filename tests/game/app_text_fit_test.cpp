@@ -7,6 +7,7 @@
 // form and the form on the screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "game/screens/app_form_alert.h"
 #include "game/screens/app_form_help.h"
 #include "game/screens/app_form_stories.h"
+#include "game/world/app_object_cash.h"
 #include "host/host_text.h"
 #include "platform/qx_resource.h"
 #include "tests/game/app_stand.h"
@@ -426,6 +428,16 @@ TEST_P(TextFit, EveryTextFitsWhereItIsShownInEveryLanguage) {
     ExpectMenuScreensFit();
   }
   resources.setGraphicsMode(resources.graphicsMode(), startLanguage);
+}
+
+// The counter draws left aligned from its box's left edge and cuts what passes the box: the
+// sandbox's 999999 must show whole on the screen, the most money there is inside the box.
+TEST_P(TextFit, TheMoneyCounterShowsEveryAmount) {
+  ASSERT_EQ(Start(), 0);
+  const i16 box = LayoutTable[250];
+  const i16 onScreen = std::min<i16>(box, static_cast<i16>(ScreenWidth() - LayoutTable[252]));
+  EXPECT_LE(App()->getFonts()->textWidth(u"999999", CASH_FONT), onScreen);
+  EXPECT_LE(App()->getFonts()->textWidth(u"9999999", CASH_FONT), box);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothScreens, TextFit, ::testing::Values(false, true),

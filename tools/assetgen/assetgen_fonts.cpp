@@ -25,6 +25,7 @@ struct FontDesc {
   u16 id = 0;
   u16 set = 0;
   int size = 12;
+  int width = 0;  // the glyphs' horizontal size in pixels; 0: as the size
   int lineHeight = 13;
   int baseline = 10;
   Colour top, bottom, outline;
@@ -44,16 +45,18 @@ bool parseFont(const AssetgenStatement& s, FontDesc& f, std::string& error) {
   const auto& t = s.tokens;
   auto bad = [&] {
     return AssetgenFail(error, s.line,
-                        "expected font <id> set <set> size <pixels> height <pixels> baseline <row> fill <colour> <colour> "
+                        "expected font <id> set <set> size <pixels>|<width>x<pixels> height <pixels> baseline <row> fill <colour> <colour> "
                         "outline <colour>|none glyphs all|digits");
   };
   if (t.size() != 17 || t[2] != "set" || t[4] != "size" || t[6] != "height" || t[8] != "baseline" || t[10] != "fill" ||
       t[13] != "outline" || t[15] != "glyphs") {
     return bad();
   }
-  i64 id = 0, set = 0, size = 0, line = 0, baseline = 0;
+  i64 id = 0, set = 0, width = 0, size = 0, line = 0, baseline = 0;
+  const size_t x = t[5].find('x');
+  if (x != std::string::npos && !QXResParseNumber(t[5].substr(0, x), 4, 64, width)) return bad();
   if (!QXResParseNumber(t[1], 0, 0xFFFF, id) || !QXResParseNumber(t[3], 0, 149, set) ||
-      !QXResParseNumber(t[5], 4, 64, size) || !QXResParseNumber(t[7], 2, 64, line) ||
+      !QXResParseNumber(x == std::string::npos ? t[5] : t[5].substr(x + 1), 4, 64, size) || !QXResParseNumber(t[7], 2, 64, line) ||
       !QXResParseNumber(t[9], 1, line - 1, baseline)) {
     return bad();
   }
@@ -63,6 +66,7 @@ bool parseFont(const AssetgenStatement& s, FontDesc& f, std::string& error) {
   f.id = static_cast<u16>(id);
   f.set = static_cast<u16>(set);
   f.size = static_cast<int>(size);
+  f.width = static_cast<int>(width);
   f.lineHeight = static_cast<int>(line);
   f.baseline = static_cast<int>(baseline);
   f.outlined = t[14] != "none";
@@ -180,7 +184,7 @@ bool AssetgenAddFonts(const std::filesystem::path& fontDir, QXResDatabaseBuilder
 
   std::map<u16, QXBstSet> sets;
   for (const FontDesc& f : fonts) {
-    if (FT_Set_Pixel_Sizes(face.get(), 0, static_cast<FT_UInt>(f.size)) != 0) {
+    if (FT_Set_Pixel_Sizes(face.get(), static_cast<FT_UInt>(f.width), static_cast<FT_UInt>(f.size)) != 0) {
       return AssetgenFail(error, f.line, "the face has no size " + std::to_string(f.size));
     }
     QXBstSet& set = sets[f.set];
