@@ -114,6 +114,37 @@ void drawSpan(u16* dst, const u16* src, i32 count, i32 step, Op op) {
   for (i32 i = 0; i < count; ++i, src += step) dst[i] = op(dst[i], *src);
 }
 
+// The common case, a masked blob drawn whole, opaque and unmirrored onto a plane without a mask, has a
+// loop of its own that only copies and skips runs. Runs come in transparent-opaque pairs across the rows;
+// a row ends at the run that reaches or passes the width, and the pairs go on in the next row. A last
+// transparent run without its pair would draw nothing.
+void copyMaskedRuns(u16* pixels, ptrdiff_t row, ptrdiff_t pitch, const QXBlob& b) {
+  const u8* run = b.mask;
+  const u8* const end = run + b.maskBytes;
+  const u16* px = b.pixels;
+  const i32 width = b.width;
+  i32 rows = b.height;
+  i32 column = 0;
+  // Moves on to the next row; true when no row is left. Rows are offsets into the plane, so that no
+  // pointer is made past its end.
+  auto endRow = [&] {
+    row += pitch;
+    column = 0;
+    return --rows == 0;
+  };
+  if (rows <= 0) return;
+  while (end - run >= 2) {
+    column += run[0];
+    const i32 length = run[1];
+    run += 2;
+    if (column >= width && endRow()) return;
+    if (length != 0) copySpan(pixels + row + column, px, std::min(length, width - column));
+    px += length;
+    column += length;
+    if (column >= width && endRow()) return;
+  }
+}
+
 // clearMask: the plane has a mask and the blob a mask of its own, so that what it draws becomes opaque.
 template <bool mirror, bool clearMask, class Op>
 void blit(const QXBlobTarget& t, const QXBlob& b, i32 x0, i32 y0, const BlobArea& a, bool flip, Op op) {
@@ -122,27 +153,27 @@ void blit(const QXBlobTarget& t, const QXBlob& b, i32 x0, i32 y0, const BlobArea
   const i32 u0 = mirror ? width - a.sx - a.dw : a.sx;
   const i32 u1 = u0 + a.dw;
   const i32 v0 = flip ? b.height - a.sy - a.dh : a.sy;
-  // Source column u of row v0 lands at row[u], or at row[-u] when mirrored; the rows go down, or up
-  // when flipped.
+  // Source column u of the row being drawn lands at plane offset row + u, or row - u when mirrored; the
+  // rows go down, or up when flipped.
   const ptrdiff_t pitch = flip ? -t.pitch : t.pitch;
-  const ptrdiff_t first = static_cast<ptrdiff_t>(flip ? y0 + b.height - 1 - v0 : y0 + v0) * t.pitch +
-                          (mirror ? x0 + width - 1 : x0);
-  u16* row = t.pixels + first;
-  u16* maskRow = nullptr;
+  ptrdiff_t row = static_cast<ptrdiff_t>(flip ? y0 + b.height - 1 - v0 : y0 + v0) * t.pitch +
+                  (mirror ? x0 + width - 1 : x0);
 
+  u16* const pixels = t.pixels;
+  u16* const mask = t.mask;
   // Draws source columns c .. c + n - 1 of the row from src.
   auto span = [&](i32 c, const u16* src, i32 n) {
-    u16* at = mirror ? row - (c + n - 1) : row + c;
+    const ptrdiff_t at = mirror ? row - (c + n - 1) : row + c;
     if constexpr (mirror)
-      drawSpan(at, src + n - 1, n, -1, op);
+      drawSpan(pixels + at, src + n - 1, n, -1, op);
     else
-      drawSpan(at, src, n, 1, op);
-    if constexpr (clearMask) std::fill_n(maskRow + (at - row), n, u16{0});
+      drawSpan(pixels + at, src, n, 1, op);
+    if constexpr (clearMask) std::fill_n(mask + at, n, u16{0});
   };
 
   if (!b.hasMask) {
-    const u16* src = b.pixels + static_cast<ptrdiff_t>(v0) * width + u0;
-    for (i32 v = 0; v < a.dh; ++v, row += pitch, src += width) span(u0, src, a.dw);
+    ptrdiff_t src = static_cast<ptrdiff_t>(v0) * width + u0;
+    for (i32 v = 0; v < a.dh; ++v, row += pitch, src += width) span(u0, b.pixels + src, a.dw);
     return;
   }
   QXMaskWalk walk(b);
@@ -153,7 +184,6 @@ void blit(const QXBlobTarget& t, const QXBlob& b, i32 x0, i32 y0, const BlobArea
         }))
       return;
   for (i32 v = 0; v < a.dh; ++v, row += pitch) {
-    if constexpr (clearMask) maskRow = row - t.pixels + t.mask;
     if (!walk.row(width, [&](i32 start, i32 length, bool opaque) {
           if (!opaque) return;
           const i32 c0 = std::max(start, u0);
@@ -169,6 +199,13 @@ template <class Op>
 void blitWith(const QXBlobTarget& t, const QXBlob& b, i32 x0, i32 y0, const BlobArea& a, u16 flags, Op op) {
   const bool mirror = (flags & QX_BLOB_FLIP_HORIZONTAL) != 0;
   const bool flip = (flags & QX_BLOB_FLIP_VERTICAL) != 0;
+  if constexpr (std::is_same_v<Op, Copy565>) {
+    if (b.hasMask && !mirror && !flip && !t.mask && a.sx == 0 && a.sy == 0 && a.dw == b.width &&
+        a.dh == b.height) {
+      copyMaskedRuns(t.pixels, static_cast<ptrdiff_t>(y0) * t.pitch + x0, t.pitch, b);
+      return;
+    }
+  }
   // A blob without a mask leaves the plane's mask as it is.
   const bool clearMask = t.mask && b.hasMask;
   if (mirror && clearMask)

@@ -117,7 +117,7 @@ shot tank
 # One pellet sinks at a time; a guppy that has eaten enough grows, opens the shop's guppy button and
 # drops coins.
 slot=60x70+0+0
-for _ in $(seq 20); do
+for _ in $(seq 30); do
   tap 320 250 1
   import -window "$wid" "$WORK/feeding.png"
   same "$last[$slot]" "$WORK/feeding.png[$slot]" || break
@@ -131,7 +131,8 @@ cash=130x70+505+0
 coin=
 look=$WORK/look.png
 for _ in $(seq 40); do
-  tap 60 200 0.1
+  # The pellet's price is off the cash box before the look.
+  tap 60 200 0.4
   import -window "$wid" "$look"
   cx= cy=
   read -r cx cy < <(find_coin "$look") || true
@@ -141,7 +142,6 @@ for _ in $(seq 40); do
     import -window "$wid" "$WORK/after.png"
     if ! same "$look[$cash]" "$WORK/after.png[$cash]"; then coin=$cx,$cy; break; fi
   fi
-  sleep 0.3
 done
 [ -n "$coin" ] || fail "no coin was picked up"
 n=$((n + 1))

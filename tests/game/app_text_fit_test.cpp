@@ -59,6 +59,10 @@ const std::vector<PlacedTexts> kPlacedTexts = [] {
   return placed;
 }();
 
+// Menu items whose screens fill their gadgets as they open (the key settings show each control's
+// keys, the help its page number): each screen is opened as the menu opens it.
+constexpr u16 kMenuScreens[] = {905, 906, 907, 917, 918};
+
 // The general message box's titles and texts as the screens and the game open it.
 struct Message {
   u16 title, text;
@@ -104,6 +108,25 @@ const std::vector<std::pair<u16, u16>> kPetTexts = [] {
   return pets;
 }();
 constexpr u16 kPanelCorner = 2330;
+
+// A text that draws something: not only blanks.
+bool Shows(const QXChar* text) {
+  for (; text && *text; ++text) {
+    if (*text != u' ' && *text != u'\n') return true;
+  }
+  return false;
+}
+
+// The shop's tooltips: their box is as high as the text wrapped at entry 191's width, and the text is
+// drawn into it at entry 190's width, in the small font.
+constexpr u16 kTooltips[] = {2821, 2822, 2823, 3265, 3266, 3267};
+constexpr u16 kTooltipFont = 200;
+
+// The title's greetings with a long player's name in the sign (layout entries 273 x, 272 y, 271
+// width, 270 height), in the large font.
+constexpr u16 kGreetings[] = {2306, 2307};
+constexpr const QXChar* kLongName = u"Maximilian";
+constexpr u16 kGreetingFont = 0;
 
 bool Inside(const QXRect& inner, i32 width, i32 height) {
   return inner.x >= 0 && inner.y >= 0 && inner.x + inner.width <= width && inner.y + inner.height <= height;
@@ -170,7 +193,7 @@ class TextFit : public AppStand, public ::testing::WithParamInterface<bool> {
   // One gadget's text where the form laid it out.
   void ExpectGadgetFits(CQXFForm& form, CQXFGadget& gadget) {
     const QXChar* raw = gadget.getText();
-    if (!raw || !*raw) return;
+    if (!Shows(raw)) return;
     const QXString text = raw;
     const std::string where = Where(form, &gadget);
     const QXRect& content = form.contentRect();
@@ -200,6 +223,22 @@ class TextFit : public AppStand, public ::testing::WithParamInterface<bool> {
           << where << "the title is wider than its form: " << HostToUtf8(form.getTitle());
     }
     for (u16 i = 0; i < form.gadgetCount(); ++i) ExpectGadgetFits(form, *form.gadgetHandler->gadgetAt(i));
+    // A caption grown past its gadget's place runs into its neighbours.
+    for (u16 i = 0; i < form.gadgetCount(); ++i) {
+      CQXFGadget& a = *form.gadgetHandler->gadgetAt(i);
+      for (u16 k = static_cast<u16>(i + 1); k < form.gadgetCount(); ++k) {
+        CQXFGadget& b = *form.gadgetHandler->gadgetAt(k);
+        EXPECT_FALSE(Overlap(a, b)) << where << "gadgets " << a.id() << " and " << b.id() << " overlap";
+      }
+    }
+  }
+
+  // Two gadgets showing texts whose rectangles share pixels.
+  static bool Overlap(CQXFGadget& a, CQXFGadget& b) {
+    if (!Shows(a.getText()) || !Shows(b.getText())) return false;
+    const QXRect& r = a.rect();
+    const QXRect& q = b.rect();
+    return r.x < q.x + q.width && q.x < r.x + r.width && r.y < q.y + q.height && q.y < r.y + r.height;
   }
 
   // A form as its resource describes it, on top of the program, with the sets it loads; closed
@@ -256,20 +295,20 @@ class TextFit : public AppStand, public ::testing::WithParamInterface<bool> {
   }
 
   // The texts the screens draw themselves: the help pages in the box the help draws them into, the
-  // closing texts, the one-line captions, the pets' names and descriptions, and the hints in the
-  // in-game message box.
+  // closing texts, the one-line captions, the pets' names and descriptions, the title's greetings,
+  // the shop's tooltips and the hints in the in-game message box.
   void ExpectDrawnTextsFit() {
     const std::string where = "language " + std::to_string(language_);
     for (u16 page = 0; page < APP_HELP_PAGES; ++page) {
-      ExpectWrappedFits(where + ", help page " + std::to_string(page + 1) + ": ", static_cast<u16>(APP_HELP_FIRST_TEXT + page),
+      ExpectWrappedFits(where + ", help page " + std::to_string(page + 1) + ": ", Text(static_cast<u16>(APP_HELP_FIRST_TEXT + page)),
                         APP_HELP_TEXT_FONT, CAppHelpForm::textBox(), false);
     }
     const QXRect screen{0, 0, static_cast<i16>(ScreenWidth()), static_cast<i16>(ScreenHeight())};
     for (u16 id = kFirstClosingText; id <= kLastClosingText; ++id) {
-      ExpectWrappedFits(where + ", closing text " + std::to_string(id) + ": ", id, kClosingFont, screen, false);
+      ExpectWrappedFits(where + ", closing text " + std::to_string(id) + ": ", Text(id), kClosingFont, screen, false);
     }
     for (const DrawnLine& line : kDrawnLines) {
-      QXString text = QXFLoadText(Forms()->topForm()->resources(), line.stringId);
+      QXString text = Text(line.stringId);
       for (const QXString marker : {u"#a", u"#b"}) {
         if (const size_t at = text.find(marker); at != QXString::npos) text.replace(at, marker.size(), u"5");
       }
@@ -288,8 +327,35 @@ class TextFit : public AppStand, public ::testing::WithParamInterface<bool> {
                 LayoutTable[127])
           << pet << "name and description do not fit the pet choice's panel";
     }
+    const QXRect greetingBox{LayoutTable[273], LayoutTable[272], LayoutTable[271], LayoutTable[270]};
+    for (u16 id : kGreetings) {
+      QXString text = Text(id);
+      if (const size_t at = text.find(u"#a"); at != QXString::npos) text.replace(at, 2, kLongName);
+      ExpectWrappedFits(where + ", greeting " + std::to_string(id) + ": ", text, kGreetingFont, greetingBox, false);
+    }
+    for (u16 id : kTooltips) {
+      const QXString text = Text(id);
+      QXFTextBlock measured;
+      measured.measure(*App()->getFonts(), text.c_str(), kTooltipFont, LayoutTable[191]);
+      ExpectWrappedFits(where + ", tooltip " + std::to_string(id) + ": ", text, kTooltipFont,
+                        QXRect{0, 0, LayoutTable[190], measured.height()}, false);
+    }
     const QXRect hintBox{LayoutTable[195], LayoutTable[194], LayoutTable[193], LayoutTable[192]};
-    for (u16 id : kHints) ExpectWrappedFits(where + ", hint " + std::to_string(id) + ": ", id, kHintFont, hintBox, true);
+    for (u16 id : kHints) ExpectWrappedFits(where + ", hint " + std::to_string(id) + ": ", Text(id), kHintFont, hintBox, true);
+  }
+
+  void ExpectMenuScreensFit() {
+    for (u16 item : kMenuScreens) {
+      const u16 below = Forms()->topFormId();
+      MenuEvent event;
+      event.code = QXF_MENU_CHOSEN;
+      event.itemId = item;
+      App()->onMenuCommand(event);
+      CQXFForm* form = Forms()->topForm();
+      ASSERT_NE(Forms()->topFormId(), below) << "menu item " << item << " opens nothing";
+      ExpectFormFits(*form);
+      Close(form);
+    }
   }
 
   // The message box as it opens with each of its messages.
@@ -303,9 +369,11 @@ class TextFit : public AppStand, public ::testing::WithParamInterface<bool> {
     }
   }
 
+  QXString Text(u16 stringId) const { return QXFLoadText(Forms()->topForm()->resources(), stringId); }
+
   // The height of a text wrapped at the width; none of its words may be cut.
   i32 WrappedHeight(const std::string& where, u16 stringId, u16 font, i16 width) {
-    const QXString text = QXFLoadText(Forms()->topForm()->resources(), stringId);
+    const QXString text = Text(stringId);
     QXFTextBlock lines;
     lines.measure(*App()->getFonts(), text.c_str(), font, width);
     EXPECT_TRUE(Words(lines) == Words(text)) << where << "a word is wider than its line: " << HostToUtf8(text);
@@ -314,9 +382,8 @@ class TextFit : public AppStand, public ::testing::WithParamInterface<bool> {
 
   // A text wrapped into a box the game draws into itself; with lastLineStarts its last line may
   // start at the box's bottom, where the game still draws it.
-  void ExpectWrappedFits(const std::string& where, u16 stringId, u16 font, const QXRect& box, bool lastLineStarts) {
+  void ExpectWrappedFits(const std::string& where, const QXString& text, u16 font, const QXRect& box, bool lastLineStarts) {
     EXPECT_TRUE(Inside(box, ScreenWidth(), ScreenHeight())) << where << "the box leaves the screen";
-    const QXString text = QXFLoadText(Forms()->topForm()->resources(), stringId);
     QXFTextBlock lines;
     lines.measure(*App()->getFonts(), text.c_str(), font, box.width);
     const i16 lineHeight = App()->getFonts()->getLineHeight(font);
@@ -356,6 +423,7 @@ TEST_P(TextFit, EveryTextFitsWhereItIsShownInEveryLanguage) {
     ExpectDrawnTextsFit();
     Close(host);
     ExpectMessagesFit();
+    ExpectMenuScreensFit();
   }
   resources.setGraphicsMode(resources.graphicsMode(), startLanguage);
 }

@@ -142,6 +142,37 @@ TEST(QXBlobDraw, RowOfRunsZeroAndWidthIsWholeAndTheNextStartsTransparent) {
   EXPECT_EQ(masked.mask, (std::vector<u16>{0xFFFF, 0xFFFF, 0xFFFF})) << "a blob without a mask leaves it";
 }
 
+// Masks the asset tools never write but a walk must take as they are: a run past the width (its overhang
+// is skipped in the pixels), zero runs within a row, a mask that ends before the last row (the rows
+// after it are left as they were) and one that ends with a lone transparent run. Drawn whole onto planes
+// with and without a mask, which take different loops.
+TEST(QXBlobDraw, UnusualMasksDrawTheSameWithAndWithoutAPlaneMask) {
+  constexpr u16 B = 0x1111;
+  struct Case {
+    i16 width;
+    i16 height;
+    std::vector<u8> mask;
+    std::vector<u16> pixels;
+    std::vector<u16> shown;
+  };
+  const std::vector<Case> cases = {
+      {3, 2, {1, 4, 0, 2}, {1, 2, 3, 4, 5, 6}, {B, 1, 2, 5, 6, B}},
+      {2, 3, {0, 2, 2}, {7, 8}, {7, 8, B, B, B, B}},
+      {4, 1, {1, 1, 0, 0, 1, 2}, {9, 10, 11}, {B, 9, B, 10}},
+      {2, 2, {0, 1, 0, 1, 2, 0}, {12, 13}, {12, 13, B, B}},
+  };
+  for (const Case& c : cases) {
+    const TestBlob b(c.width, c.height, c.pixels, c.mask);
+    for (bool withMask : {false, true}) {
+      Canvas canvas(c.width, c.height, B, withMask);
+      QXBlitBlob(canvas.target(), &b.blob, 0, 0, nullptr, 0, QX_ALPHA_OPAQUE);
+      EXPECT_EQ(canvas.pixels, c.shown) << c.width << " x " << c.height << (withMask ? " with" : " without") << " a mask";
+      for (size_t i = 0; withMask && i < c.shown.size(); ++i)
+        EXPECT_EQ(canvas.mask[i], c.shown[i] == B ? 0xFFFF : 0) << i;
+    }
+  }
+}
+
 // The per-channel results, computed channel by channel.
 i32 floorDiv(i32 a, i32 b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 u16 perChannel(u16 d, u16 s, auto op) {

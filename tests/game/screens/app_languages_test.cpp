@@ -16,7 +16,6 @@
 #include "framework/qxf_menu_list.h"
 #include "framework/qxf_menu_quick.h"
 #include "framework/qxf_utils_system.h"
-#include "game/screens/app_form_user.h"
 #include "game/screens/app_forms_user_setup.h"
 #include "host/host_text.h"
 #include "tests/game/tank_stand_program.h"
@@ -57,15 +56,6 @@ struct Shown {
 
 class Languages : public GameStand {
  protected:
-  // The first start makes the player Ann and ends at the title.
-  void StartAtTitle() {
-    ASSERT_EQ(Start(), 0);
-    ASSERT_EQ(TopFormId(), APP_FORM_CREATE_USER);
-    FindForm(APP_FORM_CREATE_USER)->setGadgetText(APP_GADGET_CREATE_ENTRY, u"Ann");
-    Command(APP_FORM_CREATE_USER, APP_GADGET_CREATE);
-    RunFrames(3);
-    ASSERT_EQ(TopFormId(), APP_FORM_TITLE);
-  }
   void Command(u16 formId, u16 gadgetId) {
     ControlEvent event;
     event.gadgetId = gadgetId;
@@ -160,15 +150,18 @@ TEST_F(Languages, AnEnglishTextIsNoOtherLanguagesText) {
 }
 
 TEST_F(Languages, EachLanguageChosenShowsItsOwnTextsOnTheTitleAndInTheGame) {
-  StartAtTitle();
+  ASSERT_EQ(Start(), 0);
   for (u16 k = 0; k < sizeof kLanguages / sizeof kLanguages[0]; ++k) {
     const u16 language = kLanguages[k];
     SCOPED_TRACE(language);
     ChooseLanguage(static_cast<u16>(kFirstLanguageButton + k));
     EXPECT_EQ(QXFGetLanguage(), language);
     RunFrames(3);
-    ASSERT_EQ(TopFormId(), APP_FORM_TITLE);
+    // The title, under the new player's dialog that every start without a player opens.
+    ASSERT_NE(FindForm(APP_FORM_TITLE), nullptr);
     std::vector<Shown> shown = ShownBy(*FindForm(APP_FORM_TITLE));
+    const std::vector<Shown> dialog = ShownBy(*FindForm(APP_FORM_CREATE_USER));
+    shown.insert(shown.end(), dialog.begin(), dialog.end());
 
     ASSERT_NE(AppStartTankGame(*App(), TANK_MODE_ADVENTURE, 0, 0), nullptr);
     RunFrames(3);
@@ -194,7 +187,6 @@ TEST_F(Languages, EachLanguageChosenShowsItsOwnTextsOnTheTitleAndInTheGame) {
     }
     Game()->quitToTitle(false);
     RunFrames(5);
-    ASSERT_EQ(TopFormId(), APP_FORM_TITLE);
   }
 }
 

@@ -99,7 +99,7 @@ class PlayThrough : public GameStand {
   // Plays on until the condition holds, at most for the limit of the virtual clock.
   void PlayUntil(const std::function<bool()>& done, u32 limitMs, const std::string& what) {
     const u32 end = Now() + limitMs;
-    std::fill(std::begin(helpers_), std::end(helpers_), 0);
+    std::fill(std::begin(bought_), std::end(bought_), 0);
     while (Running() && !done()) {
       ASSERT_LT(Now(), end) << what << " not reached in " << limitMs / kMinute << " minutes: " << Situation();
       ASSERT_TRUE(Move()) << what << ": stuck, nothing to answer on this screen: " << Situation();
@@ -126,14 +126,25 @@ class PlayThrough : public GameStand {
     ASSERT_TRUE(Playing(TANK_FINAL, 0)) << Situation();
     EXPECT_EQ(Tank().petCount, 18) << "the final tank's own pets";
     const i32 shells = User().profile().shells;
-    PlayUntil([&] { return FindForm(APP_FORM_COMPLETE) != nullptr; }, kLevelLimit, "the end of the final tank");
+    i16 fewestFish = 0;
+    i16 fewestPets = Tank().petCount;
+    PlayUntil(
+        [&] {
+          if (FindForm(APP_FORM_COMPLETE) != nullptr) return true;
+          fewestFish = std::min(fewestFish, Tank().fishCount);
+          fewestPets = std::min(fewestPets, Tank().petCount);
+          return false;
+        },
+        kLevelLimit, "the end of the final tank");
     if (HasFatalFailure()) return;
+    EXPECT_EQ(fewestFish, 0) << "the final tank holds no fish, however many pets are eaten";
     const i32 saved = static_cast<CAppGameCompleteForm*>(FindForm(APP_FORM_COMPLETE))->getPetsSaved();
     PlayUntil([&] { return TopFormId() == APP_FORM_TITLE; }, 10 * kMinute, "the title after the closing sequence");
     if (HasFatalFailure()) return;
     EXPECT_EQ(User().profile().completions, 1);
     EXPECT_EQ(User().profile().shells, shells + 5000) << "the final tank's earnings";
     EXPECT_GT(saved, 0);
+    EXPECT_EQ(saved, fewestPets) << "the pets still there at the end are the pets saved";
     EXPECT_EQ(User().profile().recordsMode1[TANK_FINAL][0], saved) << "the pets saved are the final tank's record";
   }
 
@@ -246,11 +257,11 @@ class PlayThrough : public GameStand {
           case HUD_STARCATCHER:
           case HUD_GUPPYCRUNCHER:
           case HUD_BEETLEMUNCHER:
-          case HUD_ULTRAVORE: wanted = helpers_[kind] == 0 && earners >= 4 && money >= price + 2 * reserve; break;
+          case HUD_ULTRAVORE: wanted = bought_[kind] == 0 && earners >= 4 && money >= price + 2 * reserve; break;
           default: wanted = earners >= 3 && money >= price + 2 * reserve; break;
         }
         if (wanted) {
-          ++helpers_[kind];
+          ++bought_[kind];
           TapButton(button);
           return true;
         }
@@ -291,8 +302,8 @@ class PlayThrough : public GameStand {
     RunFrames(2);
   }
 
-  // Helper fish bought in this level, by shop kind.
-  i32 helpers_[14] = {};
+  // Purchases of the stage being played, by shop kind: one helper fish of a kind is enough.
+  i32 bought_[14] = {};
 
   // Stylus taps on what the player sees.
   void TapObject(CBase& object) {
