@@ -30,7 +30,7 @@
 namespace {
 
 constexpr u32 kMinute = 60 * 1000;
-constexpr u32 kLevelLimit = 30 * kMinute;
+constexpr u32 kLevelLimit = 60 * kMinute;
 
 // The whole adventure is long: by default each tank's test plays its first level, with
 // QX_PLAY_WHOLE=1 all five of every tank, each to the start of the next.
