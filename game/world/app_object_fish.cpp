@@ -257,7 +257,8 @@ void CFish::seekTarget() {
   }
   if (getHungerState() == 4) {
     m_targetVx = m_targetVx * 125 / 100;
-    m_targetVy = m_targetVy * 125 / 100;
+    // A bottom walker's target vy is left as it was: raised at every seek it would grow without end.
+    if (!walker) m_targetVy = m_targetVy * 125 / 100;
   }
   if (walker && adx < mouth.w / 2) {
     m_vx = m_targetVx = m_vx > 0 ? 1 : -1;

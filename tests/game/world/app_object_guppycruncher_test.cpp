@@ -83,6 +83,21 @@ TEST_F(GuppycruncherTest, EatsOnlyWhileClosingInOrJumpingAndHopsAfterAFloorCatch
   EXPECT_NE(cruncher->getTargetVx(), 0) << "it walks";
 }
 
+TEST_F(GuppycruncherTest, AVeryHungryCruncherSeeksOnWithItsVerticalTargetUnchanged) {
+  CGuppycruncher* cruncher = Landed(47);
+  ASSERT_NE(cruncher, nullptr);
+  StillGuppy(cruncher->getX() + WorldX(100), cruncher->getY());
+  cruncher->setHungerLevel(4);
+  ASSERT_EQ(cruncher->getHungerState(), 4);
+  const i32 targetVy = cruncher->getTargetVy();
+  // A minute of seeking, one seek every 12 hundredths of a second.
+  for (i32 seek = 0; seek < 500; ++seek) cruncher->seekTarget();
+  EXPECT_EQ(cruncher->getTargetVy() < 0 ? -cruncher->getTargetVy() : cruncher->getTargetVy(),
+            targetVy < 0 ? -targetVy : targetVy);
+  EXPECT_EQ(cruncher->getTargetVx() < 0 ? -cruncher->getTargetVx() : cruncher->getTargetVx(), 1250)
+      << "sideways it hurries: 1000 x 125 / 100";
+}
+
 TEST_F(GuppycruncherTest, BeetlesRiseFromItsTopCentreAndStopWhileItStarves) {
   CGuppycruncher* cruncher = Landed(47);
   ASSERT_NE(cruncher, nullptr);
