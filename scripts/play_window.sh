@@ -164,7 +164,7 @@ shot resumed
 awk -v p="$(brightness "$WORK/still.png")" -v r="$(brightness "$last")" 'BEGIN { exit !(p < 0.8 * r) }' ||
   fail "the pause screen did not darken the game"
 shot playing-on
-# The alerts are answered with their left soft key ("Save", "Continue"), which stays where it is
+# The alerts are answered with their left soft key ("Save", "Resume"), which stays where it is
 # whatever the texts above it say.
 tap 575 462 1.5
 shot leave-alert
