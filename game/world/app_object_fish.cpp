@@ -310,7 +310,8 @@ void CFish::startle(i32 direction) {
 void CFish::die(bool withSound) {
   if (withSound) AppPlaySound(m_application, 4006, AppPanFromPosition(m_application, m_x));
   m_hunger = 0;
-  --m_tank->fishCount;
+  // A pet is not one of the tank's fish: the tank counts it out of the pets when it removes it.
+  if (m_kind != CREATURE_PET) --m_tank->fishCount;
   m_vx = m_ax = m_targetVx = 0;
   m_ay = 32;
   m_targetVy = 800;

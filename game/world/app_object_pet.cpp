@@ -32,13 +32,6 @@ CPet::CPet() = default;
 
 CPet::~CPet() = default;
 
-// A pet is not one of the tank's fish: it dies as a fish does, but the fish count stays (the tank
-// counts the pet out when it removes it).
-void CPet::die(bool withSound) {
-  CFish::die(withSound);
-  ++m_tank->fishCount;
-}
-
 void CPet::reset() {
   CFish::reset();
   m_category = OBJECT_CREATURE;

@@ -62,7 +62,6 @@ class CPet : public CFish {
   void update() override;
   void reset() override;
   i32 handleTap(i32 layer, const TapRect& rect, i32 repeat) override;
-  void die(bool withSound) override;
   void invalidate(i16 x, i16 y) override;
   bool isInRedrawArea() override;
   bool wantsGuppyShelter() override;
