@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/qxf_form_handler.h"
+#include "framework/qxf_graphics.h"
 #include "game/screens/app_application.h"
 #include "game/screens/app_application_start.h"
 #include "game/screens/app_form_game.h"
@@ -168,6 +169,13 @@ TEST_F(StartGameTest, TheSandboxPanelsPutTheirCreatureIntoTheTankAndGoBackToPlay
   }
   EXPECT_EQ(panel->getGadget(1558), nullptr);
   EXPECT_EQ(CAppSandboxAlienSelectForm::offeredTypes(*Tank()), 0x7Fu);
+  // The creature is cut to its button, so the button must be no larger than the frame drawn over it.
+  const CQXFGraphics& graphics = *App()->getGraphics();
+  for (u16 item = APP_GADGET_PANEL_ITEM; item < APP_GADGET_PANEL_ITEM + 7; ++item) {
+    QXRect r{};
+    panel->getGadgetRect(item, &r);
+    EXPECT_EQ(r.width * 1000 + r.height, graphics.blobWidth(2328) * 1000 + graphics.blobHeight(2328)) << item;
+  }
   panel->closing = 1;
   RunFrames(1);
 
