@@ -64,7 +64,7 @@ class QXByteWriter {
   void u32be(u32 v);
   void u32le(u32 v);
   void append(const void* data, size_t count);
-  void zeros(size_t count) { out_.insert(out_.end(), count, 0); }
+  void zeros(size_t count) { out_.resize(out_.size() + count); }
   // Overwrites already written bytes, for sizes and checksums known only at the end.
   void patchU16be(size_t at, u16 v);
   void patchU32be(size_t at, u32 v);

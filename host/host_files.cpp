@@ -134,7 +134,11 @@ bool HostReplaceFile(const QXString& path, const void* data, size_t size) {
 QXString HostMoveAside(const QXString& path, const QXString& suffix) {
   const std::string from = resolve(path);
   for (int n = 1; n < 100; ++n) {
-    const QXString name = path + suffix + (n == 1 ? QXString() : u"-" + HostFromUtf8(std::to_string(n)));
+    QXString name = path + suffix;
+    if (n > 1) {
+      name += u'-';
+      name += HostFromUtf8(std::to_string(n));
+    }
     const std::string to = HostNativePath(name);
     if (exists(to)) continue;
     return ::rename(from.c_str(), to.c_str()) == 0 ? name : QXString();

@@ -1,13 +1,13 @@
 #include "game/world/app_object_alien_bilaterus.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "framework/qxf_application.h"
 #include "framework/qxf_ui_metrics.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_state_stream.h"
 #include "framework/qxf_tag_factory.h"
+#include "framework/qxf_utils.h"
 #include "game/screens/app_application.h"
 #include "game/world/app_object_decoration.h"
 #include "game/world/app_object_decoration_sparkle.h"
@@ -148,7 +148,7 @@ i32 CAlienBilaterus::serialiseBones(CQXFStateStream& stream) {
   if (!reading) {
     for (auto& bone : m_bones) {
       char tag[QXF_TAG_SIZE] = {};
-      std::strncpy(tag, bone->getName(), QXF_TAG_SIZE - 1);
+      QXFStrNCopyAscii(tag, bone->getName(), QXF_TAG_LENGTH);
       if ((status = CQXFStateStream::serialiseBytes(stream, QXF_TAG_SIZE, tag, 1)) != 0) {
         return AppFieldRecord(stream, *this, "app_object_alien_bilaterus").fail(__LINE__, status).status();
       }

@@ -1,7 +1,6 @@
-#include <cstring>
-
 #include "base/qx_status.h"
 #include "framework/qxf_tag_factory.h"
+#include "framework/qxf_utils.h"
 #include "game/screens/app_application.h"
 #include "game/world/app_object_events.h"
 #include "game/world/app_object_hud.h"
@@ -32,7 +31,7 @@ i32 CTank::writeObjectList(CQXFStateStream& stream) {
        node = node->next) {
     auto* object = node->as<CBase>();
     char tag[QXF_TAG_SIZE] = {};
-    std::strncpy(tag, object->getName(), QXF_TAG_LENGTH);
+    QXFStrNCopyAscii(tag, object->getName(), QXF_TAG_LENGTH);
     record.fields(tag, QXF_TAG_SIZE, 22);
     if (record.status() == 0) {
       const i32 objectStatus = object->serialise(stream);
