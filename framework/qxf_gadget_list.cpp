@@ -422,6 +422,12 @@ void CQXFGadgetList::highlightRow(u16 index) {
   layout();
 }
 
+void CQXFGadgetList::selectRow(u16 index) {
+  if (index >= rowCount()) return;
+  m_selected = index;
+  layout();
+}
+
 void CQXFGadgetList::highlightRowById(u16 rowId) {
   highlightRow(m_rows->gadgetHandler ? m_rows->gadgetHandler->indexOf(rowId) : QX_NONE);
 }

@@ -70,6 +70,8 @@ class CQXFGadgetList : public CQXFGadget {
   void removeRow(u16 rowId);
   void removeRowAt(u16 index);
   void highlightRow(u16 index);
+  // Moves the selection to a row (brought into view); an index past the last row changes nothing.
+  void selectRow(u16 index);
   void highlightRowById(u16 rowId);
   u16 getHighlightedRowId() const;
   void setRowValue(u16 rowId, u32 value);

@@ -97,7 +97,10 @@ void CAppSelectUserForm::fillList() {
     list->addLabelRow(static_cast<u16>(i), 0, kListFont, preferences->userName(i));
   }
   const i16 current = preferences->getCurrentUser();
-  list->highlightRow(static_cast<u16>(preferences->isValidUser(current) ? current : 0));
+  const u16 row = static_cast<u16>(preferences->isValidUser(current) ? current : 0);
+  list->highlightRow(row);
+  // The choice starts on the current player, so that choosing at once keeps them.
+  list->selectRow(row);
 }
 
 i32 CAppSelectUserForm::onEvent(const FormEvent& event) {

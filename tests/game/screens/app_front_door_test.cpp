@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/qxf_form_handler.h"
+#include "framework/qxf_gadget_list.h"
 #include "framework/qxf_utils.h"
 #include "game/screens/app_application.h"
 #include "game/screens/app_form_title.h"
@@ -192,6 +193,25 @@ TEST_F(FrontDoorTest, PlayersAreCheckedCreatedRenamedAndDeleted) {
   EXPECT_EQ(Prefs().getCurrentUser(), 0);
   EXPECT_EQ(TopFormId(), APP_FORM_SELECT_USER);
   EXPECT_EQ(User()->profile().shells, 4321);
+}
+
+TEST_F(FrontDoorTest, ThePlayersListStartsOnTheCurrentPlayerSoThatChoosingAtOnceKeepsThem) {
+  ASSERT_EQ(Start(), 0);
+  CreatePlayer(u"Anna");
+  Command(APP_FORM_TITLE, APP_GADGET_CHOOSE_USER);
+  Command(APP_FORM_SELECT_USER, APP_GADGET_NEW_USER);
+  CreatePlayer(u"Bob");
+  ASSERT_EQ(TopFormId(), APP_FORM_SELECT_USER);
+  ASSERT_EQ(Prefs().getCurrentUser(), 1);
+  auto* list = dynamic_cast<CQXFGadgetList*>(FindForm(APP_FORM_SELECT_USER)->getGadget(APP_GADGET_USER_LIST));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->highlightedRow(), 1);
+  EXPECT_EQ(list->selectedRow(), 1);
+  Command(APP_FORM_SELECT_USER, APP_COMMAND_LEFT_SOFT_KEY);
+  RunFrames(2);
+  EXPECT_EQ(TopFormId(), APP_FORM_TITLE);
+  EXPECT_EQ(Prefs().getCurrentUser(), 1);
+  EXPECT_EQ(QXString(User()->profile().name), u"Bob");
 }
 
 TEST_F(FrontDoorTest, AFailedSaveLeavesTheOldDatabaseAndADamagedSavedGameOnlyItsSlot) {
