@@ -44,7 +44,10 @@ i32 AppOpenCreateUserForm(CQXFFormHandler& forms, bool withCancel) {
   if (status != QX_OK) return status;
   CQXFForm* form = forms.findForm(APP_FORM_CREATE_USER);
   if (!form) return QX_ERR_MISSING_OBJECT;
-  if (!withCancel) form->removeGadget(APP_GADGET_CANCEL);
+  if (!withCancel) {
+    form->removeGadget(APP_GADGET_CANCEL);
+    form->setMenuId(APP_MENU_CREATE_FIRST_USER);
+  }
   return QX_OK;
 }
 

@@ -17,6 +17,8 @@ constexpr u16 APP_FORM_IMPORT_USER = 1197;
 // Gadgets of the dialogs.
 constexpr u16 APP_GADGET_USER_NAME_TEXT = 20;  // "#a": the player's name
 constexpr u16 APP_GADGET_CANCEL = 2;
+// The create dialog's soft keys without the cancel key, for the first player.
+constexpr u16 APP_MENU_CREATE_FIRST_USER = 1198;
 constexpr u16 APP_GADGET_RENAME = 1200;
 constexpr u16 APP_GADGET_DELETE = 1201;
 constexpr u16 APP_GADGET_CHOOSE = 1202;

@@ -9,6 +9,8 @@
 
 #include "framework/qxf_form_handler.h"
 #include "framework/qxf_gadget_list.h"
+#include "framework/qxf_menu_handler.h"
+#include "framework/qxf_menu_quick.h"
 #include "framework/qxf_utils.h"
 #include "game/screens/app_application.h"
 #include "game/screens/app_form_title.h"
@@ -34,6 +36,10 @@ class FrontDoorTest : public AppStand {
     event.gadgetId = gadgetId;
     event.code = code;
     form->onCommand(event);
+  }
+
+  const SoftKeyButton& SoftKey(u16 formId, int key) const {
+    return static_cast<CQXFMenuQuick*>(FindForm(formId)->menuHandler->root())->button(key);
   }
 
   // Types the name into the open create dialog and confirms it; two frames carry the create out.
@@ -66,6 +72,8 @@ TEST_F(FrontDoorTest, FirstStartCreatesAPlayerWhoComesBackToTheirStackAfterARest
   ASSERT_EQ(Start(), 0);
   ASSERT_EQ(TopFormId(), APP_FORM_CREATE_USER) << "a first start asks for a name above the title";
   EXPECT_EQ(FindForm(APP_FORM_CREATE_USER)->getGadget(APP_GADGET_CANCEL), nullptr) << "nothing to cancel to";
+  EXPECT_FALSE(SoftKey(APP_FORM_CREATE_USER, 1).set) << "no cancel key that does nothing";
+  EXPECT_TRUE(SoftKey(APP_FORM_CREATE_USER, 0).set);
   EXPECT_NE(FindForm(APP_FORM_TITLE), nullptr);
   Command(APP_FORM_CREATE_USER, APP_COMMAND_RIGHT_SOFT_KEY);
   RunFrames(1);
@@ -200,6 +208,7 @@ TEST_F(FrontDoorTest, ThePlayersListStartsOnTheCurrentPlayerSoThatChoosingAtOnce
   CreatePlayer(u"Anna");
   Command(APP_FORM_TITLE, APP_GADGET_CHOOSE_USER);
   Command(APP_FORM_SELECT_USER, APP_GADGET_NEW_USER);
+  EXPECT_TRUE(SoftKey(APP_FORM_CREATE_USER, 1).set) << "a second player's dialog can be cancelled";
   CreatePlayer(u"Bob");
   ASSERT_EQ(TopFormId(), APP_FORM_SELECT_USER);
   ASSERT_EQ(Prefs().getCurrentUser(), 1);
@@ -295,6 +304,7 @@ TEST_F(FrontDoorTest, EightPlayersAtMostAndDeletingTheLastAsksForANewOne) {
   EXPECT_EQ(Prefs().getUserCount(), 0);
   ASSERT_EQ(TopFormId(), APP_FORM_CREATE_USER);
   EXPECT_EQ(FindForm(APP_FORM_CREATE_USER)->getGadget(APP_GADGET_CANCEL), nullptr);
+  EXPECT_FALSE(SoftKey(APP_FORM_CREATE_USER, 1).set);
   for (const char* name : {"P1", "P2", "P8"}) EXPECT_FALSE(std::filesystem::exists(Database(name))) << name;
 }
 
