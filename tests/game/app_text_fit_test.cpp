@@ -46,15 +46,15 @@ struct GadgetPadding : CQXFGadget {
 const std::map<u16, std::vector<u16>> kFormSets = {{1300, {87, 88, 89}}};
 
 // Texts the screens put into gadgets of their forms at run time: into the form and gadget, the
-// strings first to last.
+// strings first to last; the screen empties the other gadget, if one is named, when it shows them.
 struct PlacedTexts {
-  u16 form, gadget, first, last;
+  u16 form, gadget, first, last, emptied = QX_NONE;
 };
 const std::vector<PlacedTexts> kPlacedTexts = [] {
   std::vector<PlacedTexts> placed = {
       {1500, 1504, 3200, 3232},                            // the stories
       {1350, 1353, 2634, 2634}, {1350, 1355, 2635, 2635},  // the tally's money captions
-      {1350, 1361, 2934, 2934},                            // and its pet ready to buy
+      {1350, 1361, 2934, 2934, 1362},                      // and its pet ready to buy, without a price
       {1170, 24, 2197, 2197},                              // the export's time caption
   };
   for (const StoryEntry& entry : kAppStoryEntries) placed.push_back({1500, 1502, entry.nameId, entry.nameId});
@@ -413,9 +413,10 @@ TEST_P(TextFit, EveryTextFitsWhereItIsShownInEveryLanguage) {
     for (const PlacedTexts& placed : kPlacedTexts) {
       CQXFForm* form = Open(placed.form);
       ASSERT_NE(form, nullptr);
+      if (placed.emptied != QX_NONE) form->setGadgetText(placed.emptied, u"");
       for (u32 id = placed.first; id <= placed.last; ++id) {
         form->setGadgetValue(placed.gadget, id);
-        ExpectGadgetFits(*form, *form->getGadget(placed.gadget));
+        ExpectFormFits(*form);
       }
       Close(form);
     }
