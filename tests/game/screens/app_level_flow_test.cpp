@@ -5,6 +5,7 @@
 #include <string>
 
 #include "framework/qxf_events.h"
+#include "framework/qxf_graphics.h"
 #include "game/screens/app_application.h"
 #include "game/screens/app_fonts.h"
 #include "game/screens/app_form_bonus.h"
@@ -309,6 +310,13 @@ TEST_F(LevelFlow, ThePetChoiceFillsEveryPageOfTheOneResource) {
     SCOPED_TRACE(j);
     EXPECT_EQ(choice->getGadget(1551 + j) != nullptr, j < 5) << "owned pets only";
     EXPECT_EQ(choice->getGadget(1268 + j) != nullptr, j >= 5 && j < n) << "covers over the rest of the page only";
+  }
+  // A slot's pet is cut at its check box, so the box must be no larger than the frame drawn over it.
+  const CQXFGraphics& graphics = *App()->getGraphics();
+  for (u16 j = 0; j < 5; ++j) {
+    QXRect r{};
+    choice->getGadgetRect(static_cast<u16>(1551 + j), &r);
+    EXPECT_EQ(r.width * 1000 + r.height, graphics.blobWidth(2328) * 1000 + graphics.blobHeight(2328)) << j;
   }
   EXPECT_EQ(choice->getGadget(1266), nullptr);
   EXPECT_EQ(choice->getGadget(1267), nullptr);
