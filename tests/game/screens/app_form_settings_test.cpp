@@ -215,12 +215,18 @@ TEST_F(SettingsTest, HelpPagesTurnFromFirstToLast) {
   auto* help = static_cast<CAppHelpForm*>(FindForm(APP_FORM_HELP));
   EXPECT_EQ(help->getGadget(1401), nullptr);
   EXPECT_EQ(Text(APP_FORM_HELP, 21), u"1/16");
+  QXRect firstNext{}, next{};
+  help->getGadgetRect(1402, &firstNext);
   for (i16 page = 1; page < APP_HELP_PAGES; ++page) {
     Command(APP_FORM_HELP, 2);
     RunFrames(1);
     help = static_cast<CAppHelpForm*>(Forms()->topForm());
     ASSERT_EQ(help->formId, APP_FORM_HELP);
     ASSERT_EQ(help->page(), page);
+    if (page == 1) {
+      help->getGadgetRect(1402, &next);
+      EXPECT_EQ(next.x, firstNext.x) << "next keeps its place when previous comes back, so a second tap goes on";
+    }
   }
   EXPECT_EQ(Text(APP_FORM_HELP, 21), u"16/16");
   EXPECT_EQ(help->getGadget(1402), nullptr);
@@ -295,18 +301,25 @@ TEST_F(SettingsTest, FinalTankRecordIsACountOfPets) {
 
 TEST_F(SettingsTest, StoriesShowTheUnlockedAndSkipTheLocked) {
   StartAtTitle();
-  User()->profile().petStories = 0x8 | 0x80;  // rows 3 and 7
+  User()->profile().petStories = 0x8 | 0x40 | 0x80;  // rows 3, 6 and 7
   auto* stories = Open<CAppStoriesForm>(APP_FORM_STORIES);
   stories->showFirst();
   EXPECT_EQ(stories->current(), 3) << "row 0 is locked";
   EXPECT_EQ(stories->getGadget(1505), nullptr);
   EXPECT_EQ(Text(APP_FORM_STORIES, 1507), u"4/33");
+  QXRect firstNext{}, next{};
+  stories->getGadgetRect(1506, &firstNext);
+  Command(APP_FORM_STORIES, 1506);
+  EXPECT_EQ(stories->current(), 6);
+  ASSERT_NE(stories->getGadget(1505), nullptr);
+  stories->getGadgetRect(1506, &next);
+  EXPECT_EQ(next.x, firstNext.x) << "next keeps its place when previous comes back";
   Command(APP_FORM_STORIES, 1506);
   EXPECT_EQ(stories->current(), 7);
   EXPECT_EQ(stories->getGadget(1506), nullptr);
   EXPECT_EQ(stories->gadgetHandler->focusedId(), 1);
   Command(APP_FORM_STORIES, 1505);
-  EXPECT_EQ(stories->current(), 3);
+  EXPECT_EQ(stories->current(), 6);
   stories->showEntryAt(24);
   EXPECT_EQ(Text(APP_FORM_STORIES, 1507), u"25/33");
 
