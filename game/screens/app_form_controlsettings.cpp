@@ -26,6 +26,13 @@ CQXFControls* AppFindControls(const CQXFForm& form, const char* file, i32 line) 
   return controls;
 }
 
+i32 CAppControlSettingsForm::onMenu(const MenuEvent& event) {
+  const i32 answer = CAppShoulderForm::onMenu(event);
+  if (answer != QX_NOT_HANDLED) return answer;
+  CAppApplication* application = AppApplicationOf(*this);
+  return application ? application->onMenuCommand(event) : QX_ERR_GENERAL;
+}
+
 i32 CAppControlSettingsForm::showKeyNames() {
   CQXFControls* controls = AppFindControls(*this, "app_form_controlsettings", __LINE__);
   if (!controls) return QX_ERR_MISSING_OBJECT;

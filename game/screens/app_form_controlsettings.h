@@ -3,15 +3,19 @@
 #pragma once
 
 #include "framework/qxf_form.h"
+#include "game/screens/app_form_shoulder.h"
 
 class CQXFControls;
 
 constexpr u16 APP_FORM_CONTROL_PRESS = 1071;
 
-class CAppControlSettingsForm : public CQXFForm {
+class CAppControlSettingsForm : public CAppShoulderForm {
  public:
   i32 onCommand(const ControlEvent& event) override;
   i32 onEvent(const FormEvent& event) override;
+  // The left soft key closes like the OK button; the right one is the application's item for the game
+  // settings.
+  i32 onMenu(const MenuEvent& event) override;
   i32 showKeyNames();
 };
 

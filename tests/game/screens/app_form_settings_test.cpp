@@ -108,7 +108,11 @@ TEST_F(SettingsTest, SoundSettingsTakeEffectAndSurviveARestart) {
 
 TEST_F(SettingsTest, KeypadCursorAndRotationSurviveARestart) {
   StartAtTitle();
-  Choose(918);
+  Choose(906);
+  ASSERT_EQ(TopFormId(), APP_FORM_CONTROL_SETTINGS);
+  RunFor(600);  // a new menu bar's keys count only half a second after it came
+  Key(VK_F2);  // the keys screen's right soft key leads on to the game settings
+  RunFrames(2);
   ASSERT_EQ(TopFormId(), APP_FORM_GAME_SETTINGS);
   CQXFForm* form = FindForm(APP_FORM_GAME_SETTINGS);
   EXPECT_NE(form->getGadget(1392), nullptr) << "the wide screen may turn";
@@ -120,6 +124,11 @@ TEST_F(SettingsTest, KeypadCursorAndRotationSurviveARestart) {
   Command(APP_FORM_GAME_SETTINGS, 1);
   EXPECT_EQ(QXGetOrientationSetting(), 2u);
   RunFrames(2);
+  EXPECT_EQ(TopFormId(), APP_FORM_CONTROL_SETTINGS);
+  RunFor(600);
+  Key(VK_F1);
+  RunFrames(2);
+  EXPECT_EQ(TopFormId(), APP_FORM_TITLE) << "the keys screen's left soft key closes it";
   Restart();
   EXPECT_EQ(User()->profile().keypadCursor, before ? 0 : 1);
   EXPECT_EQ(QXGetOrientationSetting(), 2u);
