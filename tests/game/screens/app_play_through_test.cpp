@@ -90,6 +90,16 @@ class PlayThrough : public GameStand {
     profile.unlockedPets = tank == TANK_FINAL ? 0x7FFFFu : (1u << (5 * tank + level)) - 1;
   }
 
+  // A new player with a profile that has reached the level starts the adventure there, through the
+  // pet choice.
+  void StartAdventureAt(i8 tank, i8 level = 0) {
+    CreatePlayer();
+    ReachTank(tank, level);
+    TapGadget(APP_GADGET_ADVENTURE);
+    RunFrames(2);
+    PlayUntil([&] { return Playing(tank, level); }, kMinute, "the pet choice");
+  }
+
   // Whether the game form is on top playing that level.
   bool Playing(i8 tank, i8 level) const {
     return TopFormId() == APP_FORM_GAME_ID && Game() != nullptr && Tank().levelEnded == 0 && Tank().tankIndex == tank &&
@@ -352,11 +362,7 @@ TEST_F(PlayThrough, TheFirstTankFromTheFrontDoor) {
 // The fifth level of a tank ends in the egg, the bonus round, the tally and the pet choice, and the
 // next tank begins.
 TEST_F(PlayThrough, TheFifthLevelLeadsThroughTheBonusRoundToTheNextTank) {
-  CreatePlayer();
-  ReachTank(0, 4);
-  TapGadget(APP_GADGET_ADVENTURE);
-  RunFrames(2);
-  PlayUntil([&] { return Playing(0, 4); }, kMinute, "the pet choice");
+  StartAdventureAt(0, 4);
   if (HasFatalFailure()) return;
   const i32 shells = User().profile().shells;
   PlayUntil([&] { return FindForm(APP_FORM_BONUS) != nullptr; }, kLevelLimit, "the bonus round");
@@ -379,11 +385,7 @@ class AdventureTank : public PlayThrough, public testing::WithParamInterface<int
 
 TEST_P(AdventureTank, IsPlayedFromAProfileThatReachedIt) {
   const i8 tank = static_cast<i8>(GetParam());
-  CreatePlayer();
-  ReachTank(tank);
-  TapGadget(APP_GADGET_ADVENTURE);
-  RunFrames(2);
-  PlayUntil([&] { return Playing(tank, 0); }, kMinute, "the pet choice");
+  StartAdventureAt(tank);
   if (HasFatalFailure()) return;
   EXPECT_EQ(User().countChosenPets(), 3) << "three pets chosen";
   EXPECT_EQ(Tank().petCount, 3);
@@ -398,11 +400,7 @@ INSTANTIATE_TEST_SUITE_P(PlayThrough, AdventureTank, testing::Values(1, 2, 3),
                          [](const testing::TestParamInfo<int>& info) { return "Tank" + std::to_string(info.param); });
 
 TEST_F(PlayThrough, TheFinalTankEndsTheGame) {
-  CreatePlayer();
-  ReachTank(TANK_FINAL);
-  TapGadget(APP_GADGET_ADVENTURE);
-  RunFrames(2);
-  PlayUntil([&] { return Playing(TANK_FINAL, 0); }, kMinute, "the pet choice");
+  StartAdventureAt(TANK_FINAL);
   if (HasFatalFailure()) return;
   PlayFinalTank();
 }
