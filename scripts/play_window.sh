@@ -151,8 +151,9 @@ shot coin-picked "$cash"
 tap 28 35 1
 shot guppy-bought "$cash"
 # Pause: the pause screen darkens the game, its menu open; a tap beside the menu closes it and the game
-# stands still behind it; Resume plays on. Pause is a quick click, without a stylus's moment of hold.
-xdotool mousemove --window "$wid" 60 462 click 1
+# stands still behind it; Resume plays on. Pause, the in-game soft key at the right, is a quick click,
+# without a stylus's moment of hold.
+xdotool mousemove --window "$wid" 575 462 click 1
 sleep 1
 shot paused
 tap 200 150 1
@@ -164,9 +165,12 @@ shot resumed
 awk -v p="$(brightness "$WORK/still.png")" -v r="$(brightness "$last")" 'BEGIN { exit !(p < 0.8 * r) }' ||
   fail "the pause screen did not darken the game"
 shot playing-on
-# The alerts are answered with their left soft key ("Save", "Resume"), which stays where it is
-# whatever the texts above it say.
-tap 575 462 1.5
+# The game is left from the pause screen: its menu closed, its left soft key asks how to leave. The
+# alerts are answered with their left soft key ("Save", "Resume"), which stays where it is whatever
+# the texts above it say.
+tap 575 462 1
+tap 200 150 1
+tap 60 462 1.5
 shot leave-alert
 tap 60 462 2
 shot saved-title
