@@ -160,7 +160,7 @@ tap 200 150 1
 shot pause-menu-closed
 import -window "$wid" "$WORK/still.png"
 same "$last" "$WORK/still.png" || fail "the game went on behind the pause screen"
-tap 321 260 1
+tap 176 258 1
 shot resumed
 awk -v p="$(brightness "$WORK/still.png")" -v r="$(brightness "$last")" 'BEGIN { exit !(p < 0.8 * r) }' ||
   fail "the pause screen did not darken the game"
