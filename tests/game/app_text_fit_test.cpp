@@ -93,7 +93,7 @@ const std::vector<u16> kHints = [] {
   for (u16 id = 2700; id <= 2742; ++id) {
     if (id < 2711 || id > 2715) hints.push_back(id);
   }
-  for (u16 id = 2800; id <= 2809; ++id) hints.push_back(id);
+  for (u16 id = 2800; id <= 2807; ++id) hints.push_back(id);  // 2808 and 2809 are a message box's
   return hints;
 }();
 constexpr u16 kHintFont = 200;
