@@ -60,7 +60,7 @@ TEST_F(PauseSoftKey, OnlyTheSandboxOffersTheTankBackgrounds) {
     SCOPED_TRACE(mode);
     ASSERT_TRUE(OpenGame(mode));
     RunFor(600);
-    Key(VK_F1);
+    Key(VK_F2);
     RunFrames(2);
     ASSERT_TRUE(PauseMenuOpen());
     const auto* menu = static_cast<const CQXFMenuList*>(FindForm(APP_FORM_PAUSED)->menuHandler->top());
