@@ -24,7 +24,6 @@ namespace {
 
 constexpr UINT kFrameTimer = 1;
 constexpr UINT kTimerPeriodMs = 10;
-constexpr DWORD kPowerThreadEndMs = 2000;
 constexpr WPARAM kDisplayChange = 0x3002;
 constexpr WPARAM kInputPanelChange = 0xE0;
 constexpr WPARAM kImeRequestMode = 0x1000;
@@ -75,8 +74,10 @@ void stopPowerThread() {
   g_window.powerStop = 1;
   if (HANDLE queue = g_window.powerQueue.load()) SetEvent(queue);
   if (g_window.powerThread) {
-    // Waited for, so that nothing of the window outlives it.
-    WaitForSingleObject(g_window.powerThread, kPowerThreadEndMs);
+    // Waited for to its end, so that nothing of the window outlives it: it wakes at once from the event
+    // set above, but on a busy machine it may not run for seconds, and a thread left waiting would
+    // read its queue after the queue was gone.
+    WaitForSingleObject(g_window.powerThread, INFINITE);
     CloseHandle(g_window.powerThread);
     g_window.powerThread = nullptr;
   }
