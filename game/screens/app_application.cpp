@@ -163,7 +163,7 @@ i32 CAppApplication::init() {
 
   m_preferences = new (std::nothrow) CAppPreferences(this);
   if (!m_preferences) return QXFReport(*this, QX_ERR_NO_MEMORY);
-  status = m_preferences->load();
+  status = m_preferences->loadOrKeepAside();
   if (status < 0 && status != QX_ERR_RECORD) return status;
   const bool loaded = status == QX_OK;
   advanceLoadScreen();
@@ -247,7 +247,9 @@ i32 CAppApplication::runFrameLogic() {
     case APP_USER_OP_SWITCH: return runUserSwitch();
     case APP_USER_OP_RENAME: return runUserRename();
     case APP_USER_OP_CREATE: return runUserCreate();
-    default: return QX_OK;
+    default:
+      showNotices();
+      return QX_OK;
   }
 }
 

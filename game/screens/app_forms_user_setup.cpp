@@ -23,13 +23,8 @@ constexpr u16 kListFont = 100;
 }  // namespace
 
 bool AppCheckUserName(CAppApplication& application, const QXChar* name) {
-  const u16 length = name ? QXFStrLen(name) : 0;
-  // The name becomes a file name: what storage would refuse is refused here, while the player can
-  // still type another.
-  bool valid = length > 0 && length < APP_USER_NAME_SIZE;
-  if (valid) valid = QXIsValidDatabaseName((QXString(name) + APP_USER_DB_SUFFIX).c_str());
-  if (!valid) {
-    application.setUserMessage(APP_USER_MESSAGE_BAD_NAME);
+  if (const u32 refusal = AppRefuseUserName(application, name)) {
+    application.setUserMessage(refusal);
     return false;
   }
   if (application.preferences() && application.preferences()->findUser(name) >= 0) {
