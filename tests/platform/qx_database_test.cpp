@@ -194,7 +194,7 @@ TEST_F(DatabaseTest, FailedSaveKeepsTheOldFile) {
   EXPECT_EQ(db->create(u"Safe", kCreator, kType), QX_ERR_GENERAL);
   EXPECT_EQ(readFile(save + "/Safe.pdb"), before);
   HostFilesFailNextReplace(1);
-  EXPECT_EQ(db->create(u"Other", kCreator, kType), QX_ERR_GENERAL);
+  EXPECT_EQ(makeDb()->create(u"Other", kCreator, kType), QX_ERR_GENERAL);
   EXPECT_FALSE(std::filesystem::exists(save + "/Other.pdb"));
   ASSERT_EQ(db->close(), QX_OK);
   EXPECT_EQ(readFile(save + "/Safe.pdb").size(), 80u + 20 + 11);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/qxf_form_handler.h"
+#include "framework/qxf_gadget_textentry.h"
 #include "game/screens/app_application.h"
 #include "game/screens/app_form_title.h"
 #include "host/host_files.h"
@@ -230,8 +231,25 @@ TEST_F(PlayerDataTest, ARefusedNameLeavesTheCurrentPlayerAndNamesMapToFilesBothW
     EXPECT_EQ(QXString(User()->profile().name), u"Alpha");
   }
 
-  // A name that ends as a player's file does is still that name after a restart.
+  // Typed into the dialog, a letter the font cannot show is not dropped in silence.
   Command(APP_FORM_TITLE, APP_GADGET_CHOOSE_USER);
+  Command(APP_FORM_SELECT_USER, APP_GADGET_NEW_USER);
+  ASSERT_EQ(TopFormId(), APP_FORM_CREATE_USER);
+  auto* entry = dynamic_cast<CQXFGadgetTextEntry*>(FindForm(APP_FORM_CREATE_USER)->getGadget(APP_GADGET_CREATE_ENTRY));
+  ASSERT_NE(entry, nullptr);
+  for (const QXChar ch : QXString(u"\u0141ukasz")) entry->handleKey(ch, 0);
+  EXPECT_EQ(QXString(FindForm(APP_FORM_CREATE_USER)->getGadgetText(APP_GADGET_CREATE_ENTRY)), u"ukasz");
+  Command(APP_FORM_CREATE_USER, APP_GADGET_CREATE);
+  RunFrames(2);
+  EXPECT_EQ(App()->preferences()->getUserCount(), 1);
+  EXPECT_NE(Message().find(u"cannot show"), QXString::npos);
+  Dismiss();
+  ASSERT_EQ(TopFormId(), APP_FORM_CREATE_USER);
+  Command(APP_FORM_CREATE_USER, APP_COMMAND_RIGHT_SOFT_KEY);
+  RunFrames(1);
+
+  // A name that ends as a player's file does is still that name after a restart.
+  ASSERT_EQ(TopFormId(), APP_FORM_SELECT_USER);
   Command(APP_FORM_SELECT_USER, APP_GADGET_NEW_USER);
   CreatePlayer(u"Bo-GMUser");
   App()->requestUserSwitch(1, APP_FORM_TITLE);
