@@ -159,8 +159,10 @@ i32 CAppApplication::restoreUsersAndForms(bool preferencesLoaded) {
     const i32 status = forms->pushForm(APP_FORM_USER, new (std::nothrow) CAppUserForm, 0);
     if (status != QX_OK) return QXFReport(*this, status);
   }
+  // Without the title the game has nothing to show: the start ends rather than wait for good.
   if (forms->topFormId() == APP_FORM_USER) {
-    forms->pushForm(APP_FORM_TITLE, new (std::nothrow) CAppTitleForm, 0);
+    const i32 status = forms->pushForm(APP_FORM_TITLE, new (std::nothrow) CAppTitleForm, 0);
+    if (status != QX_OK) return QXFReport(*this, status);
   }
   if (restored) return QX_OK;
   if (prefs->getUserCount() == 0) return AppOpenCreateUserForm(*forms, false);

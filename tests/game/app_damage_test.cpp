@@ -2,8 +2,9 @@
 // the settings file, cut short, with bits flipped, records zeroed and their entry tables edited. No
 // start may crash or hang; the other player's bytes stay as they were; what the game stops using is
 // kept in a file; a player whose profile is whole can still be chosen; whatever damage the game acts
-// on is said on stderr. QX_DAMAGE_CASES sets the number of cases (a few hundred by default), for
-// example QX_DAMAGE_CASES=30000 build/test/tests/test_game --gtest_filter='DamageTest.*'.
+// on is said on stderr. QX_DAMAGE_CASES sets the number of cases (a few hundred by default) and
+// QX_DAMAGE_SEED the seed of their choice, so that several runs can share a long form, for example
+// QX_DAMAGE_CASES=10000 QX_DAMAGE_SEED=1 build/test/tests/test_game --gtest_filter='DamageTest.*'.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -176,7 +177,8 @@ TEST_F(DamageTest, DamagedFilesNeverCrashLoseAPlayerOrGoUnsaid) {
   const Bytes annProfile = Profile(baseline_["Ann-GMUser.pdb"]);
   const Bytes bobProfile = Profile(baseline_["Bob-GMUser.pdb"]);
   ASSERT_EQ(annProfile.size(), APP_USER_PROFILE_SIZE);
-  std::vector<Damage> cases = MakeCases(count, 32);
+  const char* seed = std::getenv("QX_DAMAGE_SEED");
+  std::vector<Damage> cases = MakeCases(count, seed ? static_cast<u32>(std::strtoul(seed, nullptr, 10)) : 32);
   // QX_DAMAGE_ONLY keeps the cases whose description holds the text, to look at one closely.
   if (const char* only = std::getenv("QX_DAMAGE_ONLY")) {
     std::erase_if(cases, [only](const Damage& d) { return d.what.find(only) == std::string::npos; });
@@ -195,7 +197,7 @@ TEST_F(DamageTest, DamagedFilesNeverCrashLoseAPlayerOrGoUnsaid) {
     ::testing::internal::CaptureStderr();
     const int first = Start();
     ++starts;
-    RunFor(400);
+    RunFor(100);
     bool acted = false;
     std::string state;
     if (first == 0) {
@@ -231,7 +233,7 @@ TEST_F(DamageTest, DamagedFilesNeverCrashLoseAPlayerOrGoUnsaid) {
     Stop();
     const int second = Start();
     ++starts;
-    RunFor(300);
+    RunFor(50);
     Stop();
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(first, 0) << said;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -20,6 +21,18 @@ TEST(HostSettings, NumbersPastTheirRangeAreIgnoredNotWrapped) {
   EXPECT_EQ(HostGetSettings().closeAfterFrames, 100u);
   ::unsetenv("QX_ZOOM");
   ::unsetenv("QX_CLOSE_AFTER_FRAMES");
+}
+
+TEST(HostSettings, AnEmptySaveFolderIsRefusedNotTakenAsTheDefault) {
+  ::setenv("QX_SAVE_DIR", "", 1);
+  ::testing::internal::CaptureStderr();
+  HostLoadSettings();
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(HostGetSettings().refused);
+  EXPECT_NE(said.find("the save folder (QX_SAVE_DIR, save_dir) is set but empty"), std::string::npos) << said;
+  ::unsetenv("QX_SAVE_DIR");
+  HostLoadSettings();
+  EXPECT_FALSE(HostGetSettings().refused);
 }
 
 }  // namespace
