@@ -144,7 +144,11 @@ QXString QXDescribeFailedStart(i32 status) {
     return u"the game data " + joined(resources.foundDatabases()) + u" lacks what the game needs to start: one of them "
            u"is damaged or of another version; they were found in one of " + searchedFolders();
   }
-  return u"the start failed with status " + HostFromUtf8(std::to_string(status));
+  // A picture or sound that does not decode ends the start without naming its file: the game data
+  // in use is named, so that the player knows what to check.
+  return u"the start failed with status " + HostFromUtf8(std::to_string(status)) + u" on the game data " +
+         joined(resources.foundDatabases()) + u", found in one of " + searchedFolders() +
+         u"; one of them may be damaged";
 }
 
 int WinMain(HINSTANCE instance, HINSTANCE, QXChar*, int show) {

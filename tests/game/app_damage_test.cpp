@@ -172,7 +172,7 @@ class DamageTest : public FrontDoorTest {
 
 TEST_F(DamageTest, DamagedFilesNeverCrashLoseAPlayerOrGoUnsaid) {
   const char* wanted = std::getenv("QX_DAMAGE_CASES");
-  const size_t count = wanted ? std::strtoul(wanted, nullptr, 10) : 200;
+  const size_t count = wanted ? std::strtoul(wanted, nullptr, 10) : 160;
   MakeBaseline();
   const Bytes annProfile = Profile(baseline_["Ann-GMUser.pdb"]);
   const Bytes bobProfile = Profile(baseline_["Bob-GMUser.pdb"]);

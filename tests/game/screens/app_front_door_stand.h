@@ -46,14 +46,6 @@ class FrontDoorTest : public AppStand {
     RunFrames(3);
   }
 
-  static std::vector<u8> ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<u8>(std::istreambuf_iterator<char>(in), {});
-  }
-  static void WriteFile(const std::filesystem::path& path, const std::vector<u8>& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
   // Where a resource starts in a database file and where it ends (the next one's start or the end),
   // found through the file's resource entries; {0, 0} when it is not there.
   struct Span {

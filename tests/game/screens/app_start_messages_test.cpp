@@ -26,14 +26,6 @@ class StartMessagesTest : public AppStand {
     return data;
   }
 
-  static std::vector<u8> ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<u8>(std::istreambuf_iterator<char>(in), {});
-  }
-  static void WriteFile(const std::filesystem::path& path, const std::vector<u8>& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
 
   // Starts; answers WinMain's code (0 when the program runs) and what stderr heard.
   int StartAndListen(std::string& said) {
