@@ -178,7 +178,13 @@ i32 QXOpenPreferences() {
     if (aside.empty()) return status;
   }
   const i32 created = g_settings->create();
-  if (created != QX_OK) return created;
+  if (created != QX_OK) {
+    QXChar path[QX_DATABASE_PATH_MAX];
+    const bool named = QXBuildDatabasePath(path, settingsName().c_str(), 1, 0, 0) != nullptr;
+    HostReportProblem("the settings file cannot be made" + (named ? " at " + HostNativePath(path) : std::string()) +
+                      " (" + HostLastFileError() + "); this run will not save its settings");
+    return created;
+  }
   return g_settings->open();
 }
 
