@@ -7,6 +7,7 @@
 
 int main() {
   HostLoadSettings();
+  if (HostGetSettings().refused) return 1;
   QXInstallAppHooks(AppHooks());
   const int code = WinMain(nullptr, nullptr, nullptr, SW_SHOW);
   HostResetWindows();  // closes the desktop window and the display

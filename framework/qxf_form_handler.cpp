@@ -189,6 +189,13 @@ i32 CQXFFormHandler::writeForms(u32 creator, const QXChar* name) {
   CQXFRsrcDatabase database;
   i32 status = database.open(name, creator, QXF_DB_USER, 0);
   if (status < 0) {
+    // A file of that name that does not open is never written over: it is kept aside first.
+    const QXString there = QXDatabaseFileInSaveFolder(name);
+    if (!there.empty() && QXKeepDamagedFile(there, true, "the database", "cannot be read",
+                                            "; a new one is saved in its place", "; nothing is saved into it")
+                              .empty()) {
+      return QXFReport(*this, QX_ERR_GENERAL);
+    }
     status = database.create(name, creator, QXF_DB_USER);
     if (status == QX_OK) status = database.open(name, creator, QXF_DB_USER, 0);
     if (status < 0) return QXFReport(*this, status);
@@ -247,6 +254,8 @@ i32 CQXFFormHandler::writeForms(u32 creator, const QXChar* name) {
 
 i32 CQXFFormHandler::restoreForms(u32 creator, const QXChar* name, bool deleteAfter, u16 requiredTopFormId) {
   auto* app = static_cast<CQXFApplication*>(findAncestor(QXF_TYPE_APPLICATION));
+  // Reading never writes: the file stays as it was found, damage and all, whatever the restore makes
+  // of it.
   CQXFRsrcDatabase database;
   i32 status = database.open(name, creator, QXF_DB_USER, 0);
   if (status < 0) return status;
@@ -297,7 +306,7 @@ i32 CQXFFormHandler::restoreForms(u32 creator, const QXChar* name, bool deleteAf
 
   if (!failed) {
     if (deleteAfter) database.deleteDatabase();
-    else database.close();
+    else database.discard();
     return QX_OK;
   }
   if (requiredTopFormId != QX_NONE) {
@@ -307,11 +316,11 @@ i32 CQXFFormHandler::restoreForms(u32 creator, const QXChar* name, bool deleteAf
     update();
     if (findForm(requiredTopFormId)) {
       if (deleteAfter) database.deleteDatabase();
-      else database.close();
+      else database.discard();
       return QXF_RESTORE_CUT_BACK;
     }
   }
-  database.close();
+  database.discard();
   closeAllForms();
   return QX_ERR_RECORD;
 }

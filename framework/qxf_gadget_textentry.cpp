@@ -115,9 +115,11 @@ void CQXFGadgetTextEntry::setText(const QXChar* text) {
   invalidate();
   if (!m_text) return;
   m_text->clear();
+  m_leftOut = false;
   if (text) {
     for (u16 i = 0; i < m_maxLength && text[i]; ++i) {
       if (const QXChar ch = admit(text[i])) m_text->push_back(ch);
+      else m_leftOut = m_leftOut || text[i] >= 0x20;
     }
   }
   m_caret = length();
@@ -160,7 +162,10 @@ i32 CQXFGadgetTextEntry::handleKey(u16 key, u8 navigation) {
     return QX_HANDLED;
   }
   const QXChar ch = admit(key);
-  if (!ch) return QX_NOT_HANDLED;
+  if (!ch) {
+    m_leftOut = m_leftOut || (key >= 0x20 && key != 0x7F);
+    return QX_NOT_HANDLED;
+  }
   typeChar(ch);
   return QX_HANDLED;
 }

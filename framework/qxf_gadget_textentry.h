@@ -52,6 +52,9 @@ class CQXFGadgetTextEntry : public CQXFGadget {
   u16 firstVisible() const { return m_firstVisible; }
   i16 visibleWidth() const { return m_visibleWidth; }
   bool caretShown() const { return m_blink > 0; }
+  // Whether a printable character typed or set since the text was last set was left out by the
+  // filter (for names: one the font cannot show), so that the form can say so rather than take less.
+  bool leftOutChars() const { return m_leftOut; }
 
  private:
   void measure();
@@ -72,6 +75,7 @@ class CQXFGadgetTextEntry : public CQXFGadget {
   i16 m_blink = 0;
   u16 m_firstVisible = 0;
   u16 m_maxLength = 0;
+  bool m_leftOut = false;
   CQXFMetrics* m_clock = nullptr;
 };
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <ctime>
+#include <string>
 
 #include "host/host_waveout_backend.h"
 #include "host/win_types.h"
@@ -41,6 +42,10 @@ struct HostBackendOps {
 };
 
 const HostBackendOps& HostGetBackend();
+
+// Why the backend's display did not open, as the backend found it; empty while nothing failed.
+const std::string& HostBackendProblem();
+void HostSetBackendProblem(const std::string& reason);
 
 // The backends' tables.
 extern const HostBackendOps kHostSdlBackend;

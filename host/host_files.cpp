@@ -8,12 +8,20 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstring>
 
 #include "host/host_text.h"
 
 namespace {
 
 int g_failReplaces = 0;
+int g_lastError = 0;
+
+// Notes the system's reason of a failure for HostLastFileError and answers false.
+bool failed() {
+  g_lastError = errno;
+  return false;
+}
 
 QXChar foldCase(QXChar c) { return (c >= u'A' && c <= u'Z') ? static_cast<QXChar>(c - u'A' + u'a') : c; }
 
@@ -106,7 +114,7 @@ bool HostDirectoryExists(const QXString& path) {
 
 bool HostDeleteFile(const QXString& path) { return ::unlink(resolve(path).c_str()) == 0; }
 
-bool HostCreateDirectory(const QXString& path) { return ::mkdir(HostNativePath(path).c_str(), 0755) == 0; }
+bool HostCreateDirectory(const QXString& path) { return ::mkdir(HostNativePath(path).c_str(), 0755) == 0 || failed(); }
 
 bool HostReplaceFile(const QXString& path, const void* data, size_t size) {
   const std::string target = resolve(path);
@@ -114,10 +122,10 @@ bool HostReplaceFile(const QXString& path, const void* data, size_t size) {
   splitPath(target, folder, leaf);
   std::string temp = folder + "/." + leaf + ".XXXXXX";
   const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return false;
-  bool ok = writeAll(fd, static_cast<const u8*>(data), size) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && ::chmod(temp.c_str(), 0644) == 0 && ::rename(temp.c_str(), target.c_str()) == 0;
+  if (fd < 0) return failed();
+  bool ok = (writeAll(fd, static_cast<const u8*>(data), size) && ::fsync(fd) == 0) || failed();
+  ok = (::close(fd) == 0 || failed()) && ok;
+  ok = ok && ((::chmod(temp.c_str(), 0644) == 0 && ::rename(temp.c_str(), target.c_str()) == 0) || failed());
   if (!ok) {
     ::unlink(temp.c_str());
     return false;
@@ -131,20 +139,52 @@ bool HostReplaceFile(const QXString& path, const void* data, size_t size) {
   return true;
 }
 
-QXString HostMoveAside(const QXString& path, const QXString& suffix) {
-  const std::string from = resolve(path);
+namespace {
+
+// The first free name of path + suffix, path + suffix + "-2", ...; empty when all are taken.
+QXString freeAsideName(const QXString& path, const QXString& suffix) {
   for (int n = 1; n < 100; ++n) {
     QXString name = path + suffix;
     if (n > 1) {
       name += u'-';
       name += HostFromUtf8(std::to_string(n));
     }
-    const std::string to = HostNativePath(name);
-    if (exists(to)) continue;
-    return ::rename(from.c_str(), to.c_str()) == 0 ? name : QXString();
+    if (!exists(HostNativePath(name))) return name;
   }
+  errno = EEXIST;
+  failed();
   return {};
 }
+
+}  // namespace
+
+QXString HostMoveAside(const QXString& path, const QXString& suffix) {
+  const std::string from = resolve(path);
+  const QXString name = freeAsideName(path, suffix);
+  if (name.empty()) return {};
+  return ::rename(from.c_str(), HostNativePath(name).c_str()) == 0 || failed() ? name : QXString();
+}
+
+QXString HostCopyAside(const QXString& path, const QXString& suffix) {
+  std::FILE* f = HostFileOpen(path, "rb");
+  if (!f) {
+    failed();
+    return {};
+  }
+  std::vector<u8> bytes;
+  u8 chunk[4096];
+  size_t n = 0;
+  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+  const bool read = std::ferror(f) == 0 || failed();
+  std::fclose(f);
+  const QXString name = read ? freeAsideName(path, suffix) : QXString();
+  if (name.empty()) return {};
+  return HostReplaceFile(name, bytes.data(), bytes.size()) ? name : QXString();
+}
+
+int HostLastFileErrno() { return g_lastError; }
+
+std::string HostLastFileError() { return g_lastError ? std::strerror(g_lastError) : "unknown error"; }
 
 void HostRemoveStaleReplacements(const QXString& folder) {
   const std::string native = HostNativePath(folder);

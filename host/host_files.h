@@ -29,6 +29,14 @@ bool HostReplaceFile(const QXString& path, const void* data, size_t size);
 // Renames the file to the first free name of path + suffix, path + suffix + "-2", ... and answers that
 // name; empty when it could not be moved.
 QXString HostMoveAside(const QXString& path, const QXString& suffix);
+// Writes a copy of the file under the name HostMoveAside would give it and answers that name; the file
+// itself stays. Empty when no copy could be written.
+QXString HostCopyAside(const QXString& path, const QXString& suffix);
+// The system's reason for the last failure of the functions above that change files, such as
+// "Permission denied".
+std::string HostLastFileError();
+// Its errno value; 0 before any failure.
+int HostLastFileErrno();
 // Deletes the temporary files that a replacement of a database (*.pdb) in the folder left behind when
 // the process was killed during it.
 void HostRemoveStaleReplacements(const QXString& folder);

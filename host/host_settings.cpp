@@ -56,6 +56,12 @@ void apply(HostSettings& s, const std::string& key, const std::string& value) {
   } else if (key == "data_dir") {
     s.dataDir = value;
   } else if (key == "save_dir") {
+    // An empty folder is not the default one: the player meant a folder and named none.
+    if (value.empty()) {
+      std::fprintf(stderr, "glimmerdrench: the save folder (QX_SAVE_DIR, save_dir) is set but empty; name the "
+                           "folder to save into, or leave the setting out for the default one\n");
+      s.refused = true;
+    }
     s.saveDir = value;
   } else if (key == "runtime_dir") {
     s.runtimeDir = value;

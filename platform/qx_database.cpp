@@ -1,6 +1,7 @@
 #include "platform/qx_database.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -9,6 +10,7 @@
 #include "base/qx_bytes.h"
 #include "base/qx_status.h"
 #include "host/host_files.h"
+#include "host/host_message_box.h"
 #include "host/host_registry.h"
 #include "platform/qx_shell.h"
 
@@ -117,10 +119,11 @@ bool readHeader(std::FILE* f, QXDatabaseHeader& h) {
 }
 
 // Writes an empty database of that name, type, creator and attributes: the header and the gap. Only
-// into the save folder: without one the create fails rather than write wherever the process runs.
+// into the save folder: without one the create fails rather than write wherever the process runs. A
+// file already there is never written over.
 i32 createFile(QXChar* path, const QXChar* name, u32 creator, u32 type, u16 attributes) {
   if (!QXIsValidDatabaseName(name)) return QX_ERR_GENERAL;
-  if (!QXBuildDatabasePath(path, name, 1, 0, 1)) return QX_ERR_GENERAL;
+  if (!QXBuildDatabasePath(path, name, 1, 0, 1) || HostFileExists(path)) return QX_ERR_GENERAL;
   QXDatabaseHeader h;
   std::copy_n(name, textLength(name, QX_DATABASE_NAME_MAX), h.name);
   h.attributes = attributes;
@@ -197,6 +200,55 @@ bool readData(std::FILE* f, u32 offset, u32 size, std::unique_ptr<u8[]>& out) {
 }
 
 }  // namespace
+
+QXString QXDatabaseSavePath(const QXChar* name) {
+  QXChar path[QX_DATABASE_PATH_MAX];
+  if (!QXIsValidDatabaseName(name) || !QXBuildDatabasePath(path, name, 1, 0, 0)) return {};
+  return path;
+}
+
+QXString QXDatabaseFileInSaveFolder(const QXChar* name) {
+  const QXString path = QXDatabaseSavePath(name);
+  return !path.empty() && HostFileExists(path) ? path : QXString();
+}
+
+QXString QXKeepDamagedFile(const QXString& path, bool move, const std::string& what, const std::string& problem,
+                           const std::string& then, const std::string& otherwise) {
+  const QXString kept = move ? HostMoveAside(path, u".damaged") : HostCopyAside(path, u".damaged");
+  const std::string said = what + " " + HostNativePath(path) + " " + problem;
+  if (kept.empty()) {
+    HostReportProblem(said + " and could not be kept aside (" + HostLastFileError() + ")" + otherwise);
+  } else {
+    HostReportProblem(said + "; it is kept as " + HostNativePath(kept) + then);
+  }
+  return kept;
+}
+
+std::string QXLastFileError() { return HostLastFileError(); }
+
+QXFileProblem QXLastFileProblem() {
+  switch (HostLastFileErrno()) {
+    case EACCES:
+    case EPERM:
+    case EROFS: return QX_FILE_READ_ONLY;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return QX_FILE_FULL;
+    case ENOENT:
+    case ENOTDIR: return QX_FILE_NO_FOLDER;
+    default: return QX_FILE_OTHER;
+  }
+}
+
+std::vector<QXString> QXListSaveFolder(const QXChar* pattern) {
+  QXChar path[QX_DATABASE_PATH_MAX];
+  if (!QXBuildDatabasePath(path, u"", 0, 0, 0)) return {};
+  QXString folder(path);
+  if (!folder.empty()) folder.pop_back();
+  std::vector<QXString> names = HostListFiles(folder, QXString(pattern) + u".pdb");
+  for (QXString& name : names) name.resize(name.size() - 4);
+  return names;
+}
 
 bool QXIsValidDatabaseName(const QXChar* name) {
   if (!name || name[0] == 0) return false;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "base/qx_types.h"
@@ -43,6 +44,25 @@ i32 QXCreatePath(const QXChar* path);
 // True for a name that may become a file name: 1 to 31 characters, none of them a path separator, a
 // control character or NUL, and not containing "..".
 bool QXIsValidDatabaseName(const QXChar* name);
+
+// Where a database of that name is saved: its file in the save folder; empty without a save folder.
+QXString QXDatabaseSavePath(const QXChar* name);
+// The file of that database name in the save folder, whatever it holds; empty when there is none.
+QXString QXDatabaseFileInSaveFolder(const QXChar* name);
+// Keeps a file the game cannot use for the player, beside it under the first free name of path +
+// ".damaged", "-2", ...: moved there when the game will not read it again, else copied. Says on stderr,
+// in one line, what the file is, its path, what is wrong with it, where it is kept and `then`, or why
+// it could not be kept and `otherwise`. Answers the kept file's path, empty when it could not be kept.
+QXString QXKeepDamagedFile(const QXString& path, bool move, const std::string& what, const std::string& problem,
+                           const std::string& then, const std::string& otherwise);
+// The system's reason for the last failure to write, create or move a file, e.g. "Permission denied",
+// and the kind of that reason.
+std::string QXLastFileError();
+enum QXFileProblem { QX_FILE_READ_ONLY, QX_FILE_FULL, QX_FILE_NO_FOLDER, QX_FILE_OTHER };
+QXFileProblem QXLastFileProblem();
+// The names (without ".pdb") of the database files in the save folder whose names match the pattern
+// of '*' and '?', whether or not they open, in name order.
+std::vector<QXString> QXListSaveFolder(const QXChar* pattern);
 
 // Enumerates database files and encodes the big-endian fields of headers, entries and records.
 class CQXCoreDatabase {
@@ -98,8 +118,11 @@ class CQXCoreDatabaseWin32 : public CQXCoreDatabase {
 class CQXResourceDatabase {
  public:
   virtual ~CQXResourceDatabase() = default;
+  // Writes an empty database into the save folder; refused when a file of that name is there already.
   virtual i32 create(const QXChar* name, u32 creator, u32 type) = 0;
   virtual i32 open(const QXChar* name, u32 creator, u32 type, u8 readOnly, u8 anyName) = 0;
+  // The file the open database was read from; empty when none is open.
+  virtual QXString filePath() const = 0;
   virtual i32 save() = 0;
   virtual i32 close() = 0;
   // Closes without writing: the file keeps what it held before the changes.
@@ -146,6 +169,7 @@ class CQXResourceDatabaseWin32 : public CQXResourceDatabase {
   ~CQXResourceDatabaseWin32() override;
   i32 create(const QXChar* name, u32 creator, u32 type) override;
   i32 open(const QXChar* name, u32 creator, u32 type, u8 readOnly, u8 anyName) override;
+  QXString filePath() const override { return open_ ? QXString(path_) : QXString(); }
   i32 save() override;
   i32 close() override;
   void discard() override;

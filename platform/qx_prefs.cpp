@@ -20,6 +20,7 @@ constexpr u32 kChecksumMask = 0x5AA5C33Cu;
 QXPlatformState g_state;
 QXPlatformPrefs g_prefs;
 QXSettingsDatabase* g_settings = nullptr;
+bool g_settingsRead = false;  // the run's settings came from a file that was there
 
 u32 blockType(u16 prefId, u8 saved) {
   return (static_cast<u32>(prefId) << 16) | (saved ? QX_PREFS_SAVED : QX_PREFS_UNSAVED);
@@ -44,7 +45,8 @@ void reportFailedSave() {
   QXChar path[QX_DATABASE_PATH_MAX];
   const QXString name = settingsName();
   const std::string where = QXBuildDatabasePath(path, name.c_str(), 1, 0, 0) ? HostNativePath(path) : "the save folder";
-  HostReportProblem("the settings could not be saved to " + where + "; the file there is kept as it was");
+  HostReportProblem("the settings could not be saved to " + where + " (" + HostLastFileError() +
+                    "); the file there is kept as it was");
 }
 
 }  // namespace
@@ -164,23 +166,34 @@ i32 QXOpenPreferences() {
   g_settings = new (std::nothrow) QXSettingsDatabase;
   if (!g_settings) return QX_ERR_GENERAL;
   const i32 status = g_settings->open();
+  g_settingsRead = status == QX_OK;
   if (status == QX_OK) return QX_OK;
   // A file that is there but does not open is moved aside whole, under a name that says so, and the
   // run starts from the defaults and saves as usual. When it cannot be moved it is kept as it is and
   // the run keeps its blocks in memory only.
   if (const QXString damaged = settingsFilePath(); !damaged.empty()) {
-    const QXString aside = HostMoveAside(damaged, u".damaged");
-    if (aside.empty()) {
-      HostReportProblem("the settings file " + HostNativePath(damaged) +
-                        " cannot be read or moved aside; this run will not save its settings");
-      return status;
-    }
-    HostReportProblem("the settings file " + HostNativePath(damaged) + " was damaged; it is kept as " +
-                      HostNativePath(aside) + " and the game starts from the default settings");
+    const QXString aside = QXKeepDamagedFile(damaged, true, "the settings file", "was damaged",
+                                             " and the game starts from the default settings",
+                                             "; this run will not save its settings");
+    if (aside.empty()) return status;
   }
   const i32 created = g_settings->create();
-  if (created != QX_OK) return created;
+  if (created != QX_OK) {
+    QXChar path[QX_DATABASE_PATH_MAX];
+    const bool named = QXBuildDatabasePath(path, settingsName().c_str(), 1, 0, 0) != nullptr;
+    HostReportProblem("the settings file cannot be made" + (named ? " at " + HostNativePath(path) : std::string()) +
+                      " (" + HostLastFileError() + "); this run will not save its settings");
+    return created;
+  }
   return g_settings->open();
+}
+
+bool QXSettingsWereRead() { return g_settingsRead; }
+
+QXString QXKeepSettingsCopy(const std::string& what, const std::string& then) {
+  const QXString file = settingsFilePath();
+  if (file.empty()) return {};
+  return QXKeepDamagedFile(file, false, what + " in the settings file", "was damaged", then, "");
 }
 
 i32 QXClosePreferences() {
@@ -197,6 +210,7 @@ void QXResetPreferences() {
   QXClosePreferences();
   g_state = QXPlatformState{};
   g_prefs = QXPlatformPrefs{};
+  g_settingsRead = false;
 }
 
 i32 QXSavePreferences() {

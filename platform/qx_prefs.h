@@ -3,6 +3,8 @@
 // Blocks change the database in memory; the file is rewritten when it is closed at shut-down.
 #pragma once
 
+#include <string>
+
 #include <memory>
 
 #include "base/qx_types.h"
@@ -80,6 +82,13 @@ i32 QXClosePreferences();
 void QXResetPreferences();
 i32 QXSavePreferences();
 u32 QXGetPreferenceSize(u16 prefId, u8 saved);
+// A block of the settings file that is stored but cannot be read: the file is kept in a copy beside
+// it (as a damaged file is moved aside) and one line on stderr says which block (`what`), where the
+// copy is and `then`. Answers the copy's path, empty when none could be written.
+QXString QXKeepSettingsCopy(const std::string& what, const std::string& then);
+// Whether this run's settings were read from a settings file that was there at the start (rather
+// than begun afresh).
+bool QXSettingsWereRead();
 i32 QXWritePreferences(u16 prefId, u8 saved, const void* data, u32 size);
 // With checksum set, stores the block's checksum in the first four bytes of data first.
 i32 QXWritePreferencesChecked(u16 prefId, u8 saved, void* data, u32 size, u8 checksum);

@@ -1,6 +1,7 @@
 #include "platform/qx_shell.h"
 
 #include "base/qx_status.h"
+#include "host/host_backend.h"
 #include "host/host_files.h"
 #include "host/host_message_box.h"
 #include "host/host_resources.h"
@@ -122,6 +123,10 @@ QXString fourCC(u32 code) {
 }  // namespace
 
 QXString QXDescribeFailedStart(i32 status) {
+  if (!g_shell.mainWindow) {
+    const std::string& problem = HostBackendProblem();
+    return u"the game's window could not be opened: " + HostFromUtf8(problem.empty() ? "the display refused it" : problem);
+  }
   const CQXResourceManager& resources = QXGetResourceManager();
   if (!resources.unreadableDatabases().empty()) {
     return u"the game data " + joined(resources.unreadableDatabases()) + u" is damaged; it was found in one of " +
@@ -132,9 +137,18 @@ QXString QXDescribeFailedStart(i32 status) {
            searchedFolders();
   }
   if (resources.graphicsModes().empty()) {
-    return u"the game data " + joined(resources.foundDatabases()) + u" holds no screen modes";
+    return u"the game data with the screen modes is missing or damaged: only " + joined(resources.foundDatabases()) +
+           u" were found, in " + searchedFolders();
   }
-  return u"the start failed with status " + HostFromUtf8(std::to_string(status));
+  if (status == QX_ERR_NOT_FOUND || status == QX_ERR_RECORD) {
+    return u"the game data " + joined(resources.foundDatabases()) + u" lacks what the game needs to start: one of them "
+           u"is damaged or of another version; they were found in one of " + searchedFolders();
+  }
+  // A picture or sound that does not decode ends the start without naming its file: the game data
+  // in use is named, so that the player knows what to check.
+  return u"the start failed with status " + HostFromUtf8(std::to_string(status)) + u" on the game data " +
+         joined(resources.foundDatabases()) + u", found in one of " + searchedFolders() +
+         u"; one of them may be damaged";
 }
 
 int WinMain(HINSTANCE instance, HINSTANCE, QXChar*, int show) {
@@ -146,7 +160,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, QXChar*, int show) {
 
   const i32 status = QXInitInstance(instance, show);
   if (status < 0) {
-    QXOnError(status);
+    // Without a window there is nothing the game's own alerts could stand on.
+    if (g_shell.mainWindow) QXOnError(status);
     // A second instance has brought the first to the front: nothing failed.
     if (status != QX_ERR_OTHER_INSTANCE) HostReportStartFailure(g_shell.title, QXDescribeFailedStart(status));
     QXShutdown();

@@ -56,6 +56,14 @@ i32 QXStartSound() {
   return g_sound.device->setActive(1);
 }
 
+bool QXSoundEffectsMissing() {
+  if (!g_sound.device || !g_sound.device->hasOutput() || !g_sound.samples) return false;
+  for (u32 n = 0; n < QX_SOUND_SAMPLE_COUNT; ++n) {
+    if (g_sound.samples[n]) return false;
+  }
+  return true;
+}
+
 i32 QXPauseSound(i32 flag) {
   if (!g_sound.device) return QX_ERR_GENERAL;
   return g_sound.device->setActive(flag);

@@ -13,6 +13,8 @@ constexpr u32 QX_SOUND_FIRST_ID = 4000;
 // Start-up level 3: creates the device, loads the samples, applies the saved volumes and opens the
 // output. 0, or -1 when the device cannot be made or opened.
 i32 QXStartSound();
+// Whether sound plays but not one sound effect could be read from the game data.
+bool QXSoundEffectsMissing();
 // 0 closes the output, 1 opens it again; -1 without a device.
 i32 QXPauseSound(i32 flag);
 // Starts the effects queued since the last call; 0 without a device.

@@ -18,9 +18,13 @@
 #include "game/screens/app_load_screen.h"
 #include "game/screens/app_preferences.h"
 #include "base/qx_status.h"
+#include "host/host_files.h"
+#include "host/host_message_box.h"
+#include "platform/qx_database.h"
 #include "platform/qx_fullscreen.h"
 #include "platform/qx_plane.h"
 #include "platform/qx_shell.h"
+#include "platform/qx_sound.h"
 #include "platform/qx_system.h"
 #include "platform/qx_window.h"
 
@@ -57,6 +61,7 @@ constexpr u16 kPreload[] = {
 };
 
 constexpr char kMusicFile[] = "glimmerdrenchmaxima-music.it";
+constexpr char kSoundFile[] = "Glimmerdrench-Sound.pdb";
 constexpr i16 kMusicStartOrder = 4;
 constexpr u16 kAlertScreenResolution = 1011;
 constexpr i16 kRefusedWidth = 176;
@@ -163,12 +168,13 @@ i32 CAppApplication::init() {
 
   m_preferences = new (std::nothrow) CAppPreferences(this);
   if (!m_preferences) return QXFReport(*this, QX_ERR_NO_MEMORY);
-  status = m_preferences->load();
+  status = m_preferences->loadOrKeepAside();
   if (status < 0 && status != QX_ERR_RECORD) return status;
   const bool loaded = status == QX_OK;
   advanceLoadScreen();
 
-  restoreUsersAndForms(loaded);
+  status = restoreUsersAndForms(loaded);
+  if (status < 0) return status;
 
   m_loadScreen->close();
   Delete(m_loadScreen);
@@ -192,11 +198,23 @@ i32 CAppApplication::preloadGraphics() {
   return QX_OK;
 }
 
-// The music is a pleasure, not a need: the game goes on without it.
+// The music and the sound effects are a pleasure, not a need: the game goes on without them, and says
+// so.
 void CAppApplication::loadMusic() {
   CQXFAudioManager* audio = getAudio();
   if (!audio) return;
-  audio->loadImpulseTrackerMusic(QXString(std::begin(kMusicFile), std::end(kMusicFile) - 1));
+  QXChar folder[QX_DATABASE_PATH_MAX] = {};
+  const std::string installed =
+      QXBuildDatabasePath(folder, u"", 0, 1, 0) ? HostNativePath(folder) : std::string();
+  const i32 status = audio->loadImpulseTrackerMusic(QXString(std::begin(kMusicFile), std::end(kMusicFile) - 1));
+  if (status < 0 && status != QX_ERR_UNSUPPORTED) {
+    HostReportProblem(std::string("the music ") + installed + kMusicFile +
+                      " is missing or damaged; the game plays without music");
+  }
+  if (QXSoundEffectsMissing()) {
+    HostReportProblem("no sound effect could be read from the game data: " + installed + kSoundFile +
+                      " is missing or damaged; the game plays without sound effects");
+  }
   audio->playMusic(kMusicStartOrder);
 }
 
@@ -247,7 +265,9 @@ i32 CAppApplication::runFrameLogic() {
     case APP_USER_OP_SWITCH: return runUserSwitch();
     case APP_USER_OP_RENAME: return runUserRename();
     case APP_USER_OP_CREATE: return runUserCreate();
-    default: return QX_OK;
+    default:
+      showNotices();
+      return QX_OK;
   }
 }
 

@@ -4,6 +4,8 @@
 // the application factory, the default keys and the hook answers.
 #pragma once
 
+#include <vector>
+
 #include "framework/qxf_application.h"
 #include "framework/qxf_entry.h"
 #include "platform/qx_controls.h"
@@ -78,6 +80,8 @@ enum UserMessageCode : u32 {
   APP_USER_MESSAGE_BAD_NAME = 6,
   APP_USER_MESSAGE_NAME_TAKEN = 7,
   APP_USER_MESSAGE_LIST_FULL = 8,
+  APP_USER_MESSAGE_NAME_UNSHOWN = 9,
+  APP_USER_MESSAGE_NAME_DOT = 10,
 };
 
 constexpr size_t APP_USER_TARGET_SIZE = 11;
@@ -120,6 +124,12 @@ class CAppApplication : public CQXFApplication {
   void requestUserRename(const QXChar* newName, i16 userIndex);
   void requestUserCreate(const QXChar* name, i16 newUserIndex, u16 returnFormId);
   void setUserMessage(u32 code);
+  // Tells the player something about their data (a string id) in alert 1194, once the frame's user
+  // operation is done, without changing the player or the stack; each text once.
+  void tellPlayer(u16 textId);
+  // A failed save of the player's progress: one line on stderr with the path and the system's reason
+  // (unless the player is null: the line was said already), and the player is told why.
+  void tellSaveFailed(const QXString& path, const QXChar* player);
   i32 runUserSwitch();
   i32 runUserRename();
   i32 runUserCreate();
@@ -132,6 +142,8 @@ class CAppApplication : public CQXFApplication {
   const QXChar* pendingUserTarget() const { return m_pendingUserTarget; }
   u16 pendingReturnFormId() const { return m_pendingReturnForm; }
   u32 pendingUserMessage() const { return m_userMessage; }
+  // The texts tellPlayer queued and the next frame has yet to show.
+  const std::vector<u16>& pendingNotices() const { return m_notices; }
 
   CAppPreferences* preferences() const { return m_preferences; }
   CQXFHighscores* highscores() const { return m_highscores; }
@@ -144,6 +156,12 @@ class CAppApplication : public CQXFApplication {
   i32 preloadGraphics();
   void loadMusic();
   void advanceLoadScreen();
+  // Restores a player's stack from the database, keeping whatever of it is whole: the profile alone
+  // when the rest is damaged (the file is then kept aside and the player told). A file that does not
+  // open is said to be left as it is, unless a player of its name is being made (its save keeps the
+  // file aside and says so). The restore's status.
+  i32 restorePlayer(const QXString& database, bool making = false);
+  void showNotices();
 
   // The pending user operation (PendingUserOp) and message (UserMessageCode).
   u32 m_pendingUserOp = APP_USER_OP_NONE;
@@ -151,6 +169,7 @@ class CAppApplication : public CQXFApplication {
   QXChar m_pendingUserTarget[APP_USER_TARGET_SIZE] = {};
   u16 m_pendingReturnForm = 0;
   u32 m_userMessage = APP_USER_MESSAGE_NONE;
+  std::vector<u16> m_notices;
   CQXFHighscores* m_highscores = nullptr;
   CAppPreferences* m_preferences = nullptr;
 };

@@ -1,11 +1,13 @@
 // The user list and the form stack rebuilt at start-up, the save of the current player, and the user
 // operations that the user dialogs leave for the next frame.
+#include <algorithm>
 #include <new>
 
 #include "base/qx_status.h"
 #include "framework/qxf_database.h"
 #include "framework/qxf_error.h"
 #include "framework/qxf_form_handler.h"
+#include "framework/qxf_state_stream.h"
 #include "framework/qxf_ui.h"
 #include "framework/qxf_utils.h"
 #include "game/screens/app_application.h"
@@ -13,11 +15,22 @@
 #include "game/screens/app_form_user.h"
 #include "game/screens/app_forms_user_setup.h"
 #include "game/screens/app_preferences.h"
+#include "host/host_files.h"
+#include "host/host_message_box.h"
+#include "host/host_text.h"
 #include "platform/qx_database.h"
 #include "platform/qx_system.h"
 
 namespace {
 
+constexpr u16 kStringSavedGameUnreadable = 2237;
+constexpr u16 kStringProfileOnly = 2244;
+constexpr u16 kStringUnreadablePutAside = 2245;
+constexpr u16 kStringUnreadableLeft = 2246;
+constexpr u16 kStringNotSavedReadOnly = 2247;
+constexpr u16 kStringNotSavedFull = 2249;
+constexpr u16 kStringNotSavedNoFolder = 2250;
+constexpr u16 kStringNotSavedOther = 2251;
 
 u16 MessageText(u32 code) {
   switch (code) {
@@ -27,8 +40,51 @@ u16 MessageText(u32 code) {
     case APP_USER_MESSAGE_BAD_NAME: return 2241;
     case APP_USER_MESSAGE_NAME_TAKEN: return 2243;
     case APP_USER_MESSAGE_LIST_FULL: return 2242;
+    case APP_USER_MESSAGE_NAME_UNSHOWN: return 2240;
+    case APP_USER_MESSAGE_NAME_DOT: return 2252;
     default: return APP_STRING_MESSAGE_TITLE;
   }
+}
+
+// A refused name or a full list changes nothing: the player stays, and so does the stack.
+bool OnlyARefusal(u32 code) {
+  return code == APP_USER_MESSAGE_BAD_NAME || code == APP_USER_MESSAGE_NAME_TAKEN ||
+         code == APP_USER_MESSAGE_LIST_FULL || code == APP_USER_MESSAGE_NAME_UNSHOWN || code == APP_USER_MESSAGE_NAME_DOT;
+}
+
+// The player a database name stands for: the name before the suffix that ends it; empty for a
+// database of no player. Names map to files one to one: a name that itself ends in the suffix
+// keeps it.
+QXString PlayerOfDatabase(const QXString& database) {
+  const QXString suffix(APP_USER_DB_SUFFIX);
+  if (database.size() <= suffix.size() || database.compare(database.size() - suffix.size(), suffix.size(), suffix) != 0) {
+    return {};
+  }
+  return database.substr(0, database.size() - suffix.size());
+}
+
+// The profile at the end of the user form's record, read even when the record's checksum or the
+// forms after it are damaged: it stands when it names its own player and its counts are in range.
+bool SalvageProfile(const CQXFObject& reporter, CQXFRsrcDatabase& database, const QXString& player, UserProfile& out) {
+  const u32 size = database.getResourceSize(QXF_RES_SAVED_FORM, 0);
+  u8* data = size >= APP_USER_PROFILE_SIZE ? database.getResource(QXF_RES_SAVED_FORM, 0) : nullptr;
+  if (!data) return false;
+  CQXFStateStream stream;
+  stream.mode = QXF_STREAM_READ_MEMORY;
+  stream.data = data + size - APP_USER_PROFILE_SIZE;
+  stream.size = static_cast<u16>(APP_USER_PROFILE_SIZE);
+  UserProfile profile;
+  const bool read = UserProfileSerialise(reporter, stream, profile) == QX_OK;
+  database.releaseResource(QXF_RES_SAVED_FORM, 0);
+  profile.name[APP_USER_NAME_SIZE - 1] = 0;
+  QXString name(profile.name), wanted(player);
+  QXFStrUpper(name.data());
+  QXFStrUpper(wanted.data());
+  const bool whole = read && name == wanted && (profile.petSlots == 3 || profile.petSlots == 4) &&
+                     profile.shopStage <= 5 && profile.furthestTank >= 0 && profile.furthestTank <= 4 &&
+                     profile.furthestLevel >= 0 && profile.furthestLevel <= 4;
+  if (whole) out = profile;
+  return whole;
 }
 
 // Database names compare without regard to case, as storage finds them.
@@ -74,12 +130,21 @@ i32 CAppApplication::restoreUsersAndForms(bool preferencesLoaded) {
   prefs->clearUsers();
   CQXFRsrcDatabase finder;
   QXChar found[QX_DATABASE_NAME_MAX + 1] = {};
+  std::vector<QXString> listed;
   for (u8 restart = 1; finder.findDatabase(creator, QXF_DB_USER, restart, found) == QX_OK; restart = 0) {
-    const QXChar* suffix = QXFStrFind(found, APP_USER_DB_SUFFIX);
-    if (!suffix) continue;
-    const QXString name(found, static_cast<size_t>(suffix - found));
+    listed.emplace_back(found);
+    const QXString name = PlayerOfDatabase(found);
+    if (name.empty()) continue;
     i16 index = -1;
     prefs->addUser(name.c_str(), &index);
+  }
+  // A player's file that is not a player database any more is left as it is, and said so: creating
+  // the player again keeps it aside before anything is saved under its name.
+  for (const QXString& file : QXListSaveFolder((QXString(u"*") + APP_USER_DB_SUFFIX).c_str())) {
+    if (std::find(listed.begin(), listed.end(), file) != listed.end()) continue;
+    HostReportProblem("the player database " + HostNativePath(QXDatabaseSavePath(file.c_str())) +
+                      " cannot be read; it is left as it is and its player is not listed");
+    tellPlayer(kStringUnreadableLeft);
   }
 
   bool restored = false;
@@ -87,22 +152,93 @@ i32 CAppApplication::restoreUsersAndForms(bool preferencesLoaded) {
     const i16 index = prefs->findUser(remembered);
     prefs->setCurrentUser(index);
     const QXString database = AppUserDatabaseName(*prefs, index);
-    if (!database.empty()) {
-      restored = forms->restoreForms(creator, database.c_str(), false, QX_NONE) == QX_OK;
-    }
+    if (!database.empty()) restored = restorePlayer(database) == QX_OK;
   }
-  if (!(restored && forms->formCount() > 0 && preferencesLoaded)) {
+  if (!restored) {
     ClearStack(*this);
     const i32 status = forms->pushForm(APP_FORM_USER, new (std::nothrow) CAppUserForm, 0);
     if (status != QX_OK) return QXFReport(*this, status);
   }
+  // Without the title the game has nothing to show: the start ends rather than wait for good.
   if (forms->topFormId() == APP_FORM_USER) {
-    forms->pushForm(APP_FORM_TITLE, new (std::nothrow) CAppTitleForm, 0);
+    const i32 status = forms->pushForm(APP_FORM_TITLE, new (std::nothrow) CAppTitleForm, 0);
+    if (status != QX_OK) return QXFReport(*this, status);
   }
   if (restored) return QX_OK;
   if (prefs->getUserCount() == 0) return AppOpenCreateUserForm(*forms, false);
   prefs->setCurrentUser(APP_NO_USER);
   return forms->pushForm(APP_FORM_SELECT_USER, new (std::nothrow) CAppSelectUserForm, 0);
+}
+
+i32 CAppApplication::restorePlayer(const QXString& database, bool making) {
+  CQXFFormHandler* forms = formHandler();
+  if (!forms) return QXFReport(*this, QX_ERR_MISSING_OBJECT);
+  i32 status = forms->restoreForms(QXGetCreatorId(), database.c_str(), false, APP_FORM_USER);
+  CAppUserForm* user = AppFindUserForm(*forms);
+  bool partial = false;
+  if (status == QXF_RESTORE_CUT_BACK) {
+    partial = user && user->profileRead();
+    status = partial ? QX_OK : QX_ERR_RECORD;
+  }
+  if (status == QX_OK && !user) status = QX_ERR_MISSING_OBJECT;
+  if (status != QX_OK) {
+    // Whatever of the stack did not read goes; the profile may still stand on its own.
+    ClearStack(*this);
+    user = nullptr;
+    CQXFRsrcDatabase source;
+    UserProfile profile;
+    if (source.open(database.c_str(), QXGetCreatorId(), QXF_DB_USER, 0) != QX_OK ||
+        !SalvageProfile(*this, source, PlayerOfDatabase(database), profile) ||
+        forms->pushForm(APP_FORM_USER, new (std::nothrow) CAppUserForm, 0) != QX_OK ||
+        !(user = AppFindUserForm(*forms))) {
+      source.discard();
+      ClearStack(*this);
+      const QXString file = making ? QXString() : QXDatabaseFileInSaveFolder(database.c_str());
+      if (!file.empty()) {
+        HostReportProblem("the player database " + HostNativePath(file) + " cannot be read; it is left as it is");
+        tellPlayer(kStringUnreadableLeft);
+      }
+      return status;
+    }
+    user->profile() = profile;
+    user->readSavedGames(&source);
+    source.discard();
+    partial = true;
+  }
+  if (!partial && !user->lostSavedGame()) return QX_OK;
+  // The next save writes only what was read: the file as it is now is kept beside it first.
+  const bool kept = !QXKeepDamagedFile(user->restoredFrom(), false, "the player database",
+                                       partial ? "is damaged past the player's profile" : "holds a damaged saved game",
+                                       "; the game goes on with what could be read", "; it will be saved without what could not be read")
+                         .empty();
+  if (kept) tellPlayer(partial ? kStringProfileOnly : kStringSavedGameUnreadable);
+  else tellSaveFailed(user->restoredFrom(), nullptr);
+  return QX_OK;
+}
+
+void CAppApplication::tellPlayer(u16 textId) {
+  if (std::find(m_notices.begin(), m_notices.end(), textId) == m_notices.end()) m_notices.push_back(textId);
+}
+
+void CAppApplication::tellSaveFailed(const QXString& path, const QXChar* player) {
+  if (player) {
+    const std::string where = path.empty() ? std::string("the save folder, which is not set") : HostNativePath(path);
+    HostReportProblem("the progress of " + HostToUtf8(player) + " could not be saved to " + where + " (" +
+                      QXLastFileError() + "); the file there is kept as it was");
+  }
+  switch (QXLastFileProblem()) {
+    case QX_FILE_READ_ONLY: tellPlayer(kStringNotSavedReadOnly); break;
+    case QX_FILE_FULL: tellPlayer(kStringNotSavedFull); break;
+    case QX_FILE_NO_FOLDER: tellPlayer(kStringNotSavedNoFolder); break;
+    default: tellPlayer(kStringNotSavedOther); break;
+  }
+}
+
+void CAppApplication::showNotices() {
+  if (m_notices.empty() || !formHandler()) return;
+  const std::vector<u16> notices = std::move(m_notices);
+  m_notices.clear();
+  for (const u16 text : notices) showAlert(APP_STRING_MESSAGE_TITLE, text, APP_STRING_OK);
 }
 
 // --- the user operations ---
@@ -145,8 +281,8 @@ i32 CAppApplication::runUserSwitch() {
   if (!forms || database.empty()) return QX_ERR_GENERAL;
 
   ClearStack(*this);
-  const i32 status = forms->restoreForms(QXGetCreatorId(), database.c_str(), false, QX_NONE);
-  if (status == QX_OK && AppFindUserForm(*forms)) {
+  const i32 status = restorePlayer(database);
+  if (status == QX_OK) {
     m_preferences->setCurrentUser(index);
     forms->closeFormsAbove(APP_FORM_USER, false);
     PushTitleAndSelect(*forms);
@@ -177,7 +313,7 @@ i32 CAppApplication::runUserRename() {
 
   ClearStack(*this);
   // The old database goes only once the profile is safe under the new name.
-  i32 status = forms->restoreForms(QXGetCreatorId(), oldDatabase.c_str(), false, QX_NONE);
+  i32 status = restorePlayer(oldDatabase);
   CAppUserForm* user = status == QX_OK ? AppFindUserForm(*forms) : nullptr;
   if (user) {
     status = user->renameProfile(index, newName);
@@ -207,8 +343,8 @@ i32 CAppApplication::runUserCreate() {
 
   // The stack is emptied first, so that a database found under the name is restored alone.
   ClearStack(*this);
-  const i32 restored = forms->restoreForms(QXGetCreatorId(), database.c_str(), false, QX_NONE);
-  if (restored == QX_OK && AppFindUserForm(*forms)) {
+  const i32 restored = restorePlayer(database, true);
+  if (restored == QX_OK) {
     m_preferences->setCurrentUser(index);
     forms->closeFormsAbove(APP_FORM_USER, false);
     PushTitleAndSelect(*forms);
@@ -216,7 +352,9 @@ i32 CAppApplication::runUserCreate() {
     return forms->pushForm(APP_FORM_IMPORT_USER, new (std::nothrow) CAppImportUserForm, index);
   }
 
-  // No database of that name: a fresh profile, saved under it.
+  // No database of that name: a fresh profile, saved under it. A file there that does not open is
+  // kept aside by the save.
+  const bool unreadable = !QXDatabaseFileInSaveFolder(database.c_str()).empty();
   ClearStack(*this);
   i32 status = forms->pushForm(APP_FORM_USER, new (std::nothrow) CAppUserForm, 0);
   CAppUserForm* user = status == QX_OK ? AppFindUserForm(*forms) : nullptr;
@@ -225,6 +363,7 @@ i32 CAppApplication::runUserCreate() {
     return status == QX_OK ? QX_ERR_MISSING_OBJECT : status;
   }
   status = user->initProfile(index);
+  if (status == QX_OK && unreadable) tellPlayer(kStringUnreadablePutAside);
   requestUserSwitch(index, back);
   return status;
 }
@@ -233,6 +372,10 @@ i32 CAppApplication::showUserMessage() {
   const u32 code = m_userMessage;
   CQXFFormHandler* forms = formHandler();
   m_userMessage = APP_USER_MESSAGE_NONE;
+  if (OnlyARefusal(code)) {
+    showAlert(APP_STRING_MESSAGE_TITLE, MessageText(code), APP_STRING_OK);
+    return QX_OK;
+  }
   m_pendingUserOp = APP_USER_OP_NONE;
   if (!forms || !m_preferences) return QXFReport(*this, QX_ERR_MISSING_OBJECT);
   m_preferences->setCurrentUser(APP_NO_USER);

@@ -134,10 +134,12 @@ void CAppUserForm::resetProfile() {
 }
 
 i32 CAppUserForm::serialise(CQXFStateStream& stream) {
+  const bool reading = stream.mode == QXF_STREAM_READ_DB || stream.mode == QXF_STREAM_READ_MEMORY;
   const i32 status = UserProfileSerialise(*this, stream, m_profile);
+  if (reading) m_profileRead = status == QX_OK;
   if (status != QX_OK || !stream.database) return status;
   if (stream.mode == QXF_STREAM_WRITE_DB || stream.mode == QXF_STREAM_WRITE_MEMORY) return writeSavedGames(stream);
-  if (stream.mode == QXF_STREAM_READ_DB || stream.mode == QXF_STREAM_READ_MEMORY) readSavedGames(stream);
+  if (reading) readSavedGames(dynamic_cast<CQXFRsrcDatabase*>(stream.database));
   return QX_OK;
 }
 
@@ -164,9 +166,9 @@ i32 CAppUserForm::writeSavedGames(CQXFStateStream& stream) {
 }
 
 // A record that is missing or damaged leaves its slot empty; the profile and the other slots stay.
-void CAppUserForm::readSavedGames(CQXFStateStream& stream) {
-  auto* database = dynamic_cast<CQXFRsrcDatabase*>(stream.database);
+void CAppUserForm::readSavedGames(CQXFRsrcDatabase* database) {
   m_lostSavedGame = false;
+  m_restoredFrom = database && database->database() ? database->database()->filePath() : QXString();
   for (u16 slot = 0; slot < APP_SAVED_GAME_SLOTS; ++slot) {
     const u32 size = database ? database->getResourceSize(APP_RES_SAVED_GAME, slot) : 0;
     u8* data = size ? database->getResource(APP_RES_SAVED_GAME, slot) : nullptr;
@@ -185,7 +187,6 @@ void CAppUserForm::readSavedGames(CQXFStateStream& stream) {
       m_lostSavedGame = true;
     }
   }
-  m_tellLostSavedGame = m_lostSavedGame;
 }
 
 i32 CAppUserForm::serialiseSavedGame(u16 slot, CQXFStateStream& stream) {

@@ -11,6 +11,7 @@ class CAppApplication;
 class CAppPreferences;
 class CAppUserForm;
 class CQXFFormHandler;
+class CQXFRsrcDatabase;
 
 constexpr u16 APP_FORM_USER = 1190;
 constexpr u32 APP_RES_SAVED_GAME = QXFourCC("qpSV");
@@ -74,6 +75,9 @@ CAppUserForm* AppFindUserForm(const CQXFFormHandler& forms);
 
 // The name of a listed player's database ("<name>-GMUser"), or empty for an invalid index.
 QXString AppUserDatabaseName(const CAppPreferences& preferences, i16 userIndex);
+// The message (UserMessageCode) that refuses a typed name, or 0 for a name that may become a player:
+// its file's name must come back as the same name, and the game's fonts must show every letter of it.
+u32 AppRefuseUserName(const CAppApplication& application, const QXChar* name);
 
 // Writes or reads the profile's 213 bytes; the first failing field is reported and answered.
 i32 UserProfileSerialise(const CQXFObject& reporter, CQXFStateStream& stream, UserProfile& profile);
@@ -87,7 +91,6 @@ class CAppUserForm : public CQXFForm {
   i32 serialise(CQXFStateStream& stream) override;
   i32 loadFromResource(u16 formId, u32 parameter) override;
   i32 onAppActivate(i32 flag) override;
-  i32 onUpdate() override;
 
   // Profile life cycle. The user index is the preferences' list index.
   void resetProfile();
@@ -103,8 +106,14 @@ class CAppUserForm : public CQXFForm {
   bool hasSavedGame(u16 slot) const { return slot < APP_SAVED_GAME_SLOTS && m_saved[slot].size != 0; }
   u16 savedGameSize(u16 slot) const { return slot < APP_SAVED_GAME_SLOTS ? m_saved[slot].size : 0; }
   i32 serialiseSavedGame(u16 slot, CQXFStateStream& stream);
+  // Reads the three saved games from the player's database; a record that is missing or damaged
+  // leaves its slot empty.
+  void readSavedGames(CQXFRsrcDatabase* database);
   // Whether the last restore found a saved game it could not read (the slot was emptied).
   bool lostSavedGame() const { return m_lostSavedGame; }
+  // Whether the last restore read the profile whole, and the file it read the saved games from.
+  bool profileRead() const { return m_profileRead; }
+  const QXString& restoredFrom() const { return m_restoredFrom; }
 
   // Accessors of the profile in memory; nothing is saved by them.
   bool isPetUnlocked(u32 mask) const { return (m_profile.unlockedPets & mask) != 0; }
@@ -153,7 +162,6 @@ class CAppUserForm : public CQXFForm {
     std::unique_ptr<u8[]> buffer;
   };
   i32 writeSavedGames(CQXFStateStream& stream);
-  void readSavedGames(CQXFStateStream& stream);
   void checkSandboxName(bool upperCase);
 
   UserProfile m_profile;
@@ -161,5 +169,6 @@ class CAppUserForm : public CQXFForm {
   CQXFFormHandler* m_formHandler = nullptr;
   SavedGame m_saved[APP_SAVED_GAME_SLOTS];
   bool m_lostSavedGame = false;
-  bool m_tellLostSavedGame = false;
+  bool m_profileRead = false;
+  QXString m_restoredFrom;
 };

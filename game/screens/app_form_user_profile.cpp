@@ -1,12 +1,12 @@
 // The user form's ties to the preferences' player list and to storage: a new or renamed profile, the
-// save of the whole stack into the player's database, the records offered to the best-record table,
-// and the one message about a saved game that could not be read.
+// save of the whole stack into the player's database, and the records offered to the best-record table.
 #include "base/qx_status.h"
 #include "framework/qxf_error.h"
 #include "framework/qxf_form_handler.h"
 #include "framework/qxf_resource.h"
 #include "framework/qxf_utils.h"
 #include "game/screens/app_application.h"
+#include "game/screens/app_fonts.h"
 #include "game/screens/app_form_user.h"
 #include "game/screens/app_preferences.h"
 #include "platform/qx_database.h"
@@ -15,13 +15,29 @@
 namespace {
 
 constexpr u16 kStringSandboxName = 3305;
-constexpr u16 kStringSavedGameUnreadable = 2237;
 
 }  // namespace
 
 QXString AppUserDatabaseName(const CAppPreferences& preferences, i16 userIndex) {
   QXChar name[QX_DATABASE_NAME_MAX + 1] = {};
   return preferences.getUserDatabaseName(userIndex, name, QX_DATABASE_NAME_MAX + 1) ? QXString(name) : QXString();
+}
+
+u32 AppRefuseUserName(const CAppApplication& application, const QXChar* name) {
+  const u16 length = name ? QXFStrLen(name) : 0;
+  if (length == 0 || length >= APP_USER_NAME_SIZE) return APP_USER_MESSAGE_BAD_NAME;
+  if (!QXIsValidDatabaseName((QXString(name) + APP_USER_DB_SUFFIX).c_str())) return APP_USER_MESSAGE_BAD_NAME;
+  // A file whose name starts with a dot is hidden from the folder's listing.
+  if (name[0] == u'.') return APP_USER_MESSAGE_NAME_DOT;
+  const CQXFFontManager* fonts = application.getFonts();
+  for (u16 i = 0; i < length; ++i) {
+    // A lone half of a surrogate pair has no file name of its own.
+    const bool surrogate = name[i] >= 0xD800 && name[i] <= 0xDFFF;
+    if (surrogate || (name[i] != u' ' && fonts && fonts->glyphIndex(name[i], APP_FONT_MAIN) == QX_NONE)) {
+      return APP_USER_MESSAGE_NAME_UNSHOWN;
+    }
+  }
+  return APP_USER_MESSAGE_NONE;
 }
 
 void CAppUserForm::checkSandboxName(bool upperCase) {
@@ -57,7 +73,9 @@ i32 CAppUserForm::saveProfile(i16 userIndex) {
   if (!m_formHandler || database.empty()) return QX_ERR_GENERAL;
   const QXChar* name = preferences->userName(userIndex);
   if (!name || name[0] == 0) return QX_ERR_GENERAL;
-  return m_formHandler->saveForms(QXGetCreatorId(), database.c_str());
+  const i32 status = m_formHandler->saveForms(QXGetCreatorId(), database.c_str());
+  if (status < 0 && m_application) m_application->tellSaveFailed(QXDatabaseSavePath(database.c_str()), name);
+  return status;
 }
 
 void CAppUserForm::recordResult(u32 mode, i32 tank, i32 level, i32 value) {
@@ -91,12 +109,3 @@ void CAppUserForm::recordResult(u32 mode, i32 tank, i32 level, i32 value) {
   }
 }
 
-i32 CAppUserForm::onUpdate() {
-  // The stack restore cannot open a form while it runs, so the player hears of an unreadable saved
-  // game at the first update after it.
-  if (m_tellLostSavedGame && m_application) {
-    m_tellLostSavedGame = false;
-    m_application->showAlert(APP_STRING_MESSAGE_TITLE, kStringSavedGameUnreadable, APP_STRING_OK);
-  }
-  return QX_NOT_HANDLED;
-}

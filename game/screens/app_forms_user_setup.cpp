@@ -7,6 +7,7 @@
 #include "framework/qxf_error.h"
 #include "framework/qxf_form_handler.h"
 #include "framework/qxf_gadget_list.h"
+#include "framework/qxf_gadget_textentry.h"
 #include "framework/qxf_resource.h"
 #include "framework/qxf_utils.h"
 #include "game/screens/app_application.h"
@@ -20,16 +21,17 @@ namespace {
 constexpr u16 kStringNoUser = 2226;
 constexpr u16 kListFont = 100;
 
+// Whether the name entry left out letters it was given.
+bool LeftOutChars(CQXFForm& form, u16 entryId) {
+  const auto* entry = dynamic_cast<const CQXFGadgetTextEntry*>(form.getGadget(entryId));
+  return entry && entry->leftOutChars();
+}
+
 }  // namespace
 
-bool AppCheckUserName(CAppApplication& application, const QXChar* name) {
-  const u16 length = name ? QXFStrLen(name) : 0;
-  // The name becomes a file name: what storage would refuse is refused here, while the player can
-  // still type another.
-  bool valid = length > 0 && length < APP_USER_NAME_SIZE;
-  if (valid) valid = QXIsValidDatabaseName((QXString(name) + APP_USER_DB_SUFFIX).c_str());
-  if (!valid) {
-    application.setUserMessage(APP_USER_MESSAGE_BAD_NAME);
+bool AppCheckUserName(CAppApplication& application, const QXChar* name, bool leftOut) {
+  if (const u32 refusal = leftOut ? APP_USER_MESSAGE_NAME_UNSHOWN : AppRefuseUserName(application, name)) {
+    application.setUserMessage(refusal);
     return false;
   }
   if (application.preferences() && application.preferences()->findUser(name) >= 0) {
@@ -210,7 +212,7 @@ i32 CAppCreateUserForm::onCommand(const ControlEvent& event) {
 i32 CAppCreateUserForm::createUser() {
   const QXChar* name = getGadget(APP_GADGET_CREATE_ENTRY) ? getGadgetText(APP_GADGET_CREATE_ENTRY) : nullptr;
   if (!getGadget(APP_GADGET_CREATE_ENTRY) || !userForm()) return missing(__LINE__);
-  if (!AppCheckUserName(*m_application, name)) return QX_ERR_GENERAL;
+  if (!AppCheckUserName(*m_application, name, LeftOutChars(*this, APP_GADGET_CREATE_ENTRY))) return QX_ERR_GENERAL;
   i16 index = -1;
   if (!m_application->preferences()->addUser(name, &index)) {
     m_application->setUserMessage(APP_USER_MESSAGE_ADD_FAILED);
@@ -245,7 +247,7 @@ i32 CAppRenameUserForm::onCommand(const ControlEvent& event) {
 i32 CAppRenameUserForm::renameUser() {
   if (!userForm() || !getGadget(APP_GADGET_RENAME_ENTRY)) return missing(__LINE__);
   const QXChar* name = getGadgetText(APP_GADGET_RENAME_ENTRY);
-  if (!AppCheckUserName(*m_application, name)) return QX_ERR_GENERAL;
+  if (!AppCheckUserName(*m_application, name, LeftOutChars(*this, APP_GADGET_RENAME_ENTRY))) return QX_ERR_GENERAL;
   m_application->requestUserRename(name, m_userIndex);
   return QX_OK;
 }

@@ -31,9 +31,10 @@ constexpr u16 APP_GADGET_RENAME_ENTRY = 1209;
 constexpr u16 APP_GADGET_CREATE_ENTRY = 1210;
 constexpr u16 APP_GADGET_USER_LIST = 1211;
 
-// Whether a typed name may become a player: 1 to 10 characters that storage accepts in a file name.
-// Otherwise the message that says why is set and false answered.
-bool AppCheckUserName(CAppApplication& application, const QXChar* name);
+// Whether a typed name may become a player (AppRefuseUserName), and is not yet taken; a name whose
+// entry left out letters is refused as one the fonts cannot show. Otherwise the message that says
+// why is set and false answered.
+bool AppCheckUserName(CAppApplication& application, const QXChar* name, bool leftOut = false);
 
 // The common part of the dialogs: the application and the form handler, found when they open.
 // Keys: Enter on the name field confirms the name as the left soft key does. Back erases the name's

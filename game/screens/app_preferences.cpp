@@ -4,6 +4,7 @@
 #include "framework/qxf_state_stream.h"
 #include "framework/qxf_utils.h"
 #include "base/qx_status.h"
+#include "platform/qx_prefs.h"
 
 namespace {
 
@@ -149,4 +150,13 @@ i32 CAppPreferences::serialiseRecord(CQXFStateStream& stream) {
   if (m_userCount < 0 || m_userCount > APP_MAX_USERS) m_userCount = 0;
   if (!isValidUser(m_currentUser)) m_currentUser = APP_NO_USER;
   return QX_OK;
+}
+
+i32 CAppPreferences::loadOrKeepAside() {
+  const i32 status = load();
+  // Every shut-down stores the record, so settings read from a file without it are damaged too.
+  if (status == QX_ERR_RECORD && (QXGetPreferenceSize(prefId(), isSaved()) > 0 || QXSettingsWereRead())) {
+    QXKeepSettingsCopy("the list of players", " and the list is made again from the players' files");
+  }
+  return status;
 }

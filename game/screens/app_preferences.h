@@ -15,6 +15,10 @@ constexpr i16 APP_NO_USER = -1;
 class CAppPreferences : public CQXFPreferences {
  public:
   explicit CAppPreferences(CQXFObject* parent);
+  // Loads the record as the framework does; one that is stored but cannot be read, or missing from
+  // a settings file that was there, is kept with the file in a copy beside it, said once on stderr,
+  // and the defaults stand (-4 as for none).
+  i32 loadOrKeepAside();
 
   void resetToDefaults() override;
   i32 serialiseRecord(CQXFStateStream& stream) override;

@@ -1,5 +1,6 @@
 // The desktop window: the physical screen's RGB 5-6-5 picture shown at an integer zoom.
 #include <cstdio>
+#include <string>
 
 #include "host/host_backend.h"
 #include "host/host_screen.h"
@@ -14,7 +15,7 @@ SdlDisplay g_display;
 
 bool open() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "sdl: cannot start video: %s\n", SDL_GetError());
+    HostSetBackendProblem(std::string("SDL cannot start its video: ") + SDL_GetError());
     return false;
   }
   const HostSettings& s = HostGetSettings();
@@ -27,7 +28,9 @@ bool open() {
                                           s.screenWidth, s.screenHeight);
   }
   if (!g_display.texture) {
-    std::fprintf(stderr, "sdl: cannot make the window: %s\n", SDL_GetError());
+    HostSetBackendProblem("a window of " + std::to_string(s.screenWidth * s.zoom) + " x " +
+                          std::to_string(s.screenHeight * s.zoom) + " pixels cannot be made (" + SDL_GetError() +
+                          "); a smaller QX_ZOOM may fit the display");
     if (g_display.renderer) SDL_DestroyRenderer(g_display.renderer);
     if (g_display.window) SDL_DestroyWindow(g_display.window);
     g_display = SdlDisplay{};

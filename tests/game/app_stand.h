@@ -15,9 +15,12 @@
 
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "game/screens/app_application.h"
 #include "host/host_input.h"
@@ -75,6 +78,16 @@ class AppStand : public ShellRun {
 
   // The folder the game saves into (per-user databases, the preferences database).
   const std::filesystem::path& SaveFolder() const { return saveFolder_; }
+
+  // A file's bytes, and a file written whole.
+  static std::vector<u8> ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<u8>(std::istreambuf_iterator<char>(in), {});
+  }
+  static void WriteFile(const std::filesystem::path& path, const std::vector<u8>& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
 
  private:
   // Both threads call these with the lock held through the baton.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "host/host_system.h"
 
@@ -43,6 +44,20 @@ TEST(HostSettings, TheLanguageIsWhatTheDeviceReports) {
   settings.language = 0;
   HostSetSettings(settings);
   EXPECT_EQ(GetUserDefaultLangID(), 0x0409) << "and English without one";
+  HostSetSettings(before);
+}
+
+TEST(HostSettings, AnEmptySaveFolderIsRefusedNotTakenAsTheDefault) {
+  const HostSettings before = HostGetSettings();
+  ::setenv("QX_SAVE_DIR", "", 1);
+  ::testing::internal::CaptureStderr();
+  HostLoadSettings();
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(HostGetSettings().refused);
+  EXPECT_NE(said.find("the save folder (QX_SAVE_DIR, save_dir) is set but empty"), std::string::npos) << said;
+  ::unsetenv("QX_SAVE_DIR");
+  HostLoadSettings();
+  EXPECT_FALSE(HostGetSettings().refused);
   HostSetSettings(before);
 }
 

@@ -190,9 +190,12 @@ TEST_F(DatabaseTest, FailedSaveKeepsTheOldFile) {
   EXPECT_EQ(db->save(), QX_ERR_GENERAL);
   EXPECT_EQ(readFile(save + "/Safe.pdb"), before);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(save), std::filesystem::directory_iterator()), 1);
-  HostFilesFailNextReplace(1);
+  // A create never writes over a file that is there, and one that fails leaves nothing.
   EXPECT_EQ(db->create(u"Safe", kCreator, kType), QX_ERR_GENERAL);
   EXPECT_EQ(readFile(save + "/Safe.pdb"), before);
+  HostFilesFailNextReplace(1);
+  EXPECT_EQ(makeDb()->create(u"Other", kCreator, kType), QX_ERR_GENERAL);
+  EXPECT_FALSE(std::filesystem::exists(save + "/Other.pdb"));
   ASSERT_EQ(db->close(), QX_OK);
   EXPECT_EQ(readFile(save + "/Safe.pdb").size(), 80u + 20 + 11);
 }

@@ -1,6 +1,8 @@
 #include "platform/qx_prefs.h"
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "base/qx_bytes.h"
 #include "platform/qx_database_fixture.h"
@@ -161,6 +163,19 @@ TEST_F(PrefsTest, AFailedSaveIsReportedAndKeepsTheOldFile) {
   const std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(said.find("the settings could not be saved to " + settingsFile()), std::string::npos) << said;
   EXPECT_EQ(readFile(settingsFile()), before);
+}
+
+TEST_F(PrefsTest, ASaveFolderThatIsAFileIsSaidAtTheStart) {
+  std::filesystem::remove_all(save);
+  std::ofstream(save) << "not a folder";
+  ::testing::internal::CaptureStderr();
+  EXPECT_NE(QXOpenPreferences(), QX_OK);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("the settings file cannot be made at " + settingsFile() + " (Not a directory)"), std::string::npos)
+      << said;
+  QXClosePreferences();
+  std::filesystem::remove(save);
+  std::filesystem::create_directories(save);
 }
 
 TEST_F(PrefsTest, WithoutAHolderBlocksFail) {

@@ -19,54 +19,9 @@
 #include "game/screens/app_preferences.h"
 #include "host/host_files.h"
 #include "platform/qx_prefs.h"
-#include "tests/game/app_stand.h"
+#include "tests/game/screens/app_front_door_stand.h"
 
 namespace {
-
-class FrontDoorTest : public AppStand {
- protected:
-  CAppUserForm* User() const { return dynamic_cast<CAppUserForm*>(FindForm(APP_FORM_USER)); }
-  CAppPreferences& Prefs() const { return *App()->preferences(); }
-  std::filesystem::path Database(const char* name) const { return SaveFolder() / (std::string(name) + "-GMUser.pdb"); }
-
-  void Command(u16 formId, u16 gadgetId, u32 code = QXF_CONTROL_BUTTON) {
-    CQXFForm* form = FindForm(formId);
-    ASSERT_NE(form, nullptr) << formId;
-    ControlEvent event;
-    event.gadgetId = gadgetId;
-    event.code = code;
-    form->onCommand(event);
-  }
-
-  const SoftKeyButton& SoftKey(u16 formId, int key) const {
-    return static_cast<CQXFMenuQuick*>(FindForm(formId)->menuHandler->root())->button(key);
-  }
-
-  // Types the name into the open create dialog and confirms it; two frames carry the create out.
-  void CreatePlayer(const QXChar* name) {
-    ASSERT_EQ(TopFormId(), APP_FORM_CREATE_USER);
-    FindForm(APP_FORM_CREATE_USER)->setGadgetText(APP_GADGET_CREATE_ENTRY, name);
-    Command(APP_FORM_CREATE_USER, APP_GADGET_CREATE);
-    RunFrames(3);
-  }
-
-  // The "qpSV" record of a slot in a database file, found through the file's resource entries.
-  static std::vector<u8> ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<u8>(std::istreambuf_iterator<char>(in), {});
-  }
-  static size_t SavedGameOffset(const std::vector<u8>& file, u16 slot) {
-    if (file.size() < 78) return 0;
-    const size_t count = (file[76] << 8) | file[77];
-    for (size_t i = 0; i < count; ++i) {
-      const u8* e = &file[78 + i * 10];
-      const u32 type = (u32{e[0]} << 24) | (u32{e[1]} << 16) | (u32{e[2]} << 8) | e[3];
-      const u16 id = static_cast<u16>((e[4] << 8) | e[5]);
-      if (type == APP_RES_SAVED_GAME && id == slot) return (size_t{e[6]} << 24) | (e[7] << 16) | (e[8] << 8) | e[9];
-    }
-    return 0;
-  }
-};
 
 TEST_F(FrontDoorTest, FirstStartCreatesAPlayerWhoComesBackToTheirStackAfterARestart) {
   ASSERT_EQ(Start(), 0);
@@ -159,6 +114,10 @@ TEST_F(FrontDoorTest, PlayersAreCheckedCreatedRenamedAndDeleted) {
     EXPECT_EQ(TopFormId(), APP_ALERT_MESSAGE) << QXFStrLen(bad);
     EXPECT_EQ(Prefs().getUserCount(), 1);
     Command(APP_ALERT_MESSAGE, APP_COMMAND_LEFT_SOFT_KEY);
+    RunFrames(1);
+    ASSERT_EQ(TopFormId(), APP_FORM_CREATE_USER) << "the name can be typed again";
+    EXPECT_EQ(Prefs().getCurrentUser(), 0);
+    Command(APP_FORM_CREATE_USER, APP_COMMAND_RIGHT_SOFT_KEY);
     RunFrames(1);
     ASSERT_EQ(TopFormId(), APP_FORM_SELECT_USER);
     App()->requestUserSwitch(0, APP_FORM_TITLE);

@@ -1,0 +1,269 @@
+// Damaged files on storage, started twice each: the current player's database, another player's and
+// the settings file, cut short, with bits flipped, records zeroed and their entry tables edited. No
+// start may crash or hang; the other player's bytes stay as they were; what the game stops using is
+// kept in a file; a player whose profile is whole can still be chosen; whatever damage the game acts
+// on is said on stderr. QX_DAMAGE_CASES sets the number of cases (a few hundred by default) and
+// QX_DAMAGE_SEED the seed of their choice, so that several runs can share a long form, for example
+// QX_DAMAGE_CASES=10000 QX_DAMAGE_SEED=1 build/test/tests/test_game --gtest_filter='DamageTest.*'.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/qx_bytes.h"
+#include "game/screens/app_form_title.h"
+#include "tests/game/screens/app_front_door_stand.h"
+
+namespace {
+
+using Bytes = std::vector<u8>;
+
+constexpr size_t kHeader = 78;
+constexpr size_t kEntry = 10;
+constexpr u32 kSavedForm = QXFourCC("Qfrm");
+
+struct Entry {
+  u32 type = 0;
+  u16 id = 0;
+  size_t at = 0, end = 0;
+};
+
+std::vector<Entry> Entries(const Bytes& file) {
+  std::vector<Entry> entries;
+  if (file.size() < kHeader) return entries;
+  const size_t count = QXLoadU16be(&file[76]);
+  for (size_t i = 0; i < count && kHeader + (i + 1) * kEntry <= file.size(); ++i) {
+    const u8* e = &file[kHeader + i * kEntry];
+    entries.push_back({QXLoadU32be(e), QXLoadU16be(e + 4), QXLoadU32be(e + 6), file.size()});
+    if (i > 0) entries[i - 1].end = entries[i].at;
+  }
+  return entries;
+}
+
+// The profile's bytes: the end of the user form's record.
+Bytes Profile(const Bytes& file) {
+  for (const Entry& e : Entries(file)) {
+    if (e.type == kSavedForm && e.id == 0 && e.end <= file.size() && e.end >= e.at + APP_USER_PROFILE_SIZE) {
+      return Bytes(file.begin() + static_cast<long>(e.end - APP_USER_PROFILE_SIZE), file.begin() + static_cast<long>(e.end));
+    }
+  }
+  return {};
+}
+
+// One damage to one file.
+struct Damage {
+  std::string file;  // the file's name in the save folder
+  std::string what;
+  Bytes bytes;       // the file as damaged
+  bool onlyRecordBytes = false;  // header and entry table untouched, nothing cut
+};
+
+class DamageTest : public FrontDoorTest {
+ protected:
+  std::map<std::string, Bytes> baseline_;
+  std::string settings_;
+
+  void MakeBaseline() {
+    ASSERT_EQ(Start(), 0);
+    CreatePlayer(u"Ann");
+    Keep(1111);
+    Command(APP_FORM_TITLE, APP_GADGET_CHOOSE_USER);
+    Command(APP_FORM_SELECT_USER, APP_GADGET_NEW_USER);
+    CreatePlayer(u"Bob");
+    App()->requestUserSwitch(1, APP_FORM_TITLE);
+    RunFrames(2);
+    Keep(2222);
+    ASSERT_EQ(Stop(), 0);
+    for (const auto& entry : std::filesystem::directory_iterator(SaveFolder())) {
+      const std::string name = entry.path().filename().string();
+      baseline_[name] = ReadFile(entry.path());
+      if (name.size() > 13 && name.compare(name.size() - 13, 13, "-Settings.pdb") == 0) settings_ = name;
+    }
+    ASSERT_TRUE(baseline_.count("Ann-GMUser.pdb") && baseline_.count("Bob-GMUser.pdb") && !settings_.empty());
+  }
+
+  void Keep(i32 shells) {
+    ASSERT_NE(User(), nullptr);
+    User()->profile().shells = shells;
+    ASSERT_EQ(User()->storeSavedGame(0, *FindForm(APP_FORM_TITLE)), 0);
+    ASSERT_EQ(App()->saveCurrentProfile(), 0);
+  }
+
+  void RestoreBaseline() {
+    std::filesystem::remove_all(SaveFolder());
+    std::filesystem::create_directories(SaveFolder());
+    for (const auto& [name, bytes] : baseline_) WriteFile(SaveFolder() / name, bytes);
+  }
+
+  std::vector<Damage> MakeCases(size_t count, u32 seed) {
+    std::mt19937 random(seed);
+    const std::string files[] = {"Bob-GMUser.pdb", "Ann-GMUser.pdb", settings_};
+    std::vector<Damage> cases;
+    for (size_t n = 0; n < count; ++n) {
+      const std::string& file = files[n % 3];
+      const Bytes& whole = baseline_[file];
+      const std::vector<Entry> entries = Entries(whole);
+      const Entry& record = entries[random() % entries.size()];
+      Damage d{file, "", whole, false};
+      const size_t size = record.end - record.at;
+      std::ostringstream what;
+      what << file << " record " << std::string(reinterpret_cast<const char*>(&whole[kHeader + (&record - entries.data()) * kEntry]), 4)
+           << " " << record.id << ": ";
+      switch ((n / 3) % 4) {
+        case 0: {  // cut short inside the record, at its start, or anywhere in the file
+          const size_t cut = random() % 3 == 0 ? random() % whole.size() : record.at + random() % (size ? size : 1);
+          d.bytes.resize(cut);
+          what << "cut at " << cut;
+          break;
+        }
+        case 1: {  // a bit flipped in the record, or now and then in the header or entry table
+          const bool outside = random() % 4 == 0;
+          const size_t tableEnd = kHeader + entries.size() * kEntry;
+          const size_t at = outside ? random() % tableEnd : record.at + random() % (size ? size : 1);
+          if (at >= d.bytes.size()) continue;
+          const u8 bit = static_cast<u8>(1u << (random() % 8));
+          d.bytes[at] ^= bit;
+          d.onlyRecordBytes = !outside;
+          what << "bit " << int(bit) << " of byte " << at;
+          break;
+        }
+        case 2:  // the record zeroed
+          std::fill(d.bytes.begin() + static_cast<long>(record.at), d.bytes.begin() + static_cast<long>(record.end), 0);
+          d.onlyRecordBytes = true;
+          what << "zeroed";
+          break;
+        default: {  // the entry table edited: the count, an offset, a type or an id
+          const size_t index = static_cast<size_t>(&record - entries.data());
+          u8* e = &d.bytes[kHeader + index * kEntry];
+          switch (random() % 4) {
+            case 0: QXStoreU16be(&d.bytes[76], static_cast<u16>(random() % (entries.size() + 2))); what << "count"; break;
+            case 1: QXStoreU32be(e + 6, static_cast<u32>(random() % (whole.size() + 64))); what << "offset"; break;
+            case 2: e[random() % 4] ^= static_cast<u8>(1u << (random() % 8)); what << "type"; break;
+            default: QXStoreU16be(e + 4, static_cast<u16>(random() % 5)); what << "id"; break;
+          }
+          break;
+        }
+      }
+      d.what = what.str();
+      if (d.bytes != whole) cases.push_back(std::move(d));
+    }
+    return cases;
+  }
+
+  // The files of the save folder kept aside for this file that hold exactly these bytes.
+  bool KeptAside(const std::string& file, const Bytes& bytes) {
+    for (const std::string& name : FilesStartingWith(file + ".damaged")) {
+      if (ReadFile(SaveFolder() / name) == bytes) return true;
+    }
+    return false;
+  }
+
+  static size_t Lines(const std::string& said) {
+    size_t lines = 0;
+    for (size_t at = said.find("glimmerdrench:"); at != std::string::npos; at = said.find("glimmerdrench:", at + 1)) ++lines;
+    return lines;
+  }
+};
+
+TEST_F(DamageTest, DamagedFilesNeverCrashLoseAPlayerOrGoUnsaid) {
+  const char* wanted = std::getenv("QX_DAMAGE_CASES");
+  const size_t count = wanted ? std::strtoul(wanted, nullptr, 10) : 160;
+  MakeBaseline();
+  const Bytes annProfile = Profile(baseline_["Ann-GMUser.pdb"]);
+  const Bytes bobProfile = Profile(baseline_["Bob-GMUser.pdb"]);
+  ASSERT_EQ(annProfile.size(), APP_USER_PROFILE_SIZE);
+  const char* seed = std::getenv("QX_DAMAGE_SEED");
+  std::vector<Damage> cases = MakeCases(count, seed ? static_cast<u32>(std::strtoul(seed, nullptr, 10)) : 32);
+  // QX_DAMAGE_ONLY keeps the cases whose description holds the text, to look at one closely.
+  if (const char* only = std::getenv("QX_DAMAGE_ONLY")) {
+    std::erase_if(cases, [only](const Damage& d) { return d.what.find(only) == std::string::npos; });
+  }
+  size_t starts = 0, kept = 0, messages = 0, told = 0;
+  for (const Damage& d : cases) {
+    SCOPED_TRACE(d.what);
+    RestoreBaseline();
+    WriteFile(SaveFolder() / d.file, d.bytes);
+    if (std::getenv("QX_DAMAGE_ONLY")) {
+      for (const Entry& e : Entries(d.bytes)) std::printf("%.4s %u at %zu to %zu\n", reinterpret_cast<const char*>(&e.type), e.id, e.at, e.end);
+    }
+    const bool bob = d.file == "Bob-GMUser.pdb", ann = d.file == "Ann-GMUser.pdb";
+    const bool profileWhole = d.onlyRecordBytes && (bob || ann) && Profile(d.bytes) == (bob ? bobProfile : annProfile);
+
+    ::testing::internal::CaptureStderr();
+    const int first = Start();
+    ++starts;
+    RunFor(100);
+    bool acted = false;
+    std::string state;
+    if (first == 0) {
+      CAppPreferences& prefs = *App()->preferences();
+      const i16 current = prefs.getCurrentUser();
+      acted = prefs.getUserCount() != 2 || current != prefs.findUser(u"Bob") || !User() ||
+              (User() && (User()->profile().shells != 2222 || !User()->hasSavedGame(0)));
+      state = "players " + std::to_string(prefs.getUserCount()) + ", current " + std::to_string(current) +
+              (User() ? ", shells " + std::to_string(User()->profile().shells) : std::string(", no user form"));
+      if (!FindForm(APP_ALERT_MESSAGE) && User() && App()->pendingNotices().empty()) {
+        // A player whose profile is whole can be chosen, and comes with it.
+        const i16 index = prefs.findUser(ann ? u"Ann" : u"Bob");
+        if (profileWhole) {
+          EXPECT_GE(index, 0);
+          if (index >= 0) {
+            App()->requestUserSwitch(index, APP_FORM_TITLE);
+            RunFrames(3);
+            ASSERT_NE(User(), nullptr);
+            EXPECT_EQ(QXString(User()->profile().name), ann ? u"Ann" : u"Bob");
+            EXPECT_EQ(User()->profile().shells, ann ? 1111 : 2222);
+            App()->requestUserSwitch(prefs.findUser(u"Bob"), APP_FORM_TITLE);
+            RunFrames(3);
+          }
+        }
+      } else if (profileWhole) {
+        EXPECT_GE(prefs.findUser(ann ? u"Ann" : u"Bob"), 0);
+      }
+      if (profileWhole && bob) {
+        ASSERT_NE(User(), nullptr);
+        EXPECT_EQ(User()->profile().shells, 2222);
+      }
+    }
+    Stop();
+    const int second = Start();
+    ++starts;
+    RunFor(50);
+    Stop();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(first, 0) << said;
+    EXPECT_EQ(second, 0) << said;
+
+    // The other player stays as they were.
+    if (!ann) {
+      EXPECT_EQ(ReadFile(SaveFolder() / "Ann-GMUser.pdb"), baseline_["Ann-GMUser.pdb"]) << said;
+    } else {
+      EXPECT_EQ(Profile(ReadFile(SaveFolder() / "Bob-GMUser.pdb")), bobProfile) << said;
+    }
+    // What the game noticed it says; what it stopped using it keeps.
+    const size_t lines = Lines(said);
+    messages += lines;
+    if (acted) {
+      EXPECT_GT(lines, 0u) << "the game acted on damage it did not tell: " << state;
+    }
+    const bool named = said.find(d.file) != std::string::npos;
+    const bool stillThere = std::filesystem::exists(SaveFolder() / d.file) && ReadFile(SaveFolder() / d.file) == d.bytes;
+    if (named) {
+      EXPECT_TRUE(stillThere || KeptAside(d.file, d.bytes)) << said;
+    }
+    if (KeptAside(d.file, d.bytes)) ++kept;
+    if (lines > 0) ++told;
+  }
+  const std::string figures = "cases " + std::to_string(cases.size()) + ", starts " + std::to_string(starts) +
+                              ", data kept aside " + std::to_string(kept) + ", cases said on stderr " +
+                              std::to_string(told) + ", stderr lines " + std::to_string(messages);
+  RecordProperty("figures", figures);
+  std::printf("damage: %s\n", figures.c_str());
+}
+
+}  // namespace

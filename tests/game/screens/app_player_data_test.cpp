@@ -1,0 +1,266 @@
+// A player's data on storage: what is damaged is kept in a file beside it before the game writes over
+// it, a player whose profile reads keeps it, no player disappears without a word, a failed save says
+// where and why, and names map to files one to one.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "framework/qxf_form_handler.h"
+#include "framework/qxf_gadget_textentry.h"
+#include "game/screens/app_application.h"
+#include "game/screens/app_form_title.h"
+#include "host/host_files.h"
+#include "tests/game/screens/app_front_door_stand.h"
+
+namespace {
+
+constexpr u32 kUserListBlock = QXFourCC("prSA");
+constexpr u32 kSavedForm = QXFourCC("Qfrm");
+
+class PlayerDataTest : public FrontDoorTest {
+ protected:
+  std::filesystem::path Settings() const { return SaveFolder() / "Glimmerdrench Maxima-Settings.pdb"; }
+  std::filesystem::path Kept(const std::filesystem::path& file) const { return file.string() + ".damaged"; }
+
+  // Ann and then Bob, who is current; each with an adventure put aside and shells of their own.
+  void TwoPlayers() {
+    ASSERT_EQ(Start(), 0);
+    CreatePlayer(u"Ann");
+    GiveSavedGame(1111);
+    Command(APP_FORM_TITLE, APP_GADGET_CHOOSE_USER);
+    Command(APP_FORM_SELECT_USER, APP_GADGET_NEW_USER);
+    CreatePlayer(u"Bob");
+    App()->requestUserSwitch(1, APP_FORM_TITLE);
+    RunFrames(2);
+    ASSERT_EQ(TopFormId(), APP_FORM_TITLE);
+    GiveSavedGame(2222);
+    ASSERT_EQ(Stop(), 0);
+  }
+
+  void GiveSavedGame(i32 shells) {
+    ASSERT_NE(User(), nullptr);
+    User()->profile().shells = shells;
+    ASSERT_EQ(User()->storeSavedGame(0, *FindForm(APP_FORM_TITLE)), 0);
+    ASSERT_EQ(App()->saveCurrentProfile(), 0);
+  }
+
+  // Answers the damaged bytes written.
+  std::vector<u8> Damage(const std::filesystem::path& file, size_t at, u8 mask) {
+    std::vector<u8> bytes = ReadFile(file);
+    EXPECT_LT(at, bytes.size());
+    if (at < bytes.size()) bytes[at] ^= mask;
+    WriteFile(file, bytes);
+    return bytes;
+  }
+
+  // Starts with stderr caught, runs a second and answers what was said.
+  std::string StartAndListen() {
+    ::testing::internal::CaptureStderr();
+    const int code = Start();
+    RunFor(1000);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 0) << said;
+    return said;
+  }
+
+  // The text of the message box on top, or empty.
+  QXString Message() const {
+    CQXFForm* alert = FindForm(APP_ALERT_MESSAGE);
+    const QXChar* text = alert ? alert->getGadgetText(20) : nullptr;
+    return text ? QXString(text) : QXString();
+  }
+  void Dismiss() {
+    Command(APP_ALERT_MESSAGE, APP_COMMAND_LEFT_SOFT_KEY);
+    RunFrames(2);
+  }
+};
+
+TEST_F(PlayerDataTest, ADamagedSavedGameIsKeptInAFileBeforeItsSlotIsWrittenEmpty) {
+  TwoPlayers();
+  const size_t at = SavedGameOffset(ReadFile(Database("Bob")), 0);
+  ASSERT_GT(at, 0u);
+  const std::vector<u8> damaged = Damage(Database("Bob"), at + 7, 0x5A);
+  const std::vector<u8> ann = ReadFile(Database("Ann"));
+
+  const std::string said = StartAndListen();
+  EXPECT_NE(said.find("Bob-GMUser.pdb holds a damaged saved game; it is kept as " + Kept(Database("Bob")).string()),
+            std::string::npos)
+      << said;
+  EXPECT_NE(Message().find(u"saved game could not be read"), QXString::npos);
+  EXPECT_EQ(User()->profile().shells, 2222);
+  EXPECT_FALSE(User()->hasSavedGame(0));
+  Dismiss();
+  ASSERT_EQ(Stop(), 0);
+  EXPECT_EQ(ReadFile(Kept(Database("Bob"))), damaged) << "the message says the saved game was put aside";
+  EXPECT_NE(ReadFile(Database("Bob")), damaged) << "the slot was written empty";
+  EXPECT_EQ(ReadFile(Database("Ann")), ann);
+}
+
+// Damage past the profile, or in the bytes around it that the profile does not need, leaves the
+// player with the profile; the file is kept as it was and the player told once.
+TEST_F(PlayerDataTest, APlayerWhoseProfileReadsIsLoadedWithItAndTheRestIsKeptAside) {
+  TwoPlayers();
+  const std::vector<u8> whole = ReadFile(Database("Bob"));
+  const FrontDoorTest::Span user = ResourceSpan(whole, kSavedForm, 0);
+  const FrontDoorTest::Span title = ResourceSpan(whole, kSavedForm, 1);
+  ASSERT_GT(title.end, title.at + 8);
+  struct Case {
+    const char* what;
+    size_t at;
+  };
+  for (const Case& c : {Case{"the title's state", title.at + 8}, Case{"the user form's checksum", user.at + 1},
+                        Case{"the user form's tag", user.at + 9}}) {
+    SCOPED_TRACE(c.what);
+    WriteFile(Database("Bob"), whole);
+    std::filesystem::remove(Kept(Database("Bob")));
+    const std::vector<u8> damaged = Damage(Database("Bob"), c.at, 0x04);
+    const std::string said = StartAndListen();
+    EXPECT_NE(said.find("Bob-GMUser.pdb is damaged past the player's profile"), std::string::npos) << said;
+    ASSERT_NE(User(), nullptr);
+    EXPECT_EQ(QXString(User()->profile().name), u"Bob");
+    EXPECT_EQ(User()->profile().shells, 2222);
+    EXPECT_TRUE(User()->hasSavedGame(0));
+    EXPECT_EQ(App()->preferences()->getCurrentUser(), 1);
+    EXPECT_NE(Message().find(u"The profile is kept"), QXString::npos);
+    EXPECT_EQ(ReadFile(Kept(Database("Bob"))), damaged);
+    Dismiss();
+    EXPECT_EQ(Message(), u"") << "told once";
+    ASSERT_EQ(Stop(), 0);
+  }
+}
+
+TEST_F(PlayerDataTest, AnUnreadablePlayerIsReportedAndCreatingTheNameAgainKeepsTheFileAside) {
+  TwoPlayers();
+  const std::vector<u8> damaged = Damage(Database("Bob"), 60, 0x01);  // the database type
+  const std::string said = StartAndListen();
+  EXPECT_NE(said.find("the player database " + Database("Bob").string() + " cannot be read"), std::string::npos)
+      << said;
+  EXPECT_NE(Message().find(u"could not be read"), QXString::npos);
+  Dismiss();
+  EXPECT_EQ(App()->preferences()->findUser(u"Bob"), -1);
+
+  FindForm(APP_FORM_SELECT_USER)->onCommand([] {
+    ControlEvent e;
+    e.gadgetId = APP_GADGET_NEW_USER;
+    e.code = QXF_CONTROL_BUTTON;
+    return e;
+  }());
+  ::testing::internal::CaptureStderr();
+  CreatePlayer(u"Bob");
+  RunFrames(2);
+  const std::string told = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(told.find("it is kept as " + Kept(Database("Bob")).string()), std::string::npos) << told;
+  EXPECT_EQ(ReadFile(Kept(Database("Bob"))), damaged) << "never written over";
+  EXPECT_NE(Message().find(u"was put aside"), QXString::npos);
+  EXPECT_EQ(User()->profile().shells, 200) << "a new Bob";
+}
+
+TEST_F(PlayerDataTest, ADamagedUserListIsKeptAsideAndRebuiltFromThePlayersFiles) {
+  TwoPlayers();
+  const FrontDoorTest::Span list = ResourceSpan(ReadFile(Settings()), kUserListBlock, 0);
+  ASSERT_GT(list.end, list.at + 20);
+  const std::vector<u8> damaged = Damage(Settings(), list.at + 20, 0x10);
+  const std::string said = StartAndListen();
+  EXPECT_NE(said.find("the list of players in the settings file " + Settings().string() + " was damaged"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(said.find("glimmerdrench:"), said.rfind("glimmerdrench:")) << said;
+  EXPECT_EQ(ReadFile(Kept(Settings())), damaged);
+  EXPECT_EQ(App()->preferences()->getUserCount(), 2);
+  EXPECT_GE(App()->preferences()->findUser(u"Ann"), 0);
+  EXPECT_GE(App()->preferences()->findUser(u"Bob"), 0);
+}
+
+TEST_F(PlayerDataTest, AFailedSaveTellsThePlayerWhyAndSaysWhereOnStderr) {
+  ASSERT_EQ(Start(), 0);
+  CreatePlayer(u"Alpha");
+  RunFor(1000);
+  Command(APP_FORM_TITLE, APP_GADGET_ADVENTURE);
+  RunFrames(2);
+  ASSERT_EQ(TopFormId(), APP_FORM_GAME);
+
+  // The storage is full: save and quit still reaches the title, and says the game was not saved.
+  HostFilesFailNextReplace(1);
+  ::testing::internal::CaptureStderr();
+  App()->saveGameAndQuitToTitle();
+  RunFrames(2);
+  std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("the progress of Alpha could not be saved to " + Database("Alpha").string() +
+                      " (No space left on device)"),
+            std::string::npos)
+      << said;
+  EXPECT_NE(Message().find(u"could not be saved: the storage is full"), QXString::npos);
+  Dismiss();
+  EXPECT_EQ(TopFormId(), APP_FORM_TITLE);
+
+  // The save folder became a file.
+  const std::filesystem::path moved = SaveFolder().string() + ".moved";
+  std::filesystem::rename(SaveFolder(), moved);
+  WriteFile(SaveFolder(), {1, 2, 3});
+  ::testing::internal::CaptureStderr();
+  EXPECT_LT(App()->saveCurrentProfile(), 0);
+  RunFrames(2);
+  said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("(Not a directory)"), std::string::npos) << said;
+  EXPECT_NE(Message().find(u"the save folder is missing"), QXString::npos);
+  std::filesystem::remove(SaveFolder());
+  std::filesystem::rename(moved, SaveFolder());
+}
+
+TEST_F(PlayerDataTest, ARefusedNameLeavesTheCurrentPlayerAndNamesMapToFilesBothWays) {
+  ASSERT_EQ(Start(), 0);
+  CreatePlayer(u"Alpha");
+  struct Case {
+    const QXChar* name;
+    u32 message;
+  };
+  for (const Case& c : {Case{u"a/b", APP_USER_MESSAGE_BAD_NAME}, Case{u".", APP_USER_MESSAGE_NAME_DOT},
+                        Case{u".hidden", APP_USER_MESSAGE_NAME_DOT}, Case{u"\u0141ukasz", APP_USER_MESSAGE_NAME_UNSHOWN},
+                        Case{u"\u4e2d\u6587", APP_USER_MESSAGE_NAME_UNSHOWN}}) {
+    SCOPED_TRACE(QXFStrLen(c.name));
+    EXPECT_FALSE(AppCheckUserName(*App(), c.name));
+    EXPECT_EQ(App()->pendingUserMessage(), c.message);
+    RunFrames(2);
+    EXPECT_EQ(TopFormId(), APP_ALERT_MESSAGE);
+    Dismiss();
+    EXPECT_EQ(TopFormId(), APP_FORM_TITLE);
+    EXPECT_EQ(App()->preferences()->getCurrentUser(), 0) << "still Alpha";
+    ASSERT_NE(User(), nullptr);
+    EXPECT_EQ(QXString(User()->profile().name), u"Alpha");
+  }
+
+  // Typed into the dialog, a letter the font cannot show is not dropped in silence.
+  Command(APP_FORM_TITLE, APP_GADGET_CHOOSE_USER);
+  Command(APP_FORM_SELECT_USER, APP_GADGET_NEW_USER);
+  ASSERT_EQ(TopFormId(), APP_FORM_CREATE_USER);
+  auto* entry = dynamic_cast<CQXFGadgetTextEntry*>(FindForm(APP_FORM_CREATE_USER)->getGadget(APP_GADGET_CREATE_ENTRY));
+  ASSERT_NE(entry, nullptr);
+  for (const QXChar ch : QXString(u"\u0141ukasz")) entry->handleKey(ch, 0);
+  EXPECT_EQ(QXString(FindForm(APP_FORM_CREATE_USER)->getGadgetText(APP_GADGET_CREATE_ENTRY)), u"ukasz");
+  Command(APP_FORM_CREATE_USER, APP_GADGET_CREATE);
+  RunFrames(2);
+  EXPECT_EQ(App()->preferences()->getUserCount(), 1);
+  EXPECT_NE(Message().find(u"cannot show"), QXString::npos);
+  Dismiss();
+  ASSERT_EQ(TopFormId(), APP_FORM_CREATE_USER);
+  Command(APP_FORM_CREATE_USER, APP_COMMAND_RIGHT_SOFT_KEY);
+  RunFrames(1);
+
+  // A name that ends as a player's file does is still that name after a restart.
+  ASSERT_EQ(TopFormId(), APP_FORM_SELECT_USER);
+  Command(APP_FORM_SELECT_USER, APP_GADGET_NEW_USER);
+  CreatePlayer(u"Bo-GMUser");
+  App()->requestUserSwitch(1, APP_FORM_TITLE);
+  RunFrames(2);
+  User()->profile().shells = 5150;
+  ASSERT_EQ(Stop(), 0);
+  EXPECT_TRUE(std::filesystem::exists(Database("Bo-GMUser")));
+  ASSERT_EQ(Start(), 0);
+  EXPECT_EQ(App()->preferences()->findUser(u"Bo"), -1);
+  ASSERT_EQ(App()->preferences()->getCurrentUser(), App()->preferences()->findUser(u"Bo-GMUser"));
+  EXPECT_EQ(User()->profile().shells, 5150);
+}
+
+}  // namespace
