@@ -113,6 +113,7 @@ TEST_F(FontTest, WidthsAddSpacingOnlyAfterGlyphs) {
   EXPECT_EQ(fonts->charWidth(u'#', kFont), kGlyphW) << "missing characters advance like a space";
   EXPECT_EQ(fonts->textWidth(u"HE", kFont), 12);
   EXPECT_EQ(fonts->textWidth(u"H#E", kFont), 17) << "no spacing after a missing character";
+  EXPECT_EQ(fonts->textWidth(u"H\u00a0E", kFont), fonts->textWidth(u"H E", kFont)) << "a no-break space is as wide as a space";
   EXPECT_EQ(fonts->textWidth(u"HELLO", kFont, 2), 12);
   EXPECT_EQ(fonts->getLineHeight(kFont), kGlyphH);
   EXPECT_EQ(fonts->alignOffset(u"HE", 20, QXF_ALIGN_CENTRE, kFont), 4);
@@ -139,6 +140,8 @@ TEST_F(FontTest, FitLine) {
       {u"HE\nLLO", 3, 100, false, 3},
       {u"", 0, 100, false, 0},
       {u"HELLO", 0, 3, false, -1},  // not even one character fits
+      {u"HELLO WO\u00a0RLD", 0, 60, false, 5},  // the no-break space is no place to break
+      {u"HE\u00a0LLO WORLD", 0, 50, false, 6},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(fonts->fitLine(c.text, c.start, c.width, kFont, c.anywhere), c.fit)

@@ -444,7 +444,8 @@ TEST_F(AppPackTest, FontsShareNoGlyphTheyDraw) {
   for (const auto& [blob, font] : owner) EXPECT_TRUE(blob < 3080 || (blob > 3083 && blob < 4000)) << blob;
 }
 
-// The text fonts are as high as their line (entry 386), so lines stack without gaps or overlaps; the
+// The glyphs are as high as their font's line (entry 386), or a row higher: the text fonts' accents
+// over capitals take the row between lines, which only a descender of the line above shares; the
 // shop's tiny digits fit the 6-pixel line with their outline hanging one pixel below it.
 TEST_F(AppPackTest, GlyphsAreAsHighAsTheirFontsLine) {
   std::map<u16, BlobEntry> glyphs;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <map>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "game/screens/app_form_stories.h"
 #include "game/world/app_object_cash.h"
 #include "host/host_text.h"
+#include "platform/qx_blob.h"
 #include "platform/qx_resource.h"
 #include "tests/game/app_stand.h"
 
@@ -552,6 +554,46 @@ TEST_P(TextFit, TheMoneyCounterShowsEveryAmount) {
   const i16 onScreen = std::min<i16>(box, static_cast<i16>(ScreenWidth() - LayoutTable[252]));
   EXPECT_LE(App()->getFonts()->textWidth(u"999999", CASH_FONT), onScreen);
   EXPECT_LE(App()->getFonts()->textWidth(u"9999999", CASH_FONT), box);
+}
+
+// An accented capital is as tall as the plain one: in the rows of the plain letter's fill the
+// accented letter has as much fill, and its accent lies above them, apart (a pressed-down letter
+// under its accent reads as lower case).
+TEST_P(TextFit, AccentedCapitalsAreAsTallAsTheOthers) {
+  ASSERT_EQ(Start(), 0);
+  const QXString accented = u"ÀÈÌÒÙÁÉÍÓÚÝÂÊÎÔÛÃÑÕÄËÏÖÜŸÅ";
+  const QXString plain = u"AEIOUAEIOUYAEIOUANOAEIOUYA";
+  CQXFFontManager& fonts = *App()->getFonts();
+  // Per row of a glyph drawn on black, its fill pixels (bright, where the outline is dark) or, with
+  // anyInk, every pixel it draws.
+  const auto fillRows = [&](QXChar ch, u16 font, bool anyInk = false) {
+    const QXBlob* blob = QXGetBlobById(fonts.glyphIndex(ch, font));
+    std::vector<i32> rows;
+    if (!blob) return rows;
+    std::vector<u16> pixels(static_cast<size_t>(blob->width) * blob->height, 0);
+    QXBlitBlob(QXBlobTarget{pixels.data(), nullptr, blob->width, blob->width, blob->height}, blob, 0, 0, nullptr, 0, 255);
+    rows.assign(static_cast<size_t>(blob->height), 0);
+    for (size_t i = 0; i < pixels.size(); ++i) {
+      rows[i / blob->width] += (anyInk ? pixels[i] != 0 : ((pixels[i] >> 5) & 63) >= 32) ? 1 : 0;
+    }
+    return rows;
+  };
+  for (u16 font : {u16{0}, u16{100}, u16{200}}) {
+    for (size_t i = 0; i < plain.size(); ++i) {
+      const std::string where = "font " + std::to_string(font) + " " + HostToUtf8(accented.substr(i, 1)) + ": ";
+      const std::vector<i32> letter = fillRows(plain[i], font), mark = fillRows(accented[i], font);
+      ASSERT_FALSE(letter.empty()) << where;
+      ASSERT_EQ(mark.size(), letter.size()) << where;
+      const auto top = static_cast<size_t>(std::find_if(letter.begin(), letter.end(), [](i32 n) { return n > 0; }) - letter.begin());
+      ASSERT_GE(top, 2u) << where << "no room above the capitals";
+      for (size_t row = top; row < letter.size(); ++row) {
+        EXPECT_NEAR(mark[row], letter[row], 1) << where << "row " << row << " differs from the plain letter's";
+      }
+      EXPECT_EQ(mark[top - 1], 0) << where << "the accent touches the letter";
+      const std::vector<i32> drawn = fillRows(accented[i], font, true);
+      EXPECT_GT(std::accumulate(drawn.begin(), drawn.begin() + static_cast<std::ptrdiff_t>(top - 1), 0), 0) << where << "no accent";
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothScreens, TextFit, ::testing::Values(false, true),

@@ -17,13 +17,15 @@ TEST_F(AssetgenTextTest, LinesBecomeStrings) {
                           "11   Two\\nlines\n"
                           "12 \"  kept blanks \"\n"
                           "13 \"\"\n"
-                          "14 Größe #a\r\n");
+                          "14 Größe #a\r\n"
+                          "15 Œuf et cœur\u00a0!\n");
   ASSERT_TRUE(AssetgenReadStrings(file, strings, error)) << error;
   EXPECT_EQ(strings, (AssetgenStrings{{10, "Plain text"},
                                       {11, "Two\nlines"},
                                       {12, "  kept blanks "},
                                       {13, ""},
-                                      {14, "Größe #a"}}));
+                                      {14, "Größe #a"},
+                                      {15, "Œuf et cœur\u00a0!"}}));
 }
 
 TEST_F(AssetgenTextTest, BadLinesNameFileAndLine) {

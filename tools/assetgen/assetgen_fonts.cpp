@@ -28,6 +28,7 @@ struct FontDesc {
   int width = 0;  // the glyphs' horizontal size in pixels; 0: as the size
   int lineHeight = 13;
   int baseline = 10;
+  int capitals = 9;  // rows a capital stands above the baseline
   Colour top, bottom, outline;
   bool outlined = true;
   bool digitsOnly = false;
@@ -45,19 +46,19 @@ bool parseFont(const AssetgenStatement& s, FontDesc& f, std::string& error) {
   const auto& t = s.tokens;
   auto bad = [&] {
     return AssetgenFail(error, s.line,
-                        "expected font <id> set <set> size <pixels>|<width>x<pixels> height <pixels> baseline <row> fill <colour> <colour> "
-                        "outline <colour>|none glyphs all|digits");
+                        "expected font <id> set <set> size <pixels>|<width>x<pixels> height <pixels> baseline <row> capitals <rows> "
+                        "fill <colour> <colour> outline <colour>|none glyphs all|digits");
   };
-  if (t.size() != 17 || t[2] != "set" || t[4] != "size" || t[6] != "height" || t[8] != "baseline" || t[10] != "fill" ||
-      t[13] != "outline" || t[15] != "glyphs") {
+  if (t.size() != 19 || t[2] != "set" || t[4] != "size" || t[6] != "height" || t[8] != "baseline" || t[10] != "capitals" ||
+      t[12] != "fill" || t[15] != "outline" || t[17] != "glyphs") {
     return bad();
   }
-  i64 id = 0, set = 0, width = 0, size = 0, line = 0, baseline = 0;
+  i64 id = 0, set = 0, width = 0, size = 0, line = 0, baseline = 0, capitals = 0;
   const size_t x = t[5].find('x');
   if (x != std::string::npos && !QXResParseNumber(t[5].substr(0, x), 4, 64, width)) return bad();
   if (!QXResParseNumber(t[1], 0, 0xFFFF, id) || !QXResParseNumber(t[3], 0, 149, set) ||
       !QXResParseNumber(x == std::string::npos ? t[5] : t[5].substr(x + 1), 4, 64, size) || !QXResParseNumber(t[7], 2, 64, line) ||
-      !QXResParseNumber(t[9], 1, line - 1, baseline)) {
+      !QXResParseNumber(t[9], 1, line - 1, baseline) || !QXResParseNumber(t[11], 1, baseline, capitals)) {
     return bad();
   }
   if (id != 0 && id != 100 && id != 200 && id != 274 && id != 294) {
@@ -69,12 +70,13 @@ bool parseFont(const AssetgenStatement& s, FontDesc& f, std::string& error) {
   f.width = static_cast<int>(width);
   f.lineHeight = static_cast<int>(line);
   f.baseline = static_cast<int>(baseline);
-  f.outlined = t[14] != "none";
-  if (!parseColour(t[11], f.top) || !parseColour(t[12], f.bottom) || (f.outlined && !parseColour(t[14], f.outline))) {
+  f.capitals = static_cast<int>(capitals);
+  f.outlined = t[16] != "none";
+  if (!parseColour(t[13], f.top) || !parseColour(t[14], f.bottom) || (f.outlined && !parseColour(t[16], f.outline))) {
     return AssetgenFail(error, s.line, "a colour is written #RRGGBB");
   }
-  if (t[16] != "all" && t[16] != "digits") return bad();
-  f.digitsOnly = t[16] == "digits";
+  if (t[18] != "all" && t[18] != "digits") return bad();
+  f.digitsOnly = t[18] == "digits";
   return true;
 }
 
@@ -83,37 +85,147 @@ u16 rgba4444(const Colour& c, double alpha) {
   return static_cast<u16>((q(c.r) << 12) | (q(c.g) << 8) | (q(c.b) << 4) | q(alpha));
 }
 
-// One glyph: the face's coverage placed on the font's line, the fill shaded from top to baseline,
-// under it a one-pixel outline grown from the coverage.
-bool renderGlyph(FT_Face face, const FontDesc& f, char16_t character, u16 blobId, QXBstBlob& blob, std::string& error) {
-  const int pad = f.outlined ? 1 : 0;
-  auto load = [&] { return FT_Load_Char(face, character, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) == 0; };
-  if (!load()) {
-    return AssetgenFail(error, f.line, "the face cannot render character " + std::to_string(static_cast<int>(character)));
-  }
-  // A capital with an accent is taller than the line: it is pressed down to fit, standing on the
-  // baseline, so that the accent shows.
-  const int room = f.baseline - pad;
-  if (face->glyph->bitmap_top > room) {
-    FT_Matrix squash{0x10000, 0, 0, static_cast<FT_Fixed>(0x10000 * static_cast<double>(room) / face->glyph->bitmap_top)};
+// A rendered outline: coverage rows, its left column and its top row above the baseline.
+struct Ink {
+  int left = 0, top = 0, width = 0, rows = 0;
+  std::vector<double> cover;
+  double at(int x, int row) const { return cover[static_cast<size_t>(row) * width + x]; }
+};
+
+// Renders a glyph of the face, pressed down to at most the given rows above the baseline.
+bool renderInk(FT_Face face, FT_UInt glyph, int maxTop, Ink& ink) {
+  auto load = [&] { return FT_Load_Glyph(face, glyph, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) == 0; };
+  if (!load()) return false;
+  if (face->glyph->bitmap_top > maxTop && maxTop > 0) {
+    FT_Matrix squash{0x10000, 0, 0, static_cast<FT_Fixed>(0x10000 * static_cast<double>(maxTop) / face->glyph->bitmap_top)};
     FT_Set_Transform(face, &squash, nullptr);
     const bool loaded = load();
     FT_Set_Transform(face, nullptr, nullptr);
-    if (!loaded) return AssetgenFail(error, f.line, "the face cannot render character " + std::to_string(static_cast<int>(character)));
+    if (!loaded) return false;
   }
   const FT_GlyphSlot g = face->glyph;
-  const int advance = static_cast<int>((g->advance.x + 32) >> 6);
-  const int left = std::min(0, g->bitmap_left);
-  const int inkRight = g->bitmap_left + static_cast<int>(g->bitmap.width);
+  ink.left = g->bitmap_left;
+  ink.top = g->bitmap_top;
+  ink.width = static_cast<int>(g->bitmap.width);
+  ink.rows = static_cast<int>(g->bitmap.rows);
+  ink.cover.assign(static_cast<size_t>(ink.width) * ink.rows, 0.0);
+  for (int row = 0; row < ink.rows; ++row) {
+    for (int col = 0; col < ink.width; ++col) {
+      ink.cover[static_cast<size_t>(row) * ink.width + col] = g->bitmap.buffer[row * g->bitmap.pitch + col] / 255.0;
+    }
+  }
+  return true;
+}
+
+// A letter built of a base glyph and an accent above it (the face's composite glyphs): the glyph
+// indices and the accent's offset in 26.6 pixels; false for any other glyph.
+bool accentedParts(FT_Face face, FT_UInt glyph, FT_UInt& base, FT_UInt& accent, FT_Pos& dx, FT_Pos& dy) {
+  if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_RECURSE | FT_LOAD_NO_SCALE) != 0) return false;
+  const FT_GlyphSlot g = face->glyph;
+  if (g->format != FT_GLYPH_FORMAT_COMPOSITE || g->num_subglyphs != 2) return false;
+  FT_Int index[2] = {}, arg1[2] = {}, arg2[2] = {};
+  FT_UInt flags[2] = {};
+  FT_Matrix matrix;
+  for (FT_UInt i = 0; i < 2; ++i) {
+    if (FT_Get_SubGlyph_Info(g, i, &index[i], &flags[i], &arg1[i], &arg2[i], &matrix) != 0) return false;
+    if (!(flags[i] & FT_SUBGLYPH_FLAG_ARGS_ARE_XY_VALUES)) return false;
+  }
+  if (arg1[0] != 0 || arg2[0] != 0 || arg2[1] <= 0) return false;
+  base = static_cast<FT_UInt>(index[0]);
+  accent = static_cast<FT_UInt>(index[1]);
+  dx = FT_MulFix(arg1[1], face->size->metrics.x_scale);
+  dy = FT_MulFix(arg2[1], face->size->metrics.y_scale);
+  return true;
+}
+
+// The glyph's coverage on the font's line. Every glyph stands at most the capitals' rows above the
+// baseline, pressed down when the face draws it taller; an accent above a letter keeps to the rows
+// over it, one row (the outline's) apart from the letter, pressed down only when it is taller than
+// those rows, so that an accented capital is as tall as the others.
+bool lineInk(FT_Face face, const FontDesc& f, char16_t character, Ink& ink) {
+  const FT_UInt glyph = FT_Get_Char_Index(face, character);
+  if (glyph == 0) return false;
+  FT_UInt base = 0, accent = 0;
+  FT_Pos dx = 0, dy = 0;
+  if (!accentedParts(face, glyph, base, accent, dx, dy)) return renderInk(face, glyph, f.capitals, ink);
+  Ink letter, mark;
+  if (!renderInk(face, base, f.capitals, letter) || !renderInk(face, accent, 0, mark)) return false;
+  // Rows counted down from the line's top: the letter's first row, the accent's natural place.
+  const int letterTop = f.baseline - letter.top;
+  int markTop = std::max(0, f.baseline - (mark.top + static_cast<int>((dy + 32) >> 6)));
+  const int room = letterTop - 1;  // the rows above the letter but its outline's
+  if (markTop + mark.rows > room) {
+    if (mark.rows > room) {
+      if (room < 1) return false;
+      FT_Matrix squash{0x10000, 0, 0, static_cast<FT_Fixed>(0x10000 * static_cast<double>(room) / mark.rows)};
+      FT_Set_Transform(face, &squash, nullptr);
+      const bool loaded = renderInk(face, accent, 0, mark);
+      FT_Set_Transform(face, nullptr, nullptr);
+      if (!loaded) return false;
+    }
+    markTop = std::max(0, room - mark.rows);
+  }
+  const int markLeft = mark.left + static_cast<int>((dx + 32) >> 6);
+  const int left = std::min(letter.left, markLeft);
+  const int right = std::max(letter.left + letter.width, markLeft + mark.width);
+  const int top = std::min(letterTop, markTop);
+  const int bottom = std::max(letterTop + letter.rows, markTop + mark.rows);
+  Ink both;
+  both.left = left;
+  both.top = f.baseline - top;
+  both.width = right - left;
+  both.rows = bottom - top;
+  both.cover.assign(static_cast<size_t>(both.width) * both.rows, 0.0);
+  auto add = [&](const Ink& part, int partLeft, int partTop) {
+    for (int row = 0; row < part.rows; ++row) {
+      for (int col = 0; col < part.width; ++col) {
+        double& c = both.cover[static_cast<size_t>(partTop - top + row) * both.width + partLeft - left + col];
+        c = std::min(1.0, c + part.at(col, row));
+      }
+    }
+  };
+  add(letter, letter.left, letterTop);
+  add(mark, markLeft, markTop);
+  ink = std::move(both);
+  return true;
+}
+
+// An exclamation mark whose stroke runs into its dot reads as an l: the row above the dot is cleared,
+// so that the outline runs between them.
+void separateDot(Ink& ink) {
+  std::vector<double> strongest(static_cast<size_t>(ink.rows), 0.0);
+  for (int row = 0; row < ink.rows; ++row) {
+    for (int col = 0; col < ink.width; ++col) strongest[static_cast<size_t>(row)] = std::max(strongest[static_cast<size_t>(row)], ink.at(col, row));
+  }
+  // The dot: the inked rows at the bottom; the gap: the first fainter row above them.
+  int row = ink.rows - 1;
+  while (row > 0 && strongest[static_cast<size_t>(row)] < 0.5) --row;
+  const int dotBottom = row;
+  while (row > 0 && strongest[static_cast<size_t>(row)] >= 0.75 && dotBottom - row < 2) --row;
+  for (int col = 0; col < ink.width; ++col) ink.cover[static_cast<size_t>(row) * ink.width + col] = 0.0;
+}
+
+// One glyph: its coverage placed on the font's line, the fill shaded from top to baseline, under it a
+// one-pixel outline grown from the coverage.
+bool renderGlyph(FT_Face face, const FontDesc& f, char16_t character, u16 blobId, QXBstBlob& blob, std::string& error) {
+  const int pad = f.outlined ? 1 : 0;
+  Ink ink;
+  if (!lineInk(face, f, character, ink) || FT_Load_Char(face, character, FT_LOAD_TARGET_LIGHT) != 0) {
+    return AssetgenFail(error, f.line, "the face cannot render character " + std::to_string(static_cast<int>(character)));
+  }
+  if (character == u'!') separateDot(ink);
+  const int advance = static_cast<int>((face->glyph->advance.x + 32) >> 6);
+  const int left = std::min(0, ink.left);
+  const int inkRight = ink.left + ink.width;
   const int width = std::max(advance, inkRight) - left + 2 * pad;
   const int height = f.lineHeight;
   std::vector<double> cover(static_cast<size_t>(width) * height, 0.0);
-  for (unsigned row = 0; row < g->bitmap.rows; ++row) {
-    const int y = f.baseline - g->bitmap_top + static_cast<int>(row);
+  for (int row = 0; row < ink.rows; ++row) {
+    const int y = f.baseline - ink.top + row;
     if (y < 0 || y >= height) continue;
-    for (unsigned col = 0; col < g->bitmap.width; ++col) {
-      const int x = pad + g->bitmap_left - left + static_cast<int>(col);
-      cover[static_cast<size_t>(y) * width + x] = g->bitmap.buffer[row * g->bitmap.pitch + col] / 255.0;
+    for (int col = 0; col < ink.width; ++col) {
+      const int x = pad + ink.left - left + col;
+      cover[static_cast<size_t>(y) * width + x] = ink.at(col, row);
     }
   }
   const int capTop = std::max(0, f.baseline - static_cast<int>((face->size->metrics.ascender >> 6) * 3 / 4));

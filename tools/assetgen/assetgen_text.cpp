@@ -35,8 +35,8 @@ bool parseText(const std::string& raw, std::string& text, std::string& message) 
   return true;
 }
 
-// The first character the fonts cannot draw, as UTF-8, or nothing. Blanks, line breaks and the
-// markers #a to #z, which the screens replace, are not drawn themselves.
+// The first character the fonts cannot draw, as UTF-8, or nothing. Blanks, no-break spaces, line
+// breaks and the markers #a to #z, which the screens replace, are not drawn themselves.
 std::string undrawable(const std::string& utf8) {
   const std::u16string drawn = kAppFontCharacters;
   for (size_t i = 0; i < utf8.size();) {
@@ -49,7 +49,7 @@ std::string undrawable(const std::string& utf8) {
       i += 2;
       continue;
     }
-    if (c != ' ' && c != '\n' && (c > 0xFFFF || drawn.find(static_cast<char16_t>(c)) == std::u16string::npos)) {
+    if (c != ' ' && c != 0xA0 && c != '\n' && (c > 0xFFFF || drawn.find(static_cast<char16_t>(c)) == std::u16string::npos)) {
       return utf8.substr(i, n);
     }
     i += n;

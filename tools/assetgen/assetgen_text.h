@@ -9,8 +9,9 @@
 // The id is a decimal string id (0 to 65535, once per file); the text is the rest of the line after
 // the blanks that follow the id; \n is a line break. A text that must begin or end with blanks, or
 // an empty one, is written in quotes: 2300 "  indented". Markers such as #a stay as they are; the
-// screens replace them. Every other character must be one the game's fonts draw (the 144 of
-// game/screens/app_font_glyphs.h, a blank or a line break: no ; & " # _ * \); a text longer than
+// screens replace them. Every other character must be one the game's fonts draw (the 146 of
+// game/screens/app_font_glyphs.h), a blank, a no-break space (U+00A0, which no line ends at: "Niv. 3"
+// with one keeps the number with its word) or a line break: no ; & " # _ * \. A text longer than
 // 1000 characters is refused.
 //
 // Every language must hold exactly the ids English holds. A fault stops the build with file and line.

@@ -76,7 +76,8 @@ TEST_F(AppStart, LateGlyphsOfTheLargeFontsLieInTheirOwnRange) {
   EXPECT_EQ(fonts.glyphIndex(u'A', 100), 100);
   EXPECT_EQ(fonts.glyphIndex(u'z', 100), 178);
   EXPECT_EQ(fonts.glyphIndex(u'\u00df', 0), 3143) << "glyph 143 of font 0";
-  EXPECT_EQ(fonts.glyphIndex(u'\u00ee', 100), 3152) << "the first of the two places, glyph 108";
+  EXPECT_EQ(fonts.glyphIndex(u'\u00ee', 100), 3154) << "the first of the two places, glyph 108";
+  EXPECT_EQ(fonts.glyphIndex(u'\u0153', 200), 3263) << "the last glyph of the small font";
   EXPECT_EQ(fonts.glyphIndex(u'5', 274), 305);
   EXPECT_EQ(fonts.glyphIndex(u'~', 100), QX_NONE);
 }
