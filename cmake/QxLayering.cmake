@@ -1,6 +1,7 @@
 # Fails when a layer's source includes a header of a layer above it. Each layer may include its own
-# headers and those of the layers listed before it. Run as: cmake -DROOT=<source dir> -P QxLayering.cmake
-set(layers base host audio platform tools framework game)
+# headers and those of the layers listed before it; the game world lies beneath the game's screens.
+# Run as: cmake -DROOT=<source dir> -P QxLayering.cmake
+set(layers base host audio platform tools framework game/world game/screens)
 set(allowed_tools base host audio platform tools)
 set(errors "")
 set(below "")
@@ -18,7 +19,7 @@ foreach(layer IN LISTS layers)
   foreach(file IN LISTS files)
     file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[a-z]+/")
     foreach(line IN LISTS includes)
-      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([a-z]+)/.*" "\\1" folder "${line}")
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"(game/[a-z]+|[a-z]+)/.*" "\\1" folder "${line}")
       list(FIND layers ${folder} known)
       list(FIND may ${folder} fine)
       if(known GREATER -1 AND fine EQUAL -1)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "framework/qxf_font_manager.h"
+#include "game/world/app_text_format.h"
 
 // Fonts, each named by the blob id of its first glyph.
 constexpr u16 APP_FONT_MAIN = 100;
@@ -26,10 +27,6 @@ class CAppFontManager : public CQXFFontManager {
   i16 getSpaceWidth(u16 font) override;
 };
 
-// The decimal text of the value; an empty text when it does not fit the capacity (terminator included).
-void AppFormatNumber(QXChar* buffer, size_t capacity, i32 value);
-// A time in hundredths of a second as "m:ss" or "h:mm:ss"; the hundredths are dropped.
-void AppFormatTime(QXChar* buffer, size_t capacity, i32 hundredths);
 // The saved-game slot of a game mode: 1 -> 0, 2 -> 1, 3 -> 2, anything else 0.
 i32 AppModeIndex(u32 gameMode);
 // The letters among the first length characters become capitals, the accented ones too (QXFCharUpper).

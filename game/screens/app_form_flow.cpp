@@ -36,10 +36,6 @@ constexpr PetOffset kPetOffsets[APP_PET_COUNT] = {
 
 }  // namespace
 
-i32 AppFlowFrameDelta(const CAppApplication& application) {
-  return static_cast<i32>(application.getClock()->frameDelta(1, 20));
-}
-
 void AppFlowClose(CQXFForm& form) {
   form.invalidate();
   form.closing = 1;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "framework/qxf_form.h"
+#include "game/world/app_object_base.h"
 
 class CAppApplication;
 class CAppGameForm;
@@ -19,8 +20,6 @@ constexpr u16 APP_PET_COUNT = 24;
 constexpr u16 APP_GADGET_FIRST_PET = 1551;
 constexpr u16 APP_GADGET_FIRST_COVER = 1268;
 
-// The frame time in hundredths of a second, 1 to 20.
-i32 AppFlowFrameDelta(const CAppApplication& application);
 // Marks the form dirty and flags it for closing.
 void AppFlowClose(CQXFForm& form);
 // The menu of the level-flow screens: a shown menu hides the items that do not apply, item 902 puts

@@ -3,23 +3,28 @@
 
 #include <new>
 
+#include "base/qx_status.h"
 #include "framework/qxf_form_handler.h"
 #include "framework/qxf_audio.h"
 #include "framework/qxf_error.h"
 #include "framework/qxf_font_manager.h"
 #include "framework/qxf_graphics.h"
+#include "framework/qxf_highscores.h"
 #include "framework/qxf_menu_handler.h"
 #include "framework/qxf_resource.h"
 #include "framework/qxf_ui_metrics.h"
 #include "framework/qxf_utils.h"
 #include "game/screens/app_application.h"
 #include "game/screens/app_fonts.h"
+#include "game/screens/app_form_alert.h"
 #include "game/screens/app_form_bonus.h"
 #include "game/screens/app_form_egg.h"
 #include "game/screens/app_form_pet_select.h"
+#include "game/screens/app_form_sandbox.h"
 #include "game/screens/app_form_shoulder.h"
 #include "game/screens/app_form_stats.h"
 #include "game/screens/app_form_user.h"
+#include "game/screens/app_preferences.h"
 #include "game/world/app_keygrid.h"
 #include "game/world/app_object_decoration.h"
 #include "game/world/app_object_tank.h"
@@ -36,6 +41,9 @@ constexpr u16 MENU_ITEM_HIDDEN_A = 918;
 constexpr u16 MENU_ITEM_HIDDEN_B = 17;
 constexpr u16 MENU_FLAG_HIDDEN = 512;
 constexpr i16 ALIEN_MUSIC_TRACK = 10;
+constexpr u16 ALERT_BUTTON_OK = 1012;
+constexpr u16 GADGET_GAME_OVER_TEXT = 20;
+constexpr u16 FINAL_GAME_OVER_TEXT = 2812;
 
 // The level-end screens in the order of their records: bonus, stats, pet choice, egg.
 constexpr u16 OVERLAY_FORMS[4] = {APP_FORM_BONUS, APP_FORM_STATS, APP_FORM_PET_CHOICE, APP_FORM_EGG};
@@ -92,7 +100,7 @@ i32 CAppGameForm::loadFromResource(u16 id, u32 param) {
   m_tank = new (std::nothrow) CTank(this);
   if (m_tank == nullptr) return QXFReportAt(*this, "app_form_game", 32, -1);
   m_tank->attach();
-  m_tank->setGameForm(this);
+  m_tank->setScreens(this);
   m_decorations = new (std::nothrow) CDecorationManager(this);
   if (m_decorations == nullptr) return QXFReportAt(*this, "app_form_game", 36, -1);
   m_decorations->clear();
@@ -381,3 +389,68 @@ CQXFForm* AppNewScreen(CAppApplication& application, u16 formId) {
 }
 
 i32 CAppGameForm::onBack() { return AppChooseMenuItem(*this, MENU_ITEM_PAUSE); }
+
+bool CAppGameForm::keypadCursorOn() const { return m_userForm != nullptr && m_userForm->profile().keypadCursor != 0; }
+
+i32 CAppGameForm::gamesCompleted() const { return m_userForm != nullptr ? m_userForm->profile().completions : 0; }
+
+i32 CAppGameForm::finalTankExits() const { return m_userForm != nullptr ? m_userForm->profile().finalTankExits : 0; }
+
+bool CAppGameForm::isPetUnlocked(u32 petBit) const { return m_userForm != nullptr && m_userForm->isPetUnlocked(petBit); }
+
+bool CAppGameForm::isPetChosen(u32 petBit) const { return m_userForm != nullptr && m_userForm->isPetChosen(petBit); }
+
+i32 CAppGameForm::countUnlockedPets() const { return m_userForm != nullptr ? m_userForm->countUnlockedPets() : 0; }
+
+i32 CAppGameForm::petSlots() const { return m_userForm != nullptr ? m_userForm->profile().petSlots : 0; }
+
+void CAppGameForm::recordResult(u32 mode, i32 tank, i32 level, i32 value) {
+  if (m_userForm != nullptr) m_userForm->recordResult(mode, tank, level, value);
+}
+
+void CAppGameForm::setCurrentLevel(i32 tank, i32 level) {
+  if (m_userForm != nullptr) m_userForm->setCurrentLevel(tank, level);
+}
+
+void CAppGameForm::insertHighscore(i32 table, u32 score) {
+  CAppApplication* application = AppApplicationOf(*this);
+  CQXFHighscores* highscores = application != nullptr ? application->highscores() : nullptr;
+  if (highscores == nullptr) return;
+  QXChar name[APP_NAME_SIZE] = {};
+  if (CAppPreferences* preferences = application->preferences()) {
+    preferences->getUserName(preferences->getCurrentUser(), name);
+  }
+  highscores->insertScore(table, score, name, 0);
+}
+
+i32 CAppGameForm::openLevelEndScreen(u16 formId) {
+  CAppApplication* application = AppApplicationOf(*this);
+  if (application == nullptr) return QXFReport(*this, QX_ERR_MISSING_OBJECT);
+  const i32 status = application->formHandler()->pushForm(formId, AppNewScreen(*application, formId), 0);
+  return status < 0 ? QXFReport(*m_tank, status) : status;
+}
+
+i32 CAppGameForm::bonusRoundTotal() const { return AppBonusRoundTotal(AppApplicationOf(*this)); }
+
+void CAppGameForm::showAlert(u16 titleId, u16 textId) {
+  if (CAppApplication* application = AppApplicationOf(*this)) application->showAlert(titleId, textId, ALERT_BUTTON_OK);
+}
+
+void CAppGameForm::showGameOver(bool finalTank) {
+  CAppApplication* application = AppApplicationOf(*this);
+  CQXFFormHandler* forms = application != nullptr ? application->formHandler() : nullptr;
+  if (forms == nullptr) return;
+  if (forms->pushForm(APP_ALERT_GAME_OVER, new (std::nothrow) CAppAlertForm(), 0) == 0 && finalTank) {
+    if (CQXFForm* opened = forms->findForm(APP_ALERT_GAME_OVER)) opened->setGadgetValue(GADGET_GAME_OVER_TEXT, FINAL_GAME_OVER_TEXT);
+  }
+}
+
+void CAppGameForm::saveGameAndQuitToTitle() {
+  if (CAppApplication* application = AppApplicationOf(*this)) application->saveGameAndQuitToTitle();
+}
+
+void CAppGameForm::openSandboxPetPanel() {
+  CAppApplication* application = AppApplicationOf(*this);
+  if (CQXFFormHandler* forms = application != nullptr ? application->formHandler() : nullptr)
+    forms->pushForm(APP_FORM_SANDBOX_PANEL, new (std::nothrow) CAppSandboxPetSelectForm(), 0);
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "framework/qxf_form.h"
+#include "game/world/app_world_screens.h"
 
 class CDecorationManager;
 class CKeyGrid;
@@ -13,10 +14,6 @@ class CAppApplication;
 class CAppUserForm;
 class CTank;
 
-constexpr u16 APP_FORM_GAME_ID = 1010;
-constexpr u16 APP_FORM_EGG = 1232;
-constexpr u16 APP_FORM_BONUS = 1410;
-constexpr u16 APP_FORM_STATS = 1350;
 constexpr u16 APP_FORM_PET_CHOICE = 1250;
 constexpr u16 APP_FORM_STORIES = 1500;
 
@@ -28,7 +25,7 @@ enum GameOverlay : u16 {
   GAME_OVERLAY_PET_CHOICE = 0x1000,
 };
 
-class CAppGameForm : public CQXFForm {
+class CAppGameForm : public CQXFForm, public CAppWorldScreens {
  public:
   CAppGameForm();
   ~CAppGameForm() override;
@@ -51,7 +48,6 @@ class CAppGameForm : public CQXFForm {
 
   void setModeIndex(u8 index) { m_modeIndex = index; }
   u8 getModeIndex() const { return m_modeIndex; }
-  void markPetEaten(u32 petBit) { m_eatenPets |= petBit; }
   u32 getEatenPets() const { return m_eatenPets; }
   i32 countSurvivingPets() const;
   void quitToTitle(bool awardStories);
@@ -63,6 +59,30 @@ class CAppGameForm : public CQXFForm {
   CTank* getTank() const { return m_tank; }
   CDecorationManager* getDecorations() const { return m_decorations; }
   CKeyGrid* getKeyGrid() const { return m_keyGrid; }
+
+  // What the tank asks of the screens.
+  u32 gameMode() const override { return m_gameMode; }
+  CTank* tank() const override { return m_tank; }
+  CDecorationManager* decorations() const override { return m_decorations; }
+  CKeyGrid* keyGrid() const override { return m_keyGrid; }
+  bool hasPlayer() const override { return m_userForm != nullptr; }
+  bool keypadCursorOn() const override;
+  i32 gamesCompleted() const override;
+  i32 finalTankExits() const override;
+  bool isPetUnlocked(u32 petBit) const override;
+  bool isPetChosen(u32 petBit) const override;
+  i32 countUnlockedPets() const override;
+  i32 petSlots() const override;
+  void recordResult(u32 mode, i32 tank, i32 level, i32 value) override;
+  void setCurrentLevel(i32 tank, i32 level) override;
+  void insertHighscore(i32 table, u32 score) override;
+  void markPetEaten(u32 petBit) override { m_eatenPets |= petBit; }
+  i32 openLevelEndScreen(u16 formId) override;
+  i32 bonusRoundTotal() const override;
+  void showAlert(u16 titleId, u16 textId) override;
+  void showGameOver(bool finalTank) override;
+  void saveGameAndQuitToTitle() override;
+  void openSandboxPetPanel() override;
 
  private:
   // The overlay flags of the level-end screens open now, remembering each one.

@@ -1,26 +1,25 @@
 #include "game/world/app_keygrid.h"
 
 #include "base/qx_status.h"
+#include "framework/qxf_application.h"
 #include "framework/qxf_events.h"
 #include "framework/qxf_form_handler.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_ui.h"
-#include "game/screens/app_application.h"
-#include "game/screens/app_form_game.h"
 #include "game/world/app_object_base.h"
 #include "game/world/app_object_hud.h"
 #include "game/world/app_object_tank.h"
+#include "game/world/app_world_screens.h"
 #include "platform/qx_system.h"
 
 namespace {
 
-constexpr u16 KEYGRID_GAME_FORM = 1010;
 constexpr u16 KEYGRID_BONUS_FORM = 1410;
 constexpr u16 KEYGRID_LABEL_BLOB = 300;
 constexpr u16 KEYGRID_FIRST_DIGIT = '1';
 constexpr u16 KEYGRID_LAST_DIGIT = '7';
 
-CQXFForm* FindForm(const CAppApplication* application, u16 formId) {
+CQXFForm* FindForm(const CQXFApplication* application, u16 formId) {
   CQXFFormHandler* forms = application && application->getInput() ? application->getInput()->formHandler() : nullptr;
   return forms ? forms->findForm(formId) : nullptr;
 }
@@ -65,8 +64,8 @@ i16 CKeyGrid::cellX(u8 column) const { return static_cast<i16>(column * m_cellWi
 i16 CKeyGrid::cellY(u8 row) const { return static_cast<i16>(AppLayoutValue(362) + row * m_cellHeight); }
 
 CTank* CKeyGrid::tank() const {
-  auto* form = static_cast<CAppGameForm*>(FindForm(m_application, KEYGRID_GAME_FORM));
-  return form ? form->getTank() : nullptr;
+  CAppWorldScreens* screens = AppFindWorldScreens(m_application);
+  return screens ? screens->tank() : nullptr;
 }
 
 bool CKeyGrid::optionOn() const {

@@ -6,7 +6,7 @@
 #include "framework/qxf_object.h"
 
 struct KeyEvent;
-class CAppApplication;
+class CQXFApplication;
 class CQXFForm;
 class CTank;
 
@@ -48,7 +48,7 @@ class CKeyGrid : public CQXFObject {
   CTank* tank() const;
   bool optionOn() const;
 
-  CAppApplication* m_application = nullptr;
+  CQXFApplication* m_application = nullptr;
   u8 m_column = 0;
   u8 m_row = 0;
   i16 m_cellWidth = 0;

@@ -1,13 +1,12 @@
-#include "game/screens/app_application.h"
 #include "game/world/app_object_alien.h"
 
 #include <algorithm>
 
 #include "framework/qxf_application.h"
-#include "framework/qxf_ui_metrics.h"
 #include "framework/qxf_audio.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_state_stream.h"
+#include "framework/qxf_ui_metrics.h"
 #include "game/world/app_object_decoration.h"
 #include "game/world/app_object_tank.h"
 

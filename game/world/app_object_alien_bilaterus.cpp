@@ -3,12 +3,11 @@
 #include <algorithm>
 
 #include "framework/qxf_application.h"
-#include "framework/qxf_ui_metrics.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_state_stream.h"
 #include "framework/qxf_tag_factory.h"
+#include "framework/qxf_ui_metrics.h"
 #include "framework/qxf_utils.h"
-#include "game/screens/app_application.h"
 #include "game/world/app_object_decoration.h"
 #include "game/world/app_object_decoration_sparkle.h"
 #include "game/world/app_object_tank.h"

@@ -1,18 +1,16 @@
-#include "game/screens/app_application.h"
 #include "game/world/app_object_alien_seeker.h"
 
 #include <algorithm>
 
 #include "framework/qxf_application.h"
-#include "framework/qxf_ui_metrics.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_state_stream.h"
-#include "game/screens/app_form_game.h"
-#include "game/screens/app_form_user.h"
+#include "framework/qxf_ui_metrics.h"
 #include "game/world/app_object_decoration.h"
 #include "game/world/app_object_events.h"
 #include "game/world/app_object_food.h"
 #include "game/world/app_object_tank.h"
+#include "game/world/app_world_screens.h"
 #include "platform/qx_system.h"
 
 namespace {
@@ -33,8 +31,8 @@ constexpr SeekerAnims SEEKER_RAGING_ANIMS = {ALIEN_RAGER, 191, 192, 198};
 // The final-tank exits of the profile; a damaged profile's count past 20 would leave the final enemy
 // without health.
 i32 FinalTankExits(const CTank& tank) {
-  const CAppUserForm* user = tank.userForm();
-  return user != nullptr ? std::min<i32>(user->profile().finalTankExits, 20) : 0;
+  const CAppWorldScreens* screens = tank.screens();
+  return screens != nullptr ? std::min<i32>(screens->finalTankExits(), 20) : 0;
 }
 
 // The guppy stages an alien may take: the big ones only while the sheltering pet guards the small.
@@ -199,8 +197,8 @@ void CAlienSeeker::eat(CBase* target) {
   if (creature) {
     AppPlaySound(m_application, ALIEN_SOUND_EAT, AppPanFromPosition(m_application, m_x));
     target->die(false);
-    if (m_tank->tankIndex == TANK_FINAL && m_tank->gameForm() != nullptr) {
-      m_tank->gameForm()->markPetEaten(static_cast<CFish*>(target)->getPetId());
+    if (m_tank->tankIndex == TANK_FINAL && m_tank->screens() != nullptr) {
+      m_tank->screens()->markPetEaten(static_cast<CFish*>(target)->getPetId());
     }
   }
   if (m_alienType != ALIEN_GLUTTON) return;

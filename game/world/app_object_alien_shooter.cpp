@@ -3,10 +3,9 @@
 #include <algorithm>
 
 #include "framework/qxf_application.h"
-#include "framework/qxf_ui_metrics.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_state_stream.h"
-#include "game/screens/app_application.h"
+#include "framework/qxf_ui_metrics.h"
 #include "game/world/app_object_missile.h"
 #include "game/world/app_object_tank.h"
 #include "platform/qx_system.h"

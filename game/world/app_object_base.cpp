@@ -1,8 +1,8 @@
 #include "game/world/app_object_base.h"
 
 #include "base/qx_status.h"
+#include "framework/qxf_application.h"
 #include "framework/qxf_ui_metrics.h"
-#include "game/screens/app_application.h"
 #include "game/world/app_object_tank.h"
 
 CBase::CBase(CQXFObject* owner) : CQXFObject(owner) { setType(BASE_TYPE_ID, this); }

@@ -7,7 +7,7 @@
 #include "framework/qxf_object.h"
 #include "framework/qxf_state_stream.h"
 
-class CAppApplication;
+class CQXFApplication;
 class CTank;
 
 // Object categories as bits, so that one search asks for several.
@@ -38,7 +38,9 @@ inline i16 AppLayoutValue(size_t index) { return index < LayoutTable.size() ? La
 void AppPlaySound(const CQXFApplication* application, u32 soundId, i16 pan, i16 semitones = 0, i16 volume = 64);
 
 // The game's application above an object, or null.
-CAppApplication* AppFindApplication(const CQXFObject& object);
+CQXFApplication* AppFindApplication(const CQXFObject& object);
+// The frame time in hundredths of a second, 1 to 20.
+i32 AppFlowFrameDelta(const CQXFApplication& application);
 
 // One class's part of a saved record, field by field in stream version 1: the first field that fails
 // ends it and is reported to the application above the object (when there is one) with the source
@@ -114,7 +116,7 @@ class CBase : public CQXFObject {
   // One step of the integrator over dt hundredths of a second.
   void integrate(i16 dt);
 
-  CAppApplication* application() const { return m_application; }
+  CQXFApplication* application() const { return m_application; }
   CTank* tank() const { return m_tank; }
   u32 getCategory() const { return m_category; }
   bool isFlagged() const { return m_remove != 0; }
@@ -156,7 +158,7 @@ class CBase : public CQXFObject {
   i16 screenY() const;
 
  protected:
-  CAppApplication* m_application = nullptr;
+  CQXFApplication* m_application = nullptr;
   CTank* m_tank = nullptr;
   u32 m_category = OBJECT_NONE;
   u8 m_remove = 0;

@@ -1,10 +1,14 @@
+#include "framework/qxf_application.h"
 #include "framework/qxf_audio.h"
-#include "game/screens/app_application.h"
+#include "framework/qxf_ui_metrics.h"
 #include "game/world/app_object_base.h"
 
-CAppApplication* AppFindApplication(const CQXFObject& object) {
-  auto* application = static_cast<CQXFApplication*>(object.findAncestor(QXF_TYPE_APPLICATION));
-  return dynamic_cast<CAppApplication*>(application);
+CQXFApplication* AppFindApplication(const CQXFObject& object) {
+  return static_cast<CQXFApplication*>(object.findAncestor(QXF_TYPE_APPLICATION));
+}
+
+i32 AppFlowFrameDelta(const CQXFApplication& application) {
+  return static_cast<i32>(application.getClock()->frameDelta(1, 20));
 }
 
 void AppPlaySound(const CQXFApplication* application, u32 soundId, i16 pan, i16 semitones, i16 volume) {

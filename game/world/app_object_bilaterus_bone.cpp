@@ -3,10 +3,9 @@
 #include <cstdlib>
 
 #include "framework/qxf_application.h"
-#include "framework/qxf_ui_metrics.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_state_stream.h"
-#include "game/screens/app_application.h"
+#include "framework/qxf_ui_metrics.h"
 #include "game/world/app_object_alien.h"
 #include "game/world/app_object_tank.h"
 

@@ -1,10 +1,9 @@
 #include "game/world/app_object_bonus_item.h"
 
 #include "base/qx_status.h"
+#include "framework/qxf_application.h"
 #include "framework/qxf_error.h"
 #include "framework/qxf_graphics.h"
-#include "game/screens/app_application.h"
-#include "game/screens/app_form_flow.h"
 #include "game/world/app_object_base.h"
 #include "platform/qx_system.h"
 

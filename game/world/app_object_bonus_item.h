@@ -5,7 +5,7 @@
 #include "framework/qxf_object.h"
 #include "game/world/app_object_anim_base.h"
 
-class CAppApplication;
+class CQXFApplication;
 
 constexpr i16 BONUS_ITEM_TYPE_ID = 4117;
 constexpr i32 BONUS_ITEM_TIERS = 5;
@@ -44,7 +44,7 @@ class CBonusItem : public CQXFObject {
  private:
   void invalidateAt(i16 x, i16 y, i16 width, i16 height);
 
-  CAppApplication* m_application = nullptr;
+  CQXFApplication* m_application = nullptr;
   CAnimFrames m_animation;
   i32 m_tier = 0;
   i32 m_x = 0;

@@ -1,8 +1,8 @@
 #include "game/world/app_object_breeder.h"
 
 #include "base/qx_status.h"
+#include "framework/qxf_application.h"
 #include "framework/qxf_state_stream.h"
-#include "game/screens/app_application.h"
 #include "game/world/app_object_carnivore_life.h"
 #include "game/world/app_object_food.h"
 #include "game/world/app_object_hud_button.h"

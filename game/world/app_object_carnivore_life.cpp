@@ -2,12 +2,12 @@
 
 #include <new>
 
+#include "framework/qxf_application.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_ui_metrics.h"
-#include "game/screens/app_application.h"
-#include "game/screens/app_form_game.h"
 #include "game/world/app_object_decoration.h"
 #include "game/world/app_object_decoration_sparkle.h"
+#include "game/world/app_world_screens.h"
 #include "platform/qx_system.h"
 
 namespace {
@@ -105,7 +105,7 @@ i16 AppFishFeed(CFish& fish, CBase& target, u32 sound) {
   i32 capLevel = 0;
   i16 growth = 0;
   target.getEatValue(value, capLevel, growth);
-  CAppApplication* application = fish.application();
+  CQXFApplication* application = fish.application();
   AppPlaySound(application, sound, AppPanFromPosition(application, fish.getX()));
   const i32 fed = fish.getHunger() + value;
   const i16 cap = fish.getHungerThreshold(capLevel);
@@ -115,8 +115,8 @@ i16 AppFishFeed(CFish& fish, CBase& target, u32 sound) {
 }
 
 void AppFishChomp(CFish& fish, CBase& target) {
-  CAppApplication* application = fish.application();
-  if (AppFindGameForm(application) == nullptr) return;
+  CQXFApplication* application = fish.application();
+  if (AppFindWorldScreens(application) == nullptr) return;
   CDecorationManager* decorations = AppGameDecorations(application);
   if (decorations == nullptr) return;
   auto* chomp = new (std::nothrow) CDecorationSparkle(decorations);

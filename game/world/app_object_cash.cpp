@@ -1,9 +1,9 @@
 #include "game/world/app_object_cash.h"
 
+#include "framework/qxf_application.h"
 #include "framework/qxf_font_manager.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_utils.h"
-#include "game/screens/app_application.h"
 #include "game/world/app_object_base.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "framework/qxf_object.h"
 
-class CAppApplication;
+class CQXFApplication;
 
 constexpr i16 CASH_TYPE_ID = 4102;
 constexpr i32 CASH_MAX = 9999999;
@@ -34,7 +34,7 @@ class CCash : public CQXFObject {
  private:
   void invalidate();
 
-  CAppApplication* m_application = nullptr;
+  CQXFApplication* m_application = nullptr;
   i32 m_value = 0;
   i16 m_flashTime = 0;
   i16 m_hidden = 0;

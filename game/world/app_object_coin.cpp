@@ -2,15 +2,15 @@
 
 #include <new>
 
-#include "framework/qxf_ui_metrics.h"
+#include "framework/qxf_application.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_state_stream.h"
-#include "game/screens/app_application.h"
-#include "game/screens/app_form_game.h"
+#include "framework/qxf_ui_metrics.h"
 #include "game/world/app_object_decoration.h"
 #include "game/world/app_object_fish.h"
 #include "game/world/app_object_guppy.h"
 #include "game/world/app_object_tank.h"
+#include "game/world/app_world_screens.h"
 
 namespace {
 
@@ -160,7 +160,7 @@ void CCoin::update() {
     case COIN_COLLECTED:
       if (m_y <= m_application->toWorldY(LayoutTable[251])) {
         m_remove = 1;
-        if (AppFindGameForm(m_application) != nullptr) m_tank->setCash(m_tank->cash().getValue() + getValue());
+        if (AppFindWorldScreens(m_application) != nullptr) m_tank->setCash(m_tank->cash().getValue() + getValue());
       }
       break;
     case COIN_THROWN_UP:

@@ -3,9 +3,9 @@
 #include <new>
 
 #include "framework/qxf_application.h"
-#include "game/screens/app_form_game.h"
 #include "game/world/app_object_decoration_score.h"
 #include "game/world/app_object_decoration_sparkle.h"
+#include "game/world/app_world_screens.h"
 #include "platform/qx_system.h"
 
 namespace {
@@ -181,8 +181,8 @@ void CDecorationManager::addFloatScore(i32 x, i32 y, i32 value) {
 }
 
 CDecorationManager* AppGameDecorations(CQXFApplication* application) {
-  CAppGameForm* form = AppFindGameForm(application);
-  return form != nullptr ? form->getDecorations() : nullptr;
+  CAppWorldScreens* screens = AppFindWorldScreens(application);
+  return screens != nullptr ? screens->decorations() : nullptr;
 }
 
 void AppBurstEffects(CQXFApplication* application, i16 x, i16 y, i16 width, i16 height) {

@@ -1,26 +1,22 @@
 #include "game/world/app_object_events.h"
 
-#include "framework/qxf_form_handler.h"
+#include "framework/qxf_application.h"
 #include "framework/qxf_font_manager.h"
+#include "framework/qxf_form_handler.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_resource.h"
 #include "framework/qxf_state_stream.h"
 #include "framework/qxf_ui.h"
 #include "framework/qxf_utils.h"
-#include "game/screens/app_application.h"
-#include "game/screens/app_form_alert.h"
-#include "game/screens/app_form_game.h"
-#include "game/screens/app_form_user.h"
 #include "game/world/app_object_hud_button.h"
 #include "game/world/app_object_tank.h"
+#include "game/world/app_world_screens.h"
 
 namespace {
 
 constexpr u16 MESSAGE_FONT = 200;
 constexpr i16 MESSAGE_TIME = 400;
 constexpr i16 BLINK_TIME = 50;
-constexpr u16 ALERT_BUTTON_OK = 1012;
-constexpr u16 GADGET_GAME_OVER_TEXT = 20;
 constexpr i32 COUNTER_CAP = 100;
 
 // Where the hints look: the level, the player and the keypad option.
@@ -110,13 +106,13 @@ i32 CEvents::raise(i32 id) {
 }
 
 void CEvents::alert(u16 title, u16 text) {
-  static_cast<CAppApplication*>(m_application)->showAlert(title, text, ALERT_BUTTON_OK);
+  if (CAppWorldScreens* screens = AppFindWorldScreens(m_application)) screens->showAlert(title, text);
 }
 
 void CEvents::fire(i32 id) {
   if (id < 0 || id >= EVENT_COUNT || m_application == nullptr || m_tank == nullptr) return;
-  auto* application = static_cast<CAppApplication*>(m_application);
-  if (AppFindGameForm(application) == nullptr || application->findForm(APP_FORM_USER) == nullptr) return;
+  CAppWorldScreens* screens = AppFindWorldScreens(m_application);
+  if (screens == nullptr || !screens->hasPlayer()) return;
   const Situation s{m_tank->tankIndex, m_tank->level, m_tank->gamesCompleted(), m_tank->keypadCursorOn(),
                     m_tank->gameMode()};
 
@@ -297,11 +293,7 @@ void CEvents::fire(i32 id) {
       if (s.at(0, 0)) {
         alert(2808, 2809);
       } else {
-        CQXFFormHandler* forms = m_application->getInput()->formHandler();
-        auto* gameOver = new (std::nothrow) CAppAlertForm();
-        if (forms->pushForm(APP_ALERT_GAME_OVER, gameOver, 0) == 0 && s.tank == 4) {
-          if (CQXFForm* opened = forms->findForm(APP_ALERT_GAME_OVER)) opened->setGadgetValue(GADGET_GAME_OVER_TEXT, 2812);
-        }
+        screens->showGameOver(s.tank == 4);
       }
       break;
     case 36:

@@ -1,9 +1,9 @@
 #include "game/world/app_object_fish.h"
 
-#include "framework/qxf_ui_metrics.h"
+#include "framework/qxf_application.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_state_stream.h"
-#include "game/screens/app_application.h"
+#include "framework/qxf_ui_metrics.h"
 #include "game/world/app_object_decoration.h"
 #include "game/world/app_object_tank.h"
 #include "platform/qx_system.h"

@@ -2,10 +2,10 @@
 
 #include <new>
 
-#include "framework/qxf_ui_metrics.h"
+#include "framework/qxf_application.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_state_stream.h"
-#include "game/screens/app_application.h"
+#include "framework/qxf_ui_metrics.h"
 #include "game/world/app_object_coin.h"
 #include "game/world/app_object_food.h"
 #include "game/world/app_object_tank.h"

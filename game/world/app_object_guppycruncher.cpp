@@ -1,9 +1,9 @@
 #include "game/world/app_object_guppycruncher.h"
 
 #include "base/qx_status.h"
+#include "framework/qxf_application.h"
 #include "framework/qxf_state_stream.h"
 #include "framework/qxf_ui_metrics.h"
-#include "game/screens/app_application.h"
 #include "game/world/app_object_carnivore_life.h"
 #include "game/world/app_object_coin.h"
 #include "game/world/app_object_guppy.h"

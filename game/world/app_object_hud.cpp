@@ -1,12 +1,12 @@
 #include "game/world/app_object_hud.h"
 
+#include "framework/qxf_application.h"
 #include "framework/qxf_font_manager.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_resource.h"
 #include "framework/qxf_state_stream.h"
-#include "game/screens/app_application.h"
-#include "game/screens/app_form_game.h"
 #include "game/world/app_object_tank.h"
+#include "game/world/app_world_screens.h"
 
 namespace {
 
@@ -108,8 +108,8 @@ void CHud::setup(i32 tank, i32 level, u32 mode) {
 }
 
 void CHud::update(i16 dt) {
-  CAppGameForm* form = AppFindGameForm(m_application);
-  if (form != nullptr && form->getGameMode() == TANK_MODE_CHALLENGE) {
+  CAppWorldScreens* screens = AppFindWorldScreens(m_application);
+  if (screens != nullptr && screens->gameMode() == TANK_MODE_CHALLENGE) {
     m_inflationCountdown = static_cast<i16>(m_inflationCountdown - dt);
     if (m_inflationCountdown < 0) {
       startInflationTimer();

@@ -1,13 +1,13 @@
 #include "game/world/app_object_hud_button.h"
 
+#include "framework/qxf_application.h"
 #include "framework/qxf_audio.h"
 #include "framework/qxf_font_manager.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_state_stream.h"
 #include "framework/qxf_utils.h"
-#include "game/screens/app_application.h"
-#include "game/screens/app_form_game.h"
 #include "game/world/app_object_tank.h"
+#include "game/world/app_world_screens.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ CHudButton::CHudButton(CQXFObject* owner) : CQXFObject(owner) {
 }
 
 void CHudButton::lookUp() {
-  m_application = static_cast<CAppApplication*>(findAncestor(QXF_TYPE_APPLICATION));
+  m_application = static_cast<CQXFApplication*>(findAncestor(QXF_TYPE_APPLICATION));
   m_tank = static_cast<CTank*>(findAncestor(QXF_TYPE_GAME));
 }
 
@@ -134,8 +134,8 @@ void CHudButton::setIcon() {
     case HUD_POTION: still(2213); break;
     case HUD_RANDOM_PET: still(2248); break;
     case HUD_EGG: {
-      CAppGameForm* form = AppFindGameForm(m_application);
-      const bool timeTrial = form != nullptr && form->getGameMode() == TANK_MODE_TIME_TRIAL;
+      CAppWorldScreens* screens = AppFindWorldScreens(m_application);
+      const bool timeTrial = screens != nullptr && screens->gameMode() == TANK_MODE_TIME_TRIAL;
       still(timeTrial ? 2248 : 2245 + m_tank->eggPieces);
       break;
     }
@@ -218,8 +218,8 @@ void CHudButton::buyRandomPet() {
 
 void CHudButton::press() {
   if (m_tank == nullptr || m_application == nullptr) return;
-  CAppGameForm* form = AppFindGameForm(m_application);
-  const u32 mode = form != nullptr ? form->getGameMode() : 0;
+  CAppWorldScreens* screens = AppFindWorldScreens(m_application);
+  const u32 mode = screens != nullptr ? screens->gameMode() : 0;
   switch (m_kind) {
     case HUD_GUPPY:
       if (canPay()) {
@@ -303,7 +303,7 @@ void CHudButton::press() {
       break;
     case HUD_EGG:
       if (mode == TANK_MODE_SANDBOX) {
-        m_application->saveGameAndQuitToTitle();
+        screens->saveGameAndQuitToTitle();
       } else if (mode == TANK_MODE_TIME_TRIAL) {
         buyRandomPet();
       } else if (canPay()) {

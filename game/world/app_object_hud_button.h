@@ -5,7 +5,7 @@
 #include "framework/qxf_events.h"
 #include "game/world/app_object_anim_base.h"
 
-class CAppApplication;
+class CQXFApplication;
 class CTank;
 
 enum HudButtonKind : i32 {
@@ -74,7 +74,7 @@ class CHudButton : public CQXFObject {
   void buyCreature(bool made);
   void buyRandomPet();
 
-  CAppApplication* m_application = nullptr;
+  CQXFApplication* m_application = nullptr;
   CTank* m_tank = nullptr;
   i32 m_x = 0;
   i32 m_y = 0;

@@ -3,16 +3,15 @@
 #include <cstdlib>
 
 #include "framework/qxf_application.h"
-#include "framework/qxf_ui_metrics.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_state_stream.h"
-#include "game/screens/app_application.h"
-#include "game/screens/app_form_game.h"
+#include "framework/qxf_ui_metrics.h"
 #include "game/world/app_object_alien.h"
 #include "game/world/app_object_alien_seeker.h"
 #include "game/world/app_object_decoration.h"
 #include "game/world/app_object_guppy.h"
 #include "game/world/app_object_tank.h"
+#include "game/world/app_world_screens.h"
 #include "platform/qx_system.h"
 
 namespace {
@@ -312,8 +311,8 @@ void CMissile::checkHit() {
         creature->setRemove(1);
         // On the final tank the shooters' missiles hunt the pets. One killed here is lost as surely as
         // one a seeker eats; left out of the lost pets, the game's end would count it among the saved.
-        if (m_tank->tankIndex == TANK_FINAL && m_tank->gameForm() != nullptr) {
-          m_tank->gameForm()->markPetEaten(creature->getPetId());
+        if (m_tank->tankIndex == TANK_FINAL && m_tank->screens() != nullptr) {
+          m_tank->screens()->markPetEaten(creature->getPetId());
         }
       } else if (creature->getCreatureKind() == CREATURE_GUPPY) {
         auto* guppy = static_cast<CGuppy*>(creature);

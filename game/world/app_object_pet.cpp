@@ -3,10 +3,10 @@
 #include <bit>
 
 #include "base/qx_status.h"
+#include "framework/qxf_application.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_state_stream.h"
 #include "framework/qxf_ui_metrics.h"
-#include "game/screens/app_application.h"
 #include "game/world/app_object_tank.h"
 #include "platform/qx_system.h"
 

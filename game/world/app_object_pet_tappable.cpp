@@ -3,8 +3,8 @@
 #include <new>
 
 #include "base/qx_status.h"
+#include "framework/qxf_application.h"
 #include "framework/qxf_graphics.h"
-#include "game/screens/app_application.h"
 #include "game/world/app_object_anim_base.h"
 #include "game/world/app_object_tank.h"
 #include "platform/qx_system.h"

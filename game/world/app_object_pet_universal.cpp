@@ -3,13 +3,13 @@
 #include <new>
 
 #include "base/qx_status.h"
+#include "framework/qxf_application.h"
 #include "framework/qxf_graphics.h"
-#include "game/screens/app_application.h"
-#include "game/screens/app_form_game.h"
 #include "game/world/app_object_alien.h"
 #include "game/world/app_object_decoration.h"
 #include "game/world/app_object_decoration_sparkle.h"
 #include "game/world/app_object_tank.h"
+#include "game/world/app_world_screens.h"
 #include "platform/qx_system.h"
 
 namespace {
@@ -178,8 +178,8 @@ void CPetUniversal::updateShelter(bool& refresh) {
 }
 
 void CPetUniversal::update() {
-  CAppGameForm* form = AppFindGameForm(m_application);
-  if (form == nullptr) return;
+  CAppWorldScreens* screens = AppFindWorldScreens(m_application);
+  if (screens == nullptr) return;
   const i32 startVx = m_vx;
   const u32 startState = m_state;
   const i16 startTimer = m_actionTimer;
@@ -223,7 +223,7 @@ void CPetUniversal::update() {
         refresh = true;
       }
     } else if (m_petId == PET_SEER && startTimer != -1 && m_actionTimer < 0) {
-      form->getTank()->showAllHudButtons();
+      screens->tank()->showAllHudButtons();
       m_actionTimer = -1;
     }
   }

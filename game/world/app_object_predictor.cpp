@@ -1,9 +1,9 @@
 #include "game/world/app_object_predictor.h"
 
 #include "base/qx_status.h"
+#include "framework/qxf_application.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_ui_metrics.h"
-#include "game/screens/app_application.h"
 #include "game/world/app_object_base.h"
 #include "game/world/app_object_tank.h"
 #include "platform/qx_system.h"

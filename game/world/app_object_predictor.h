@@ -4,7 +4,7 @@
 
 #include "framework/qxf_object.h"
 
-class CAppApplication;
+class CQXFApplication;
 
 constexpr i16 PREDICTOR_TYPE_ID = 4115;
 constexpr i16 PREDICTOR_POINTS = 2;
@@ -32,7 +32,7 @@ class CAlienPredictor : public CQXFObject {
   i32 getY(i32 index) const { return m_y[index]; }
 
  private:
-  CAppApplication* m_application = nullptr;
+  CQXFApplication* m_application = nullptr;
   i32 m_x[PREDICTOR_POINTS] = {};
   i32 m_y[PREDICTOR_POINTS] = {};
   i16 m_count = 0;

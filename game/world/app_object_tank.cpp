@@ -1,21 +1,19 @@
 #include "game/world/app_object_tank.h"
 
 #include "base/qx_status.h"
+#include "framework/qxf_application.h"
 #include "framework/qxf_form_handler.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_ui.h"
-#include "game/screens/app_application.h"
-#include "game/screens/app_form_game.h"
-#include "game/screens/app_form_user.h"
 #include "game/world/app_keygrid.h"
 #include "game/world/app_object_events.h"
 #include "game/world/app_object_fish.h"
 #include "game/world/app_object_food.h"
 #include "game/world/app_object_hud.h"
+#include "game/world/app_world_screens.h"
 
 namespace {
 
-constexpr u16 TANK_USER_FORM = 1190;
 constexpr u32 TANK_NO_MONEY_SOUND = 4004;
 constexpr i16 TANK_START_MONEY = 200;
 constexpr i32 TANK_START_PETS = 18;
@@ -31,12 +29,12 @@ i16 PanOfSixteenths(i32 x, i32 sixteenth) {
 
 }  // namespace
 
-i16 AppPanFromPosition(const CAppApplication* application, i32 x) {
+i16 AppPanFromPosition(const CQXFApplication* application, i32 x) {
   const i32 sixteenth = application ? application->toWorldX(AppLayoutValue(0)) : AppLayoutValue(0);
   return PanOfSixteenths(x, sixteenth);
 }
 
-i16 AppPanFromPositionUnscaled(const CAppApplication*, i32 x) { return PanOfSixteenths(x, AppLayoutValue(0)); }
+i16 AppPanFromPositionUnscaled(const CQXFApplication*, i32 x) { return PanOfSixteenths(x, AppLayoutValue(0)); }
 
 CTank::CTank(CQXFObject* owner)
     : CQXFObject(owner), m_events(std::make_unique<CEvents>()), m_hud(std::make_unique<CHud>()) {
@@ -51,9 +49,6 @@ CTank::~CTank() { clearObjects(); }
 
 void CTank::attach() {
   m_application = AppFindApplication(*this);
-  CQXFFormHandler* forms =
-      m_application && m_application->getInput() ? m_application->getInput()->formHandler() : nullptr;
-  m_userForm = forms ? forms->findForm(TANK_USER_FORM) : nullptr;
   resetState();
   m_hud->setParent(this);
   m_events->setParent(this);
@@ -291,7 +286,7 @@ void CTank::applyBackground() {
 void CTank::setBackground(i8 index) {
   tankIndex = index;
   applyBackground();
-  if (m_gameForm && m_application && m_application->getGraphics()) m_application->getGraphics()->invalidateAll();
+  if (m_screens && m_application && m_application->getGraphics()) m_application->getGraphics()->invalidateAll();
 }
 
 void CTank::nextBackground() {
@@ -337,12 +332,10 @@ void CTank::setAlienCountType128(i16 count) {
   alienCountType128 = count;
 }
 
-i32 CTank::gameMode() const { return m_gameForm ? static_cast<i32>(m_gameForm->getGameMode()) : 0; }
+i32 CTank::gameMode() const { return m_screens ? static_cast<i32>(m_screens->gameMode()) : 0; }
 
-CKeyGrid* CTank::keyGrid() const { return m_gameForm ? m_gameForm->getKeyGrid() : nullptr; }
+CKeyGrid* CTank::keyGrid() const { return m_screens ? m_screens->keyGrid() : nullptr; }
 
-CAppUserForm* CTank::userForm() const { return static_cast<CAppUserForm*>(m_userForm); }
+bool CTank::keypadCursorOn() const { return m_screens && m_screens->keypadCursorOn(); }
 
-bool CTank::keypadCursorOn() const { return m_userForm && userForm()->profile().keypadCursor != 0; }
-
-i32 CTank::gamesCompleted() const { return m_userForm ? userForm()->profile().completions : 0; }
+i32 CTank::gamesCompleted() const { return m_screens ? m_screens->gamesCompleted() : 0; }

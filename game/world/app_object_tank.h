@@ -14,8 +14,7 @@
 
 struct KeyEvent;
 struct PenEvent;
-class CAppGameForm;
-class CAppUserForm;
+class CAppWorldScreens;
 class CEvents;
 class CHud;
 class CKeyGrid;
@@ -41,8 +40,8 @@ enum TankGameMode : i32 {
 u32 AppMissileTypeOf(const CBase& missile);
 
 // Sound pan 15 (left) to 0 (right) of a world x, and of a screen x.
-i16 AppPanFromPosition(const CAppApplication* application, i32 x);
-i16 AppPanFromPositionUnscaled(const CAppApplication* application, i32 x);
+i16 AppPanFromPosition(const CQXFApplication* application, i32 x);
+i16 AppPanFromPositionUnscaled(const CQXFApplication* application, i32 x);
 
 class CTank : public CQXFObject {
  public:
@@ -59,7 +58,7 @@ class CTank : public CQXFObject {
 
   // Life and level start.
   void attach();
-  void setGameForm(CAppGameForm* form) { m_gameForm = form; }
+  void setScreens(CAppWorldScreens* screens) { m_screens = screens; }
   void resetState();
   void init(i8 tank, i8 newLevel);
   void start();
@@ -149,13 +148,12 @@ class CTank : public CQXFObject {
   void saveProgress();
   void advanceLevel();
 
-  // What the tank is attached to; null until attach and setGameForm.
-  CAppApplication* application() const { return m_application; }
-  CAppGameForm* gameForm() const { return m_gameForm; }
-  CAppUserForm* userForm() const;
-  // The game form's mode, 0 without a game form.
+  // What the tank is attached to; null until attach and setScreens.
+  CQXFApplication* application() const { return m_application; }
+  CAppWorldScreens* screens() const { return m_screens; }
+  // The game's mode, 0 without the screens.
   i32 gameMode() const;
-  // The user profile's keypad-cursor option (0 without a user form) and completed games.
+  // The player's keypad-cursor option (0 without the screens) and completed games.
   bool keypadCursorOn() const;
   i32 gamesCompleted() const;
   // The game form's key grid, or null.
@@ -213,9 +211,8 @@ class CTank : public CQXFObject {
   void sweepRemoved();
   void unlink(PointerListNode* node);
 
-  CAppApplication* m_application = nullptr;
-  CAppGameForm* m_gameForm = nullptr;
-  CQXFObject* m_userForm = nullptr;
+  CQXFApplication* m_application = nullptr;
+  CAppWorldScreens* m_screens = nullptr;
   PointerList m_objects;
   // Raised whenever the list is emptied, so that a walk over it notices.
   u32 m_listGeneration = 0;

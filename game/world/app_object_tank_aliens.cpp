@@ -4,9 +4,8 @@
 #include <new>
 
 #include "framework/qxf_application.h"
-#include "framework/qxf_ui_metrics.h"
 #include "framework/qxf_audio.h"
-#include "game/screens/app_application.h"
+#include "framework/qxf_ui_metrics.h"
 #include "game/world/app_keygrid.h"
 #include "game/world/app_object_alien_bilaterus.h"
 #include "game/world/app_object_alien_seeker.h"

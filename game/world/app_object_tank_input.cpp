@@ -1,15 +1,15 @@
 #include "base/qx_status.h"
+#include "framework/qxf_application.h"
 #include "framework/qxf_events.h"
 #include "framework/qxf_form_handler.h"
 #include "framework/qxf_graphics.h"
-#include "game/screens/app_application.h"
-#include "game/screens/app_form_sandbox.h"
 #include "game/world/app_keygrid.h"
 #include "game/world/app_object_decoration.h"
 #include "game/world/app_object_decoration_sparkle.h"
 #include "game/world/app_object_food.h"
 #include "game/world/app_object_hud.h"
 #include "game/world/app_object_tank.h"
+#include "game/world/app_world_screens.h"
 
 namespace {
 
@@ -113,7 +113,7 @@ i32 CTank::onTap(i16 x, i16 y, u8 repeat, i16 width, i16 height, u8 fromPen) {
   } else {
     m_cash.flash();
     if (m_cash.getValue() == 0 && tankIndex == 0 && level == 0) {
-      if (m_application) m_application->showAlert(2813, 2814, 1012);
+      if (m_screens) m_screens->showAlert(2813, 2814);
       m_cash.setValue(100);
     }
   }
@@ -144,8 +144,7 @@ i32 CTank::onSandboxKey(const KeyEvent* event) {
     case '7': spawnBreeder(1, 1); break;
     case '8': spawnUltravore(1); break;
     case 'Q':
-      if (CQXFFormHandler* forms = m_application ? m_application->formHandler() : nullptr)
-        forms->pushForm(APP_FORM_SANDBOX_PANEL, new (std::nothrow) CAppSandboxPetSelectForm(), 0);
+      if (m_screens) m_screens->openSandboxPetPanel();
       return QX_HANDLED;
     default: {
       // The pet keys, in the pets' bit order.

@@ -2,12 +2,12 @@
 // that is not in the tank yet, and Zadezi's change of form.
 #include <new>
 
-#include "game/screens/app_form_user.h"
 #include "game/world/app_object_pet_creator.h"
 #include "game/world/app_object_pet_seeker.h"
 #include "game/world/app_object_pet_tappable.h"
 #include "game/world/app_object_pet_universal.h"
 #include "game/world/app_object_tank.h"
+#include "game/world/app_world_screens.h"
 #include "platform/qx_system.h"
 
 namespace {
@@ -46,9 +46,9 @@ CBase* CTank::spawnPet(u32 id, i32 x, i32 y, u8 asPresto) {
 }
 
 void CTank::spawnUserPets() {
-  CAppUserForm* user = userForm();
-  if (user == nullptr || gameMode() == TANK_MODE_SANDBOX) return;
-  const bool all = user->countUnlockedPets() <= user->profile().petSlots;
+  CAppWorldScreens* user = m_screens;
+  if (user == nullptr || !user->hasPlayer() || gameMode() == TANK_MODE_SANDBOX) return;
+  const bool all = user->countUnlockedPets() <= user->petSlots();
   for (i32 bit = 0; bit < USER_PET_BITS; ++bit) {
     const u32 mask = 1u << bit;
     if (all ? user->isPetUnlocked(mask) : user->isPetChosen(mask)) spawnPet(mask, -1, -1, 0);
@@ -56,8 +56,8 @@ void CTank::spawnUserPets() {
 }
 
 bool CTank::addRandomPet() {
-  CAppUserForm* user = userForm();
-  if (user == nullptr) return false;
+  CAppWorldScreens* user = m_screens;
+  if (user == nullptr || !user->hasPlayer()) return false;
   // Both walks ask findPetById, which takes Zadezi in any form as Zadezi, so no second Zadezi is made.
   auto candidate = [&](u32 mask) { return user->isPetUnlocked(mask) && findPetById(mask) == nullptr; };
   i32 count = 0;

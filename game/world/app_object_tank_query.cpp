@@ -1,5 +1,5 @@
 #include "framework/qxf_graphics.h"
-#include "game/screens/app_application.h"
+#include "framework/qxf_application.h"
 #include "game/world/app_object_coin.h"
 #include "game/world/app_object_fish.h"
 #include "game/world/app_object_food.h"

@@ -1,7 +1,7 @@
 #include "base/qx_status.h"
+#include "framework/qxf_application.h"
 #include "framework/qxf_tag_factory.h"
 #include "framework/qxf_utils.h"
-#include "game/screens/app_application.h"
 #include "game/world/app_object_events.h"
 #include "game/world/app_object_hud.h"
 #include "game/world/app_object_tank.h"

@@ -1,11 +1,11 @@
 #include "game/world/app_object_timer.h"
 
+#include "framework/qxf_application.h"
 #include "framework/qxf_font_manager.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_ui_metrics.h"
-#include "game/screens/app_application.h"
-#include "game/screens/app_fonts.h"
 #include "game/world/app_object_base.h"
+#include "game/world/app_text_format.h"
 
 namespace {
 

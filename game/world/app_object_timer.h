@@ -3,7 +3,7 @@
 
 #include "framework/qxf_object.h"
 
-class CAppApplication;
+class CQXFApplication;
 
 constexpr i16 TIMER_TYPE_ID = 4110;
 constexpr u16 TIMER_BLOB = 2250;
@@ -31,7 +31,7 @@ class CTimer : public CQXFObject {
   bool isTextShown() const { return m_blinkTimer < TIMER_BLINK_TIME / 2; }
 
  private:
-  CAppApplication* m_application = nullptr;
+  CQXFApplication* m_application = nullptr;
   i32 m_time = 0;
   i16 m_blinkTimer = 0;
   i16 m_blinksLeft = 0;

@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "game/world/app_object_coin.h"
 #include "game/world/app_object_carnivore_life.h"
+#include "game/world/app_object_coin.h"
 
 namespace {
 

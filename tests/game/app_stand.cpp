@@ -1,6 +1,12 @@
 #include "tests/game/app_stand.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "framework/qxf_form_handler.h"
 #include "framework/qxf_ui.h"
@@ -19,17 +25,62 @@ namespace {
 constexpr u32 kFirstStopMs = 200;
 constexpr u32 kTickMs = 10;
 
+// FNV-1a over 64 bits.
+template <typename Range>
+u64 Digest(const Range& values) {
+  u64 hash = 0xCBF29CE484222325ull;
+  for (auto value : values) hash = (hash ^ static_cast<u64>(value)) * 0x100000001B3ull;
+  return hash;
+}
+
 }  // namespace
+
+void AppStand::OpenTrace() {
+  const char* folder = std::getenv("QX_FRAME_HASHES");
+  if (folder == nullptr || folder[0] == 0) return;
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path file =
+      std::filesystem::path(folder) / (std::string(test->test_suite_name()) + "." + test->name() + ".txt");
+  trace_ = std::fopen(file.string().c_str(), "w");
+}
+
+void AppStand::TraceFrame() {
+  if (trace_ == nullptr || !running_ || QXGetShellState().lastFrameTick == tracedFrameTick_) return;
+  tracedFrameTick_ = QXGetShellState().lastFrameTick;
+  std::fprintf(trace_, "frame %u %016llx\n", now_, static_cast<unsigned long long>(Digest(HostGetScreen().pixels)));
+}
+
+void AppStand::TraceSavedFiles() {
+  if (trace_ == nullptr) return;
+  std::vector<std::filesystem::path> files;
+  if (std::filesystem::exists(saveFolder_)) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(saveFolder_)) {
+      if (entry.is_regular_file()) files.push_back(entry.path());
+    }
+  }
+  std::sort(files.begin(), files.end());
+  for (const std::filesystem::path& file : files) {
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<u8> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::fprintf(trace_, "file %s %zu %016llx\n", std::filesystem::relative(file, saveFolder_).string().c_str(),
+                 bytes.size(), static_cast<unsigned long long>(Digest(bytes)));
+  }
+  std::fclose(trace_);
+  trace_ = nullptr;
+}
 
 void AppStand::SetUp() {
   ShellRun::SetUp();
   // The asset pack and the music the build made, found as the install folder.
   settings_.dataDir.clear();
   saveFolder_ = folder_ / "save";
+  OpenTrace();
 }
 
 void AppStand::TearDown() {
   Stop();
+  TraceSavedFiles();
   ShellRun::TearDown();
 }
 
@@ -98,6 +149,8 @@ void AppStand::HandToProgram(u32 untilMs) {
   programsTurn_ = true;
   turn_.notify_all();
   turn_.wait(hold, [this] { return !programsTurn_; });
+  hold.unlock();
+  TraceFrame();
 }
 
 void AppStand::RunFor(u32 milliseconds) { HandToProgram(now_ + milliseconds); }

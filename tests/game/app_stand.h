@@ -14,6 +14,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -90,6 +91,12 @@ class AppStand : public ShellRun {
   }
 
  private:
+  // With QX_FRAME_HASHES naming a folder, every test writes there (one file named after the test) the
+  // presented picture's digest after each application frame, and at its end a digest of every file the
+  // game saved: two builds that write the same files play the same.
+  void OpenTrace();
+  void TraceFrame();
+  void TraceSavedFiles();
   // Both threads call these with the lock held through the baton.
   void HandToProgram(u32 untilMs);
   void ParkWindowThread(u32 atMs);
@@ -104,4 +111,6 @@ class AppStand : public ShellRun {
   bool started_ = false;
   int exitCode_ = 0;
   u32 now_ = 0;
+  std::FILE* trace_ = nullptr;
+  u32 tracedFrameTick_ = 0;
 };

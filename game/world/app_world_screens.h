@@ -1,0 +1,59 @@
+// What the game world asks of the screens around it: the mode it plays, the player's options and
+// progress, the level-end screens, the alerts, the decorations and the keypad grid. The in-game screen
+// answers; the world sees no screen of its own beyond this.
+#pragma once
+
+#include "base/qx_types.h"
+
+class CDecorationManager;
+class CKeyGrid;
+class CQXFApplication;
+class CTank;
+
+// The in-game screen's form id.
+constexpr u16 APP_FORM_GAME_ID = 1010;
+// The level-end screens the world opens when a level ends.
+constexpr u16 APP_FORM_EGG = 1232;
+constexpr u16 APP_FORM_BONUS = 1410;
+constexpr u16 APP_FORM_STATS = 1350;
+
+class CAppWorldScreens {
+ public:
+  virtual u32 gameMode() const = 0;
+  virtual CTank* tank() const = 0;
+  virtual CDecorationManager* decorations() const = 0;
+  virtual CKeyGrid* keyGrid() const = 0;
+
+  // The player's options and progress; without a player, none.
+  virtual bool hasPlayer() const = 0;
+  virtual bool keypadCursorOn() const = 0;
+  virtual i32 gamesCompleted() const = 0;
+  virtual i32 finalTankExits() const = 0;
+  virtual bool isPetUnlocked(u32 petBit) const = 0;
+  virtual bool isPetChosen(u32 petBit) const = 0;
+  virtual i32 countUnlockedPets() const = 0;
+  virtual i32 petSlots() const = 0;
+  virtual void recordResult(u32 mode, i32 tank, i32 level, i32 value) = 0;
+  virtual void setCurrentLevel(i32 tank, i32 level) = 0;
+  // Enters the score under the current player's name in a high-score table.
+  virtual void insertHighscore(i32 table, u32 score) = 0;
+  // A pet that the final tank's enemy or its missiles took.
+  virtual void markPetEaten(u32 petBit) = 0;
+
+  // Opens a level-end screen above the game (APP_FORM_BONUS, APP_FORM_EGG, APP_FORM_STATS); the push's
+  // status.
+  virtual i32 openLevelEndScreen(u16 formId) = 0;
+  // What the bonus round open above the game has collected.
+  virtual i32 bonusRoundTotal() const = 0;
+  virtual void showAlert(u16 titleId, u16 textId) = 0;
+  // The game-over question; in the final tank with its own text.
+  virtual void showGameOver(bool finalTank) = 0;
+  virtual void saveGameAndQuitToTitle() = 0;
+  virtual void openSandboxPetPanel() = 0;
+
+ protected:
+  ~CAppWorldScreens() = default;
+};
+
+// The open in-game screen's answers, or null.
+CAppWorldScreens* AppFindWorldScreens(const CQXFApplication* application);
