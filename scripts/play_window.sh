@@ -147,8 +147,9 @@ start() {
 }
 finish() {
   step="close the window"
-  # Escape is the desktop keyboard's way to close the window.
-  xdotool key --window "$wid" Escape
+  # As a desktop's close button does (SDL turns the signal into the same quit): Escape is Back, which
+  # in a game pauses instead of ending it.
+  kill -TERM "$pid"
   local since=$SECONDS
   while kill -0 "$pid" 2>/dev/null; do
     [ $((SECONDS - since)) -lt "$patience" ] || fail "the program did not end within $patience s"
