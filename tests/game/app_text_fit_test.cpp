@@ -596,6 +596,30 @@ TEST_P(TextFit, AccentedCapitalsAreAsTallAsTheOthers) {
   }
 }
 
+// A shop slot's price is drawn centred in its box in the tiny digits, and with the keypad cursor on
+// the slot's key label (the digit 300 + slot) stands at its frame's left edge above it: every price
+// up to the highest, 99999, stays clear of the label, so that the two never read as one number.
+TEST_P(TextFit, ShopPricesStayClearOfTheSlotsKeyLabels) {
+  ASSERT_EQ(Start(), 0);
+  constexpr u16 kPriceFont = 274, kFirstLabel = 300;
+  CQXFFontManager& fonts = *App()->getFonts();
+  CQXFGraphics& graphics = *App()->getGraphics();
+  for (const QXChar* price : {u"100", u"750", u"1000", u"5000", u"10000", u"99999"}) {
+    const i16 width = fonts.textWidth(price, kPriceFont);
+    for (i16 slot = 1; slot <= 7; ++slot) {
+      const i16 x = LayoutTable[261 - slot];
+      const QXRect shown{static_cast<i16>(x + LayoutTable[248] + fonts.alignOffset(price, LayoutTable[246], 1, kPriceFont)),
+                         static_cast<i16>(LayoutTable[253] + LayoutTable[247]), width, fonts.getLineHeight(kPriceFont)};
+      const u16 label = static_cast<u16>(kFirstLabel + slot);
+      const QXRect labelRect{x, LayoutTable[13], graphics.blobWidth(label), graphics.blobHeight(label)};
+      EXPECT_FALSE(Meet(shown, labelRect)) << "slot " << slot << ": " << HostToUtf8(price) << " runs into the key label ("
+                                           << shown.x << "," << shown.y << " " << shown.width << "x" << shown.height
+                                           << " and " << labelRect.x << "," << labelRect.y << " " << labelRect.width
+                                           << "x" << labelRect.height << ")";
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothScreens, TextFit, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Square" : "Wide"; });
 
