@@ -5,6 +5,7 @@
 #include "framework/qxf_utils_system.h"
 #include "game/screens/app_application.h"
 #include "game/screens/app_form_alert.h"
+#include "game/screens/app_form_shoulder.h"
 #include "game/screens/app_form_user.h"
 #include "base/qx_status.h"
 #include "platform/qx_system.h"
@@ -110,3 +111,5 @@ void CAppAboutForm::showBuildInfo() {
   alert->setTitleFromString(kStringBuildTitle);
   alert->setGadgetText(kAlertText, text);
 }
+
+i32 CAppAboutForm::onBack() { return AppPressButton(*this, 1); }

@@ -8,6 +8,8 @@ class CAppAboutForm : public CQXFForm {
  public:
   i32 onCommand(const ControlEvent& event) override;
   i32 onEvent(const FormEvent& event) override;
+  // Back closes the box.
+  i32 onBack() override;
   void showBuildInfo();
 };
 

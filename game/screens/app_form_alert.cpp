@@ -62,6 +62,12 @@ constexpr Row kButtons[] = {
 };
 constexpr AppAlertCommand kButtonOther{Action::None, QX_NOT_HANDLED};
 
+constexpr Row kBack[] = {
+    {APP_ALERT_FATAL, {Action::QuitProgram, QX_HANDLED}},
+    {APP_ALERT_GAME_OVER, {Action::QuitGame, QX_HANDLED}},
+};
+constexpr AppAlertCommand kBackOther{Action::Close, QX_HANDLED};
+
 template <size_t N>
 AppAlertCommand lookUp(const Row (&rows)[N], u16 id, AppAlertCommand other) {
   for (const Row& row : rows) {
@@ -78,18 +84,31 @@ AppAlertCommand AppAlertCommandFor(u16 alertId, u16 commandId) {
   return lookUp(kButtons, commandId, kButtonOther);
 }
 
+AppAlertCommand AppAlertBackFor(u16 alertId) { return lookUp(kBack, alertId, kBackOther); }
+
+i32 CAppAlertForm::onKey(const KeyEvent& event) {
+  const i32 answer = AppEnterAsLeftSoftKey(*this, event);
+  return answer != QX_NOT_HANDLED ? answer : CAppShoulderForm::onKey(event);
+}
+
+i32 CAppAlertForm::onBack() { return perform(AppAlertBackFor(formId)); }
+
 i32 CAppAlertForm::onEvent(const FormEvent& event) {
   if (event.type == QXF_FORM_ACTIVATED) m_activationTick = QXGetTicks();
   return QX_HANDLED;
 }
 
 i32 CAppAlertForm::onCommand(const ControlEvent& event) {
+  if (event.code != QXF_CONTROL_BUTTON) return AppFindUserForm(*this) ? QX_NOT_HANDLED : QX_ERR_GENERAL;
+  return perform(AppAlertCommandFor(formId, event.gadgetId));
+}
+
+i32 CAppAlertForm::perform(AppAlertCommand command) {
   CAppApplication* application = AppApplicationOf(*this);
   CQXFFormHandler* forms = application ? application->formHandler() : nullptr;
   auto* user = static_cast<CAppUserForm*>(forms ? forms->findForm(APP_FORM_USER) : nullptr);
   if (!user) return QX_ERR_GENERAL;
-  if (event.code != QXF_CONTROL_BUTTON) return QX_NOT_HANDLED;
-  return run(AppAlertCommandFor(formId, event.gadgetId), *application, *forms, *user);
+  return run(command, *application, *forms, *user);
 }
 
 i32 CAppAlertForm::run(AppAlertCommand command, CAppApplication& application, CQXFFormHandler& forms,

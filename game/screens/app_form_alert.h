@@ -33,6 +33,9 @@ struct AppAlertCommand {
   i32 answer;
 };
 AppAlertCommand AppAlertCommandFor(u16 alertId, u16 commandId);
+// What Back does on the alert of that id: it closes the alert, as a cancel does; only the fatal alert
+// still quits the program and the game-over alert ends the game as its left soft key does.
+AppAlertCommand AppAlertBackFor(u16 alertId);
 
 // After the alert became active, keys that end the running game wait this long (hundredths).
 constexpr u32 APP_ALERT_GUARD_TICKS = 100;
@@ -40,11 +43,15 @@ constexpr u32 APP_ALERT_GUARD_TICKS = 100;
 class CAppAlertForm : public CAppShoulderForm {
  public:
   i32 onCommand(const ControlEvent& event) override;
+  i32 onKey(const KeyEvent& event) override;
   i32 onEvent(const FormEvent& event) override;
+  i32 onBack() override;
 
   u32 activationTick() const { return m_activationTick; }
 
  private:
+  // Finds the application, the form handler and the user form (-1 when one is missing) and runs it.
+  i32 perform(AppAlertCommand command);
   i32 run(AppAlertCommand command, CAppApplication& application, CQXFFormHandler& forms, CAppUserForm& user);
   i32 quitGame(bool guarded, CAppApplication& application, CQXFFormHandler& forms, CAppUserForm& user);
   void quitProgram(CAppApplication& application, CQXFFormHandler& forms, CAppUserForm& user);

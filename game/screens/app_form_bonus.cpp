@@ -14,6 +14,7 @@
 #include "game/screens/app_fonts.h"
 #include "game/screens/app_form_flow.h"
 #include "game/screens/app_form_game.h"
+#include "game/screens/app_form_shoulder.h"
 #include "game/screens/app_form_stats.h"
 #include "game/screens/app_form_user.h"
 #include "game/world/app_keygrid.h"
@@ -369,3 +370,5 @@ i32 AppBonusRoundTotal(const CAppApplication* application) {
 i32 AppBonusRoundTap(CQXFForm* bonusForm, i16 x, i16 y, i16 width, i16 height) {
   return bonusForm != nullptr ? static_cast<CAppBonusForm*>(bonusForm)->onTap(x, y, width, height) : QX_NOT_HANDLED;
 }
+
+i32 CAppBonusForm::onBack() { return AppChooseMenuItem(*this, APP_MENU_STORE_AND_QUIT); }

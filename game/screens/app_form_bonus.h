@@ -31,7 +31,10 @@ class CAppBonusForm : public CQXFForm {
   i32 onUpdate() override;
   i32 drawBackground() override;
   i32 drawForeground() override;
+  // Back puts the game aside and goes to the title, as Save does.
+  i32 onBack() override;
 
+  CKeyGrid* getKeyGrid() const { return m_keyGrid; }
   // A tap given as a rectangle (the key grid's cursor cell); 1 when an item took it, else 2.
   i32 onTap(i16 x, i16 y, i16 width, i16 height);
   static i16 itemValue(i32 kind);

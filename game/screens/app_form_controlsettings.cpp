@@ -72,3 +72,11 @@ i32 CAppControlSettingsForm::onCommand(const ControlEvent& event) {
   forms->pushForm(APP_FORM_CONTROL_PRESS, press, event.gadgetId);
   return QX_NOT_HANDLED;
 }
+
+i32 CAppControlSettingsForm::onBack() { return AppPressButton(*this, kCommandClose); }
+
+i32 CAppControlPressForm::onBack() {
+  invalidate();
+  closing = 1;
+  return QX_HANDLED;
+}

@@ -16,6 +16,8 @@ class CAppControlSettingsForm : public CAppShoulderForm {
   // The left soft key closes like the OK button; the right one is the application's item for the game
   // settings.
   i32 onMenu(const MenuEvent& event) override;
+  // Back closes the form, as OK does.
+  i32 onBack() override;
   i32 showKeyNames();
 };
 
@@ -25,6 +27,8 @@ class CAppControlPressForm : public CQXFForm {
  public:
   i32 onEvent(const FormEvent& event) override;
   i32 onUpdate() override;
+  // Back leaves the key as it was.
+  i32 onBack() override;
   // The control slot a key-settings button stands for; 255 for any other id.
   static u8 controlSlotForLabel(u16 id);
 

@@ -12,6 +12,7 @@
 #include "game/screens/app_application.h"
 #include "game/screens/app_form_flow.h"
 #include "game/screens/app_form_game.h"
+#include "game/screens/app_form_shoulder.h"
 #include "game/screens/app_form_user.h"
 #include "game/world/app_object_base.h"
 #include "game/world/app_object_decoration.h"
@@ -396,4 +397,6 @@ i32 CAppEggForm::onPen(const PenEvent& event) {
 
 i32 CAppEggForm::onCommand(const ControlEvent&) { return QX_NOT_HANDLED; }
 
-i32 CAppEggForm::onKey(const KeyEvent&) { return QX_NOT_HANDLED; }
+i32 CAppEggForm::onKey(const KeyEvent& event) { return AppEnterAsLeftSoftKey(*this, event); }
+
+i32 CAppEggForm::onBack() { return AppChooseMenuItem(*this, APP_MENU_STORE_AND_QUIT); }

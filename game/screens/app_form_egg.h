@@ -26,6 +26,7 @@ class CAppEggForm : public CQXFForm {
   i32 serialise(CQXFStateStream& stream) override;
   i32 loadFromResource(u16 formId, u32 parameter) override;
   i32 onCommand(const ControlEvent& event) override;
+  // Enter does what the left soft key does.
   i32 onKey(const KeyEvent& event) override;
   i32 onPen(const PenEvent& event) override;
   i32 onEvent(const FormEvent& event) override;
@@ -33,6 +34,8 @@ class CAppEggForm : public CQXFForm {
   i32 onUpdate() override;
   i32 drawBackground() override;
   i32 drawForeground() override;
+  // Back puts the game aside and goes to the title, as Save does.
+  i32 onBack() override;
 
   void setPhase(u32 phase);
   void advance();

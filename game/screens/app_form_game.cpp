@@ -17,6 +17,7 @@
 #include "game/screens/app_form_bonus.h"
 #include "game/screens/app_form_egg.h"
 #include "game/screens/app_form_pet_select.h"
+#include "game/screens/app_form_shoulder.h"
 #include "game/screens/app_form_stats.h"
 #include "game/screens/app_form_user.h"
 #include "game/world/app_keygrid.h"
@@ -379,3 +380,5 @@ CQXFForm* AppNewScreen(CAppApplication& application, u16 formId) {
       return nullptr;
   }
 }
+
+i32 CAppGameForm::onBack() { return AppChooseMenuItem(*this, MENU_ITEM_PAUSE); }

@@ -46,6 +46,8 @@ class CAppGameForm : public CQXFForm {
   i32 onUpdate() override;
   i32 drawBackground() override;
   i32 drawForeground() override;
+  // Back pauses the game.
+  i32 onBack() override;
 
   void setModeIndex(u8 index) { m_modeIndex = index; }
   u8 getModeIndex() const { return m_modeIndex; }

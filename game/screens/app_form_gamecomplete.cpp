@@ -12,6 +12,7 @@
 #include "framework/qxf_utils.h"
 #include "game/screens/app_application.h"
 #include "game/screens/app_form_flow.h"
+#include "game/screens/app_form_shoulder.h"
 #include "game/screens/app_form_user.h"
 #include "game/world/app_object_base.h"
 #include "game/world/app_object_decoration.h"
@@ -378,4 +379,6 @@ i32 CAppGameCompleteForm::onMenu(const MenuEvent& event) {
   return m_application != nullptr ? m_application->onMenuCommand(event) : QX_NOT_HANDLED;
 }
 
-i32 CAppGameCompleteForm::onKey(const KeyEvent&) { return QX_NOT_HANDLED; }
+i32 CAppGameCompleteForm::onKey(const KeyEvent& event) { return AppEnterAsLeftSoftKey(*this, event); }
+
+i32 CAppGameCompleteForm::onBack() { return AppPressButton(*this, 1); }

@@ -36,11 +36,14 @@ class CAppGameCompleteForm : public CQXFForm {
   i32 serialise(CQXFStateStream& stream) override;
   i32 loadFromResource(u16 formId, u32 parameter) override;
   i32 onCommand(const ControlEvent& event) override;
+  // Enter does what the left soft key does.
   i32 onKey(const KeyEvent& event) override;
   i32 onMenu(const MenuEvent& event) override;
   i32 onUpdate() override;
   i32 drawBackground() override;
   i32 drawForeground() override;
+  // Back moves on, as Next does.
+  i32 onBack() override;
 
   void next();
   void setPhase(u8 phase);

@@ -60,3 +60,7 @@ i32 CAppGameSettingsForm::onCommand(const ControlEvent& event) {
   user->profile().keypadCursor = getGadgetValue(kKeypadCursor) != 0 ? 1 : 0;
   return QX_HANDLED;
 }
+
+i32 CAppGameSettingsForm::onBack() { return AppPressButton(*this, APP_COMMAND_RIGHT_SOFT_KEY); }
+
+i32 CAppLanguageSettingsForm::onBack() { return AppPressButton(*this, APP_COMMAND_LEFT_SOFT_KEY); }

@@ -9,12 +9,16 @@ class CAppGameSettingsForm : public CAppShoulderForm {
   i32 loadFromResource(u16 formId, u32 parameter) override;
   i32 onCommand(const ControlEvent& event) override;
   i32 onEvent(const FormEvent& event) override;
+  // Back closes the form, as Close does.
+  i32 onBack() override;
 };
 
 class CAppLanguageSettingsForm : public CAppShoulderForm {
  public:
   i32 onCommand(const ControlEvent& event) override;
   i32 onEvent(const FormEvent& event) override;
+  // Back answers as OK does (a changed language asks about the restart).
+  i32 onBack() override;
 
  private:
   void checkLanguage(u16 language);

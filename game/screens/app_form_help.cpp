@@ -157,3 +157,5 @@ QXRect CAppHelpForm::textBox() {
   const i16 y = static_cast<i16>(top + LayoutTable[kPictureOffset] + LayoutTable[kTextGap]);
   return QXRect{Centred(width), y, width, static_cast<i16>(top + LayoutTable[kPanelHeight] - y)};
 }
+
+i32 CAppHelpForm::onBack() { return AppPressButton(*this, kClose); }

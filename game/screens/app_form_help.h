@@ -31,6 +31,8 @@ class CAppHelpForm : public CAppShoulderForm {
   i32 onUpdate() override;
   i32 drawBackground() override;
   i32 drawForeground() override;
+  // Back closes the help.
+  i32 onBack() override;
 
   i16 page() const { return m_page; }
   // Where a page's text is wrapped, below the picture and inside the panel (screen coordinates of

@@ -12,6 +12,7 @@
 #include "game/screens/app_fonts.h"
 #include "game/screens/app_form_help.h"
 #include "game/screens/app_form_hscore_export.h"
+#include "game/screens/app_form_shoulder.h"
 #include "game/screens/app_form_user.h"
 #include "game/screens/app_preferences.h"
 #include "game/world/app_object_decoration.h"
@@ -331,3 +332,5 @@ i32 CAppHScoreDisplayForm::drawBackground() {
 }
 
 i32 CAppHScoreDisplayForm::drawForeground() { return QX_HANDLED; }
+
+i32 CAppHScoreDisplayForm::onBack() { return AppPressButton(*this, kBack); }

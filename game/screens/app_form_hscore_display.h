@@ -24,6 +24,8 @@ class CAppHScoreDisplayForm : public CQXFForm {
   i32 onUpdate() override;
   i32 drawBackground() override;
   i32 drawForeground() override;
+  // Back goes back to the title.
+  i32 onBack() override;
 
   void fillPage();
   u32 page() const { return m_page; }

@@ -5,6 +5,7 @@
 #include "game/screens/app_application.h"
 #include "game/screens/app_fonts.h"
 #include "game/screens/app_form_alert.h"
+#include "game/screens/app_form_shoulder.h"
 #include "game/screens/app_form_user.h"
 #include "base/qx_status.h"
 
@@ -58,3 +59,5 @@ i32 CAppHScoreExportForm::onCommand(const ControlEvent&) {
   closing = 1;
   return QX_HANDLED;
 }
+
+i32 CAppHScoreExportForm::onBack() { return AppPressButton(*this, 1); }

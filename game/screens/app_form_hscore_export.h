@@ -10,4 +10,6 @@ class CAppHScoreExportForm : public CQXFForm {
  public:
   i32 loadFromResource(u16 formId, u32 table) override;
   i32 onCommand(const ControlEvent& event) override;
+  // Back closes the form.
+  i32 onBack() override;
 };

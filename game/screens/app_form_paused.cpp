@@ -10,6 +10,7 @@
 #include "game/screens/app_form_flow.h"
 #include "game/screens/app_form_game.h"
 #include "game/screens/app_form_sandbox.h"
+#include "game/screens/app_form_shoulder.h"
 #include "game/screens/app_form_user.h"
 #include "game/world/app_object_tank.h"
 
@@ -94,3 +95,5 @@ i32 CAppPausedForm::drawBackground() {
   g->flush();
   return QX_HANDLED;
 }
+
+i32 CAppPausedForm::onBack() { return AppPressButton(*this, kGadgetResume); }

@@ -14,4 +14,6 @@ class CAppPausedForm : public CQXFForm {
   i32 onEvent(const FormEvent& event) override;
   i32 onMenu(const MenuEvent& event) override;
   i32 drawBackground() override;
+  // Back resumes the game.
+  i32 onBack() override;
 };

@@ -14,6 +14,7 @@
 #include "game/screens/app_form_alert.h"
 #include "game/screens/app_form_flow.h"
 #include "game/screens/app_form_game.h"
+#include "game/screens/app_form_shoulder.h"
 #include "game/screens/app_form_user.h"
 #include "game/world/app_object_tank.h"
 
@@ -293,3 +294,5 @@ i32 CAppPetSelectForm::onMenu(const MenuEvent& event) {
 i32 CAppPetSelectForm::onKey(const KeyEvent&) { return QX_NOT_HANDLED; }
 
 i32 CAppPetSelectForm::onPen(const PenEvent&) { return QX_NOT_HANDLED; }
+
+i32 CAppPetSelectForm::onBack() { return AppChooseMenuItem(*this, APP_MENU_STORE_AND_QUIT); }

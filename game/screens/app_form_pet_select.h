@@ -26,6 +26,8 @@ class CAppPetSelectForm : public CQXFForm {
   i32 onUpdate() override;
   i32 drawBackground() override;
   i32 drawForeground() override;
+  // Back puts the game aside and goes to the title, as Save does.
+  i32 onBack() override;
 
   i32 showPage(i16 page);
   void startTank();

@@ -9,6 +9,7 @@
 #include "framework/qxf_graphics.h"
 #include "game/screens/app_application.h"
 #include "game/screens/app_form_game.h"
+#include "game/screens/app_form_shoulder.h"
 #include "game/screens/app_form_user.h"
 #include "game/world/app_object_base.h"
 #include "game/world/app_object_decoration.h"
@@ -145,3 +146,5 @@ i32 CAppPrestoSelectForm::onMenu(const MenuEvent& event) {
 i32 CAppPrestoSelectForm::onKey(const KeyEvent&) { return QX_NOT_HANDLED; }
 
 i32 CAppPrestoSelectForm::onPen(const PenEvent&) { return QX_NOT_HANDLED; }
+
+i32 CAppPrestoSelectForm::onBack() { return AppChooseMenuItem(*this, APP_MENU_CONTINUE); }

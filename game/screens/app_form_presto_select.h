@@ -26,6 +26,8 @@ class CAppPrestoSelectForm : public CQXFForm {
   i32 onUpdate() override;
   i32 drawBackground() override;
   i32 drawForeground() override;
+  // Back closes the choice, as Done does.
+  i32 onBack() override;
 
   i32 showChoices();
   static void getPetOffset(u32 petBit, i16* x, i16* y) { AppPetOffset(petBit, x, y); }

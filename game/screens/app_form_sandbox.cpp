@@ -6,6 +6,7 @@
 #include "framework/qxf_graphics.h"
 #include "game/screens/app_application.h"
 #include "game/screens/app_form_game.h"
+#include "game/screens/app_form_shoulder.h"
 #include "game/screens/app_form_user.h"
 #include "game/world/app_object_tank.h"
 
@@ -130,3 +131,5 @@ i32 CAppSandboxPanel::drawForeground() {
   }
   return QX_HANDLED;
 }
+
+i32 CAppSandboxPanel::onBack() { return AppChooseMenuItem(*this, kMenuDone); }

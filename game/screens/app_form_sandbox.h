@@ -30,6 +30,8 @@ class CAppSandboxPanel : public CQXFForm {
   i32 onUpdate() override;
   i32 drawBackground() override;
   i32 drawForeground() override;
+  // Back closes the panel, as Done does.
+  i32 onBack() override;
 
  protected:
   explicit CAppSandboxPanel(u16 itemCount) : m_itemCount(itemCount) {}

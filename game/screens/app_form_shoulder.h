@@ -15,3 +15,11 @@ class CAppShoulderForm : public CQXFForm {
   // Marks the form's rectangle dirty and flags it for closing; the next form update removes it.
   void close();
 };
+
+// What the screens' Back and Enter do for a player who has only the keys, as the press of a button or
+// of a menu item would: the form's command or menu operation with that event.
+i32 AppPressButton(CQXFForm& form, u16 gadgetId);
+i32 AppChooseMenuItem(CQXFForm& form, u16 itemId);
+// Enter on a screen where no gadget has the focus does what the left soft key does; any other key
+// answers 2.
+i32 AppEnterAsLeftSoftKey(CQXFForm& form, const KeyEvent& event);

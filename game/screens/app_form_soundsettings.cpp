@@ -79,3 +79,5 @@ i32 CAppSoundSettingsForm::onCommand(const ControlEvent& event) {
       return QX_NOT_HANDLED;
   }
 }
+
+i32 CAppSoundSettingsForm::onBack() { return AppPressButton(*this, APP_COMMAND_RIGHT_SOFT_KEY); }

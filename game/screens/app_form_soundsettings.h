@@ -16,6 +16,8 @@ class CAppSoundSettingsForm : public CAppShoulderForm {
   i32 loadFromResource(u16 formId, u32 parameter) override;
   i32 onCommand(const ControlEvent& event) override;
   i32 onEvent(const FormEvent& event) override;
+  // Back closes the form, as Close does.
+  i32 onBack() override;
 
  private:
   CQXFAudioManager* m_audio = nullptr;

@@ -13,6 +13,7 @@
 #include "game/screens/app_form_egg.h"
 #include "game/screens/app_form_flow.h"
 #include "game/screens/app_form_game.h"
+#include "game/screens/app_form_shoulder.h"
 #include "game/screens/app_form_user.h"
 #include "game/world/app_object_base.h"
 #include "game/world/app_object_tank.h"
@@ -265,4 +266,6 @@ i32 CAppStatsForm::onPen(const PenEvent& event) {
 
 i32 CAppStatsForm::onCommand(const ControlEvent&) { return QX_NOT_HANDLED; }
 
-i32 CAppStatsForm::onKey(const KeyEvent&) { return QX_NOT_HANDLED; }
+i32 CAppStatsForm::onKey(const KeyEvent& event) { return AppEnterAsLeftSoftKey(*this, event); }
+
+i32 CAppStatsForm::onBack() { return AppChooseMenuItem(*this, APP_MENU_STORE_AND_QUIT); }

@@ -229,3 +229,5 @@ i32 CAppStoriesForm::drawForeground() {
   if (CAppApplication* application = AppApplicationOf(*this)) m_animation.draw(*application, m_x, m_y);
   return QX_HANDLED;
 }
+
+i32 CAppStoriesForm::onBack() { return AppPressButton(*this, kClose); }

@@ -33,6 +33,8 @@ class CAppStoriesForm : public CQXFForm {
   i32 onUpdate() override;
   i32 drawBackground() override;
   i32 drawForeground() override;
+  // Back closes the stories.
+  i32 onBack() override;
 
   // Opens at the first story the player has unlocked (closes when there is none).
   void showFirst();

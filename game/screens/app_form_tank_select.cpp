@@ -10,6 +10,7 @@
 #include "framework/qxf_utils.h"
 #include "game/screens/app_application.h"
 #include "game/screens/app_form_alert.h"
+#include "game/screens/app_form_shoulder.h"
 #include "game/screens/app_form_stories.h"
 #include "game/screens/app_form_game.h"
 #include "game/screens/app_form_title.h"
@@ -175,3 +176,5 @@ i32 CAppTankSelectForm::drawBackground() {
 }
 
 i32 CAppTankSelectForm::drawForeground() { return QX_HANDLED; }
+
+i32 CAppTankSelectForm::onBack() { return AppChooseMenuItem(*this, kMenuQuitToTitle); }

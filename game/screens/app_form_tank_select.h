@@ -27,6 +27,8 @@ class CAppTankSelectForm : public CQXFForm {
   i32 onUpdate() override;
   i32 drawBackground() override;
   i32 drawForeground() override;
+  // Back goes back to the title.
+  i32 onBack() override;
 
   i32 setup();
   // 1 when the tank was taken, 0 otherwise.

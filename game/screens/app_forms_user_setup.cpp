@@ -66,6 +66,27 @@ i32 CAppUserDialog::loadFromResource(u16 id, u32 param) {
 
 CAppUserForm* CAppUserDialog::userForm() const { return AppFindUserForm(*this); }
 
+CQXFGadget* CAppUserDialog::nameEntry() {
+  CQXFGadget* entry = getGadget(APP_GADGET_CREATE_ENTRY);
+  return entry ? entry : getGadget(APP_GADGET_RENAME_ENTRY);
+}
+
+i32 CAppUserDialog::onKey(const KeyEvent& event) {
+  CQXFGadget* entry = nameEntry();
+  if (entry && event.navigation) {
+    if (event.key == QXF_VK_ENTER && gadgetHandler && gadgetHandler->focusedId() == entry->id()) {
+      return AppPressButton(*this, APP_COMMAND_LEFT_SOFT_KEY);
+    }
+    // The name field takes Back as a backspace wherever the focus is, so an empty name is the
+    // dialog's to answer.
+    const QXChar* name = entry->getText();
+    if (event.key == QXF_VK_BACK && (!name || name[0] == 0)) return AppPressButton(*this, APP_COMMAND_RIGHT_SOFT_KEY);
+  }
+  return CAppShoulderForm::onKey(event);
+}
+
+i32 CAppUserDialog::onBack() { return AppPressButton(*this, APP_COMMAND_RIGHT_SOFT_KEY); }
+
 i32 CAppUserDialog::missing(i32 line) const {
   return QXFReport(*this, QX_ERR_MISSING_OBJECT, __FILE__, line);
 }
@@ -149,6 +170,17 @@ i32 CAppSelectUserForm::onCommand(const ControlEvent& event) {
     default:
       return QX_NOT_HANDLED;
   }
+}
+
+i32 CAppSelectUserForm::onMenu(const MenuEvent& event) {
+  if (event.code == QXF_MENU_CHOSEN && event.itemId == APP_GADGET_NEW_USER) return AppPressButton(*this, event.itemId);
+  return CAppUserDialog::onMenu(event);
+}
+
+i32 CAppSelectUserForm::onBack() {
+  CAppPreferences* preferences = m_application ? m_application->preferences() : nullptr;
+  if (preferences && preferences->isValidUser(preferences->getCurrentUser())) close();
+  return QX_HANDLED;
 }
 
 i32 CAppSelectUserForm::switchToSelected() {
@@ -277,3 +309,5 @@ i32 CAppImportUserForm::onCommand(const ControlEvent& event) {
   }
   return QX_HANDLED;
 }
+
+i32 CAppImportUserForm::onBack() { return AppPressButton(*this, APP_COMMAND_LEFT_SOFT_KEY); }

@@ -36,12 +36,19 @@ constexpr u16 APP_GADGET_USER_LIST = 1211;
 bool AppCheckUserName(CAppApplication& application, const QXChar* name);
 
 // The common part of the dialogs: the application and the form handler, found when they open.
+// Keys: Enter on the name field confirms the name as the left soft key does. Back erases the name's
+// last character (the name field's own Back), and with the name empty, or in a dialog without a name,
+// cancels as the right soft key does.
 class CAppUserDialog : public CAppShoulderForm {
  public:
   i32 loadFromResource(u16 formId, u32 parameter) override;
+  i32 onKey(const KeyEvent& event) override;
+  i32 onBack() override;
 
  protected:
   CAppUserForm* userForm() const;
+  // The name field of the create and rename dialogs; null in the others.
+  CQXFGadget* nameEntry();
   // Reports a missing object with this file's name and answers -50.
   i32 missing(i32 line) const;
 
@@ -55,6 +62,11 @@ class CAppSelectUserForm : public CAppUserDialog {
   i32 loadFromResource(u16 formId, u32 parameter) override;
   i32 onEvent(const FormEvent& event) override;
   i32 onCommand(const ControlEvent& event) override;
+  // The right soft key makes a new player (the menu item of the new-player button).
+  i32 onMenu(const MenuEvent& event) override;
+  // Back closes the dialog while a player is current, who stays; without one a player must be chosen
+  // and Back does nothing.
+  i32 onBack() override;
   i32 switchToSelected();
 
  private:
@@ -86,6 +98,8 @@ class CAppDeleteUserForm : public CAppUserDialog {
 class CAppImportUserForm : public CAppUserDialog {
  public:
   i32 onCommand(const ControlEvent& event) override;
+  // Back keeps the profile found, as the left soft key does.
+  i32 onBack() override;
 };
 
 // Opens the create dialog; without a player yet it has no cancel button.

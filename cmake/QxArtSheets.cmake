@@ -1,0 +1,28 @@
+# Contact sheets of the built pack for people reviewing the art: every sprite set and background
+# picture that game/art/sets.txt lists, on both screens, written by packview into OUT.
+#   cmake -DPACKVIEW=<packview> -DDATA=<data folder> -DSETS=<sets.txt> -DOUT=<folder> -P QxArtSheets.cmake
+file(MAKE_DIRECTORY "${OUT}")
+file(STRINGS "${SETS}" lines REGEX "^(set|picture) ")
+set(failed "")
+foreach(line IN LISTS lines)
+  string(REGEX MATCH "^(set|picture) ([0-9]+)" _ "${line}")
+  set(kind "${CMAKE_MATCH_1}")
+  set(id "${CMAKE_MATCH_2}")
+  # A set with no art description and no font is a free range: nothing to show.
+  if(kind STREQUAL "set" AND NOT line MATCHES "\\.art|fonts")
+    continue()
+  endif()
+  foreach(screen wide square)
+    set(args "${DATA}" ${kind} ${id} "${OUT}/${kind}_${id}_${screen}.png")
+    if(screen STREQUAL "square")
+      list(APPEND args square)
+    endif()
+    execute_process(COMMAND "${PACKVIEW}" ${args} RESULT_VARIABLE rc ERROR_VARIABLE err)
+    if(NOT rc EQUAL 0)
+      list(APPEND failed "${kind} ${id} ${screen}: ${err}")
+    endif()
+  endforeach()
+endforeach()
+if(failed)
+  message(FATAL_ERROR "packview failed: ${failed}")
+endif()
