@@ -11,6 +11,7 @@
 #include "audio/au_player.h"
 #include "audio/au_song.h"
 #include "base/qx_bytes.h"
+#include "tests/audio/au_measure.h"
 #include "tools/assetgen/music_module.h"
 
 namespace {
@@ -38,9 +39,10 @@ const Music& music() {
 // Our player as the framework starts a tune: reset, then the tune's order.
 class TunePlayer {
  public:
-  explicit TunePlayer(i32 order) {
+  explicit TunePlayer(i32 order, bool stereo = false) {
     loaded_ = song_.loadImage(music().image) == 0;
     bank_.setOutputRate(AU_OUTPUT_RATE);
+    bank_.setStereo(stereo);
     player_.reset(song_.createPlayer());
     player_->firstMusicChannel = 4;
     player_->setSong(&song_);
@@ -62,7 +64,8 @@ class TunePlayer {
   bool loaded_ = false;
 };
 
-// libopenmpt as the reference tests set it up (au_reference.h), started at an order.
+// libopenmpt as the reference tests set it up (au_reference.h), in stereo, from a tune's start order
+// and once through: it stops, without fading out, where the tune comes round to a row it has played.
 class OpenMptTune {
  public:
   explicit OpenMptTune(i32 order)
@@ -71,21 +74,22 @@ class OpenMptTune {
     if (!module_) return;
     openmpt_module_set_render_param(module_, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH, 1);
     openmpt_module_set_render_param(module_, OPENMPT_MODULE_RENDER_VOLUMERAMPING_STRENGTH, 0);
-    openmpt_module_set_repeat_count(module_, -1);
+    openmpt_module_set_repeat_count(module_, 0);
+    openmpt_module_ctl_set_text(module_, "play.at_end", "stop");
     openmpt_module_set_position_order_row(module_, order, 0);
   }
   ~OpenMptTune() {
     if (module_) openmpt_module_destroy(module_);
   }
   bool loaded() const { return module_ != nullptr; }
-  size_t render(i16* out, size_t frames) {
-    size_t done = 0;
-    while (done < frames) {
-      const size_t n = openmpt_module_read_mono(module_, AU_OUTPUT_RATE, frames - done, out + done);
-      if (n == 0) break;
-      done += n;
+  // The interleaved frames of the whole pass.
+  std::vector<i16> renderPass() {
+    std::vector<i16> out;
+    std::vector<i16> block(2 * 4096);
+    while (size_t n = openmpt_module_read_interleaved_stereo(module_, AU_OUTPUT_RATE, 4096, block.data())) {
+      out.insert(out.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(2 * n));
     }
-    return done;
+    return out;
   }
 
  private:
@@ -94,22 +98,6 @@ class OpenMptTune {
 
 u32 framesPerTick(i32 tempo) { return AU_OUTPUT_RATE / ((2 * tempo) / 5); }
 u32 loopFrames(const MusicTuneOrders& t) { return static_cast<u32>(t.rows * t.speed) * framesPerTick(t.tempo); }
-
-std::vector<double> envelope(const std::vector<i16>& pcm, size_t window) {
-  std::vector<double> e;
-  for (size_t from = 0; from + window <= pcm.size(); from += window) {
-    double sum = 0;
-    for (size_t i = from; i < from + window; ++i) sum += static_cast<double>(pcm[i]) * pcm[i];
-    e.push_back(std::sqrt(sum / static_cast<double>(window)));
-  }
-  return e;
-}
-
-double decibels(const std::vector<i16>& pcm) {
-  double sum = 0;
-  for (i16 s : pcm) sum += static_cast<double>(s) * s;
-  return 10 * std::log10(sum / static_cast<double>(pcm.size()) / (32767.0 * 32767.0));
-}
 
 }  // namespace
 
@@ -123,16 +111,26 @@ TEST(AuPackMusic, HoldsEveryTuneTheGamePlaysWithinTheChannelsBesideTheEffects) {
   }
   EXPECT_EQ(starts, (std::vector<i32>{0, 1, 2, 3, 4, 5, 7, 8, 10}));
   EXPECT_GE(seconds, 150.0) << "a few minutes of music in all";
-  // The volumes our player does not read are neutral, so that any player sounds as ours: the song's
-  // global and mix volumes full, and every sample's global volume full.
+  // The header as the format defines it, so that any tracker plays the module as we do: stereo with
+  // the channels' pans, full global volume and the mixing volume at our mixer's level, full channel,
+  // instrument and sample global volumes, and instruments that leave the pan to the channel.
   const std::vector<u8>& image = music().image;
+  EXPECT_EQ(QXLoadU16le(image.data() + 0x2C) & 1, 1);
   EXPECT_EQ(image[0x30], 128);
-  EXPECT_EQ(image[0x31], 128);
+  EXPECT_EQ(image[0x31], 16);
+  EXPECT_EQ(image[0x34], 128);
   const u16 orders = QXLoadU16le(image.data() + 0x20), instruments = QXLoadU16le(image.data() + 0x22);
   const u16 samples = QXLoadU16le(image.data() + 0x24);
+  for (i32 c = 0; c < 8; ++c) EXPECT_EQ(image[0x80 + c], 64) << "channel " << c;
+  for (u16 i = 0; i < instruments; ++i) {
+    const u32 header = QXLoadU32le(image.data() + 0xC0 + orders + 4 * i);
+    EXPECT_EQ(image[header + 0x18], 128) << "instrument " << i + 1;
+    EXPECT_EQ(image[header + 0x19], 0x80 | 32) << "instrument " << i + 1 << " has a pan of its own";
+  }
   for (u16 i = 0; i < samples; ++i) {
     const u32 header = QXLoadU32le(image.data() + 0xC0 + orders + 4 * (instruments + i));
     EXPECT_EQ(image[header + 0x11], 64) << "sample " << i + 1;
+    EXPECT_EQ(image[header + 0x2F] & 0x80, 0) << "sample " << i + 1 << " has a pan of its own";
   }
   TunePlayer p(0);
   ASSERT_TRUE(p.loaded());
@@ -168,37 +166,30 @@ TEST(AuPackMusic, EachTuneLoopsBackWithinItsOwnOrders) {
   }
 }
 
-TEST(AuPackMusic, LibopenmptAgreesOnEveryTunesEnvelopeAndLoudness) {
+// Every tune the game starts, once through in stereo by our player at the default music volume and by
+// libopenmpt: the loudness over time (50 ms windows) rises and falls together, the two are as loud,
+// neither clips, and the pass lasts as long.
+TEST(AuPackMusic, LibopenmptPlaysEveryTuneAsWeDo) {
   ASSERT_TRUE(music().error.empty()) << music().error;
-  constexpr size_t kWindow = 1024;
-  std::vector<double> gains;
+  constexpr size_t kWindow = AU_OUTPUT_RATE / 20;
+  std::printf("tune      order      r   ours dB    mpt dB  ours peak  mpt peak  clipped   frames\n");
   for (const MusicTuneOrders& t : music().tunes) {
-    const u32 frames = std::min<u32>(loopFrames(t) + AU_OUTPUT_RATE * 2, 40 * AU_OUTPUT_RATE);
-    TunePlayer ours(t.orders.front());
-    std::vector<i16> a(frames), b(frames);
+    const u32 frames = loopFrames(t);
+    TunePlayer ours(t.orders.front(), true);
+    std::vector<i16> a(2 * frames);
     ours.render(a.data(), frames);
     OpenMptTune theirs(t.orders.front());
     ASSERT_TRUE(theirs.loaded());
-    b.resize(theirs.render(b.data(), frames));
-    ASSERT_EQ(b.size(), a.size()) << t.name;
-    const double gain = decibels(a) - decibels(b);
-    gains.push_back(gain);
-    // Window by window, once the mixers' difference in scale is taken out, the loudness of the two
-    // renders stays within a couple of decibels: the same notes start, swell and fade at the same time.
-    const std::vector<double> ea = envelope(a, kWindow), eb = envelope(b, kWindow);
-    std::vector<double> apart;
-    for (size_t i = 0; i < ea.size(); ++i) {
-      apart.push_back(std::abs(20 * std::log10(std::max(ea[i], 1.0) / std::max(eb[i], 1.0)) - gain));
-    }
-    std::sort(apart.begin(), apart.end());
-    const double median = apart[apart.size() / 2], p95 = apart[apart.size() * 95 / 100];
-    std::printf("%-10s ours %.1f dB, libopenmpt %.1f dB; windows apart by median %.2f dB, 95%% within %.2f dB\n",
-                t.name.c_str(), decibels(a), decibels(b), median, p95);
-    EXPECT_LE(median, 0.75) << t.name;
-    EXPECT_LE(p95, 2.0) << t.name;
+    const std::vector<i16> b = theirs.renderPass();
+    const double r = AuCorrelation(AuWindowRms(a, kWindow, 2), AuWindowRms(b, kWindow, 2));
+    const double la = AuDecibels(AuRms(a, 0, a.size())), lb = AuDecibels(AuRms(b, 0, b.size()));
+    std::printf("%-9s %5d  %5.3f  %8.1f  %8.1f  %9.1f  %8.1f  %3zu/%-3zu  %zu/%zu\n", t.name.c_str(), t.orders.front(), r,
+                la, lb, AuDecibels(AuPeak(a)), AuDecibels(AuPeak(b)), AuClipped(a), AuClipped(b), a.size() / 2,
+                b.size() / 2);
+    EXPECT_EQ(b.size(), a.size()) << t.name << ": one pass lasts as long in both";
+    EXPECT_GE(r, 0.9) << t.name;
+    EXPECT_NEAR(la, lb, 3.0) << t.name;
+    EXPECT_EQ(AuClipped(a), 0u) << t.name;
+    EXPECT_EQ(AuClipped(b), 0u) << t.name;
   }
-  // The two mixers scale differently, but by the same amount for every tune: neither reads a volume
-  // that the other leaves out.
-  const auto [low, high] = std::minmax_element(gains.begin(), gains.end());
-  EXPECT_LE(*high - *low, 1.5);
 }

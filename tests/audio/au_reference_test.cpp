@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "tests/audio/au_measure.h"
 #include "tests/audio/au_reference.h"
 
 namespace {
@@ -35,24 +36,6 @@ std::vector<double> envelope(const std::vector<i16>& pcm, double warp, size_t wi
   return e;
 }
 
-double correlation(const std::vector<double>& x, const std::vector<double>& y) {
-  const size_t n = std::min(x.size(), y.size());
-  double mx = 0, my = 0;
-  for (size_t i = 0; i < n; ++i) {
-    mx += x[i];
-    my += y[i];
-  }
-  mx /= n;
-  my /= n;
-  double sxy = 0, sxx = 0, syy = 0;
-  for (size_t i = 0; i < n; ++i) {
-    sxy += (x[i] - mx) * (y[i] - my);
-    sxx += (x[i] - mx) * (x[i] - mx);
-    syy += (y[i] - my) * (y[i] - my);
-  }
-  return sxx > 0 && syy > 0 ? sxy / std::sqrt(sxx * syy) : 0;
-}
-
 // Windows where the loudness jumps: at least 1.3 times the window before and above a tenth of the
 // mean, at least four windows apart.
 std::vector<size_t> onsets(const std::vector<double>& e) {
@@ -73,7 +56,7 @@ double correlationAt(const std::vector<double>& ours, const std::vector<double>&
     x.push_back(ours[i + lag]);
     y.push_back(reference[i]);
   }
-  return correlation(x, y);
+  return AuCorrelation(x, y);
 }
 
 double matchedOnsets(const std::vector<size_t>& reference, const std::vector<size_t>& ours, i32 lag) {

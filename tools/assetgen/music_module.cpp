@@ -11,6 +11,10 @@ namespace {
 
 constexpr i32 kLoopCycle = 128;  // samples per period of a looped tone at C-5
 constexpr i32 kWarmCycles = 16;  // periods rendered before the kept ones, so that the filters settle
+// The music is a bed under the sound effects, which stand at least 6 dB above it in the game's mix.
+// It is made quiet in the samples themselves: the volumes on the way to the mixer are whole steps of
+// at most 16 at the default music volume, and every step less would coarsen the envelopes' fades.
+constexpr double kBed = 0.3;
 
 bool makeSample(const MusicInstrument& ins, AuModuleSample& sample, std::string& error) {
   std::vector<double> pcm;
@@ -39,7 +43,7 @@ bool makeSample(const MusicInstrument& ins, AuModuleSample& sample, std::string&
   double peak = 0;
   for (double s : pcm) peak = std::max(peak, std::abs(s));
   if (peak <= 0) return (error = "instrument " + ins.name + " is silent", false);
-  for (double& s : pcm) s *= ins.level / peak;
+  for (double& s : pcm) s *= kBed * ins.level / peak;
   sample.sixteenBit = true;
   sample.volume = 64;
   for (i16 s : SoundTo16(pcm)) {
@@ -88,7 +92,12 @@ bool MusicBuildModule(const MusicSource& source, AuModule& m, std::vector<MusicT
                       std::string& error) {
   m = AuModule();
   m.name = "Glimmerdrench Maxima";
+  // Full global volume, as every player reads it; other players scale their output by the mixing
+  // volume, which our mixer leaves out: at 16 they play the music as loud as the game does at its
+  // default volumes. Stereo, since the channels' pans are meant.
   m.globalVolume = 128;
+  m.mixVolume = 16;
+  m.flags = 1;
   m.channels = source.pans;
   tunes.clear();
   if (source.tunes.empty()) return (error = "no tunes", false);

@@ -190,8 +190,13 @@ SoundLevel SoundMeasure(const std::vector<double>& pcm, double rate) {
 void SoundLevelTo(std::vector<double>& pcm, double rate, double loudness) {
   const SoundLevel level = SoundMeasure(pcm, rate);
   if (level.peak <= 0) return;
-  const double gain = std::min(loudness / level.loudness, kSoundCeiling / level.peak);
-  for (double& s : pcm) s *= gain;
+  const double gain = std::min(loudness / level.loudness, kSoundDrive * kSoundCeiling / level.peak);
+  // Above the knee the level bends softly towards the ceiling, which it never reaches.
+  constexpr double knee = kSoundCeiling / 2, room = kSoundCeiling - knee;
+  for (double& s : pcm) {
+    const double v = std::abs(s * gain);
+    s = std::copysign(v > knee ? knee + room * std::tanh((v - knee) / room) : v, s);
+  }
 }
 
 std::vector<i16> SoundTo16(const std::vector<double>& pcm) {

@@ -50,9 +50,12 @@ struct SoundLevel {
   double peak = 0;
 };
 SoundLevel SoundMeasure(const std::vector<double>& pcm, double rate);
-// Scales the render to the common loudness of the game's sounds, never above the peak ceiling.
-constexpr double kSoundLoudness = 0.3;  // -10.5 dBFS
-constexpr double kSoundCeiling = 0.89;   // -1 dBFS
+// Scales the render to the common loudness of the game's sounds, loud enough to stand above the
+// music, and rounds its peaks off below the ceiling; a sharp sound is driven at most kSoundDrive times
+// past the ceiling, so that its onset does not hold the whole sound down.
+constexpr double kSoundLoudness = 0.6;  // -4.4 dBFS
+constexpr double kSoundCeiling = 0.89;  // -1 dBFS
+constexpr double kSoundDrive = 2;
 void SoundLevelTo(std::vector<double>& pcm, double rate, double loudness = kSoundLoudness);
 // Rounds to 16-bit samples, clamped.
 std::vector<i16> SoundTo16(const std::vector<double>& pcm);

@@ -161,7 +161,7 @@ std::vector<u8> AuWriteImpulseTracker(const AuModule& m) {
   out.u16le(static_cast<u16>(m.flags | 8 | (m.instruments.empty() ? 0 : 4)));  // linear slides
   out.u16le(0);
   out.u8v(m.globalVolume);
-  out.u8v(128);  // mixing volume
+  out.u8v(m.mixVolume);
   out.u8v(m.initialSpeed);
   out.u8v(m.initialTempo);
   out.u8v(128);
@@ -183,6 +183,7 @@ std::vector<u8> AuWriteImpulseTracker(const AuModule& m) {
     u8* h = out.bytes().data() + at;
     std::memcpy(h, "IMPI", 4);
     h[0x18] = 128;
+    h[0x19] = 0x80 | 32;  // no default pan: the channel's pan holds
     for (i32 n = 0; n < 120; ++n) {
       h[0x40 + 2 * n] = static_cast<u8>(n);
       h[0x41 + 2 * n] = ins.sampleForNote[n];

@@ -45,7 +45,8 @@ struct AuModule {
   u8 initialSpeed = 6;
   u8 initialTempo = 125;
   u8 globalVolume = 64;  // S3M 0..64, IT 0..128
-  u16 flags = 0;         // the header flags as the format has them
+  u8 mixVolume = 128;    // IT: the mixing volume other players scale their output by, 0..128
+  u16 flags = 0;         // the header flags as the format has them (IT: 1 stereo; the writer adds 4 and 8)
   u16 version = 0;       // 0: the writer's default tracker version
   // S3M: channel settings (255 unused); IT: channel pans (0..64, 100, 128+ disabled).
   std::vector<u8> channels;
