@@ -114,11 +114,12 @@ void drawSpan(u16* __restrict dst, const u16* __restrict src, i32 count, Op op) 
   }
 }
 
-// The common case, a masked blob drawn whole and unmirrored onto a plane without a mask, has a loop of
-// its own that only draws and skips runs. Runs come in transparent-opaque pairs across the rows;
-// a row ends at the run that reaches or passes the width, and the pairs go on in the next row. A last
-// transparent run without its pair would draw nothing.
-template <class Op>
+// The common case, a masked blob drawn whole onto a plane without a mask, has a loop of its own that
+// only draws and skips runs. Runs come in transparent-opaque pairs across the rows; a row ends at the
+// run that reaches or passes the width, and the pairs go on in the next row. A last transparent run
+// without its pair would draw nothing. Row is the plane offset of the first row's left end, pitch
+// negative when the blob is flipped; mirrored, source column c lands width - 1 - c along the row.
+template <bool mirror, class Op>
 void drawMaskedRuns(u16* pixels, ptrdiff_t row, ptrdiff_t pitch, const QXBlob& b, Op op) {
   const u8* run = b.mask;
   const u8* const end = run + b.maskBytes;
@@ -139,7 +140,13 @@ void drawMaskedRuns(u16* pixels, ptrdiff_t row, ptrdiff_t pitch, const QXBlob& b
     const i32 length = run[1];
     run += 2;
     if (column >= width && endRow()) return;
-    if (length != 0) drawSpan<1>(pixels + row + column, px, std::min(length, width - column), op);
+    if (length != 0) {
+      const i32 n = std::min(length, width - column);
+      if constexpr (mirror)
+        drawSpan<-1>(pixels + row + (width - column - n), px + n - 1, n, op);
+      else
+        drawSpan<1>(pixels + row + column, px, n, op);
+    }
     px += length;
     column += length;
     if (column >= width && endRow()) return;
@@ -200,8 +207,13 @@ template <class Op>
 void blitWith(const QXBlobTarget& t, const QXBlob& b, i32 x0, i32 y0, const BlobArea& a, u16 flags, Op op) {
   const bool mirror = (flags & QX_BLOB_FLIP_HORIZONTAL) != 0;
   const bool flip = (flags & QX_BLOB_FLIP_VERTICAL) != 0;
-  if (b.hasMask && !mirror && !flip && !t.mask && a.sx == 0 && a.sy == 0 && a.dw == b.width && a.dh == b.height) {
-    drawMaskedRuns(t.pixels, static_cast<ptrdiff_t>(y0) * t.pitch + x0, t.pitch, b, op);
+  if (b.hasMask && !t.mask && a.sx == 0 && a.sy == 0 && a.dw == b.width && a.dh == b.height) {
+    const ptrdiff_t top = static_cast<ptrdiff_t>(flip ? y0 + b.height - 1 : y0) * t.pitch + x0;
+    const ptrdiff_t pitch = flip ? -t.pitch : t.pitch;
+    if (mirror)
+      drawMaskedRuns<true>(t.pixels, top, pitch, b, op);
+    else
+      drawMaskedRuns<false>(t.pixels, top, pitch, b, op);
     return;
   }
   // A blob without a mask leaves the plane's mask as it is.
