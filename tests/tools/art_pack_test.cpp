@@ -40,20 +40,22 @@ std::map<i32, std::pair<i32, i32>> loadedBlobs(const QXResBuildResource& resourc
 
 using ArtPackTest = AssetgenFolder;
 
-TEST_F(ArtPackTest, TheGameArtHasEverySetAndTheWholeGuppy) {
+TEST_F(ArtPackTest, TheGameArtDrawsEveryFrameOfEveryAnimationRow) {
   const std::filesystem::path art = std::filesystem::path(QX_TEST_SOURCE_DIR) / "game/art";
   QXResDatabaseBuilder db("Art");
   std::string error;
   ASSERT_TRUE(AssetgenAddArt(art, db, error)) << error;
   ArtSetMap map;
   ASSERT_TRUE(ArtReadSets(art / "sets.txt", map, error)) << error;
-  for (const ArtSet& set : map.sets) EXPECT_EQ(db.has(QX_TYPE_QBST, set.id), !set.fonts) << "set " << set.id;
+  std::map<i32, std::pair<i32, i32>> blobs;
+  for (const ArtSet& set : map.sets) {
+    EXPECT_EQ(db.has(QX_TYPE_QBST, set.id), !set.fonts) << "set " << set.id;
+    if (const QXResBuildResource* written = findResource(db, QX_TYPE_QBST, set.id)) blobs.merge(loadedBlobs(*written));
+  }
 
-  // Every frame of the guppy's rows (1 to 27) is drawn, and a stage keeps one size through its rows.
-  const QXResBuildResource* guppy = findResource(db, QX_TYPE_QBST, 9);
-  ASSERT_NE(guppy, nullptr);
-  const auto blobs = loadedBlobs(*guppy);
-  for (i32 row = 1; row <= 27; ++row) {
+  // Every frame that a row of the animation table names is drawn (the help pages show rows that
+  // nothing else in the game plays), and so is the blob that rises from Zadezi when its choice is refused.
+  for (i32 row = 1; row < ANIM_ROW_COUNT; ++row) {
     const AnimDef& def = AnimDefTable[row];
     for (i8 k : def.offsets) {
       if (k == 0) break;
@@ -62,6 +64,7 @@ TEST_F(ArtPackTest, TheGameArtHasEverySetAndTheWholeGuppy) {
       EXPECT_GT(blobs.at(id).first, 0);
     }
   }
+  EXPECT_TRUE(blobs.count(1244));
   EXPECT_EQ(blobs.at(2600), blobs.at(2750)) << "small swims and dies at one size";
   EXPECT_LT(blobs.at(2600).first, blobs.at(2610).first) << "the stages grow";
   EXPECT_LT(blobs.at(2610).first, blobs.at(2620).first);

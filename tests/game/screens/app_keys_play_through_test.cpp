@@ -79,9 +79,12 @@ class KeysPlayThrough : public PlayThrough {
     ASSERT_EQ(Focused(), gadgetId) << "form " << TopFormId();
   }
 
-  // Chooses an item of the menu that the left soft key opens, moving the selection with the arrows.
-  void ChooseFromMenu(u16 itemId) {
-    HotKey(VK_F1);
+  // Chooses an item of the menu that the soft key opens, moving the selection with the arrows.
+  void ChooseFromMenu(u16 itemId, u16 softKey = VK_F1) {
+    HotKey(softKey);
+    ChooseFromOpenMenu(itemId);
+  }
+  void ChooseFromOpenMenu(u16 itemId) {
     CQXFMenuHandler* menus = Top().menuHandler.get();
     ASSERT_TRUE(menus != nullptr && menus->isActive()) << "no menu on form " << TopFormId();
     auto* popup = dynamic_cast<CQXFMenuPopup*>(menus->top());
@@ -243,8 +246,20 @@ TEST_F(KeysPlayThrough, FromTheFirstStartIntoTheSecondTank) {
   ASSERT_TRUE(Playing(0, 0)) << Situation();
   Back();
   ASSERT_EQ(TopFormId(), APP_FORM_PAUSED);
+  ASSERT_TRUE(Top().menuHandler->isActive()) << "the pause screen opens with its menu";
+  // The pause menu's screens, each left with Back to the pause screen.
+  for (const auto& [item, formId] : {std::pair{917, kHelp}, std::pair{905, kSoundSettings}, std::pair{907, kLanguage}}) {
+    if (!Top().menuHandler->isActive()) HotKey(VK_F2);
+    ChooseFromOpenMenu(static_cast<u16>(item));
+    ASSERT_EQ(TopFormId(), formId) << "pause menu item " << item;
+    Back();
+    ASSERT_EQ(TopFormId(), APP_FORM_PAUSED) << "Back on form " << formId;
+  }
+  HotKey(VK_F2);
+  ASSERT_TRUE(Top().menuHandler->isActive());
   Back();
   ASSERT_FALSE(Top().menuHandler->isActive()) << "Back closes the pause menu";
+  ASSERT_EQ(TopFormId(), APP_FORM_PAUSED);
   Back();
   ASSERT_TRUE(Playing(0, 0)) << "Back resumes: " << Situation();
 
