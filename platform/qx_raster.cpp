@@ -29,6 +29,11 @@ Target ClipToDrawPlane(i32& x0, i32& y0, i32& x1, i32& y1) {
 // and the loops over the row vectorise.
 void FillRows(u16* row, i32 pitch, i32 count, i32 rows, u16 colour, u16 flags, i32 alpha) {
   auto each = [&](auto pixel) {
+    // A line one pixel wide goes down its column without a row loop's setting up.
+    if (count == 1) {
+      for (i32 y = 0; y < rows; ++y, row += pitch) *row = pixel(*row);
+      return;
+    }
     for (i32 y = 0; y < rows; ++y, row += pitch)
       for (i32 i = 0; i < count; ++i) row[i] = pixel(row[i]);
   };
