@@ -81,21 +81,49 @@ void CQXFFormHandler::update() {
     if (form->closing) removeForm(form);
     else form->update();
   }
+  // What waits goes on now; input that closes a form again leaves the rest waiting behind it.
+  std::deque<Input> waiting;
+  waiting.swap(m_waiting);
+  for (Input& input : waiting) route(std::move(input));
+}
+
+i32 CQXFFormHandler::route(Input input) {
+  CQXFForm* top = topForm();
+  if (!top) return QX_NOT_HANDLED;
+  if (top->closing || !m_waiting.empty()) {
+    m_waiting.push_back(std::move(input));
+    return QX_NOT_HANDLED;
+  }
+  switch (input.kind) {
+    case Input::Kind::Key: return top->handleKey(input.key, input.data, input.navigation);
+    case Input::Kind::Pen: return top->handlePen(input.action, input.x, input.y);
+    case Input::Kind::Text: return top->handleText(input.text ? input.text->c_str() : nullptr);
+  }
+  return QX_NOT_HANDLED;
 }
 
 i32 CQXFFormHandler::routeKey(u16 key, u16 data, u8 navigation) {
-  CQXFForm* top = topForm();
-  return top ? top->handleKey(key, data, navigation) : QX_NOT_HANDLED;
+  Input input;
+  input.key = key;
+  input.data = data;
+  input.navigation = navigation;
+  return route(std::move(input));
 }
 
 i32 CQXFFormHandler::routePen(u32 action, i16 x, i16 y) {
-  CQXFForm* top = topForm();
-  return top ? top->handlePen(action, x, y) : QX_NOT_HANDLED;
+  Input input;
+  input.kind = Input::Kind::Pen;
+  input.action = action;
+  input.x = x;
+  input.y = y;
+  return route(std::move(input));
 }
 
 i32 CQXFFormHandler::routeText(const QXChar* text) {
-  CQXFForm* top = topForm();
-  return top ? top->handleText(text) : QX_NOT_HANDLED;
+  Input input;
+  input.kind = Input::Kind::Text;
+  if (text) input.text = QXString(text);
+  return route(std::move(input));
 }
 
 void CQXFFormHandler::broadcastActivate(i32 flag) {

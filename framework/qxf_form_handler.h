@@ -3,7 +3,9 @@
 // per-user database so that the player comes back where they left.
 #pragma once
 
+#include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "framework/qxf_form.h"
@@ -44,10 +46,26 @@ class CQXFFormHandler : public CQXFObject {
   u16 language() const { return m_language; }
 
  private:
+  // A key, pen action or text on its way to the top form.
+  struct Input {
+    enum class Kind : u8 { Key, Pen, Text };
+    Kind kind = Kind::Key;
+    u32 action = 0;
+    i16 x = 0;
+    i16 y = 0;
+    u16 key = 0;
+    u16 data = 0;
+    u8 navigation = 0;
+    std::optional<QXString> text;
+  };
+  // Input that comes while the top form is closing waits for the update that removes it, and then goes,
+  // in the order it came, to the form that is on top after that update: on a slow frame as on a fast one.
+  i32 route(Input input);
   bool lifecyclePaused() const;
   i32 writeForms(u32 creator, const QXChar* name);
   void broadcastEvent(u32 type);
 
   u16 m_language = 0;
   std::vector<std::unique_ptr<CQXFForm>> m_forms;  // bottom first
+  std::deque<Input> m_waiting;
 };

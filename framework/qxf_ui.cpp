@@ -24,6 +24,7 @@ constexpr u16 kKeyAction = 0x86;
 constexpr u16 kKeyVolumeUp = 0x75;
 constexpr u16 kKeyVolumeDown = 0x76;
 constexpr u32 kHotKeyInterval = 50;  // hundredths of a second
+constexpr u16 kHotKeyUp = 0x1000;    // in the modifiers of a hot key: the key was let go
 constexpr u32 kVolumeStep = 16384;
 
 bool isSmartphone(u32 deviceType) { return (deviceType >> 8) == 4; }
@@ -153,6 +154,9 @@ i32 CQXFUI::translateMessage(const QXSystemMessage& message) {
       composition(message.lParam);
       return QX_NOT_HANDLED;
     case kHotKey: {
+      // The bar reports a soft key's release too; only its press acts, or a key held past the
+      // interval would act again when let go.
+      if (LOWORD(static_cast<std::uintptr_t>(message.lParam)) & kHotKeyUp) return QX_NOT_HANDLED;
       const u32 now = QXGetTicks();
       if (now - m_lastHotKey > kHotKeyInterval) {
         const u16 key = HIWORD(static_cast<std::uintptr_t>(message.lParam));

@@ -1,6 +1,7 @@
 // Runs a fuzz target without libFuzzer: every file of the corpus folder, then a fixed number of
 // deterministic mutations of each (byte flips, truncations, insertions), so that CI explores a little
-// beyond the seeds and any failure reproduces from the same run.
+// beyond the seeds and any failure reproduces from the same run. With --shard K/N only every N-th input
+// from the K-th on runs, so that N runs side by side share one corpus; together they run every input.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -53,12 +54,18 @@ void mutate(std::vector<uint8_t>& bytes, Rng& rng) {
 int main(int argc, char** argv) {
   LLVMFuzzerInitialize(&argc, &argv);
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s CORPUS_DIR [--mutations N]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s CORPUS_DIR [--mutations N] [--shard K/N]\n", argv[0]);
     return 2;
   }
   int mutations = 0;
+  unsigned shard = 0, shards = 1;
   for (int i = 2; i + 1 < argc; ++i) {
     if (std::strcmp(argv[i], "--mutations") == 0) mutations = std::atoi(argv[i + 1]);
+    if (std::strcmp(argv[i], "--shard") == 0 &&
+        (std::sscanf(argv[i + 1], "%u/%u", &shard, &shards) != 2 || shards == 0 || shard >= shards)) {
+      std::fprintf(stderr, "bad shard %s: K/N with K below N\n", argv[i + 1]);
+      return 2;
+    }
   }
   std::vector<std::filesystem::path> files;
   for (const auto& entry : std::filesystem::directory_iterator(argv[1])) {
@@ -69,18 +76,22 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no seeds in %s\n", argv[1]);
     return 1;
   }
-  size_t runs = 0;
+  // Every input is made in every shard, so that each mutation is the same whichever shard runs it.
+  size_t index = 0, runs = 0;
+  const auto run = [&](const std::vector<uint8_t>& bytes) {
+    if (index++ % shards != shard) return;
+    LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+    ++runs;
+  };
   for (const auto& file : files) {
     std::vector<uint8_t> seed = readFile(file);
-    LLVMFuzzerTestOneInput(seed.data(), seed.size());
-    ++runs;
+    run(seed);
     Rng rng{0x9E3779B9u ^ static_cast<uint32_t>(seed.size())};
     for (int m = 0; m < mutations; ++m) {
       std::vector<uint8_t> bytes = seed;
       const uint32_t rounds = 1 + rng.next() % 4;
       for (uint32_t r = 0; r < rounds; ++r) mutate(bytes, rng);
-      LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
-      ++runs;
+      run(bytes);
     }
   }
   std::printf("%zu inputs from %zu seeds ran clean\n", runs, files.size());

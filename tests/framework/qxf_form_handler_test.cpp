@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "base/qx_bytes.h"
 #include "base/qx_status.h"
@@ -104,6 +106,76 @@ TEST_F(FormHandlerTest, PushCoversAndUpdateRemovesClosingForms) {
   forms().closeFormsAbove(99, false);  // not on the stack: every form goes
   forms().update();
   EXPECT_EQ(forms().formCount(), 0u);
+}
+
+// A form that logs the input reaching it, and closes itself on the key 'C' when told to.
+class LoggingForm : public SavedForm {
+ public:
+  LoggingForm(std::vector<std::string>& log, char name, bool closesOnC) : m_log(log), m_name(name), m_closes(closesOnC) {}
+  i32 onKey(const KeyEvent& event) override {
+    m_log.push_back(std::string{m_name, ' ', 'k', static_cast<char>(event.key)});
+    if (m_closes && event.key == 'C') closing = 1;
+    return QX_HANDLED;
+  }
+  i32 onPen(const PenEvent& event) override {
+    m_log.push_back(std::string{m_name, ' ', 'p', static_cast<char>('0' + event.action)});
+    return QX_HANDLED;
+  }
+  i32 handleText(const QXChar* text) override {
+    m_log.push_back(std::string{m_name, ' ', 't', text ? static_cast<char>(text[0]) : '-'});
+    return CQXFForm::handleText(text);
+  }
+
+ private:
+  std::vector<std::string>& m_log;
+  char m_name;
+  bool m_closes;
+};
+
+TEST_F(FormHandlerTest, InputForAClosingTopFormWaitsForTheUpdateThenGoesOnInOrder) {
+  std::vector<std::string> log;
+  auto* bottom = push(1, new LoggingForm(log, 'A', false));
+  push(2, new LoggingForm(log, 'B', false));
+  forms().closeForm(2);
+  const i16 x = static_cast<i16>(bottom->contentRect().x + 1), y = static_cast<i16>(bottom->contentRect().y + 1);
+  EXPECT_EQ(forms().routePen(QXF_PEN_DOWN, x, y), QX_NOT_HANDLED);
+  EXPECT_EQ(forms().routeKey('K', 0, 0), QX_NOT_HANDLED);
+  EXPECT_EQ(forms().routeText(u"T"), QX_NOT_HANDLED);
+  EXPECT_EQ(forms().routeText(nullptr), QX_NOT_HANDLED);
+  EXPECT_EQ(forms().routePen(QXF_PEN_UP, x, y), QX_NOT_HANDLED);
+  EXPECT_TRUE(log.empty()) << "nothing reaches the closing form, nor the form below before the update";
+  forms().update();
+  EXPECT_EQ(log, (std::vector<std::string>{"A p1", "A kK", "A tT", "A t-", "A p0"}));
+  EXPECT_EQ(bottom->inactiveDepth, 0) << "the form below is uncovered before the input reaches it";
+  log.clear();
+  EXPECT_EQ(forms().routeKey('L', 0, 0), QX_HANDLED) << "with nothing closing, input goes straight on";
+  EXPECT_EQ(log, (std::vector<std::string>{"A kL"}));
+}
+
+TEST_F(FormHandlerTest, InputAfterAKeyThatClosesTheTopFormGoesToTheFormUncoveredNext) {
+  std::vector<std::string> log;
+  push(1, new LoggingForm(log, 'A', false));
+  push(2, new LoggingForm(log, 'B', true));
+  push(3, new LoggingForm(log, 'C', true));
+  for (u16 key : {u16{'C'}, u16{'C'}, u16{'D'}}) forms().routeKey(key, 0, 0);
+  EXPECT_EQ(log, (std::vector<std::string>{"C kC"}));
+  forms().update();
+  EXPECT_EQ(log, (std::vector<std::string>{"C kC", "B kC"})) << "the second key closed the next form: D waits again";
+  forms().update();
+  EXPECT_EQ(log, (std::vector<std::string>{"C kC", "B kC", "A kD"}));
+  EXPECT_EQ(forms().formCount(), 1u);
+}
+
+TEST_F(FormHandlerTest, InputWaitingWhenTheLastFormGoesIsDropped) {
+  std::vector<std::string> log;
+  push(1, new LoggingForm(log, 'A', false));
+  forms().closeForm(1);
+  forms().routeKey('K', 0, 0);
+  forms().update();
+  EXPECT_EQ(forms().formCount(), 0u);
+  push(1, new LoggingForm(log, 'N', false));
+  forms().update();
+  EXPECT_TRUE(log.empty()) << "a later form never gets the input of one long gone";
 }
 
 TEST_F(FormHandlerTest, SaveAndRestoreTheStack) {

@@ -196,6 +196,17 @@ TEST_F(KeysPlayThrough, FromTheFirstStartIntoTheSecondTank) {
   VisitFromTitle(908, kAbout);
   if (HasFatalFailure()) return;
 
+  // The title's own buttons for the timed modes and the help: whatever each opens, Back comes back.
+  for (u16 button : {APP_GADGET_TIME_TRIAL, APP_GADGET_CHALLENGE, APP_GADGET_HELP}) {
+    PressGadget(button);
+    RunFrames(2);
+    ASSERT_NE(TopFormId(), APP_FORM_TITLE) << "title button " << button;
+    const u16 opened = TopFormId();
+    Back();
+    ASSERT_TRUE(Running());
+    ASSERT_EQ(TopFormId(), APP_FORM_TITLE) << "Back on form " << opened << " from title button " << button;
+  }
+
   // The key settings lead on to the game settings; Back goes back step by step.
   ChooseFromMenu(906);
   ASSERT_EQ(TopFormId(), kKeySettings);
