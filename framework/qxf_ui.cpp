@@ -82,6 +82,8 @@ i32 CQXFUI::keyDown(u16 key) {
     return QX_NOT_HANDLED;
   }
   if (key >= 0x25 && key <= 0x28) return routeKey(key, 0, 1);
+  // Back comes as a key only from a desktop keyboard's Escape; a Smartphone's comes as a hot key.
+  if (key == 0x1B && !isSmartphone(m_deviceType)) return routeKey(0x1B, 0, 1);
   return QX_NOT_HANDLED;
 }
 

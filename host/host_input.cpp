@@ -12,6 +12,7 @@
 namespace {
 
 constexpr LPARAM kKeyDownFlags = 1;              // repeat count 1
+constexpr LPARAM kKeyRepeatFlags = 0x40000001;   // previous state down: a held key's repeat
 constexpr LPARAM kKeyUpFlags = 0xC0000001;       // previous state down, transition up, repeat 1
 constexpr WORD kHotKeyUp = 0x1000;
 
@@ -32,6 +33,7 @@ LPARAM position(const HostEvent& e) { return MAKELPARAM(static_cast<WORD>(e.x), 
 
 void key(const HostEvent& e, bool down) {
   const WORD k = e.key & 0xFF;
+  const bool repeat = down && g_keys.held[k] != 0;
   g_keys.held[k] = down ? 1 : 0;
   if (down) g_keys.pressed[k] = 1;
   HWND target = GetForegroundWindow();
@@ -40,7 +42,7 @@ void key(const HostEvent& e, bool down) {
     PostMessage(target, WM_HOTKEY, e.key, MAKELPARAM(down ? 0 : kHotKeyUp, e.key));
     return;
   }
-  PostMessage(target, down ? WM_KEYDOWN : WM_KEYUP, e.key, down ? kKeyDownFlags : kKeyUpFlags);
+  PostMessage(target, down ? WM_KEYDOWN : WM_KEYUP, e.key, !down ? kKeyUpFlags : repeat ? kKeyRepeatFlags : kKeyDownFlags);
 }
 
 }  // namespace

@@ -147,8 +147,9 @@ start() {
 }
 finish() {
   step="close the window"
-  # Escape is the desktop keyboard's way to close the window.
-  xdotool key --window "$wid" Escape
+  # As a desktop's close button does (SDL turns the signal into the same quit): Escape is Back, which
+  # in a game pauses instead of ending it.
+  kill -TERM "$pid"
   local since=$SECONDS
   while kill -0 "$pid" 2>/dev/null; do
     [ $((SECONDS - since)) -lt "$patience" ] || fail "the program did not end within $patience s"
@@ -225,8 +226,9 @@ tap 28 35
 expect guppy-bought "the guppy's price off the cash box" changed "$cash"
 playing=$last
 # Pause: the pause screen darkens the game, its menu open; a tap beside the menu closes it and the game
-# stands still behind it; Resume plays on. Pause is a quick click, without a stylus's moment of hold.
-xdotool mousemove --window "$wid" 60 462 click 1
+# stands still behind it; Resume plays on. Pause, the in-game soft key at the right, is a quick click,
+# without a stylus's moment of hold.
+xdotool mousemove --window "$wid" 575 462 click 1
 expect paused "the game darkened behind the pause screen" scale 0.8 "$playing"
 paused=$last
 tap 200 150
@@ -235,12 +237,17 @@ look "$WORK/still.png"
 sleep 1
 look "$WORK/still-later.png"
 same "$WORK/still.png" "$WORK/still-later.png" || fail "the game went on behind the pause screen"
-tap 321 260
+tap 176 258
 expect resumed "the game lit again" scale 1.25 "$WORK/still.png"
 expect playing-on "the game playing on" changed "$whole"
-# The alerts are answered with their left soft key ("Save", "Resume"), which stays where it is
-# whatever the texts above it say.
-tap 575 462
+# The game is left from the pause screen: its menu closed, its left soft key asks how to leave. The
+# alerts are answered with their left soft key ("Save", "Resume"), which stays where it is whatever
+# the texts above it say.
+xdotool mousemove --window "$wid" 575 462 click 1
+expect paused-to-leave "the game darkened behind the pause screen" scale 0.8 "$last"
+tap 200 150
+expect leave-menu-closed "the pause menu closed" settled "$whole"
+tap 60 462
 expect leave-alert "the leave alert" settled "$middle"
 tap 60 462
 expect saved-title "the title after saving" all file_has "$user" objguppy 3 -- like "$title" "$menu"

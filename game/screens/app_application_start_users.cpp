@@ -153,7 +153,9 @@ i32 CAppApplication::runUserSwitch() {
     forms->closeFormsAbove(downTo, false);
     return QX_OK;
   }
-  // The player's database stays as it is; the stack is built again around the user choice.
+  // The player's database stays as it is; the stack is built again around the user choice. The current
+  // player's own database failing, too, gets message 4 and the user choice, not the fatal alert: that
+  // would end the game over one damaged player, while the other players and a new one stay playable.
   const i16 current = m_preferences->getCurrentUser();
   if (index != current && m_preferences->isValidUser(current)) requestUserSwitch(current, APP_FORM_SELECT_USER);
   else setUserMessage(APP_USER_MESSAGE_SWITCH_FAILED);

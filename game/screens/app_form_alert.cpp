@@ -147,6 +147,9 @@ i32 CAppAlertForm::run(AppAlertCommand command, CAppApplication& application, CQ
     case Action::QuitGameAtOnce:
       return quitGame(command.action == Action::QuitGame, application, forms, user);
     case Action::RestartForLanguage:
+      // The running game is put aside first, as Save and quit does, so that Continue offers it again
+      // in the new language; closing the forms alone would drop it.
+      application.saveGameAndQuitToTitle();
       forms.closeFormsAbove(APP_FORM_USER, false);
       application.requestRestart();
       break;

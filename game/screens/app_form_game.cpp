@@ -375,8 +375,7 @@ CQXFForm* AppNewScreen(CAppApplication& application, u16 formId) {
     case APP_FORM_PET_CHOICE:
       return new (std::nothrow) CAppPetSelectForm();
     default:
-      // The story screen joins the game with its own code; until then opening it fails the way a
-      // screen without memory does.
+      // No screen the game opens this way: the push refuses the missing form.
       return nullptr;
   }
 }

@@ -86,5 +86,5 @@ class CAppGameForm : public CQXFForm {
 // The open in-game screen, or null.
 CAppGameForm* AppFindGameForm(const CQXFApplication* application);
 // A new screen that the game opens above or in place of the in-game screen, by form id: the title, the
-// pause screen, the level-end screens and the stories; null when it cannot be made.
+// pause screen and the level-end screens; null when it cannot be made.
 CQXFForm* AppNewScreen(CAppApplication& application, u16 formId);

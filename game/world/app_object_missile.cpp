@@ -310,6 +310,8 @@ void CMissile::checkHit() {
       } else if (creature->getCreatureKind() == CREATURE_PET) {
         creature->die(false);
         creature->setRemove(1);
+        // On the final tank the shooters' missiles hunt the pets. One killed here is lost as surely as
+        // one a seeker eats; left out of the lost pets, the game's end would count it among the saved.
         if (m_tank->tankIndex == TANK_FINAL && m_tank->gameForm() != nullptr) {
           m_tank->gameForm()->markPetEaten(creature->getPetId());
         }

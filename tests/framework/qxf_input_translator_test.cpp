@@ -64,6 +64,14 @@ TEST_F(InputTranslatorTest, HotKeysAtMostTwicePerSecond) {
   EXPECT_EQ(form->keys.size(), 2u) << "0.6 s after the last";
 }
 
+// A Pocket PC's Back comes only from a desktop keyboard's Escape, as a key: each press is one Back.
+TEST_F(InputTranslatorTest, EscapeOnAPocketPcIsBackAtEveryPress) {
+  send(kKeyDown, 0x1B);
+  send(kKeyUp, 0x1B);
+  send(kKeyDown, 0x1B);
+  EXPECT_EQ(form->keys, (std::vector<u16>{0x1B, 0x1B}));
+}
+
 TEST_F(InputTranslatorTest, VolumeKeysStepBothChannels) {
   struct Case {
     DWORD before;

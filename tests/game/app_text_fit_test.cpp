@@ -4,7 +4,8 @@
 // loaded, with the strings of one language after another; and the texts the screens put into their
 // gadgets or draw into their own boxes are tried in those places. A text fits when every one of its
 // characters is laid out, its lines stay inside the box that shows them, and the box stays inside its
-// form and the form on the screen.
+// form and the form on the screen; and no text lies under a soft key of the screen that shows it,
+// whose caption stays inside the key, clear of its rounded edges, and the key on the screen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,6 +37,16 @@
 namespace {
 
 constexpr u16 kLanguages[] = {1031, 1033, 1034, 1036, 1040};
+
+// What a soft key's caption leaves free at each side of its key: the key's outline and rounded corner.
+constexpr i16 kSoftKeyMargin = 3;
+
+// The screens that draw texts of their own, by form id: the in-game screen, the title, the help.
+constexpr u16 kGameForm = 1010, kTitleForm = 1000, kHelpForm = 1400, kPauseForm = 1370;
+
+bool Meet(const QXRect& r, const QXRect& q) {
+  return r.x < q.x + q.width && q.x < r.x + r.width && r.y < q.y + q.height && q.y < r.y + r.height;
+}
 
 // The padding the framework gives a gadget inside its rectangle.
 struct GadgetPadding : CQXFGadget {
@@ -71,7 +82,7 @@ struct Message {
 };
 constexpr Message kMessages[] = {
     {2235, 2236}, {2235, 2237}, {2235, 2238}, {2235, 2239}, {2235, 2241}, {2235, 2242}, {2235, 2243},
-    {2235, 2248}, {2620, 2621}, {2620, 2622}, {2620, 2623}, {2620, 2624}, {2620, 2625}, {2813, 2814},
+    {2235, 2248}, {2620, 2621}, {2620, 2622}, {2620, 2623}, {2620, 2624}, {2620, 2625}, {2808, 2809}, {2813, 2814},
     {2815, 2816}, {2815, 3268}, {2817, 2818}, {2819, 2820}, {2819, 2826}, {2875, 2876}, {2880, 2881},
 };
 
@@ -82,7 +93,7 @@ const std::vector<u16> kHints = [] {
   for (u16 id = 2700; id <= 2742; ++id) {
     if (id < 2711 || id > 2715) hints.push_back(id);
   }
-  for (u16 id = 2800; id <= 2809; ++id) hints.push_back(id);
+  for (u16 id = 2800; id <= 2807; ++id) hints.push_back(id);  // 2808 and 2809 are a message box's
   return hints;
 }();
 constexpr u16 kHintFont = 200;
@@ -204,6 +215,7 @@ class TextFit : public AppStand, public ::testing::WithParamInterface<bool> {
         << where << "the text's box leaves its form (" << gadget.rect().x << "," << gadget.rect().y << " "
         << gadget.rect().width << "x" << gadget.rect().height << " in " << content.width << "x" << height
         << "): " << HostToUtf8(text);
+    ExpectClearOfSoftKeys(where, form, gadget.screenRect(), text);
     const i16 padding = GadgetPadding::of(gadget);
     if (auto* label = dynamic_cast<CQXFGadgetLabel*>(&gadget)) {
       ExpectLinesFit(where, text, label->lines(), gadget.rect().height);
@@ -212,6 +224,42 @@ class TextFit : public AppStand, public ::testing::WithParamInterface<bool> {
     } else if (auto* scroll = dynamic_cast<CQXFGadgetScrollText*>(&gadget)) {
       // It scrolls, so its lines need only hold every word.
       EXPECT_TRUE(Words(scroll->lines()) == Words(text)) << where << "a word is wider than its line: " << HostToUtf8(text);
+    }
+  }
+
+  // The soft keys a form shows, as the screen's rectangles.
+  static std::vector<QXRect> SoftKeys(const CQXFForm& form) {
+    std::vector<QXRect> keys;
+    CQXFMenu* root = form.menuHandler ? form.menuHandler->root() : nullptr;
+    if (!root || root->getKind() != 0) return keys;
+    for (int k = 0; k < 2; ++k) {
+      const SoftKeyButton& key = static_cast<CQXFMenuQuick*>(root)->button(k);
+      if (key.set) keys.push_back(QXRect{key.x, key.y, key.width, key.height});
+    }
+    return keys;
+  }
+
+  // A text drawn at the screen's rectangle lies under none of the form's soft keys.
+  void ExpectClearOfSoftKeys(const std::string& where, const CQXFForm& form, const QXRect& r, const QXString& text) {
+    for (const QXRect& key : SoftKeys(form)) {
+      EXPECT_FALSE(Meet(r, key)) << where << "the text lies under a soft key (" << r.x << "," << r.y << " " << r.width
+                                 << "x" << r.height << " under " << key.x << "," << key.y << " " << key.width << "x"
+                                 << key.height << "): " << HostToUtf8(text);
+    }
+  }
+
+  // A text wrapped into a box as the game draws it, each line centred, checked line by line.
+  void ExpectWrappedClearOfSoftKeys(const std::string& where, const CQXFForm& form, const QXString& text, u16 font,
+                                    const QXRect& box, bool lastLineStarts) {
+    QXFTextBlock lines;
+    lines.measure(*App()->getFonts(), text.c_str(), font, box.width);
+    const i16 lineHeight = App()->getFonts()->getLineHeight(font);
+    for (size_t i = 0; i < lines.lineCount(); ++i) {
+      const i16 top = static_cast<i16>(box.y + i * lineHeight);
+      if (top >= box.y + box.height + (lastLineStarts ? 0 : 1 - lineHeight)) break;
+      const i16 width = App()->getFonts()->textWidth(lines.line(i).c_str(), font);
+      ExpectClearOfSoftKeys(where, form, QXRect{static_cast<i16>(box.x + (box.width - width) / 2), top, width, lineHeight},
+                            lines.line(i));
     }
   }
 
@@ -283,8 +331,12 @@ class TextFit : public AppStand, public ::testing::WithParamInterface<bool> {
         if (!key.set) continue;
         const QXString caption = QXFLoadText(host.resources(), key.caption);
         const i16 width = App()->getFonts()->textWidth(caption.c_str(), font);
-        EXPECT_LE(width, key.width) << where << "the soft key's caption is wider than its key (" << width << " in "
-                                    << key.width << "), string " << key.caption << ": " << HostToUtf8(caption);
+        EXPECT_LE(width, key.width - 2 * kSoftKeyMargin)
+            << where << "the soft key's caption reaches its key's edge (" << width << " in " << key.width
+            << "), string " << key.caption << ": " << HostToUtf8(caption);
+        EXPECT_TRUE(Inside(QXRect{key.x, key.y, key.width, key.height}, ScreenWidth(), ScreenHeight()))
+            << where << "the soft key leaves the screen";
+        EXPECT_LE(App()->getFonts()->getLineHeight(font), key.height) << where << "the caption is higher than its key";
       }
       return;
     }
@@ -344,6 +396,64 @@ class TextFit : public AppStand, public ::testing::WithParamInterface<bool> {
     }
     const QXRect hintBox{LayoutTable[195], LayoutTable[194], LayoutTable[193], LayoutTable[192]};
     for (u16 id : kHints) ExpectWrappedFits(where + ", hint " + std::to_string(id) + ": ", Text(id), kHintFont, hintBox, true);
+  }
+
+  // The texts the in-game screen, the title and the help draw themselves lie under none of their
+  // soft keys: the mode's caption in the bottom left corner and the hints along the bottom, the
+  // greeting, the help pages.
+  void ExpectDrawnTextsClearOfSoftKeys() {
+    const std::string where = "language " + std::to_string(language_);
+    CQXFForm* game = Open(kGameForm);
+    ASSERT_NE(game, nullptr);
+    for (u16 id : {3290, 2891, 2892, 3291}) {
+      QXString text = Text(id);
+      for (const QXString marker : {u"#a", u"#b"}) {
+        if (const size_t at = text.find(marker); at != QXString::npos) text.replace(at, marker.size(), u"5");
+      }
+      const QXRect caption{LayoutTable[230], LayoutTable[229], App()->getFonts()->textWidth(text.c_str(), 100),
+                           App()->getFonts()->getLineHeight(100)};
+      ExpectClearOfSoftKeys(where + ", the in-game caption " + std::to_string(id) + ": ", *game, caption, text);
+    }
+    const QXRect hintBox{LayoutTable[195], LayoutTable[194], LayoutTable[193], LayoutTable[192]};
+    for (u16 id : kHints) {
+      ExpectWrappedClearOfSoftKeys(where + ", hint " + std::to_string(id) + ": ", *game, Text(id), kHintFont, hintBox, true);
+    }
+    Close(game);
+    CQXFForm* title = Open(kTitleForm);
+    ASSERT_NE(title, nullptr);
+    const QXRect greetingBox{LayoutTable[273], LayoutTable[272], LayoutTable[271], LayoutTable[270]};
+    for (u16 id : kGreetings) {
+      QXString text = Text(id);
+      if (const size_t at = text.find(u"#a"); at != QXString::npos) text.replace(at, 2, kLongName);
+      ExpectWrappedClearOfSoftKeys(where + ", greeting " + std::to_string(id) + ": ", *title, text, kGreetingFont, greetingBox, false);
+    }
+    Close(title);
+    CQXFForm* help = Open(kHelpForm);
+    ASSERT_NE(help, nullptr);
+    for (u16 page = 0; page < APP_HELP_PAGES; ++page) {
+      ExpectWrappedClearOfSoftKeys(where + ", help page " + std::to_string(page + 1) + ": ",
+                                   *help, Text(static_cast<u16>(APP_HELP_FIRST_TEXT + page)), APP_HELP_TEXT_FONT,
+                                   CAppHelpForm::textBox(), false);
+    }
+    Close(help);
+  }
+
+  // The pause screen's menu, opened by its key with every item shown, leaves its caption and its
+  // Resume button in sight.
+  void ExpectPauseMenuLeavesItsTexts() {
+    CQXFForm* paused = Open(kPauseForm);
+    ASSERT_NE(paused, nullptr);
+    ASSERT_TRUE(paused->menuHandler && paused->menuHandler->root() && paused->menuHandler->root()->getKind() == 0);
+    static_cast<CQXFMenuQuick*>(paused->menuHandler->root())->activateButton(1);
+    ASSERT_GE(paused->menuHandler->menuCount(), 2u);
+    const QXRect& menu = paused->menuHandler->top()->rect();
+    for (u16 id : {20, 1}) {
+      const CQXFGadget* gadget = paused->getGadget(id);
+      ASSERT_NE(gadget, nullptr) << id;
+      EXPECT_FALSE(Meet(gadget->screenRect(), menu)) << "language " << language_ << ": the pause menu covers gadget " << id;
+    }
+    paused->menuHandler->closeAll();
+    Close(paused);
   }
 
   void ExpectMenuScreensFit() {
@@ -425,6 +535,8 @@ TEST_P(TextFit, EveryTextFitsWhereItIsShownInEveryLanguage) {
     for (u16 id : menus) ExpectMenuFits(*host, id);
     ExpectDrawnTextsFit();
     Close(host);
+    ExpectDrawnTextsClearOfSoftKeys();
+    ExpectPauseMenuLeavesItsTexts();
     ExpectMessagesFit();
     ExpectMenuScreensFit();
   }

@@ -71,7 +71,9 @@ TEST_F(WindowProc, MouseMessagesBecomePenActions) {
   }
 }
 
-TEST_F(WindowProc, SystemKeysCloseOnTheHandheldButOnlyEscapeOnTheDesktop) {
+// On the handheld Escape, Home and the Windows key close; on a desktop keyboard Escape is the Back key
+// that the game answers (its press once, never its repeats), and the other two are ordinary keys.
+TEST_F(WindowProc, SystemKeysCloseOnTheHandheldAndEscapeIsBackOnTheDesktop) {
   struct Case {
     HostBackend backend;
     WPARAM key;
@@ -79,7 +81,7 @@ TEST_F(WindowProc, SystemKeysCloseOnTheHandheldButOnlyEscapeOnTheDesktop) {
   } cases[] = {
       {HostBackend::Headless, VK_ESCAPE, true}, {HostBackend::Headless, VK_HOME, true},
       {HostBackend::Headless, VK_LWIN, true},   {HostBackend::Headless, 'A', false},
-      {HostBackend::Sdl, VK_ESCAPE, true},      {HostBackend::Sdl, VK_HOME, false},
+      {HostBackend::Sdl, VK_ESCAPE, false},     {HostBackend::Sdl, VK_HOME, false},
       {HostBackend::Sdl, VK_LWIN, false},
   };
   for (const Case& c : cases) {

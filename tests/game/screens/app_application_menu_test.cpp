@@ -1,8 +1,13 @@
 // The menu items the application answers, and the screen switching it offers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "framework/qxf_events.h"
 #include "framework/qxf_form_handler.h"
+#include "framework/qxf_menu_handler.h"
+#include "framework/qxf_menu_list.h"
 #include "game/screens/app_form_about.h"
 #include "game/screens/app_form_alert.h"
 #include "game/screens/app_form_user.h"
@@ -135,6 +140,35 @@ TEST_F(AppMenu, QuittingToTheTitleKeepsAWayOn) {
   RunFrames(1);
   EXPECT_EQ(TopFormId(), APP_FORM_TITLE);
   EXPECT_EQ(Forms()->formCount(), 2u);
+}
+
+// The tips, the credits and the reset of the records open from the title's menu, which the left soft
+// key shows; each item opens its message.
+TEST_F(AppMenu, TheTitleMenuOpensTheTipsTheCreditsAndTheRecordsReset) {
+  Forms()->closeFormsAbove(APP_FORM_TITLE, false);
+  RunFor(600);  // the soft keys' hot keys count from start-up
+  ASSERT_EQ(TopFormId(), APP_FORM_TITLE);
+  CQXFForm* title = Forms()->topForm();
+  for (auto [item, alert] : {std::pair{909, APP_ALERT_MENU_1}, {910, APP_ALERT_MENU_2}, {911, APP_ALERT_RESET_RECORDS}}) {
+    Key(VK_F1);
+    RunFrames(2);
+    ASSERT_TRUE(title->menuHandler && title->menuHandler->isActive()) << "the menu does not open";
+    const auto* menu = static_cast<const CQXFMenuList*>(title->menuHandler->top());
+    const auto& items = menu->items();
+    const auto found = std::find_if(items.begin(), items.end(), [&](const QXFMenuItem& i) { return i.id == item; });
+    ASSERT_NE(found, items.end()) << "the title's menu lacks item " << item;
+    EXPECT_FALSE(found->flags & (QXF_ITEM_HIDDEN | QXF_ITEM_DISABLED)) << item;
+    MenuEvent event;
+    event.menuId = menu->resourceId();
+    event.code = QXF_MENU_CHOSEN;
+    event.itemId = item;
+    title->menuHandler->closeAll();
+    title->onMenu(event);  // as the item chosen sends it
+    RunFrames(1);
+    EXPECT_EQ(TopFormId(), alert) << item;
+    Forms()->closeFormsAbove(APP_FORM_TITLE, false);
+    RunFor(600);
+  }
 }
 
 TEST_F(AppMenu, AutoPauseWantsItsFlagAndTheGameOnTop) {

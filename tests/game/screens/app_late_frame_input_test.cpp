@@ -2,6 +2,7 @@
 // reach the screens in order, as they would with a frame between each.
 #include <gtest/gtest.h>
 
+#include "framework/qxf_events.h"
 #include "framework/qxf_form.h"
 #include "framework/qxf_menu_handler.h"
 #include "framework/qxf_menu_quick.h"
@@ -44,17 +45,32 @@ class LateFrameInput : public GameStand {
   // The program is busy for this long from the time on (a slow frame): what comes meanwhile waits.
   static void BusyAt(u32 at, u32 milliseconds) { HostHeadlessAt(at, [milliseconds] { HostPause(milliseconds); }); }
 
+  // The game paused with its soft key and the pause menu closed; the pause screen's left soft key
+  // opens the leave alert, whose right soft key goes back to the pause screen.
   void OpenLeaveAlertAndCancelIt() {
     ASSERT_TRUE(OpenGame());
     ASSERT_EQ(TopFormId(), APP_FORM_GAME);
     Tap(SoftKey(1).x, SoftKey(1).y);
     RunFrames(2);
-    ASSERT_EQ(TopFormId(), APP_ALERT_QUIT_GAME) << "the right soft key opens the leave alert";
+    ASSERT_EQ(TopFormId(), APP_FORM_PAUSED) << "the soft key pauses";
+    Tap(4, 4);  // beside the pause menu: it closes
+    RunFrames(2);
+    Tap(SoftKey(0).x, SoftKey(0).y);
+    RunFrames(2);
+    ASSERT_EQ(TopFormId(), APP_ALERT_QUIT_GAME) << "the pause screen's left soft key opens the leave alert";
     leaveCancel_ = SoftKey(1);
     Tap(leaveCancel_.x, leaveCancel_.y);
     RunFrames(2);
-    ASSERT_EQ(TopFormId(), APP_FORM_GAME) << "the alert's right soft key goes back to the game";
-    menu_ = SoftKey(1);
+    ASSERT_EQ(TopFormId(), APP_FORM_PAUSED) << "the alert's right soft key goes back to the pause screen";
+    menu_ = SoftKey(0);
+  }
+  // The leave alert over the game, as the menu command opens it.
+  void OpenLeaveAlert() {
+    MenuEvent event;
+    event.code = QXF_MENU_CHOSEN;
+    event.itemId = 902;
+    App()->onMenuCommand(event);
+    RunFrames(2);
   }
 
   Point menu_{};
@@ -151,9 +167,8 @@ TEST_F(LateFrameKeys, ArrowPressesAtAnyPaceMoveTheCursorACellEach) {
 TEST_F(LateFrameKeys, ArrowsRightAfterTheKeyThatClosedAnAlertMoveTheCursor) {
   ASSERT_TRUE(OpenGame());
   RunFor(600);  // the soft keys' hot keys count from start-up
-  Key(VK_F2);
-  RunFrames(2);
-  ASSERT_EQ(TopFormId(), APP_ALERT_QUIT_GAME) << "the right soft key opens the leave alert";
+  OpenLeaveAlert();
+  ASSERT_EQ(TopFormId(), APP_ALERT_QUIT_GAME);
   RunFor(600);
   const u8 column = Grid().getColumn();
   // In one slow frame: the right soft key cancels the alert, and two presses of Right follow.
@@ -175,10 +190,13 @@ TEST_F(LateFrameKeys, ASoftKeyHeldLongActsOnceNotAgainWhenLetGo) {
   RunFor(600);  // the soft keys' hot keys count from start-up
   KeyDown(VK_F2);
   RunFor(800);
-  ASSERT_EQ(TopFormId(), APP_ALERT_QUIT_GAME) << "the right soft key opens the leave alert";
+  ASSERT_EQ(TopFormId(), APP_FORM_PAUSED) << "the soft key pauses";
+  CQXFForm* paused = FindForm(APP_FORM_PAUSED);
+  ASSERT_TRUE(paused->menuHandler && paused->menuHandler->isActive()) << "the pause menu opens with it";
   KeyUp(VK_F2);
   RunFrames(3);
-  EXPECT_EQ(TopFormId(), APP_ALERT_QUIT_GAME) << "the release of the key that opened it closed it again";
+  EXPECT_EQ(TopFormId(), APP_FORM_PAUSED);
+  EXPECT_TRUE(paused->menuHandler->isActive()) << "the release of the key that opened the menu closed it again";
 }
 
 }  // namespace

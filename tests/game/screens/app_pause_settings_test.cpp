@@ -10,18 +10,23 @@
 #include "framework/qxf_menu_quick.h"
 #include "framework/qxf_utils_system.h"
 #include "game/screens/app_form_controlsettings.h"
+#include "game/screens/app_fonts.h"
 #include "game/screens/app_form_paused.h"
+#include "game/screens/app_form_title.h"
+#include "game/screens/app_form_user.h"
+#include "game/screens/app_forms_user_setup.h"
+#include "tests/game/tank_stand_program.h"
 #include "tests/game/world/app_game_stand.h"
 
 namespace {
 
 class PauseSettings : public GameStand {
  protected:
-  // The in-game left soft key, as the player presses it: the pause screen opens with its menu shown.
+  // The in-game Pause soft key, as the player presses it: the pause screen opens with its menu shown.
   CQXFMenuList* PauseWithMenu() {
     CQXFMenu* keys = Game()->menuHandler ? Game()->menuHandler->root() : nullptr;
     if (!keys || keys->getKind() != 0) return nullptr;
-    static_cast<CQXFMenuQuick*>(keys)->activateButton(0);
+    static_cast<CQXFMenuQuick*>(keys)->activateButton(1);
     RunFrames(2);
     CQXFForm* paused = FindForm(APP_FORM_PAUSED);
     if (TopFormId() != APP_FORM_PAUSED || !paused->menuHandler || paused->menuHandler->menuCount() < 2) return nullptr;
@@ -77,6 +82,45 @@ TEST_F(PauseSettings, ALanguageChangedInThePauseMenuAsksBeforeTheRestart) {
   EXPECT_FALSE(App()->isRestartPending()) << "the game is not left without asking";
   EXPECT_EQ(FindForm(APP_ALERT_LANGUAGE_RESTART)->parameter, 1033u);
   EXPECT_NE(FindForm(APP_FORM_GAME_ID), nullptr);
+}
+
+// Restarting now for the new language puts the running game aside first: after the restart the
+// title offers it, and continuing finds the level as it was left.
+TEST_F(PauseSettings, RestartingForANewLanguageKeepsTheGameToContinue) {
+  ASSERT_EQ(Start(), 0);
+  ASSERT_EQ(TopFormId(), APP_FORM_CREATE_USER);
+  FindForm(APP_FORM_CREATE_USER)->setGadgetText(APP_GADGET_CREATE_ENTRY, u"Ann");
+  Command(APP_FORM_CREATE_USER, APP_GADGET_CREATE);
+  ASSERT_EQ(TopFormId(), APP_FORM_TITLE);
+  ASSERT_NE(AppStartTankGame(*App(), TANK_MODE_ADVENTURE, 0, 2), nullptr);
+  RunFrames(2);
+  Tank().setCash(570);
+  const i16 fish = Tank().fishCount;
+  ASSERT_NE(PauseWithMenu(), nullptr);
+  Choose(907);
+  Command(APP_FORM_LANGUAGE_SETTINGS, 1084);  // French
+  Command(APP_FORM_LANGUAGE_SETTINGS, 1);
+  ASSERT_EQ(TopFormId(), APP_ALERT_LANGUAGE_RESTART);
+  Command(APP_ALERT_LANGUAGE_RESTART, 1091);
+  RunFor(1000);
+  ASSERT_TRUE(Running());
+  EXPECT_EQ(QXFGetLanguage(), 1036);
+  ASSERT_EQ(FindForm(APP_FORM_GAME_ID), nullptr);
+  CAppUserForm* user = AppFindUserForm(*Forms());
+  ASSERT_NE(user, nullptr);
+  ASSERT_TRUE(user->hasSavedGame(static_cast<u16>(AppModeIndex(APP_MODE_ADVENTURE)))) << "the game was dropped";
+
+  ASSERT_EQ(TopFormId(), APP_FORM_TITLE);
+  RunFor(600);
+  static_cast<CAppTitleForm*>(FindForm(APP_FORM_TITLE))->startMode(APP_MODE_ADVENTURE);
+  RunFrames(2);
+  ASSERT_EQ(TopFormId(), APP_ALERT_CONTINUE_OR_NEW);
+  Command(APP_ALERT_CONTINUE_OR_NEW, 1054);
+  RunFrames(2);
+  ASSERT_NE(Game(), nullptr);
+  EXPECT_EQ(Tank().level, 2);
+  EXPECT_EQ(Tank().cash().getValue(), 570);
+  EXPECT_EQ(Tank().fishCount, fish);
 }
 
 }  // namespace

@@ -24,13 +24,15 @@ class PauseSoftKey : public GameStand {
     return paused != nullptr && paused->menuHandler != nullptr && paused->menuHandler->isActive();
   }
 
-  // Pauses with the left soft key, tapped or pressed, and resumes with the pause screen's button.
+  // Pauses with the soft key, tapped or pressed, and resumes with the pause screen's button.
   void PauseAndResume(bool byKey) {
     ASSERT_TRUE(OpenGame());
     RunFor(600);  // the soft keys' hot keys count from start-up
     ASSERT_EQ(TopFormId(), APP_FORM_GAME);
-    if (byKey) Key(VK_F1);
-    else TapCentre(SoftKey(0));
+    // The one key stands at the right: the left corner holds the caption.
+    EXPECT_FALSE(static_cast<CQXFMenuQuick*>(Game()->menuHandler->root())->button(0).set);
+    if (byKey) Key(VK_F2);
+    else TapCentre(SoftKey(1));
     RunFrames(2);
     EXPECT_EQ(TopFormId(), APP_FORM_PAUSED);
     EXPECT_EQ(FindForm(APP_ALERT_QUIT_GAME), nullptr) << "the quit question opened";
@@ -49,7 +51,7 @@ class PauseSoftKey : public GameStand {
 
 TEST_F(PauseSoftKey, TappedPauseOpensThePauseScreenWithItsMenu) { PauseAndResume(false); }
 
-TEST_F(PauseSoftKey, TheLeftSoftKeyPausesToo) { PauseAndResume(true); }
+TEST_F(PauseSoftKey, TheSoftKeyPausesToo) { PauseAndResume(true); }
 
 // A background choice sets the tank index, so outside the sandbox it would move an adventure, a time
 // trial or a challenge into another tank.
@@ -58,7 +60,7 @@ TEST_F(PauseSoftKey, OnlyTheSandboxOffersTheTankBackgrounds) {
     SCOPED_TRACE(mode);
     ASSERT_TRUE(OpenGame(mode));
     RunFor(600);
-    Key(VK_F1);
+    Key(VK_F2);
     RunFrames(2);
     ASSERT_TRUE(PauseMenuOpen());
     const auto* menu = static_cast<const CQXFMenuList*>(FindForm(APP_FORM_PAUSED)->menuHandler->top());
