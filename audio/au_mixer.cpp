@@ -64,10 +64,19 @@ void mixChannel(AuMixerChannel& ch, const u8*& current, u32& fraction, i32* acc,
         s[k] = sampleAt<Format>(p + (pos >> 16) * bps);
         pos += step;
       }
-      for (i32 k = 0; k < run; ++k) {
-        const i32 w = weigh<Format>(s[k], volume);
-        a[k] += w * left / 16;
-        a[k + kStereoBlock] += w * right / 16;
+      if constexpr (Format == AU_FORMAT_S16) {
+        for (i32 k = 0; k < run; ++k) {
+          const i32 w = weigh<Format>(s[k], volume);
+          a[k] += w * left / 16;
+          a[k + kStereoBlock] += w * right / 16;
+        }
+      } else {
+        // An 8-bit sample is weighed without rounding, so volume and pan make one factor per side.
+        const i32 volumeLeft = volume * left, volumeRight = volume * right;
+        for (i32 k = 0; k < run; ++k) {
+          a[k] += s[k] * volumeLeft / 16;
+          a[k + kStereoBlock] += s[k] * volumeRight / 16;
+        }
       }
     } else {
       for (i32 k = 0; k < run; ++k) {

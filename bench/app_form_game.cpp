@@ -1,13 +1,15 @@
 // The in-game screen's frame on the real program at 320 x 240 in the busiest scene the game makes: the
 // final tank with its enemy and the aliens it brings, 8 missiles, 30 fish of every kind, every pet,
 // coins and pellets. A frame is the game form's update and draw and the presentation of what changed
-// through the dirty-cell grid to the headless screen; beside it the same scene redrawn whole, and one
-// memcpy of the full frame, the floor any frame costs. Reported as frames per CPU second and as the
-// frame's cost in memcpys of the frame, timed between the frames of the same run.
+// through the dirty-cell grid to the headless screen; beside it the same scene redrawn whole, the
+// scene with 10 to 300 fish, and one memcpy of the full frame, the floor any frame costs. Reported as
+// frames per CPU second and as the frame's cost in memcpys of the frame, timed between the frames of
+// the same run.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <array>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -42,10 +44,21 @@ struct FishKind {
   i32 count;
 };
 // Thirty fish, every kind the shops sell.
+constexpr i32 kFishTotal = 30;
 constexpr FishKind kFish[] = {
     {CREATURE_GUPPY, 18},       {CREATURE_CARNIVORE, 3},     {CREATURE_STARCATCHER, 2}, {CREATURE_BEETLEMUNCHER, 2},
     {CREATURE_BREEDER, 2},      {CREATURE_GUPPYCRUNCHER, 2}, {CREATURE_ULTRAVORE, 1},
 };
+using FishCounts = std::array<i32, std::size(kFish)>;
+
+// Another number of fish in the same shares, the guppies making up what the rounding leaves.
+FishCounts ScaledFish(i32 total) {
+  FishCounts counts{};
+  i32 sum = 0;
+  for (size_t k = 1; k < std::size(kFish); ++k) sum += counts[k] = kFish[k].count * total / kFishTotal;
+  counts[0] = total - sum;
+  return counts;
+}
 
 struct Scene {
   i32 enemy = 0;     // the final alien, alive
@@ -105,7 +118,7 @@ void SpawnFish(CTank& tank, u32 kind, i32 n) {
 
 // Keeps the scene as it is: the fish fed, the aliens beyond the count killed, and whatever was eaten,
 // spent, picked up or killed comes back.
-void Refill(CAppApplication& app, CTank& tank) {
+void Refill(CAppApplication& app, CTank& tank, const FishCounts& fish) {
   const Scene scene = Count(tank);
   i32 living = scene.brought;
   PointerList& list = tank.objects();
@@ -123,7 +136,7 @@ void Refill(CAppApplication& app, CTank& tank) {
     }
   }
   for (size_t k = 0; k < std::size(kFish); ++k) {
-    for (i32 n = scene.fish[k]; n < kFish[k].count; ++n) SpawnFish(tank, kFish[k].kind, n);
+    for (i32 n = scene.fish[k]; n < fish[k]; ++n) SpawnFish(tank, kFish[k].kind, n);
   }
   for (i32 bit = 0; bit < PET_KINDS; ++bit) {
     if ((scene.pets & (1u << bit)) == 0) tank.spawnPet(1u << bit, -1, -1, 0);
@@ -146,11 +159,11 @@ void Refill(CAppApplication& app, CTank& tank) {
   }
 }
 
-bool Holds(const Scene& scene) {
+bool Holds(const Scene& scene, const FishCounts& fish, i32 total) {
   for (size_t k = 0; k < std::size(kFish); ++k) {
-    if (scene.fish[k] != kFish[k].count) return false;
+    if (scene.fish[k] != fish[k]) return false;
   }
-  return scene.enemy == 1 && scene.brought >= 1 && scene.missiles == kMissiles && scene.fishTotal == 30 &&
+  return scene.enemy == 1 && scene.brought >= 1 && scene.missiles == kMissiles && scene.fishTotal == total &&
          scene.pets == PET_ALL && scene.coins == kCoins && scene.pellets == kPellets;
 }
 
@@ -193,7 +206,8 @@ struct FrameCopies {
   i64 count = 0;
 };
 
-void RunScene(benchmark::State& state, bool fullRedraw) {
+void RunScene(benchmark::State& state, bool fullRedraw, i32 fishTotal = kFishTotal) {
+  const FishCounts fish = ScaledFish(fishTotal);
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("bench_app_form_game_" + std::to_string(::getpid()));
   std::string failure = "the in-game screen did not open";
@@ -209,13 +223,13 @@ void RunScene(benchmark::State& state, bool fullRedraw) {
     };
     // The level runs until the enemy has brought its first aliens.
     Scene scene;
-    for (i32 i = 0; i < kMaxWarmUpFrames && !Holds(scene); ++i) {
-      Refill(app, tank);
+    for (i32 i = 0; i < kMaxWarmUpFrames && !Holds(scene, fish, fishTotal); ++i) {
+      Refill(app, tank, fish);
       frame();
-      Refill(app, tank);
+      Refill(app, tank, fish);
       scene = Count(tank);
     }
-    if (!Holds(scene)) {
+    if (!Holds(scene, fish, fishTotal)) {
       failure = "the scene holds " + Describe(scene);
       return;
     }
@@ -229,7 +243,7 @@ void RunScene(benchmark::State& state, bool fullRedraw) {
       frameSeconds += ProcessSeconds() - start;
       state.PauseTiming();
       aliens += Count(tank).brought;
-      Refill(app, tank);
+      Refill(app, tank, fish);
       copies.run(8);
       state.ResumeTiming();
     }
@@ -251,6 +265,8 @@ void RunScene(benchmark::State& state, bool fullRedraw) {
 
 void BM_GameFrameDirtyCells(benchmark::State& state) { RunScene(state, false); }
 void BM_GameFrameFullRedraw(benchmark::State& state) { RunScene(state, true); }
+// The same scene with another number of fish, for how the frame grows with them.
+void BM_GameFrameByFish(benchmark::State& state) { RunScene(state, false, static_cast<i32>(state.range(0))); }
 
 // The floor: the whole 320 x 240 frame copied once.
 void BM_FrameMemcpy(benchmark::State& state) {
@@ -261,6 +277,7 @@ void BM_FrameMemcpy(benchmark::State& state) {
 
 BENCHMARK(BM_GameFrameDirtyCells)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_GameFrameFullRedraw)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_GameFrameByFish)->Arg(10)->Arg(30)->Arg(100)->Arg(300)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_FrameMemcpy)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 }  // namespace

@@ -235,9 +235,13 @@ BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int
   if (!ClipToSurface(d, dx, dy, w, h)) return TRUE;
   sx += dx - dx0;
   sy += dy - dy0;
-  for (int row = 0; row < h; ++row) {
-    std::memmove(d.pixels + static_cast<size_t>(dy + row) * d.width + dx,
-                 s.pixels + static_cast<size_t>(sy + row) * s.width + sx, static_cast<size_t>(w) * 2);
+  u16* to = d.pixels + static_cast<size_t>(dy) * d.width + dx;
+  const u16* from = s.pixels + static_cast<size_t>(sy) * s.width + sx;
+  if (w == d.width && w == s.width) {
+    // Whole rows of surfaces of one width lie back to back: one copy.
+    std::memmove(to, from, static_cast<size_t>(w) * h * 2);
+  } else {
+    for (int row = 0; row < h; ++row, to += d.width, from += s.width) std::memmove(to, from, static_cast<size_t>(w) * 2);
   }
   HostDCChanged(dst, dx, dy, dx + w, dy + h);
   return TRUE;

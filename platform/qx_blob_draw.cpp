@@ -51,24 +51,26 @@ u16 convert4444(u16 s) {
   return QXMake565((r << 1) | (r >> 3), (gr << 2) | ((gr >> 3) << 1), (b << 1) | (b >> 3));
 }
 
-// d + floor((s - d) k / 16) per channel for the weight k of 0..15.
+// d + floor((s - d) k / 16) per channel for the weight k of 0..15, the colour itself at 15. Without
+// branches, so that the loops over a row vectorise.
 u16 blend4444(u16 d, u16 s, u32 k) {
-  if (k == 15) return convert4444(s);
-  if (k == 0) return d;
-  const u32 dw = QXSpread565(d);
-  return QXNarrow565(dw + (((QXSpread565(convert4444(s)) - dw) * k) >> 4));
+  const u16 c = convert4444(s);
+  const u16 mixed = QXMix565(d, c, k, 4);
+  return k == 15 ? c : mixed;
 }
 
 struct Copy565 {
   u16 operator()(u16, u16 s) const { return s; }
 };
+// Below opaque the weight is at most 31, in the range where the blend goes channel by channel.
 struct Blend565 {
   u32 a;
-  u16 operator()(u16 d, u16 s) const { return QXBlend565(d, s, a); }
+  u16 operator()(u16 d, u16 s) const { return QXMix565(d, s, a, 5); }
 };
+template <bool lanes>
 struct Add565 {
   u32 b;
-  u16 operator()(u16 d, u16 s) const { return QXAdd565(d, s, b); }
+  u16 operator()(u16 d, u16 s) const { return lanes ? QXAddLanes565(d, s, b) : QXAdd565(d, s, b); }
 };
 struct Own4444 {
   u16 operator()(u16 d, u16 s) const { return blend4444(d, s, s & 15u); }
@@ -77,8 +79,8 @@ struct Scaled4444 {
   u32 alpha;
   u16 operator()(u16 d, u16 s) const {
     const u32 a = s & 15u;
-    if (a == 15 && alpha == 255) return convert4444(s);
-    return blend4444(d, s, (a * alpha) >> 8);
+    const u16 mixed = blend4444(d, s, (a * alpha) >> 8);
+    return a == 15 && alpha == 255 ? convert4444(s) : mixed;
   }
 };
 
@@ -103,22 +105,22 @@ inline void copySpan(u16* dst, const u16* src, i32 count) {
     *dst = *src;
 }
 
-template <class Op>
-void drawSpan(u16* dst, const u16* src, i32 count, i32 step, Op op) {
-  if constexpr (std::is_same_v<Op, Copy565>) {
-    if (step == 1) {
-      copySpan(dst, src, count);
-      return;
-    }
+template <i32 step, class Op>
+void drawSpan(u16* __restrict dst, const u16* __restrict src, i32 count, Op op) {
+  if constexpr (std::is_same_v<Op, Copy565> && step == 1) {
+    copySpan(dst, src, count);
+  } else {
+    for (i32 i = 0; i < count; ++i) dst[i] = op(dst[i], src[i * step]);
   }
-  for (i32 i = 0; i < count; ++i, src += step) dst[i] = op(dst[i], *src);
 }
 
-// The common case, a masked blob drawn whole, opaque and unmirrored onto a plane without a mask, has a
-// loop of its own that only copies and skips runs. Runs come in transparent-opaque pairs across the rows;
-// a row ends at the run that reaches or passes the width, and the pairs go on in the next row. A last
-// transparent run without its pair would draw nothing.
-void copyMaskedRuns(u16* pixels, ptrdiff_t row, ptrdiff_t pitch, const QXBlob& b) {
+// The common case, a masked blob drawn whole onto a plane without a mask, has a loop of its own that
+// only draws and skips runs. Runs come in transparent-opaque pairs across the rows; a row ends at the
+// run that reaches or passes the width, and the pairs go on in the next row. A last transparent run
+// without its pair would draw nothing. Row is the plane offset of the first row's left end, pitch
+// negative when the blob is flipped; mirrored, source column c lands width - 1 - c along the row.
+template <bool mirror, class Op>
+void drawMaskedRuns(u16* pixels, ptrdiff_t row, ptrdiff_t pitch, const QXBlob& b, Op op) {
   const u8* run = b.mask;
   const u8* const end = run + b.maskBytes;
   const u16* px = b.pixels;
@@ -138,7 +140,13 @@ void copyMaskedRuns(u16* pixels, ptrdiff_t row, ptrdiff_t pitch, const QXBlob& b
     const i32 length = run[1];
     run += 2;
     if (column >= width && endRow()) return;
-    if (length != 0) copySpan(pixels + row + column, px, std::min(length, width - column));
+    if (length != 0) {
+      const i32 n = std::min(length, width - column);
+      if constexpr (mirror)
+        drawSpan<-1>(pixels + row + (width - column - n), px + n - 1, n, op);
+      else
+        drawSpan<1>(pixels + row + column, px, n, op);
+    }
     px += length;
     column += length;
     if (column >= width && endRow()) return;
@@ -165,9 +173,9 @@ void blit(const QXBlobTarget& t, const QXBlob& b, i32 x0, i32 y0, const BlobArea
   auto span = [&](i32 c, const u16* src, i32 n) {
     const ptrdiff_t at = mirror ? row - (c + n - 1) : row + c;
     if constexpr (mirror)
-      drawSpan(pixels + at, src + n - 1, n, -1, op);
+      drawSpan<-1>(pixels + at, src + n - 1, n, op);
     else
-      drawSpan(pixels + at, src, n, 1, op);
+      drawSpan<1>(pixels + at, src, n, op);
     if constexpr (clearMask) std::fill_n(mask + at, n, u16{0});
   };
 
@@ -199,12 +207,14 @@ template <class Op>
 void blitWith(const QXBlobTarget& t, const QXBlob& b, i32 x0, i32 y0, const BlobArea& a, u16 flags, Op op) {
   const bool mirror = (flags & QX_BLOB_FLIP_HORIZONTAL) != 0;
   const bool flip = (flags & QX_BLOB_FLIP_VERTICAL) != 0;
-  if constexpr (std::is_same_v<Op, Copy565>) {
-    if (b.hasMask && !mirror && !flip && !t.mask && a.sx == 0 && a.sy == 0 && a.dw == b.width &&
-        a.dh == b.height) {
-      copyMaskedRuns(t.pixels, static_cast<ptrdiff_t>(y0) * t.pitch + x0, t.pitch, b);
-      return;
-    }
+  if (b.hasMask && !t.mask && a.sx == 0 && a.sy == 0 && a.dw == b.width && a.dh == b.height) {
+    const ptrdiff_t top = static_cast<ptrdiff_t>(flip ? y0 + b.height - 1 : y0) * t.pitch + x0;
+    const ptrdiff_t pitch = flip ? -t.pitch : t.pitch;
+    if (mirror)
+      drawMaskedRuns<true>(t.pixels, top, pitch, b, op);
+    else
+      drawMaskedRuns<false>(t.pixels, top, pitch, b, op);
+    return;
   }
   // A blob without a mask leaves the plane's mask as it is.
   const bool clearMask = t.mask && b.hasMask;
@@ -260,7 +270,11 @@ i32 QXBlitBlob(const QXBlobTarget& target, const QXBlob* blob, i32 x, i32 y, con
     else
       blitWith(target, *blob, x, y, a, flags, Scaled4444{static_cast<u32>(alpha)});
   } else if (flags & QX_BLOB_ADDITIVE) {
-    blitWith(target, *blob, x, y, a, flags, Add565{static_cast<u32>(alpha) >> 4});
+    const u32 b = static_cast<u32>(alpha) >> 4;
+    if (b <= 16)
+      blitWith(target, *blob, x, y, a, flags, Add565<true>{b});
+    else
+      blitWith(target, *blob, x, y, a, flags, Add565<false>{b});
   } else if (alpha >= QX_ALPHA_OPAQUE) {
     blitWith(target, *blob, x, y, a, flags, Copy565{});
   } else {

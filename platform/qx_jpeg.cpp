@@ -184,20 +184,21 @@ void QXPlnDecoder::buildHuffmanTables() {
 }
 
 void QXPlnDecoder::fillBits() {
-  // No read takes more than 16 bits, so a fuller buffer gives the same bits.
+  // No read takes more than 16 bits, so a fuller buffer gives the same bits; it is filled a few bytes at
+  // a time, which is as good as byte by byte as every read checks it first.
   if (bitCount_ >= 16) return;
-  while (bitCount_ < 25 && inputLeft_ > 0) {
-    bitBuffer_ |= static_cast<u32>(*input_++) << (24 - bitCount_);
+  while (bitCount_ <= 56 && inputLeft_ > 0) {
+    bitBuffer_ |= static_cast<u64>(*input_++) << (56 - bitCount_);
     bitCount_ += 8;
     --inputLeft_;
   }
 }
 
 // Once the input is exhausted the buffer reads as zero bits.
-u32 QXPlnDecoder::peekBits(u32 count) { return count ? bitBuffer_ >> (32 - count) : 0; }
+u32 QXPlnDecoder::peekBits(u32 count) { return count ? static_cast<u32>(bitBuffer_ >> (64 - count)) : 0; }
 
 void QXPlnDecoder::dropBits(u32 count) {
-  bitBuffer_ = count >= 32 ? 0 : bitBuffer_ << count;
+  bitBuffer_ <<= count;
   bitCount_ = count >= bitCount_ ? 0 : bitCount_ - count;
 }
 
@@ -239,25 +240,43 @@ i32 extend(i32 v, u32 s) { return s == 0 ? 0 : v < (1 << (s - 1)) ? v - (1 << s)
 
 }  // namespace
 
-void QXPlnDecoder::decodeBlock(i16* coefficients, const HuffmanTable& dc, const HuffmanTable& ac, i16& predictor) {
+bool QXPlnDecoder::decodeBlock(i16* coefficients, const HuffmanTable& dc, const HuffmanTable& ac, i16& predictor) {
   std::memset(coefficients, 0, 64 * sizeof(i16));
   const u32 s = decodeSymbol(dc) & 15u;
   const i32 difference = extend(receive(s), s);
   predictor = static_cast<i16>(static_cast<u16>(predictor) + static_cast<u16>(difference));
   coefficients[0] = predictor;
+  bool anyAc = false;
   for (u32 k = 1; k < 64; ++k) {
     const u32 rs = decodeSymbol(ac);
     const u32 r = rs >> 4;
     const u32 size = rs & 15u;
     if (size) {
       k += r;
-      coefficients[ZIGZAG[std::min<u32>(k, 63)]] = static_cast<i16>(extend(receive(size), size));
+      const size_t at = ZIGZAG[std::min<u32>(k, 63)];
+      // Never 0: extend gives 0 for no value of at least one bit.
+      coefficients[at] = static_cast<i16>(extend(receive(size), size));
+      anyAc = true;
     } else if (r == 15) {
       k += 15;
     } else {
       break;
     }
   }
+  return anyAc;
+}
+
+// A block of only its DC coefficient is flat: both passes of the transform carry the DC value through
+// unchanged, so the block is that value shifted and range-limited.
+void QXPlnDecoder::decodeBlockSamples(const HuffmanTable& dc, const HuffmanTable& ac, i16& predictor,
+                                      const u16* multipliers, u8* out) {
+  i16 coefficients[64];
+  if (decodeBlock(coefficients, dc, ac, predictor)) {
+    inverseDct(coefficients, multipliers, out);
+    return;
+  }
+  const Dct value = static_cast<Dct>(coefficients[0]) * multipliers[0];
+  std::memset(out, rangeLimit_[static_cast<size_t>((value >> 5) & 1023)], 64);
 }
 
 void QXPlnDecoder::inverseDct(const i16* coefficients, const u16* multipliers, u8* out) {
@@ -290,23 +309,30 @@ void QXPlnDecoder::inverseDct(const i16* coefficients, const u16* multipliers, u
   }
 }
 
-// Each chroma sample serves a 2 x 2 group of pixels, so its three offsets are worked out once.
+// Each chroma sample serves a 2 x 2 group of pixels, so its three offsets are worked out once; the
+// group's four luminance samples lie in one of the four blocks, two by two.
 void QXPlnDecoder::convertMcu(const u8 (*blocks)[64], u16* mcu) {
   for (i32 r2 = 0; r2 < 8; ++r2) {
-    for (i32 c2 = 0; c2 < 8; ++c2) {
-      const u8 cb = blocks[4][r2 * 8 + c2];
-      const u8 cr = blocks[5][r2 * 8 + c2];
-      const i32 red = crToR_[cr] + CLAMP_BIAS;
-      const i32 green = ((cbToG_[cb] + crToG_[cr]) >> 16) + CLAMP_BIAS;
-      const i32 blue = cbToB_[cb] + CLAMP_BIAS;
-      for (i32 r = 2 * r2; r < 2 * r2 + 2; ++r) {
-        for (i32 c = 2 * c2; c < 2 * c2 + 2; ++c) {
-          const i32 y = blocks[2 * (r >= 8) + (c >= 8)][(r % 8) * 8 + (c % 8)];
-          const u32 R = clamp_[static_cast<size_t>(y + red)];
-          const u32 G = clamp_[static_cast<size_t>(y + green)];
-          const u32 B = clamp_[static_cast<size_t>(y + blue)];
-          mcu[r * 16 + c] = static_cast<u16>((R & 0xF8) << 8 | (G & 0xFC) << 3 | B >> 3);
-        }
+    const u8* cbRow = blocks[4] + r2 * 8;
+    const u8* crRow = blocks[5] + r2 * 8;
+    u16* top = mcu + 2 * r2 * 16;
+    for (i32 half = 0; half < 2; ++half) {
+      const u8* y0 = blocks[2 * (r2 >> 2) + half] + (2 * r2 % 8) * 8;
+      const u8* y1 = y0 + 8;
+      for (i32 i = 0; i < 4; ++i) {
+        const i32 c2 = 4 * half + i;
+        const u8 cb = cbRow[c2];
+        const u8 cr = crRow[c2];
+        const u8* red = clamp_.data() + crToR_[cr] + CLAMP_BIAS;
+        const u8* green = clamp_.data() + ((cbToG_[cb] + crToG_[cr]) >> 16) + CLAMP_BIAS;
+        const u8* blue = clamp_.data() + cbToB_[cb] + CLAMP_BIAS;
+        auto pixel = [&](u8 y) {
+          return static_cast<u16>((red[y] & 0xF8) << 8 | (green[y] & 0xFC) << 3 | blue[y] >> 3);
+        };
+        top[2 * c2] = pixel(y0[2 * i]);
+        top[2 * c2 + 1] = pixel(y0[2 * i + 1]);
+        top[16 + 2 * c2] = pixel(y1[2 * i]);
+        top[16 + 2 * c2 + 1] = pixel(y1[2 * i + 1]);
       }
     }
   }
@@ -320,7 +346,6 @@ i32 QXPlnDecoder::decodeImage(const u8* data, u16* output, i32 outWidth, i32 out
   const i32 shownHeight = std::min<i32>(height_, outHeight);
   // Rows below the destination are never shown, and the stream is read in order: stop there.
   const i32 rows = (std::max(shownHeight, 0) + 15) / 16;
-  i16 coefficients[64];
   u8 blocks[6][64];
   u16 mcu[256];
   for (i32 my = 0; my < rows; ++my) {
@@ -328,14 +353,9 @@ i32 QXPlnDecoder::decodeImage(const u8* data, u16* output, i32 outWidth, i32 out
       // Every macroblock of valid data takes bits, so none are left only after its end: what follows
       // would be made of padding alone.
       if (bitCount_ == 0 && inputLeft_ == 0) return 1;
-      for (size_t b = 0; b < 4; ++b) {
-        decodeBlock(coefficients, dcLuma_, acLuma_, predictorY_);
-        inverseDct(coefficients, lumaMultipliers_.data(), blocks[b]);
-      }
-      decodeBlock(coefficients, dcChroma_, acChroma_, predictorCb_);
-      inverseDct(coefficients, chromaMultipliers_.data(), blocks[4]);
-      decodeBlock(coefficients, dcChroma_, acChroma_, predictorCr_);
-      inverseDct(coefficients, chromaMultipliers_.data(), blocks[5]);
+      for (size_t b = 0; b < 4; ++b) decodeBlockSamples(dcLuma_, acLuma_, predictorY_, lumaMultipliers_.data(), blocks[b]);
+      decodeBlockSamples(dcChroma_, acChroma_, predictorCb_, chromaMultipliers_.data(), blocks[4]);
+      decodeBlockSamples(dcChroma_, acChroma_, predictorCr_, chromaMultipliers_.data(), blocks[5]);
       convertMcu(blocks, mcu);
       const i32 x0 = 16 * mx;
       const i32 y0 = 16 * my;

@@ -44,7 +44,10 @@ class QXPlnDecoder {
   void dropBits(u32 count);
   i32 receive(u32 count);
   u8 decodeSymbol(const HuffmanTable& table);
-  void decodeBlock(i16* coefficients, const HuffmanTable& dc, const HuffmanTable& ac, i16& predictor);
+  // False when only the DC coefficient is set.
+  bool decodeBlock(i16* coefficients, const HuffmanTable& dc, const HuffmanTable& ac, i16& predictor);
+  void decodeBlockSamples(const HuffmanTable& dc, const HuffmanTable& ac, i16& predictor, const u16* multipliers,
+                          u8* out);
   void inverseDct(const i16* coefficients, const u16* multipliers, u8* out);
   void convertMcu(const u8 (*blocks)[64], u16* mcu);
 
@@ -69,7 +72,8 @@ class QXPlnDecoder {
   i16 predictorY_ = 0;
   i16 predictorCb_ = 0;
   i16 predictorCr_ = 0;
-  u32 bitBuffer_ = 0;
+  // The next bits, the first at the top; bitCount_ of them came from the input, the rest are zero.
+  u64 bitBuffer_ = 0;
   u32 bitCount_ = 0;
   const u8* input_ = nullptr;
   size_t inputLeft_ = 0;

@@ -1,5 +1,7 @@
 #include "platform/qx_lz.h"
 
+#include <cstring>
+
 #include "base/qx_bytes.h"
 #include "base/qx_status.h"
 
@@ -26,6 +28,14 @@ struct LzStream {
   }
 };
 
+// Copies in 16-byte blocks, the last one running up to 15 bytes past count: the runs are short, too
+// short for a call to memcpy to pay. The bytes past count must be there to read and to write, and are
+// written over by what comes next.
+constexpr size_t kBlock = 16;
+void copyBlocks(u8* to, const u8* from, size_t count) {
+  for (size_t i = 0; i < count; i += kBlock) std::memcpy(to + i, from + i, kBlock);
+}
+
 struct LzOutput {
   u8* data;
   size_t limit;
@@ -33,20 +43,37 @@ struct LzOutput {
 
   bool put(u8 value, size_t count) {
     if (count > limit - pos) return false;
-    for (size_t i = 0; i < count; ++i) data[pos++] = value;
+    std::memset(data + pos, value, count);
+    pos += count;
     return true;
   }
   bool copyLiterals(LzStream& literals, size_t count) {
-    if (count > limit - pos || count > literals.size - literals.pos) return false;
-    for (size_t i = 0; i < count; ++i) data[pos++] = literals.data[literals.pos++];
+    const size_t available = literals.size - literals.pos;
+    if (count > limit - pos || count > available) return false;
+    if (limit - pos >= count + kBlock && available >= count + kBlock)
+      copyBlocks(data + pos, literals.data + literals.pos, count);
+    else
+      std::memcpy(data + pos, literals.data + literals.pos, count);
+    pos += count;
+    literals.pos += count;
     return true;
   }
-  // Byte by byte and forward, so that a source overlapping the bytes being written repeats them; the
-  // source must start among the bytes already written.
+  // As if byte by byte and forward, so that a source overlapping the bytes being written repeats them;
+  // the source must start among the bytes already written. A block reads only bytes written before it
+  // when the distance is at least a block.
   bool copyFrom(size_t from, size_t count) {
     if (count == 0) return true;
     if (from >= pos || count > limit - pos) return false;
-    for (size_t i = 0; i < count; ++i) data[pos + i] = data[from + i];
+    const size_t distance = pos - from;
+    u8* to = data + pos;
+    const u8* source = data + from;
+    if (distance >= kBlock && limit - pos >= count + kBlock) {
+      copyBlocks(to, source, count);
+    } else if (distance == 1) {
+      std::memset(to, *source, count);
+    } else {
+      for (size_t i = 0; i < count; ++i) to[i] = source[i];
+    }
     pos += count;
     return true;
   }

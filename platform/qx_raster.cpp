@@ -1,6 +1,7 @@
 #include "platform/qx_raster.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/qx_resource.h"
 
@@ -24,20 +25,43 @@ Target ClipToDrawPlane(i32& x0, i32& y0, i32& x1, i32& y1) {
   return {bits, plane->pitch};
 }
 
-// One row of a fill: additive, opaque or blended.
-void FillRow(u16* row, i32 count, u16 colour, u16 flags, i32 alpha) {
+// Rows of a fill: additive, opaque or blended. The colour's part of each channel is worked out once,
+// and the loops over the row vectorise.
+void FillRows(u16* row, i32 pitch, i32 count, i32 rows, u16 colour, u16 flags, i32 alpha) {
+  auto each = [&](auto pixel) {
+    // A line one pixel wide goes down its column without a row loop's setting up.
+    if (count == 1) {
+      for (i32 y = 0; y < rows; ++y, row += pitch) *row = pixel(*row);
+      return;
+    }
+    for (i32 y = 0; y < rows; ++y, row += pitch)
+      for (i32 i = 0; i < count; ++i) row[i] = pixel(row[i]);
+  };
+  const u32 cr = colour >> 11, cg = (colour >> 5) & 63u, cb = colour & 31u;
   if (flags & QX_RASTER_ADDITIVE) {
     const u32 a = static_cast<u32>(alpha) >> 4;
-    const u32 cw = QXSpread565(colour);
-    const u32 add = (cw * a) >> 4;
-    for (i32 i = 0; i < count; ++i) row[i] = QXAddSpread(QXSpread565(row[i]), add);
+    if (a > 16) {
+      each([colour, a](u16 d) { return QXAdd565(d, colour, a); });
+      return;
+    }
+    const u32 ar = (cr * a) >> 4, ag = (cg * a) >> 4, ab = (cb * a) >> 4;
+    each([ar, ag, ab](u16 d) {
+      const u32 r = (d >> 11) + ar, g = ((d >> 5) & 63u) + ag, b = (d & 31u) + ab;
+      return QXMake565(r < 31 ? r : 31, g < 63 ? g : 63, b < 31 ? b : 31);
+    });
   } else if (alpha == QX_ALPHA_OPAQUE) {
-    std::fill_n(row, count, colour);
+    for (i32 y = 0; y < rows; ++y, row += pitch) std::fill_n(row, count, colour);
   } else {
     const u32 a = static_cast<u32>(alpha) >> 3;
     if (a == 0) return;
-    const u32 cw = QXSpread565(colour);
-    for (i32 i = 0; i < count; ++i) row[i] = QXBlendSpread(QXSpread565(row[i]), cw, a);
+    if (a > 32) {
+      each([colour, a](u16 d) { return QXBlend565(d, colour, a); });
+      return;
+    }
+    const u32 keep = 32 - a, ar = cr * a, ag = cg * a, ab = cb * a;
+    each([keep, ar, ag, ab](u16 d) {
+      return QXMake565(((d >> 11) * keep + ar) >> 5, (((d >> 5) & 63u) * keep + ag) >> 5, ((d & 31u) * keep + ab) >> 5);
+    });
   }
 }
 
@@ -54,7 +78,7 @@ bool ClipPlanes(const QXPlane* src, const QXPlane* dst, i16& srcX, i16& srcY, i1
 void QXLLFill16BPP(i32 x0, i32 y0, i32 x1, i32 y1, u16 colour, u16 flags, i32 alpha) {
   const Target t = ClipToDrawPlane(x0, y0, x1, y1);
   if (!t.bits) return;
-  for (i32 y = y0; y < y1; ++y) FillRow(t.bits + static_cast<size_t>(y) * t.pitch + x0, x1 - x0, colour, flags, alpha);
+  FillRows(t.bits + static_cast<size_t>(y0) * t.pitch + x0, t.pitch, x1 - x0, y1 - y0, colour, flags, alpha);
 }
 
 void QXGradientFillRect16(i32 x0, i32 y0, i32 x1, i32 y1, u16 topColour, u16 bottomColour, u16 flags, i32 alpha) {
@@ -70,7 +94,7 @@ void QXGradientFillRect16(i32 x0, i32 y0, i32 x1, i32 y1, u16 topColour, u16 bot
     const i32 k = y - top;
     const i32 rk = r + k * dr / n, gk = g + k * dg / n, bk = b + k * db / n;
     const u16 colour = QXMake565(static_cast<u32>(rk) >> 3, static_cast<u32>(gk) >> 2, static_cast<u32>(bk) >> 3);
-    FillRow(t.bits + static_cast<size_t>(y) * t.pitch + x0, x1 - x0, colour, flags, alpha);
+    FillRows(t.bits + static_cast<size_t>(y) * t.pitch + x0, t.pitch, x1 - x0, 1, colour, flags, alpha);
   }
 }
 
@@ -85,16 +109,19 @@ void QXCopyPlane16(const QXPlane* src, QXPlane* dst, i16 srcX, i16 srcY, i16 wid
   const size_t srcOffset = static_cast<size_t>(srcY) * src->pitch + srcX;
   s += srcOffset;
   d += static_cast<size_t>(dstY) * dst->pitch + dstX;
-  if (m) m += srcOffset;
-  for (i32 row = 0; row < height; ++row) {
-    if (m) {
-      for (i32 i = 0; i < width; ++i) d[i] = static_cast<u16>((s[i] & ~m[i]) | (d[i] & m[i]));
-      m += src->pitch;
-    } else {
-      std::copy_n(s, width, d);
+  if (!m) {
+    // Whole rows of planes of one pitch lie back to back: one copy.
+    if (width == src->pitch && width == dst->pitch) {
+      std::memmove(d, s, static_cast<size_t>(width) * height * sizeof(u16));
+      return;
     }
-    s += src->pitch;
-    d += dst->pitch;
+    for (i32 row = 0; row < height; ++row, s += src->pitch, d += dst->pitch)
+      std::memmove(d, s, static_cast<size_t>(width) * sizeof(u16));
+    return;
+  }
+  m += srcOffset;
+  for (i32 row = 0; row < height; ++row, s += src->pitch, d += dst->pitch, m += src->pitch) {
+    for (i32 i = 0; i < width; ++i) d[i] = static_cast<u16>((s[i] & ~m[i]) | (d[i] & m[i]));
   }
 }
 

@@ -25,10 +25,33 @@ constexpr u16 QXAddSpread(u32 dw, u32 add) {
   const u32 saturate = ((w >> 5) & 1u) * 0x1Fu | ((w >> 16) & 1u) * 0xF800u | ((w >> 27) & 1u) * 0x07E00000u;
   return QXNarrow565(w | saturate);
 }
-constexpr u16 QXBlend565(u16 d, u16 c, u32 a) { return QXBlendSpread(QXSpread565(d), QXSpread565(c), a); }
-// min(max, d + floor(c a / 16)) per channel, a = 0..16.
-constexpr u16 QXAdd565(u16 d, u16 c, u32 a) { return QXAddSpread(QXSpread565(d), (QXSpread565(c) * a) >> 4); }
 constexpr u16 QXMake565(u32 r5, u32 g6, u32 b5) { return static_cast<u16>((r5 << 11) | (g6 << 5) | b5); }
+// The spread words' results worked out channel by channel, (d (2^shift - a) + c a) >> shift, which
+// loops over pixels vectorise. For a of 0 .. 2^shift they are the same: each channel's sum stays in
+// its field, and what the spread shift carries down from a channel lands in the guard bits below it.
+constexpr u16 QXMix565(u16 d, u16 c, u32 a, u32 shift) {
+  // Every product and sum fits 16 bits: 16-bit lanes, eight pixels to a vector.
+  const u16 w = static_cast<u16>(a), keep = static_cast<u16>((1u << shift) - a);
+  const auto mix = [w, keep, shift](u32 dc, u32 cc) {
+    return static_cast<u16>(static_cast<u16>(static_cast<u16>(dc * keep) + static_cast<u16>(cc * w)) >> shift);
+  };
+  return QXMake565(mix(d >> 11, c >> 11), mix((d >> 5) & 63u, (c >> 5) & 63u), mix(d & 31u, c & 31u));
+}
+constexpr u16 QXBlend565(u16 d, u16 c, u32 a) {
+  return a <= 32 ? QXMix565(d, c, a, 5) : QXBlendSpread(QXSpread565(d), QXSpread565(c), a);
+}
+// min(max, d + floor(c a / 16)) per channel, a = 0..16; like the blend, channel by channel in that range.
+constexpr u16 QXAddLanes565(u16 d, u16 c, u32 a) {
+  const u16 w = static_cast<u16>(a);
+  const auto add = [w](u32 dc, u32 cc, u16 max) {
+    const u16 sum = static_cast<u16>(dc + static_cast<u16>(static_cast<u16>(cc * w) >> 4));
+    return sum < max ? sum : max;
+  };
+  return QXMake565(add(d >> 11, c >> 11, 31), add((d >> 5) & 63u, (c >> 5) & 63u, 63), add(d & 31u, c & 31u, 31));
+}
+constexpr u16 QXAdd565(u16 d, u16 c, u32 a) {
+  return a <= 16 ? QXAddLanes565(d, c, a) : QXAddSpread(QXSpread565(d), (QXSpread565(c) * a) >> 4);
+}
 // An 8-bit colour channel computed in 32 bits, held to 0..255.
 constexpr u8 QXClampChannel(i32 v) { return static_cast<u8>(v < 0 ? 0 : v > 255 ? 255 : v); }
 

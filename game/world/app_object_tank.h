@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "framework/qxf_pointer_list.h"
 #include "game/world/app_object_base.h"
@@ -210,12 +211,18 @@ class CTank : public CQXFObject {
   bool offerTap(const TapRect& rect, i32 repeat);
   void sweepRemoved();
   void unlink(PointerListNode* node);
+  // The objects in list order for the searches that every object makes each frame: the loads of an
+  // array's objects overlap, where a list's links are followed one after the other. Made again on the
+  // first search after the list changed.
+  const std::vector<CBase*>& searchOrder();
 
   CQXFApplication* m_application = nullptr;
   CAppWorldScreens* m_screens = nullptr;
   PointerList m_objects;
   // Raised whenever the list is emptied, so that a walk over it notices.
   u32 m_listGeneration = 0;
+  std::vector<CBase*> m_searchOrder;
+  bool m_searchOrderStale = true;
   // Built in this order and destroyed in the reverse one.
   CCash m_cash;
   CTimer m_timer;

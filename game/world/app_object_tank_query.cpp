@@ -72,7 +72,7 @@ class Choice {
 CBase* CTank::findObject(u32 categoryMask, u32 kindMask, u32 stageMask, u32 petMask, u32 alienMask, u32 foodMask,
                          u32 coinMask, u32 missileMask, i32 x, i32 y) {
   Choice choice(x, y);
-  TANK_FOR_EACH(object) {
+  for (CBase* object : searchOrder()) {
     if (object->isFlagged() || !(object->getCategory() & categoryMask)) continue;
     switch (object->getCategory()) {
       case OBJECT_CREATURE: {
@@ -149,7 +149,7 @@ CBase* CTank::findNearestPrey(u32 stageMask, i32 x, i32 y) {
 
 CBase* CTank::findByLink(i32 id) {
   CBase* found = nullptr;
-  TANK_FOR_EACH(object) {
+  for (CBase* object : searchOrder()) {
     if (!object->isFlagged() && object->getLinkId() == id) found = object;
   }
   return found;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -101,6 +102,34 @@ TEST(AuMixer, StereoPans) {
     EXPECT_EQ(out[0], c.first) << c.pan;
     EXPECT_EQ(out[1], c.second) << c.pan;
     EXPECT_EQ(ch->pan(), c.pan < 0 ? 0 : (c.pan > 15 ? 15 : c.pan));
+  }
+}
+
+// Every 8-bit value at every pan and a few volumes against the weighing written out: the sample times
+// the volume, times the side's share of the pan over 16 (toward zero), through the gain of one voice.
+TEST(AuMixer, EightBitStereoWeighsEveryValueAsWrittenOut) {
+  for (u8 format : {AU_FORMAT_S8, AU_FORMAT_U8}) {
+    for (i32 byte = 0; byte < 256; ++byte) {
+      for (i32 pan = 0; pan < 16; ++pan) {
+        for (i16 volume : {i16(1), i16(17), i16(64)}) {
+          Bank b(1, true);
+          std::vector<u8> sample(40, static_cast<u8>(byte));
+          AuMixerChannel* ch = b.bank.channel(0);
+          ch->setSample(sample.data(), sample.data() + sample.size(), nullptr, 4281, format);
+          ch->setVolume(volume);
+          ch->setPan(pan);
+          ch->startNote(1712);
+          const i32 value = format == AU_FORMAT_U8 ? byte - 128 : static_cast<i8>(byte);
+          auto side = [&](i32 share) {
+            const i64 v = (static_cast<i64>(value * volume * share / 16) * 768) >> 5;
+            return static_cast<i16>(std::clamp<i64>(v, -32767, 32767));
+          };
+          const std::vector<i16> out = b.mix(2);
+          ASSERT_EQ(out[0], side(pan)) << byte << " " << pan << " " << volume;
+          ASSERT_EQ(out[1], side(15 - pan)) << byte << " " << pan << " " << volume;
+        }
+      }
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/qx_lz.h"
@@ -57,6 +58,100 @@ TEST(QXLz, CommandsDecodeAsWritten) {
     const Decoded d = decode(QXLzAssemble(c.streams, c.announced), c.announced + 16);
     EXPECT_EQ(d.status, QX_OK) << c.name;
     EXPECT_EQ(d.bytes, c.expected) << c.name;
+  }
+}
+
+// The format's table decoded byte by byte, forward, the way the commands are defined.
+std::vector<u8> referenceDecode(const QXLzStreams& s) {
+  std::vector<u8> out;
+  size_t c = 0, p = 0, l = 0;
+  auto copy = [&out](size_t from, size_t n) {
+    for (size_t i = 0; i < n; ++i) out.push_back(out[from + i]);
+  };
+  while (c < s.control.size()) {
+    const u8 command = s.control[c++];
+    if (command == 0) {
+      out.push_back(s.literals[l++]);
+    } else if (command == 1) {
+      const u8 n = s.control[c++];
+      if (n >= 3) {
+        for (u8 i = 0; i < n; ++i) out.push_back(s.literals[l++]);
+      } else if (n == 0) {
+        const u8 m = s.control[c++];
+        if (m >= 4) out.insert(out.end(), m, s.literals[l++]);
+      }
+    } else if (command == 2) {
+      size_t length = s.control[c++];
+      if (length <= 2) {
+        length = static_cast<size_t>(s.control[c] << 8 | s.control[c + 1]);
+        c += 2;
+      }
+      const size_t position = static_cast<size_t>(s.positions[p] << 8 | s.positions[p + 1]);
+      p += 2;
+      copy(position, length);
+    } else {
+      const u8 d = s.positions[p++];
+      if (command <= d)
+        copy(out.size() - d, command);
+      else
+        copy(out.size() - (511u - command), d);
+    }
+  }
+  return out;
+}
+
+// Streams of every command at random, near and far, overlapping and not, short and long, decoded into
+// a buffer of exactly their size (no room past the end) and compared with the byte-by-byte reading.
+TEST(QXLz, RandomCommandsDecodeAsByteByByteCopies) {
+  u32 seed = 7;
+  auto next = [&seed](u32 n) { return ((seed = seed * 1103515245u + 12345u) >> 8 & 0xFFFFFF) % n; };
+  for (int round = 0; round < 200; ++round) {
+    QXLzStreams s;
+    size_t size = 0;
+    for (int k = 0; k < 3; ++k) s.literals.push_back(static_cast<u8>(next(256)));
+    s.control = {1, 3};
+    size = 3;
+    for (int command = 0; command < 120; ++command) {
+      switch (next(5)) {
+        case 0: {
+          const u32 n = 3 + next(40);
+          s.control.insert(s.control.end(), {1, static_cast<u8>(n)});
+          for (u32 i = 0; i < n; ++i) s.literals.push_back(static_cast<u8>(next(256)));
+          size += n;
+          break;
+        }
+        case 1: {
+          const u32 m = 4 + next(60);
+          s.control.insert(s.control.end(), {1, 0, static_cast<u8>(m)});
+          s.literals.push_back(static_cast<u8>(next(256)));
+          size += m;
+          break;
+        }
+        case 2: {
+          // Absolute, often overlapping what it writes: up to 40 bytes below the end.
+          const u32 back = 1 + next(static_cast<u32>(std::min<size_t>(size, 40)));
+          const u32 position = static_cast<u32>(std::min<size_t>(size - back, 0xFFFF));
+          const u32 length = 3 + next(300);
+          s.control.insert(s.control.end(), {2, 0, static_cast<u8>(length >> 8), static_cast<u8>(length)});
+          s.positions.insert(s.positions.end(), {static_cast<u8>(position >> 8), static_cast<u8>(position)});
+          size += length;
+          break;
+        }
+        default: {
+          const u32 d = 3 + next(static_cast<u32>(std::min<size_t>(size, 255) - 2));
+          const u32 c = 3 + next(d - 2);  // c <= d: c bytes from d back
+          s.control.push_back(static_cast<u8>(c));
+          s.positions.push_back(static_cast<u8>(d));
+          size += c;
+          break;
+        }
+      }
+    }
+    const std::vector<u8> want = referenceDecode(s);
+    ASSERT_EQ(want.size(), size);
+    const Decoded d = decode(QXLzAssemble(s, static_cast<u32>(size)), size);
+    ASSERT_EQ(d.status, QX_OK) << round;
+    ASSERT_EQ(d.bytes, want) << round;
   }
 }
 

@@ -72,6 +72,26 @@ TEST(QXRasterPixel, ExamplesOfBlendAndAdd) {
   EXPECT_EQ(pixel, Join({31, 63, 31}));
 }
 
+// The channel-by-channel forms that the loops use against the spread-word arithmetic they stand for,
+// over every destination pixel with a spread of colours, at every weight of their range.
+TEST(QXRasterPixel, ChannelFormsGiveTheSpreadWordsResults) {
+  for (u32 d = 0; d < 0x10000; ++d) {
+    for (u32 k = 0; k < 3; ++k) {
+      const u16 c = static_cast<u16>(d * 40503u + k * 0x5A5Bu);
+      const u32 dw = QXSpread565(static_cast<u16>(d)), cw = QXSpread565(c);
+      for (u32 a = 0; a <= 32; ++a) {
+        ASSERT_EQ(QXMix565(static_cast<u16>(d), c, a, 5), QXBlendSpread(dw, cw, a)) << d << " " << c << " " << a;
+        if (a > 16) continue;
+        ASSERT_EQ(QXAddLanes565(static_cast<u16>(d), c, a), QXAddSpread(dw, (cw * a) >> 4)) << d << " " << c << " " << a;
+        ASSERT_EQ(QXMix565(static_cast<u16>(d), c, a, 4), QXNarrow565(dw + (((cw - dw) * a) >> 4))) << d << " " << c << " " << a;
+      }
+    }
+  }
+  // Beyond their range the blend and the add keep the spread words' results.
+  EXPECT_EQ(QXBlend565(0x1234, 0xFEDC, 40), QXBlendSpread(QXSpread565(0x1234), QXSpread565(0xFEDC), 40));
+  EXPECT_EQ(QXAdd565(0x1234, 0xFEDC, 20), QXAddSpread(QXSpread565(0x1234), (QXSpread565(0xFEDC) * 20) >> 4));
+}
+
 TEST_F(QXRasterTest, OpaqueFillGivesTheSamePixelsOnEveryAlignment) {
   for (int x0 : {0, 1, 2, 3}) {
     for (int width : {1, 2, 5, 8, 9}) {

@@ -1,5 +1,7 @@
 #include "tools/assetgen/art_pack.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <fstream>
@@ -17,6 +19,14 @@
 #include "tools/lib/resbuild_qril.h"
 
 namespace {
+
+// The CPUs this process may run on: a build pinned to one core gains nothing from more threads.
+size_t UsableCpus() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<size_t>(CPU_COUNT(&set));
+  return std::thread::hardware_concurrency();
+}
 
 // The graphics-mode id of the 240 x 240 screen.
 constexpr u16 kSquareMode = 67;
@@ -149,7 +159,7 @@ bool AssetgenAddArt(const std::filesystem::path& artDir, QXResDatabaseBuilder& d
       }
     }
   };
-  std::vector<std::thread> workers(std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8));
+  std::vector<std::thread> workers(std::clamp<size_t>(UsableCpus(), 1, 8));
   for (std::thread& t : workers) t = std::thread(work);
   for (std::thread& t : workers) t.join();
   for (const Drawn& d : drawn)
