@@ -21,13 +21,6 @@ i32 AppendText(QXChar* destination, size_t capacity, size_t used, const QXChar* 
   return source[i] ? QX_ERR_FULL : QX_OK;
 }
 
-QXChar UpperCase(QXChar c) {
-  if (c >= u'a' && c <= u'z') return static_cast<QXChar>(c - 0x20);
-  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<QXChar>(c - 0x20);
-  if (c == 0xFF) return 0x178;
-  return c;
-}
-
 // Writes the digits of a magnitude in a radix, last digit first, into a scratch area; returns the count.
 size_t Digits(u64 magnitude, u32 radix, bool upper, QXChar* scratch) {
   const char* symbols = upper ? "0123456789ABCDEF" : "0123456789abcdef";
@@ -95,8 +88,16 @@ const QXChar* QXFStrFind(const QXChar* text, const QXChar* pattern) {
   }
 }
 
+QXChar QXFCharUpper(QXChar c) {
+  if (c >= u'a' && c <= u'z') return static_cast<QXChar>(c - 0x20);
+  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<QXChar>(c - 0x20);
+  if (c == 0xFF) return 0x178;
+  if (c == 0x153) return 0x152;
+  return c;
+}
+
 QXChar* QXFStrUpper(QXChar* text) {
-  for (QXChar* c = text; *c; ++c) *c = UpperCase(*c);
+  for (QXChar* c = text; *c; ++c) *c = QXFCharUpper(*c);
   return text;
 }
 

@@ -54,7 +54,9 @@ i16 QXFStrCompare(const QXChar* a, const QXChar* b);
 void QXFStrNCopy(QXChar* destination, const QXChar* source, size_t count);
 // The first occurrence of the pattern, or null.
 const QXChar* QXFStrFind(const QXChar* text, const QXChar* pattern);
-// Upper case in place (ASCII and Latin-1 letters); returns the text.
+// The capital of a letter (ASCII, Latin-1 and the ligature oe); any other character unchanged.
+QXChar QXFCharUpper(QXChar c);
+// Upper case in place, as QXFCharUpper; returns the text.
 QXChar* QXFStrUpper(QXChar* text);
 // Leading blanks, an optional sign and decimal digits; values past the 32-bit range stop at its ends.
 i32 QXFStrToInt(const QXChar* text);

@@ -62,6 +62,10 @@ void apply(HostSettings& s, const std::string& key, const std::string& value) {
   } else if (key == "close_after_frames") {
     const int n = toInt(value, -1);
     if (n >= 0) s.closeAfterFrames = static_cast<u32>(n);
+  } else if (key == "language") {
+    const int id = toInt(value, 0);
+    if (id >= 1 && id <= 0xFFFF) s.language = static_cast<u16>(id);
+    else std::fprintf(stderr, "settings: language must be a language id such as 1031, not '%s'\n", value.c_str());
   } else {
     std::fprintf(stderr, "settings: unknown key '%s'\n", key.c_str());
   }
@@ -91,7 +95,7 @@ void HostLoadSettings() {
       {"QX_BACKEND", "backend"},   {"QX_DEVICE", "device"},     {"QX_SCREEN", "screen"},
       {"QX_ZOOM", "zoom"},         {"QX_ROTATABLE", "rotatable"}, {"QX_REGISTRY", "registry"},
       {"QX_DATA_DIR", "data_dir"}, {"QX_SAVE_DIR", "save_dir"}, {"QX_RUNTIME_DIR", "runtime_dir"},
-      {"QX_CLOSE_AFTER_FRAMES", "close_after_frames"},
+      {"QX_CLOSE_AFTER_FRAMES", "close_after_frames"}, {"QX_LANGUAGE", "language"},
   };
   for (const auto& e : kEnv) {
     if (const char* v = std::getenv(e.env)) apply(s, e.key, v);

@@ -21,6 +21,7 @@ struct HostSettings {
   std::string saveDir;       // per-user data folder; empty: <XDG data home>/glimmerdrench
   std::string runtimeDir;    // where the single-instance lock lives; empty: XDG runtime dir or /tmp
   u32 closeAfterFrames = 0;  // when set, the window is sent WM_CLOSE after this many frames
+  u16 language = 0;          // the language the device reports (a Windows language id); 0: the backend's own
 
   bool smartphone() const { return device == HostDevice::Smartphone; }
 };

@@ -94,6 +94,6 @@ i32 AppModeIndex(u32 gameMode) {
 void AppUpperCaseAscii(QXChar* text, i32 length) {
   if (!text) return;
   for (i32 i = 0; i < length; ++i) {
-    if (text[i] >= u'a' && text[i] <= u'z') text[i] = static_cast<QXChar>(text[i] - u'a' + u'A');
+    text[i] = QXFCharUpper(text[i]);
   }
 }

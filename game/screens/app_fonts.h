@@ -32,5 +32,5 @@ void AppFormatNumber(QXChar* buffer, size_t capacity, i32 value);
 void AppFormatTime(QXChar* buffer, size_t capacity, i32 hundredths);
 // The saved-game slot of a game mode: 1 -> 0, 2 -> 1, 3 -> 2, anything else 0.
 i32 AppModeIndex(u32 gameMode);
-// a to z become A to Z in the first length characters; nothing else changes.
+// The letters among the first length characters become capitals, the accented ones too (QXFCharUpper).
 void AppUpperCaseAscii(QXChar* text, i32 length);

@@ -40,6 +40,12 @@ struct WideText {
 const WideText kDate(__DATE__);
 const WideText kTime(__TIME__);
 
+// The compiler's date in the current language's digits.
+struct ShownDate {
+  QXChar text[kDateChars] = {};
+  explicit ShownDate(const QXChar* compilerDate) { AppFormatDate(compilerDate, QXGetLanguage(), text, kDateChars); }
+};
+
 void loadString(CQXFResourceManager* resources, u16 id, QXChar* buffer, size_t capacity) {
   buffer[0] = 0;
   if (resources) resources->loadString(id, buffer, static_cast<u16>(capacity));
@@ -48,6 +54,34 @@ void loadString(CQXFResourceManager* resources, u16 id, QXChar* buffer, size_t c
 }  // namespace
 
 const QXChar* AppBuildDate() { return kDate.text; }
+
+void AppFormatDate(const QXChar* compilerDate, u16 language, QXChar* out, size_t capacity) {
+  if (!out || capacity == 0) return;
+  const QXString date = compilerDate ? compilerDate : u"";
+  QXFStrCopy(out, capacity, date.c_str());
+  static constexpr char16_t kMonths[] = u"JanFebMarAprMayJunJulAugSepOctNovDec";
+  // "Mmm dd yyyy", the day's tens a blank below 10.
+  if (date.size() != 11 || date[3] != u' ' || date[6] != u' ') return;
+  i32 month = 0;
+  while (month < 12 && QXString(kMonths + 3 * month, 3) != date.substr(0, 3)) ++month;
+  const auto digit = [](QXChar c) { return c >= u'0' && c <= u'9'; };
+  if (month == 12 || !(date[4] == u' ' || digit(date[4])) || !digit(date[5])) return;
+  for (size_t i = 7; i < 11; ++i) {
+    if (!digit(date[i])) return;
+  }
+  const QXChar day[] = {date[4] == u' ' ? u'0' : date[4], date[5], 0};
+  const QXChar monthDigits[] = {static_cast<QXChar>(u'0' + (month + 1) / 10), static_cast<QXChar>(u'0' + (month + 1) % 10), 0};
+  const QXString year = date.substr(7, 4);
+  QXString shown;
+  switch (language) {
+    case 1031: shown = QXString(day) + u"." + monthDigits + u"." + year; break;
+    case 1034:
+    case 1036:
+    case 1040: shown = QXString(day) + u"/" + monthDigits + u"/" + year; break;
+    default: shown = year + u"-" + monthDigits + u"-" + day; break;
+  }
+  QXFStrCopy(out, capacity, shown.c_str());
+}
 const QXChar* AppBuildTime() { return kTime.text; }
 
 i32 CAppAboutForm::onEvent(const FormEvent& event) {
@@ -60,7 +94,7 @@ i32 CAppAboutForm::onEvent(const FormEvent& event) {
   QXChar version[kTextChars + kDateChars + 2];
   QXFStrCopy(version, sizeof version / sizeof version[0], text);
   QXFStrCat(version, sizeof version / sizeof version[0], u" ");
-  QXFStrCat(version, sizeof version / sizeof version[0], AppBuildDate());
+  QXFStrCat(version, sizeof version / sizeof version[0], ShownDate(AppBuildDate()).text);
   setGadgetText(kWidgetVersion, version);
   const struct {
     const QXChar* marker;
@@ -98,10 +132,11 @@ void CAppAboutForm::showBuildInfo() {
   QXChar platformDate[kDateChars + 8] = {};
   QXChar platformTime[kDateChars + 8] = {};
   QXGetBuildDate(platformDate, platformTime);
+  const ShownDate gameDate(AppBuildDate()), shownPlatformDate(platformDate);
   const QXChar* replacements[][2] = {{u"#a", name},
-                                     {u"#b", AppBuildDate()},
+                                     {u"#b", gameDate.text},
                                      {u"#c", AppBuildTime()},
-                                     {u"#d", platformDate},
+                                     {u"#d", shownPlatformDate.text},
                                      {u"#e", platformTime}};
   for (const auto& replacement : replacements) {
     QXFStrReplace(text, kBuildChars, replacement[0], replacement[1]);

@@ -13,6 +13,10 @@ class CAppAboutForm : public CQXFForm {
   void showBuildInfo();
 };
 
-// The game's build date ("Mmm dd yyyy") and time ("hh:mm:ss").
+// The game's build date as the compiler writes it ("Mmm dd yyyy", an English month) and time
+// ("hh:mm:ss").
 const QXChar* AppBuildDate();
 const QXChar* AppBuildTime();
+// A date written "Mmm dd yyyy" in digits as the language orders them: German 19.12.2026; Spanish,
+// French and Italian 19/12/2026; any other 2026-12-19. A text of another form is copied unchanged.
+void AppFormatDate(const QXChar* compilerDate, u16 language, QXChar* out, size_t capacity);

@@ -143,7 +143,7 @@ void CAppHScoreDisplayForm::fillPage() {
     strings->loadString(kOwnRecordsTitle, title, kTitleChars + 1);
     const u16 mode = static_cast<u16>(m_subPage < 4 ? 0 : m_subPage - 3);
     strings->loadString(static_cast<u16>(kFirstPageTitle + mode), word, kTitleChars + 1);
-    Append(title, kTitleChars + 1, u" : ");
+    Append(title, kTitleChars + 1, u": ");
     Append(title, kTitleChars + 1, word);
   }
   AppUpperCaseAscii(title, static_cast<i32>(kTitleChars));

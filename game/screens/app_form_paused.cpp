@@ -70,6 +70,9 @@ i32 CAppPausedForm::onMenu(const MenuEvent& event) {
     if (tank == nullptr || tank->findPresto() == nullptr) setMenuItemFlags(kMenuPresto, APP_MENU_HIDDEN);
     if (game == nullptr || game->getGameMode() != TANK_MODE_SANDBOX) {
       for (u16 item : kSandboxOnly) setMenuItemFlags(item, APP_MENU_HIDDEN);
+      // A background is the tank index itself: chosen during an adventure it would move the player
+      // into another tank's rules and record the level there, so only the sandbox offers them.
+      for (u16 item = kMenuFirstBackground; item <= kMenuLastBackground; ++item) setMenuItemFlags(item, APP_MENU_HIDDEN);
     }
   } else if (event.code == QXF_MENU_CHOSEN) {
     CQXFForm* panel = nullptr;

@@ -10,6 +10,7 @@
 #include "host/host_message_box.h"
 #include "host/host_power.h"
 #include "host/host_screen.h"
+#include "host/host_settings.h"
 #include "host/host_time.h"
 #include "host/host_window.h"
 
@@ -122,7 +123,10 @@ bool startBrowser(const QXChar* address) {
   return true;
 }
 
-WORD userLanguage() { return 0x0409; }
+WORD userLanguage() {
+  const u16 language = HostGetSettings().language;
+  return language != 0 ? language : 0x0409;
+}
 
 // A fixed day that the virtual clock runs on from midnight, so that tests never see the wall clock.
 void localTime(std::tm& out) {

@@ -3,13 +3,15 @@
 #include <cstring>
 
 #include "host/host_browser.h"
+#include "host/host_settings.h"
 #include "host/host_text.h"
 #include "host/sdl/sdl_local.h"
 
 bool SdlStartBrowser(const QXChar* address) { return HostSpawnDetached("xdg-open", HostToUtf8(address)); }
 
-// The first locale variable that is set, mapped onto the handheld's language ids.
+// The language setting, else the first locale variable that is set, mapped onto the handheld's language ids.
 WORD SdlUserLanguage() {
+  if (HostGetSettings().language != 0) return HostGetSettings().language;
   const char* lang = std::getenv("LC_ALL");
   if (!lang || !*lang) lang = std::getenv("LC_MESSAGES");
   if (!lang || !*lang) lang = std::getenv("LANG");

@@ -77,8 +77,8 @@ TEST(QXFStr, CompareFindUpperAndNumbers) {
   const QXChar* text = u"Level #a of #a";
   EXPECT_EQ(QXFStrFind(text, u"#a"), text + 6);
   EXPECT_EQ(QXFStrFind(text, u"#b"), nullptr);
-  QXChar upper[] = u"abz\u00e0\u00f7\u00ff";
-  EXPECT_EQ(std::u16string(QXFStrUpper(upper)), u"ABZ\u00c0\u00f7\u0178");
+  QXChar upper[] = u"abz\u00e0\u00f7\u00ff\u0153\u00df";
+  EXPECT_EQ(std::u16string(QXFStrUpper(upper)), u"ABZ\u00c0\u00f7\u0178\u0152\u00df") << "\u00df has no capital of its own";
   EXPECT_EQ(QXFStrToInt(u"  -205x"), -205);
   EXPECT_EQ(QXFStrToInt(u"+17"), 17);
   EXPECT_EQ(QXFStrToInt(u"99999999999"), INT32_MAX);

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "host/host_system.h"
+
 namespace {
 
 TEST(HostSettings, NumbersPastTheirRangeAreIgnoredNotWrapped) {
@@ -20,6 +22,28 @@ TEST(HostSettings, NumbersPastTheirRangeAreIgnoredNotWrapped) {
   EXPECT_EQ(HostGetSettings().closeAfterFrames, 100u);
   ::unsetenv("QX_ZOOM");
   ::unsetenv("QX_CLOSE_AFTER_FRAMES");
+}
+
+TEST(HostSettings, TheLanguageIsWhatTheDeviceReports) {
+  const HostSettings before = HostGetSettings();
+  const struct {
+    const char* value;
+    u16 language;
+  } cases[] = {{"1036", 1036}, {"3082", 3082}, {"fr", 0}, {"70000", 0}, {"0", 0}, {"-1031", 0}};
+  for (const auto& c : cases) {
+    ::setenv("QX_LANGUAGE", c.value, 1);
+    HostLoadSettings();
+    EXPECT_EQ(HostGetSettings().language, c.language) << c.value;
+  }
+  ::unsetenv("QX_LANGUAGE");
+  HostSettings settings = before;
+  settings.language = 1031;
+  HostSetSettings(settings);
+  EXPECT_EQ(GetUserDefaultLangID(), 1031) << "the headless device reports the setting";
+  settings.language = 0;
+  HostSetSettings(settings);
+  EXPECT_EQ(GetUserDefaultLangID(), 0x0409) << "and English without one";
+  HostSetSettings(before);
 }
 
 }  // namespace

@@ -80,7 +80,10 @@ TEST_F(AppMenu, AboutBoxShowsTheVersionAndTheBuildDetails) {
   auto* about = static_cast<CAppAboutForm*>(FindForm(APP_FORM_ABOUT));
   ASSERT_NE(about, nullptr);
   EXPECT_EQ(QXString(about->getGadgetText(1101)), u"Glimmerdrench Maxima ");
-  EXPECT_EQ(QXString(about->getGadgetText(1102)), QXString(u"Version 1.0 ") + AppBuildDate());
+  QXChar date[12];
+  AppFormatDate(AppBuildDate(), 1033, date, 12);
+  EXPECT_EQ(QXString(about->getGadgetText(1102)), QXString(u"Version 1.0 ") + date);
+  EXPECT_EQ(QXString(date).size(), 10u) << "the build date in digits";
   EXPECT_EQ(QXString(about->getGadgetText(1105)).find(u'#'), QXString::npos) << "both years filled in";
   ControlEvent details;
   details.gadgetId = 1106;
@@ -94,6 +97,28 @@ TEST_F(AppMenu, AboutBoxShowsTheVersionAndTheBuildDetails) {
   EXPECT_EQ(text.find(u"Glimmerdrench Maxima Version 1.0\nGame built "), 0u) << "as 3281 reads, markers replaced";
   EXPECT_NE(text.find(AppBuildTime()), QXString::npos);
   EXPECT_EQ(text.find(u'#'), QXString::npos);
+}
+
+TEST(AppFormatDate, WritesTheDateInTheLanguagesDigits) {
+  const struct {
+    const QXChar* compiler;
+    u16 language;
+    const QXChar* shown;
+  } cases[] = {
+      {u"Dec 19 2026", 1031, u"19.12.2026"}, {u"Dec 19 2026", 1034, u"19/12/2026"},
+      {u"Jan  5 2027", 1036, u"05/01/2027"}, {u"Jul 30 2008", 1040, u"30/07/2008"},
+      {u"Oct  1 2026", 1033, u"2026-10-01"}, {u"Mar 11 2026", 1049, u"2026-03-11"},
+      {u"Foo 19 2026", 1031, u"Foo 19 2026"}, {u"Dec 19 20x6", 1031, u"Dec 19 20x6"},
+      {u"Dec 19 2026 ", 1031, u"Dec 19 2026 "}, {u"", 1031, u""},
+  };
+  for (const auto& c : cases) {
+    QXChar out[16];
+    AppFormatDate(c.compiler, c.language, out, 16);
+    EXPECT_EQ(QXString(out), c.shown) << c.language;
+  }
+  QXChar small[6];
+  AppFormatDate(u"Dec 19 2026", 1031, small, 6);
+  EXPECT_EQ(QXString(small), u"19.12") << "cut to the buffer";
 }
 
 TEST_F(AppMenu, ResumingAnEmptySlotEndsOnTheTitleWithAMessage) {

@@ -58,7 +58,10 @@ TEST(AppTextHelpers, NumbersModesAndUpperCase) {
   EXPECT_EQ(AppModeIndex(0), 0);
   QXChar name[] = u"abz\u00e9Ax-q";
   AppUpperCaseAscii(name, 7);
-  EXPECT_EQ(QXString(name), u"ABZ\u00e9AX-q");
+  EXPECT_EQ(QXString(name), u"ABZ\u00c9AX-q");
+  QXChar titles[] = u"Desaf\u00edo, mis r\u00e9cords, d\u00e9fi, \u0153uf";
+  AppUpperCaseAscii(titles, static_cast<i32>(sizeof titles / sizeof titles[0]));
+  EXPECT_EQ(QXString(titles), u"DESAF\u00cdO, MIS R\u00c9CORDS, D\u00c9FI, \u0152UF");
   AppUpperCaseAscii(name, 0);
   AppUpperCaseAscii(nullptr, 3);
 }

@@ -273,6 +273,7 @@ TEST_F(SettingsTest, RecordsShowEveryPageAndExportTheirCode) {
   // The final tank counts pets saved: a number, not a time.
   display->fillPage();
   Command(APP_FORM_HSCORE_DISPLAY, 1019);
+  EXPECT_EQ(Text(APP_FORM_HSCORE_DISPLAY, 1020), u"MY RECORDS: ADVENTURE");
   for (int i = 0; i < 6; ++i) Command(APP_FORM_HSCORE_DISPLAY, 1019);
   EXPECT_EQ(display->subPage(), 0) << "page 3 cycles through six sub-pages";
 

@@ -179,7 +179,8 @@ TEST_F(Languages, EachLanguageChosenShowsItsOwnTextsOnTheTitleAndInTheGame) {
     ASSERT_EQ(TopFormId(), APP_FORM_PAUSED);
     const std::vector<Shown> paused = ShownBy(*FindForm(APP_FORM_PAUSED));
     shown.insert(shown.end(), paused.begin(), paused.end());
-    EXPECT_GT(paused.size(), 10u) << "the pause menu is open";
+    // Its title, button and soft keys, and the menu's five items of an adventure.
+    EXPECT_GE(paused.size(), 9u) << "the pause menu is open";
 
     const int differing = ExpectFromLanguage(shown, language);
     if (language != kEnglish) {

@@ -3,6 +3,8 @@
 #include "framework/qxf_form.h"
 #include "framework/qxf_gadget.h"
 #include "framework/qxf_menu_handler.h"
+#include "framework/qxf_menu_list.h"
+#include "game/screens/app_form_flow.h"
 #include "framework/qxf_menu_quick.h"
 #include "tests/game/world/app_game_stand.h"
 
@@ -48,5 +50,24 @@ class PauseSoftKey : public GameStand {
 TEST_F(PauseSoftKey, TappedPauseOpensThePauseScreenWithItsMenu) { PauseAndResume(false); }
 
 TEST_F(PauseSoftKey, TheLeftSoftKeyPausesToo) { PauseAndResume(true); }
+
+// A background choice sets the tank index, so outside the sandbox it would move an adventure, a time
+// trial or a challenge into another tank.
+TEST_F(PauseSoftKey, OnlyTheSandboxOffersTheTankBackgrounds) {
+  for (const u32 mode : {TANK_MODE_ADVENTURE, TANK_MODE_TIME_TRIAL, TANK_MODE_CHALLENGE, TANK_MODE_SANDBOX}) {
+    SCOPED_TRACE(mode);
+    ASSERT_TRUE(OpenGame(mode));
+    RunFor(600);
+    Key(VK_F1);
+    RunFrames(2);
+    ASSERT_TRUE(PauseMenuOpen());
+    const auto* menu = static_cast<const CQXFMenuList*>(FindForm(APP_FORM_PAUSED)->menuHandler->top());
+    i32 shown = 0;
+    for (const QXFMenuItem& item : menu->items()) {
+      if (item.id >= 930 && item.id <= 934 && (item.flags & APP_MENU_HIDDEN) == 0) ++shown;
+    }
+    EXPECT_EQ(shown, mode == TANK_MODE_SANDBOX ? 5 : 0);
+  }
+}
 
 }  // namespace

@@ -1,22 +1,29 @@
-// Every screen as presented headless on both screen types, written as PNG into the build's test
-// output for people reviewing a change; each must have drawn something that looks like a screen, with
-// its texts.
+// Every screen, menu, help page, alert and message as presented headless, in every language on both
+// screen types, written as PNG into the build's test output for people reviewing a change (one folder
+// per language and screen size, the pictures numbered in the order they were taken); each must have
+// drawn something that looks like a screen, with its texts.
 #include <zlib.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_highscores.h"
+#include "framework/qxf_menu_handler.h"
+#include "framework/qxf_menu_quick.h"
 #include "game/screens/app_form_bonus.h"
 #include "game/screens/app_form_controlsettings.h"
 #include "game/screens/app_form_egg.h"
 #include "game/screens/app_form_gamecomplete.h"
+#include "game/screens/app_form_help.h"
 #include "game/screens/app_form_hscore_display.h"
 #include "game/screens/app_form_hscore_export.h"
 #include "game/screens/app_form_pet_select.h"
@@ -28,6 +35,7 @@
 #include "game/screens/app_forms_user_setup.h"
 #include "game/world/app_object_alien.h"
 #include "host/host_screen.h"
+#include "platform/qx_system.h"
 #include "tests/game/tank_stand_program.h"
 #include "tests/game/world/app_game_stand.h"
 
@@ -77,14 +85,29 @@ bool WritePng(const HostScreen& screen, const std::filesystem::path& file) {
 
 constexpr u16 kFontSets[] = {1, 2, 3, 0};  // in the order start-up loads them
 
-class ScreenPictures : public GameStand {
+struct Language {
+  u16 id;
+  const char* code;
+};
+constexpr Language kLanguages[] = {{1033, "en"}, {1031, "de"}, {1034, "es"}, {1036, "fr"}, {1040, "it"}};
+
+// The general message box's titles and texts as the screens and the game open it.
+constexpr std::pair<u16, u16> kMessages[] = {
+    {2235, 2236}, {2235, 2237}, {2235, 2238}, {2235, 2239}, {2235, 2241}, {2235, 2242}, {2235, 2243},
+    {2235, 2248}, {2620, 2621}, {2620, 2622}, {2620, 2623}, {2620, 2624}, {2620, 2625}, {2808, 2809},
+    {2813, 2814}, {2815, 2816}, {2815, 3268}, {2817, 2818}, {2819, 2820}, {2819, 2826}, {2875, 2876},
+    {2880, 2881},
+};
+
+// The language and whether the screen is the square one.
+class ScreenPictures : public GameStand, public ::testing::WithParamInterface<std::tuple<Language, bool>> {
  protected:
   // A screen: how it is opened (from wherever the last one left the program), the form then on top and
   // the gadgets of that form whose text must show.
   struct Case {
-    const char* name;
+    std::string name;
     u16 formId;
-    void (*open)(ScreenPictures&);
+    std::function<void(ScreenPictures&)> open;
     std::vector<u16> texts;
   };
   static std::vector<Case> Cases();
@@ -122,6 +145,24 @@ class ScreenPictures : public GameStand {
     Forms()->topForm()->onCommand(event);
     RunFrames(2);
   }
+  // The top form's menu, opened as its soft key (0 left, 1 right) opens it.
+  void OpenMenu(int softKey) {
+    CQXFMenuHandler* menus = Forms()->topForm()->menuHandler.get();
+    ASSERT_TRUE(menus && menus->root() && menus->root()->getKind() == 0);
+    if (!menus->isActive()) static_cast<CQXFMenuQuick*>(menus->root())->activateButton(softKey);
+    RunFrames(2);
+    EXPECT_TRUE(menus->isActive());
+  }
+  void CloseMenu() {
+    if (CQXFMenuHandler* menus = Forms()->topForm()->menuHandler.get()) menus->closeAll();
+    RunFrames(2);
+  }
+  // An alert opened over the title.
+  void Alert(u16 alertId) {
+    AtTitle();
+    ASSERT_NE(App()->openAlert(alertId), nullptr) << alertId;
+    RunFrames(2);
+  }
   template <typename Form>
   Form& Push(u16 formId) {
     Forms()->pushForm(formId, new Form(), 0);
@@ -148,12 +189,10 @@ class ScreenPictures : public GameStand {
   }
 
   // Writes the presented frame and checks that it is no blank or flat screen and that its texts show.
-  void Picture(const std::string& name, const std::vector<u16>& texts) {
-    const std::filesystem::path folder = std::filesystem::path(QX_TEST_BINARY_DIR) / "test-output" / "screens";
-    std::filesystem::create_directories(folder);
+  void Picture(const std::filesystem::path& file, const std::string& name, const std::vector<u16>& texts) {
     const HostScreen& screen = Screen();
     ASSERT_EQ(screen.pixels.size(), static_cast<size_t>(screen.width * screen.height));
-    EXPECT_TRUE(WritePng(screen, folder / (name + ".png"))) << name;
+    EXPECT_TRUE(WritePng(screen, file)) << name;
     const std::set<u16> colours(screen.pixels.begin(), screen.pixels.end());
     EXPECT_GE(colours.size(), 64u) << name << " draws too few colours";
 
@@ -182,7 +221,7 @@ class ScreenPictures : public GameStand {
 };
 
 std::vector<ScreenPictures::Case> ScreenPictures::Cases() {
-  return {
+  std::vector<Case> cases = {
       {"new-player", APP_FORM_CREATE_USER,
        [](ScreenPictures& s) {
          s.AtTitle();
@@ -190,8 +229,13 @@ std::vector<ScreenPictures::Case> ScreenPictures::Cases() {
        },
        {21, APP_GADGET_CREATE}},
       {"title", APP_FORM_TITLE, [](ScreenPictures& s) { s.AtTitle(); }, {1001, 1002, 1003, 1005, 1006}},
+      {"title-menu", APP_FORM_TITLE, [](ScreenPictures& s) { s.OpenMenu(0); }, {}},
       {"users", APP_FORM_SELECT_USER,
-       [](ScreenPictures& s) { s.Push<CAppSelectUserForm>(APP_FORM_SELECT_USER); }, {20, 1202, 1207, 1200, 1201}},
+       [](ScreenPictures& s) {
+         s.CloseMenu();
+         s.Push<CAppSelectUserForm>(APP_FORM_SELECT_USER);
+       },
+       {20, 1202, 1207, 1200, 1201}},
       {"users-rename", APP_FORM_RENAME_USER,
        [](ScreenPictures& s) { s.Push<CAppRenameUserForm>(APP_FORM_RENAME_USER); }, {20, 1204, 2}},
       {"users-delete", APP_FORM_DELETE_USER,
@@ -209,7 +253,7 @@ std::vector<ScreenPictures::Case> ScreenPictures::Cases() {
       {"settings-keys", APP_FORM_CONTROL_SETTINGS, [](ScreenPictures& s) { s.AtTitle(); s.Choose(906); },
        {1061, 1062, 1063, 1064, 1065, 1068, 1069, 1066, 1067, 1070, 6, 1}},
       {"settings-press-a-key", APP_FORM_CONTROL_PRESS, [](ScreenPictures& s) { s.Command(1068); }, {20}},
-      {"help", APP_FORM_HELP, [](ScreenPictures& s) { s.AtTitle(); s.Choose(917); }, {1402, 21, 1283}},
+
       {"records", APP_FORM_HSCORE_DISPLAY,
        [](ScreenPictures& s) {
          s.AtTitle();
@@ -219,7 +263,21 @@ std::vector<ScreenPictures::Case> ScreenPictures::Cases() {
          s.Push<CAppHScoreDisplayForm>(APP_FORM_HSCORE_DISPLAY);
        },
        {1020, 1021, 1026, 1016, 1017, 1018, 1019, 1283}},
-      {"records-export", APP_FORM_HSCORE_EXPORT, [](ScreenPictures& s) { s.Choose(915); }, {22, 23, 24, 25, 1}},
+      {"records-menu", APP_FORM_HSCORE_DISPLAY, [](ScreenPictures& s) { s.OpenMenu(0); }, {}},
+      {"records-export", APP_FORM_HSCORE_EXPORT,
+       [](ScreenPictures& s) {
+         s.CloseMenu();
+         s.Choose(915);
+       },
+       {22, 23, 24, 25, 1}},
+      {"records-best-times", APP_FORM_HSCORE_DISPLAY,
+       [](ScreenPictures& s) {
+         s.Command(1);  // closes the export
+         s.Command(1016);
+       },
+       {1020, 1021, 1026}},
+      {"records-challenge", APP_FORM_HSCORE_DISPLAY, [](ScreenPictures& s) { s.Command(1018); }, {1020, 1021}},
+      {"records-own", APP_FORM_HSCORE_DISPLAY, [](ScreenPictures& s) { s.Command(1019); }, {1020, 1021, 1026}},
       {"stories", APP_FORM_STORIES,
        [](ScreenPictures& s) {
          s.AtTitle();
@@ -258,7 +316,14 @@ std::vector<ScreenPictures::Case> ScreenPictures::Cases() {
          s.RunFrames(60);
        },
        {}},
-      {"paused", APP_FORM_PAUSED, [](ScreenPictures& s) { s.App()->openPauseForm(); s.RunFrames(2); }, {20, 1}},
+      {"paused-menu", APP_FORM_PAUSED,
+       [](ScreenPictures& s) {
+         s.App()->openPauseForm();
+         s.RunFrames(2);
+         s.OpenMenu(1);
+       },
+       {}},
+      {"paused", APP_FORM_PAUSED, [](ScreenPictures& s) { s.CloseMenu(); }, {20, 1}},
       {"alert-quit-game", APP_ALERT_QUIT_GAME,
        [](ScreenPictures& s) {
          s.Forms()->closeForm(APP_FORM_PAUSED);
@@ -339,14 +404,23 @@ std::vector<ScreenPictures::Case> ScreenPictures::Cases() {
          s.RunFrames(2);
        },
        {20}},
-      {"alert-message", APP_ALERT_MESSAGE,
+      {"alert-tips", APP_ALERT_MENU_1, [](ScreenPictures& s) { s.AtTitle(); s.Choose(909); }, {20, 1111, 1112}},
+      {"alert-tips-first", APP_ALERT_FURTHER_1, [](ScreenPictures& s) { s.Command(1111); }, {20}},
+      {"alert-tips-second", APP_ALERT_FURTHER_2,
        [](ScreenPictures& s) {
          s.AtTitle();
-         s.App()->showAlert(APP_STRING_MESSAGE_TITLE, APP_STRING_SAVED_GAME_LOST, APP_STRING_OK);
-         s.RunFrames(2);
+         s.Choose(909);
+         s.Command(1112);
        },
-       {20, 1}},
-      {"alert-tips", APP_ALERT_MENU_1, [](ScreenPictures& s) { s.AtTitle(); s.Choose(909); }, {20, 1111, 1112}},
+       {20}},
+      {"alert-credits", APP_ALERT_MENU_2, [](ScreenPictures& s) { s.AtTitle(); s.Choose(910); }, {20}},
+      {"alert-reset-records", APP_ALERT_RESET_RECORDS, [](ScreenPictures& s) { s.AtTitle(); s.Choose(911); }, {20}},
+      {"alert-records-reset", APP_ALERT_RECORDS_RESET, [](ScreenPictures& s) { s.Alert(APP_ALERT_RECORDS_RESET); }, {1}},
+      {"alert-no-export", APP_ALERT_NO_EXPORT, [](ScreenPictures& s) { s.Alert(APP_ALERT_NO_EXPORT); }, {20}},
+      {"alert-language-restart", APP_ALERT_LANGUAGE_RESTART,
+       [](ScreenPictures& s) { s.Alert(APP_ALERT_LANGUAGE_RESTART); }, {20}},
+      {"alert-start-tank", APP_ALERT_START_TANK, [](ScreenPictures& s) { s.Alert(APP_ALERT_START_TANK); }, {20}},
+      {"alert-fatal", APP_ALERT_FATAL, [](ScreenPictures& s) { s.Alert(APP_ALERT_FATAL); }, {20}},
       {"game-complete", APP_FORM_COMPLETE,
        [](ScreenPictures& s) {
          s.Play(TANK_MODE_ADVENTURE, TANK_FINAL, 0);
@@ -359,27 +433,66 @@ std::vector<ScreenPictures::Case> ScreenPictures::Cases() {
        },
        {1}},
   };
+  // Every help page, turned to as the player turns them: the first from the menu, then Next.
+  for (u16 page = 0; page < APP_HELP_PAGES; ++page) {
+    char name[16];
+    std::snprintf(name, sizeof name, "help-%02u", page + 1u);
+    cases.push_back({name, APP_FORM_HELP,
+                     [page](ScreenPictures& s) {
+                       if (page == 0) {
+                         s.AtTitle();
+                         s.Choose(917);
+                       } else {
+                         s.Command(1402);
+                       }
+                       ASSERT_EQ(static_cast<CAppHelpForm*>(s.Forms()->topForm())->page(), page);
+                     },
+                     {21, 1283}});
+  }
+  for (const auto& [title, text] : kMessages) {
+    cases.push_back({"message-" + std::to_string(title) + "-" + std::to_string(text), APP_ALERT_MESSAGE,
+                     [title, text](ScreenPictures& s) {
+                       s.AtTitle();
+                       ASSERT_NE(s.App()->showAlert(title, text, APP_STRING_OK), nullptr);
+                       s.RunFrames(2);
+                     },
+                     {20, 1}});
+  }
+  return cases;
 }
 
-TEST_F(ScreenPictures, EveryScreenOnBothScreenTypes) {
-  for (const bool square : {false, true}) {
-    const std::string type = square ? "square-" : "wide-";
-    Settings().screenWidth = square ? 240 : 320;
-    Settings().screenHeight = 240;
-    // A new player for each screen type, so that each run starts from the beginning of the game.
-    ASSERT_EQ(Start(), 0);
-    if (TopFormId() != APP_FORM_CREATE_USER) Push<CAppCreateUserForm>(APP_FORM_CREATE_USER);
-    FindForm(APP_FORM_CREATE_USER)->setGadgetText(APP_GADGET_CREATE_ENTRY, square ? u"Bea" : u"Ann");
-    Command(APP_GADGET_CREATE);
-    ASSERT_EQ(TopFormId(), APP_FORM_TITLE);
-    for (const Case& c : Cases()) {
-      SCOPED_TRACE(type + c.name);
-      c.open(*this);
-      ASSERT_EQ(TopFormId(), c.formId);
-      Picture(type + c.name, c.texts);
-    }
-    Stop();
+TEST_P(ScreenPictures, EveryScreen) {
+  const auto& [language, square] = GetParam();
+  Settings().screenWidth = square ? 240 : 320;
+  Settings().screenHeight = 240;
+  // The device's language, which a first start takes.
+  Settings().language = language.id;
+  ASSERT_EQ(Start(), 0);
+  ASSERT_EQ(QXGetLanguage(), language.id);
+  if (TopFormId() != APP_FORM_CREATE_USER) Push<CAppCreateUserForm>(APP_FORM_CREATE_USER);
+  FindForm(APP_FORM_CREATE_USER)->setGadgetText(APP_GADGET_CREATE_ENTRY, square ? u"Bea" : u"Ann");
+  Command(APP_GADGET_CREATE);
+  ASSERT_EQ(TopFormId(), APP_FORM_TITLE);
+  const std::filesystem::path folder = std::filesystem::path(QX_TEST_BINARY_DIR) / "test-output" / "screens" /
+                                       (std::string(language.code) + (square ? "-240x240" : "-320x240"));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::vector<Case> cases = Cases();
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    c.open(*this);
+    ASSERT_EQ(TopFormId(), c.formId);
+    char number[24];
+    std::snprintf(number, sizeof number, "%03zu-", i + 1);
+    Picture(folder / (number + c.name + ".png"), c.name, c.texts);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, ScreenPictures,
+                         ::testing::Combine(::testing::ValuesIn(kLanguages), ::testing::Bool()),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).code) + (std::get<1>(info.param) ? "_square" : "_wide");
+                         });
 
 }  // namespace
