@@ -99,6 +99,8 @@ all() {
 }
 # file_has PATH WORD COUNT: the game's file holds the word at least that many times (the shot is unused).
 file_has() { [ -f "$1" ] && [ "$(grep -ao "$2" "$1" | wc -l)" -ge "$3" ]; }
+# rewritten PATH SUM: the game's file is no longer the one whose checksum was SUM (the shot is unused).
+rewritten() { [ -f "$1" ] && [ "$(cksum < "$1")" != "$2" ]; }
 # A tap is a press held a moment, as a stylus does; the steps after it wait for what it leads to.
 tap() {
   xdotool mousemove --window "$wid" "$1" "$2" mousedown 1
@@ -249,9 +251,14 @@ tap 200 150
 expect leave-menu-closed "the pause menu closed" settled "$whole"
 tap 60 462
 expect leave-alert "the leave alert" settled "$middle"
+# The player's database holds the saved game. Its guppies are not counted: on a busy machine the play
+# takes long enough in the game's time for a hungry one to die before the save.
+before=$(cksum < "$user")
 tap 60 462
-expect saved-title "the title after saving" all file_has "$user" objguppy 3 -- like "$title" "$menu"
+expect saved-title "the title after saving, and the game saved" all rewritten "$user" "$before" -- like "$title" "$menu"
 finish
+step="the saved game"
+file_has "$user" objguppy 1 || fail "no guppy in the player's database"
 
 start
 last=$WORK/blank.png
