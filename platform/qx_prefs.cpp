@@ -193,7 +193,7 @@ bool QXSettingsWereRead() { return g_settingsRead; }
 QXString QXKeepSettingsCopy(const std::string& what, const std::string& then) {
   const QXString file = settingsFilePath();
   if (file.empty()) return {};
-  return QXKeepDamagedFile(file, false, what + " in the settings file", "was damaged", then, "");
+  return QXKeepDamagedFile(file, false, what + " in the settings file", "was damaged", then, then);
 }
 
 i32 QXClosePreferences() {

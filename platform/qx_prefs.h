@@ -84,7 +84,8 @@ i32 QXSavePreferences();
 u32 QXGetPreferenceSize(u16 prefId, u8 saved);
 // A block of the settings file that is stored but cannot be read: the file is kept in a copy beside
 // it (as a damaged file is moved aside) and one line on stderr says which block (`what`), where the
-// copy is and `then`. Answers the copy's path, empty when none could be written.
+// copy is (or why none could be written) and `then`. Answers the copy's path, empty when none could
+// be written.
 QXString QXKeepSettingsCopy(const std::string& what, const std::string& then);
 // Whether this run's settings were read from a settings file that was there at the start (rather
 // than begun afresh).

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "framework/qxf_form.h"
 
@@ -114,6 +115,12 @@ class CAppUserForm : public CQXFForm {
   // Whether the last restore read the profile whole, and the file it read the saved games from.
   bool profileRead() const { return m_profileRead; }
   const QXString& restoredFrom() const { return m_restoredFrom; }
+  // What the last restore left out of the file it read, as the line on stderr says it ("holds a
+  // damaged saved game"): the next save would write over it.
+  void noteDamage(const char* problem) { m_damage = problem; }
+  // Keeps a copy of that file beside it, once, when the restore left something out; true when it is
+  // kept or nothing was left out. While false, the player's saves leave the file as it is.
+  bool keepDamagedCopy();
 
   // Accessors of the profile in memory; nothing is saved by them.
   bool isPetUnlocked(u32 mask) const { return (m_profile.unlockedPets & mask) != 0; }
@@ -171,4 +178,5 @@ class CAppUserForm : public CQXFForm {
   bool m_lostSavedGame = false;
   bool m_profileRead = false;
   QXString m_restoredFrom;
+  std::string m_damage;
 };
