@@ -34,7 +34,6 @@
 namespace {
 
 constexpr u16 STRIP_PLANE = 13;
-constexpr u16 CAPTION_FONT = 100;
 constexpr u16 CAPTION_CHARS = 50;
 constexpr u16 MENU_ITEM_PAUSE = 920;
 constexpr u16 MENU_ITEM_HIDDEN_A = 918;
@@ -236,7 +235,7 @@ i32 CAppGameForm::drawBackground() {
   }
   if (fonts() != nullptr) {
     fonts()->drawText(caption, static_cast<i16>(LayoutTable[230] + content.x), static_cast<i16>(LayoutTable[229] + content.y),
-                      LayoutTable[240], 0, CAPTION_FONT, 120);
+                      LayoutTable[240], 0, APP_GAME_CAPTION_FONT, 120);
   }
   return 1;
 }

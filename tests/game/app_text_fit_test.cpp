@@ -28,6 +28,7 @@
 #include "game/screens/app_application.h"
 #include "game/screens/app_application_layout.h"
 #include "game/screens/app_form_alert.h"
+#include "game/screens/app_form_game.h"
 #include "game/screens/app_form_help.h"
 #include "game/screens/app_form_stories.h"
 #include "game/world/app_object_cash.h"
@@ -109,7 +110,8 @@ struct DrawnLine {
   u16 stringId, font, widthEntry;
 };
 constexpr DrawnLine kDrawnLines[] = {
-    {3290, 100, 240}, {2891, 100, 240}, {2892, 100, 240}, {3291, 100, 240}, {2930, 0, 242}, {2931, 200, 242},
+    {3290, APP_GAME_CAPTION_FONT, 240}, {2891, APP_GAME_CAPTION_FONT, 240}, {2892, APP_GAME_CAPTION_FONT, 240},
+    {3291, APP_GAME_CAPTION_FONT, 240}, {2930, 0, 242}, {2931, 200, 242},
 };
 
 // The closing texts of the game complete sequence, wrapped across the whole screen.
@@ -366,10 +368,7 @@ class TextFit : public AppStand, public ::testing::WithParamInterface<bool> {
       ExpectWrappedFits(where + ", closing text " + std::to_string(id) + ": ", Text(id), kClosingFont, screen, false);
     }
     for (const DrawnLine& line : kDrawnLines) {
-      QXString text = Text(line.stringId);
-      for (const QXString marker : {u"#a", u"#b"}) {
-        if (const size_t at = text.find(marker); at != QXString::npos) text.replace(at, marker.size(), u"5");
-      }
+      const QXString text = WidestNumbered(Text(line.stringId), line.font);
       const i16 width = App()->getFonts()->textWidth(text.c_str(), line.font);
       EXPECT_LE(width, LayoutTable[line.widthEntry]) << where << ", string " << line.stringId << " is wider than its place ("
                                                      << width << " in " << LayoutTable[line.widthEntry] << "): " << HostToUtf8(text);
@@ -410,12 +409,9 @@ class TextFit : public AppStand, public ::testing::WithParamInterface<bool> {
     CQXFForm* game = Open(kGameForm);
     ASSERT_NE(game, nullptr);
     for (u16 id : {3290, 2891, 2892, 3291}) {
-      QXString text = Text(id);
-      for (const QXString marker : {u"#a", u"#b"}) {
-        if (const size_t at = text.find(marker); at != QXString::npos) text.replace(at, marker.size(), u"5");
-      }
-      const QXRect caption{LayoutTable[230], LayoutTable[229], App()->getFonts()->textWidth(text.c_str(), 100),
-                           App()->getFonts()->getLineHeight(100)};
+      const QXString text = WidestNumbered(Text(id), APP_GAME_CAPTION_FONT);
+      const QXRect caption{LayoutTable[230], LayoutTable[229], App()->getFonts()->textWidth(text.c_str(), APP_GAME_CAPTION_FONT),
+                           App()->getFonts()->getLineHeight(APP_GAME_CAPTION_FONT)};
       ExpectClearOfSoftKeys(where + ", the in-game caption " + std::to_string(id) + ": ", *game, caption, text);
     }
     const QXRect hintBox{LayoutTable[195], LayoutTable[194], LayoutTable[193], LayoutTable[192]};
@@ -486,6 +482,20 @@ class TextFit : public AppStand, public ::testing::WithParamInterface<bool> {
   }
 
   QXString Text(u16 stringId) const { return QXFLoadText(Forms()->topForm()->resources(), stringId); }
+
+  // A text with its markers #a and #b (the tank and the level, 1 to 5) made the widest they can be.
+  QXString WidestNumbered(const QXString& text, u16 font) const {
+    QXString widest;
+    for (const QXChar digit : QXString(u"12345")) {
+      QXString numbered = text;
+      for (const QXString marker : {u"#a", u"#b"}) {
+        if (const size_t at = numbered.find(marker); at != QXString::npos) numbered.replace(at, marker.size(), 1, digit);
+      }
+      if (widest.empty() || App()->getFonts()->textWidth(numbered.c_str(), font) > App()->getFonts()->textWidth(widest.c_str(), font))
+        widest = numbered;
+    }
+    return widest;
+  }
 
   // The height of a text wrapped at the width; none of its words may be cut.
   i32 WrappedHeight(const std::string& where, u16 stringId, u16 font, i16 width) {

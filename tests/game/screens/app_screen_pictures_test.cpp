@@ -34,6 +34,7 @@
 #include "game/screens/app_preferences.h"
 #include "game/screens/app_forms_user_setup.h"
 #include "game/world/app_object_alien.h"
+#include "game/world/app_object_guppy.h"
 #include "host/host_screen.h"
 #include "platform/qx_system.h"
 #include "tests/game/tank_stand_program.h"
@@ -301,6 +302,21 @@ std::vector<ScreenPictures::Case> ScreenPictures::Cases() {
          EXPECT_GT(s.Tank().fishCount, 0);
        },
        {}},
+      // The first level's hint when a guppy first grows, its tooltip under the shop's guppy button.
+      {"game-first-tooltip", APP_FORM_GAME_ID,
+       [](ScreenPictures& s) {
+         s.Play(TANK_MODE_ADVENTURE, 0, 0);
+         s.Tank().fireEvent(0);
+         s.RunFrames(20);
+       },
+       {}},
+      // Every fish of the first level gone: the free guppy drops in under the alert that says so.
+      {"game-free-guppy", APP_ALERT_MESSAGE,
+       [](ScreenPictures& s) {
+         for (CGuppy* guppy : s.Objects<CGuppy>(OBJECT_CREATURE)) guppy->die(false);
+         for (int i = 0; i < 400 && s.TopFormId() == APP_FORM_GAME_ID; ++i) s.RunFrames(1);
+       },
+       {20, 1}},
       {"game-aliens", APP_FORM_GAME_ID,
        [](ScreenPictures& s) {
          s.Play(TANK_MODE_ADVENTURE, 1, 2);
