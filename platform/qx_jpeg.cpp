@@ -26,11 +26,14 @@ constexpr u16 AAN_SCALES[64] = {
     4520,  12873, 17855, 16819, 15137, 12873, 10114, 6967,  3552,  8867,  12299, 11585, 10426,
     8867,  6967,  4799,  2446,  4520,  6270,  5906,  5315,  4520,  3552,  2446,  1247};
 
-// Zigzag position to natural position.
-constexpr u8 ZIGZAG[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
+// Zigzag position to natural position; the positions past 63 that a damaged run reaches count as 63.
+constexpr u8 ZIGZAG[80] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
                            12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
                            35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
-                           58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+                           58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63,
+                           63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63};
+
+i32 extend(i32 v, u32 s) { return s == 0 ? 0 : v < (1 << (s - 1)) ? v - (1 << s) + 1 : v; }
 
 // T.81 Annex K, tables K.3 to K.6: code counts for lengths 1 to 16, then the symbols.
 constexpr u8 DC_LUMA_COUNTS[16] = {0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0};
@@ -164,11 +167,19 @@ void QXPlnDecoder::buildTable(HuffmanTable& table, const u8* counts, const u8* v
     table.valueOffset[length] = index - code;
     table.maxCode[length] = n ? code + n - 1 : -1;
     for (i32 k = 0; k < n; ++k, ++code, ++index) {
-      if (length > 8) continue;
-      const u32 first = static_cast<u32>(code) << (8 - length);
-      for (u32 fill = 0; fill < (1u << (8 - length)); ++fill) {
-        table.lookLength[first + fill] = static_cast<u8>(length);
-        table.lookSymbol[first + fill] = values[index];
+      if (length > LOOK_BITS) continue;
+      const u32 rest = LOOK_BITS - length;
+      const u32 first = static_cast<u32>(code) << rest;
+      const u8 symbol = values[index];
+      const u32 size = symbol & 15u;
+      for (u32 fill = 0; fill < (1u << rest); ++fill) {
+        LookEntry& e = table.look[first + fill];
+        e.codeLength = static_cast<u8>(length);
+        e.symbol = symbol;
+        if (size <= rest) {
+          e.totalLength = static_cast<u8>(length + size);
+          e.value = static_cast<i16>(extend(static_cast<i32>((fill >> (rest - size)) & ((1u << size) - 1)), size));
+        }
       }
     }
     code <<= 1;
@@ -183,10 +194,22 @@ void QXPlnDecoder::buildHuffmanTables() {
   buildTable(acChroma_, AC_CHROMA_COUNTS, AC_CHROMA_VALUES, sizeof AC_CHROMA_VALUES);
 }
 
+// Every read of a symbol and its value takes at most 31 bits, so the buffer is filled to at least 32
+// (or to the end of the input) before each. A fuller buffer gives the same bits.
 void QXPlnDecoder::fillBits() {
-  // No read takes more than 16 bits, so a fuller buffer gives the same bits; it is filled a few bytes at
-  // a time, which is as good as byte by byte as every read checks it first.
-  if (bitCount_ >= 16) return;
+  if (bitCount_ >= 32) return;
+  if (inputLeft_ >= 8) {
+    // Eight bytes at once. Those that do not fit whole are read again by the next fill; the bits of
+    // them already below the count are the same bits in the same places.
+    u64 next = 0;
+    for (size_t i = 0; i < 8; ++i) next = next << 8 | input_[i];
+    bitBuffer_ |= next >> bitCount_;
+    const u32 bytes = (63 - bitCount_) >> 3;
+    input_ += bytes;
+    inputLeft_ -= bytes;
+    bitCount_ += 8 * bytes;
+    return;
+  }
   while (bitCount_ <= 56 && inputLeft_ > 0) {
     bitBuffer_ |= static_cast<u64>(*input_++) << (56 - bitCount_);
     bitCount_ += 8;
@@ -195,32 +218,17 @@ void QXPlnDecoder::fillBits() {
 }
 
 // Once the input is exhausted the buffer reads as zero bits.
-u32 QXPlnDecoder::peekBits(u32 count) { return count ? static_cast<u32>(bitBuffer_ >> (64 - count)) : 0; }
+u32 QXPlnDecoder::peekBits(u32 count) const { return count ? static_cast<u32>(bitBuffer_ >> (64 - count)) : 0; }
 
 void QXPlnDecoder::dropBits(u32 count) {
   bitBuffer_ <<= count;
   bitCount_ = count >= bitCount_ ? 0 : bitCount_ - count;
 }
 
-i32 QXPlnDecoder::receive(u32 count) {
-  fillBits();
-  const i32 v = static_cast<i32>(peekBits(count));
-  dropBits(count);
-  return v;
-}
-
-u8 QXPlnDecoder::decodeSymbol(const HuffmanTable& table) {
-  fillBits();
-  u32 length = 1;
-  if (bitCount_ >= 8) {
-    const u32 look = peekBits(8);
-    if (table.lookLength[look]) {
-      dropBits(table.lookLength[look]);
-      return table.lookSymbol[look];
-    }
-    length = 9;
-  }
+// A code longer than the look-ahead, bit by bit from the length after it.
+u8 QXPlnDecoder::decodeLongCode(const HuffmanTable& table) {
   const u32 bits = peekBits(16);
+  u32 length = LOOK_BITS + 1;
   i32 code = static_cast<i32>(bits >> (16 - length));
   while (code > table.maxCode[length]) {
     ++length;
@@ -234,28 +242,40 @@ u8 QXPlnDecoder::decodeSymbol(const HuffmanTable& table) {
   return table.values[static_cast<size_t>(table.valueOffset[length] + code)];
 }
 
-namespace {
-
-i32 extend(i32 v, u32 s) { return s == 0 ? 0 : v < (1 << (s - 1)) ? v - (1 << s) + 1 : v; }
-
-}  // namespace
+i32 QXPlnDecoder::decodeCoded(const HuffmanTable& table, u32& symbol) {
+  fillBits();
+  const LookEntry& e = table.look[peekBits(LOOK_BITS)];
+  if (e.totalLength) {
+    symbol = e.symbol;
+    dropBits(e.totalLength);
+    return e.value;
+  }
+  if (e.codeLength) {
+    symbol = e.symbol;
+    dropBits(e.codeLength);
+  } else {
+    symbol = decodeLongCode(table);
+  }
+  const u32 size = symbol & 15u;
+  const i32 v = static_cast<i32>(peekBits(size));
+  dropBits(size);
+  return extend(v, size);
+}
 
 bool QXPlnDecoder::decodeBlock(i16* coefficients, const HuffmanTable& dc, const HuffmanTable& ac, i16& predictor) {
   std::memset(coefficients, 0, 64 * sizeof(i16));
-  const u32 s = decodeSymbol(dc) & 15u;
-  const i32 difference = extend(receive(s), s);
+  u32 symbol = 0;
+  const i32 difference = decodeCoded(dc, symbol);
   predictor = static_cast<i16>(static_cast<u16>(predictor) + static_cast<u16>(difference));
   coefficients[0] = predictor;
   bool anyAc = false;
   for (u32 k = 1; k < 64; ++k) {
-    const u32 rs = decodeSymbol(ac);
-    const u32 r = rs >> 4;
-    const u32 size = rs & 15u;
-    if (size) {
+    const i32 value = decodeCoded(ac, symbol);
+    const u32 r = symbol >> 4;
+    if (symbol & 15u) {
       k += r;
-      const size_t at = ZIGZAG[std::min<u32>(k, 63)];
       // Never 0: extend gives 0 for no value of at least one bit.
-      coefficients[at] = static_cast<i16>(extend(receive(size), size));
+      coefficients[ZIGZAG[k]] = static_cast<i16>(value);
       anyAc = true;
     } else if (r == 15) {
       k += 15;
