@@ -100,7 +100,7 @@ void AppFlowCompleteGame(CAppApplication& application, CAppGameForm& game, CAppU
   const i32 surviving = game.countSurvivingPets();
   user.completeGame();
   game.quitToTitle(false);
-  user.recordResult(TANK_MODE_ADVENTURE, TANK_FINAL, 0, surviving);
+  user.recordResult(GAME_MODE_ADVENTURE, TANK_FINAL, 0, surviving);
   if (CQXFFormHandler* forms = application.formHandler()) {
     forms->pushForm(APP_FORM_COMPLETE, new (std::nothrow) CAppGameCompleteForm(), static_cast<i32>(eaten));
   }

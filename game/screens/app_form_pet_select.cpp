@@ -166,15 +166,15 @@ void CAppPetSelectForm::startTank() {
   CTank& tank = *game->getTank();
   tank.saveProgress();
   switch (game->getGameMode()) {
-    case TANK_MODE_ADVENTURE: {
+    case GAME_MODE_ADVENTURE: {
       i32 furthestTank = 0;
       i32 furthestLevel = 0;
       m_userForm->getFurthestLevel(&furthestTank, &furthestLevel);
       tank.init(static_cast<i8>(furthestTank), static_cast<i8>(furthestLevel));
       break;
     }
-    case TANK_MODE_TIME_TRIAL:
-    case TANK_MODE_CHALLENGE:
+    case GAME_MODE_TIME_TRIAL:
+    case GAME_MODE_CHALLENGE:
       tank.init(static_cast<i8>(game->getModeIndex()), 4);
       break;
     default:

@@ -69,7 +69,7 @@ i32 CAppPrestoSelectForm::onCommand(const ControlEvent& event) {
   if (game == nullptr || game->getTank() == nullptr || event.code != QXF_CONTROL_BUTTON) return QX_NOT_HANDLED;
   if (event.gadgetId < APP_GADGET_FIRST_PET || event.gadgetId >= APP_GADGET_FIRST_PET + APP_PET_COUNT) return QX_NOT_HANDLED;
   game->getTank()->transformPresto(1u << (event.gadgetId - APP_GADGET_FIRST_PET));
-  m_application->formHandler()->closeFormsAbove(APP_FORM_GAME_ID, false);
+  m_application->formHandler()->closeFormsAbove(APP_FORM_GAME, false);
   return QX_NOT_HANDLED;
 }
 
@@ -97,7 +97,7 @@ i32 CAppPrestoSelectForm::onEvent(const FormEvent& event) {
           decorations->add(sparkle);
         }
       }
-      application->formHandler()->closeFormsAbove(APP_FORM_GAME_ID, false);
+      application->formHandler()->closeFormsAbove(APP_FORM_GAME, false);
       return QX_OK;
     }
     default:

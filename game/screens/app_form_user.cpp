@@ -347,13 +347,13 @@ void CAppUserForm::countFinalTankExit() {
 }
 
 i32 CAppUserForm::getRecord(u32 mode, i32 tank, i32 level) const {
-  if (!ValidPlace(tank, mode == APP_MODE_ADVENTURE ? level : 0)) return -1;
+  if (!ValidPlace(tank, mode == GAME_MODE_ADVENTURE ? level : 0)) return -1;
   switch (mode) {
-    case APP_MODE_ADVENTURE:
+    case GAME_MODE_ADVENTURE:
       return m_profile.recordsMode1[tank][level];
-    case APP_MODE_TIME_TRIAL:
+    case GAME_MODE_TIME_TRIAL:
       return m_profile.recordsMode2[tank];
-    case APP_MODE_CHALLENGE:
+    case GAME_MODE_CHALLENGE:
       return m_profile.recordsMode3[tank];
     default:
       return -1;

@@ -71,7 +71,7 @@ bool CAlienPredictor::pop(i32& x, i32& y) {
     return true;
   }
   const auto* tank = static_cast<const CTank*>(findAncestor(TANK_TYPE_ID));
-  if (!tank || tank->gameMode() != TANK_MODE_SANDBOX) return false;
+  if (!tank || tank->gameMode() != GAME_MODE_SANDBOX) return false;
   x = m_x[0];
   y = m_y[0];
   return true;

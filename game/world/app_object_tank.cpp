@@ -116,13 +116,13 @@ void CTank::start() {
   clearObjects();
   resetState();
   tankIndex = tank;
-  level = mode == TANK_MODE_ADVENTURE ? startLevel : TANK_LEVELS - 1;
+  level = mode == GAME_MODE_ADVENTURE ? startLevel : TANK_LEVELS - 1;
 
   m_hud->setup(tankIndex, level, static_cast<u32>(mode));
   m_cash.resetTo(TANK_START_MONEY);
   m_events->attach();
   m_predictor.reset();
-  if (mode == TANK_MODE_TIME_TRIAL) m_timer.set(tankIndex == 0 ? 30000 : tankIndex == TANK_FINAL ? 0 : 60000);
+  if (mode == GAME_MODE_TIME_TRIAL) m_timer.set(tankIndex == 0 ? 30000 : tankIndex == TANK_FINAL ? 0 : 60000);
 
   alienTimer = tankIndex == 0 && level == 0 ? -1 : TANK_ALIEN_TIME;
   if (tankIndex == TANK_FINAL) {
@@ -191,7 +191,7 @@ void CTank::update(i32 dt) {
     }
   }
 
-  if (gameMode() == TANK_MODE_TIME_TRIAL) {
+  if (gameMode() == GAME_MODE_TIME_TRIAL) {
     m_timer.update(1);
     if (m_timer.getTime() <= 0) endLevel();
   }
@@ -264,14 +264,14 @@ const std::vector<CBase*>& CTank::searchOrder() {
 }
 
 void CTank::onNoFishLeft() {
-  if (gameMode() == TANK_MODE_ADVENTURE && tankIndex == 0 && level == 0) spawnGuppy(1, 1, -1, -1);
+  if (gameMode() == GAME_MODE_ADVENTURE && tankIndex == 0 && level == 0) spawnGuppy(1, 1, -1, -1);
   fireEvent(35);
 }
 
 void CTank::draw() {
   m_hud->draw();
   m_cash.draw();
-  if (gameMode() == TANK_MODE_TIME_TRIAL) m_timer.draw();
+  if (gameMode() == GAME_MODE_TIME_TRIAL) m_timer.draw();
   for (i32 layer = BASE_LAYER_COUNT - 1; layer >= 0; --layer) {
     for (PointerListNode* node = m_objects.first; node && node != m_objects.end; node = node->next)
       node->as<CBase>()->draw(layer);

@@ -9,6 +9,7 @@
 
 #include "framework/qxf_pointer_list.h"
 #include "game/world/app_object_base.h"
+#include "game/world/app_game_mode.h"
 #include "game/world/app_object_cash.h"
 #include "game/world/app_object_predictor.h"
 #include "game/world/app_object_timer.h"
@@ -28,14 +29,6 @@ constexpr i32 TANK_ELAPSED_MAX = 0x40000000;
 constexpr i32 TANK_ID_WRAP = 0x10000000;
 constexpr i32 TANK_PEN_REPEAT_TIME = 20;
 constexpr i16 TANK_STRIP_PLANE = 13;
-
-// The game modes the tank tells apart (the game form's mode).
-enum TankGameMode : i32 {
-  TANK_MODE_ADVENTURE = 1,
-  TANK_MODE_TIME_TRIAL = 2,
-  TANK_MODE_CHALLENGE = 3,
-  TANK_MODE_SANDBOX = 4,
-};
 
 // The missile type of an object of category 8; the missiles define it.
 u32 AppMissileTypeOf(const CBase& missile);

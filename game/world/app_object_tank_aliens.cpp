@@ -82,7 +82,7 @@ void CTank::updateAlienTimer(i32 dt) {
     return;
   }
   i32 repeat = 1;
-  if (gameMode() == TANK_MODE_CHALLENGE) {
+  if (gameMode() == GAME_MODE_CHALLENGE) {
     repeat = std::clamp<i32>(static_cast<i16>(waveCount / ChallengeDivisor(tankIndex)), 1, 100);
   }
   alienTimer = tankIndex == TANK_FINAL ? FINAL_WAVE_TIME : WAVE_TIME;
@@ -213,7 +213,7 @@ void CTank::onAlienGone() {
   if (alienCount != 0) return;
   notifyPets(PETS_THAT_FIGHT);
   if (petCount512 >= 1) releaseProtectedGuppies(-1);
-  if (gameMode() == TANK_MODE_CHALLENGE && waveCount % ChallengeDivisor(tankIndex) == 0) events().fire(34);
+  if (gameMode() == GAME_MODE_CHALLENGE && waveCount % ChallengeDivisor(tankIndex) == 0) events().fire(34);
   penRepeatTimer = TANK_PEN_REPEAT_TIME;
   penRepeat = 0;
 }

@@ -75,7 +75,7 @@ i32 CTank::onTap(i16 x, i16 y, u8 repeat, i16 width, i16 height, u8 fromPen) {
   const i32 worldX = m_application ? m_application->toWorldX(x) : x;
   const i32 worldY = m_application ? m_application->toWorldY(y) : y;
 
-  if (aliensPresent && !(alienCountType4 > 0 && (tankIndex != TANK_FINAL || mode == TANK_MODE_SANDBOX))) {
+  if (aliensPresent && !(alienCountType4 > 0 && (tankIndex != TANK_FINAL || mode == GAME_MODE_SANDBOX))) {
     CQXFGraphics* graphics = m_application ? m_application->getGraphics() : nullptr;
     const i16 halfWidth = graphics ? static_cast<i16>(graphics->blobWidth(TANK_SHOT_BLOB) / 2) : 0;
     const i16 halfHeight = graphics ? static_cast<i16>(graphics->blobHeight(TANK_SHOT_BLOB) / 2) : 0;
@@ -97,7 +97,7 @@ i32 CTank::onTap(i16 x, i16 y, u8 repeat, i16 width, i16 height, u8 fromPen) {
     return QX_HANDLED;
   }
 
-  if (taken || (tankIndex == TANK_FINAL && mode != TANK_MODE_SANDBOX)) return QX_HANDLED;
+  if (taken || (tankIndex == TANK_FINAL && mode != GAME_MODE_SANDBOX)) return QX_HANDLED;
   const i32 price = alienCountType4 > 0 ? 0 : foodPrice;
   if (foodCount >= TANK_TOP_FOOD_COUNT && !fromPen && grid) {
     grid->setAutoFire(0);
@@ -126,7 +126,7 @@ void CTank::onDrag(i16 x, i16 y, u8 repeat) {
 }
 
 i32 CTank::onKey(const KeyEvent* event) {
-  return gameMode() == TANK_MODE_SANDBOX ? onSandboxKey(event) : QX_NOT_HANDLED;
+  return gameMode() == GAME_MODE_SANDBOX ? onSandboxKey(event) : QX_NOT_HANDLED;
 }
 
 i32 CTank::onSandboxKey(const KeyEvent* event) {

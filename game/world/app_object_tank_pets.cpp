@@ -47,7 +47,7 @@ CBase* CTank::spawnPet(u32 id, i32 x, i32 y, u8 asPresto) {
 
 void CTank::spawnUserPets() {
   CAppWorldScreens* user = m_screens;
-  if (user == nullptr || !user->hasPlayer() || gameMode() == TANK_MODE_SANDBOX) return;
+  if (user == nullptr || !user->hasPlayer() || gameMode() == GAME_MODE_SANDBOX) return;
   const bool all = user->countUnlockedPets() <= user->petSlots();
   for (i32 bit = 0; bit < USER_PET_BITS; ++bit) {
     const u32 mask = 1u << bit;

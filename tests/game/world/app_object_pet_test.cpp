@@ -34,7 +34,7 @@ class PetTest : public GameStand {
     return Objects<T>(category);
   }
   // A level of tank 1 with no wave coming for a long while.
-  bool OpenCalm(u32 mode = TANK_MODE_ADVENTURE, u32 seed = 7) {
+  bool OpenCalm(u32 mode = GAME_MODE_ADVENTURE, u32 seed = 7) {
     // Every pet's case runs in one program, longer than a run's usual limit.
     HostHeadlessSetTimeLimit(4 * 60 * 60 * 1000);
     if (!OpenGame(mode, 1, 1, seed)) return false;
@@ -44,7 +44,7 @@ class PetTest : public GameStand {
   }
   // The same level started again in the open game.
   void Restart() {
-    Forms()->closeFormsAbove(APP_FORM_GAME_ID, false);
+    Forms()->closeFormsAbove(APP_FORM_GAME, false);
     RunFrames(1);
     Tank().init(1, 1);
     Tank().alienTimer = 30000;
@@ -424,7 +424,7 @@ TEST_F(PetTest, TheReviverRaisesTheCountOfTheKindItBringsBack) {
 }
 
 TEST_F(PetTest, PetsEatenInTheFinalTankAreCountedOutOfThePetsNotTheFish) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, TANK_FINAL, 0));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, TANK_FINAL, 0));
   ASSERT_EQ(Tank().petCount, 18);
   ASSERT_EQ(Tank().fishCount, 0);
   std::vector<CPet*> pets = Objects<CPet>(OBJECT_CREATURE);
@@ -496,7 +496,7 @@ TEST_F(PetTest, DamagedPetRecordsAreRefused) {
 }
 
 TEST_F(PetTest, SandboxKeysSpawnEachPet) {
-  ASSERT_TRUE(OpenCalm(TANK_MODE_SANDBOX));
+  ASSERT_TRUE(OpenCalm(GAME_MODE_SANDBOX));
   // In the pets' bit order: "F" is the gunner, "D" the arm.
   const char* keys = "qwertyuiopasdfghjkl;ASFD";
   for (i32 i = 0; keys[i] != 0; ++i) {
@@ -515,7 +515,7 @@ TEST_F(PetTest, SandboxKeysSpawnEachPet) {
 }
 
 TEST_F(PetTest, TheShopsRandomPetIsPaidOnlyWhenAPetCame) {
-  ASSERT_TRUE(OpenCalm(TANK_MODE_TIME_TRIAL));
+  ASSERT_TRUE(OpenCalm(GAME_MODE_TIME_TRIAL));
   auto* user = static_cast<CAppUserForm*>(FindForm(APP_FORM_USER));
   ASSERT_NE(user, nullptr);
   user->profile().unlockedPets = PET_GOLD_MAKER | PET_SEER;
