@@ -41,7 +41,7 @@ i16 AnimOfBit(u32 bit, const i16* anims, u32 count) {
 
 i32 CountPetBits(u32 mask) {
   i32 count = 0;
-  for (u32 bits = mask & APP_PET_ALL; bits != 0; bits &= bits - 1) ++count;
+  for (u32 bits = mask & PET_ALL; bits != 0; bits &= bits - 1) ++count;
   return count;
 }
 
@@ -335,11 +335,11 @@ bool CAppUserForm::unlockAlienStory(u32 mask) {
 }
 
 bool CAppUserForm::hasAllStories() const {
-  return m_profile.petStories == APP_PET_ALL && m_profile.alienStories == APP_ALIEN_STORIES_ALL;
+  return m_profile.petStories == PET_ALL && m_profile.alienStories == APP_ALIEN_STORIES_ALL;
 }
 
 bool CAppUserForm::hasAllStoriesButBoss() const {
-  return m_profile.petStories == APP_PET_ALL && m_profile.alienStories == (APP_ALIEN_STORIES_ALL & ~0x80u);
+  return m_profile.petStories == PET_ALL && m_profile.alienStories == (APP_ALIEN_STORIES_ALL & ~0x80u);
 }
 
 void CAppUserForm::countFinalTankExit() {

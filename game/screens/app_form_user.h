@@ -7,6 +7,7 @@
 
 #include "framework/qxf_form.h"
 #include "game/world/app_game_mode.h"
+#include "game/world/app_pets.h"
 
 class CAppApplication;
 class CAppPreferences;
@@ -24,7 +25,6 @@ constexpr u32 APP_USER_PROFILE_SIZE = 213;
 // What a saved game's record holds before the state: the checksum and the state's size.
 constexpr u32 APP_SAVED_GAME_HEADER_SIZE = 6;
 constexpr u32 APP_PET_FOURTH_SLOT = 0x1000000;
-constexpr u32 APP_PET_ALL = 0xFFFFFF;
 constexpr u32 APP_ALIEN_STORIES_ALL = 511;
 constexpr i32 APP_SHELLS_MAX = 9999999;
 

@@ -86,17 +86,12 @@ void CTank::resetState() {
   fishCount = 0;
   pelletCount = 0;
   alienCount = 0;
-  alienCountType4 = 0;
   petCount = 0;
   starcatcherCount = 0;
   coinBoost = 0;
-  petCount1024 = 0;
-  alienCountType128 = 0;
-  petCount200000 = 0;
-  petCount512 = 0;
-  petCount4096 = 0;
+  m_petCounts.fill(0);
+  m_alienCounts.fill(0);
   missileCount = 0;
-  petCount8192 = 0;
   levelEnded = 0;
 }
 
@@ -224,14 +219,7 @@ void CTank::sweepRemoved() {
         auto* creature = static_cast<CFish*>(object);
         if (creature->getCreatureKind() == CREATURE_PET) {
           --petCount;
-          switch (creature->getPetId()) {
-            case 4096: --petCount4096; break;
-            case 512: --petCount512; break;
-            case 1024: --petCount1024; break;
-            case 8192: --petCount8192; break;
-            case 0x200000: --petCount200000; break;
-            default: break;
-          }
+          if (creature->getPetId() & PET_COUNTED) --petCountOf(creature->getPetId());
         }
       }
       delete object;
@@ -341,8 +329,8 @@ void CTank::adjustCoinBoost(i16 delta) {
 }
 
 void CTank::setAlienCountType128(i16 count) {
-  if (alienCountType128 >= 1 && count < 1) m_hud->showButtonKind(6);
-  alienCountType128 = count;
+  if (alienCountOf(ALIEN_FINAL) >= 1 && count < 1) m_hud->showButtonKind(6);
+  alienCountOf(ALIEN_FINAL) = count;
 }
 
 i32 CTank::gameMode() const { return m_screens ? static_cast<i32>(m_screens->gameMode()) : 0; }

@@ -34,14 +34,7 @@ CBase* CTank::spawnPet(u32 id, i32 x, i32 y, u8 asPresto) {
   if (adopt(pet) == nullptr) return nullptr;
   ++petCount;
   if (asPresto != 0) pet->beginPrestoForm();
-  switch (id) {
-    case PET_LEADER: ++petCount4096; break;
-    case PET_SEER: ++petCount8192; break;
-    case PET_CHARM: ++petCount200000; break;
-    case PET_GUPPY_SHELTER: ++petCount512; break;
-    case PET_SLOW_COINS: ++petCount1024; break;
-    default: break;
-  }
+  if (id & PET_COUNTED) ++petCountOf(id);
   return pet;
 }
 

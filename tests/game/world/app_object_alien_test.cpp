@@ -168,7 +168,7 @@ TEST_F(AlienPlay, ShootersKeepToTheFloorAndFireOnlyAtATarget) {
   ASSERT_NE(shooter, nullptr);
   const i32 floor = LayoutTable[233];
   // The sheltering pet is in the tank and no fish is left: nothing to shoot at, the timer waits at -48.
-  Tank().petCount512 = 1;
+  Tank().petCountOf(PET_GUPPY_SHELTER) = 1;
   for (CFish* fish : Objects<CFish>(OBJECT_CREATURE)) {
     if (fish->getCreatureKind() != CREATURE_ALIEN) fish->setRemove(1);
   }

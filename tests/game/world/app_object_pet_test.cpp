@@ -115,11 +115,11 @@ class PetTest : public GameStand {
       charms += id == PET_CHARM;
     }
     EXPECT_EQ(Tank().petCount, pets);
-    EXPECT_EQ(Tank().petCount512, shelters);
-    EXPECT_EQ(Tank().petCount1024, slow);
-    EXPECT_EQ(Tank().petCount4096, leaders);
-    EXPECT_EQ(Tank().petCount8192, seers);
-    EXPECT_EQ(Tank().petCount200000, charms);
+    EXPECT_EQ(Tank().petCountOf(PET_GUPPY_SHELTER), shelters);
+    EXPECT_EQ(Tank().petCountOf(PET_SLOW_COINS), slow);
+    EXPECT_EQ(Tank().petCountOf(PET_LEADER), leaders);
+    EXPECT_EQ(Tank().petCountOf(PET_SEER), seers);
+    EXPECT_EQ(Tank().petCountOf(PET_CHARM), charms);
     EXPECT_EQ(Tank().fishCount, fish);
   }
 };
@@ -206,7 +206,7 @@ const TradeCase kTrades[] = {
        return hidden && static_cast<CPetUniversal&>(p).getShelterMode() == 2 && !t.Tank().hasShooterTarget();
      }},
     {PET_SLOW_COINS, "slows the coins", 1, [](PetTest&, CPet&) {},
-     [](PetTest& t, CPet&) { return t.Tank().petCount1024 == 1; }},
+     [](PetTest& t, CPet&) { return t.Tank().petCountOf(PET_SLOW_COINS) == 1; }},
     {PET_KILLER_COIN_MAKER, "drops a kind-64 coin", 20,
      [](PetTest&, CPet& p) { static_cast<CPetCreator&>(p).setCreateTimer(2); },
      [](PetTest& t, CPet&) { return t.CoinOfKind(COIN_KILLER) != nullptr; }},
@@ -217,7 +217,7 @@ const TradeCase kTrades[] = {
      }},
     {PET_SEER, "opens the shop early", 400, [](PetTest&, CPet&) {},
      [](PetTest& t, CPet& p) {
-       return static_cast<CPetUniversal&>(p).getActionTimer() == -1 && t.Tank().petCount8192 == 1;
+       return static_cast<CPetUniversal&>(p).getActionTimer() == -1 && t.Tank().petCountOf(PET_SEER) == 1;
      }},
     {PET_FLINGER, "flings a guppy upward", 1500,
      [](PetTest& t, CPet& p) {

@@ -356,7 +356,7 @@ TEST_F(TankGame, PetsAreFoundByIdAndAFlaggedZadeziIsNotTransformedAgain) {
     ASSERT_EQ(Tank().adopt(made), made);
   }
   Tank().petCount += 2;
-  Tank().petCount4096 += 1;
+  Tank().petCountOf(PET_LEADER) += 1;
   EXPECT_EQ(Tank().findPresto(), presto);
   EXPECT_EQ(Tank().findPetById(0x80000), presto);
   EXPECT_EQ(Tank().findPetById(0x100), nullptr);
@@ -368,7 +368,7 @@ TEST_F(TankGame, PetsAreFoundByIdAndAFlaggedZadeziIsNotTransformedAgain) {
   const i16 pets = Tank().petCount;
   RunFrames(1);
   EXPECT_EQ(Tank().petCount, pets - 2);
-  EXPECT_EQ(Tank().petCount4096, 0);
+  EXPECT_EQ(Tank().petCountOf(PET_LEADER), 0);
 }
 
 // The level is over while the bonus round runs: Enter and the digits go to it, never to the tank.
