@@ -159,7 +159,7 @@ i32 CAppApplication::resumeSavedGame(u32 gameMode) {
 i32 CAppApplication::saveGameAndQuitToTitle() {
   CAppUserForm* user = UserForm(*this);
   auto* game = static_cast<CAppGameForm*>(findForm(APP_FORM_GAME));
-  if (user && game && game->getGameMode() != APP_MODE_SANDBOX) {
+  if (user && game && game->getGameMode() != GAME_MODE_SANDBOX) {
     user->storeSavedGame(static_cast<u16>(AppModeIndex(game->getGameMode())), *game);
   }
   const i32 status = returnToTitle();

@@ -224,7 +224,7 @@ void CAppEggForm::showPrize(bool withSound) {
   }
   if (graphics() != nullptr) graphics()->invalidateAll();
   u32 sound = kSoundPrize;
-  if (game->getGameMode() == TANK_MODE_ADVENTURE && tank.tankIndex == 3 && tank.level == 4 && profile.completions == 0) {
+  if (game->getGameMode() == GAME_MODE_ADVENTURE && tank.tankIndex == 3 && tank.level == 4 && profile.completions == 0) {
     m_nameId = 2550;
     m_descriptionId = 2525;
     animation = 199;
@@ -359,8 +359,8 @@ void CAppEggForm::continueAfterReward() {
   if (game == nullptr || game->getTank() == nullptr || m_userForm == nullptr) return;
   CTank& tank = *game->getTank();
   CAppUserForm& user = *m_userForm;
-  if (game->getGameMode() != TANK_MODE_ADVENTURE) {
-    game->quitToTitle(game->getGameMode() == TANK_MODE_CHALLENGE);
+  if (game->getGameMode() != GAME_MODE_ADVENTURE) {
+    game->quitToTitle(game->getGameMode() == GAME_MODE_CHALLENGE);
     return;
   }
   const i8 t = tank.tankIndex;

@@ -26,7 +26,7 @@ struct PetOffset {
   u16 y;
 };
 
-constexpr PetOffset kPetOffsets[APP_PET_COUNT] = {
+constexpr PetOffset kPetOffsets[PET_KINDS] = {
     {0x1, 87, 86},       {0x2, 107, 106},     {0x4, 111, 110},      {0x8, 101, 100},     {0x10, 125, 124},
     {0x20, 117, 116},    {0x40, 85, 84},      {0x80, 95, 94},       {0x100, 109, 108},   {0x200, 83, 82},
     {0x400, 93, 92},     {0x800, 91, 90},     {0x1000, 113, 112},   {0x2000, 121, 120},  {0x4000, 97, 96},
@@ -100,7 +100,7 @@ void AppFlowCompleteGame(CAppApplication& application, CAppGameForm& game, CAppU
   const i32 surviving = game.countSurvivingPets();
   user.completeGame();
   game.quitToTitle(false);
-  user.recordResult(TANK_MODE_ADVENTURE, TANK_FINAL, 0, surviving);
+  user.recordResult(GAME_MODE_ADVENTURE, TANK_FINAL, 0, surviving);
   if (CQXFFormHandler* forms = application.formHandler()) {
     forms->pushForm(APP_FORM_COMPLETE, new (std::nothrow) CAppGameCompleteForm(), static_cast<i32>(eaten));
   }

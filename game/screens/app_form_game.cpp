@@ -77,7 +77,7 @@ CQXFObject* CAppGameForm::createInstance() { return new (std::nothrow) CAppGameF
 
 CAppGameForm* AppFindGameForm(const CQXFApplication* application) {
   if (application == nullptr) return nullptr;
-  return static_cast<CAppGameForm*>(static_cast<const CAppApplication*>(application)->findForm(APP_FORM_GAME_ID));
+  return static_cast<CAppGameForm*>(static_cast<const CAppApplication*>(application)->findForm(APP_FORM_GAME));
 }
 
 void CAppGameForm::restartAmbientCountdown() {

@@ -77,7 +77,7 @@ i32 CAppPetSelectForm::showPage(i16 page) {
       removeGadget(cover);
       continue;
     }
-    const u32 bit = index < APP_PET_COUNT ? 1u << index : 0;
+    const u32 bit = index < PET_KINDS ? 1u << index : 0;
     const bool unlocked = bit != 0 && m_userForm->isPetUnlocked(bit);
     if (unlocked) {
       removeGadget(cover);
@@ -88,7 +88,7 @@ i32 CAppPetSelectForm::showPage(i16 page) {
       m_animations[j].setFrameTime(kFrameTime);
       m_animations[j].play();
     }
-    if (index >= APP_PET_COUNT) removeGadget(cover);
+    if (index >= PET_KINDS) removeGadget(cover);
     if (!unlocked) removeGadget(box);
   }
   if (m_page == 0) removeGadget(kGadgetPrevious);
@@ -133,7 +133,7 @@ i32 CAppPetSelectForm::onCommand(const ControlEvent& event) {
   if (event.code == QXF_CONTROL_CHECKBOX && event.gadgetId >= APP_GADGET_FIRST_PET &&
       event.gadgetId < APP_GADGET_FIRST_PET + APP_PET_SLOTS_PER_PAGE) {
     const i32 index = event.gadgetId - APP_GADGET_FIRST_PET + m_petsPerPage * m_page;
-    if (index < 0 || index >= APP_PET_COUNT) return QX_NOT_HANDLED;
+    if (index < 0 || index >= PET_KINDS) return QX_NOT_HANDLED;
     const u32 bit = 1u << index;
     showPetInfo(bit);
     if (m_userForm->countChosenPets() >= m_userForm->profile().petSlots && event.checkboxState != 0) {
@@ -166,15 +166,15 @@ void CAppPetSelectForm::startTank() {
   CTank& tank = *game->getTank();
   tank.saveProgress();
   switch (game->getGameMode()) {
-    case TANK_MODE_ADVENTURE: {
+    case GAME_MODE_ADVENTURE: {
       i32 furthestTank = 0;
       i32 furthestLevel = 0;
       m_userForm->getFurthestLevel(&furthestTank, &furthestLevel);
       tank.init(static_cast<i8>(furthestTank), static_cast<i8>(furthestLevel));
       break;
     }
-    case TANK_MODE_TIME_TRIAL:
-    case TANK_MODE_CHALLENGE:
+    case GAME_MODE_TIME_TRIAL:
+    case GAME_MODE_CHALLENGE:
       tank.init(static_cast<i8>(game->getModeIndex()), 4);
       break;
     default:
@@ -220,7 +220,7 @@ i32 CAppPetSelectForm::onUpdate() {
   const u16 focus = gadgetHandler ? gadgetHandler->focusedId() : kNone;
   if (focus != m_lastFocus && focus >= APP_GADGET_FIRST_PET && focus < APP_GADGET_FIRST_PET + APP_PET_SLOTS_PER_PAGE) {
     const i32 index = focus - APP_GADGET_FIRST_PET + m_petsPerPage * m_page;
-    if (index < APP_PET_COUNT) showPetInfo(1u << index);
+    if (index < PET_KINDS) showPetInfo(1u << index);
   }
   m_lastFocus = focus;
   return QX_NOT_HANDLED;
@@ -239,7 +239,7 @@ i32 CAppPetSelectForm::drawForeground() {
   g->flush();
   for (i16 j = 0; j < m_petsPerPage; ++j) {
     const i32 index = m_page * m_petsPerPage + j;
-    if (index >= APP_PET_COUNT) break;
+    if (index >= PET_KINDS) break;
     AppDrawPetSlot(*this, *m_application, static_cast<u16>(APP_GADGET_FIRST_PET + j), 1u << index, m_animations[j]);
   }
   const i16 x = static_cast<i16>(LayoutTable[kInfoX] + content.x);

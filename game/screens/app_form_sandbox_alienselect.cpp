@@ -31,7 +31,7 @@ void CAppSandboxAlienSelectForm::itemOffset(u16 item, u16* xEntry, u16* yEntry) 
 // but 4, and the choice follows the same rule, so that what is shown can be taken.
 u32 CAppSandboxAlienSelectForm::offeredTypes(const CTank& tank) {
   if (tank.alienCount == 0) return kAllSeven;
-  if (tank.alienCountType4 == tank.alienCount) return kTypeSplitter;
+  if (tank.alienCountOf(ALIEN_GLUTTON) == tank.alienCount) return kTypeSplitter;
   return kAllSeven & ~kTypeSplitter;
 }
 

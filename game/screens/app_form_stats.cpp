@@ -47,7 +47,7 @@ i32 CAppStatsForm::loadFromResource(u16 formId, u32 parameter) {
   const i32 status = CQXFForm::loadFromResource(formId, parameter);
   if (status != QX_OK) return QXFReport(*this, status);
   CAppGameForm* game = AppFindGameForm(m_application);
-  if (game != nullptr && game->getTank() != nullptr && game->getGameMode() == TANK_MODE_ADVENTURE &&
+  if (game != nullptr && game->getTank() != nullptr && game->getGameMode() == GAME_MODE_ADVENTURE &&
       game->getTank()->level == 4) {
     m_userForm->setCurrentLevel(game->getTank()->tankIndex + 1, 0);
   }
@@ -132,24 +132,24 @@ void CAppStatsForm::showRecords() {
   const UserProfile& profile = m_userForm->profile();
   QXChar text[kTextSize] = {};
   switch (game->getGameMode()) {
-    case TANK_MODE_TIME_TRIAL:
+    case GAME_MODE_TIME_TRIAL:
       AppFormatNumber(text, kTextSize, tank.cash().getValue());
       setGadgetText(kGadgetResult, text);
-      AppFormatNumber(text, kTextSize, m_userForm->getRecord(TANK_MODE_TIME_TRIAL, tank.tankIndex, 0));
+      AppFormatNumber(text, kTextSize, m_userForm->getRecord(GAME_MODE_TIME_TRIAL, tank.tankIndex, 0));
       setGadgetText(kGadgetRecord, text);
       setGadgetValue(kGadgetResultLabel, kStringMoney);
       setGadgetValue(kGadgetRecordLabel, kStringBestMoney);
       break;
-    case TANK_MODE_CHALLENGE:
+    case GAME_MODE_CHALLENGE:
       AppFormatTime(text, kTextSize, tank.elapsedTime);
       setGadgetText(kGadgetResult, text);
-      AppFormatTime(text, kTextSize, m_userForm->getRecord(TANK_MODE_CHALLENGE, tank.tankIndex, 0));
+      AppFormatTime(text, kTextSize, m_userForm->getRecord(GAME_MODE_CHALLENGE, tank.tankIndex, 0));
       setGadgetText(kGadgetRecord, text);
       break;
-    case TANK_MODE_ADVENTURE:
+    case GAME_MODE_ADVENTURE:
       AppFormatTime(text, kTextSize, tank.elapsedTime);
       setGadgetText(kGadgetResult, text);
-      AppFormatTime(text, kTextSize, m_userForm->getRecord(TANK_MODE_ADVENTURE, tank.tankIndex, tank.level));
+      AppFormatTime(text, kTextSize, m_userForm->getRecord(GAME_MODE_ADVENTURE, tank.tankIndex, tank.level));
       setGadgetText(kGadgetRecord, text);
       break;
     default:
@@ -215,19 +215,19 @@ void CAppStatsForm::applyResults() {
     return;
   }
   const u32 mode = user.getGameMode();
-  if (mode == TANK_MODE_CHALLENGE && user.hasAllStoriesButBoss()) {
+  if (mode == GAME_MODE_CHALLENGE && user.hasAllStoriesButBoss()) {
     if (forms != nullptr) forms->pushForm(APP_FORM_EGG, new (std::nothrow) CAppEggForm(), 0);
     bank(shells + earnings);
     return;
   }
-  if (mode == TANK_MODE_ADVENTURE) {
+  if (mode == GAME_MODE_ADVENTURE) {
     if (game->getTank()->tankIndex != TANK_FINAL) {
       AppFlowOpenPetChoice(*m_application, *game, user);
     } else {
       AppFlowCompleteGame(*m_application, *game, user);
     }
   } else {
-    game->quitToTitle(mode == TANK_MODE_CHALLENGE);
+    game->quitToTitle(mode == GAME_MODE_CHALLENGE);
   }
   bank(static_cast<i64>(profile.shells) + earnings);
 }

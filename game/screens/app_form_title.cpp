@@ -120,16 +120,16 @@ i32 CAppTitleForm::onCommand(const ControlEvent& event) {
   CAppUserForm* user = AppFindUserForm(*this);
   switch (event.gadgetId) {
     case APP_GADGET_ADVENTURE:
-      startMode(APP_MODE_ADVENTURE);
+      startMode(GAME_MODE_ADVENTURE);
       return QX_HANDLED;
     case APP_GADGET_TIME_TRIAL:
       if (!user) return QXFReport(*this, QX_ERR_MISSING_OBJECT);
-      if (user->profile().completions >= 1 || user->profile().furthestTank >= 1) startMode(APP_MODE_TIME_TRIAL);
+      if (user->profile().completions >= 1 || user->profile().furthestTank >= 1) startMode(GAME_MODE_TIME_TRIAL);
       else app->showAlert(kStringLockedTitle, kStringTimeTrialLocked, APP_STRING_OK);
       return QX_HANDLED;
     case APP_GADGET_CHALLENGE:
       if (!user) return QXFReport(*this, QX_ERR_MISSING_OBJECT);
-      if (user->profile().completions >= 1) startMode(APP_MODE_CHALLENGE);
+      if (user->profile().completions >= 1) startMode(GAME_MODE_CHALLENGE);
       else app->showAlert(kStringLockedTitle, kStringChallengeLocked, APP_STRING_OK);
       return QX_HANDLED;
     case APP_GADGET_HELP:
@@ -153,10 +153,10 @@ i32 CAppTitleForm::startMode(u32 mode) {
   if (QXGetTicks() - m_activationTick <= kStartGuardTicks) return QX_NOT_HANDLED;
   user->setGameMode(mode);
   const u16 slot = static_cast<u16>(AppModeIndex(mode));
-  if (mode != APP_MODE_SANDBOX && user->hasSavedGame(slot)) {
+  if (mode != GAME_MODE_SANDBOX && user->hasSavedGame(slot)) {
     if (forms->pushForm(APP_ALERT_CONTINUE_OR_NEW, new (std::nothrow) CAppAlertForm, 0) != QX_OK) return QX_NOT_HANDLED;
     CQXFForm* alert = forms->findForm(APP_ALERT_CONTINUE_OR_NEW);
-    if (alert && mode == APP_MODE_ADVENTURE) {
+    if (alert && mode == GAME_MODE_ADVENTURE) {
       QXChar text[kAlertTextSize] = {};
       app->getResources()->loadString(kStringContinueHeading, text, kAlertTextSize);
       alert->setGadgetText(kGadgetContinueHeading, text);
@@ -182,7 +182,7 @@ i32 CAppTitleForm::onMenu(const MenuEvent& event) {
     const CAppUserForm* user = AppFindUserForm(*this);
     if (!user || !user->profile().sandbox) setMenuItemFlags(APP_MENU_SANDBOX, 512);
   } else if (event.code == QXF_MENU_CHOSEN && event.itemId == APP_MENU_SANDBOX) {
-    startMode(APP_MODE_SANDBOX);
+    startMode(GAME_MODE_SANDBOX);
   } else if (event.code == QXF_MENU_CHOSEN && event.itemId == APP_MENU_HIGH_SCORES && app->formHandler()) {
     invalidate();
     closing = 1;

@@ -41,7 +41,7 @@ i16 AnimOfBit(u32 bit, const i16* anims, u32 count) {
 
 i32 CountPetBits(u32 mask) {
   i32 count = 0;
-  for (u32 bits = mask & APP_PET_ALL; bits != 0; bits &= bits - 1) ++count;
+  for (u32 bits = mask & PET_ALL; bits != 0; bits &= bits - 1) ++count;
   return count;
 }
 
@@ -335,11 +335,11 @@ bool CAppUserForm::unlockAlienStory(u32 mask) {
 }
 
 bool CAppUserForm::hasAllStories() const {
-  return m_profile.petStories == APP_PET_ALL && m_profile.alienStories == APP_ALIEN_STORIES_ALL;
+  return m_profile.petStories == PET_ALL && m_profile.alienStories == APP_ALIEN_STORIES_ALL;
 }
 
 bool CAppUserForm::hasAllStoriesButBoss() const {
-  return m_profile.petStories == APP_PET_ALL && m_profile.alienStories == (APP_ALIEN_STORIES_ALL & ~0x80u);
+  return m_profile.petStories == PET_ALL && m_profile.alienStories == (APP_ALIEN_STORIES_ALL & ~0x80u);
 }
 
 void CAppUserForm::countFinalTankExit() {
@@ -347,13 +347,13 @@ void CAppUserForm::countFinalTankExit() {
 }
 
 i32 CAppUserForm::getRecord(u32 mode, i32 tank, i32 level) const {
-  if (!ValidPlace(tank, mode == APP_MODE_ADVENTURE ? level : 0)) return -1;
+  if (!ValidPlace(tank, mode == GAME_MODE_ADVENTURE ? level : 0)) return -1;
   switch (mode) {
-    case APP_MODE_ADVENTURE:
+    case GAME_MODE_ADVENTURE:
       return m_profile.recordsMode1[tank][level];
-    case APP_MODE_TIME_TRIAL:
+    case GAME_MODE_TIME_TRIAL:
       return m_profile.recordsMode2[tank];
-    case APP_MODE_CHALLENGE:
+    case GAME_MODE_CHALLENGE:
       return m_profile.recordsMode3[tank];
     default:
       return -1;

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "framework/qxf_form.h"
+#include "game/world/app_game_mode.h"
+#include "game/world/app_pets.h"
 
 class CAppApplication;
 class CAppPreferences;
@@ -24,17 +26,8 @@ constexpr u32 APP_USER_PROFILE_SIZE = 213;
 // What a saved game's record holds before the state: the checksum and the state's size.
 constexpr u32 APP_SAVED_GAME_HEADER_SIZE = 6;
 constexpr u32 APP_PET_FOURTH_SLOT = 0x1000000;
-constexpr u32 APP_PET_ALL = 0xFFFFFF;
 constexpr u32 APP_ALIEN_STORIES_ALL = 511;
 constexpr i32 APP_SHELLS_MAX = 9999999;
-
-// The game modes of the title.
-enum GameMode : u32 {
-  APP_MODE_ADVENTURE = 1,
-  APP_MODE_TIME_TRIAL = 2,
-  APP_MODE_CHALLENGE = 3,
-  APP_MODE_SANDBOX = 4,
-};
 
 // The player's progress; stored at the end of the user form's state in the order of its writer.
 struct UserProfile {

@@ -100,7 +100,7 @@ void CAppUserForm::recordResult(u32 mode, i32 tank, i32 level, i32 value) {
   CAppPreferences* preferences = m_application ? m_application->preferences() : nullptr;
   UserProfile& p = m_profile;
   switch (mode) {
-    case APP_MODE_ADVENTURE: {
+    case GAME_MODE_ADVENTURE: {
       i32& stored = p.recordsMode1[tank][level];
       if (tank == 4) {
         // The pets saved on the final tank: more is better.
@@ -115,10 +115,10 @@ void CAppUserForm::recordResult(u32 mode, i32 tank, i32 level, i32 value) {
       }
       return;
     }
-    case APP_MODE_TIME_TRIAL:
+    case GAME_MODE_TIME_TRIAL:
       if (p.recordsMode2[tank] == 0 || p.recordsMode2[tank] < value) p.recordsMode2[tank] = value;
       return;
-    case APP_MODE_CHALLENGE:
+    case GAME_MODE_CHALLENGE:
       if (p.recordsMode3[tank] == 0 || p.recordsMode3[tank] > value) p.recordsMode3[tank] = value;
       return;
     default:

@@ -110,8 +110,8 @@ i32 CKeyGrid::handleKey(const KeyEvent* event) {
 i32 CKeyGrid::repeatTap() {
   CTank* gameTank = tank();
   if (!gameTank) return QX_NOT_HANDLED;
-  const bool fire = m_autoFire && gameTank->alienCount > 0 && gameTank->alienCountType4 == 0;
-  const bool feed = m_autoFeed && gameTank->alienCount == gameTank->alienCountType4;
+  const bool fire = m_autoFire && gameTank->alienCount > 0 && gameTank->alienCountOf(ALIEN_GLUTTON) == 0;
+  const bool feed = m_autoFeed && gameTank->alienCount == gameTank->alienCountOf(ALIEN_GLUTTON);
   if (!fire && !feed) return QX_NOT_HANDLED;
   const u32 now = QXGetTicks();
   if (now - m_lastTap <= KEYGRID_REPEAT_TIME) return QX_NOT_HANDLED;

@@ -193,7 +193,7 @@ void CAlien::draw(i32 layer) {
   const i16 h = getHeight();
   if (m_warpPhase == ALIEN_ACTIVE && (m_tank->tankIndex != TANK_FINAL || m_alienType == ALIEN_FINAL)) {
     m_body.draw(application, sx, sy);
-    if ((m_tank->petCount8192 >= 1 || m_alienType == ALIEN_FINAL) && getHungerState() != 5) {
+    if ((m_tank->petCountOf(PET_SEER) >= 1 || m_alienType == ALIEN_FINAL) && getHungerState() != 5) {
       drawHealthBar(sx, sy, w, h);
     }
     return;

@@ -2,23 +2,8 @@
 // type, health with a health bar, the warp-in sequence, hit and eat cool-downs and death with a fade.
 #pragma once
 
+#include "game/world/app_alien_types.h"
 #include "game/world/app_object_fish.h"
-
-// One bit per kind of alien, so that one search asks for several.
-enum AlienType : u32 {
-  ALIEN_SWIMMER = 1,
-  ALIEN_HUNTER = 2,
-  ALIEN_GLUTTON = 4,
-  ALIEN_LAUNCHER = 8,
-  ALIEN_RAGER = 16,
-  ALIEN_THROWER = 32,
-  ALIEN_BILATERUS = 64,
-  ALIEN_FINAL = 128,
-  ALIEN_MINION = 256,
-};
-constexpr u32 ALIEN_ALL = 0x1FF;
-constexpr u32 ALIEN_SEEKERS = 0x197;
-constexpr u32 ALIEN_SHOOTERS = 0x28;
 
 enum AlienWarpPhase : i32 {
   ALIEN_ACTIVE = 0,

@@ -69,7 +69,7 @@ CBase* CAlienBilaterus::findTarget(i32 x, i32 y) {
   if (m_tank->tankIndex == TANK_FINAL) {
     return m_tank->findObject(OBJECT_CREATURE, CREATURE_PET, 0, 0xFFFFFFFF, 0, 0, 0, 0, sx, sy);
   }
-  const u32 stages = m_tank->petCount512 >= 1 ? 4 | 8 | 16 : 0x1F;
+  const u32 stages = m_tank->petCountOf(PET_GUPPY_SHELTER) >= 1 ? 4 | 8 | 16 : 0x1F;
   return m_tank->findObject(OBJECT_CREATURE, 0x7F, stages, 0, 0, 0, 0, 0, sx, sy);
 }
 
@@ -93,7 +93,7 @@ void CAlienBilaterus::update() {
 
 void CAlienBilaterus::draw(i32 layer) {
   for (auto bone = m_bones.rbegin(); bone != m_bones.rend(); ++bone) (*bone)->draw(layer);
-  if (layer != m_layer || m_warpPhase != ALIEN_ACTIVE || m_tank->petCount8192 < 1 || !isAlive()) return;
+  if (layer != m_layer || m_warpPhase != ALIEN_ACTIVE || m_tank->petCountOf(PET_SEER) < 1 || !isAlive()) return;
   drawHealthBar(screenX(), screenY(), getWidth(), getHeight());
 }
 

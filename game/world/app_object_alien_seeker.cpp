@@ -36,7 +36,7 @@ i32 FinalTankExits(const CTank& tank) {
 }
 
 // The guppy stages an alien may take: the big ones only while the sheltering pet guards the small.
-u32 PreyStages(const CTank& tank) { return tank.petCount512 >= 1 ? 4 | 8 | 16 : 0x1F; }
+u32 PreyStages(const CTank& tank) { return tank.petCountOf(PET_GUPPY_SHELTER) >= 1 ? 4 | 8 | 16 : 0x1F; }
 
 }  // namespace
 
@@ -244,10 +244,10 @@ i32 CAlienSeeker::getHungerState() { return isAlive() ? 3 : 5; }
 
 void CAlienSeeker::die(bool withSound) {
   CAlien::die(withSound);
-  if (m_alienType == ALIEN_GLUTTON) m_tank->alienCountType4 = static_cast<i16>(m_tank->alienCountType4 - 1);
+  if (m_alienType == ALIEN_GLUTTON) --m_tank->alienCountOf(ALIEN_GLUTTON);
   if (m_alienType == ALIEN_FINAL) {
-    m_tank->setAlienCountType128(static_cast<i16>(m_tank->alienCountType128 - 1));
-    if (m_tank->alienCountType128 <= 0) m_tank->alienTimer = -1;
+    m_tank->setAlienCountType128(static_cast<i16>(m_tank->alienCountOf(ALIEN_FINAL) - 1));
+    if (m_tank->alienCountOf(ALIEN_FINAL) <= 0) m_tank->alienTimer = -1;
   }
   m_tank->events().clearMessage();
 }

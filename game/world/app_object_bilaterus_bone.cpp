@@ -141,7 +141,7 @@ void CBilaterusBone::draw(i32 layer) {
 
 bool CBilaterusBone::tryEatFish() {
   CTank* tank = m_tank;
-  const u32 stages = tank->petCount512 >= 1 ? 4 | 8 | 16 : 0x1F;
+  const u32 stages = tank->petCountOf(PET_GUPPY_SHELTER) >= 1 ? 4 | 8 | 16 : 0x1F;
   CBase* fish = tank->findObject(OBJECT_CREATURE, 0x7F, stages, 0, 0, 0, 0, 0, screenX(), screenY());
   if (fish == nullptr) return false;
   // Inner boxes: the middle three quarters of each picture.

@@ -11,7 +11,6 @@
 namespace {
 
 constexpr FishThresholds HUNGER_THRESHOLD = {3500, 2500, 2000, 1250, 750, 0};
-constexpr u32 PET_SHELTER = 0x1000;
 
 // The first animation (swim) of each stage; the others follow in state order.
 i32 FirstAnim(i32 stage) {
@@ -85,8 +84,8 @@ void CBreeder::setAnimState(i32 state) {
 }
 
 CBase* CBreeder::findTarget(i32 x, i32 y) {
-  if (wantsShelter() && m_tank->petCount4096 > 0) {
-    return m_tank->findObject(OBJECT_CREATURE, CREATURE_PET, 0, PET_SHELTER, 0, 0, 0, 0, -1, -1);
+  if (wantsShelter() && m_tank->petCountOf(PET_LEADER) > 0) {
+    return m_tank->findObject(OBJECT_CREATURE, CREATURE_PET, 0, PET_LEADER, 0, 0, 0, 0, -1, -1);
   }
   return m_tank->findObject(OBJECT_FOOD, 0, 0, 0, 0, FOOD_QUALITY_1 | FOOD_QUALITY_2 | FOOD_QUALITY_3, 0, 0,
                             AppFishScreenX(*this, x), AppFishScreenY(*this, y));

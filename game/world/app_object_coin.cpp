@@ -111,7 +111,7 @@ void CCoin::update() {
   const i16 w = getWidth();
   const i16 h = getHeight();
 
-  const bool slowed = m_tank->petCount1024 > 0 && m_vy > 0;
+  const bool slowed = m_tank->petCountOf(PET_SLOW_COINS) > 0 && m_vy > 0;
   if (slowed) {
     m_vy /= 2;
     m_targetVy /= 2;

@@ -178,21 +178,21 @@ void CEvents::fire(i32 id) {
       showMessage(2700, 1);
       break;
     case 3:
-      if (s.mode == TANK_MODE_ADVENTURE) {
+      if (s.mode == GAME_MODE_ADVENTURE) {
         if (s.at(0, 0)) showMessage(s.completed > 0 ? 2701 : 2702, 0);
         if (s.at(0, 1)) showMessage(2703, 0);
         if (s.at(1, 0)) showMessage(2704, 0);
-      } else if (s.mode == TANK_MODE_CHALLENGE) {
+      } else if (s.mode == GAME_MODE_CHALLENGE) {
         showMessage(2705, 0);
-      } else if (s.mode == TANK_MODE_TIME_TRIAL) {
+      } else if (s.mode == GAME_MODE_TIME_TRIAL) {
         showMessage(2706, 0);
-      } else if (s.mode == TANK_MODE_SANDBOX) {
+      } else if (s.mode == GAME_MODE_SANDBOX) {
         showMessage(2707, 0);
       }
       m_counters[id] = 1;
       break;
     case 5:
-      if (s.mode == TANK_MODE_ADVENTURE && s.completed == 0) {
+      if (s.mode == GAME_MODE_ADVENTURE && s.completed == 0) {
         if (s.at(0, 0)) {
           showMessage(2708, 0);
           m_counters[id] = 1;
@@ -209,15 +209,15 @@ void CEvents::fire(i32 id) {
       showMessage(2716, 0);
       break;
     case 8:
-      if (s.mode == TANK_MODE_ADVENTURE && s.at(0, 0) && s.completed == 0) {
+      if (s.mode == GAME_MODE_ADVENTURE && s.at(0, 0) && s.completed == 0) {
         showMessage(2717, 0);
         m_counters[id] = 1;
-      } else if (s.mode == TANK_MODE_CHALLENGE) {
+      } else if (s.mode == GAME_MODE_CHALLENGE) {
         showMessage(2718, 0);
       }
       break;
     case 9:
-      if (s.mode == TANK_MODE_ADVENTURE && s.at(0, 0)) showMessage(2719, 0);
+      if (s.mode == GAME_MODE_ADVENTURE && s.at(0, 0)) showMessage(2719, 0);
       break;
     case 10:
       showMessage(s.pick(3433, 2720), 0);
@@ -312,7 +312,7 @@ void CEvents::showLevelStartButtons() {
   const i32 t = m_tank->tankIndex;
   const i32 l = m_tank->level;
   const bool keypad = m_tank->keypadCursorOn();
-  if (m_tank->gameMode() == TANK_MODE_TIME_TRIAL) m_tank->showHudButtonKind(HUD_EGG);
+  if (m_tank->gameMode() == GAME_MODE_TIME_TRIAL) m_tank->showHudButtonKind(HUD_EGG);
   auto show = [this](std::initializer_list<i32> kinds) {
     for (i32 kind : kinds) m_tank->showHudButtonKind(kind);
   };

@@ -14,7 +14,6 @@ constexpr u16 BLOB_BUBBLE = 2500;
 constexpr u16 BLOB_CROSSHAIR = 2269;
 constexpr u16 BLOB_HUNGER_SIGN = 2267;
 constexpr u16 BLOB_SHOUT = 1487;
-constexpr u32 PET_FAST_SEEKER = 0x40000;
 
 // A random number below n, for ranges that a picture's size can make empty or negative.
 i32 RandomBelow(i32 n) { return static_cast<i32>(QXRandom(static_cast<u32>(n < 1 ? 1 : n))); }
@@ -189,7 +188,7 @@ void CFish::think() {
     if (m_behaviourTimer < 0) {
       m_dropIn = 0;
       const bool hungry = (m_tank->alienCount < 1 || m_kind == CREATURE_ALIEN) && getHungerState() > 2;
-      const bool fastSeeker = m_kind == CREATURE_PET && getPetId() == PET_FAST_SEEKER;
+      const bool fastSeeker = m_kind == CREATURE_PET && getPetId() == PET_REVIVER;
       if (hungry || wantsGuppyShelter() || wantsShelter() || fastSeeker) {
         m_behaviourTimer = getSeekInterval();
         seekTarget();
@@ -250,7 +249,7 @@ void CFish::seekTarget() {
       m_ay = 48;
       m_targetVy = dy > 0 ? 800 : 1000;
     }
-    if (m_kind == CREATURE_PET && getPetId() == PET_FAST_SEEKER) {
+    if (m_kind == CREATURE_PET && getPetId() == PET_REVIVER) {
       m_ax = m_ay = 120;
       m_targetVx = m_targetVy = 1536;
     }
@@ -266,8 +265,8 @@ void CFish::seekTarget() {
   }
   if (dx > 0) m_targetVx = -m_targetVx;
   if (dy > 0) m_targetVy = -m_targetVy;
-  if ((wantsGuppyShelter() && m_tank->petCount512 > 0) ||
-      (wantsShelter() && m_tank->petCount4096 > 0)) {
+  if ((wantsGuppyShelter() && m_tank->petCountOf(PET_GUPPY_SHELTER) > 0) ||
+      (wantsShelter() && m_tank->petCountOf(PET_LEADER) > 0)) {
     m_ax *= 2;
     m_ay *= 2;
     m_targetVx *= 2;
@@ -280,7 +279,7 @@ void CFish::seekTarget() {
 }
 
 bool CFish::wantsShelter() {
-  if (m_tank->petCount4096 <= 0) return false;
+  if (m_tank->petCountOf(PET_LEADER) <= 0) return false;
   if (m_kind == CREATURE_NONE || m_kind == CREATURE_STARCATCHER || m_kind == CREATURE_GUPPYCRUNCHER ||
       m_kind == CREATURE_PET || m_kind == CREATURE_ALIEN) {
     return false;
@@ -331,7 +330,7 @@ void CFish::draw(i32 layer) {
     graphics->drawBlob(BLOB_CROSSHAIR, static_cast<i16>(box.x + (box.w - cw) / 2),
                        static_cast<i16>(box.y + (box.h - ch) / 2), 0, 85);
   }
-  if (m_tank->petCount8192 > 0 && m_kind != CREATURE_PET) {
+  if (m_tank->petCountOf(PET_SEER) > 0 && m_kind != CREATURE_PET) {
     const i32 level = getHungerState();
     if (level == 3 || level == 4) {
       const i16 sw = graphics->blobWidth(BLOB_HUNGER_SIGN);
@@ -350,7 +349,7 @@ void CFish::invalidate(i16 x, i16 y) {
   }
   CQXFGraphics* graphics = m_application->getGraphics();
   if (m_linkId != -1) box = WidenTo(box, graphics->blobWidth(BLOB_CROSSHAIR), graphics->blobHeight(BLOB_CROSSHAIR));
-  if (m_tank->petCount8192 > 0) {
+  if (m_tank->petCountOf(PET_SEER) > 0) {
     const i16 sh = graphics->blobHeight(BLOB_HUNGER_SIGN);
     box.y = static_cast<i16>(box.y - sh);
     box.h = static_cast<i16>(box.h + 2 * sh);

@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr u32 PET_GUPPY_SHELTER = 512;
-constexpr u32 PET_SHELTER = 4096;
-constexpr u32 PET_FROM_GUPPY = 0x200000;
 // On the first level a guppy stays very hungry, not starving, until its hunger falls this far.
 constexpr i16 FIRST_LEVEL_LAST_HUNGER = -2125;
 
@@ -95,7 +92,7 @@ u32 CGuppy::getKindValue() { return m_stage; }
 
 bool CGuppy::wantsGuppyShelter() {
   return (m_stage == GUPPY_SMALL || m_stage == GUPPY_MEDIUM) && getHungerState() != 5 &&
-         m_tank->alienCount > 0 && m_tank->petCount512 > 0;
+         m_tank->alienCount > 0 && m_tank->petCountOf(PET_GUPPY_SHELTER) > 0;
 }
 
 void CGuppy::setHidden(CBase* pet, u8 hidden) {
@@ -202,11 +199,11 @@ void CGuppy::dropCoin() {
 CBase* CGuppy::findTarget(i32 x, i32 y) {
   const i16 sx = m_application->toScreenX(x);
   const i16 sy = m_application->toScreenY(y);
-  if (wantsGuppyShelter() && m_tank->petCount512 > 0) {
+  if (wantsGuppyShelter() && m_tank->petCountOf(PET_GUPPY_SHELTER) > 0) {
     return m_tank->findObject(OBJECT_CREATURE, CREATURE_PET, 0, PET_GUPPY_SHELTER, 0, 0, 0, 0, -1, -1);
   }
-  if (wantsShelter() && m_tank->petCount4096 > 0) {
-    return m_tank->findObject(OBJECT_CREATURE, CREATURE_PET, 0, PET_SHELTER, 0, 0, 0, 0, -1, -1);
+  if (wantsShelter() && m_tank->petCountOf(PET_LEADER) > 0) {
+    return m_tank->findObject(OBJECT_CREATURE, CREATURE_PET, 0, PET_LEADER, 0, 0, 0, 0, -1, -1);
   }
   constexpr u32 PELLETS = FOOD_QUALITY_1 | FOOD_QUALITY_2 | FOOD_QUALITY_3 | FOOD_POTION;
   if (m_hunger < getHungerThreshold(4) / 2 && m_stage <= GUPPY_LARGE) {
@@ -271,7 +268,7 @@ void CGuppy::eat(CBase* target) {
   } else if (static_cast<CCoin*>(target)->getCoinKind() == COIN_PET_MAKER) {
     die(false);
     m_remove = 1;
-    m_tank->spawnPet(PET_FROM_GUPPY, m_x, m_y, 0);
+    m_tank->spawnPet(PET_CHARM, m_x, m_y, 0);
   }
   setAnimState(FISH_STATE_EAT);
 }

@@ -82,15 +82,15 @@ void CHud::setup(i32 tank, i32 level, u32 mode) {
     m_buttons[i].setLocked(1);
   }
   if (tank >= 0 && tank <= 4) {
-    const i32 adventureLevel = mode == TANK_MODE_ADVENTURE ? level : -1;
+    const i32 adventureLevel = mode == GAME_MODE_ADVENTURE ? level : -1;
     for (i32 i = 0; i < 6; ++i) {
       if (SHOP[tank][i].kind != HUD_EMPTY) m_buttons[i].configure(SHOP[tank][i].kind, SHOP[tank][i].price, static_cast<i16>(i + 1));
     }
     i32 column = -1;
-    if (mode == TANK_MODE_ADVENTURE) column = adventureLevel >= 0 && adventureLevel <= 4 ? adventureLevel : -1;
-    if (mode == TANK_MODE_TIME_TRIAL) column = 5;
-    if (mode == TANK_MODE_CHALLENGE) column = 6;
-    if (mode == TANK_MODE_SANDBOX && tank == 4) column = 0;
+    if (mode == GAME_MODE_ADVENTURE) column = adventureLevel >= 0 && adventureLevel <= 4 ? adventureLevel : -1;
+    if (mode == GAME_MODE_TIME_TRIAL) column = 5;
+    if (mode == GAME_MODE_CHALLENGE) column = 6;
+    if (mode == GAME_MODE_SANDBOX && tank == 4) column = 0;
     if (column >= 0) m_buttons[6].configure(HUD_EGG, EGG_PRICE[tank][column], 7);
     if (tank == 4) {
       for (i32 i = 0; i < 6; ++i) m_buttons[i].setLocked(1);
@@ -109,7 +109,7 @@ void CHud::setup(i32 tank, i32 level, u32 mode) {
 
 void CHud::update(i16 dt) {
   CAppWorldScreens* screens = AppFindWorldScreens(m_application);
-  if (screens != nullptr && screens->gameMode() == TANK_MODE_CHALLENGE) {
+  if (screens != nullptr && screens->gameMode() == GAME_MODE_CHALLENGE) {
     m_inflationCountdown = static_cast<i16>(m_inflationCountdown - dt);
     if (m_inflationCountdown < 0) {
       startInflationTimer();

@@ -135,7 +135,7 @@ void CHudButton::setIcon() {
     case HUD_RANDOM_PET: still(2248); break;
     case HUD_EGG: {
       CAppWorldScreens* screens = AppFindWorldScreens(m_application);
-      const bool timeTrial = screens != nullptr && screens->gameMode() == TANK_MODE_TIME_TRIAL;
+      const bool timeTrial = screens != nullptr && screens->gameMode() == GAME_MODE_TIME_TRIAL;
       still(timeTrial ? 2248 : 2245 + m_tank->eggPieces);
       break;
     }
@@ -302,9 +302,9 @@ void CHudButton::press() {
       buyRandomPet();
       break;
     case HUD_EGG:
-      if (mode == TANK_MODE_SANDBOX) {
+      if (mode == GAME_MODE_SANDBOX) {
         screens->saveGameAndQuitToTitle();
-      } else if (mode == TANK_MODE_TIME_TRIAL) {
+      } else if (mode == GAME_MODE_TIME_TRIAL) {
         buyRandomPet();
       } else if (canPay()) {
         m_tank->eggPieces = static_cast<i16>(m_tank->eggPieces + 1);

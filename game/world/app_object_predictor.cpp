@@ -71,7 +71,7 @@ bool CAlienPredictor::pop(i32& x, i32& y) {
     return true;
   }
   const auto* tank = static_cast<const CTank*>(findAncestor(TANK_TYPE_ID));
-  if (!tank || tank->gameMode() != TANK_MODE_SANDBOX) return false;
+  if (!tank || tank->gameMode() != GAME_MODE_SANDBOX) return false;
   x = m_x[0];
   y = m_y[0];
   return true;
@@ -99,7 +99,7 @@ void CAlienPredictor::invalidate() {
 void CAlienPredictor::draw() {
   const auto* tank = static_cast<const CTank*>(findAncestor(TANK_TYPE_ID));
   if (!m_application || !m_application->getGraphics() || !tank) return;
-  if (tank->petCount8192 <= 0 || m_count <= 0 || tank->tankIndex == TANK_FINAL) return;
+  if (tank->petCountOf(PET_SEER) <= 0 || m_count <= 0 || tank->tankIndex == TANK_FINAL) return;
   CQXFGraphics* graphics = m_application->getGraphics();
   const u16 blob = static_cast<u16>(PREDICTOR_BLOB + m_frame);
   for (i16 i = 0; i < m_count; ++i) {

@@ -86,17 +86,12 @@ void CTank::resetState() {
   fishCount = 0;
   pelletCount = 0;
   alienCount = 0;
-  alienCountType4 = 0;
   petCount = 0;
   starcatcherCount = 0;
   coinBoost = 0;
-  petCount1024 = 0;
-  alienCountType128 = 0;
-  petCount200000 = 0;
-  petCount512 = 0;
-  petCount4096 = 0;
+  m_petCounts.fill(0);
+  m_alienCounts.fill(0);
   missileCount = 0;
-  petCount8192 = 0;
   levelEnded = 0;
 }
 
@@ -116,13 +111,13 @@ void CTank::start() {
   clearObjects();
   resetState();
   tankIndex = tank;
-  level = mode == TANK_MODE_ADVENTURE ? startLevel : TANK_LEVELS - 1;
+  level = mode == GAME_MODE_ADVENTURE ? startLevel : TANK_LEVELS - 1;
 
   m_hud->setup(tankIndex, level, static_cast<u32>(mode));
   m_cash.resetTo(TANK_START_MONEY);
   m_events->attach();
   m_predictor.reset();
-  if (mode == TANK_MODE_TIME_TRIAL) m_timer.set(tankIndex == 0 ? 30000 : tankIndex == TANK_FINAL ? 0 : 60000);
+  if (mode == GAME_MODE_TIME_TRIAL) m_timer.set(tankIndex == 0 ? 30000 : tankIndex == TANK_FINAL ? 0 : 60000);
 
   alienTimer = tankIndex == 0 && level == 0 ? -1 : TANK_ALIEN_TIME;
   if (tankIndex == TANK_FINAL) {
@@ -191,7 +186,7 @@ void CTank::update(i32 dt) {
     }
   }
 
-  if (gameMode() == TANK_MODE_TIME_TRIAL) {
+  if (gameMode() == GAME_MODE_TIME_TRIAL) {
     m_timer.update(1);
     if (m_timer.getTime() <= 0) endLevel();
   }
@@ -224,14 +219,7 @@ void CTank::sweepRemoved() {
         auto* creature = static_cast<CFish*>(object);
         if (creature->getCreatureKind() == CREATURE_PET) {
           --petCount;
-          switch (creature->getPetId()) {
-            case 4096: --petCount4096; break;
-            case 512: --petCount512; break;
-            case 1024: --petCount1024; break;
-            case 8192: --petCount8192; break;
-            case 0x200000: --petCount200000; break;
-            default: break;
-          }
+          if (creature->getPetId() & PET_COUNTED) --petCountOf(creature->getPetId());
         }
       }
       delete object;
@@ -264,14 +252,14 @@ const std::vector<CBase*>& CTank::searchOrder() {
 }
 
 void CTank::onNoFishLeft() {
-  if (gameMode() == TANK_MODE_ADVENTURE && tankIndex == 0 && level == 0) spawnGuppy(1, 1, -1, -1);
+  if (gameMode() == GAME_MODE_ADVENTURE && tankIndex == 0 && level == 0) spawnGuppy(1, 1, -1, -1);
   fireEvent(35);
 }
 
 void CTank::draw() {
   m_hud->draw();
   m_cash.draw();
-  if (gameMode() == TANK_MODE_TIME_TRIAL) m_timer.draw();
+  if (gameMode() == GAME_MODE_TIME_TRIAL) m_timer.draw();
   for (i32 layer = BASE_LAYER_COUNT - 1; layer >= 0; --layer) {
     for (PointerListNode* node = m_objects.first; node && node != m_objects.end; node = node->next)
       node->as<CBase>()->draw(layer);
@@ -341,8 +329,8 @@ void CTank::adjustCoinBoost(i16 delta) {
 }
 
 void CTank::setAlienCountType128(i16 count) {
-  if (alienCountType128 >= 1 && count < 1) m_hud->showButtonKind(6);
-  alienCountType128 = count;
+  if (alienCountOf(ALIEN_FINAL) >= 1 && count < 1) m_hud->showButtonKind(6);
+  alienCountOf(ALIEN_FINAL) = count;
 }
 
 i32 CTank::gameMode() const { return m_screens ? static_cast<i32>(m_screens->gameMode()) : 0; }

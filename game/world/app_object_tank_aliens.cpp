@@ -21,7 +21,6 @@ constexpr i16 WARNING_TIME = 690;
 constexpr i16 WAVE_TIME = 7500;
 constexpr i16 FINAL_WAVE_TIME = 750;
 constexpr i16 CANCELLED_WAVE_TIME = 1587;
-constexpr u32 PET_WAVE_CANCELLER = 0x200000;
 constexpr u32 PETS_THAT_FIGHT = 0x400201;
 constexpr u32 SOUND_WARNING = 4000;
 constexpr u32 SOUND_CANCELLED = 4029;
@@ -50,7 +49,7 @@ bool Coin() { return QXRandom(2) == 0; }
 }  // namespace
 
 void CTank::updateAlienTimer(i32 dt) {
-  if (alienTimer <= 0 || alienCount != alienCountType128) return;
+  if (alienTimer <= 0 || alienCount != alienCountOf(ALIEN_FINAL)) return;
   const i16 before = alienTimer;
   alienTimer = static_cast<i16>(alienTimer - dt);
   if (before >= WARNING_TIME && alienTimer < WARNING_TIME) {
@@ -71,10 +70,10 @@ void CTank::updateAlienTimer(i32 dt) {
     }
   }
   if (alienTimer > 0) return;
-  if (petCount200000 >= 1 && tankIndex != TANK_FINAL && QXRandom(2) == 0) {
+  if (petCountOf(PET_CHARM) >= 1 && tankIndex != TANK_FINAL && QXRandom(2) == 0) {
     alienTimer = CANCELLED_WAVE_TIME;
     events().fire(6);
-    notifyPets(PET_WAVE_CANCELLER);
+    notifyPets(PET_CHARM);
     m_application->getAudio()->playSound(SOUND_CANCELLED, 8, 0, 64, 30);
     i32 x = 0;
     i32 y = 0;
@@ -82,7 +81,7 @@ void CTank::updateAlienTimer(i32 dt) {
     return;
   }
   i32 repeat = 1;
-  if (gameMode() == TANK_MODE_CHALLENGE) {
+  if (gameMode() == GAME_MODE_CHALLENGE) {
     repeat = std::clamp<i32>(static_cast<i16>(waveCount / ChallengeDivisor(tankIndex)), 1, 100);
   }
   alienTimer = tankIndex == TANK_FINAL ? FINAL_WAVE_TIME : WAVE_TIME;
@@ -153,7 +152,7 @@ void CTank::chooseAliens() {
     default: {
       static constexpr u32 FINAL_WAVES[8] = {1, 2, 4, 8, 16, 32, 64, 3};
       const i32 r = QXRandom(8);
-      flags = alienCountType128 <= 0 ? ALIEN_FINAL : FINAL_WAVES[r];
+      flags = alienCountOf(ALIEN_FINAL) <= 0 ? ALIEN_FINAL : FINAL_WAVES[r];
       break;
     }
   }
@@ -196,8 +195,7 @@ CBase* CTank::spawnAlien(u32 type, i32 x, i32 y) {
   if (alien != nullptr && adopt(alien) != nullptr) {
     alienCount = static_cast<i16>(alienCount + 1);
     if (alienCount == 1) notifyPets(PETS_THAT_FIGHT);
-    if (type == ALIEN_GLUTTON) alienCountType4 = static_cast<i16>(alienCountType4 + 1);
-    if (type == ALIEN_FINAL) alienCountType128 = static_cast<i16>(alienCountType128 + 1);
+    if (type == ALIEN_GLUTTON || type == ALIEN_FINAL) ++alienCountOf(type);
     CQXFAudioManager* audio = m_application->getAudio();
     audio->changeMusic(10, false);
     audio->playSound(ArrivalSound(type), AppPanFromPosition(m_application, x), 0, 74, 30);
@@ -212,8 +210,8 @@ CBase* CTank::spawnAlien(u32 type, i32 x, i32 y) {
 void CTank::onAlienGone() {
   if (alienCount != 0) return;
   notifyPets(PETS_THAT_FIGHT);
-  if (petCount512 >= 1) releaseProtectedGuppies(-1);
-  if (gameMode() == TANK_MODE_CHALLENGE && waveCount % ChallengeDivisor(tankIndex) == 0) events().fire(34);
+  if (petCountOf(PET_GUPPY_SHELTER) >= 1) releaseProtectedGuppies(-1);
+  if (gameMode() == GAME_MODE_CHALLENGE && waveCount % ChallengeDivisor(tankIndex) == 0) events().fire(34);
   penRepeatTimer = TANK_PEN_REPEAT_TIME;
   penRepeat = 0;
 }

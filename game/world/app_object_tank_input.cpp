@@ -51,7 +51,7 @@ i32 CTank::onPen(const PenEvent* event) {
     if (event->action == QXF_PEN_DOWN) {
       const i16 aliensBefore = alienCount;
       onTap(event->x, event->y, 0, 0, 0, 1);
-      if ((foodCount == TANK_TOP_FOOD_COUNT && (aliensBefore == 0 || alienCountType4 > 0)) ||
+      if ((foodCount == TANK_TOP_FOOD_COUNT && (aliensBefore == 0 || alienCountOf(ALIEN_GLUTTON) > 0)) ||
           (weapon == TANK_TOP_WEAPON && aliensBefore > 0))
         penRepeat = 1;
       penRepeatTimer = TANK_PEN_REPEAT_TIME;
@@ -75,7 +75,7 @@ i32 CTank::onTap(i16 x, i16 y, u8 repeat, i16 width, i16 height, u8 fromPen) {
   const i32 worldX = m_application ? m_application->toWorldX(x) : x;
   const i32 worldY = m_application ? m_application->toWorldY(y) : y;
 
-  if (aliensPresent && !(alienCountType4 > 0 && (tankIndex != TANK_FINAL || mode == TANK_MODE_SANDBOX))) {
+  if (aliensPresent && !(alienCountOf(ALIEN_GLUTTON) > 0 && (tankIndex != TANK_FINAL || mode == GAME_MODE_SANDBOX))) {
     CQXFGraphics* graphics = m_application ? m_application->getGraphics() : nullptr;
     const i16 halfWidth = graphics ? static_cast<i16>(graphics->blobWidth(TANK_SHOT_BLOB) / 2) : 0;
     const i16 halfHeight = graphics ? static_cast<i16>(graphics->blobHeight(TANK_SHOT_BLOB) / 2) : 0;
@@ -97,8 +97,8 @@ i32 CTank::onTap(i16 x, i16 y, u8 repeat, i16 width, i16 height, u8 fromPen) {
     return QX_HANDLED;
   }
 
-  if (taken || (tankIndex == TANK_FINAL && mode != TANK_MODE_SANDBOX)) return QX_HANDLED;
-  const i32 price = alienCountType4 > 0 ? 0 : foodPrice;
+  if (taken || (tankIndex == TANK_FINAL && mode != GAME_MODE_SANDBOX)) return QX_HANDLED;
+  const i32 price = alienCountOf(ALIEN_GLUTTON) > 0 ? 0 : foodPrice;
   if (foodCount >= TANK_TOP_FOOD_COUNT && !fromPen && grid) {
     grid->setAutoFire(0);
     grid->setAutoFeed(grid->autoFeed() ? 0 : 1);
@@ -126,7 +126,7 @@ void CTank::onDrag(i16 x, i16 y, u8 repeat) {
 }
 
 i32 CTank::onKey(const KeyEvent* event) {
-  return gameMode() == TANK_MODE_SANDBOX ? onSandboxKey(event) : QX_NOT_HANDLED;
+  return gameMode() == GAME_MODE_SANDBOX ? onSandboxKey(event) : QX_NOT_HANDLED;
 }
 
 i32 CTank::onSandboxKey(const KeyEvent* event) {
@@ -158,7 +158,7 @@ i32 CTank::onSandboxKey(const KeyEvent* event) {
       for (i32 i = 0; alienKeys[i]; ++i) {
         if (alienKeys[i] != key) continue;
         const u32 type = ALIEN_KEYS[i];
-        if (type != 4 && alienCountType4 > 0) return QX_NOT_HANDLED;
+        if (type != 4 && alienCountOf(ALIEN_GLUTTON) > 0) return QX_NOT_HANDLED;
         m_predictor.warn(type);
         spawnAlien(type, -1, -1);
         return QX_HANDLED;

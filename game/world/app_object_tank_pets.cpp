@@ -34,20 +34,13 @@ CBase* CTank::spawnPet(u32 id, i32 x, i32 y, u8 asPresto) {
   if (adopt(pet) == nullptr) return nullptr;
   ++petCount;
   if (asPresto != 0) pet->beginPrestoForm();
-  switch (id) {
-    case PET_LEADER: ++petCount4096; break;
-    case PET_SEER: ++petCount8192; break;
-    case PET_CHARM: ++petCount200000; break;
-    case PET_GUPPY_SHELTER: ++petCount512; break;
-    case PET_SLOW_COINS: ++petCount1024; break;
-    default: break;
-  }
+  if (id & PET_COUNTED) ++petCountOf(id);
   return pet;
 }
 
 void CTank::spawnUserPets() {
   CAppWorldScreens* user = m_screens;
-  if (user == nullptr || !user->hasPlayer() || gameMode() == TANK_MODE_SANDBOX) return;
+  if (user == nullptr || !user->hasPlayer() || gameMode() == GAME_MODE_SANDBOX) return;
   const bool all = user->countUnlockedPets() <= user->petSlots();
   for (i32 bit = 0; bit < USER_PET_BITS; ++bit) {
     const u32 mask = 1u << bit;

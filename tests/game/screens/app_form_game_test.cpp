@@ -26,7 +26,7 @@ TEST_F(GameFormTest, StepsTheTankOnlyWhileItIsTheActiveForm) {
 }
 
 TEST_F(GameFormTest, ARunningLevelIsWrittenReadWrittenAgainAndPlaysOnTheSame) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 1));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 1));
   Tank().setCash(777);
   Tank().spawnCoin(2, 1, WorldX(120), WorldY(60), -1);
   Tank().dropFood(1, WorldX(60), WorldY(50));
@@ -49,7 +49,7 @@ TEST_F(GameFormTest, ARunningLevelIsWrittenReadWrittenAgainAndPlaysOnTheSame) {
 }
 
 TEST_F(GameFormTest, ADamagedRecordIsRefused) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 1));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 1));
   RunFrames(5);
   std::vector<u8> saved = WriteRecord(*Game());
   ASSERT_GT(saved.size(), 8u);
@@ -58,14 +58,14 @@ TEST_F(GameFormTest, ADamagedRecordIsRefused) {
 }
 
 TEST_F(GameFormTest, EndingAChallengeGameUnlocksAStoryAndGoesToTheTitle) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_CHALLENGE, 0, 0));
+  ASSERT_TRUE(OpenGame(GAME_MODE_CHALLENGE, 0, 0));
   auto* user = static_cast<CAppUserForm*>(FindForm(APP_FORM_USER));
   ASSERT_FALSE(user->isPetStoryUnlocked(0x1));
   Game()->setModeIndex(0);
   Game()->quitToTitle(true);
   EXPECT_TRUE(user->isPetStoryUnlocked(0x1)) << "the first story of the tank";
   RunFrames(2);
-  EXPECT_EQ(FindForm(APP_FORM_GAME_ID), nullptr);
+  EXPECT_EQ(FindForm(APP_FORM_GAME), nullptr);
 }
 
 TEST_F(GameFormTest, PetsEatenOnTheFinalTankCountAmongTheFirstEighteen) {

@@ -142,7 +142,7 @@ TEST(UserProfileTest, NewProfileAndAccessors) {
   EXPECT_EQ(tank * 10 + level, 13);
   EXPECT_EQ(user.profile().currentTank * 10 + user.profile().currentLevel, 4);
 
-  EXPECT_FALSE(user.unlockPetStory(APP_PET_ALL));
+  EXPECT_FALSE(user.unlockPetStory(PET_ALL));
   EXPECT_FALSE(user.hasAllStoriesButBoss());
   EXPECT_TRUE(user.unlockAlienStory(APP_ALIEN_STORIES_ALL));
   EXPECT_EQ(user.profile().allStories, 1);

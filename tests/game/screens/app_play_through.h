@@ -47,7 +47,7 @@ class PlayThrough : public GameStand {
     std::ostringstream out;
     out << "at " << Now() / 1000 << " s, forms";
     CQXFFormHandler* forms = Forms();
-    for (u16 id : {APP_FORM_TITLE, APP_FORM_GAME_ID, APP_FORM_PET_CHOICE, APP_FORM_BONUS, APP_FORM_EGG, APP_FORM_STATS,
+    for (u16 id : {APP_FORM_TITLE, APP_FORM_GAME, APP_FORM_PET_CHOICE, APP_FORM_BONUS, APP_FORM_EGG, APP_FORM_STATS,
                    APP_FORM_COMPLETE, APP_FORM_TANK_SELECT, APP_ALERT_MESSAGE, APP_ALERT_GAME_OVER}) {
       if (forms != nullptr && forms->findForm(id) != nullptr) out << ' ' << id;
     }
@@ -101,7 +101,7 @@ class PlayThrough : public GameStand {
 
   // Whether the game form is on top playing that level.
   bool Playing(i8 tank, i8 level) const {
-    return TopFormId() == APP_FORM_GAME_ID && Game() != nullptr && Tank().levelEnded == 0 && Tank().tankIndex == tank &&
+    return TopFormId() == APP_FORM_GAME && Game() != nullptr && Tank().levelEnded == 0 && Tank().tankIndex == tank &&
            Tank().level == level;
   }
 
@@ -160,7 +160,7 @@ class PlayThrough : public GameStand {
   // Every level played has its time recorded in the profile, within the virtual time it took.
   void ExpectLevelTimes(i8 tank) const {
     for (i8 level = 0; level < LevelsPerTank(); ++level) {
-      const i32 time = User().getRecord(TANK_MODE_ADVENTURE, tank, level);
+      const i32 time = User().getRecord(GAME_MODE_ADVENTURE, tank, level);
       EXPECT_GT(time, 0) << "tank " << int(tank) << " level " << int(level);
       EXPECT_LT(time, static_cast<i32>(Now() / 10)) << "tank " << int(tank) << " level " << int(level);
     }
@@ -170,7 +170,7 @@ class PlayThrough : public GameStand {
   // know, or a level ended with no level-flow screen above it.
   bool Move() {
     switch (TopFormId()) {
-      case APP_FORM_GAME_ID:
+      case APP_FORM_GAME:
         if (Tank().levelEnded != 0) return false;
         PlayTankMove();
         return true;

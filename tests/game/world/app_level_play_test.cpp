@@ -24,7 +24,7 @@ class LevelPlay : public GameStand {
   // One move of the scripted player: answer a message, collect a coin, else buy, else feed the
   // hungriest guppy, else wait. A tap takes two frames (pen down, pen up), waiting one.
   void PlayOneMove() {
-    if (TopFormId() != APP_FORM_GAME_ID) {
+    if (TopFormId() != APP_FORM_GAME) {
       ++messages_;
       Forms()->closeForm(TopFormId());  // read and dismissed
       RunFrames(1);
@@ -68,7 +68,7 @@ class LevelPlay : public GameStand {
 };
 
 TEST_F(LevelPlay, ANewcomerFinishesTheFirstLevel) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 0));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 0));
   EXPECT_EQ(Tank().cash().getValue(), 200);
   EXPECT_EQ(Tank().fishCount, 2);
   // The figures after fixed numbers of moves: money, fish, their stages in list order, coins taken,
@@ -126,7 +126,7 @@ TEST_F(LevelPlay, ANewcomerFinishesTheFirstLevel) {
 }
 
 TEST_F(LevelPlay, ThreeGuppiesDropCoinsAndTapsCollectThem) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 1));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 1));
   // Three medium guppies at rest at the left, the middle and the right, fed, about to drop a coin.
   const i16 places[3] = {40, 110, 180};
   for (i16 x : places) {

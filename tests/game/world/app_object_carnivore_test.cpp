@@ -11,7 +11,7 @@ namespace {
 class CarnivoreTest : public OtherFishStand {};
 
 TEST_F(CarnivoreTest, HuntsASmallGuppyAndDropsTreasure) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 2, 7));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 2, 7));
   auto* carnivore = static_cast<CCarnivore*>(Tank().spawnCarnivore(0));
   ASSERT_NE(carnivore, nullptr);
   EXPECT_EQ(carnivore->getName(), std::string("objcarn"));
@@ -38,7 +38,7 @@ TEST_F(CarnivoreTest, HuntsASmallGuppyAndDropsTreasure) {
 }
 
 TEST_F(CarnivoreTest, TakesOnlySmallGuppiesAndNothingWhileAliensAttack) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 2, 3));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 2, 3));
   auto* carnivore = static_cast<CCarnivore*>(Tank().spawnCarnivore(0));
   const i32 x = carnivore->getX();
   const i32 y = carnivore->getY();
@@ -62,7 +62,7 @@ TEST_F(CarnivoreTest, TakesOnlySmallGuppiesAndNothingWhileAliensAttack) {
 }
 
 TEST_F(CarnivoreTest, StarvingDiesOnceSinksAndFadesFromTheFloorLine) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 2, 5));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 2, 5));
   auto* carnivore = static_cast<CCarnivore*>(Tank().spawnCarnivore(0));
   const i32 id = carnivore->getId();
   carnivore->setHunger(1);
@@ -91,7 +91,7 @@ TEST_F(CarnivoreTest, StarvingDiesOnceSinksAndFadesFromTheFloorLine) {
 }
 
 TEST_F(CarnivoreTest, UltravoreEatsCarnivoresButNotUltravores) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 3, 2, 11));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 3, 2, 11));
   auto* ultravore = static_cast<CUltravore*>(Tank().spawnUltravore(0));
   ASSERT_NE(ultravore, nullptr);
   EXPECT_EQ(ultravore->getName(), std::string("objultra"));
@@ -121,7 +121,7 @@ TEST_F(CarnivoreTest, UltravoreEatsCarnivoresButNotUltravores) {
 }
 
 TEST_F(CarnivoreTest, BeetlemuncherEatsBeetlesAlsoDuringAnAttackAndDropsPearls) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 2, 2, 13));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 2, 2, 13));
   auto* muncher = static_cast<CBeetlemuncher*>(Tank().spawnBeetlemuncher(0));
   ASSERT_NE(muncher, nullptr);
   EXPECT_EQ(muncher->getName(), std::string("objbmnch"));
@@ -151,7 +151,7 @@ TEST_F(CarnivoreTest, BeetlemuncherEatsBeetlesAlsoDuringAnAttackAndDropsPearls) 
 }
 
 TEST_F(CarnivoreTest, HungerStatesOfTheThreeKinds) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 3, 2, 17));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 3, 2, 17));
   CFish* kinds[] = {static_cast<CFish*>(Tank().spawnCarnivore(0)), static_cast<CFish*>(Tank().spawnUltravore(0)),
                     static_cast<CFish*>(Tank().spawnBeetlemuncher(0))};
   struct Case {

@@ -17,7 +17,7 @@ class CoinTest : public GameStand {
 };
 
 TEST_F(CoinTest, KindsHaveTheirValuesAndWhatTheyFeed) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 1));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 1));
   const struct {
     u32 kind;
     i32 value;
@@ -42,7 +42,7 @@ TEST_F(CoinTest, KindsHaveTheirValuesAndWhatTheyFeed) {
 }
 
 TEST_F(CoinTest, TapsTakeACoinInItsDoubledBoxOnceAndItPaysAtTheCounter) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 1));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 1));
   CCoin* coin = Coin(COIN_GOLD, COIN_SINKING, 100, 80);
   ASSERT_NE(coin, nullptr);
   const i16 x = coin->screenX();
@@ -67,7 +67,7 @@ TEST_F(CoinTest, TapsTakeACoinInItsDoubledBoxOnceAndItPaysAtTheCounter) {
 }
 
 TEST_F(CoinTest, SinkingCoinsLieOnTheFloorFadeAndGo) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 1));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 1));
   CCoin* coin = Coin(COIN_SILVER, COIN_SINKING, 100, 60);
   ASSERT_NE(coin, nullptr);
   const i32 y0 = coin->getY();
@@ -94,7 +94,7 @@ TEST_F(CoinTest, SinkingCoinsLieOnTheFloorFadeAndGo) {
 }
 
 TEST_F(CoinTest, PelletsSinkFadeOnTheFloorAndAPotionBursts) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 1));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 1));
   for (CGuppy* guppy : Objects<CGuppy>(OBJECT_CREATURE)) guppy->setHunger(3500);  // full: nobody eats
   Tank().foodCount = 2;
   auto* pellet = static_cast<CFood*>(Tank().dropFood(FOOD_QUALITY_2, WorldX(100), WorldY(60)));
@@ -131,7 +131,7 @@ TEST_F(CoinTest, PelletsSinkFadeOnTheFloorAndAPotionBursts) {
 }
 
 TEST_F(CoinTest, RecordsReadBackAndWriteTheSameBytes) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 1));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 1));
   CCoin* coin = Coin(COIN_KILLER, COIN_SINKING, 100, 60);
   auto* pellet = static_cast<CFood*>(Tank().dropFood(FOOD_QUALITY_3, WorldX(50), WorldY(50)));
   ASSERT_NE(coin, nullptr);

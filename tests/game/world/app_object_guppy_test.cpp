@@ -60,7 +60,7 @@ TEST_F(GuppyTest, SwimmingMovesFollowTheSpeedClass) {
 }
 
 TEST_F(GuppyTest, HungerLevelsAndTheFirstLevelsLongerStarving) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 1));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 1));
   CGuppy* guppy = FirstGuppy();
   const std::pair<i16, i32> levels[] = {{3500, 0}, {2501, 0}, {2500, 1}, {2000, 2}, {1251, 2}, {1250, 3},
                                         {751, 3},  {750, 4},  {1, 4},    {0, 5},    {-100, 5}};
@@ -71,7 +71,7 @@ TEST_F(GuppyTest, HungerLevelsAndTheFirstLevelsLongerStarving) {
   EXPECT_TRUE(guppy->isStarving());
 
   Stop();
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 0));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 0));
   guppy = FirstGuppy();
   guppy->setHunger(-2000);
   EXPECT_EQ(guppy->getHungerState(), 4) << "the first level keeps a starving guppy very hungry";
@@ -82,7 +82,7 @@ TEST_F(GuppyTest, HungerLevelsAndTheFirstLevelsLongerStarving) {
 }
 
 TEST_F(GuppyTest, FirstLevelHintsFireAsHungerRunsDown) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 0));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 0));
   for (CGuppy* guppy : Objects<CGuppy>(OBJECT_CREATURE)) guppy->setHunger(30);
   RunFrames(20);
   EXPECT_EQ(Tank().events().getCounter(15), 1);
@@ -96,7 +96,7 @@ TEST_F(GuppyTest, FirstLevelHintsFireAsHungerRunsDown) {
 }
 
 TEST_F(GuppyTest, StartlesDartAndDeadBodiesKeepSinking) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 1));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 1));
   std::vector<CGuppy*> guppies = Objects<CGuppy>(OBJECT_CREATURE);
   CGuppy* alive = guppies.at(0);
   alive->startle(-1);
@@ -118,7 +118,7 @@ TEST_F(GuppyTest, StartlesDartAndDeadBodiesKeepSinking) {
 }
 
 TEST_F(GuppyTest, GrowsOnPelletsAndAPotionKillsTheSmallOnes) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 1, 0));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 1, 0));
   CGuppy* guppy = FirstGuppy();
   ASSERT_EQ(guppy->getStage(), static_cast<u32>(GUPPY_SMALL));
   EXPECT_EQ(guppy->getGrowth(), 2) << "the level start gives every guppy two points";
@@ -148,7 +148,7 @@ TEST_F(GuppyTest, GrowsOnPelletsAndAPotionKillsTheSmallOnes) {
 }
 
 TEST_F(GuppyTest, DropsCoinsByStageButNotDuringAnAttack) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 1));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 1));
   const struct {
     i32 stage;
     u32 coin;
@@ -176,7 +176,7 @@ TEST_F(GuppyTest, DropsCoinsByStageButNotDuringAnAttack) {
 }
 
 TEST_F(GuppyTest, DroppingInBubblesStayOnANarrowBody) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 1));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 1));
   auto* guppy = static_cast<CGuppy*>(Tank().spawnGuppy(GUPPY_SMALL, 1, -1, -1));
   ASSERT_NE(guppy, nullptr);
   guppy->body().reset();  // a body with no picture is narrower than any bubble
@@ -187,7 +187,7 @@ TEST_F(GuppyTest, DroppingInBubblesStayOnANarrowBody) {
 }
 
 TEST_F(GuppyTest, RecordReadsBackAndWritesTheSameBytes) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 1));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 1));
   RunFrames(37);
   CGuppy* guppy = FirstGuppy();
   const std::vector<u8> bytes = WriteRecord(*guppy);

@@ -61,7 +61,7 @@ TEST_F(HudTest, SetupPlacesKindsPricesAndLocksByTankLevelAndMode) {
 }
 
 TEST_F(HudTest, PurchasesPayAndUpgradeUntilTheTop) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 2));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 2));
   Hud().showAllButtons();
   Tank().setCash(5000);
   Press(2);
@@ -92,7 +92,7 @@ TEST_F(HudTest, PurchasesPayAndUpgradeUntilTheTop) {
 }
 
 TEST_F(HudTest, KeysPressVisibleSlotsOnly) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 2));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 2));
   Tank().setCash(1000);
   KeyEvent key;
   key.key = u'2';
@@ -105,7 +105,7 @@ TEST_F(HudTest, KeysPressVisibleSlotsOnly) {
 }
 
 TEST_F(HudTest, PricesInflateInChallengeAndEggPiecesRestoreTheOthers) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_CHALLENGE, 2, 0));
+  ASSERT_TRUE(OpenGame(GAME_MODE_CHALLENGE, 2, 0));
   Hud().showAllButtons();
   RunFrames(440 / 2);
   EXPECT_EQ(Hud().button(0).getPrice(), 101) << "base 100 grows by 1 every 438 hundredths";
@@ -126,7 +126,7 @@ TEST_F(HudTest, PricesInflateInChallengeAndEggPiecesRestoreTheOthers) {
 }
 
 TEST_F(HudTest, TooltipsHoldAWholeHundredCharactersAndTimeOut) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 2));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 2));
   Hud().showTooltip(HUD_WEAPON, 2821);
   EXPECT_EQ(Hud().getTooltipButton(), 4);
   EXPECT_EQ(Hud().getTooltipTimer(), 2000);
@@ -139,7 +139,7 @@ TEST_F(HudTest, TooltipsHoldAWholeHundredCharactersAndTimeOut) {
 }
 
 TEST_F(HudTest, RecordReadsBackAndWritesTheSameBytes) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_CHALLENGE, 1, 0));
+  ASSERT_TRUE(OpenGame(GAME_MODE_CHALLENGE, 1, 0));
   Hud().showAllButtons();
   RunFrames(400);
   CHud copy;
