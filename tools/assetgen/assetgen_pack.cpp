@@ -57,5 +57,7 @@ bool AssetgenBuildPack(const std::filesystem::path& sourceDir, const std::filesy
     if (!db->write(file.string(), &error)) return false;
     result.databases.push_back({file.filename().string(), db->resources.size(), db->bytes().size()});
   }
-  return writeIfChanged(generatedDir / "app_layout_free.inc", result.layout.freeEntriesText(), error);
+  return writeIfChanged(generatedDir / "app_layout_fixed.inc", result.layout.fixedEntriesText(), error) &&
+         writeIfChanged(generatedDir / "app_layout_free.inc", result.layout.freeEntriesText(), error) &&
+         writeIfChanged(generatedDir / "app_layout_names.h", result.layout.namesText(), error);
 }

@@ -1,5 +1,5 @@
 // The whole asset pack from the sources under game/: the resource databases (type QRES, creator QxGD)
-// and the music module in the data folder, and the free layout-table entries for the game's code.
+// and the music module in the data folder, and the layout table's entries and names for the game's code.
 #pragma once
 
 #include <filesystem>
@@ -21,7 +21,7 @@ struct AssetgenResult {
 };
 
 // sourceDir is the repository's game/ folder. Writes every database into dataDir and
-// app_layout_free.inc into generatedDir (only when its text changed, so the game is not rebuilt for
-// nothing). False with "file:line: message" on the first fault in a source.
+// app_layout_fixed.inc, app_layout_free.inc and app_layout_names.h into generatedDir (each only when
+// its text changed, so the game is not rebuilt for nothing). False with "file:line: message" on the first fault in a source.
 bool AssetgenBuildPack(const std::filesystem::path& sourceDir, const std::filesystem::path& dataDir,
                        const std::filesystem::path& generatedDir, AssetgenResult& result, std::string& error);
