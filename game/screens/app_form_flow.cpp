@@ -13,6 +13,7 @@
 #include "game/screens/app_form_user.h"
 #include "game/world/app_object_anim_base.h"
 #include "game/world/app_object_tank.h"
+#include "app_layout_names.h"
 
 namespace {
 
@@ -27,11 +28,30 @@ struct PetOffset {
 };
 
 constexpr PetOffset kPetOffsets[PET_KINDS] = {
-    {0x1, 87, 86},       {0x2, 107, 106},     {0x4, 111, 110},      {0x8, 101, 100},     {0x10, 125, 124},
-    {0x20, 117, 116},    {0x40, 85, 84},      {0x80, 95, 94},       {0x100, 109, 108},   {0x200, 83, 82},
-    {0x400, 93, 92},     {0x800, 91, 90},     {0x1000, 113, 112},   {0x2000, 121, 120},  {0x4000, 97, 96},
-    {0x8000, 105, 104},  {0x10000, 125, 124}, {0x20000, 115, 114},  {0x40000, 123, 122}, {0x80000, 99, 98},
-    {0x100000, 119, 118}, {0x200000, 103, 102}, {0x400000, 89, 88}, {0x800000, 81, 80},
+    {0x1, LAYOUT_SLOT_FLOOR_COLLECTOR_X, LAYOUT_SLOT_FLOOR_COLLECTOR_Y},
+    {0x2, LAYOUT_SLOT_CHEST_HOLDER_X, LAYOUT_SLOT_CHEST_HOLDER_Y},
+    {0x4, LAYOUT_SLOT_RAMMER_X, LAYOUT_SLOT_RAMMER_Y},
+    {0x8, LAYOUT_SLOT_GUPPY_MOTHER_X, LAYOUT_SLOT_GUPPY_MOTHER_Y},
+    {0x10, LAYOUT_SLOT_OTHER_X, LAYOUT_SLOT_OTHER_Y},
+    {0x20, LAYOUT_SLOT_SWIM_COLLECTOR_X, LAYOUT_SLOT_SWIM_COLLECTOR_Y},
+    {0x40, LAYOUT_SLOT_GOLD_MAKER_X, LAYOUT_SLOT_GOLD_MAKER_Y},
+    {0x80, LAYOUT_SLOT_STRIKER_X, LAYOUT_SLOT_STRIKER_Y},
+    {0x100, LAYOUT_SLOT_BOOSTER_X, LAYOUT_SLOT_BOOSTER_Y},
+    {0x200, LAYOUT_SLOT_GUPPY_SHELTER_X, LAYOUT_SLOT_GUPPY_SHELTER_Y},
+    {0x400, LAYOUT_SLOT_SLOW_COINS_X, LAYOUT_SLOT_SLOW_COINS_Y},
+    {0x800, LAYOUT_SLOT_KILLER_COIN_MAKER_X, LAYOUT_SLOT_KILLER_COIN_MAKER_Y},
+    {0x1000, LAYOUT_SLOT_LEADER_X, LAYOUT_SLOT_LEADER_Y},
+    {0x2000, LAYOUT_SLOT_SEER_X, LAYOUT_SLOT_SEER_Y},
+    {0x4000, LAYOUT_SLOT_FLINGER_X, LAYOUT_SLOT_FLINGER_Y},
+    {0x8000, LAYOUT_SLOT_BOUNCER_X, LAYOUT_SLOT_BOUNCER_Y},
+    {0x10000, LAYOUT_SLOT_OTHER_X, LAYOUT_SLOT_OTHER_Y},
+    {0x20000, LAYOUT_SLOT_BRUTE_X, LAYOUT_SLOT_BRUTE_Y},
+    {0x40000, LAYOUT_SLOT_REVIVER_X, LAYOUT_SLOT_REVIVER_Y},
+    {0x80000, LAYOUT_SLOT_PRESTO_X, LAYOUT_SLOT_PRESTO_Y},
+    {0x100000, LAYOUT_SLOT_PELLET_EATER_X, LAYOUT_SLOT_PELLET_EATER_Y},
+    {0x200000, LAYOUT_SLOT_CHARM_X, LAYOUT_SLOT_CHARM_Y},
+    {0x400000, LAYOUT_SLOT_GUNNER_X, LAYOUT_SLOT_GUNNER_Y},
+    {0x800000, LAYOUT_SLOT_ARM_X, LAYOUT_SLOT_ARM_Y},
 };
 
 }  // namespace
@@ -54,8 +74,8 @@ i32 AppFlowMenu(CQXFForm& form, CAppApplication& application, const MenuEvent& e
 }
 
 void AppPetOffset(u32 petBit, i16* x, i16* y) {
-  u16 xEntry = 125;
-  u16 yEntry = 124;
+  u16 xEntry = LAYOUT_SLOT_OTHER_X;
+  u16 yEntry = LAYOUT_SLOT_OTHER_Y;
   for (const PetOffset& offset : kPetOffsets) {
     if (offset.bit != petBit) continue;
     xEntry = offset.x;

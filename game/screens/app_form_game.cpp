@@ -30,6 +30,7 @@
 #include "game/world/app_object_tank.h"
 #include "platform/qx_system.h"
 #include "platform/qx_window.h"
+#include "app_layout_names.h"
 
 namespace {
 
@@ -205,10 +206,12 @@ i32 CAppGameForm::onUpdate() {
   m_ambientCountdown = static_cast<i16>(m_ambientCountdown - dt);
   if (m_ambientCountdown < 0) {
     const bool secondTank = m_tank != nullptr && m_tank->tankIndex == 1;
-    const i16 x = LayoutTable[secondTank ? 214 : 216];
-    const i16 y = LayoutTable[secondTank ? 213 : 215];
+    const i16 x = LayoutTable[secondTank ? LAYOUT_AMBIENT_SECOND_TANK_X : LAYOUT_AMBIENT_X];
+    const i16 y = LayoutTable[secondTank ? LAYOUT_AMBIENT_SECOND_TANK_Y : LAYOUT_AMBIENT_Y];
     AppPlaySound(application, 4001, AppPanFromPositionUnscaled(application, x));
-    if (m_decorations != nullptr) m_decorations->addBubbleBurst(x, y, LayoutTable[275], LayoutTable[274], 500, 4);
+    if (m_decorations != nullptr)
+      m_decorations->addBubbleBurst(x, y, LayoutTable[LAYOUT_AMBIENT_WIDTH], LayoutTable[LAYOUT_AMBIENT_HEIGHT], 500,
+                                    4);
     restartAmbientCountdown();
   }
   application->setIdleFrames(0);
@@ -234,8 +237,9 @@ i32 CAppGameForm::drawBackground() {
     QXFStrReplace(caption, CAPTION_CHARS + 1, u"#b", QXFIntToStr(number, QXF_INT_TEXT_SIZE, m_tank->level + 1));
   }
   if (fonts() != nullptr) {
-    fonts()->drawText(caption, static_cast<i16>(LayoutTable[230] + content.x), static_cast<i16>(LayoutTable[229] + content.y),
-                      LayoutTable[240], 0, APP_GAME_CAPTION_FONT, 120);
+    fonts()->drawText(caption, static_cast<i16>(LayoutTable[LAYOUT_CAPTION_X] + content.x),
+                      static_cast<i16>(LayoutTable[LAYOUT_CAPTION_Y] + content.y), LayoutTable[LAYOUT_TANK_HALF_WIDTH],
+                      0, APP_GAME_CAPTION_FONT, 120);
   }
   return 1;
 }

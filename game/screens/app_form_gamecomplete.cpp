@@ -17,6 +17,7 @@
 #include "game/world/app_object_base.h"
 #include "game/world/app_object_decoration.h"
 #include "platform/qx_system.h"
+#include "app_layout_names.h"
 
 namespace {
 
@@ -33,9 +34,6 @@ constexpr i32 kAnimSwim = 103, kAnimTurn = 104, kAnimSwimOverlay = 105, kAnimTur
 constexpr u16 kSwimmerWidthBlob = 1015;
 constexpr u16 kMenuSkip = 6;
 constexpr u16 kHiddenItems[] = {918, 921, 923, 924, 925, 926, 935, 16, 902, 951, 17};
-// Bubbles and the parade's turning point, as layout entries.
-constexpr size_t kBubbleX = 311, kBubbleY = 310, kBubbleWidth = 309, kBubbleHeight = 308;
-constexpr size_t kSwimX = 6, kSwimY = 5, kScreenWidth = 389, kScreenHeight = 388;
 
 struct FigureBlob {
   u32 bit;
@@ -162,8 +160,8 @@ i32 CAppGameCompleteForm::serialise(CQXFStateStream& stream) {
 
 void CAppGameCompleteForm::startParade() {
   m_phase = COMPLETE_PHASE_PARADE;
-  m_swimmerX = m_application->toWorldX(LayoutTable[kSwimX]);
-  m_swimmerY = m_application->toWorldY(LayoutTable[kSwimY]);
+  m_swimmerX = m_application->toWorldX(LayoutTable[LAYOUT_COMPLETE_SWIMMER_X]);
+  m_swimmerY = m_application->toWorldY(LayoutTable[LAYOUT_COMPLETE_SWIMMER_Y]);
   startSwim(0);
 }
 
@@ -210,8 +208,8 @@ void CAppGameCompleteForm::updateSwimmer(i32 dt) {
         if (m_swimmerX < 0) {
           m_swimmerX = 0;
           startTurn(1);
-        } else if (m_application->toScreenX(m_swimmerX) >= LayoutTable[kSwimX]) {
-          m_swimmerX = m_application->toWorldX(LayoutTable[kSwimX]);
+        } else if (m_application->toScreenX(m_swimmerX) >= LayoutTable[LAYOUT_COMPLETE_SWIMMER_X]) {
+          m_swimmerX = m_application->toWorldX(LayoutTable[LAYOUT_COMPLETE_SWIMMER_X]);
           startTurn(0);
         } else {
           m_releaseTimer = static_cast<i16>(m_releaseTimer - dt);
@@ -285,7 +283,8 @@ i32 CAppGameCompleteForm::onUpdate() {
   m_bubbleTimer = static_cast<i16>(m_bubbleTimer - dt);
   if (m_bubbleTimer < 0) {
     if (m_decorations != nullptr) {
-      m_decorations->addBubbleBurst(LayoutTable[kBubbleX], LayoutTable[kBubbleY], LayoutTable[kBubbleWidth], LayoutTable[kBubbleHeight],
+      m_decorations->addBubbleBurst(LayoutTable[LAYOUT_BUBBLE_STRIP_LEFT], LayoutTable[LAYOUT_BUBBLE_STRIP_TOP],
+                                    LayoutTable[LAYOUT_BUBBLE_STRIP_WIDTH], LayoutTable[LAYOUT_BUBBLE_STRIP_HEIGHT],
                                     static_cast<i16>(1000 + QXRandom(1000)), 2);
     }
     m_bubbleTimer = static_cast<i16>((QXRandom(10) + 1) * 10);
@@ -322,7 +321,7 @@ i32 CAppGameCompleteForm::onUpdate() {
 i32 CAppGameCompleteForm::drawBackground() {
   CQXFGraphics* g = graphics();
   if (g == nullptr || m_application == nullptr) return QX_HANDLED;
-  g->fillGradient(content.x, content.y, LayoutTable[kScreenWidth], LayoutTable[kScreenHeight], 0, 255,
+  g->fillGradient(content.x, content.y, LayoutTable[LAYOUT_SCREEN_WIDTH], LayoutTable[LAYOUT_SCREEN_HEIGHT], 0, 255,
                   CQXFGraphics::makeColour(0, 50, 120), CQXFGraphics::makeColour(0, 120, 184));
   g->flush();
   if (m_decorations != nullptr) m_decorations->draw();

@@ -17,6 +17,7 @@
 #include "game/screens/app_form_shoulder.h"
 #include "game/screens/app_form_user.h"
 #include "game/world/app_object_tank.h"
+#include "app_layout_names.h"
 
 namespace {
 
@@ -30,8 +31,6 @@ constexpr i16 kFrameTime = 12;
 constexpr i16 kMusicChoice = 4;
 constexpr u16 kInfoFont = 100;
 constexpr u16 kNone = 0xFFFF;
-// The info panel and its text width, as layout entries.
-constexpr size_t kInfoX = 130, kInfoY = 129, kInfoWidth = 128, kInfoHeight = 127, kInfoTextWidth = 126;
 
 i16 PetsPerPage(const CQXFGraphics* graphics) {
   const u16 type = graphics != nullptr ? graphics->getScreenType() : 0;
@@ -98,8 +97,9 @@ i32 CAppPetSelectForm::showPage(i16 page) {
 
 void CAppPetSelectForm::invalidateInfo() {
   if (graphics() == nullptr) return;
-  graphics()->invalidateRect(static_cast<i16>(LayoutTable[kInfoX] + content.x), static_cast<i16>(LayoutTable[kInfoY] + content.y),
-                             LayoutTable[kInfoWidth], LayoutTable[kInfoHeight]);
+  graphics()->invalidateRect(static_cast<i16>(LayoutTable[LAYOUT_PET_INFO_X] + content.x),
+                             static_cast<i16>(LayoutTable[LAYOUT_PET_INFO_Y] + content.y),
+                             LayoutTable[LAYOUT_PET_INFO_WIDTH], LayoutTable[LAYOUT_PET_INFO_HEIGHT]);
 }
 
 void CAppPetSelectForm::showPetInfo(u32 petBit) {
@@ -107,7 +107,7 @@ void CAppPetSelectForm::showPetInfo(u32 petBit) {
   CAppUserForm::getPetInfo(petBit, nullptr, texts);
   m_infoNameId = texts[1];
   m_infoTextId = texts[0];
-  const i16 width = LayoutTable[kInfoTextWidth];
+  const i16 width = LayoutTable[LAYOUT_PET_INFO_TEXT_WIDTH];
   QXRect size{};
   i32 longest = 0;
   m_text[0] = 0;
@@ -118,7 +118,7 @@ void CAppPetSelectForm::showPetInfo(u32 petBit) {
   resources()->loadString(m_infoTextId, m_text, APP_PET_INFO_SIZE + 1);
   size = {};
   fonts()->measureWrapped(m_text, kInfoFont, width, &size, &longest);
-  m_infoSpacing = static_cast<i16>((LayoutTable[kInfoHeight] - m_infoNameHeight - size.height) / 3);
+  m_infoSpacing = static_cast<i16>((LayoutTable[LAYOUT_PET_INFO_HEIGHT] - m_infoNameHeight - size.height) / 3);
   invalidateInfo();
 }
 
@@ -242,10 +242,10 @@ i32 CAppPetSelectForm::drawForeground() {
     if (index >= PET_KINDS) break;
     AppDrawPetSlot(*this, *m_application, static_cast<u16>(APP_GADGET_FIRST_PET + j), 1u << index, m_animations[j]);
   }
-  const i16 x = static_cast<i16>(LayoutTable[kInfoX] + content.x);
-  const i16 y = static_cast<i16>(LayoutTable[kInfoY] + content.y);
-  const i16 width = LayoutTable[kInfoWidth];
-  const i16 height = LayoutTable[kInfoHeight];
+  const i16 x = static_cast<i16>(LayoutTable[LAYOUT_PET_INFO_X] + content.x);
+  const i16 y = static_cast<i16>(LayoutTable[LAYOUT_PET_INFO_Y] + content.y);
+  const i16 width = LayoutTable[LAYOUT_PET_INFO_WIDTH];
+  const i16 height = LayoutTable[LAYOUT_PET_INFO_HEIGHT];
   if (!g->isRectDirty(x, y, width, height)) return QX_HANDLED;
   const i16 w = g->blobWidth(kFirstPanelBlob);
   const i16 h = g->blobHeight(kFirstPanelBlob);
@@ -268,7 +268,7 @@ i32 CAppPetSelectForm::drawForeground() {
               255, CQXFGraphics::makeColour(76, 106, 188));
   g->clearClip();
   if (m_infoNameId != kNone && m_infoTextId != kNone) {
-    const i16 textWidth = LayoutTable[kInfoTextWidth];
+    const i16 textWidth = LayoutTable[LAYOUT_PET_INFO_TEXT_WIDTH];
     const i16 textX = static_cast<i16>(x + (width - textWidth) / 2);
     m_text[0] = 0;
     resources()->loadString(m_infoNameId, m_text, APP_PET_INFO_SIZE + 1);

@@ -2,6 +2,7 @@
 #include "game/screens/app_form_sandbox.h"
 #include "game/screens/app_form_user.h"
 #include "game/world/app_object_tank.h"
+#include "app_layout_names.h"
 
 namespace {
 
@@ -17,8 +18,8 @@ constexpr u16 kOffsets[24][2] = {
 }  // namespace
 
 void CAppSandboxPetSelectForm::getPetOffset(u32 pet, u16* xEntry, u16* yEntry) {
-  *xEntry = 125;
-  *yEntry = 124;
+  *xEntry = LAYOUT_SLOT_OTHER_X;
+  *yEntry = LAYOUT_SLOT_OTHER_Y;
   for (u16 i = 0; i < 24; ++i) {
     if (pet == (1u << i)) {
       *xEntry = kOffsets[i][0];

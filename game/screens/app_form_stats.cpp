@@ -17,6 +17,7 @@
 #include "game/screens/app_form_user.h"
 #include "game/world/app_object_base.h"
 #include "game/world/app_object_tank.h"
+#include "app_layout_names.h"
 
 namespace {
 
@@ -32,7 +33,6 @@ constexpr u16 kStageSets[] = {130, 132, 134, 136};
 constexpr u16 kAllSets[] = {74, 132, 134, 136, 130};
 constexpr u16 kFirstPlaySet = 74;
 constexpr size_t kTextSize = 32;
-constexpr size_t kPetX = 54, kPetY = 53, kPetWidth = 52, kPetHeight = 51;
 
 }  // namespace
 
@@ -242,7 +242,8 @@ i32 CAppStatsForm::drawBackground() {
 i32 CAppStatsForm::drawForeground() {
   CQXFGraphics* g = graphics();
   if (g == nullptr) return QX_HANDLED;
-  const i16 x = LayoutTable[kPetX], y = LayoutTable[kPetY], width = LayoutTable[kPetWidth], height = LayoutTable[kPetHeight];
+  const i16 x = LayoutTable[LAYOUT_PRIZE_BOX_X], y = LayoutTable[LAYOUT_PRIZE_BOX_Y],
+            width = LayoutTable[LAYOUT_PRIZE_BOX_WIDTH], height = LayoutTable[LAYOUT_PRIZE_BOX_HEIGHT];
   if (g->isRectDirty(x, y, width, height)) {
     const u8 stage = m_userForm != nullptr ? m_userForm->profile().shopStage : 0;
     const u16 blob = static_cast<u16>(kFirstPetBlob + (stage < 4 ? stage : 0));

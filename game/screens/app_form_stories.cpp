@@ -11,6 +11,7 @@
 #include "game/screens/app_form_user.h"
 #include "game/world/app_object_decoration.h"
 #include "base/qx_status.h"
+#include "app_layout_names.h"
 
 namespace {
 
@@ -26,7 +27,6 @@ constexpr u16 kFirstAlienRow = 24;
 constexpr i16 kFrameTime = 9;
 constexpr u16 kHideItem = 512;
 constexpr u16 kHiddenItems[] = {918, 17, 904, 935};
-constexpr size_t kScreenWidth = 389;
 
 }  // namespace
 
@@ -160,7 +160,7 @@ void CAppStoriesForm::showEntry() {
   if (!application) return;
   QXRect box{};
   getGadgetRect(kAnimationBox, &box);
-  m_x = static_cast<i16>((LayoutTable[kScreenWidth] - m_animation.getWidth(*application)) / 2);
+  m_x = static_cast<i16>((LayoutTable[LAYOUT_SCREEN_WIDTH] - m_animation.getWidth(*application)) / 2);
   m_y = static_cast<i16>(box.y + (box.height - m_animation.getHeight(*application)) / 2);
   if (graphics()) graphics()->invalidateAll();
   application->setIdleFrames(0);

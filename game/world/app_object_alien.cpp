@@ -9,7 +9,7 @@
 #include "framework/qxf_ui_metrics.h"
 #include "game/world/app_object_decoration.h"
 #include "game/world/app_object_tank.h"
-
+#include "app_layout_names.h"
 
 CAlien::CAlien(CQXFObject* owner) : CFish(owner) { setType(FISH_TYPE_ID, this); }
 CAlien::CAlien() { setType(FISH_TYPE_ID, this); }
@@ -64,7 +64,7 @@ CAlien::Box CAlien::bodyBox() {
 bool CAlien::warpBox(Box& box) {
   if (m_warpPhase == ALIEN_ACTIVE) return false;
   CQXFApplication& application = *m_application;
-  box.x = static_cast<i16>(application.toScreenX(m_x + m_warpOffset) - LayoutTable[206]);
+  box.x = static_cast<i16>(application.toScreenX(m_x + m_warpOffset) - LayoutTable[LAYOUT_WARP_OFFSET_X]);
   box.y = screenY();
   box.w = m_overlay.getWidth(application);
   box.h = m_overlay.getHeight(application);
@@ -213,7 +213,7 @@ void CAlien::draw(i32 layer) {
     graphics->flush();
     graphics->clearClip();
   }
-  m_overlay.draw(application, static_cast<i16>(wx - LayoutTable[206]), sy);
+  m_overlay.draw(application, static_cast<i16>(wx - LayoutTable[LAYOUT_WARP_OFFSET_X]), sy);
 }
 
 bool CAlien::tapReaches(i32 layer, const TapRect& rect) {

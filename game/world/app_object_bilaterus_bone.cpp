@@ -8,6 +8,7 @@
 #include "framework/qxf_ui_metrics.h"
 #include "game/world/app_object_alien.h"
 #include "game/world/app_object_tank.h"
+#include "app_layout_names.h"
 
 namespace {
 
@@ -100,10 +101,10 @@ void CBilaterusBone::update() {
   const i16 h = getHeight();
   i16 sx = screenX();
   i16 sy = screenY();
-  if (sx < LayoutTable[236]) sx = LayoutTable[236];
-  if (sy < LayoutTable[234]) sy = LayoutTable[234];
-  if (sx + w > LayoutTable[235]) sx = static_cast<i16>(LayoutTable[235] - w);
-  if (sy + h > LayoutTable[233]) sy = static_cast<i16>(LayoutTable[233] - h);
+  if (sx < LayoutTable[LAYOUT_SWIM_LEFT]) sx = LayoutTable[LAYOUT_SWIM_LEFT];
+  if (sy < LayoutTable[LAYOUT_SWIM_TOP]) sy = LayoutTable[LAYOUT_SWIM_TOP];
+  if (sx + w > LayoutTable[LAYOUT_SWIM_RIGHT]) sx = static_cast<i16>(LayoutTable[LAYOUT_SWIM_RIGHT] - w);
+  if (sy + h > LayoutTable[LAYOUT_SWIM_FLOOR]) sy = static_cast<i16>(LayoutTable[LAYOUT_SWIM_FLOOR] - h);
   if (sx != screenX()) m_x = application.toWorldX(sx);
   if (sy != screenY()) m_y = application.toWorldY(sy);
   if (!isHead()) {

@@ -11,6 +11,7 @@
 #include "game/world/app_object_hud_button.h"
 #include "game/world/app_object_tank.h"
 #include "game/world/app_world_screens.h"
+#include "app_layout_names.h"
 
 namespace {
 
@@ -53,7 +54,8 @@ void CEvents::attach() {
 
 void CEvents::invalidateMessage() {
   if (m_application == nullptr) return;
-  m_application->getGraphics()->invalidateRect(LayoutTable[195], LayoutTable[194], LayoutTable[193], LayoutTable[192]);
+  m_application->getGraphics()->invalidateRect(LayoutTable[LAYOUT_MESSAGE_X], LayoutTable[LAYOUT_MESSAGE_Y],
+                                               LayoutTable[LAYOUT_MESSAGE_WIDTH], LayoutTable[LAYOUT_MESSAGE_HEIGHT]);
 }
 
 void CEvents::showMessage(i32 textId, u8 blink) {
@@ -90,13 +92,14 @@ void CEvents::updateMessage(i16 dt) {
 
 void CEvents::drawMessage() {
   if (m_messageTimer <= 0 || m_hidden != 0 || m_application == nullptr) return;
-  if (!m_application->getGraphics()->isRectDirty(LayoutTable[195], LayoutTable[194], LayoutTable[193],
-                                                 LayoutTable[192])) {
+  if (!m_application->getGraphics()->isRectDirty(LayoutTable[LAYOUT_MESSAGE_X], LayoutTable[LAYOUT_MESSAGE_Y],
+                                                 LayoutTable[LAYOUT_MESSAGE_WIDTH],
+                                                 LayoutTable[LAYOUT_MESSAGE_HEIGHT])) {
     return;
   }
   if (CQXFFontManager* fonts = m_application->getFonts()) {
-    fonts->drawWrapped(m_message, LayoutTable[195], LayoutTable[194], LayoutTable[193], LayoutTable[192], 1,
-                       MESSAGE_FONT, 255);
+    fonts->drawWrapped(m_message, LayoutTable[LAYOUT_MESSAGE_X], LayoutTable[LAYOUT_MESSAGE_Y],
+                       LayoutTable[LAYOUT_MESSAGE_WIDTH], LayoutTable[LAYOUT_MESSAGE_HEIGHT], 1, MESSAGE_FONT, 255);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "game/world/app_object_decoration.h"
 #include "game/world/app_object_tank.h"
 #include "platform/qx_system.h"
+#include "app_layout_names.h"
 
 namespace {
 
@@ -76,10 +77,10 @@ CFish::Box CFish::mouthBox() {
 }
 
 void CFish::placeRandomly() {
-  i32 sx = LayoutTable[244] + RandomBelow(LayoutTable[242] - getWidth());
-  i32 sy = LayoutTable[243] + RandomBelow(LayoutTable[241] - getHeight());
+  i32 sx = LayoutTable[LAYOUT_TANK_LEFT] + RandomBelow(LayoutTable[LAYOUT_TANK_WIDTH] - getWidth());
+  i32 sy = LayoutTable[LAYOUT_TANK_TOP] + RandomBelow(LayoutTable[LAYOUT_TANK_HEIGHT] - getHeight());
   if (m_dropIn != 0) {
-    sy = LayoutTable[228];
+    sy = LayoutTable[LAYOUT_DROP_IN_Y];
     m_vy = FISH_STARTLE_SPEED;
     m_targetVy = 500;
     m_ay = 32;
@@ -115,9 +116,9 @@ void CFish::setMoveMode(i32 mode) {
     case 6: {
       const i16 sx = m_application->toScreenX(m_x);
       if (m_vx < 0) {
-        m_targetVx = sx > LayoutTable[236] ? -s : s;
+        m_targetVx = sx > LayoutTable[LAYOUT_SWIM_LEFT] ? -s : s;
       } else {
-        m_targetVx = sx < LayoutTable[235] ? s : -s;
+        m_targetVx = sx < LayoutTable[LAYOUT_SWIM_RIGHT] ? s : -s;
       }
       m_targetVy = -300;
       m_ax = a;
@@ -148,15 +149,15 @@ void CFish::update() {
   i16 sy = m_application->toScreenY(m_y);
   const i16 w = getWidth();
   const i16 h = getHeight();
-  if (sx < LayoutTable[236]) {
-    m_x = m_application->toWorldX(LayoutTable[236]);
-  } else if (sx + w >= LayoutTable[235]) {
-    m_x = m_application->toWorldX(LayoutTable[235] - w);
+  if (sx < LayoutTable[LAYOUT_SWIM_LEFT]) {
+    m_x = m_application->toWorldX(LayoutTable[LAYOUT_SWIM_LEFT]);
+  } else if (sx + w >= LayoutTable[LAYOUT_SWIM_RIGHT]) {
+    m_x = m_application->toWorldX(LayoutTable[LAYOUT_SWIM_RIGHT] - w);
   }
-  if (sy < LayoutTable[234]) {
-    m_y = m_application->toWorldY(LayoutTable[234]);
-  } else if (sy + h >= LayoutTable[233]) {
-    m_y = m_application->toWorldY(LayoutTable[233] - h);
+  if (sy < LayoutTable[LAYOUT_SWIM_TOP]) {
+    m_y = m_application->toWorldY(LayoutTable[LAYOUT_SWIM_TOP]);
+  } else if (sy + h >= LayoutTable[LAYOUT_SWIM_FLOOR]) {
+    m_y = m_application->toWorldY(LayoutTable[LAYOUT_SWIM_FLOOR] - h);
     m_dropIn = 0;
   }
   sx = m_application->toScreenX(m_x);
@@ -223,8 +224,8 @@ void CFish::seekTarget() {
   const i32 adx = dx < 0 ? -dx : dx;
   const i32 ady = dy < 0 ? -dy : dy;
 
-  if (adx > LayoutTable[238]) {
-    if (adx > LayoutTable[240]) {
+  if (adx > LayoutTable[LAYOUT_CHASE_NEAR_X]) {
+    if (adx > LayoutTable[LAYOUT_TANK_HALF_WIDTH]) {
       m_ax = 80;
       m_targetVx = 1280;
     } else {
@@ -237,8 +238,8 @@ void CFish::seekTarget() {
   }
   const bool walker = isBottomWalker();
   if (!walker) {
-    if (ady > LayoutTable[237]) {
-      if (ady > LayoutTable[240]) {
+    if (ady > LayoutTable[LAYOUT_CHASE_NEAR_Y]) {
+      if (ady > LayoutTable[LAYOUT_TANK_HALF_WIDTH]) {
         m_ay = 80;
         m_targetVy = 1280;
       } else {

@@ -10,6 +10,7 @@
 #include "game/world/app_object_food.h"
 #include "game/world/app_object_tank.h"
 #include "platform/qx_system.h"
+#include "app_layout_names.h"
 
 namespace {
 
@@ -146,7 +147,7 @@ void CGuppy::update() {
   }
   if (level == 5) {
     if (startLevel != 5) die(true);
-    if (m_application->toScreenY(m_y) + getHeight() >= LayoutTable[231]) {
+    if (m_application->toScreenY(m_y) + getHeight() >= LayoutTable[LAYOUT_FADE_LINE]) {
       m_alpha = static_cast<i16>(m_alpha - dt);
       if (m_alpha <= 0) {
         m_alpha = 0;

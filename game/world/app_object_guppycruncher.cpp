@@ -8,6 +8,7 @@
 #include "game/world/app_object_coin.h"
 #include "game/world/app_object_guppy.h"
 #include "platform/qx_system.h"
+#include "app_layout_names.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ void CGuppycruncher::update() {
 
   bool landed = false;
   if (m_jumpState == CRUNCHER_JUMPING) {
-    if (m_vy > 0 && m_y >= m_application->toWorldY(LayoutTable[233] - getHeight())) {
+    if (m_vy > 0 && m_y >= m_application->toWorldY(LayoutTable[LAYOUT_SWIM_FLOOR] - getHeight())) {
       m_jumpState = CRUNCHER_WALKING;
       state = level >= 4 ? FISH_STATE_HUNGRY_SWIM : FISH_STATE_SWIM;
       m_vy = 0;

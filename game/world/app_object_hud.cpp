@@ -7,6 +7,7 @@
 #include "framework/qxf_state_stream.h"
 #include "game/world/app_object_tank.h"
 #include "game/world/app_world_screens.h"
+#include "app_layout_names.h"
 
 namespace {
 
@@ -201,10 +202,11 @@ bool CHud::tooltipArea(TooltipArea& area) {
   const i16 sy = m_application->toScreenY(m_tooltipY);
   const i16 bw = graphics->blobWidth(BLOB_TOOLTIP_POINTER);
   const i16 bh = graphics->blobHeight(BLOB_TOOLTIP_POINTER);
-  const i16 w = LayoutTable[190];
+  const i16 w = LayoutTable[LAYOUT_TOOLTIP_WIDTH];
   QXRect size{};
   i32 longest = 0;
-  m_application->getFonts()->measureWrapped(m_tooltipText, TOOLTIP_FONT, LayoutTable[191], &size, &longest);
+  m_application->getFonts()->measureWrapped(m_tooltipText, TOOLTIP_FONT, LayoutTable[LAYOUT_TOOLTIP_TEXT_WIDTH], &size,
+                                            &longest);
   i32 left = sx - (w - bw) / 2;
   if (left - w / 2 < 0) left = 0;
   area = {static_cast<i16>(left), sy, w, static_cast<i16>(size.height + bh)};
@@ -268,7 +270,8 @@ i32 CHud::serialise(CQXFStateStream& stream) {
     if (reading) m_buttons[i].setParent(this);
     const i32 buttonStatus = m_buttons[i].serialise(stream);
     if (buttonStatus != 0) return buttonStatus;
-    if (reading && m_application != nullptr) m_buttons[i].setPosition(LayoutTable[260 - i], LayoutTable[253]);
+    if (reading && m_application != nullptr)
+      m_buttons[i].setPosition(LayoutTable[LAYOUT_HUD_SLOT1_X - i], LayoutTable[LAYOUT_HUD_SLOT_Y]);
   }
   return 0;
 }

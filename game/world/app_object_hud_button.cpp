@@ -8,6 +8,7 @@
 #include "framework/qxf_utils.h"
 #include "game/world/app_object_tank.h"
 #include "game/world/app_world_screens.h"
+#include "app_layout_names.h"
 
 namespace {
 
@@ -53,8 +54,8 @@ void CHudButton::configure(i32 kind, i32 price, i16 slot) {
   m_kind = kind;
   m_slot = slot;
   if (m_application != nullptr) {
-    m_x = slot >= 1 && slot <= 7 ? m_application->toWorldX(LayoutTable[261 - slot]) : 0;
-    m_y = m_application->toWorldY(LayoutTable[253]);
+    m_x = slot >= 1 && slot <= 7 ? m_application->toWorldX(LayoutTable[LAYOUT_HUD_SLOT1_X + 1 - slot]) : 0;
+    m_y = m_application->toWorldY(LayoutTable[LAYOUT_HUD_SLOT_Y]);
   }
   setPrice(price);
   m_basePrice = price;
@@ -147,7 +148,7 @@ void CHudButton::setIcon() {
       still(glyph);
       CQXFGraphics* graphics = m_application->getGraphics();
       m_iconOffsetX = m_application->toWorldX((graphics->blobWidth(BLOB_HUD_FRAME) - graphics->blobWidth(glyph)) / 2);
-      m_iconOffsetY = m_application->toWorldY(LayoutTable[245]);
+      m_iconOffsetY = m_application->toWorldY(LayoutTable[LAYOUT_HUD_ICON_DY]);
       break;
     }
     default:
@@ -176,8 +177,9 @@ void CHudButton::draw() {
   m_icon.draw(*m_application, static_cast<i16>(x + m_application->toScreenX(m_iconOffsetX)),
               static_cast<i16>(y + m_application->toScreenY(m_iconOffsetY)));
   if (CQXFFontManager* fonts = m_application->getFonts()) {
-    fonts->drawText(m_priceText, static_cast<i16>(x + LayoutTable[248]), static_cast<i16>(y + LayoutTable[247]),
-                    LayoutTable[246], 1, PRICE_FONT, 255);
+    fonts->drawText(m_priceText, static_cast<i16>(x + LayoutTable[LAYOUT_HUD_PRICE_DX]),
+                    static_cast<i16>(y + LayoutTable[LAYOUT_HUD_PRICE_DY]), LayoutTable[LAYOUT_HUD_PRICE_WIDTH], 1,
+                    PRICE_FONT, 255);
   }
 }
 
@@ -352,8 +354,8 @@ i32 CHudButton::serialise(CQXFStateStream& stream) {
                          .status();
   if (status != 0) return status;
   if (reading && m_application != nullptr) {
-    m_x = m_slot >= 1 && m_slot <= 7 ? m_application->toWorldX(LayoutTable[261 - m_slot]) : 0;
-    m_y = m_application->toWorldY(LayoutTable[253]);
+    m_x = m_slot >= 1 && m_slot <= 7 ? m_application->toWorldX(LayoutTable[LAYOUT_HUD_SLOT1_X + 1 - m_slot]) : 0;
+    m_y = m_application->toWorldY(LayoutTable[LAYOUT_HUD_SLOT_Y]);
     setPrice(m_price);
   }
   return 0;

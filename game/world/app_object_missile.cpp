@@ -13,6 +13,7 @@
 #include "game/world/app_object_tank.h"
 #include "game/world/app_world_screens.h"
 #include "platform/qx_system.h"
+#include "app_layout_names.h"
 
 namespace {
 
@@ -199,10 +200,10 @@ void CMissile::keepInside() {
   CQXFApplication& application = *m_application;
   const i32 w = application.toWorldX(getWidth());
   const i32 h = application.toWorldY(getHeight());
-  const i32 left = application.toWorldX(LayoutTable[236]);
-  const i32 right = application.toWorldX(LayoutTable[235]);
-  const i32 top = application.toWorldY(LayoutTable[234]);
-  const i32 bottom = application.toWorldY(LayoutTable[233]);
+  const i32 left = application.toWorldX(LayoutTable[LAYOUT_SWIM_LEFT]);
+  const i32 right = application.toWorldX(LayoutTable[LAYOUT_SWIM_RIGHT]);
+  const i32 top = application.toWorldY(LayoutTable[LAYOUT_SWIM_TOP]);
+  const i32 bottom = application.toWorldY(LayoutTable[LAYOUT_SWIM_FLOOR]);
   const bool spentPet = m_type == MISSILE_PET && m_spent != 0;
   const bool spentThrown = m_type == MISSILE_THROWN && m_spent != 0;
   const auto atSideOrTop = [&](i32& velocity, i32& target) {

@@ -12,6 +12,7 @@
 #include "game/world/app_object_decoration_sparkle.h"
 #include "game/world/app_object_food.h"
 #include "game/world/app_object_tank.h"
+#include "app_layout_names.h"
 
 namespace {
 
@@ -62,10 +63,10 @@ void CPetSeeker::reset() {
 void CPetSeeker::initPet(u32 petId, i32 x, i32 y) {
   CPet::initPet(petId, x, y);
   if (petId == PET_BOUNCER) {
-    m_y = m_application->toWorldY(AppLayoutValue(217));
+    m_y = m_application->toWorldY(AppLayoutValue(LAYOUT_BOUNCER_TOP));
     m_vy = m_ay = 0;
   } else if (isBottomWalker()) {
-    m_y = m_application->toWorldY(AppLayoutValue(233) - getHeight());
+    m_y = m_application->toWorldY(AppLayoutValue(LAYOUT_SWIM_FLOOR) - getHeight());
     m_vy = m_ay = 0;
   }
   if (y != -1) m_y = y;
@@ -308,7 +309,7 @@ void CPetSeeker::update() {
   if (isBottomWalker()) {
     m_vy = m_ay = 0;
     if (m_presto != 0) {
-      if (screenY() + getHeight() < AppLayoutValue(233)) {
+      if (screenY() + getHeight() < AppLayoutValue(LAYOUT_SWIM_FLOOR)) {
         m_vx = m_vx < 0 ? -1 : 1;
         m_ax = 0;
       }
@@ -329,7 +330,7 @@ void CPetSeeker::update() {
     m_hunger = static_cast<i16>(m_hunger - dt < 1 ? 1 : m_hunger - dt);
     m_speedClass = 1;
   }
-  if (m_petId == PET_BOUNCER && screenY() <= AppLayoutValue(217)) {
+  if (m_petId == PET_BOUNCER && screenY() <= AppLayoutValue(LAYOUT_BOUNCER_TOP)) {
     if (m_vy < 0) m_vy = 0;
     if (m_targetVy < 0) m_targetVy = 0;
   }

@@ -8,6 +8,7 @@
 #include "game/world/app_object_anim_base.h"
 #include "game/world/app_object_tank.h"
 #include "platform/qx_system.h"
+#include "app_layout_names.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ CPetTappable::CPetTappable() = default;
 CQXFObject* CPetTappable::createInstance() { return new (std::nothrow) CPetTappable(); }
 
 i32 CPetTappable::restReach() const {
-  return m_application != nullptr ? m_application->toWorldX(AppLayoutValue(205)) : 0;
+  return m_application != nullptr ? m_application->toWorldX(AppLayoutValue(LAYOUT_ARM_INSET)) : 0;
 }
 
 void CPetTappable::reset() {
@@ -112,7 +113,7 @@ void CPetTappable::stepArm(i16 dt, bool& refresh) {
       if (m_body.getState() != ANIM_FINISHED) return;
       invalidate(-1, -1);
       m_armReach += step;
-      const i32 full = m_application->toWorldX(AppLayoutValue(204));
+      const i32 full = m_application->toWorldX(AppLayoutValue(LAYOUT_ARM_REACH));
       if (m_armReach >= full) {
         m_armReach = full;
         m_armPhase = ARM_BACK;
@@ -248,7 +249,7 @@ void CPetTappable::draw(i32 layer) {
     const Box box = screenBox();
     if (m_armPhase != ARM_REST) {
       const i16 armW = graphics->blobWidth(BLOB_ARM);
-      const i16 inset = static_cast<i16>(box.x - AppLayoutValue(205));
+      const i16 inset = static_cast<i16>(box.x - AppLayoutValue(LAYOUT_ARM_INSET));
       i16 drawX = 0;
       i16 clipX = 0;
       i16 clipW = 0;
@@ -267,7 +268,7 @@ void CPetTappable::draw(i32 layer) {
         clipW = static_cast<i16>(clipW + clipX);
         clipX = 0;
       }
-      const i16 right = AppLayoutValue(389);
+      const i16 right = AppLayoutValue(LAYOUT_SCREEN_WIDTH);
       if (clipX + clipW > right) clipW = static_cast<i16>(right - clipX);
       const i16 armY = static_cast<i16>(box.y + (box.h - graphics->blobHeight(BLOB_ARM)) / 2);
       graphics->flush();

@@ -11,6 +11,7 @@
 #include "game/world/app_object_tank.h"
 #include "game/world/app_world_screens.h"
 #include "platform/qx_system.h"
+#include "app_layout_names.h"
 
 namespace {
 
@@ -37,8 +38,8 @@ Inner InnerBox(i16 sx, i16 sy, i16 w, i16 h) {
 }
 
 i32 Quadrant(i16 x, i16 y) {
-  const i16 splitX = AppLayoutValue(240);
-  const i16 splitY = static_cast<i16>(AppLayoutValue(243) + AppLayoutValue(239));
+  const i16 splitX = AppLayoutValue(LAYOUT_TANK_HALF_WIDTH);
+  const i16 splitY = static_cast<i16>(AppLayoutValue(LAYOUT_TANK_TOP) + AppLayoutValue(LAYOUT_TANK_HALF_HEIGHT));
   return (x >= splitX ? 1 : 0) + (y >= splitY ? 2 : 0);
 }
 

@@ -7,6 +7,7 @@
 #include "game/world/app_object_base.h"
 #include "game/world/app_object_tank.h"
 #include "platform/qx_system.h"
+#include "app_layout_names.h"
 
 namespace {
 
@@ -50,9 +51,9 @@ void CAlienPredictor::warn(u32 type) {
   const u16 blob = AlienBlob(type);
   const i16 w = graphics && blob != QX_NONE ? graphics->blobWidth(blob) : 0;
   const i16 h = graphics && blob != QX_NONE ? graphics->blobHeight(blob) : 0;
-  const i32 x = AppLayoutValue(244) + static_cast<i32>(RandomBelow(AppLayoutValue(242) - w));
-  i32 y = AppLayoutValue(243) + static_cast<i32>(RandomBelow(AppLayoutValue(241) - h));
-  if (type == 8 || type == 32) y = AppLayoutValue(233) - h;
+  const i32 x = AppLayoutValue(LAYOUT_TANK_LEFT) + static_cast<i32>(RandomBelow(AppLayoutValue(LAYOUT_TANK_WIDTH) - w));
+  i32 y = AppLayoutValue(LAYOUT_TANK_TOP) + static_cast<i32>(RandomBelow(AppLayoutValue(LAYOUT_TANK_HEIGHT) - h));
+  if (type == 8 || type == 32) y = AppLayoutValue(LAYOUT_SWIM_FLOOR) - h;
   if (m_count >= PREDICTOR_POINTS) return;
   m_x[m_count] = m_application ? m_application->toWorldX(x) : x;
   m_y[m_count] = m_application ? m_application->toWorldY(y) : y;

@@ -11,6 +11,7 @@
 #include "game/world/app_object_food.h"
 #include "game/world/app_object_hud.h"
 #include "game/world/app_world_screens.h"
+#include "app_layout_names.h"
 
 namespace {
 
@@ -30,11 +31,14 @@ i16 PanOfSixteenths(i32 x, i32 sixteenth) {
 }  // namespace
 
 i16 AppPanFromPosition(const CQXFApplication* application, i32 x) {
-  const i32 sixteenth = application ? application->toWorldX(AppLayoutValue(0)) : AppLayoutValue(0);
+  const i32 sixteenth =
+      application ? application->toWorldX(AppLayoutValue(LAYOUT_PAN_STEP)) : AppLayoutValue(LAYOUT_PAN_STEP);
   return PanOfSixteenths(x, sixteenth);
 }
 
-i16 AppPanFromPositionUnscaled(const CQXFApplication*, i32 x) { return PanOfSixteenths(x, AppLayoutValue(0)); }
+i16 AppPanFromPositionUnscaled(const CQXFApplication*, i32 x) {
+  return PanOfSixteenths(x, AppLayoutValue(LAYOUT_PAN_STEP));
+}
 
 CTank::CTank(CQXFObject* owner)
     : CQXFObject(owner), m_events(std::make_unique<CEvents>()), m_hud(std::make_unique<CHud>()) {
@@ -272,9 +276,11 @@ void CTank::drawBackground() {
   CQXFGraphics* graphics = m_application ? m_application->getGraphics() : nullptr;
   if (!graphics) return;
   graphics->fillBackground(static_cast<u16>(tankIndex));
-  if (graphics->isRectDirty(AppLayoutValue(262), AppLayoutValue(261), AppLayoutValue(389), AppLayoutValue(362)))
-    graphics->drawPlane(TANK_STRIP_PLANE, AppLayoutValue(262), AppLayoutValue(261), AppLayoutValue(389),
-                        AppLayoutValue(362), AppLayoutValue(365), AppLayoutValue(364));
+  if (graphics->isRectDirty(AppLayoutValue(LAYOUT_STRIP_X), AppLayoutValue(LAYOUT_STRIP_Y),
+                            AppLayoutValue(LAYOUT_SCREEN_WIDTH), AppLayoutValue(LAYOUT_STRIP_HEIGHT)))
+    graphics->drawPlane(TANK_STRIP_PLANE, AppLayoutValue(LAYOUT_STRIP_X), AppLayoutValue(LAYOUT_STRIP_Y),
+                        AppLayoutValue(LAYOUT_SCREEN_WIDTH), AppLayoutValue(LAYOUT_STRIP_HEIGHT),
+                        AppLayoutValue(LAYOUT_STRIP_DRAW_X), AppLayoutValue(LAYOUT_STRIP_DRAW_Y));
 }
 
 void CTank::applyBackground() {

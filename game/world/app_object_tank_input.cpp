@@ -10,6 +10,7 @@
 #include "game/world/app_object_hud.h"
 #include "game/world/app_object_tank.h"
 #include "game/world/app_world_screens.h"
+#include "app_layout_names.h"
 
 namespace {
 
@@ -25,7 +26,8 @@ i32 ShotAnimation(i16 weapon) { return weapon == TANK_TOP_WEAPON ? 214 : weapon 
 }  // namespace
 
 bool CTank::insideTank(i16 x, i16 y) const {
-  return x >= AppLayoutValue(236) && x < AppLayoutValue(235) && y >= AppLayoutValue(232) && y < AppLayoutValue(233);
+  return x >= AppLayoutValue(LAYOUT_SWIM_LEFT) && x < AppLayoutValue(LAYOUT_SWIM_RIGHT) &&
+         y >= AppLayoutValue(LAYOUT_TAP_TOP) && y < AppLayoutValue(LAYOUT_SWIM_FLOOR);
 }
 
 bool CTank::offerTap(const TapRect& rect, i32 repeat) {
@@ -45,7 +47,7 @@ i32 CTank::onPen(const PenEvent* event) {
     penRepeat = 0;
   }
   if ((tankIndex == TANK_FINAL ? petCount : fishCount) <= 0) return QX_NOT_HANDLED;
-  if (event->y >= AppLayoutValue(243)) {
+  if (event->y >= AppLayoutValue(LAYOUT_TANK_TOP)) {
     lastPenX = event->x;
     lastPenY = event->y;
     if (event->action == QXF_PEN_DOWN) {
@@ -65,7 +67,7 @@ i32 CTank::onPen(const PenEvent* event) {
 }
 
 i32 CTank::onTap(i16 x, i16 y, u8 repeat, i16 width, i16 height, u8 fromPen) {
-  TapRect rect{x, y, AppLayoutValue(203), AppLayoutValue(202)};
+  TapRect rect{x, y, AppLayoutValue(LAYOUT_TAP_WIDTH), AppLayoutValue(LAYOUT_TAP_HEIGHT)};
   if (width > 0) rect = {static_cast<i16>(x - width / 2), static_cast<i16>(y - height / 2), width, height};
   const bool aliensPresent = alienCount > 0;
   const i32 mode = gameMode();
@@ -122,7 +124,7 @@ i32 CTank::onTap(i16 x, i16 y, u8 repeat, i16 width, i16 height, u8 fromPen) {
 
 void CTank::onDrag(i16 x, i16 y, u8 repeat) {
   if (!insideTank(x, y)) return;
-  offerTap(TapRect{x, y, AppLayoutValue(203), AppLayoutValue(202)}, repeat);
+  offerTap(TapRect{x, y, AppLayoutValue(LAYOUT_TAP_WIDTH), AppLayoutValue(LAYOUT_TAP_HEIGHT)}, repeat);
 }
 
 i32 CTank::onKey(const KeyEvent* event) {

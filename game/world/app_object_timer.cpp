@@ -6,6 +6,7 @@
 #include "framework/qxf_ui_metrics.h"
 #include "game/world/app_object_base.h"
 #include "game/world/app_text_format.h"
+#include "app_layout_names.h"
 
 namespace {
 
@@ -55,23 +56,23 @@ void CTimer::update(u8 warn) {
 void CTimer::invalidate() {
   if (!m_application || !m_application->getGraphics()) return;
   CQXFGraphics* graphics = m_application->getGraphics();
-  graphics->invalidateRect(AppLayoutValue(212), AppLayoutValue(211), graphics->blobWidth(TIMER_BLOB),
-                           graphics->blobHeight(TIMER_BLOB));
+  graphics->invalidateRect(AppLayoutValue(LAYOUT_CLOCK_X), AppLayoutValue(LAYOUT_CLOCK_Y),
+                           graphics->blobWidth(TIMER_BLOB), graphics->blobHeight(TIMER_BLOB));
 }
 
 void CTimer::draw() {
   if (!m_application || !m_application->getGraphics()) return;
   CQXFGraphics* graphics = m_application->getGraphics();
-  const i16 x = AppLayoutValue(212);
-  const i16 y = AppLayoutValue(211);
+  const i16 x = AppLayoutValue(LAYOUT_CLOCK_X);
+  const i16 y = AppLayoutValue(LAYOUT_CLOCK_Y);
   if (!graphics->isRectDirty(x, y, graphics->blobWidth(TIMER_BLOB), graphics->blobHeight(TIMER_BLOB))) return;
   graphics->drawBlob(TIMER_BLOB, x, y, 0, 255);
   if (!isTextShown() || !m_application->getFonts()) return;
   QXChar text[16];
   AppFormatTime(text, 16, m_time);
-  m_application->getFonts()->drawText(text, static_cast<i16>(x + AppLayoutValue(210)),
-                                      static_cast<i16>(y + AppLayoutValue(209)), AppLayoutValue(208), QXF_ALIGN_LEFT,
-                                      TIMER_FONT, 255);
+  m_application->getFonts()->drawText(text, static_cast<i16>(x + AppLayoutValue(LAYOUT_CLOCK_TEXT_DX)),
+                                      static_cast<i16>(y + AppLayoutValue(LAYOUT_CLOCK_TEXT_DY)),
+                                      AppLayoutValue(LAYOUT_CLOCK_WIDTH), QXF_ALIGN_LEFT, TIMER_FONT, 255);
 }
 
 i32 CTimer::serialise(CQXFStateStream& stream) {

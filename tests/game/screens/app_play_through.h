@@ -27,6 +27,7 @@
 #include "host/headless/headless_hooks.h"
 #include "host/host_screen.h"
 #include "tests/game/world/app_game_stand.h"
+#include "app_layout_names.h"
 
 inline constexpr u32 kMinute = 60 * 1000;
 inline constexpr u32 kLevelLimit = 60 * kMinute;
@@ -211,7 +212,7 @@ class PlayThrough : public GameStand {
       return;
     }
     for (CCoin* coin : Objects<CCoin>(OBJECT_COIN)) {
-      if (coin->getMotion() != static_cast<i32>(COIN_COLLECTED) && coin->screenY() > LayoutTable[232]) {
+      if (coin->getMotion() != static_cast<i32>(COIN_COLLECTED) && coin->screenY() > LayoutTable[LAYOUT_TAP_TOP]) {
         PointAtObject(*coin);
         return;
       }
@@ -221,7 +222,7 @@ class PlayThrough : public GameStand {
       for (CFish* fish : Earners()) {
         if (fish->getHungerState() >= 2 && tank.cash().getValue() >= tank.foodPrice) {
           const i16 x = static_cast<i16>(fish->screenX() + fish->getWidth() / 2);
-          const i16 y = static_cast<i16>(std::max<i32>(LayoutTable[232] + 1, fish->screenY() - 20));
+          const i16 y = static_cast<i16>(std::max<i32>(LayoutTable[LAYOUT_TAP_TOP] + 1, fish->screenY() - 20));
           PointAt(x, y);
           return;
         }
@@ -285,7 +286,7 @@ class PlayThrough : public GameStand {
       if (item->isCollected()) continue;
       const i16 x = static_cast<i16>(App()->toScreenX(item->getX()) + 2);
       const i16 y = static_cast<i16>(App()->toScreenY(item->getY()) + 2);
-      if (x < 0 || y <= LayoutTable[232] || x >= Screen().width || y >= Screen().height) continue;
+      if (x < 0 || y <= LayoutTable[LAYOUT_TAP_TOP] || x >= Screen().width || y >= Screen().height) continue;
       PointAt(x, y);
       return;
     }

@@ -9,6 +9,7 @@
 #include "game/world/app_object_guppy.h"
 #include "game/world/app_object_hud.h"
 #include "tests/game/world/app_game_stand.h"
+#include "app_layout_names.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ class LevelPlay : public GameStand {
     }
     if (hungriest != nullptr && Tank().pelletCount == 0 && hungriest->getHungerState() >= 2) {
       const i16 x = static_cast<i16>(hungriest->screenX() + hungriest->getWidth() / 2);
-      const i16 y = static_cast<i16>(std::max<i32>(LayoutTable[232] + 1, hungriest->screenY() - 20));
+      const i16 y = static_cast<i16>(std::max<i32>(LayoutTable[LAYOUT_TAP_TOP] + 1, hungriest->screenY() - 20));
       Tap(x, y);
       return;
     }

@@ -14,6 +14,7 @@
 #include "game/world/app_object_missile.h"
 #include "platform/qx_system.h"
 #include "tests/game/world/app_game_stand.h"
+#include "app_layout_names.h"
 
 namespace {
 
@@ -166,7 +167,7 @@ TEST_F(AlienPlay, ShootersKeepToTheFloorAndFireOnlyAtATarget) {
   ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 1, 3));
   auto* shooter = static_cast<CAlienShooter*>(Tank().spawnAlien(ALIEN_LAUNCHER, WorldX(100), WorldY(60)));
   ASSERT_NE(shooter, nullptr);
-  const i32 floor = LayoutTable[233];
+  const i32 floor = LayoutTable[LAYOUT_SWIM_FLOOR];
   // The sheltering pet is in the tank and no fish is left: nothing to shoot at, the timer waits at -48.
   Tank().petCountOf(PET_GUPPY_SHELTER) = 1;
   for (CFish* fish : Objects<CFish>(OBJECT_CREATURE)) {

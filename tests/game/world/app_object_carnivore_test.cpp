@@ -5,6 +5,7 @@
 #include "game/world/app_object_carnivore.h"
 #include "game/world/app_object_ultravore.h"
 #include "tests/game/world/app_object_carnivore_stand.h"
+#include "app_layout_names.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ TEST_F(CarnivoreTest, StarvingDiesOnceSinksAndFadesFromTheFloorLine) {
   const i32 frames = RunUntil(
       [&] {
         if (!Alive(id)) return true;
-        const bool atLine = carnivore->screenY() + carnivore->getHeight() >= LayoutTable[231];
+        const bool atLine = carnivore->screenY() + carnivore->getHeight() >= LayoutTable[LAYOUT_FADE_LINE];
         if (!atLine && carnivore->getAlpha() != 255) fadedAboveTheLine = true;
         if (carnivore->getAlpha() > alpha) rose = true;
         alpha = carnivore->getAlpha();

@@ -6,6 +6,7 @@
 #include "game/world/app_object_food.h"
 #include "game/world/app_object_guppy.h"
 #include "tests/game/world/app_game_stand.h"
+#include "app_layout_names.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ TEST_F(CoinTest, SinkingCoinsLieOnTheFloorFadeAndGo) {
   EXPECT_EQ(coin->getY() - y0, 800 * 2 / 32) << "a frame of 2 hundredths at 800";
   i32 frames = 0;
   while (!Objects<CCoin>(OBJECT_COIN).empty() && frames < 1000) {
-    if (coin->screenY() + coin->getHeight() < LayoutTable[233]) {
+    if (coin->screenY() + coin->getHeight() < LayoutTable[LAYOUT_SWIM_FLOOR]) {
       EXPECT_EQ(coin->animation().getAlpha(), 255) << "no fading before it lies on the floor";
     }
     RunFrames(1);

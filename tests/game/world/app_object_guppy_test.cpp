@@ -8,6 +8,7 @@
 #include "game/world/app_object_food.h"
 #include "game/world/app_object_guppy.h"
 #include "tests/game/world/app_game_stand.h"
+#include "app_layout_names.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ TEST_F(GuppyTest, SwimmingMovesFollowTheSpeedClass) {
 
   // Rising turns at the edges: left while moving left at the left edge, right when standing still.
   guppy->setSpeedClass(2);
-  guppy->setPosition(WorldX(LayoutTable[236]), WorldY(100));
+  guppy->setPosition(WorldX(LayoutTable[LAYOUT_SWIM_LEFT]), WorldY(100));
   guppy->setVelocity(-10, 0);
   guppy->setMoveMode(6);
   EXPECT_EQ(guppy->getTargetVx(), 500);
@@ -54,7 +55,7 @@ TEST_F(GuppyTest, SwimmingMovesFollowTheSpeedClass) {
   guppy->setVelocity(0, 0);
   guppy->setMoveMode(6);
   EXPECT_EQ(guppy->getTargetVx(), 500);
-  guppy->setPosition(WorldX(LayoutTable[235]), WorldY(100));
+  guppy->setPosition(WorldX(LayoutTable[LAYOUT_SWIM_RIGHT]), WorldY(100));
   guppy->setMoveMode(6);
   EXPECT_EQ(guppy->getTargetVx(), -500);
 }

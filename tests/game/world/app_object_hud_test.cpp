@@ -6,6 +6,7 @@
 #include "game/world/app_object_guppy.h"
 #include "game/world/app_object_hud.h"
 #include "tests/game/world/app_game_stand.h"
+#include "app_layout_names.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ TEST_F(HudTest, SetupPlacesKindsPricesAndLocksByTankLevelAndMode) {
       EXPECT_EQ(button.getKind(), c.kinds[i]) << i;
       EXPECT_EQ(button.getPrice(), c.prices[i]) << i;
       EXPECT_EQ(button.isLocked(), c.locked[i]) << i;
-      EXPECT_EQ(App()->toScreenX(button.getX()), LayoutTable[260 - i]);
+      EXPECT_EQ(App()->toScreenX(button.getX()), LayoutTable[LAYOUT_HUD_SLOT1_X - i]);
     }
   }
 }
