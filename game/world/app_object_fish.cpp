@@ -144,9 +144,18 @@ void CFish::update() {
   const bool frameChanged = m_body.update(*m_application) != 0;
   m_overlay.update(*m_application);
   updateMotion();
+  keepInSwimArea();
+  const i16 sx = m_application->toScreenX(m_x);
+  const i16 sy = m_application->toScreenY(m_y);
+  if (frameChanged || sx != before.x || sy != before.y) {
+    invalidate(before.x, before.y);
+    invalidate(sx, sy);
+  }
+}
 
-  i16 sx = m_application->toScreenX(m_x);
-  i16 sy = m_application->toScreenY(m_y);
+void CFish::keepInSwimArea() {
+  const i16 sx = m_application->toScreenX(m_x);
+  const i16 sy = m_application->toScreenY(m_y);
   const i16 w = getWidth();
   const i16 h = getHeight();
   if (sx < LayoutTable[LAYOUT_SWIM_LEFT]) {
@@ -159,12 +168,6 @@ void CFish::update() {
   } else if (sy + h >= LayoutTable[LAYOUT_SWIM_FLOOR]) {
     m_y = m_application->toWorldY(LayoutTable[LAYOUT_SWIM_FLOOR] - h);
     m_dropIn = 0;
-  }
-  sx = m_application->toScreenX(m_x);
-  sy = m_application->toScreenY(m_y);
-  if (frameChanged || sx != before.x || sy != before.y) {
-    invalidate(before.x, before.y);
-    invalidate(sx, sy);
   }
 }
 

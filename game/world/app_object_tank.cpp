@@ -256,7 +256,11 @@ const std::vector<CBase*>& CTank::searchOrder() {
 }
 
 void CTank::onNoFishLeft() {
-  if (gameMode() == GAME_MODE_ADVENTURE && tankIndex == 0 && level == 0) spawnGuppy(1, 1, -1, -1);
+  if (gameMode() == GAME_MODE_ADVENTURE && tankIndex == 0 && level == 0) {
+    // Spawned after the objects' walk, the free guppy is drawn before any update has moved it from its
+    // drop-in start above the top line, over the shop bar, where the alert that follows would keep it.
+    if (CBase* guppy = spawnGuppy(1, 1, -1, -1)) static_cast<CFish*>(guppy)->keepInSwimArea();
+  }
   fireEvent(35);
 }
 

@@ -616,14 +616,16 @@ TEST_P(TextFit, AccentedCapitalsAreAsTallAsTheOthers) {
 
 // A shop slot's price is drawn centred in its box in the tiny digits, and with the keypad cursor on
 // the slot's key label (the digit 300 + slot) stands at its frame's left edge above it: every price
-// up to the highest, 99999, stays clear of the label, so that the two never read as one number.
-TEST_P(TextFit, ShopPricesStayClearOfTheSlotsKeyLabels) {
+// up to the highest, 99999, fits its box and stays clear of the label, so that the two never read as
+// one number.
+TEST_P(TextFit, ShopPricesFitTheirBoxesClearOfTheSlotsKeyLabels) {
   ASSERT_EQ(Start(), 0);
   constexpr u16 kPriceFont = 274, kFirstLabel = 300;
   CQXFFontManager& fonts = *App()->getFonts();
   CQXFGraphics& graphics = *App()->getGraphics();
   for (const QXChar* price : {u"100", u"750", u"1000", u"5000", u"10000", u"99999"}) {
     const i16 width = fonts.textWidth(price, kPriceFont);
+    EXPECT_LE(width, LayoutTable[246]) << HostToUtf8(price) << " is wider than its box";
     for (i16 slot = 1; slot <= 7; ++slot) {
       const i16 x = LayoutTable[LAYOUT_HUD_SLOT1_X + 1 - slot];
       const QXRect shown{static_cast<i16>(x + LayoutTable[LAYOUT_HUD_PRICE_DX] +

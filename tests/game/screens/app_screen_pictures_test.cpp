@@ -35,6 +35,7 @@
 #include "game/screens/app_forms_user_setup.h"
 #include "game/world/app_object_alien.h"
 #include "game/world/app_object_guppy.h"
+#include "game/world/app_object_hud.h"
 #include "host/host_screen.h"
 #include "platform/qx_system.h"
 #include "tests/game/tank_stand_program.h"
@@ -83,8 +84,6 @@ bool WritePng(const HostScreen& screen, const std::filesystem::path& file) {
   stream.write(png.data(), static_cast<std::streamsize>(png.size()));
   return static_cast<bool>(stream);
 }
-
-constexpr u16 kFontSets[] = {1, 2, 3, 0};  // in the order start-up loads them
 
 struct Language {
   u16 id;
@@ -169,24 +168,6 @@ class ScreenPictures : public GameStand, public ::testing::WithParamInterface<st
     Forms()->pushForm(formId, new Form(), 0);
     RunFrames(2);
     return *static_cast<Form*>(Forms()->topForm());
-  }
-
-  // The pixels that the fonts draw: those that go when the font sheets are taken away and come back
-  // with them (a pixel an animation moves changes either way).
-  std::vector<bool> TextPixels() {
-    const std::vector<u16> with = Screen().pixels;
-    CQXFGraphics& graphics = *App()->getGraphics();
-    for (u16 set : kFontSets) graphics.unloadBlobSet(set);
-    graphics.invalidateAll();
-    RunFrames(1);
-    const std::vector<u16> without = Screen().pixels;
-    for (u16 set : kFontSets) graphics.loadBlobSet(set);
-    graphics.invalidateAll();
-    RunFrames(1);
-    const std::vector<u16>& again = Screen().pixels;
-    std::vector<bool> text(with.size());
-    for (size_t i = 0; i < with.size(); ++i) text[i] = with[i] == again[i] && with[i] != without[i];
-    return text;
   }
 
   // Writes the presented frame and checks that it is no blank or flat screen and that its texts show.
@@ -317,6 +298,14 @@ std::vector<ScreenPictures::Case> ScreenPictures::Cases() {
          for (int i = 0; i < 400 && s.TopFormId() == APP_FORM_GAME; ++i) s.RunFrames(1);
        },
        {20, 1}},
+      // The last tank's shop, every button shown, the dearest prices five digits long.
+      {"game-shop", APP_FORM_GAME,
+       [](ScreenPictures& s) {
+         s.Play(GAME_MODE_ADVENTURE, 3, 4);
+         s.Tank().hud().showAllButtons();
+         s.RunFrames(20);
+       },
+       {}},
       {"game-aliens", APP_FORM_GAME,
        [](ScreenPictures& s) {
          s.Play(GAME_MODE_ADVENTURE, 1, 2);

@@ -10,6 +10,7 @@
 
 #include "base/qx_status.h"
 #include "game/screens/app_form_bonus.h"
+#include "framework/qxf_application.h"
 #include "framework/qxf_events.h"
 #include "framework/qxf_form_handler.h"
 #include "framework/qxf_tag_factory.h"
@@ -220,6 +221,19 @@ TEST_F(TankGame, GuppiesTurnToCoinsOnceEach) {
   Tank().turnGuppiesToCoins();
   EXPECT_EQ(CountCategory(OBJECT_COIN), 1u);
   EXPECT_EQ(Tank().fishCount, fishBefore - 1);
+}
+
+// The free guppy comes after the objects' walk and is drawn before it first moves, under the alert
+// that tells of it: it must already stand in the tank, not above its top line over the shop bar.
+TEST_F(TankGame, TheFreeGuppyOfAnEmptyFirstLevelStartsItsDropInsideTheTank) {
+  ASSERT_EQ(StartGame(TANK_MODE_ADVENTURE, 0, 0), 0);
+  Tank().clearObjects();
+  Tank().fishCount = 0;
+  RunFrames(1);
+  ASSERT_EQ(CountCategory(OBJECT_CREATURE), 1u);
+  auto* guppy = static_cast<CFish*>(Objects().front());
+  EXPECT_TRUE(guppy->isDroppingIn());
+  EXPECT_EQ(guppy->screenY(), LayoutTable[234]) << "on the tank's top line";
 }
 
 TEST_F(TankGame, KeypadCursorMovesWrapsAndTapsTheCell) {
