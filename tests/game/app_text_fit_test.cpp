@@ -625,7 +625,7 @@ TEST_P(TextFit, ShopPricesFitTheirBoxesClearOfTheSlotsKeyLabels) {
   CQXFGraphics& graphics = *App()->getGraphics();
   for (const QXChar* price : {u"100", u"750", u"1000", u"5000", u"10000", u"99999"}) {
     const i16 width = fonts.textWidth(price, kPriceFont);
-    EXPECT_LE(width, LayoutTable[246]) << HostToUtf8(price) << " is wider than its box";
+    EXPECT_LE(width, LayoutTable[LAYOUT_HUD_PRICE_WIDTH]) << HostToUtf8(price) << " is wider than its box";
     for (i16 slot = 1; slot <= 7; ++slot) {
       const i16 x = LayoutTable[LAYOUT_HUD_SLOT1_X + 1 - slot];
       const QXRect shown{static_cast<i16>(x + LayoutTable[LAYOUT_HUD_PRICE_DX] +

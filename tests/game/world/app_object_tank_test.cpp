@@ -22,6 +22,7 @@
 #include "host/host_screen.h"
 #include "platform/qx_system.h"
 #include "tests/game/tank_stand.h"
+#include "app_layout_names.h"
 
 namespace {
 
@@ -226,14 +227,14 @@ TEST_F(TankGame, GuppiesTurnToCoinsOnceEach) {
 // The free guppy comes after the objects' walk and is drawn before it first moves, under the alert
 // that tells of it: it must already stand in the tank, not above its top line over the shop bar.
 TEST_F(TankGame, TheFreeGuppyOfAnEmptyFirstLevelStartsItsDropInsideTheTank) {
-  ASSERT_EQ(StartGame(TANK_MODE_ADVENTURE, 0, 0), 0);
+  ASSERT_EQ(StartGame(GAME_MODE_ADVENTURE, 0, 0), 0);
   Tank().clearObjects();
   Tank().fishCount = 0;
   RunFrames(1);
   ASSERT_EQ(CountCategory(OBJECT_CREATURE), 1u);
   auto* guppy = static_cast<CFish*>(Objects().front());
   EXPECT_TRUE(guppy->isDroppingIn());
-  EXPECT_EQ(guppy->screenY(), LayoutTable[234]) << "on the tank's top line";
+  EXPECT_EQ(guppy->screenY(), LayoutTable[LAYOUT_SWIM_TOP]) << "on the tank's top line";
 }
 
 TEST_F(TankGame, KeypadCursorMovesWrapsAndTapsTheCell) {
