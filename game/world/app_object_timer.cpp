@@ -9,11 +9,6 @@
 #include "app_layout_names.h"
 #include "app_sound_names.h"
 
-namespace {
-
-
-}  // namespace
-
 CTimer::CTimer() { setType(TIMER_TYPE_ID, this); }
 
 CTimer::~CTimer() = default;
