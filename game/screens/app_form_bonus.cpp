@@ -24,6 +24,7 @@
 #include "game/world/app_object_tank.h"
 #include "platform/qx_system.h"
 #include "app_layout_names.h"
+#include "app_sound_names.h"
 
 namespace {
 
@@ -38,7 +39,6 @@ constexpr i16 kComboBonus = 25;
 // At most two items a spawn for the longest round: more cannot be in the air.
 constexpr u16 kMostItems = 2 * (kLongestRound / kSpawnTime + 1);
 constexpr i16 kMusicBonus = 7;
-constexpr u32 kSoundTake = 4015;
 constexpr u16 kCounterBlob = 1925;
 constexpr u16 kFirstDigitBlob = 1928;
 constexpr u16 kClockBlob = 2250;
@@ -245,7 +245,7 @@ i32 CAppBonusForm::take(i16 x, i16 y, i16 width, i16 height) {
     m_comboCount = 1;
   }
   if (m_decorations != nullptr) m_decorations->addFloatScore(taken->getX(), taken->getY(), points);
-  AppPlaySound(m_application, kSoundTake, AppPanFromPosition(m_application, taken->getX()), semitones);
+  AppPlaySound(m_application, SOUND_COIN, AppPanFromPosition(m_application, taken->getX()), semitones);
   taken->setPoints(points);
   return QX_HANDLED;
 }

@@ -20,6 +20,7 @@
 #include "game/world/app_object_tank.h"
 #include "platform/qx_system.h"
 #include "app_layout_names.h"
+#include "app_sound_names.h"
 
 namespace {
 
@@ -31,9 +32,6 @@ constexpr i16 kHardShakeStep = 7;
 constexpr i16 kFrameTime = 10;
 constexpr u16 kNoText = 0xFFFF;
 constexpr i16 kSoundPan = 8;
-constexpr u32 kSoundCrack = 4028;
-constexpr u32 kSoundPrize = 4016;
-constexpr u32 kSoundSpecialPrize = 4009;
 constexpr i16 kMusicEgg = 5;
 constexpr u16 kNameFont = 0;
 constexpr u16 kDescriptionFont = 100;
@@ -188,7 +186,7 @@ void CAppEggForm::setPhase(u32 phase) {
       invalidateEggBox();
       m_shakeX = 0;
       m_shakeY = 0;
-      AppPlaySound(m_application, kSoundCrack, kSoundPan);
+      AppPlaySound(m_application, SOUND_CRACK, kSoundPan);
       m_animation.play();
       break;
     case EGG_PHASE_PRIZE:
@@ -221,12 +219,12 @@ void CAppEggForm::showPrize(bool withSound) {
     animation = 238;
   }
   if (graphics() != nullptr) graphics()->invalidateAll();
-  u32 sound = kSoundPrize;
+  u32 sound = SOUND_STARTLE;
   if (game->getGameMode() == GAME_MODE_ADVENTURE && tank.tankIndex == 3 && tank.level == 4 && profile.completions == 0) {
     m_nameId = 2550;
     m_descriptionId = 2525;
     animation = 199;
-    sound = kSoundSpecialPrize;
+    sound = SOUND_BOSS_ARRIVES;
   }
   if (withSound) AppPlaySound(m_application, sound, kSoundPan);
 

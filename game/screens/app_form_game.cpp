@@ -31,6 +31,7 @@
 #include "platform/qx_system.h"
 #include "platform/qx_window.h"
 #include "app_layout_names.h"
+#include "app_sound_names.h"
 
 namespace {
 
@@ -208,7 +209,7 @@ i32 CAppGameForm::onUpdate() {
     const bool secondTank = m_tank != nullptr && m_tank->tankIndex == 1;
     const i16 x = LayoutTable[secondTank ? LAYOUT_AMBIENT_SECOND_TANK_X : LAYOUT_AMBIENT_X];
     const i16 y = LayoutTable[secondTank ? LAYOUT_AMBIENT_SECOND_TANK_Y : LAYOUT_AMBIENT_Y];
-    AppPlaySound(application, 4001, AppPanFromPositionUnscaled(application, x));
+    AppPlaySound(application, SOUND_BUBBLE_BURST, AppPanFromPositionUnscaled(application, x));
     if (m_decorations != nullptr)
       m_decorations->addBubbleBurst(x, y, LayoutTable[LAYOUT_AMBIENT_WIDTH], LayoutTable[LAYOUT_AMBIENT_HEIGHT], 500,
                                     4);

@@ -26,7 +26,6 @@ constexpr u16 kClose = 1283;
 constexpr size_t kTextChars = 250;
 constexpr i32 kPictures[APP_HELP_PAGES] = {1, 4, 83, 202, 226, 231, 28, 227, 228, 229, 107, 119, 158, 230, 0, 0};
 
-
 u16 Colour(u8 r, u8 g, u8 b) { return CQXFGraphics::makeColour(r, g, b); }
 
 i16 Centred(i32 width) { return static_cast<i16>((LayoutTable[LAYOUT_SCREEN_WIDTH] - width) / 2); }

@@ -10,6 +10,7 @@
 #include "game/world/app_object_decoration.h"
 #include "game/world/app_object_tank.h"
 #include "app_layout_names.h"
+#include "app_sound_names.h"
 
 CAlien::CAlien(CQXFObject* owner) : CFish(owner) { setType(FISH_TYPE_ID, this); }
 CAlien::CAlien() { setType(FISH_TYPE_ID, this); }
@@ -247,7 +248,7 @@ void CAlien::dropCoin() {
 
 void CAlien::die(bool) {
   m_hunger = 0;
-  AppPlaySound(m_application, ALIEN_SOUND_DEATH, AppPanFromPosition(m_application, m_x));
+  AppPlaySound(m_application, SOUND_EXPLOSION, AppPanFromPosition(m_application, m_x));
   m_tank->alienCount = static_cast<i16>(m_tank->alienCount - 1);
   m_tank->onAlienGone();
   if (m_tank->alienCount == 0) m_application->getAudio()->changeMusic(m_tank->tankIndex, false);

@@ -21,8 +21,6 @@ constexpr u16 ALIEN_BAR_FRAME = 2202;
 constexpr i32 ALIEN_ANIM_WARP_OPEN = 215;
 constexpr i32 ALIEN_ANIM_WARP_REVEAL = 216;
 constexpr i32 ALIEN_ANIM_WARP_CLOSE = 217;
-constexpr u32 ALIEN_SOUND_DEATH = 4010;
-constexpr u32 ALIEN_SOUND_EAT = 4022;
 
 class CAlien : public CFish {
  public:

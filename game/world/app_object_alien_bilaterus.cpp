@@ -12,11 +12,11 @@
 #include "game/world/app_object_decoration_sparkle.h"
 #include "game/world/app_object_tank.h"
 #include "platform/qx_system.h"
+#include "app_sound_names.h"
 
 namespace {
 
 constexpr char BILATERUS_TAG[] = "objbil";
-constexpr u32 SOUND_REVERSE = 4028;
 
 i32 RandomSign() { return QXRandom(2) == 0 ? 1 : -1; }
 
@@ -49,7 +49,7 @@ void CAlienBilaterus::initBones(u32 type, i32 x, i32 y) {
 }
 
 void CAlienBilaterus::reverse() {
-  AppPlaySound(m_application, SOUND_REVERSE, AppPanFromPosition(m_application, m_x));
+  AppPlaySound(m_application, SOUND_CRACK, AppPanFromPosition(m_application, m_x));
   if (m_bones.empty()) return;
   std::reverse(m_bones.begin(), m_bones.end());
   copyMotion(*m_bones.front());

@@ -12,11 +12,11 @@
 #include "game/world/app_object_tank.h"
 #include "game/world/app_world_screens.h"
 #include "platform/qx_system.h"
+#include "app_sound_names.h"
 
 namespace {
 
 constexpr char SEEKER_TAG[] = "objaseek";
-constexpr u32 SOUND_HUNT_AGAIN = 4017;
 
 struct SeekerAnims {
   u32 type;
@@ -128,7 +128,7 @@ void CAlienSeeker::toggleRage() {
     m_speedClass = 0;
   } else {
     m_tank->showMessage(-1, 0);
-    AppPlaySound(m_application, SOUND_HUNT_AGAIN, AppPanFromPosition(m_application, m_x));
+    AppPlaySound(m_application, SOUND_ALIEN_GROWL, AppPanFromPosition(m_application, m_x));
     m_speedClass = 5;
   }
   setAnimState(FISH_STATE_EAT);
@@ -195,7 +195,7 @@ void CAlienSeeker::eat(CBase* target) {
   m_hitCooldown = ALIEN_HIT_COOLDOWN;
   const bool creature = target->getCategory() == OBJECT_CREATURE;
   if (creature) {
-    AppPlaySound(m_application, ALIEN_SOUND_EAT, AppPanFromPosition(m_application, m_x));
+    AppPlaySound(m_application, SOUND_GULP, AppPanFromPosition(m_application, m_x));
     target->die(false);
     if (m_tank->tankIndex == TANK_FINAL && m_tank->screens() != nullptr) {
       m_tank->screens()->markPetEaten(static_cast<CFish*>(target)->getPetId());
@@ -203,7 +203,7 @@ void CAlienSeeker::eat(CBase* target) {
   }
   if (m_alienType != ALIEN_GLUTTON) return;
   setAnimState(FISH_STATE_EAT);
-  AppPlaySound(m_application, ALIEN_SOUND_EAT, AppPanFromPosition(m_application, m_x));
+  AppPlaySound(m_application, SOUND_GULP, AppPanFromPosition(m_application, m_x));
   if (creature) {
     takeDamage(60);
     return;

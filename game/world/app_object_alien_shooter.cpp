@@ -10,11 +10,11 @@
 #include "game/world/app_object_tank.h"
 #include "platform/qx_system.h"
 #include "app_layout_names.h"
+#include "app_sound_names.h"
 
 namespace {
 
 constexpr char SHOOTER_TAG[] = "objasht";
-constexpr u32 SOUND_FIRE = 4026;
 constexpr u16 THROWN_MISSILE_BLOB = 1824;
 
 }  // namespace
@@ -65,7 +65,7 @@ void CAlienShooter::fireFan() {
     const i32 x = right ? m_x + width - missileWidth - dx : m_x + dx;
     m_tank->spawnMissile(MISSILE_HOMING, x, m_y + dy, m_id, right ? 1 : 0);
   }
-  AppPlaySound(m_application, SOUND_FIRE, AppPanFromPosition(m_application, m_x));
+  AppPlaySound(m_application, SOUND_ALIEN_FIRES, AppPanFromPosition(m_application, m_x));
 }
 
 void CAlienShooter::throwPair() {
@@ -121,7 +121,7 @@ void CAlienShooter::update() {
                m_tank->findTargetFish(screenX() + getWidth() / 2, screenY() + getHeight() / 2) != nullptr) {
       // The wind-up restarts the count, so the throw always comes a full wind-up later.
       m_shotTimer = 0;
-      AppPlaySound(m_application, SOUND_FIRE, AppPanFromPosition(m_application, m_x));
+      AppPlaySound(m_application, SOUND_ALIEN_FIRES, AppPanFromPosition(m_application, m_x));
       setAnimState(FISH_STATE_EAT);
     }
   }

@@ -9,6 +9,7 @@
 #include "game/world/app_object_alien.h"
 #include "game/world/app_object_tank.h"
 #include "app_layout_names.h"
+#include "app_sound_names.h"
 
 namespace {
 
@@ -159,7 +160,7 @@ bool CBilaterusBone::tryEatFish() {
   if (own[0] > other[2] || other[0] > own[2] || own[1] > other[3] || other[1] > own[3]) return false;
   fish->invalidate(-1, -1);
   fish->setRemove(1);
-  AppPlaySound(m_application, ALIEN_SOUND_EAT, AppPanFromPosition(m_application, m_x));
+  AppPlaySound(m_application, SOUND_GULP, AppPanFromPosition(m_application, m_x));
   fish->die(false);
   return true;
 }

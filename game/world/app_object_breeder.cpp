@@ -7,6 +7,7 @@
 #include "game/world/app_object_food.h"
 #include "game/world/app_object_hud_button.h"
 #include "platform/qx_system.h"
+#include "app_sound_names.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ void CBreeder::update() {
   if (m_breedTimer >= 0) return;
   m_breedTimer = getBreedInterval();
   m_tank->spawnGuppy(1, 0, AppFishCentreX(*this), AppFishCentreY(*this));
-  AppPlaySound(m_application, 4019, AppPanFromPosition(m_application, m_x));
+  AppPlaySound(m_application, SOUND_BIRTH, AppPanFromPosition(m_application, m_x));
 }
 
 void CBreeder::setAnimState(i32 state) {
@@ -76,7 +77,7 @@ void CBreeder::setAnimState(i32 state) {
   m_state = static_cast<u32>(state);
   if (state < 1 || state > 6) return;
   if (state == FISH_STATE_DEAD && m_tank->alienCount < 1) {
-    AppPlaySound(m_application, 4006, AppPanFromPosition(m_application, m_x));
+    AppPlaySound(m_application, SOUND_DEATH, AppPanFromPosition(m_application, m_x));
   }
   const i32 first = FirstAnim(m_stage);
   if (first < 0) return;
@@ -93,7 +94,7 @@ CBase* CBreeder::findTarget(i32 x, i32 y) {
 
 void CBreeder::eat(CBase* target) {
   if (target->getCategory() == OBJECT_CREATURE) return;
-  const i16 growth = AppFishFeed(*this, *target, 4021);
+  const i16 growth = AppFishFeed(*this, *target, SOUND_EAT);
   target->setRemove(1);
   m_speedClass = static_cast<i8>(1 + QXRandom(3));
   if (m_stage == 1 || m_stage == 2) {

@@ -12,6 +12,7 @@
 #include "game/world/app_object_tank.h"
 #include "game/world/app_world_screens.h"
 #include "app_layout_names.h"
+#include "app_sound_names.h"
 
 namespace {
 
@@ -23,10 +24,11 @@ struct CoinInfo {
 };
 
 constexpr CoinInfo COINS[] = {
-    {COIN_SILVER, 15, 82, 4015},   {COIN_GOLD, 35, 83, 4015},     {COIN_STAR, 40, 84, 4015},
-    {COIN_DIAMOND, 200, 85, 4005}, {COIN_CHEST, 250, 86, 4025},   {COIN_PET_MAKER, 1, 87, 4015},
-    {COIN_KILLER, 150, 88, 4015},  {COIN_BEETLE, 150, 89, 4015},  {COIN_PEARL, 500, 86, 4025},
-    {COIN_TREASURE, 2000, 90, 4025},
+    {COIN_SILVER, 15, 82, SOUND_COIN},     {COIN_GOLD, 35, 83, SOUND_COIN},
+    {COIN_STAR, 40, 84, SOUND_COIN},       {COIN_DIAMOND, 200, 85, SOUND_COIN_BIG},
+    {COIN_CHEST, 250, 86, SOUND_TREASURE}, {COIN_PET_MAKER, 1, 87, SOUND_COIN},
+    {COIN_KILLER, 150, 88, SOUND_COIN},    {COIN_BEETLE, 150, 89, SOUND_COIN},
+    {COIN_PEARL, 500, 86, SOUND_TREASURE}, {COIN_TREASURE, 2000, 90, SOUND_TREASURE},
 };
 
 const CoinInfo* FindCoin(u32 kind) {
@@ -212,7 +214,7 @@ void CCoin::killTouchingFish() {
   if (fx > sx + w || sx > fx + found->getWidth() || fy > sy + h || sy > fy + found->getHeight()) return;
   found->die(true);
   m_remove = 1;
-  AppPlaySound(m_application, 4010, AppPanFromPosition(m_application, m_x));
+  AppPlaySound(m_application, SOUND_EXPLOSION, AppPanFromPosition(m_application, m_x));
   burstSparkles();
 }
 

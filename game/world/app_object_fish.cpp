@@ -8,6 +8,7 @@
 #include "game/world/app_object_tank.h"
 #include "platform/qx_system.h"
 #include "app_layout_names.h"
+#include "app_sound_names.h"
 
 namespace {
 
@@ -302,7 +303,7 @@ void CFish::handleStartleTap(i32 direction, i16 x, i16 y) {
 void CFish::startle(i32 direction) {
   // A dead body only sinks: a dart would hold it up in the water for ever.
   if (m_startleCooldown != 0 || m_state == FISH_STATE_DEAD) return;
-  AppPlaySound(m_application, 4016, AppPanFromPosition(m_application, m_x));
+  AppPlaySound(m_application, SOUND_STARTLE, AppPanFromPosition(m_application, m_x));
   m_targetVx = direction < 0 ? -FISH_STARTLE_SPEED : FISH_STARTLE_SPEED;
   m_vx = m_targetVx;
   m_vy = m_targetVy = 0;
@@ -311,7 +312,7 @@ void CFish::startle(i32 direction) {
 }
 
 void CFish::die(bool withSound) {
-  if (withSound) AppPlaySound(m_application, 4006, AppPanFromPosition(m_application, m_x));
+  if (withSound) AppPlaySound(m_application, SOUND_DEATH, AppPanFromPosition(m_application, m_x));
   m_hunger = 0;
   // A pet is not one of the tank's fish: the tank counts it out of the pets when it removes it.
   if (m_kind != CREATURE_PET) --m_tank->fishCount;

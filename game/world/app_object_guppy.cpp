@@ -11,6 +11,7 @@
 #include "game/world/app_object_tank.h"
 #include "platform/qx_system.h"
 #include "app_layout_names.h"
+#include "app_sound_names.h"
 
 namespace {
 
@@ -227,7 +228,7 @@ void CGuppy::eat(CBase* target) {
   i32 capLevel = 0;
   i16 growth = 0;
   target->getEatValue(foodValue, capLevel, growth);
-  AppPlaySound(m_application, 4021, AppPanFromPosition(m_application, m_x));
+  AppPlaySound(m_application, SOUND_EAT, AppPanFromPosition(m_application, m_x));
   const i32 fed = m_hunger + foodValue;
   const i16 cap = getHungerThreshold(capLevel);
   m_hunger = static_cast<i16>(fed > cap ? cap : fed);
@@ -252,7 +253,7 @@ void CGuppy::eat(CBase* target) {
                m_state != FISH_STATE_DEAD) {
       m_growth = static_cast<i8>(m_growth + growth);
       if (m_growth >= m_growthThreshold) {
-        AppPlaySound(m_application, 4011, AppPanFromPosition(m_application, m_x));
+        AppPlaySound(m_application, SOUND_GROW, AppPanFromPosition(m_application, m_x));
         m_growth = 0;
         if (m_stage == GUPPY_SMALL) {
           m_stage = GUPPY_MEDIUM;

@@ -9,6 +9,7 @@
 #include "game/world/app_object_guppy.h"
 #include "platform/qx_system.h"
 #include "app_layout_names.h"
+#include "app_sound_names.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ void CGuppycruncher::tryEatTouching() {
 
 void CGuppycruncher::eat(CBase* target) {
   if (m_jumpState == CRUNCHER_WALKING) return;
-  AppFishFeed(*this, *target, 4022);
+  AppFishFeed(*this, *target, SOUND_GULP);
   target->setRemove(1);
   if (target->getCategory() == OBJECT_CREATURE) target->die(false);
   m_speedClass = static_cast<i8>(1 + QXRandom(3));

@@ -9,6 +9,7 @@
 #include "game/world/app_object_tank.h"
 #include "game/world/app_world_screens.h"
 #include "app_layout_names.h"
+#include "app_sound_names.h"
 
 namespace {
 
@@ -191,7 +192,7 @@ bool CHudButton::canPay() {
 
 void CHudButton::pay() {
   m_tank->setCash(m_tank->cash().getValue() - m_price);
-  AppPlaySound(m_application, 4003, AppPanFromPosition(m_application, m_x));
+  AppPlaySound(m_application, SOUND_PAY, AppPanFromPosition(m_application, m_x));
 }
 
 void CHudButton::hideAndLock() {
@@ -203,7 +204,7 @@ void CHudButton::hideAndLock() {
 void CHudButton::buyCreature(bool made) {
   if (!made) return;
   pay();
-  m_application->getAudio()->playSound(4024, 8, 0, 64, 30);
+  m_application->getAudio()->playSound(SOUND_SPLASH, 8, 0, 64, 30);
 }
 
 void CHudButton::buyRandomPet() {

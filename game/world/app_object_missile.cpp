@@ -14,6 +14,7 @@
 #include "game/world/app_world_screens.h"
 #include "platform/qx_system.h"
 #include "app_layout_names.h"
+#include "app_sound_names.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ void CMissile::explode() {
   if (target == nullptr) return;
   target->invalidate(-1, -1);
   target->setLinkId(-1);
-  AppPlaySound(m_application, ALIEN_SOUND_DEATH, AppPanFromPosition(m_application, m_x));
+  AppPlaySound(m_application, SOUND_EXPLOSION, AppPanFromPosition(m_application, m_x));
 }
 
 void CMissile::steerToTarget() {
@@ -301,7 +302,7 @@ void CMissile::checkHit() {
         if (m_type == MISSILE_PET) {
           m_spent = 1;
         } else {
-          AppPlaySound(m_application, ALIEN_SOUND_DEATH, AppPanFromPosition(m_application, m_x));
+          AppPlaySound(m_application, SOUND_EXPLOSION, AppPanFromPosition(m_application, m_x));
           explode();
           return;
         }

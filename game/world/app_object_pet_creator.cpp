@@ -9,11 +9,11 @@
 #include "game/world/app_object_tank.h"
 #include "platform/qx_system.h"
 #include "app_layout_names.h"
+#include "app_sound_names.h"
 
 namespace {
 
 constexpr u16 BLOB_HELD_CHEST = 2308;
-constexpr u32 SOUND_CREATE = 4019;
 constexpr i16 ACTION_FRAME_TIME = 6;
 
 }  // namespace
@@ -140,7 +140,7 @@ void CPetCreator::update() {
         if (countDown(dt, 501)) m_state = PET_STATE_ACTION;
         if (m_createTimer < 1) {
           m_tank->spawnGuppy(1, 0, cx, cy);
-          AppPlaySound(m_application, SOUND_CREATE, AppPanFromPosition(m_application, m_x));
+          AppPlaySound(m_application, SOUND_BIRTH, AppPanFromPosition(m_application, m_x));
           m_createTimer = getCreateInterval();
           m_state = PET_STATE_ACTION;
           refresh = true;
@@ -154,7 +154,7 @@ void CPetCreator::update() {
             const i32 y = cy - m_application->toWorldY(graphics->blobHeight(BLOB_HELD_CHEST) / 2);
             CBase* coin = m_tank->spawnCoin(COIN_CHEST, COIN_HELD, x, y, m_layer);
             m_state = PET_STATE_ACTION;
-            AppPlaySound(m_application, SOUND_CREATE, AppPanFromPosition(m_application, m_x));
+            AppPlaySound(m_application, SOUND_BIRTH, AppPanFromPosition(m_application, m_x));
             if (coin != nullptr) coin->setLinkId(m_id);
           } else {
             // Held just above the mark, so the coin comes out in the first calm frame.

@@ -13,6 +13,7 @@
 #include "game/world/app_object_food.h"
 #include "game/world/app_object_tank.h"
 #include "app_layout_names.h"
+#include "app_sound_names.h"
 
 namespace {
 
@@ -21,13 +22,12 @@ constexpr u32 FOOD_KINDS = 0xF;
 constexpr u32 ALIENS_BUT_RAGER_AND_FINAL = ALIEN_ALL & ~(ALIEN_RAGER | ALIEN_FINAL);
 constexpr u16 BLOB_CHOMP = 2530;
 constexpr i32 ANIM_HIT = 211;
-constexpr u32 SOUND_CONTACT = 4016;
 constexpr i32 FLOOR_FALL_SPEED = 1280;
 
 u32 CoinSound(u32 kind) {
-  if (kind == COIN_DIAMOND) return 4005;
-  if (kind == COIN_CHEST || kind == COIN_PEARL || kind == COIN_TREASURE) return 4025;
-  return 4015;
+  if (kind == COIN_DIAMOND) return SOUND_COIN_BIG;
+  if (kind == COIN_CHEST || kind == COIN_PEARL || kind == COIN_TREASURE) return SOUND_TREASURE;
+  return SOUND_COIN;
 }
 
 // The damage of a hit by the fighter pet on an alien of the type.
@@ -173,7 +173,7 @@ void CPetSeeker::eat(CBase* target) {
   }
   if (m_petId == PET_REVIVER && creature != nullptr && creature->getHungerState() == 5) {
     creature->setHungerLevel(0);
-    AppPlaySound(m_application, 4013, AppPanFromPosition(m_application, m_x));
+    AppPlaySound(m_application, SOUND_REVIVE, AppPanFromPosition(m_application, m_x));
     ++m_tank->fishCount;
     const u32 kind = creature->getCreatureKind();
     // Its death lowered its kind's count too; without raising it again the shop's limits drift.
@@ -211,7 +211,7 @@ void CPetSeeker::eat(CBase* target) {
     if (m_petId == PET_STRIKER && alien->isStarving()) setAnimState(FISH_STATE_SWIM);
   } else if (m_petId == PET_BRUTE && creature != nullptr && creature->getCreatureKind() == CREATURE_GUPPY) {
     creature->die(false);
-    AppPlaySound(m_application, 4022, AppPanFromPosition(m_application, m_x));
+    AppPlaySound(m_application, SOUND_GULP, AppPanFromPosition(m_application, m_x));
     creature->invalidate(-1, -1);
     creature->setRemove(1);
     m_guppyTimer = 3925;
@@ -233,7 +233,7 @@ void CPetSeeker::eat(CBase* target) {
 }
 
 void CPetSeeker::contactSound() {
-  AppPlaySound(m_application, SOUND_CONTACT, AppPanFromPositionUnscaled(m_application, screenX()));
+  AppPlaySound(m_application, SOUND_STARTLE, AppPanFromPositionUnscaled(m_application, screenX()));
   m_touchCooldown = 100;
 }
 

@@ -12,6 +12,7 @@
 #include "game/world/app_world_screens.h"
 #include "platform/qx_system.h"
 #include "app_layout_names.h"
+#include "app_sound_names.h"
 
 namespace {
 
@@ -206,7 +207,7 @@ void CPetUniversal::update() {
           }
         }
         m_tank->adjustCoinBoost(1);
-        AppPlaySound(m_application, 4020, AppPanFromPosition(m_application, m_x), 0, 74);
+        AppPlaySound(m_application, SOUND_SPARKLE, AppPanFromPosition(m_application, m_x), 0, 74);
         m_state = FISH_STATE_SWIM;
         refresh = true;
       } else if (m_actionTimer < 0 && startTimer >= 0) {

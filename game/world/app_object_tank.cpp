@@ -12,10 +12,10 @@
 #include "game/world/app_object_hud.h"
 #include "game/world/app_world_screens.h"
 #include "app_layout_names.h"
+#include "app_sound_names.h"
 
 namespace {
 
-constexpr u32 TANK_NO_MONEY_SOUND = 4004;
 constexpr i16 TANK_START_MONEY = 200;
 constexpr i32 TANK_START_PETS = 18;
 constexpr i16 TANK_ALIEN_TIME = 7500;
@@ -330,7 +330,7 @@ void CTank::setCash(i32 value) {
 void CTank::notEnoughMoney() {
   if (eggPieces == 3) return;
   m_cash.flash();
-  AppPlaySound(m_application, TANK_NO_MONEY_SOUND, 8);
+  AppPlaySound(m_application, SOUND_NOT_ENOUGH_MONEY, 8);
 }
 
 void CTank::adjustCoinBoost(i16 delta) {

@@ -14,6 +14,7 @@
 #include "game/world/app_object_missile.h"
 #include "game/world/app_object_tank.h"
 #include "platform/qx_system.h"
+#include "app_sound_names.h"
 
 namespace {
 
@@ -22,8 +23,6 @@ constexpr i16 WAVE_TIME = 7500;
 constexpr i16 FINAL_WAVE_TIME = 750;
 constexpr i16 CANCELLED_WAVE_TIME = 1587;
 constexpr u32 PETS_THAT_FIGHT = 0x400201;
-constexpr u32 SOUND_WARNING = 4000;
-constexpr u32 SOUND_CANCELLED = 4029;
 // Flags in the order waves spawn and the predictor is warned.
 constexpr u32 WAVE_ORDER[] = {1, 2, 4, 8, 32, 16, 64, 128};
 
@@ -35,12 +34,12 @@ i32 ChallengeDivisor(i8 tankIndex) {
 
 u32 ArrivalSound(u32 type) {
   switch (type) {
-    case ALIEN_GLUTTON: return 4012;
-    case ALIEN_LAUNCHER: return 4014;
-    case ALIEN_BILATERUS: return 4028;
-    case ALIEN_FINAL: return 4009;
-    case ALIEN_MINION: return 4017;
-    default: return 4018;
+    case ALIEN_GLUTTON: return SOUND_ALIEN_WARPS_IN;
+    case ALIEN_LAUNCHER: return SOUND_SHOOTER_WARPS_IN;
+    case ALIEN_BILATERUS: return SOUND_CRACK;
+    case ALIEN_FINAL: return SOUND_BOSS_ARRIVES;
+    case ALIEN_MINION: return SOUND_ALIEN_GROWL;
+    default: return SOUND_ALIEN_APPEARS;
   }
 }
 
@@ -55,7 +54,7 @@ void CTank::updateAlienTimer(i32 dt) {
   if (before >= WARNING_TIME && alienTimer < WARNING_TIME) {
     chooseAliens();
     if (waveFlags != 0 && (tankIndex != TANK_FINAL || waveFlags == ALIEN_FINAL)) {
-      m_application->getAudio()->playSound(SOUND_WARNING, 8, 0, 64, 30);
+      m_application->getAudio()->playSound(SOUND_ALIEN_WARNING, 8, 0, 64, 30);
       switch (waveFlags) {
         case 1:
         case 2: events().fire(26); events().fire(37); break;
@@ -74,7 +73,7 @@ void CTank::updateAlienTimer(i32 dt) {
     alienTimer = CANCELLED_WAVE_TIME;
     events().fire(6);
     notifyPets(PET_CHARM);
-    m_application->getAudio()->playSound(SOUND_CANCELLED, 8, 0, 64, 30);
+    m_application->getAudio()->playSound(SOUND_DANGER_PASSES, 8, 0, 64, 30);
     i32 x = 0;
     i32 y = 0;
     m_predictor.pop(x, y);

@@ -11,12 +11,10 @@
 #include "game/world/app_object_tank.h"
 #include "game/world/app_world_screens.h"
 #include "app_layout_names.h"
+#include "app_sound_names.h"
 
 namespace {
 
-constexpr u32 TANK_SHOT_SOUND = 4027;
-constexpr u32 TANK_FOOD_SOUND = 4007;
-constexpr u32 TANK_SANDBOX_FISH_SOUND = 4024;
 constexpr u16 TANK_SHOT_BLOB = 2515;
 constexpr i16 TANK_TOP_WEAPON = 10;
 constexpr i16 TANK_TOP_FOOD_COUNT = 9;
@@ -89,7 +87,7 @@ i32 CTank::onTap(i16 x, i16 y, u8 repeat, i16 width, i16 height, u8 fromPen) {
         decorations->add(sparkle);
       }
     }
-    AppPlaySound(m_application, TANK_SHOT_SOUND, AppPanFromPosition(m_application, shotX));
+    AppPlaySound(m_application, SOUND_SHOT, AppPanFromPosition(m_application, shotX));
     if (weapon < TANK_TOP_WEAPON) {
       penRepeat = 0;
     } else if (!fromPen && grid) {
@@ -110,7 +108,7 @@ i32 CTank::onTap(i16 x, i16 y, u8 repeat, i16 width, i16 height, u8 fromPen) {
   } else if (m_cash.getValue() >= price) {
     if (dropFood(foodQuality, worldX, worldY)) {
       m_cash.setValue(m_cash.getValue() - price);
-      AppPlaySound(m_application, TANK_FOOD_SOUND, AppPanFromPositionUnscaled(m_application, x));
+      AppPlaySound(m_application, SOUND_FOOD_DROP, AppPanFromPositionUnscaled(m_application, x));
     }
   } else {
     m_cash.flash();
@@ -168,6 +166,6 @@ i32 CTank::onSandboxKey(const KeyEvent* event) {
       return QX_NOT_HANDLED;
     }
   }
-  AppPlaySound(m_application, TANK_SANDBOX_FISH_SOUND, 8);
+  AppPlaySound(m_application, SOUND_SPLASH, 8);
   return QX_HANDLED;
 }

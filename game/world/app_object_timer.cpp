@@ -7,12 +7,7 @@
 #include "game/world/app_object_base.h"
 #include "game/world/app_text_format.h"
 #include "app_layout_names.h"
-
-namespace {
-
-constexpr u32 TIMER_WARN_SOUND = 4000;
-
-}  // namespace
+#include "app_sound_names.h"
 
 CTimer::CTimer() { setType(TIMER_TYPE_ID, this); }
 
@@ -39,7 +34,7 @@ void CTimer::update(u8 warn) {
   }
   if (m_time < TIMER_WARN_TIME && warn) {
     if (before >= TIMER_WARN_TIME) {
-      AppPlaySound(m_application, TIMER_WARN_SOUND, 8, 8);
+      AppPlaySound(m_application, SOUND_ALIEN_WARNING, 8, 8);
       m_blinkTimer = TIMER_BLINK_TIME;
       m_blinksLeft = 3;
     }
