@@ -158,9 +158,9 @@ class CAppApplication : public CQXFApplication {
   void loadMusic();
   void advanceLoadScreen();
   // Restores a player's stack from the database, keeping whatever of it is whole: the profile alone
-  // when the rest is damaged (the file is then kept aside and the player told). A file that does not
-  // open is said to be left as it is, unless a player of its name is being made (its save keeps the
-  // file aside and says so). The restore's status.
+  // when the rest is damaged (the file is then kept aside, or while it cannot be, never written, and
+  // the player told). A file that does not open is said to be left as it is, unless a player of its
+  // name is being made (its save keeps the file aside and says so). The restore's status.
   i32 restorePlayer(const QXString& database, bool making = false);
   void showNotices();
 

@@ -130,8 +130,9 @@ i32 CAppApplication::restoreUsersAndForms(bool preferencesLoaded) {
   const bool remember = preferencesLoaded && prefs->getUserName(prefs->getCurrentUser(), remembered);
 
   // A player's file whose header alone hides it from the list is mended first, a copy of it kept.
+  const std::vector<QXString> files = QXListSaveFolder((QXString(u"*") + APP_USER_DB_SUFFIX).c_str());
   std::vector<QXString> said;
-  for (const QXString& file : QXListSaveFolder((QXString(u"*") + APP_USER_DB_SUFFIX).c_str())) {
+  for (const QXString& file : files) {
     switch (QXMendDatabaseHeader(file.c_str(), creator, QXF_DB_USER, "the player database")) {
       case QX_MEND_MENDED: tellPlayer(kStringHeaderMended); break;
       case QX_MEND_NOT_KEPT:
@@ -155,7 +156,7 @@ i32 CAppApplication::restoreUsersAndForms(bool preferencesLoaded) {
   }
   // A player's file that is not a player database any more is left as it is, and said so: creating
   // the player again keeps it aside before anything is saved under its name.
-  for (const QXString& file : QXListSaveFolder((QXString(u"*") + APP_USER_DB_SUFFIX).c_str())) {
+  for (const QXString& file : files) {
     if (std::find(listed.begin(), listed.end(), file) != listed.end() ||
         std::find(said.begin(), said.end(), file) != said.end()) {
       continue;

@@ -23,6 +23,10 @@ class PlayerDataTest : public FrontDoorTest {
  protected:
   std::filesystem::path Settings() const { return SaveFolder() / "Glimmerdrench Maxima-Settings.pdb"; }
   std::filesystem::path Kept(const std::filesystem::path& file) const { return file.string() + ".damaged"; }
+  // Takes every name that a copy of the file could be kept under.
+  void TakeEveryCopyName(const std::filesystem::path& file) {
+    for (int n = 1; n < 100; ++n) WriteFile(Kept(file).string() + (n > 1 ? "-" + std::to_string(n) : ""), {0});
+  }
 
   // Ann and then Bob, who is current; each with an adventure put aside and shells of their own.
   void TwoPlayers() {
@@ -184,10 +188,7 @@ TEST_F(PlayerDataTest, WithoutACopyOfTheDamageTheFileIsNotWrittenOver) {
                         Case{"the title's state", title.at + 8, "is damaged past the player's profile"}}) {
     SCOPED_TRACE(c.what);
     WriteFile(Database("Bob"), whole);
-    // Every name a copy could take is taken.
-    for (int n = 1; n < 100; ++n) {
-      WriteFile(Kept(Database("Bob")).string() + (n > 1 ? "-" + std::to_string(n) : ""), {0});
-    }
+    TakeEveryCopyName(Database("Bob"));
     const std::vector<u8> damaged = Damage(Database("Bob"), c.at, 0x5A);
     const std::string said = StartAndListen();
     EXPECT_NE(said.find(Database("Bob").string() + " " + c.problem + " and could not be kept aside (File exists); " +
@@ -263,6 +264,19 @@ TEST_F(PlayerDataTest, ADamagedUserListIsKeptAsideAndRebuiltFromThePlayersFiles)
   EXPECT_EQ(App()->preferences()->getUserCount(), 2);
   EXPECT_GE(App()->preferences()->findUser(u"Ann"), 0);
   EXPECT_GE(App()->preferences()->findUser(u"Bob"), 0);
+  ASSERT_EQ(Stop(), 0);
+
+  // Without a copy the file holds the only one of the damaged list: the run saves no settings.
+  WriteFile(Settings(), damaged);
+  TakeEveryCopyName(Settings());
+  const std::string unkept = StartAndListen();
+  EXPECT_NE(unkept.find(Settings().string() + " was damaged and could not be kept aside (File exists) and the " +
+                        "list is made again from the players' files; this run will not save its settings"),
+            std::string::npos)
+      << unkept;
+  EXPECT_EQ(App()->preferences()->getUserCount(), 2);
+  ASSERT_EQ(Stop(), 0);
+  EXPECT_EQ(ReadFile(Settings()), damaged);
 }
 
 TEST_F(PlayerDataTest, AFailedSaveTellsThePlayerWhyAndSaysWhereOnStderr) {
