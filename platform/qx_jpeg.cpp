@@ -62,48 +62,82 @@ constexpr u8 AC_CHROMA_VALUES[162] = {
     0xC2, 0xC3, 0xC4, 0xC5, 0xC6, 0xC7, 0xC8, 0xC9, 0xCA, 0xD2, 0xD3, 0xD4, 0xD5, 0xD6, 0xD7, 0xD8, 0xD9, 0xDA,
     0xE2, 0xE3, 0xE4, 0xE5, 0xE6, 0xE7, 0xE8, 0xE9, 0xEA, 0xF2, 0xF3, 0xF4, 0xF5, 0xF6, 0xF7, 0xF8, 0xF9, 0xFA};
 
-// The IDCT works in 64 bits: products of crafted coefficients would overflow 32, and valid data gives
-// the same values as the library's 32-bit arithmetic.
-using Dct = i64;
-constexpr Dct FIX_1_082392200 = 277;
-constexpr Dct FIX_1_414213562 = 362;
-constexpr Dct FIX_1_847759065 = 473;
-constexpr Dct FIX_2_613125930 = 669;
-constexpr Dct multiply(Dct value, Dct constant) { return (value * constant) >> 8; }
+// The IDCT's constants, scaled by 256.
+constexpr i32 FIX_1_082392200 = 277;
+constexpr i32 FIX_1_414213562 = 362;
+constexpr i32 FIX_1_847759065 = 473;
+constexpr i32 FIX_2_613125930 = 669;
 
-// One pass of the AAN butterflies over eight inputs spaced step apart.
-void butterflies(const Dct* in, size_t step, Dct* out) {
-  const Dct tmp10 = in[0] + in[4 * step];
-  const Dct tmp11 = in[0] - in[4 * step];
-  const Dct tmp13 = in[2 * step] + in[6 * step];
-  const Dct tmp12 = multiply(in[2 * step] - in[6 * step], FIX_1_414213562) - tmp13;
-  const Dct e0 = tmp10 + tmp13;
-  const Dct e3 = tmp10 - tmp13;
-  const Dct e1 = tmp11 + tmp12;
-  const Dct e2 = tmp11 - tmp12;
+// One pass of the AAN butterflies over eight values spaced step apart, in place. T is i32 where the
+// caller knows the products fit (valid data always), else i64: crafted coefficients would overflow 32
+// bits, and valid data gives the same values as the library's 32-bit arithmetic.
+template <typename T>
+inline void butterflies(T* v, size_t step) {
+  auto multiply = [](T value, T constant) { return static_cast<T>((value * constant) >> 8); };
+  T& v0 = v[0];
+  T& v1 = v[step];
+  T& v2 = v[2 * step];
+  T& v3 = v[3 * step];
+  T& v4 = v[4 * step];
+  T& v5 = v[5 * step];
+  T& v6 = v[6 * step];
+  T& v7 = v[7 * step];
+  const T tmp10 = v0 + v4;
+  const T tmp11 = v0 - v4;
+  const T tmp13 = v2 + v6;
+  const T tmp12 = multiply(v2 - v6, FIX_1_414213562) - tmp13;
+  const T e0 = tmp10 + tmp13;
+  const T e3 = tmp10 - tmp13;
+  const T e1 = tmp11 + tmp12;
+  const T e2 = tmp11 - tmp12;
 
-  const Dct z13 = in[5 * step] + in[3 * step];
-  const Dct z10 = in[5 * step] - in[3 * step];
-  const Dct z11 = in[1 * step] + in[7 * step];
-  const Dct z12 = in[1 * step] - in[7 * step];
-  const Dct o7 = z11 + z13;
-  const Dct o11 = multiply(z11 - z13, FIX_1_414213562);
-  const Dct z5 = multiply(z10 + z12, FIX_1_847759065);
-  const Dct o10 = multiply(z12, FIX_1_082392200) - z5;
-  const Dct o12 = multiply(z10, -FIX_2_613125930) + z5;
-  const Dct o6 = o12 - o7;
-  const Dct o5 = o11 - o6;
-  const Dct o4 = o10 + o5;
+  const T z13 = v5 + v3;
+  const T z10 = v5 - v3;
+  const T z11 = v1 + v7;
+  const T z12 = v1 - v7;
+  const T o7 = z11 + z13;
+  const T o11 = multiply(z11 - z13, FIX_1_414213562);
+  const T z5 = multiply(z10 + z12, FIX_1_847759065);
+  const T o10 = multiply(z12, FIX_1_082392200) - z5;
+  const T o12 = multiply(z10, -FIX_2_613125930) + z5;
+  const T o6 = o12 - o7;
+  const T o5 = o11 - o6;
+  const T o4 = o10 + o5;
 
-  out[0 * step] = e0 + o7;
-  out[7 * step] = e0 - o7;
-  out[1 * step] = e1 + o6;
-  out[6 * step] = e1 - o6;
-  out[2 * step] = e2 + o5;
-  out[5 * step] = e2 - o5;
-  out[4 * step] = e3 + o4;
-  out[3 * step] = e3 - o4;
+  v0 = e0 + o7;
+  v7 = e0 - o7;
+  v1 = e1 + o6;
+  v6 = e1 - o6;
+  v2 = e2 + o5;
+  v5 = e2 - o5;
+  v4 = e3 + o4;
+  v3 = e3 - o4;
 }
+
+// The range limit: the low 10 bits of the shifted value read as a signed number, plus 128, clamped.
+template <typename T>
+u8 limitSample(T value) {
+  const i32 v = static_cast<i32>(static_cast<u32>(value >> 5) << 22) >> 22;
+  return static_cast<u8>(std::clamp(v + 128, 0, 255));
+}
+
+// Both passes over the products of the coefficients and their multipliers, each result shifted and
+// range-limited into out. Each pass runs on the columns of its input, eight at a time, which the
+// compiler can vectorise; the rows go through as the columns of the transposed first pass.
+template <typename T>
+void inverseDctPasses(T* work, u8* out) {
+  for (size_t c = 0; c < 8; ++c) butterflies(work + c, 8);
+  T transposed[64];
+  for (size_t r = 0; r < 8; ++r)
+    for (size_t c = 0; c < 8; ++c) transposed[c * 8 + r] = work[r * 8 + c];
+  for (size_t r = 0; r < 8; ++r) butterflies(transposed + r, 8);
+  for (size_t r = 0; r < 8; ++r)
+    for (size_t c = 0; c < 8; ++c) out[r * 8 + c] = limitSample(transposed[c * 8 + r]);
+}
+
+// Products of coefficients and multipliers within this bound keep every sum and product of both
+// passes inside 32 bits: none exceeds 21552 times the largest of them.
+constexpr i32 NARROW_PRODUCT = 65535;
 
 }  // namespace
 
@@ -131,12 +165,6 @@ void QXPlnDecoder::init() {
   predictorY_ = predictorCb_ = predictorCr_ = 0;
   setQuality(quality_);
   buildHuffmanTables();
-  for (i32 i = 0; i < 1024; ++i) {
-    const i32 v = i < 512 ? i : i - 1024;
-    rangeLimit_[static_cast<size_t>(i)] = static_cast<u8>(std::clamp(v + 128, 0, 255));
-  }
-  for (i32 i = 0; i < static_cast<i32>(clamp_.size()); ++i)
-    clamp_[static_cast<size_t>(i)] = static_cast<u8>(std::clamp(i - CLAMP_BIAS, 0, 255));
   for (i32 i = 0; i < 256; ++i) {
     const i32 x = i - 128;
     crToR_[static_cast<size_t>(i)] = (91881 * x + 32768) >> 16;
@@ -173,13 +201,13 @@ void QXPlnDecoder::buildTable(HuffmanTable& table, const u8* counts, const u8* v
       const u8 symbol = values[index];
       const u32 size = symbol & 15u;
       for (u32 fill = 0; fill < (1u << rest); ++fill) {
-        LookEntry& e = table.look[first + fill];
-        e.codeLength = static_cast<u8>(length);
-        e.symbol = symbol;
-        if (size <= rest) {
-          e.totalLength = static_cast<u8>(length + size);
-          e.value = static_cast<i16>(extend(static_cast<i32>((fill >> (rest - size)) & ((1u << size) - 1)), size));
+        table.lookCodeLength[first + fill] = static_cast<u8>(length);
+        if (size > rest) {
+          table.look[first + fill] = 0;
+          continue;
         }
+        const i32 value = extend(static_cast<i32>((fill >> (rest - size)) & ((1u << size) - 1)), size);
+        table.look[first + fill] = static_cast<u32>(static_cast<u16>(value)) << 16 | static_cast<u32>(symbol) << 8 | (length + size);
       }
     }
     code <<= 1;
@@ -242,17 +270,20 @@ u8 QXPlnDecoder::decodeLongCode(const HuffmanTable& table) {
   return table.values[static_cast<size_t>(table.valueOffset[length] + code)];
 }
 
-i32 QXPlnDecoder::decodeCoded(const HuffmanTable& table, u32& symbol) {
+inline i32 QXPlnDecoder::decodeCoded(const HuffmanTable& table, u32& symbol) {
   fillBits();
-  const LookEntry& e = table.look[peekBits(LOOK_BITS)];
-  if (e.totalLength) {
-    symbol = e.symbol;
-    dropBits(e.totalLength);
-    return e.value;
-  }
-  if (e.codeLength) {
-    symbol = e.symbol;
-    dropBits(e.codeLength);
+  const u32 e = table.look[peekBits(LOOK_BITS)];
+  if (!(e & 0xFF)) return decodeCodedSlowly(table, symbol);
+  symbol = (e >> 8) & 0xFF;
+  dropBits(e & 0xFF);
+  return static_cast<i16>(e >> 16);
+}
+
+i32 QXPlnDecoder::decodeCodedSlowly(const HuffmanTable& table, u32& symbol) {
+  const u32 codeLength = table.lookCodeLength[peekBits(LOOK_BITS)];
+  if (codeLength) {
+    symbol = table.values[static_cast<size_t>(table.valueOffset[codeLength] + static_cast<i32>(peekBits(codeLength)))];
+    dropBits(codeLength);
   } else {
     symbol = decodeLongCode(table);
   }
@@ -295,64 +326,51 @@ void QXPlnDecoder::decodeBlockSamples(const HuffmanTable& dc, const HuffmanTable
     inverseDct(coefficients, multipliers, out);
     return;
   }
-  const Dct value = static_cast<Dct>(coefficients[0]) * multipliers[0];
-  std::memset(out, rangeLimit_[static_cast<size_t>((value >> 5) & 1023)], 64);
+  const i32 value = coefficients[0] * multipliers[0];
+  std::memset(out, limitSample(value), 64);
 }
 
 void QXPlnDecoder::inverseDct(const i16* coefficients, const u16* multipliers, u8* out) {
-  Dct work[64];
-  for (size_t c = 0; c < 8; ++c) {
-    Dct column[8];
-    bool acZero = true;
-    for (size_t r = 0; r < 8; ++r) {
-      column[r] = static_cast<Dct>(coefficients[r * 8 + c]) * multipliers[r * 8 + c];
-      if (r && coefficients[r * 8 + c]) acZero = false;
-    }
-    if (acZero) {
-      for (size_t r = 0; r < 8; ++r) work[r * 8 + c] = column[0];
-      continue;
-    }
-    Dct result[8];
-    butterflies(column, 1, result);
-    for (size_t r = 0; r < 8; ++r) work[r * 8 + c] = result[r];
+  // Two loops the compiler can vectorise; a multiplier fits 16 bits as a signed number too.
+  i32 work[64];
+  for (size_t i = 0; i < 64; ++i) work[i] = coefficients[i] * static_cast<i16>(multipliers[i]);
+  u32 overflows = 0;
+  for (size_t i = 0; i < 64; ++i) overflows |= static_cast<u32>(work[i] + NARROW_PRODUCT) > 2u * NARROW_PRODUCT;
+  if (!overflows) {
+    inverseDctPasses(work, out);
+    return;
   }
-  for (size_t r = 0; r < 8; ++r) {
-    const Dct* row = work + r * 8;
-    u8* dst = out + r * 8;
-    if (std::all_of(row + 1, row + 8, [](Dct v) { return v == 0; })) {
-      std::fill(dst, dst + 8, rangeLimit_[static_cast<size_t>((row[0] >> 5) & 1023)]);
-      continue;
-    }
-    Dct result[8];
-    butterflies(row, 1, result);
-    for (size_t c = 0; c < 8; ++c) dst[c] = rangeLimit_[static_cast<size_t>((result[c] >> 5) & 1023)];
-  }
+  i64 wide[64];
+  std::copy(work, work + 64, wide);
+  inverseDctPasses(wide, out);
 }
 
-// Each chroma sample serves a 2 x 2 group of pixels, so its three offsets are worked out once; the
-// group's four luminance samples lie in one of the four blocks, two by two.
+// Each chroma sample serves a 2 x 2 group of pixels, so the colour offsets of a chroma row are looked
+// up once for its two pixel rows; the rows themselves are plain arithmetic that the compiler can
+// vectorise.
 void QXPlnDecoder::convertMcu(const u8 (*blocks)[64], u16* mcu) {
   for (i32 r2 = 0; r2 < 8; ++r2) {
-    const u8* cbRow = blocks[4] + r2 * 8;
-    const u8* crRow = blocks[5] + r2 * 8;
-    u16* top = mcu + 2 * r2 * 16;
-    for (i32 half = 0; half < 2; ++half) {
-      const u8* y0 = blocks[2 * (r2 >> 2) + half] + (2 * r2 % 8) * 8;
-      const u8* y1 = y0 + 8;
-      for (i32 i = 0; i < 4; ++i) {
-        const i32 c2 = 4 * half + i;
-        const u8 cb = cbRow[c2];
-        const u8 cr = crRow[c2];
-        const u8* red = clamp_.data() + crToR_[cr] + CLAMP_BIAS;
-        const u8* green = clamp_.data() + ((cbToG_[cb] + crToG_[cr]) >> 16) + CLAMP_BIAS;
-        const u8* blue = clamp_.data() + cbToB_[cb] + CLAMP_BIAS;
-        auto pixel = [&](u8 y) {
-          return static_cast<u16>((red[y] & 0xF8) << 8 | (green[y] & 0xFC) << 3 | blue[y] >> 3);
-        };
-        top[2 * c2] = pixel(y0[2 * i]);
-        top[2 * c2 + 1] = pixel(y0[2 * i + 1]);
-        top[16 + 2 * c2] = pixel(y1[2 * i]);
-        top[16 + 2 * c2 + 1] = pixel(y1[2 * i + 1]);
+    i16 red[16];
+    i16 green[16];
+    i16 blue[16];
+    for (i32 c = 0; c < 16; ++c) {
+      const u8 cb = blocks[4][r2 * 8 + c / 2];
+      const u8 cr = blocks[5][r2 * 8 + c / 2];
+      red[c] = static_cast<i16>(crToR_[cr]);
+      green[c] = static_cast<i16>((cbToG_[cb] + crToG_[cr]) >> 16);
+      blue[c] = static_cast<i16>(cbToB_[cb]);
+    }
+    for (i32 r = 2 * r2; r < 2 * r2 + 2; ++r) {
+      u8 luma[16];
+      std::memcpy(luma, blocks[2 * (r >> 3)] + (r & 7) * 8, 8);
+      std::memcpy(luma + 8, blocks[2 * (r >> 3) + 1] + (r & 7) * 8, 8);
+      u16* dst = mcu + r * 16;
+      for (i32 c = 0; c < 16; ++c) {
+        const i16 y = luma[c];
+        const u16 cr = static_cast<u16>(std::clamp<i16>(static_cast<i16>(y + red[c]), 0, 255));
+        const u16 cg = static_cast<u16>(std::clamp<i16>(static_cast<i16>(y + green[c]), 0, 255));
+        const u16 cb = static_cast<u16>(std::clamp<i16>(static_cast<i16>(y + blue[c]), 0, 255));
+        dst[c] = static_cast<u16>((cr & 0xF8) << 8 | (cg & 0xFC) << 3 | cb >> 3);
       }
     }
   }

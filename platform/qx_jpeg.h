@@ -31,18 +31,16 @@ class QXPlnDecoder {
   // The look-ahead reads this many bits at once.
   static constexpr u32 LOOK_BITS = 10;
   // What the next LOOK_BITS bits begin with: a code and, when its value's bits follow within them too,
-  // the value already extended, so that most coefficients take one lookup.
-  struct LookEntry {
-    u8 codeLength;   // 0: the code is longer than LOOK_BITS
-    u8 symbol;
-    u8 totalLength;  // code and value bits; 0: the value runs past the look-ahead
-    i16 value;
-  };
+  // the value already extended, so that most coefficients take one lookup. An entry packs, from the
+  // low byte up, the bits that code and value take (0: they run past the look-ahead), the symbol, and
+  // the value in the high half; the code's own length is kept apart, for the codes whose value runs
+  // past the look-ahead.
   struct HuffmanTable {
     std::array<i32, 18> maxCode;  // by code length, a sentinel above 16
     std::array<i32, 17> valueOffset;
     std::array<u8, 256> values;
-    std::array<LookEntry, 1 << LOOK_BITS> look;
+    std::array<u32, 1 << LOOK_BITS> look;
+    std::array<u8, 1 << LOOK_BITS> lookCodeLength;  // 0: the code is longer than LOOK_BITS
   };
 
   void setQuality(u16 quality);
@@ -54,6 +52,8 @@ class QXPlnDecoder {
   u8 decodeLongCode(const HuffmanTable& table);
   // The next symbol and the value its low four bits give the size of.
   i32 decodeCoded(const HuffmanTable& table, u32& symbol);
+  // decodeCoded for the codes and values that the look-ahead does not hold whole.
+  i32 decodeCodedSlowly(const HuffmanTable& table, u32& symbol);
   // False when only the DC coefficient is set.
   bool decodeBlock(i16* coefficients, const HuffmanTable& dc, const HuffmanTable& ac, i16& predictor);
   void decodeBlockSamples(const HuffmanTable& dc, const HuffmanTable& ac, i16& predictor, const u16* multipliers,
@@ -63,10 +63,6 @@ class QXPlnDecoder {
 
   u16 quality_ = 0;
   i32 scale_ = 0;
-  std::array<u8, 1024> rangeLimit_{};
-  // Clamps a sample plus a colour offset (-227 .. 481) to 0..255, at index value + CLAMP_BIAS.
-  static constexpr i32 CLAMP_BIAS = 256;
-  std::array<u8, 768> clamp_{};
   std::array<i32, 256> crToR_{};
   std::array<i32, 256> cbToB_{};
   std::array<i32, 256> crToG_{};
