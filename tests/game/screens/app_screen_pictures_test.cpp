@@ -173,16 +173,16 @@ class ScreenPictures : public GameStand, public ::testing::WithParamInterface<st
   // The pixels that the fonts draw: those that go when the font sheets are taken away and come back
   // with them (a pixel an animation moves changes either way).
   std::vector<bool> TextPixels() {
-    const std::vector<u16> with = Screen().pixels;
+    const HostPixels with = Screen().pixels;
     CQXFGraphics& graphics = *App()->getGraphics();
     for (u16 set : kFontSets) graphics.unloadBlobSet(set);
     graphics.invalidateAll();
     RunFrames(1);
-    const std::vector<u16> without = Screen().pixels;
+    const HostPixels without = Screen().pixels;
     for (u16 set : kFontSets) graphics.loadBlobSet(set);
     graphics.invalidateAll();
     RunFrames(1);
-    const std::vector<u16>& again = Screen().pixels;
+    const HostPixels& again = Screen().pixels;
     std::vector<bool> text(with.size());
     for (size_t i = 0; i < with.size(); ++i) text[i] = with[i] == again[i] && with[i] != without[i];
     return text;
