@@ -3,6 +3,12 @@
 #include <cstring>
 #include <type_traits>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define QX_WIDE_SPANS 1
+#define QX_WIDE [[gnu::target("avx512f,avx512bw,avx512vl,bmi2")]]
+#endif
+
 #include "platform/qx_blob.h"
 #include "platform/qx_blob_local.h"
 #include "platform/qx_plane.h"
@@ -119,8 +125,11 @@ void drawSpan(u16* __restrict dst, const u16* __restrict src, i32 count, Op op) 
 // run that reaches or passes the width, and the pairs go on in the next row. A last transparent run
 // without its pair would draw nothing. Row is the plane offset of the first row's left end, pitch
 // negative when the blob is flipped; mirrored, source column c lands width - 1 - c along the row.
-template <bool mirror, class Op>
-void drawMaskedRuns(u16* pixels, ptrdiff_t row, ptrdiff_t pitch, const QXBlob& b, Op op) {
+// Each opaque run goes to draw(destination, source, count) as drawSpan takes it. Inlined into its
+// callers, so that it takes on their instruction set.
+template <bool mirror, class Draw>
+[[gnu::always_inline]] inline void walkMaskedRuns(u16* pixels, ptrdiff_t row, ptrdiff_t pitch, const QXBlob& b,
+                                                  Draw draw) {
   const u8* run = b.mask;
   const u8* const end = run + b.maskBytes;
   const u16* px = b.pixels;
@@ -143,15 +152,74 @@ void drawMaskedRuns(u16* pixels, ptrdiff_t row, ptrdiff_t pitch, const QXBlob& b
     if (length != 0) {
       const i32 n = std::min(length, width - column);
       if constexpr (mirror)
-        drawSpan<-1>(pixels + row + (width - column - n), px + n - 1, n, op);
+        draw(pixels + row + (width - column - n), px + n - 1, n);
       else
-        drawSpan<1>(pixels + row + column, px, n, op);
+        draw(pixels + row + column, px, n);
     }
     px += length;
     column += length;
     if (column >= width && endRow()) return;
   }
 }
+
+template <bool mirror, class Op>
+void drawMaskedRuns(u16* pixels, ptrdiff_t row, ptrdiff_t pitch, const QXBlob& b, Op op) {
+  walkMaskedRuns<mirror>(pixels, row, pitch, b, [op](u16* dst, const u16* src, i32 n) {
+    drawSpan<mirror ? -1 : 1>(dst, src, n, op);
+  });
+}
+
+#ifdef QX_WIDE_SPANS
+// The same spans 32 pixels at a time with the processor's masked loads and stores: no branch on a
+// span's length, and nothing outside the span is read or written. The operation runs on all 32 lanes
+// in the vector form the compiler makes of it; only the span's lanes are stored.
+template <bool mirror, class Op>
+struct WideSpan {
+  Op op;
+  QX_WIDE void operator()(u16* dst, const u16* src, i32 count) const {
+    // Mirrored, dst[i] takes src[-i]: a piece of m pixels loads src[-(m - 1)] .. src[0] into lanes
+    // 0 .. m - 1 and reverses them.
+    const __m512i lanes = _mm512_set_epi16(31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14,
+                                           13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+    for (i32 at = 0; at < count; at += 32) {
+      const i32 m = std::min(count - at, 32);
+      const __mmask32 k = _bzhi_u32(0xFFFFFFFFu, static_cast<u32>(m));
+      __m512i s;
+      if constexpr (mirror) {
+        s = _mm512_maskz_loadu_epi16(k, src - at - (m - 1));
+        s = _mm512_permutexvar_epi16(_mm512_sub_epi16(_mm512_set1_epi16(static_cast<i16>(m - 1)), lanes), s);
+      } else {
+        s = _mm512_maskz_loadu_epi16(k, src + at);
+      }
+      if constexpr (std::is_same_v<Op, Copy565>) {
+        _mm512_mask_storeu_epi16(dst + at, k, s);
+      } else {
+        alignas(64) u16 d[32], c[32];
+        _mm512_store_si512(d, _mm512_maskz_loadu_epi16(k, dst + at));
+        _mm512_store_si512(c, s);
+        for (i32 i = 0; i < 32; ++i) d[i] = op(d[i], c[i]);
+        _mm512_mask_storeu_epi16(dst + at, k, _mm512_load_si512(d));
+      }
+    }
+  }
+};
+
+template <bool mirror, class Op>
+QX_WIDE void drawMaskedRunsWide(u16* pixels, ptrdiff_t row, ptrdiff_t pitch, const QXBlob& b, Op op) {
+  walkMaskedRuns<mirror>(pixels, row, pitch, b, WideSpan<mirror, Op>{op});
+}
+
+bool WideSupported() {
+  // Asked for while the program's statics are set up, before the processor's features may have been.
+  __builtin_cpu_init();
+  static const bool supported = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                                __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("bmi2");
+  return supported;
+}
+bool wideSpans = WideSupported();
+#else
+constexpr bool wideSpans = false;
+#endif
 
 // clearMask: the plane has a mask and the blob a mask of its own, so that what it draws becomes opaque.
 template <bool mirror, bool clearMask, class Op>
@@ -210,6 +278,15 @@ void blitWith(const QXBlobTarget& t, const QXBlob& b, i32 x0, i32 y0, const Blob
   if (b.hasMask && !t.mask && a.sx == 0 && a.sy == 0 && a.dw == b.width && a.dh == b.height) {
     const ptrdiff_t top = static_cast<ptrdiff_t>(flip ? y0 + b.height - 1 : y0) * t.pitch + x0;
     const ptrdiff_t pitch = flip ? -t.pitch : t.pitch;
+#ifdef QX_WIDE_SPANS
+    if (wideSpans) {
+      if (mirror)
+        drawMaskedRunsWide<true>(t.pixels, top, pitch, b, op);
+      else
+        drawMaskedRunsWide<false>(t.pixels, top, pitch, b, op);
+      return;
+    }
+#endif
     if (mirror)
       drawMaskedRuns<true>(t.pixels, top, pitch, b, op);
     else
@@ -252,6 +329,13 @@ void QXClipBlobsToRectangleXYWH(i16 x, i16 y, i16 width, i16 height) {
   QXClipBlobsToRectangle(QXRect{x, y, width, height});
 }
 i32 QXGetBlobClipMode() { return clip.mode; }
+
+bool QXSetWideBlobSpans(bool on) {
+#ifdef QX_WIDE_SPANS
+  wideSpans = on && WideSupported();
+#endif
+  return wideSpans == on;
+}
 
 i32 QXBlitBlob(const QXBlobTarget& target, const QXBlob* blob, i32 x, i32 y, const QXRect* source, u16 flags,
                i32 alpha) {

@@ -233,16 +233,16 @@ const HostScreen& AppStand::Screen() const { return HostGetScreen(); }
 
 std::vector<bool> AppStand::TextPixels() {
   static constexpr u16 kFontSets[] = {1, 2, 3, 0};  // in the order start-up loads them
-  const std::vector<u16> with = Screen().pixels;
+  const HostPixels with = Screen().pixels;
   CQXFGraphics& graphics = *App()->getGraphics();
   for (u16 set : kFontSets) graphics.unloadBlobSet(set);
   graphics.invalidateAll();
   RunFrames(1);
-  const std::vector<u16> without = Screen().pixels;
+  const HostPixels without = Screen().pixels;
   for (u16 set : kFontSets) graphics.loadBlobSet(set);
   graphics.invalidateAll();
   RunFrames(1);
-  const std::vector<u16>& again = Screen().pixels;
+  const HostPixels& again = Screen().pixels;
   std::vector<bool> text(with.size());
   for (size_t i = 0; i < with.size(); ++i) text[i] = with[i] == again[i] && with[i] != without[i];
   return text;

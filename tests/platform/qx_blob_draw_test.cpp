@@ -60,6 +60,18 @@ std::vector<u16> holedPicture() {
           41, 42, 43, 44, 45};
 }
 
+// Runs a check with the blobs drawn run by run and, where the processor has masked stores, 32 pixels
+// at a time: the two ways must give the same pixels. The default comes back after it.
+template <class Check>
+void forEachSpanWay(Check check) {
+  for (bool wide : {false, true}) {
+    if (!QXSetWideBlobSpans(wide)) continue;
+    SCOPED_TRACE(wide ? "32 pixels at a time" : "run by run");
+    check();
+  }
+  QXSetWideBlobSpans(true);
+}
+
 // Draws the picture at (x, y) pixel by pixel within the bound, each shown pixel through op(d, s); the
 // plane's mask, when the canvas has one, becomes opaque under every pixel drawn.
 template <class Op>
@@ -99,20 +111,22 @@ TEST(QXBlobDraw, MatchesPerPixelRenderingAtEveryPositionAndFlip) {
   std::replace(opaque.begin(), opaque.end(), CLEAR, u16{7});
   const TestBlob maskedBlob = TestBlob::masked(5, 4, picture);
   const TestBlob plainBlob(5, 4, opaque);
-  for (u16 flags : {u16{0}, QX_BLOB_FLIP_HORIZONTAL, QX_BLOB_FLIP_VERTICAL,
-                    static_cast<u16>(QX_BLOB_FLIP_HORIZONTAL | QX_BLOB_FLIP_VERTICAL)}) {
-    for (i32 y = -5; y <= 7; ++y) {
-      for (i32 x = -6; x <= 8; ++x) {
-        for (const TestBlob* b : {&maskedBlob, &plainBlob}) {
-          Canvas canvas(7, 6);
-          ASSERT_EQ(QXBlitBlob(canvas.target(), &b->blob, x, y, nullptr, flags, QX_ALPHA_OPAQUE), QX_OK);
-          const Canvas expected =
-              reference(b == &maskedBlob ? picture : opaque, 5, 4, x, y, flags, 7, 6, QXRect{0, 0, 7, 6});
-          ASSERT_EQ(canvas.pixels, expected.pixels) << "at " << x << "," << y << " flags " << flags;
+  forEachSpanWay([&] {
+    for (u16 flags : {u16{0}, QX_BLOB_FLIP_HORIZONTAL, QX_BLOB_FLIP_VERTICAL,
+                      static_cast<u16>(QX_BLOB_FLIP_HORIZONTAL | QX_BLOB_FLIP_VERTICAL)}) {
+      for (i32 y = -5; y <= 7; ++y) {
+        for (i32 x = -6; x <= 8; ++x) {
+          for (const TestBlob* b : {&maskedBlob, &plainBlob}) {
+            Canvas canvas(7, 6);
+            ASSERT_EQ(QXBlitBlob(canvas.target(), &b->blob, x, y, nullptr, flags, QX_ALPHA_OPAQUE), QX_OK);
+            const Canvas expected =
+                reference(b == &maskedBlob ? picture : opaque, 5, 4, x, y, flags, 7, 6, QXRect{0, 0, 7, 6});
+            ASSERT_EQ(canvas.pixels, expected.pixels) << "at " << x << "," << y << " flags " << flags;
+          }
         }
       }
     }
-  }
+  });
 }
 
 // A source rectangle (as the clip modes make it) cuts the picture as shown, after the flips.
@@ -161,16 +175,19 @@ TEST(QXBlobDraw, UnusualMasksDrawTheSameWithAndWithoutAPlaneMask) {
       {4, 1, {1, 1, 0, 0, 1, 2}, {9, 10, 11}, {B, 9, B, 10}},
       {2, 2, {0, 1, 0, 1, 2, 0}, {12, 13}, {12, 13, B, B}},
   };
-  for (const Case& c : cases) {
-    const TestBlob b(c.width, c.height, c.pixels, c.mask);
-    for (bool withMask : {false, true}) {
-      Canvas canvas(c.width, c.height, B, withMask);
-      QXBlitBlob(canvas.target(), &b.blob, 0, 0, nullptr, 0, QX_ALPHA_OPAQUE);
-      EXPECT_EQ(canvas.pixels, c.shown) << c.width << " x " << c.height << (withMask ? " with" : " without") << " a mask";
-      for (size_t i = 0; withMask && i < c.shown.size(); ++i)
-        EXPECT_EQ(canvas.mask[i], c.shown[i] == B ? 0xFFFF : 0) << i;
+  forEachSpanWay([&] {
+    for (const Case& c : cases) {
+      const TestBlob b(c.width, c.height, c.pixels, c.mask);
+      for (bool withMask : {false, true}) {
+        Canvas canvas(c.width, c.height, B, withMask);
+        QXBlitBlob(canvas.target(), &b.blob, 0, 0, nullptr, 0, QX_ALPHA_OPAQUE);
+        EXPECT_EQ(canvas.pixels, c.shown) << c.width << " x " << c.height << (withMask ? " with" : " without")
+                                          << " a mask";
+        for (size_t i = 0; withMask && i < c.shown.size(); ++i)
+          EXPECT_EQ(canvas.mask[i], c.shown[i] == B ? 0xFFFF : 0) << i;
+      }
     }
-  }
+  });
 }
 
 // The per-channel results, computed channel by channel.
@@ -226,7 +243,7 @@ TEST(QXBlobDraw, PixelOperationsMatchTheChannelFormulas) {
 // rows that end opaque or transparent, odd widths, every run length up to 40), drawn at places that cut
 // them on each side and on both sides at once, flipped every way, by every pixel operation, on planes
 // with and without a mask: the blitter matches a plain per-pixel rendering.
-TEST(QXBlobDraw, EveryRunShapeMatchesPerPixelRendering) {
+void checkEveryRunShape() {
   struct Shape {
     const char* name;
     i16 width;
@@ -290,6 +307,8 @@ TEST(QXBlobDraw, EveryRunShapeMatchesPerPixelRendering) {
     }
   }
 }
+
+TEST(QXBlobDraw, EveryRunShapeMatchesPerPixelRendering) { forEachSpanWay(checkEveryRunShape); }
 
 class QXBlobPlaneTest : public testing::Test {
  protected:
