@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr u32 kPresto = 0x80000;
 constexpr u16 kCoverPresto = APP_GADGET_PANEL_COVER + 7;
 
 }  // namespace
@@ -25,7 +24,7 @@ void CAppSandboxPetSelectForm::build(CTank& tank) {
   if (!prestoHere) removeGadget(kCoverPresto);
   for (u16 i = 0; i < 24; ++i) {
     const u32 pet = 1u << i;
-    if (pet == kPresto && prestoHere) continue;
+    if (pet == PET_PRESTO && prestoHere) continue;
     i16 animation = 0;
     CAppUserForm::getPetInfo(pet, &animation, nullptr);
     startAnim(i, animation);
@@ -34,7 +33,7 @@ void CAppSandboxPetSelectForm::build(CTank& tank) {
 
 i32 CAppSandboxPetSelectForm::choose(CTank& tank, u16 item, bool* done) {
   const u32 pet = 1u << item;
-  if (pet == kPresto && tank.findPresto()) return QX_NOT_HANDLED;
+  if (pet == PET_PRESTO && tank.findPresto()) return QX_NOT_HANDLED;
   tank.spawnPet(pet, -1, -1, 0);
   *done = true;
   return QX_NOT_HANDLED;

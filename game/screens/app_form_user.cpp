@@ -276,7 +276,7 @@ u32 CAppUserForm::getLevelPetBit(i32 tank, i32 level) const {
   if (m_profile.completions != 0 || !ValidPlace(tank, level)) return 0;
   if (tank <= 2) return 1u << (5 * tank + level);
   if (tank == 3) return level == 4 ? 0 : 0x8000u << level;
-  return 0x80000;
+  return PET_PRESTO;
 }
 
 u32 CAppUserForm::getShopPetBit(i32 stage) const {

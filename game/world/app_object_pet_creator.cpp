@@ -29,16 +29,8 @@ void CPetCreator::reset() {
 }
 
 i16 CPetCreator::getCreateInterval() {
-  switch (m_petId) {
-    case PET_CHEST_HOLDER: return 3600;
-    case PET_GUPPY_MOTHER: return 2325;
-    case PET_FEEDER: return 162;
-    case PET_GOLD_MAKER: return 540;
-    case PET_KILLER_COIN_MAKER: return 1582;
-    case PET_CHARM: return static_cast<i16>(750 + QXRandom(750));
-    case PET_GUNNER: return 250;
-    default: return 0;
-  }
+  const i16 interval = AppPetRow(m_petId).interval;
+  return m_petId == PET_CHARM ? static_cast<i16>(interval + QXRandom(750)) : interval;
 }
 
 void CPetCreator::initPet(u32 petId, i32 x, i32 y) {
