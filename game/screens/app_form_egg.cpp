@@ -36,7 +36,6 @@ constexpr i16 kMusicEgg = 5;
 constexpr u16 kNameFont = 0;
 constexpr u16 kDescriptionFont = 100;
 constexpr u16 kSparkleBlobs = 8;
-constexpr u32 kShapeChanger = 0x80000;
 constexpr i32 kShapeChangerShells = 5000;
 
 struct EggLook {
@@ -365,7 +364,7 @@ void CAppEggForm::continueAfterReward() {
   const i8 l = tank.level;
   if (const u32 pet = user.getLevelPetBit(t, l); pet != 0) {
     user.unlockPet(pet);
-    if (pet == kShapeChanger) user.setShells(user.profile().shells + kShapeChangerShells);
+    if (pet == PET_PRESTO) user.setShells(user.profile().shells + kShapeChangerShells);
   }
   if (user.countUnlockedPets() <= user.profile().petSlots || (t == 3 && l == 4)) {
     tank.advanceLevel();

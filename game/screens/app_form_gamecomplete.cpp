@@ -35,18 +35,6 @@ constexpr u16 kSwimmerWidthBlob = 1015;
 constexpr u16 kMenuSkip = 6;
 constexpr u16 kHiddenItems[] = {918, 921, 923, 924, 925, 926, 935, 16, 902, 951, 17};
 
-struct FigureBlob {
-  u32 bit;
-  u16 blob;
-};
-
-constexpr FigureBlob kFigureBlobs[] = {
-    {0x1, 1400},     {0x2, 1140},      {0x4, 1110},      {0x8, 1200},      {0x10, 1500},     {0x20, 1065},
-    {0x40, 1425},    {0x80, 1275},     {0x100, 1120},    {0x200, 1450},    {0x400, 1300},    {0x800, 1325},
-    {0x1000, 1090},  {0x2000, 1045},   {0x4000, 1250},   {0x8000, 1150},   {0x10000, 950},   {0x20000, 1075},
-    {0x40000, 1015}, {0x80000, 1225},  {0x100000, 1055}, {0x200000, 1175}, {0x400000, 1350}, {0x800000, 1475},
-};
-
 u16 ClosingText(i16 saved) {
   if (saved <= 7) return 3241;
   if (saved <= 12) return 3242;
@@ -64,12 +52,7 @@ CAppGameCompleteForm::~CAppGameCompleteForm() { delete m_decorations; }
 
 CQXFObject* CAppGameCompleteForm::createInstance() { return new (std::nothrow) CAppGameCompleteForm(); }
 
-u16 CAppGameCompleteForm::figureBlobForPet(u32 petBit) {
-  for (const FigureBlob& figure : kFigureBlobs) {
-    if (figure.bit == petBit) return figure.blob;
-  }
-  return 2600;
-}
+u16 CAppGameCompleteForm::figureBlobForPet(u32 petBit) { return AppIsPet(petBit) ? AppPetRow(petBit).figureBlob : 2600; }
 
 i16 CAppGameCompleteForm::countSurvivingPets() const {
   i16 eaten = 0;

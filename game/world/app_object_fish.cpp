@@ -193,7 +193,7 @@ void CFish::think() {
     if (m_behaviourTimer < 0) {
       m_dropIn = 0;
       const bool hungry = (m_tank->alienCount < 1 || m_kind == CREATURE_ALIEN) && getHungerState() > 2;
-      const bool fastSeeker = m_kind == CREATURE_PET && getPetId() == PET_REVIVER;
+      const bool fastSeeker = m_kind == CREATURE_PET && AppPetHas(getPetId(), PET_FLAG_FAST_SEEKER);
       if (hungry || wantsGuppyShelter() || wantsShelter() || fastSeeker) {
         m_behaviourTimer = getSeekInterval();
         seekTarget();
@@ -254,7 +254,7 @@ void CFish::seekTarget() {
       m_ay = 48;
       m_targetVy = dy > 0 ? 800 : 1000;
     }
-    if (m_kind == CREATURE_PET && getPetId() == PET_REVIVER) {
+    if (m_kind == CREATURE_PET && AppPetHas(getPetId(), PET_FLAG_FAST_SEEKER)) {
       m_ax = m_ay = 120;
       m_targetVx = m_targetVy = 1536;
     }

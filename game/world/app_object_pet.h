@@ -1,26 +1,18 @@
 // The base of the four pet classes: a pet is a creature that never hungers, works a single trade for the
 // player and may be Zadezi wearing another pet's form, with the bar under it that shows how long the
-// form lasts. Each class implements every pet of its group and switches on the pet id.
+// form lasts. Each class implements every pet of its group: what sets one pet apart from the others is
+// its row (app_pets.h) where that is a value, its class's code where it is behaviour.
 #pragma once
 
 #include "game/world/app_object_fish.h"
 #include "game/world/app_pets.h"
 
-// The pets of each class.
-constexpr u32 PET_CREATORS = 0x60085A;
-constexpr u32 PET_UNIVERSALS = 0x3700;
-constexpr u32 PET_TAPPABLES = 0x890000;
-constexpr u32 PET_SEEKERS = 0x16C0A5;
 // The pets' own action state, beside the fish's swim (1) and turn (2).
 constexpr u32 PET_STATE_ACTION = 7;
 // How long Zadezi keeps a form, hundredths of a second.
 constexpr i16 PET_PRESTO_TIME = 900;
 constexpr u16 PET_BLOB_BAR_EMPTY = 1242;
 constexpr u16 PET_BLOB_BAR_FULL = 1243;
-
-// The class of a pet id, by the class masks; the pet spawner's choice.
-enum PetClass { PET_CLASS_NONE, PET_CLASS_CREATOR, PET_CLASS_UNIVERSAL, PET_CLASS_TAPPABLE, PET_CLASS_SEEKER };
-PetClass AppPetClassOf(u32 petId);
 
 class CPet : public CFish {
  public:
@@ -62,6 +54,8 @@ class CPet : public CFish {
   i32 centreX();
   i32 centreY();
   bool inFinalTank() const;
+  // The body animation of the pet's row in a state (swim, turn or action); -1 in another state or none.
+  i32 bodyAnim(i32 state) const;
   bool underAttack() const;
   i16 frameDelta() const;
   // The pet's box at screen x, y grown to hold Zadezi's bar while the flag is set.

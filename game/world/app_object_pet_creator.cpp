@@ -30,16 +30,8 @@ void CPetCreator::reset() {
 }
 
 i16 CPetCreator::getCreateInterval() {
-  switch (m_petId) {
-    case PET_CHEST_HOLDER: return 3600;
-    case PET_GUPPY_MOTHER: return 2325;
-    case PET_FEEDER: return 162;
-    case PET_GOLD_MAKER: return 540;
-    case PET_KILLER_COIN_MAKER: return 1582;
-    case PET_CHARM: return static_cast<i16>(750 + QXRandom(750));
-    case PET_GUNNER: return 250;
-    default: return 0;
-  }
+  const i16 interval = AppPetRow(m_petId).interval;
+  return m_petId == PET_CHARM ? static_cast<i16>(interval + QXRandom(750)) : interval;
 }
 
 void CPetCreator::initPet(u32 petId, i32 x, i32 y) {
@@ -59,39 +51,29 @@ void CPetCreator::initPet(u32 petId, i32 x, i32 y) {
 
 void CPetCreator::setAnimState(i32 state) {
   m_state = static_cast<u32>(state);
-  const bool attack = underAttack();
-  i32 row = -1;
+  const bool action = state == static_cast<i32>(PET_STATE_ACTION);
+  i32 row = bodyAnim(state);
   switch (m_petId) {
     case PET_CHEST_HOLDER:
-      if (state == FISH_STATE_SWIM) row = 125;
-      if (state == PET_STATE_ACTION) row = m_createTimer == getCreateInterval() ? 127 : 126;
+      // The chest held out, as it first shows.
+      if (action && m_createTimer == getCreateInterval()) row = 127;
       break;
     case PET_GUPPY_MOTHER:
-      if (state == FISH_STATE_SWIM) row = m_createTimer <= 500 ? 137 : 133;
-      if (state == FISH_STATE_TURN) row = 134;
-      if (state == PET_STATE_ACTION) row = m_createTimer == getCreateInterval() ? 136 : 135;
-      break;
-    case PET_FEEDER:
-      if (state == FISH_STATE_SWIM) row = 173;
-      if (state == FISH_STATE_TURN) row = 174;
-      break;
-    case PET_GOLD_MAKER:
-      if (state == FISH_STATE_SWIM) row = 162;
-      if (state == FISH_STATE_TURN) row = 163;
+      // Near her time, and just after a birth.
+      if (state == FISH_STATE_SWIM && m_createTimer <= 500) row = 137;
+      if (action && m_createTimer == getCreateInterval()) row = 136;
       break;
     case PET_KILLER_COIN_MAKER:
-      if (state == FISH_STATE_SWIM) row = m_createTimer <= 300 ? 149 : 147;
-      if (state == FISH_STATE_TURN) row = m_createTimer <= 300 ? 150 : 148;
-      break;
-    case PET_CHARM:
-      if (state == FISH_STATE_SWIM) row = 130;
-      if (state == FISH_STATE_TURN) row = 131;
-      if (state == PET_STATE_ACTION) row = 132;
+      // The spike showing: the swim and turn two on.
+      if (row >= 0 && m_createTimer <= 300) row += 2;
       break;
     case PET_GUNNER:
-      if (state == FISH_STATE_SWIM) row = attack ? 155 : 151;
-      if (state == FISH_STATE_TURN) row = attack ? 156 : 152;
-      if (state == PET_STATE_ACTION) row = !attack ? 154 : m_createTimer < 1 ? 157 : 153;
+      // Armed through an attack.
+      if (underAttack()) {
+        if (state == FISH_STATE_SWIM) row = 155;
+        if (state == FISH_STATE_TURN) row = 156;
+        if (action) row = m_createTimer < 1 ? 157 : 153;
+      }
       break;
     default:
       break;
@@ -214,6 +196,7 @@ void CPetCreator::onRemoved() {
 }
 
 void CPetCreator::startle(i32 direction) {
+  if (!AppPetHas(m_petId, PET_FLAG_STARTLED)) return;
   switch (m_petId) {
     case PET_GOLD_MAKER:
     case PET_CHARM:
@@ -225,11 +208,8 @@ void CPetCreator::startle(i32 direction) {
         setAnimState(FISH_STATE_SWIM);
       }
       break;
-    case PET_FEEDER:
-    case PET_GUNNER:
-      break;
     default:
-      return;
+      break;
   }
   CFish::startle(direction);
 }

@@ -82,24 +82,15 @@ void CPetSeeker::initPet(u32 petId, i32 x, i32 y) {
   setAnimState(FISH_STATE_SWIM);
 }
 
-bool CPetSeeker::isBottomWalker() {
-  return m_petId == PET_FLOOR_COLLECTOR || m_petId == PET_STRIKER || m_petId == PET_FLINGER;
-}
+bool CPetSeeker::isBottomWalker() { return AppPetHas(m_petId, PET_FLAG_FLOOR_WALKER); }
 
 i32 CPetSeeker::getHungerState() {
   if (inFinalTank()) return 0;
   const bool attack = underAttack();
   if (attack && (m_petId == PET_RAMMER || m_petId == PET_STRIKER)) return 3;
   if (!attack && m_petId == PET_FLOOR_COLLECTOR) return 3;
-  switch (m_petId) {
-    case PET_SWIM_COLLECTOR:
-    case PET_FLINGER:
-    case PET_BRUTE:
-    case PET_REVIVER: return 3;
-    case PET_BOUNCER: return 4;
-    case PET_PELLET_EATER: return m_hunger < 2 ? 3 : 0;
-    default: return 0;
-  }
+  if (m_petId == PET_PELLET_EATER) return m_hunger < 2 ? 3 : 0;
+  return AppPetRow(m_petId).urge;
 }
 
 CBase* CPetSeeker::findTarget(i32 x, i32 y) {
@@ -274,29 +265,15 @@ void CPetSeeker::touchOrSeek() {
 void CPetSeeker::setAnimState(i32 state) {
   m_state = static_cast<u32>(state);
   const i16 moving = state == FISH_STATE_TURN ? 6 : speedFrameTime();
-  i32 row = -1;
-  i32 overlay = -1;
-  switch (m_petId) {
-    case PET_FLOOR_COLLECTOR:
-      row = state == FISH_STATE_SWIM ? 158 : state == FISH_STATE_TURN ? 159 : underAttack() ? 160 : 161;
-      break;
-    case PET_RAMMER: row = state == FISH_STATE_SWIM ? 119 : state == FISH_STATE_TURN ? 120 : -1; break;
-    case PET_SWIM_COLLECTOR: row = state == FISH_STATE_SWIM ? 111 : -1; break;
-    case PET_STRIKER: row = state == FISH_STATE_SWIM ? 143 : state == PET_STATE_ACTION ? 144 : -1; break;
-    case PET_FLINGER: row = state == FISH_STATE_SWIM ? 141 : state == PET_STATE_ACTION ? 142 : -1; break;
-    case PET_BOUNCER: row = state == FISH_STATE_SWIM ? 128 : state == FISH_STATE_TURN ? 129 : -1; break;
-    case PET_BRUTE: row = state == FISH_STATE_SWIM ? 112 : state == FISH_STATE_TURN ? 113 : -1; break;
-    case PET_REVIVER:
-      row = state == FISH_STATE_SWIM ? 103 : state == FISH_STATE_TURN ? 104 : -1;
-      overlay = row < 0 ? -1 : row + 2;
-      break;
-    case PET_PELLET_EATER: row = state == FISH_STATE_SWIM ? 109 : state == FISH_STATE_TURN ? 110 : -1; break;
-    default: break;
-  }
-  if (state != FISH_STATE_SWIM && state != FISH_STATE_TURN && state != static_cast<i32>(PET_STATE_ACTION)) row = -1;
+  const bool action = state == static_cast<i32>(PET_STATE_ACTION);
+  i32 row = bodyAnim(state);
+  // The floor collector stands on guard through an attack.
+  if (m_petId == PET_FLOOR_COLLECTOR && action && underAttack()) row = 160;
   if (row < 0) return;
-  const bool mirrored = m_petId != PET_SWIM_COLLECTOR && m_petId != PET_STRIKER && m_petId != PET_FLINGER;
-  showAnim(row, m_petId == PET_FLINGER && state == static_cast<i32>(PET_STATE_ACTION) ? 1 : moving, overlay, mirrored);
+  // The reviver glows: its overlay is the animation two after its body's.
+  const i32 overlay = m_petId == PET_REVIVER ? row + 2 : -1;
+  const bool mirrored = !AppPetHas(m_petId, PET_FLAG_ONE_WAY);
+  showAnim(row, m_petId == PET_FLINGER && action ? 1 : moving, overlay, mirrored);
 }
 
 void CPetSeeker::update() {
@@ -340,7 +317,7 @@ void CPetSeeker::update() {
   if (m_body.isFinished()) m_state = FISH_STATE_SWIM;
   bool turn = Turned(startVx, m_vx);
   if (turn) m_state = FISH_STATE_TURN;
-  if (m_petId == PET_SWIM_COLLECTOR || m_petId == PET_STRIKER || m_petId == PET_FLINGER) {
+  if (AppPetHas(m_petId, PET_FLAG_ONE_WAY)) {
     if (m_state == FISH_STATE_TURN) m_state = startState;
     turn = false;
   }
@@ -374,14 +351,7 @@ void CPetSeeker::update() {
 }
 
 void CPetSeeker::startle(i32 direction) {
-  switch (m_petId) {
-    case PET_RAMMER:
-    case PET_BOUNCER:
-    case PET_BRUTE:
-    case PET_REVIVER:
-    case PET_PELLET_EATER: CFish::startle(direction); break;
-    default: break;
-  }
+  if (AppPetHas(m_petId, PET_FLAG_STARTLED)) CFish::startle(direction);
 }
 
 i32 CPetSeeker::serialise(CQXFStateStream& stream) {

@@ -82,26 +82,17 @@ void CPetTappable::onTapped() {
 void CPetTappable::setAnimState(i32 state) {
   m_state = static_cast<u32>(state);
   const i16 frameTime = state == FISH_STATE_SWIM ? speedFrameTime() : state == FISH_STATE_TURN ? 6 : 9;
-  i32 row = -1;
-  i32 overlay = -1;
-  switch (m_petId) {
-    case PET_COIN_CHANGER:
-      if (state == FISH_STATE_SWIM || state == FISH_STATE_TURN) {
-        row = state == FISH_STATE_SWIM ? 101 : 102;
-        if (m_tapCount >= 1 && m_tapCount <= 3) overlay = (state == FISH_STATE_SWIM ? 217 : 220) + m_tapCount;
-      }
-      break;
-    case PET_PRESTO: row = state == FISH_STATE_SWIM ? 138 : state == FISH_STATE_TURN ? 139 : -1; break;
-    case PET_ARM:
-      if (state == FISH_STATE_SWIM) row = 169;
-      if (state == FISH_STATE_TURN) row = 170;
-      if (state == static_cast<i32>(PET_STATE_ACTION)) {
-        row = m_armPhase == ARM_OUT ? 171 : m_armPhase == ARM_CLOSING ? 172 : -1;
-      }
-      break;
-    default: break;
+  i32 row = bodyAnim(state);
+  // The arm out, then closing; at rest no action of its own.
+  if (m_petId == PET_ARM && state == static_cast<i32>(PET_STATE_ACTION) && m_armPhase != ARM_OUT) {
+    row = m_armPhase == ARM_CLOSING ? 172 : -1;
   }
   if (row < 0) return;
+  // The coin changer counts the player's taps in its overlay.
+  i32 overlay = -1;
+  if (m_petId == PET_COIN_CHANGER && m_tapCount >= 1 && m_tapCount <= 3) {
+    overlay = (state == FISH_STATE_SWIM ? 217 : 220) + m_tapCount;
+  }
   showAnim(row, frameTime, overlay);
 }
 

@@ -223,7 +223,7 @@ void CTank::sweepRemoved() {
         auto* creature = static_cast<CFish*>(object);
         if (creature->getCreatureKind() == CREATURE_PET) {
           --petCount;
-          if (creature->getPetId() & PET_COUNTED) --petCountOf(creature->getPetId());
+          if (AppPetHas(creature->getPetId(), PET_FLAG_COUNTED)) --petCountOf(creature->getPetId());
         }
       }
       delete object;

@@ -188,7 +188,7 @@ class CTank : public CQXFObject {
   i16 starcatcherCount = 0;
   i16 coinBoost = 0;
   i16 missileCount = 0;
-  // How many pets of a kind the tank holds, for the kinds of PET_COUNTED, and aliens of a type, for the
+  // How many pets of a kind the tank holds, for the pets of PET_FLAG_COUNTED, and aliens of a type, for the
   // glutton and the final enemy.
   i16& petCountOf(u32 petId) { return m_petCounts[AppPetIndex(petId)]; }
   i16 petCountOf(u32 petId) const { return m_petCounts[AppPetIndex(petId)]; }

@@ -22,7 +22,7 @@ constexpr i16 WARNING_TIME = 690;
 constexpr i16 WAVE_TIME = 7500;
 constexpr i16 FINAL_WAVE_TIME = 750;
 constexpr i16 CANCELLED_WAVE_TIME = 1587;
-constexpr u32 PETS_THAT_FIGHT = 0x400201;
+constexpr u32 PETS_ALERTED = AppPetsWith(PET_FLAG_ALERTED);
 // Flags in the order waves spawn and the predictor is warned.
 constexpr u32 WAVE_ORDER[] = {1, 2, 4, 8, 32, 16, 64, 128};
 
@@ -193,7 +193,7 @@ CBase* CTank::spawnAlien(u32 type, i32 x, i32 y) {
   }
   if (alien != nullptr && adopt(alien) != nullptr) {
     alienCount = static_cast<i16>(alienCount + 1);
-    if (alienCount == 1) notifyPets(PETS_THAT_FIGHT);
+    if (alienCount == 1) notifyPets(PETS_ALERTED);
     if (type == ALIEN_GLUTTON || type == ALIEN_FINAL) ++alienCountOf(type);
     CQXFAudioManager* audio = m_application->getAudio();
     audio->changeMusic(10, false);
@@ -208,7 +208,7 @@ CBase* CTank::spawnAlien(u32 type, i32 x, i32 y) {
 
 void CTank::onAlienGone() {
   if (alienCount != 0) return;
-  notifyPets(PETS_THAT_FIGHT);
+  notifyPets(PETS_ALERTED);
   if (petCountOf(PET_GUPPY_SHELTER) >= 1) releaseProtectedGuppies(-1);
   if (gameMode() == GAME_MODE_CHALLENGE && waveCount % ChallengeDivisor(tankIndex) == 0) events().fire(34);
   penRepeatTimer = TANK_PEN_REPEAT_TIME;

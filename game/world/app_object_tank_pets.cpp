@@ -16,7 +16,7 @@ namespace {
 constexpr i32 USER_PET_BITS = 25;
 
 CPet* MakePet(CTank* tank, u32 id) {
-  switch (AppPetClassOf(id)) {
+  switch (AppPetRow(id).petClass) {
     case PET_CLASS_CREATOR: return new (std::nothrow) CPetCreator(tank);
     case PET_CLASS_UNIVERSAL: return new (std::nothrow) CPetUniversal(tank);
     case PET_CLASS_TAPPABLE: return new (std::nothrow) CPetTappable(tank);
@@ -34,7 +34,7 @@ CBase* CTank::spawnPet(u32 id, i32 x, i32 y, u8 asPresto) {
   if (adopt(pet) == nullptr) return nullptr;
   ++petCount;
   if (asPresto != 0) pet->beginPrestoForm();
-  if (id & PET_COUNTED) ++petCountOf(id);
+  if (AppPetHas(id, PET_FLAG_COUNTED)) ++petCountOf(id);
   return pet;
 }
 

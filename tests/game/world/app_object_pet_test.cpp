@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 #include "game/screens/app_form_user.h"
 #include "framework/qxf_events.h"
@@ -280,6 +281,27 @@ const TradeCase kTrades[] = {
        return pet.getArmPhase() == 0 && pet.getUses() == 1;
      }},
 };
+
+// The rows stand in bit order, and their classes and flags give the masks the tank, the spawner and the
+// fish have always asked.
+TEST(PetRows, StandInBitOrderAndGiveEachClassAndFlagItsPets) {
+  for (i32 i = 0; i < PET_KINDS; ++i) EXPECT_EQ(PET_ROWS[i].id, 1u << i) << "row " << i;
+  const std::pair<PetClass, u32> classes[] = {{PET_CLASS_CREATOR, 0x60085A},
+                                              {PET_CLASS_UNIVERSAL, 0x3700},
+                                              {PET_CLASS_TAPPABLE, 0x890000},
+                                              {PET_CLASS_SEEKER, 0x16C0A5}};
+  for (const auto& [petClass, mask] : classes) {
+    u32 pets = 0;
+    for (const PetRow& row : PET_ROWS) pets |= row.petClass == petClass ? row.id : 0;
+    EXPECT_EQ(pets, mask) << "class " << petClass;
+  }
+  EXPECT_EQ(AppPetsWith(PET_FLAG_COUNTED), 0x203600u);
+  EXPECT_EQ(AppPetsWith(PET_FLAG_ALERTED), 0x400201u);
+  EXPECT_EQ(AppPetsWith(PET_FLAG_FLOOR_WALKER), 0x4081u);
+  EXPECT_EQ(AppPetsWith(PET_FLAG_FAST_SEEKER), u32{PET_REVIVER});
+  // What is no single pet has no row: the fourth pet slot, two pets at once, nothing.
+  for (u32 id : {0x1000000u, 0x3u, 0u}) EXPECT_EQ(AppPetRow(id).petClass, PET_CLASS_NONE) << id;
+}
 
 TEST_F(PetTrade, EveryPetPliesItsTrade) {
   ASSERT_TRUE(OpenCalm());
