@@ -28,6 +28,9 @@ i32 weigh(i32 sample, i32 volume) {
 
 i16 clampOutput(i64 v) { return static_cast<i16>(std::clamp<i64>(v, -32767, 32767)); }
 
+// The bank's accumulators: a mono block's frames, or a stereo block's two halves.
+constexpr i32 kAccumulators = 256;
+
 // Frames of a stereo block: the first samples of its frames fill the first half of the accumulators,
 // the second samples the other half.
 constexpr i32 kStereoBlock = 128;
@@ -109,10 +112,11 @@ void mixChannel(AuMixerChannel& ch, const u8*& current, u32& fraction, i32* acc,
         panRun<Format, i32>(s, run, volume, left, a);
       }
     } else {
-      for (i32 k = 0; k < run; ++k) {
-        a[k] += weigh<Format>(sampleAt<Format>(p + (pos >> 16) * bps), volume);
-        pos += step;
-      }
+      // The same in mono, always in 16-bit lanes: a sample and the volume fit them.
+      i16 s[kAccumulators];
+      pos = readRun<Format>(p, pos, step, run, s);
+      const i16 v = static_cast<i16>(volume);
+      for (i32 k = 0; k < run; ++k) a[k] += weigh<Format>(s[k], v);
     }
     f += run;
     frac = pos & 0xFFFF;
@@ -179,7 +183,7 @@ void AuMixerChannel::playNote(i32 octave, i32 semitone) {
   startNote(((static_cast<i32>(periodTable_[semitone]) * 16) >> shift) * 2);
 }
 
-AuChannelBank::AuChannelBank() : accumulators_(new i32[256]) {}
+AuChannelBank::AuChannelBank() : accumulators_(new i32[kAccumulators]) {}
 
 void AuChannelBank::setOutputRate(u16 rate) {
   outputRate_ = rate;

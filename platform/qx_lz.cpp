@@ -7,7 +7,7 @@
 
 namespace {
 
-// Copies in 16-byte blocks, two to a step, the last block running up to 15 bytes past count: the runs
+// Copies in 16-byte blocks, two to a step, the last step running up to 31 bytes past count: the runs
 // are short, too short for a call to memcpy to pay, and most fit the first step. The bytes past count
 // must be there to read and to write, and are written over by what comes next. The blocks go forward
 // one after the other, so a source at least a block behind reads only bytes already written.
@@ -24,8 +24,8 @@ void copyBlocks(u8* to, const u8* from, size_t count) {
 // The slack a copy of count bytes needs past its end for copyBlocks and fillBlocks.
 constexpr size_t kSlack = 2 * kBlock;
 
-// Runs of one byte the same way, eight at a time: memset of a short run of unknown length costs more
-// than the run.
+// Runs of one byte the same way, eight bytes to a store: memset of a short run of unknown length costs
+// more than the run.
 void fillBlocks(u8* to, u8 value, size_t count) {
   const u64 pattern = value * 0x0101010101010101ull;
   size_t i = 0;

@@ -19,8 +19,8 @@ inline std::vector<std::vector<u8>> QXTestFuzzSeeds(const std::string& target) {
   return seeds;
 }
 
-// count variants of bytes, each with one to four bytes changed (the first may be kept in place so
-// that a header survives) and every eighth cut short.
+// count variants of bytes, each with one to four bytes changed and every eighth cut short; the first
+// keep bytes stay as they are, so that a header can survive.
 inline std::vector<std::vector<u8>> QXTestMutations(const std::vector<u8>& bytes, size_t count, size_t keep, u32 seed) {
   std::vector<std::vector<u8>> out;
   auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
