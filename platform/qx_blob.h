@@ -60,7 +60,8 @@ struct QXBlob {
 };
 
 constexpr size_t QX_BLOB_GRID_MARGIN = 32;
-// Words of a blob's layout: its masks and its pixels with their margins; none without a mask.
+// Words of a blob's layout: its masks and its pixels with their margins; none without a mask, or on a
+// processor that cannot draw from it.
 struct QXBlobGridSize {
   size_t masks = 0;
   size_t pixels = 0;

@@ -336,6 +336,12 @@ void QXClipBlobsToRectangleXYWH(i16 x, i16 y, i16 width, i16 height) {
 i32 QXGetBlobClipMode() { return clip.mode; }
 
 QXBlobGridSize QXBlobGridSizeOf(const QXBlob& blob) {
+  // Only a processor that draws from the layout is given one.
+#ifdef QX_WIDE_SPANS
+  if (!WideSupported()) return {};
+#else
+  return {};
+#endif
   if (!blob.hasMask || blob.width <= 0 || blob.height <= 0) return {};
   const size_t rows = static_cast<size_t>(blob.height);
   return {2 * rows * static_cast<size_t>(gridPieces(blob)),
