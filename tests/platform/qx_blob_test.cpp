@@ -352,7 +352,9 @@ void expectLayoutsDrawAsTheRuns(const QXBlobSet& set) {
         QXBlitBlob(QXBlobTarget{drawn[wide].data(), nullptr, 48, 48, 4}, blob, 1, 0, nullptr, flags, 256);
       }
       QXSetWideBlobSpans(true);
-      if (!drawn[1].empty()) EXPECT_EQ(drawn[1], drawn[0]) << "blob " << blob->blobId << " flags " << flags;
+      if (!drawn[1].empty()) {
+        EXPECT_EQ(drawn[1], drawn[0]) << "blob " << blob->blobId << " flags " << flags;
+      }
     }
   }
 }
@@ -371,7 +373,9 @@ TEST_F(QXBlobSetTest, LayoutsFollowTintsAndCopies) {
   source->put(QX_TYPE_QBST, 1, QXWriteBst(made));
   ASSERT_EQ(QXLoadBlobSet(1, false, false), QX_OK);
   const QXBlobSet& original = *QXFindBlobSet(1);
-  if (QXSetWideBlobSpans(true)) EXPECT_NE(original.blob(1)->gridMasks, nullptr) << "where it is drawn from";
+  if (QXSetWideBlobSpans(true)) {
+    EXPECT_NE(original.blob(1)->gridMasks, nullptr) << "where it is drawn from";
+  }
   EXPECT_EQ(original.blob(0)->gridMasks, nullptr) << "an unmasked blob has none";
   expectLayoutsDrawAsTheRuns(original);
   ASSERT_EQ(QXTintBlobSet(1, 24, -8, 16, QX_NONE, 0), QX_OK);
