@@ -6,7 +6,7 @@
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
 #define QX_WIDE_SPANS 1
-#define QX_WIDE [[gnu::target("avx512f,avx512bw,avx512vl,bmi2")]]
+#define QX_WIDE [[gnu::target("avx512f,avx512bw,avx512vl")]]
 #endif
 
 #include "platform/qx_blob.h"
@@ -123,97 +123,102 @@ void drawSpan(u16* __restrict dst, const u16* __restrict src, i32 count, Op op) 
 // The common case, a masked blob drawn whole onto a plane without a mask, has a loop of its own that
 // only draws and skips runs. Runs come in transparent-opaque pairs across the rows; a row ends at the
 // run that reaches or passes the width, and the pairs go on in the next row. A last transparent run
-// without its pair would draw nothing. Row is the plane offset of the first row's left end, pitch
-// negative when the blob is flipped; mirrored, source column c lands width - 1 - c along the row.
-// Each opaque run goes to draw(destination, source, count) as drawSpan takes it. Inlined into its
-// callers, so that it takes on their instruction set.
-template <bool mirror, class Draw>
-[[gnu::always_inline]] inline void walkMaskedRuns(u16* pixels, ptrdiff_t row, ptrdiff_t pitch, const QXBlob& b,
-                                                  Draw draw) {
+// without its pair would draw nothing. Each opaque run goes to draw(row, column, pixels, count), the
+// row counted from the blob's first.
+template <class Draw>
+void walkMaskedRuns(const QXBlob& b, Draw draw) {
   const u8* run = b.mask;
   const u8* const end = run + b.maskBytes;
   const u16* px = b.pixels;
   const i32 width = b.width;
-  i32 rows = b.height;
+  i32 row = 0;
   i32 column = 0;
-  // Moves on to the next row; true when no row is left. Rows are offsets into the plane, so that no
-  // pointer is made past its end.
+  // Moves on to the next row; true when no row is left.
   auto endRow = [&] {
-    row += pitch;
     column = 0;
-    return --rows == 0;
+    return ++row == b.height;
   };
-  if (rows <= 0) return;
+  if (b.height <= 0) return;
   while (end - run >= 2) {
     column += run[0];
     const i32 length = run[1];
     run += 2;
     if (column >= width && endRow()) return;
-    if (length != 0) {
-      const i32 n = std::min(length, width - column);
-      if constexpr (mirror)
-        draw(pixels + row + (width - column - n), px + n - 1, n);
-      else
-        draw(pixels + row + column, px, n);
-    }
+    if (length != 0) draw(row, column, px, std::min(length, width - column));
     px += length;
     column += length;
     if (column >= width && endRow()) return;
   }
 }
 
+// Top is the plane offset of the first row's left end, pitch negative when the blob is flipped;
+// mirrored, source column c lands width - 1 - c along the row. Rows are offsets into the plane, so that
+// no pointer is made past its end.
 template <bool mirror, class Op>
-void drawMaskedRuns(u16* pixels, ptrdiff_t row, ptrdiff_t pitch, const QXBlob& b, Op op) {
-  walkMaskedRuns<mirror>(pixels, row, pitch, b, [op](u16* dst, const u16* src, i32 n) {
-    drawSpan<mirror ? -1 : 1>(dst, src, n, op);
+void drawMaskedRuns(u16* pixels, ptrdiff_t top, ptrdiff_t pitch, const QXBlob& b, Op op) {
+  const i32 width = b.width;
+  walkMaskedRuns(b, [&](i32 row, i32 column, const u16* src, i32 n) {
+    const ptrdiff_t at = top + row * pitch;
+    if constexpr (mirror)
+      drawSpan<-1>(pixels + at + (width - column - n), src + n - 1, n, op);
+    else
+      drawSpan<1>(pixels + at + column, src, n, op);
   });
 }
 
+i32 gridPieces(const QXBlob& b) { return (b.width + 31) / 32; }
+
+// Sets the bits of columns from .. to - 1 in a row's piece masks.
+void markColumns(u32* pieces, i32 from, i32 to) {
+  while (from < to) {
+    const i32 bit = from % 32;
+    const i32 n = std::min(to - from, 32 - bit);
+    pieces[from / 32] |= (n == 32 ? ~0u : (1u << n) - 1) << bit;
+    from += n;
+  }
+}
+
 #ifdef QX_WIDE_SPANS
-// The same spans 32 pixels at a time with the processor's masked loads and stores: no branch on a
-// span's length, and nothing outside the span is read or written. The operation runs on all 32 lanes
-// in the vector form the compiler makes of it; only the span's lanes are stored.
+// A laid-out blob 32 columns at a time with the processor's masked stores: a fixed number of pieces to
+// a row and no branch on the runs. The operation runs on all 32 lanes in the vector form the compiler
+// makes of it; only the opaque lanes are stored. Mirrored, destination piece d shows source columns
+// width - 32 (d + 1) .. width - 1 - 32 d reversed, which the grid's margins let a whole load reach.
 template <bool mirror, class Op>
-struct WideSpan {
-  Op op;
-  QX_WIDE void operator()(u16* dst, const u16* src, i32 count) const {
-    // Mirrored, dst[i] takes src[-i]: a piece of m pixels loads src[-(m - 1)] .. src[0] into lanes
-    // 0 .. m - 1 and reverses them.
-    const __m512i lanes = _mm512_set_epi16(31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14,
-                                           13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
-    for (i32 at = 0; at < count; at += 32) {
-      const i32 m = std::min(count - at, 32);
-      const __mmask32 k = _bzhi_u32(0xFFFFFFFFu, static_cast<u32>(m));
+QX_WIDE void drawGrid(u16* pixels, ptrdiff_t top, ptrdiff_t pitch, const QXBlob& b, Op op) {
+  const i32 width = b.width;
+  const i32 pieces = gridPieces(b);
+  const u32* masks = b.gridMasks + (mirror ? b.height * pieces : 0);
+  const __m512i reversed = _mm512_set_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
+                                            21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+  const u16* row = b.grid;
+  for (i32 r = 0; r < b.height; ++r, top += pitch, row += width) {
+    for (i32 piece = 0; piece < pieces; ++piece) {
+      const __mmask32 k = *masks++;
+      if (k == 0) continue;
+      u16* const dst = pixels + top + 32 * piece;
       __m512i s;
-      if constexpr (mirror) {
-        s = _mm512_maskz_loadu_epi16(k, src - at - (m - 1));
-        s = _mm512_permutexvar_epi16(_mm512_sub_epi16(_mm512_set1_epi16(static_cast<i16>(m - 1)), lanes), s);
-      } else {
-        s = _mm512_maskz_loadu_epi16(k, src + at);
-      }
+      if constexpr (mirror)
+        s = _mm512_permutexvar_epi16(reversed, _mm512_loadu_si512(row + (width - 32 - 32 * piece)));
+      else
+        s = _mm512_loadu_si512(row + 32 * piece);
       if constexpr (std::is_same_v<Op, Copy565>) {
-        _mm512_mask_storeu_epi16(dst + at, k, s);
+        _mm512_mask_storeu_epi16(dst, k, s);
       } else {
         alignas(64) u16 d[32], c[32];
-        _mm512_store_si512(d, _mm512_maskz_loadu_epi16(k, dst + at));
+        _mm512_store_si512(d, _mm512_maskz_loadu_epi16(k, dst));
         _mm512_store_si512(c, s);
         for (i32 i = 0; i < 32; ++i) d[i] = op(d[i], c[i]);
-        _mm512_mask_storeu_epi16(dst + at, k, _mm512_load_si512(d));
+        _mm512_mask_storeu_epi16(dst, k, _mm512_load_si512(d));
       }
     }
   }
-};
-
-template <bool mirror, class Op>
-QX_WIDE void drawMaskedRunsWide(u16* pixels, ptrdiff_t row, ptrdiff_t pitch, const QXBlob& b, Op op) {
-  walkMaskedRuns<mirror>(pixels, row, pitch, b, WideSpan<mirror, Op>{op});
 }
 
 bool WideSupported() {
   // Asked for while the program's statics are set up, before the processor's features may have been.
   __builtin_cpu_init();
-  static const bool supported = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                                __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("bmi2");
+  static const bool supported =
+      __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
   return supported;
 }
 bool wideSpans = WideSupported();
@@ -279,11 +284,11 @@ void blitWith(const QXBlobTarget& t, const QXBlob& b, i32 x0, i32 y0, const Blob
     const ptrdiff_t top = static_cast<ptrdiff_t>(flip ? y0 + b.height - 1 : y0) * t.pitch + x0;
     const ptrdiff_t pitch = flip ? -t.pitch : t.pitch;
 #ifdef QX_WIDE_SPANS
-    if (wideSpans) {
+    if (wideSpans && b.gridMasks) {
       if (mirror)
-        drawMaskedRunsWide<true>(t.pixels, top, pitch, b, op);
+        drawGrid<true>(t.pixels, top, pitch, b, op);
       else
-        drawMaskedRunsWide<false>(t.pixels, top, pitch, b, op);
+        drawGrid<false>(t.pixels, top, pitch, b, op);
       return;
     }
 #endif
@@ -329,6 +334,36 @@ void QXClipBlobsToRectangleXYWH(i16 x, i16 y, i16 width, i16 height) {
   QXClipBlobsToRectangle(QXRect{x, y, width, height});
 }
 i32 QXGetBlobClipMode() { return clip.mode; }
+
+QXBlobGridSize QXBlobGridSizeOf(const QXBlob& blob) {
+  // Only a processor that draws from the layout is given one.
+#ifdef QX_WIDE_SPANS
+  if (!WideSupported()) return {};
+#else
+  return {};
+#endif
+  if (!blob.hasMask || blob.width <= 0 || blob.height <= 0) return {};
+  const size_t rows = static_cast<size_t>(blob.height);
+  return {2 * rows * static_cast<size_t>(gridPieces(blob)),
+          rows * static_cast<size_t>(blob.width) + 2 * QX_BLOB_GRID_MARGIN};
+}
+
+void QXLayBlobGrid(QXBlob& blob, u32* masks, u16* pixels) {
+  const QXBlobGridSize size = QXBlobGridSizeOf(blob);
+  std::fill_n(masks, size.masks, 0u);
+  std::fill_n(pixels, size.pixels, u16{0});
+  const i32 width = blob.width;
+  const i32 pieces = gridPieces(blob);
+  u16* const grid = pixels + QX_BLOB_GRID_MARGIN;
+  u32* const mirrored = masks + blob.height * pieces;
+  walkMaskedRuns(blob, [&](i32 row, i32 column, const u16* src, i32 n) {
+    std::copy_n(src, n, grid + row * width + column);
+    markColumns(masks + row * pieces, column, column + n);
+    markColumns(mirrored + row * pieces, width - column - n, width - column);
+  });
+  blob.grid = grid;
+  blob.gridMasks = masks;
+}
 
 bool QXSetWideBlobSpans(bool on) {
 #ifdef QX_WIDE_SPANS

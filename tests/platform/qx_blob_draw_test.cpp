@@ -14,10 +14,12 @@ namespace {
 
 constexpr u16 CLEAR = 0;  // the transparent colour of the test pictures
 
-// A blob record over pixels and mask the test owns.
+// A blob record over pixels, mask and layout the test owns, laid out as its set would lay it.
 struct TestBlob {
   std::vector<u16> pixels;
   std::vector<u8> mask;
+  std::vector<u32> gridMasks;
+  std::vector<u16> gridPixels;
   QXBlob blob;
 
   TestBlob(i16 width, i16 height, std::vector<u16> px, std::vector<u8> runs = {}, u8 format = QX_BLOB_FORMAT_RGB565)
@@ -31,6 +33,10 @@ struct TestBlob {
     blob.mask = mask.empty() ? nullptr : mask.data();
     blob.maskBytes = static_cast<u16>(mask.size());
     blob.pixelBytes = static_cast<u32>(pixels.size() * 2);
+    const QXBlobGridSize size = QXBlobGridSizeOf(blob);
+    gridMasks.resize(size.masks);
+    gridPixels.resize(size.pixels);
+    if (size.masks != 0) QXLayBlobGrid(blob, gridMasks.data(), gridPixels.data());
   }
   // A masked blob from a whole picture in which CLEAR is transparent.
   static TestBlob masked(i16 width, i16 height, const std::vector<u16>& picture, u8 format = QX_BLOB_FORMAT_RGB565) {
@@ -61,7 +67,7 @@ std::vector<u16> holedPicture() {
 }
 
 // Runs a check with the blobs drawn run by run and, where the processor has masked stores, 32 pixels
-// at a time: the two ways must give the same pixels. The default comes back after it.
+// at a time from their layout: the two ways must give the same pixels. The default comes back after.
 template <class Check>
 void forEachSpanWay(Check check) {
   for (bool wide : {false, true}) {
