@@ -55,17 +55,17 @@ void CPetCreator::setAnimState(i32 state) {
   i32 row = bodyAnim(state);
   switch (m_petId) {
     case PET_CHEST_HOLDER:
-      // The chest held out, as it first shows.
+      // At the start of a new interval.
       if (action && m_createTimer == getCreateInterval()) row = 127;
       break;
     case PET_GUPPY_MOTHER:
-      // Near her time, and just after a birth.
+      // Near a birth, and at the start of a new interval.
       if (state == FISH_STATE_SWIM && m_createTimer <= 500) row = 137;
       if (action && m_createTimer == getCreateInterval()) row = 136;
       break;
     case PET_KILLER_COIN_MAKER:
-      // The spike showing: the swim and turn two on.
-      if (row >= 0 && m_createTimer <= 300) row += 2;
+      // Its last three seconds before a coin.
+      if (row >= 0 && m_createTimer <= 300) row = state == FISH_STATE_SWIM ? 149 : 150;
       break;
     case PET_GUNNER:
       // Armed through an attack.
