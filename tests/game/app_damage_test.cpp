@@ -1,8 +1,8 @@
 // Damaged files on storage, started twice each: the current player's database, another player's and
 // the settings file, cut short, with bits flipped, records zeroed and their entry tables edited. No
 // start may crash or hang; the other player's bytes stay as they were; what the game stops using is
-// kept in a file; a player whose profile is whole can still be chosen; whatever damage the game acts
-// on is said on stderr. QX_DAMAGE_CASES sets the number of cases (a few hundred by default) and
+// kept in a file, or, where no copy can be kept, left as it was; a player whose profile is whole can
+// still be chosen; whatever damage the game acts on is said on stderr. QX_DAMAGE_CASES sets the number of cases (a few hundred by default) and
 // QX_DAMAGE_SEED the seed of their choice, so that several runs can share a long form, for example
 // QX_DAMAGE_CASES=10000 QX_DAMAGE_SEED=1 build/test/tests/test_game --gtest_filter='DamageTest.*'.
 #include <gtest/gtest.h>
@@ -63,6 +63,8 @@ struct Damage {
   // Nothing cut, the entry table untouched and of the header at most the name, type or creator,
   // which a start mends.
   bool onlyRecordBytes = false;
+  // Every name a copy of the file could take is taken, so that no copy can be kept.
+  bool copiesRefused = false;
 };
 
 class DamageTest : public FrontDoorTest {
@@ -111,7 +113,7 @@ class DamageTest : public FrontDoorTest {
       const Bytes& whole = baseline_[file];
       const std::vector<Entry> entries = Entries(whole);
       const Entry& record = entries[random() % entries.size()];
-      Damage d{file, "", whole, false};
+      Damage d{file, "", whole, false, false};
       const size_t size = record.end - record.at;
       std::ostringstream what;
       what << file << " record " << std::string(reinterpret_cast<const char*>(&whole[kHeader + (&record - entries.data()) * kEntry]), 4)
@@ -151,6 +153,8 @@ class DamageTest : public FrontDoorTest {
           break;
         }
       }
+      d.copiesRefused = random() % 5 == 0;
+      if (d.copiesRefused) what << ", no copy can be kept";
       d.what = what.str();
       if (d.bytes != whole) cases.push_back(std::move(d));
     }
@@ -185,11 +189,15 @@ TEST_F(DamageTest, DamagedFilesNeverCrashLoseAPlayerOrGoUnsaid) {
   if (const char* only = std::getenv("QX_DAMAGE_ONLY")) {
     std::erase_if(cases, [only](const Damage& d) { return d.what.find(only) == std::string::npos; });
   }
-  size_t starts = 0, kept = 0, messages = 0, told = 0, lost = 0, shown = 0;
+  size_t starts = 0, kept = 0, messages = 0, told = 0, lost = 0, shown = 0, refused = 0, leftAsItWas = 0;
   for (const Damage& d : cases) {
     SCOPED_TRACE(d.what);
     RestoreBaseline();
     WriteFile(SaveFolder() / d.file, d.bytes);
+    refused += d.copiesRefused;
+    for (int n = 1; d.copiesRefused && n < 100; ++n) {
+      WriteFile(SaveFolder() / (d.file + ".damaged" + (n > 1 ? "-" + std::to_string(n) : "")), {0});
+    }
     if (std::getenv("QX_DAMAGE_ONLY")) {
       for (const Entry& e : Entries(d.bytes)) std::printf("%.4s %u at %zu to %zu\n", reinterpret_cast<const char*>(&e.type), e.id, e.at, e.end);
     }
@@ -257,7 +265,10 @@ TEST_F(DamageTest, DamagedFilesNeverCrashLoseAPlayerOrGoUnsaid) {
     }
     const bool named = said.find(d.file) != std::string::npos;
     const bool stillThere = std::filesystem::exists(SaveFolder() / d.file) && ReadFile(SaveFolder() / d.file) == d.bytes;
-    if (named) {
+    if (named && d.copiesRefused) {
+      EXPECT_TRUE(stillThere) << "without a copy the damaged file is the only one: " << said;
+      if (stillThere) ++leftAsItWas;
+    } else if (named) {
       EXPECT_TRUE(stillThere || KeptAside(d.file, d.bytes)) << said;
     }
     // A profile that the damaged file still held is in the file after the starts or in its copy.
@@ -274,7 +285,9 @@ TEST_F(DamageTest, DamagedFilesNeverCrashLoseAPlayerOrGoUnsaid) {
                               ", data kept aside " + std::to_string(kept) + ", cases said on stderr " +
                               std::to_string(told) + ", stderr lines " + std::to_string(messages) +
                               ", cases told by a message box " + std::to_string(shown) +
-                              ", profiles lost " + std::to_string(lost);
+                              ", profiles lost " + std::to_string(lost) + ", cases where no copy could be kept " +
+                              std::to_string(refused) + " (said on stderr and the file left as it was " +
+                              std::to_string(leftAsItWas) + ")";
   RecordProperty("figures", figures);
   std::printf("damage: %s\n", figures.c_str());
 }
