@@ -10,6 +10,7 @@
 #include "game/world/app_object_events.h"
 #include "game/world/app_object_food.h"
 #include "game/world/app_object_tank.h"
+#include "game/world/app_user_profile.h"
 #include "game/world/app_world_screens.h"
 #include "platform/qx_system.h"
 
@@ -31,8 +32,8 @@ constexpr SeekerAnims SEEKER_RAGING_ANIMS = {ALIEN_RAGER, 191, 192, 198};
 // The final-tank exits of the profile; a damaged profile's count past 20 would leave the final enemy
 // without health.
 i32 FinalTankExits(const CTank& tank) {
-  const CAppWorldScreens* screens = tank.screens();
-  return screens != nullptr ? std::min<i32>(screens->finalTankExits(), 20) : 0;
+  const UserProfile* user = tank.profile();
+  return user != nullptr ? std::min<i32>(user->finalTankExits, 20) : 0;
 }
 
 // The guppy stages an alien may take: the big ones only while the sheltering pet guards the small.

@@ -112,7 +112,7 @@ void CEvents::alert(u16 title, u16 text) {
 void CEvents::fire(i32 id) {
   if (id < 0 || id >= EVENT_COUNT || m_application == nullptr || m_tank == nullptr) return;
   CAppWorldScreens* screens = AppFindWorldScreens(m_application);
-  if (screens == nullptr || !screens->hasPlayer()) return;
+  if (screens == nullptr || screens->profile() == nullptr) return;
   const Situation s{m_tank->tankIndex, m_tank->level, m_tank->gamesCompleted(), m_tank->keypadCursorOn(),
                     m_tank->gameMode()};
 

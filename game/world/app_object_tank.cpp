@@ -10,6 +10,7 @@
 #include "game/world/app_object_fish.h"
 #include "game/world/app_object_food.h"
 #include "game/world/app_object_hud.h"
+#include "game/world/app_user_profile.h"
 #include "game/world/app_world_screens.h"
 
 namespace {
@@ -349,6 +350,8 @@ i32 CTank::gameMode() const { return m_screens ? static_cast<i32>(m_screens->gam
 
 CKeyGrid* CTank::keyGrid() const { return m_screens ? m_screens->keyGrid() : nullptr; }
 
-bool CTank::keypadCursorOn() const { return m_screens && m_screens->keypadCursorOn(); }
+UserProfile* CTank::profile() const { return m_screens ? m_screens->profile() : nullptr; }
 
-i32 CTank::gamesCompleted() const { return m_screens ? m_screens->gamesCompleted() : 0; }
+bool CTank::keypadCursorOn() const { return profile() != nullptr && profile()->keypadCursor != 0; }
+
+i32 CTank::gamesCompleted() const { return profile() != nullptr ? profile()->completions : 0; }

@@ -134,7 +134,7 @@ TEST_F(LevelEndTest, TheThirdEggPieceEndsTheLevelOnceAndTheTankStandsStill) {
   EXPECT_EQ(Tank().level, 0);
   i32 tank = -1;
   i32 level = -1;
-  user->getFurthestLevel(&tank, &level);
+  user->profile().getFurthestLevel(&tank, &level);
   EXPECT_EQ(tank, 1);
   EXPECT_EQ(level, 0);
 }
