@@ -82,7 +82,10 @@ BOOL ResetEvent(HANDLE event) {
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
   auto* w = static_cast<Waitable*>(handle);
   if (!w) return WAIT_TIMEOUT;
-  Signal& s = *w->signal;
+  // The waiter holds its own share of the signal: another thread may close the handle meanwhile.
+  const std::shared_ptr<Signal> signal = w->signal;
+  const bool autoReset = w->kind == Waitable::Kind::Event && !signal->manualReset;
+  Signal& s = *signal;
   std::unique_lock<std::mutex> lock(s.mutex);
   const auto ready = [&s] { return s.signalled; };
   if (milliseconds == INFINITE) {
@@ -90,7 +93,7 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
   } else if (!s.changed.wait_for(lock, std::chrono::milliseconds(milliseconds), ready)) {
     return WAIT_TIMEOUT;
   }
-  if (w->kind == Waitable::Kind::Event && !s.manualReset) s.signalled = false;
+  if (autoReset) s.signalled = false;
   return WAIT_OBJECT_0;
 }
 
