@@ -7,6 +7,7 @@
 #include "framework/qxf_state_stream.h"
 #include "game/world/app_object_carnivore_life.h"
 #include "game/world/app_object_coin.h"
+#include "game/world/app_object_events.h"
 #include "game/world/app_object_guppy.h"
 #include "game/world/app_object_tank.h"
 #include "platform/qx_system.h"
@@ -15,7 +16,6 @@ namespace {
 
 constexpr FishThresholds HUNGER_THRESHOLD = {3250, 3250, 3250, 1250, 750, 0};
 constexpr i32 FIRST_ANIM = 28;
-constexpr i32 STARVING_EVENT = 19;
 
 }  // namespace
 
@@ -52,7 +52,7 @@ void CCarnivore::step(u32 coinKind, i32 starvingEvent) {
   }
 }
 
-void CCarnivore::update() { step(COIN_DIAMOND, STARVING_EVENT); }
+void CCarnivore::update() { step(COIN_DIAMOND, HINT_CARNIVORE_STARVING); }
 
 void CCarnivore::showState(i32 state, i32 firstAnim) {
   const i16 frameTime = AppFishFrameTime(*this, state);

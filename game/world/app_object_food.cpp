@@ -7,6 +7,7 @@
 #include "framework/qxf_state_stream.h"
 #include "framework/qxf_ui_metrics.h"
 #include "game/world/app_object_decoration.h"
+#include "game/world/app_object_events.h"
 #include "game/world/app_object_tank.h"
 
 namespace {
@@ -171,7 +172,7 @@ i32 CFood::serialise(CQXFStateStream& stream) {
 
 CBase* CTank::dropFood(u32 kind, i32 x, i32 y) {
   if (pelletCount >= foodCount) {
-    fireEvent(5);
+    fireEvent(HINT_FOOD_REFUSED);
     return nullptr;
   }
   auto* pellet = new (std::nothrow) CFood(this);

@@ -146,7 +146,7 @@ void CTank::start() {
     auto* fish = static_cast<CFish*>(object);
     if (fish->getCreatureKind() == CREATURE_GUPPY || fish->getCreatureKind() == CREATURE_BREEDER) fish->setGrowth(2);
   }
-  fireEvent(3);
+  fireEvent(HINT_LEVEL_START);
 }
 
 void CTank::clearObjects() {
@@ -266,7 +266,7 @@ const std::vector<CBase*>& CTank::searchOrder() {
 
 void CTank::onNoFishLeft() {
   if (gameMode() == TANK_MODE_ADVENTURE && tankIndex == 0 && level == 0) spawnGuppy(1, 1, -1, -1);
-  fireEvent(35);
+  fireEvent(HINT_NO_FISH_LEFT);
 }
 
 void CTank::draw() {
@@ -327,7 +327,7 @@ void CTank::restoreHudPrices() { m_hud->restorePrices(); }
 
 void CTank::setCash(i32 value) {
   m_cash.setValue(value);
-  if (value < 1) fireEvent(36);
+  if (value < 1) fireEvent(HINT_NO_MONEY);
 }
 
 void CTank::notEnoughMoney() {
