@@ -24,7 +24,7 @@ i32 AnimationRow(u32 kind) {
 
 }  // namespace
 
-CFood::CFood(CQXFObject* owner) : CBase(owner) {
+CFood::CFood(CQXFObject* owner) : CAnimatedItem(owner) {
   setType(FOOD_TYPE_ID, this);
   setName("objfood");
 }
@@ -105,30 +105,6 @@ void CFood::burst() {
                   getHeight());
   m_remove = 1;
 }
-
-void CFood::draw(i32 layer) {
-  if (layer != m_layer) return;
-  m_animation.draw(*m_application, m_application->toScreenX(m_x), m_application->toScreenY(m_y));
-}
-
-void CFood::invalidate(i16 x, i16 y) {
-  if (x == -1 && y == -1) {
-    x = m_application->toScreenX(m_x);
-    y = m_application->toScreenY(m_y);
-  }
-  m_application->getGraphics()->invalidateRect(x, y, getWidth(), getHeight());
-}
-
-bool CFood::isInRedrawArea() {
-  return m_application->getGraphics()->isRectDirty(m_application->toScreenX(m_x), m_application->toScreenY(m_y),
-                                                   getWidth(), getHeight());
-}
-
-void CFood::setAnimState(i32) {}
-
-i16 CFood::getWidth() { return m_animation.getWidth(*m_application); }
-
-i16 CFood::getHeight() { return m_animation.getHeight(*m_application); }
 
 void CFood::getEatValue(i16& foodValue, i32& capLevel, i16& growth) {
   switch (m_kind) {
