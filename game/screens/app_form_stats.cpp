@@ -201,7 +201,9 @@ void CAppStatsForm::applyResults() {
   const i64 earnings = m_earnings;
   const i32 price = user.profile().getShopPrice();
   const u8 stage = profile.shopStage;
-  const auto bank = [&user](i64 total) { user.profile().setShells(static_cast<i32>(total > APP_SHELLS_MAX ? APP_SHELLS_MAX : total)); };
+  const auto bank = [&user](i64 total) {
+    user.profile().setShells(static_cast<i32>(total > APP_SHELLS_MAX ? APP_SHELLS_MAX : total));
+  };
   CQXFFormHandler* forms = m_application->formHandler();
   if (profile.completions >= 1 && shells + earnings >= price && stage < kLastShopStage) {
     if (forms != nullptr) forms->pushForm(APP_FORM_EGG, new (std::nothrow) CAppEggForm(), 0);

@@ -213,7 +213,9 @@ void CTank::onAlienGone() {
   if (alienCount != 0) return;
   notifyPets(PETS_THAT_FIGHT);
   if (petCount512 >= 1) releaseProtectedGuppies(-1);
-  if (gameMode() == TANK_MODE_CHALLENGE && waveCount % ChallengeDivisor(tankIndex) == 0) events().fire(HINT_CHALLENGE_GROUP_GONE);
+  if (gameMode() == TANK_MODE_CHALLENGE && waveCount % ChallengeDivisor(tankIndex) == 0) {
+    events().fire(HINT_CHALLENGE_GROUP_GONE);
+  }
   penRepeatTimer = TANK_PEN_REPEAT_TIME;
   penRepeat = 0;
 }

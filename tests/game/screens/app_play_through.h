@@ -295,7 +295,8 @@ class PlayThrough : public GameStand {
   // Ticks the first pets owned, page by page, up to the slots, then taps Done.
   void ChoosePets() {
     CQXFForm* choice = FindForm(APP_FORM_PET_CHOICE);
-    if (User().profile().countChosenPets() < std::min<i32>(User().profile().petSlots, User().profile().countUnlockedPets())) {
+    const UserProfile& profile = User().profile();
+    if (profile.countChosenPets() < std::min<i32>(profile.petSlots, profile.countUnlockedPets())) {
       for (u16 j = 0; j < 15; ++j) {
         if (choice->getGadget(1551 + j) != nullptr && choice->getGadgetValue(1551 + j) == 0) {
           PressGadget(static_cast<u16>(1551 + j));
