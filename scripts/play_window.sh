@@ -47,7 +47,8 @@ differing() {
 }
 same() { [ "$(differing "$1" "$2")" = 0 ]; }
 brightness() { convert "$1" -format '%[fx:mean]' info:; }
-look() { import -window "$wid" "$1"; }
+# A window that is mapped but not yet drawable (a busy X server) gives no picture: the step looks again.
+look() { import -window "$wid" "$1" 2>/dev/null; }
 # expect NAME WHAT CHECK...: screenshots the window as step NAME until the command CHECK (given the
 # screenshot as its last argument) passes; fails after the time-out, saying that WHAT was not seen.
 expect() {
@@ -57,8 +58,7 @@ expect() {
   local what=$2 since=$SECONDS
   shift 2
   while :; do
-    look "$file"
-    "$@" "$file" && break
+    if look "$file"; then "$@" "$file" && break; fi
     [ $((SECONDS - since)) -lt "$patience" ] || fail "$what not seen within $patience s"
     sleep 0.3
   done
@@ -82,7 +82,7 @@ unlike() { [ "$(share "$@")" -ge 50 ]; }
 settled() {
   changed "$1" "$2" || return 1
   sleep 0.6
-  look "$WORK/again.png"
+  look "$WORK/again.png" || return 1
   [ "$(share "$2" "$1" "$WORK/again.png")" -lt 1 ]
 }
 # scale FACTOR REFERENCE: the screenshot's brightness is the reference's times more than the factor
@@ -144,7 +144,7 @@ start() {
     kill -0 "$pid" 2>/dev/null || fail "the program ended before its window showed"
     [ $((SECONDS - since)) -lt "$patience" ] || fail "no window within $patience s"
     sleep 0.2
-    wid=$(xdotool search --name Glimmerdrench 2>/dev/null | head -1 || true)
+    wid=$(xdotool search --onlyvisible --name Glimmerdrench 2>/dev/null | head -1 || true)
   done
 }
 finish() {
@@ -192,7 +192,7 @@ grown=
 for _ in $(seq 60); do
   tap 320 250
   sleep 1
-  look "$WORK/feeding.png"
+  look "$WORK/feeding.png" || continue
   same "$tank[$slot]" "$WORK/feeding.png[$slot]" || { grown=1; break; }
 done
 [ -n "$grown" ] || fail "no guppy grew from the food dropped"
@@ -207,7 +207,7 @@ for _ in $(seq 60); do
   tap 60 200
   # The pellet's price is off the cash box before the look.
   sleep 0.4
-  look "$look"
+  look "$look" || continue
   cx= cy=
   read -r cx cy < <(find_coin "$look") || true
   [ -n "$cx" ] || continue
@@ -215,7 +215,7 @@ for _ in $(seq 60); do
   tap "$cx" $((cy + 8))
   for _ in $(seq 10); do
     sleep 0.3
-    look "$WORK/after.png"
+    look "$WORK/after.png" || continue
     if ! same "$look[$cash]" "$WORK/after.png[$cash]"; then coin=$cx,$cy; break 2; fi
   done
 done
