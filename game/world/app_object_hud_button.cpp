@@ -259,10 +259,6 @@ void CHudButton::press() {
   if (m_tank == nullptr || m_application == nullptr) return;
   CAppWorldScreens* screens = AppFindWorldScreens(m_application);
   const u32 mode = screens != nullptr ? screens->gameMode() : 0;
-  if (const ShopCreature* creature = ShopCreatureOf(m_kind)) {
-    buyCreature(*creature);
-    return;
-  }
   switch (m_kind) {
     case HUD_FOOD_QUALITY:
       if (m_tank->foodQuality < 4 && canPay()) {
@@ -330,6 +326,7 @@ void CHudButton::press() {
       }
       break;
     default:
+      if (const ShopCreature* creature = ShopCreatureOf(m_kind)) buyCreature(*creature);
       break;
   }
   invalidate();
