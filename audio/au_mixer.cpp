@@ -28,9 +28,50 @@ i32 weigh(i32 sample, i32 volume) {
 
 i16 clampOutput(i64 v) { return static_cast<i16>(std::clamp<i64>(v, -32767, 32767)); }
 
+// The bank's accumulators: a mono block's frames, or a stereo block's two halves.
+constexpr i32 kAccumulators = 256;
+
 // Frames of a stereo block: the first samples of its frames fill the first half of the accumulators,
 // the second samples the other half.
 constexpr i32 kStereoBlock = 128;
+
+// Reads run samples from p at the positions pos, pos + step, ... (16.16 fixed point) into s; answers
+// the position after them. Four to a step, as the loop's own work is most of a read.
+template <u8 Format, typename T>
+u64 readRun(const u8* p, u64 pos, u64 step, i32 run, T* s) {
+  constexpr i32 bps = Format == AU_FORMAT_S16 ? 2 : 1;
+  auto at = [p](u64 position) { return static_cast<T>(sampleAt<Format>(p + (position >> 16) * bps)); };
+  i32 k = 0;
+  for (; k + 4 <= run; k += 4, pos += 4 * step) {
+    s[k] = at(pos);
+    s[k + 1] = at(pos + step);
+    s[k + 2] = at(pos + 2 * step);
+    s[k + 3] = at(pos + 3 * step);
+  }
+  for (; k < run; ++k, pos += step) s[k] = at(pos);
+  return pos;
+}
+
+// Adds a run of samples weighed and panned to a stereo block's accumulators. T is the lanes' type:
+// 16 bits where the caller knows that the weighed samples and the factors fit.
+template <u8 Format, typename T>
+void panRun(const T* s, i32 run, i32 volume, i32 left, i32* a) {
+  if constexpr (Format == AU_FORMAT_S16) {
+    const T v = static_cast<T>(volume), l = static_cast<T>(left), r = static_cast<T>(15 - left);
+    for (i32 k = 0; k < run; ++k) {
+      const T w = static_cast<T>(s[k] * v / 256);
+      a[k] += w * l / 16;
+      a[k + kStereoBlock] += w * r / 16;
+    }
+  } else {
+    // An 8-bit sample is weighed without rounding, so volume and pan make one factor per side.
+    const T l = static_cast<T>(volume * left), r = static_cast<T>(volume * (15 - left));
+    for (i32 k = 0; k < run; ++k) {
+      a[k] += s[k] * l / 16;
+      a[k + kStereoBlock] += s[k] * r / 16;
+    }
+  }
+}
 
 // Mixes one channel into frames accumulators (one per frame in mono, two in stereo) and leaves its
 // position where the block ended. The frames are mixed in runs that cannot pass the sample's end, so
@@ -40,11 +81,12 @@ void mixChannel(AuMixerChannel& ch, const u8*& current, u32& fraction, i32* acc,
   constexpr i32 bps = Format == AU_FORMAT_S16 ? 2 : 1;
   const i32 volume = ch.volume();
   const i32 left = ch.pan();
-  const i32 right = 15 - left;
   const u64 step = ch.step();
   const u8* end = ch.end();
   const u8* p = current;
   u64 frac = fraction;
+  // Whether a weighed 16-bit sample, or an 8-bit sample's factor, fits 16 bits.
+  const bool narrow = Format == AU_FORMAT_S16 ? volume >= -255 && volume <= 255 : volume >= -2184 && volume <= 2184;
   if (!readable(p, end, bps)) {
     current = ch.loopStart();
     return;
@@ -58,31 +100,23 @@ void mixChannel(AuMixerChannel& ch, const u8*& current, u32& fraction, i32* acc,
     u64 pos = frac;
     i32* a = acc + f;
     if constexpr (Stereo) {
-      // Read the run first, then weigh and pan it in a loop that the compiler can vectorise.
-      i32 s[kStereoBlock];
-      for (i32 k = 0; k < run; ++k) {
-        s[k] = sampleAt<Format>(p + (pos >> 16) * bps);
-        pos += step;
-      }
-      if constexpr (Format == AU_FORMAT_S16) {
-        for (i32 k = 0; k < run; ++k) {
-          const i32 w = weigh<Format>(s[k], volume);
-          a[k] += w * left / 16;
-          a[k + kStereoBlock] += w * right / 16;
-        }
+      // Read the run first, then weigh and pan it in a loop that the compiler can vectorise, in 16-bit
+      // lanes where the products fit them.
+      if (narrow) {
+        i16 s[kStereoBlock];
+        pos = readRun<Format>(p, pos, step, run, s);
+        panRun<Format, i16>(s, run, volume, left, a);
       } else {
-        // An 8-bit sample is weighed without rounding, so volume and pan make one factor per side.
-        const i32 volumeLeft = volume * left, volumeRight = volume * right;
-        for (i32 k = 0; k < run; ++k) {
-          a[k] += s[k] * volumeLeft / 16;
-          a[k + kStereoBlock] += s[k] * volumeRight / 16;
-        }
+        i32 s[kStereoBlock];
+        pos = readRun<Format>(p, pos, step, run, s);
+        panRun<Format, i32>(s, run, volume, left, a);
       }
     } else {
-      for (i32 k = 0; k < run; ++k) {
-        a[k] += weigh<Format>(sampleAt<Format>(p + (pos >> 16) * bps), volume);
-        pos += step;
-      }
+      // The same in mono, always in 16-bit lanes: a sample and the volume fit them.
+      i16 s[kAccumulators];
+      pos = readRun<Format>(p, pos, step, run, s);
+      const i16 v = static_cast<i16>(volume);
+      for (i32 k = 0; k < run; ++k) a[k] += weigh<Format>(s[k], v);
     }
     f += run;
     frac = pos & 0xFFFF;
@@ -149,7 +183,7 @@ void AuMixerChannel::playNote(i32 octave, i32 semitone) {
   startNote(((static_cast<i32>(periodTable_[semitone]) * 16) >> shift) * 2);
 }
 
-AuChannelBank::AuChannelBank() : accumulators_(new i32[256]) {}
+AuChannelBank::AuChannelBank() : accumulators_(new i32[kAccumulators]) {}
 
 void AuChannelBank::setOutputRate(u16 rate) {
   outputRate_ = rate;

@@ -212,7 +212,7 @@ void RunScene(benchmark::State& state, bool fullRedraw, i32 fishTotal = kFishTot
       std::filesystem::temp_directory_path() / ("bench_app_form_game_" + std::to_string(::getpid()));
   std::string failure = "the in-game screen did not open";
   AppRunProgramOnce(folder, [&](CAppApplication& app) {
-    CAppGameForm* game = AppStartTankGame(app, TANK_MODE_ADVENTURE, TANK_FINAL, 0);
+    CAppGameForm* game = AppStartTankGame(app, GAME_MODE_ADVENTURE, TANK_FINAL, 0);
     if (game == nullptr || game->getTank() == nullptr) return;
     CTank& tank = *game->getTank();
     QXSeedRandom(7);
@@ -247,7 +247,7 @@ void RunScene(benchmark::State& state, bool fullRedraw, i32 fishTotal = kFishTot
       copies.run(8);
       state.ResumeTiming();
     }
-    if (app.formHandler()->topFormId() != APP_FORM_GAME_ID) {
+    if (app.formHandler()->topFormId() != APP_FORM_GAME) {
       failure = "the level stopped";
       return;
     }

@@ -148,16 +148,6 @@ void CQXFGraphics::unloadBlobSet(u16 id) {
 
 QXBlob* CQXFGraphics::getBlob(u16 blobId) const { return QXGetBlobById(blobId); }
 
-i16 CQXFGraphics::blobWidth(u16 blobId) const {
-  const QXBlob* blob = QXGetBlobById(blobId);
-  return blob ? blob->width : 0;
-}
-
-i16 CQXFGraphics::blobHeight(u16 blobId) const {
-  const QXBlob* blob = QXGetBlobById(blobId);
-  return blob ? blob->height : 0;
-}
-
 void CQXFGraphics::drawBlob(u16 blobId, i16 x, i16 y, u16 flags, u8 alpha) {
   if (const QXBlob* blob = QXGetBlobById(blobId)) drawBlobPtr(blob, x, y, flags, alpha);
 }

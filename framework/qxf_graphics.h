@@ -7,6 +7,7 @@
 
 #include "framework/qxf_graphics_grid.h"
 #include "framework/qxf_object.h"
+#include "platform/qx_blob.h"
 #include "platform/qx_plane.h"
 #include "platform/qx_raster.h"
 
@@ -55,8 +56,8 @@ class CQXFGraphics : public CQXFObject {
   i32 loadBlobSetAs(u16 id, u16 newId, i16 firstBlobId);
   void unloadBlobSet(u16 id);
   QXBlob* getBlob(u16 blobId) const;
-  i16 blobWidth(u16 blobId) const;
-  i16 blobHeight(u16 blobId) const;
+  i16 blobWidth(u16 blobId) const { return QXGetBlobSizeById(blobId).width; }
+  i16 blobHeight(u16 blobId) const { return QXGetBlobSizeById(blobId).height; }
   void drawBlob(u16 blobId, i16 x, i16 y, u16 flags, u8 alpha);
   void drawBlobPtr(const QXBlob* blob, i16 x, i16 y, u16 flags, u8 alpha);
   bool blobSetExists(u16 id) const;

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("fuzz_app_tank_record_" + std::to_string(::getpid()));
   AppRunProgramOnce(folder, [&record](CAppApplication& application) {
-    CAppGameForm* game = AppStartTankGame(application, TANK_MODE_ADVENTURE, 1, 2);
+    CAppGameForm* game = AppStartTankGame(application, GAME_MODE_ADVENTURE, 1, 2);
     if (!game || !game->getTank()) return;
     CTank& tank = *game->getTank();
     CQXFStateStream in;

@@ -8,10 +8,12 @@ bool g_taskBarHidden = false;
 bool g_orientationSet = false;
 DWORD g_orientation = DMDO_0;
 
-// The physical screen's own orientation: a screen wider than tall is turned by 90 degrees.
+// The physical screen's own orientation: a screen wider than tall is a portrait display turned by 270
+// degrees, the landscape that the platform turns a portrait display to for a wide mode, so that a game
+// on it starts unturned.
 DWORD naturalOrientation() {
   const HostSettings& s = HostGetSettings();
-  return s.screenWidth > s.screenHeight ? DMDO_90 : DMDO_0;
+  return s.screenWidth > s.screenHeight ? DMDO_270 : DMDO_0;
 }
 
 }  // namespace

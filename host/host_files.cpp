@@ -165,19 +165,20 @@ QXString HostMoveAside(const QXString& path, const QXString& suffix) {
   return ::rename(from.c_str(), HostNativePath(name).c_str()) == 0 || failed() ? name : QXString();
 }
 
-QXString HostCopyAside(const QXString& path, const QXString& suffix) {
+bool HostReadFile(const QXString& path, std::vector<u8>& bytes) {
   std::FILE* f = HostFileOpen(path, "rb");
-  if (!f) {
-    failed();
-    return {};
-  }
-  std::vector<u8> bytes;
+  if (!f) return failed();
   u8 chunk[4096];
   size_t n = 0;
   while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
   const bool read = std::ferror(f) == 0 || failed();
   std::fclose(f);
-  const QXString name = read ? freeAsideName(path, suffix) : QXString();
+  return read;
+}
+
+QXString HostCopyAside(const QXString& path, const QXString& suffix) {
+  std::vector<u8> bytes;
+  const QXString name = HostReadFile(path, bytes) ? freeAsideName(path, suffix) : QXString();
   if (name.empty()) return {};
   return HostReplaceFile(name, bytes.data(), bytes.size()) ? name : QXString();
 }

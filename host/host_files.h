@@ -21,6 +21,8 @@ bool HostDeleteFile(const QXString& path);
 // Creates one folder; false when it cannot be made, also when it exists already.
 bool HostCreateDirectory(const QXString& path);
 
+// Reads the whole file; false when it cannot be opened or read.
+bool HostReadFile(const QXString& path, std::vector<u8>& bytes);
 // Replaces the whole file with the given bytes so that a failure at any point leaves the old file as it
 // was: the bytes go to a temporary file in the same folder, are flushed to storage and the temporary
 // file is then renamed over the old one. True when the new file is in place.

@@ -38,8 +38,11 @@ HBITMAP MakeBitmap(int width, int height, bool section) {
   bitmap->width = width;
   bitmap->height = height;
   bitmap->section = section;
-  bitmap->pixels.reset(new (std::nothrow) u16[static_cast<size_t>(width) * static_cast<size_t>(height)]());
-  if (!bitmap->pixels) return nullptr;
+  try {
+    bitmap->pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
   return bitmap.release();
 }
 
@@ -76,7 +79,7 @@ HostSurface HostDCSurface(HDC dc) {
     return {screen.pixels.data(), screen.width, screen.height};
   }
   if (!dc->bitmap) return {};
-  return {dc->bitmap->pixels.get(), dc->bitmap->width, dc->bitmap->height};
+  return {dc->bitmap->pixels.data(), dc->bitmap->width, dc->bitmap->height};
 }
 
 void HostDCChanged(HDC dc, int left, int top, int right, int bottom) {
@@ -132,7 +135,7 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
                          info->bmiColors[1] == 0x07E0 && info->bmiColors[2] == 0x001F;
   if (h.biBitCount != kDepth || !fields565 || h.biHeight >= 0 || h.biHeight == INT32_MIN) return nullptr;
   HBITMAP bitmap = MakeBitmap(h.biWidth, -h.biHeight, true);
-  if (bitmap && bits) *bits = bitmap->pixels.get();
+  if (bitmap && bits) *bits = bitmap->pixels.data();
   return bitmap;
 }
 
@@ -148,7 +151,7 @@ int GetObject(HBITMAP bitmap, int size, BITMAP* out) {
   out->bmWidthBytes = bitmap->width * 2;
   out->bmPlanes = 1;
   out->bmBitsPixel = kDepth;
-  out->bmBits = bitmap->section ? bitmap->pixels.get() : nullptr;
+  out->bmBits = bitmap->section ? bitmap->pixels.data() : nullptr;
   return sizeof(BITMAP);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/host_gdi.h"
+#include "host/host_screen.h"
 
 struct HostFontFace;
 
@@ -20,7 +21,7 @@ struct HostGdiObject {
   int width = 0;
   int height = 0;
   bool section = false;  // its bits are offered to the caller
-  std::unique_ptr<u16[]> pixels;
+  HostPixels pixels;
   // Brush and pen.
   COLORREF colour = 0;
   // Font.

@@ -23,6 +23,9 @@ constexpr u64 ZLIB_MAX_EXPANSION = 1032;
 
 struct BlobGlobals {
   std::unique_ptr<QXBlob*[]> map;
+  // The size of each mapped blob beside the map: the sizes are asked for far more often than the
+  // blobs are drawn, and a small table of them stays in the cache.
+  std::unique_ptr<QXBlobSize[]> sizes;
   u16 mapSize = 0;
   std::unique_ptr<QXBlobSet*[]> list;
   u16 listSize = 0;
@@ -35,7 +38,9 @@ BlobGlobals g;
 u32 roundEven(u32 n) { return (n + 1) & ~1u; }
 
 void registerBlob(QXBlob* blob) {
-  if (blob->blobId >= 0 && blob->blobId < g.mapSize) g.map[blob->blobId] = blob;
+  if (blob->blobId < 0 || blob->blobId >= g.mapSize) return;
+  g.map[blob->blobId] = blob;
+  g.sizes[blob->blobId] = QXBlobSize{blob->width, blob->height};
 }
 
 // One entry of the resource, with what it needs in memory.
@@ -93,6 +98,34 @@ QXBlobSet::~QXBlobSet() { unload(); }
 
 void QXBlobSet::registerBlobs() {
   for (i32 i = 0; i < count_; ++i) registerBlob(&blobs_[i]);
+}
+
+void QXBlobSet::layGrids() {
+  size_t masks = 0, pixels = 0;
+  for (i32 i = 0; i < count_; ++i) {
+    QXBlob& blob = blobs_[i];
+    blob.grid = nullptr;
+    blob.gridMasks = nullptr;
+    const QXBlobGridSize size = QXBlobGridSizeOf(blob);
+    masks += size.masks;
+    pixels += size.pixels;
+  }
+  gridMasks_.reset(new (std::nothrow) u32[std::max<size_t>(masks, 1)]);
+  gridPixels_.reset(new (std::nothrow) u16[std::max<size_t>(pixels, 1)]);
+  if (!gridMasks_ || !gridPixels_) {
+    gridMasks_.reset();
+    gridPixels_.reset();
+    return;
+  }
+  masks = pixels = 0;
+  for (i32 i = 0; i < count_; ++i) {
+    QXBlob& blob = blobs_[i];
+    const QXBlobGridSize size = QXBlobGridSizeOf(blob);
+    if (size.masks == 0) continue;
+    QXLayBlobGrid(blob, gridMasks_.get() + masks, gridPixels_.get() + pixels);
+    masks += size.masks;
+    pixels += size.pixels;
+  }
 }
 
 i32 QXBlobSet::loadFromMemory(std::span<const u8> resource, bool prepare) {
@@ -185,6 +218,7 @@ i32 QXBlobSet::loadFromMemory(std::span<const u8> resource, bool prepare) {
   block_ = std::move(block);
   blockSize_ = static_cast<u32>(blockSize);
   count_ = count;
+  layGrids();
   registerBlobs();
   return prepare ? query(0) : QX_OK;
 }
@@ -192,10 +226,15 @@ i32 QXBlobSet::loadFromMemory(std::span<const u8> resource, bool prepare) {
 i32 QXBlobSet::unload() {
   for (i32 i = 0; i < count_; ++i) {
     QXBlob* blob = &blobs_[i];
-    if (blob->blobId >= 0 && blob->blobId < g.mapSize && g.map[blob->blobId] == blob) g.map[blob->blobId] = nullptr;
+    if (blob->blobId >= 0 && blob->blobId < g.mapSize && g.map[blob->blobId] == blob) {
+      g.map[blob->blobId] = nullptr;
+      g.sizes[blob->blobId] = QXBlobSize{};
+    }
   }
   blobs_.reset();
   block_.reset();
+  gridMasks_.reset();
+  gridPixels_.reset();
   blockSize_ = 0;
   count_ = 0;
   return QX_OK;
@@ -223,6 +262,7 @@ std::unique_ptr<QXBlobSet> QXBlobSet::clone(i16 firstBlobId) const {
     to.pixels = reinterpret_cast<u16*>(newBase + (reinterpret_cast<const u8*>(from.pixels) - oldBase));
     to.mask = from.mask ? newBase + (from.mask - oldBase) : nullptr;
   }
+  copy->layGrids();
   copy->registerBlobs();
   return copy;
 }
@@ -259,6 +299,7 @@ i32 QXBlobSet::tint(i8 red, i8 green, i8 blue, const QXBlobSet* reference, u16 k
       blob.pixels[p] = rgba ? tint4444(blob.pixels[p], red, green, blue) : tint565(blob.pixels[p], red, green, blue);
     }
   }
+  layGrids();
   return QX_OK;
 }
 
@@ -297,9 +338,11 @@ i32 QXAllocBlobTables() {
   if (info.blobMapSize != 0) g.defaultMapSize = info.blobMapSize;
   if (info.blobSetSlots != 0) g.defaultListSize = info.blobSetSlots;
   g.map.reset(new (std::nothrow) QXBlob*[g.defaultMapSize]());
+  g.sizes.reset(new (std::nothrow) QXBlobSize[g.defaultMapSize]());
   g.list.reset(new (std::nothrow) QXBlobSet*[g.defaultListSize]());
-  if (!g.map || !g.list) {
+  if (!g.map || !g.sizes || !g.list) {
     g.map.reset();
+    g.sizes.reset();
     g.list.reset();
     return QX_ERR_GENERAL;
   }
@@ -316,6 +359,7 @@ i32 QXStopGraphicsBlob() {
   g.list.reset();
   g.listSize = 0;
   g.map.reset();
+  g.sizes.reset();
   g.mapSize = 0;
   return QX_OK;
 }
@@ -374,6 +418,8 @@ i32 QXQueryBlobSet(u16 setId, i32 value) {
 QXBlob* QXGetBlob(u16 reference) { return QXGetBlobById(reference & QX_BLOB_INDEX_MASK); }
 
 QXBlob* QXGetBlobById(i32 blobId) { return blobId >= 0 && blobId < g.mapSize ? g.map[blobId] : nullptr; }
+
+QXBlobSize QXGetBlobSizeById(i32 blobId) { return blobId >= 0 && blobId < g.mapSize ? g.sizes[blobId] : QXBlobSize{}; }
 
 u16 QXGetBlobMapSize() { return g.mapSize; }
 

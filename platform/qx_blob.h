@@ -2,6 +2,7 @@
 // loaded blob, and drawing blobs into the drawing plane.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <span>
 
@@ -49,7 +50,25 @@ struct QXBlob {
   i16 blobId = 0;
   // Bytes of the mask, so that a walk over it never reads past its end.
   u16 maskBytes = 0;
+  // A masked blob laid out for drawing 32 columns at a time, by its set (none: drawn by its runs):
+  // every pixel of each row in place, transparent ones 0, with QX_BLOB_GRID_MARGIN words before and
+  // after them, so that a whole piece of 32 loads at either edge; and for each row a bit mask of the
+  // opaque columns of each piece of 32, those for drawing it mirrored after them (bit j of piece d is
+  // destination column 32 d + j, source column width - 1 - 32 d - j).
+  const u16* grid = nullptr;
+  const u32* gridMasks = nullptr;
 };
+
+constexpr size_t QX_BLOB_GRID_MARGIN = 32;
+// Words of a blob's layout: its masks and its pixels with their margins; none without a mask, or on a
+// processor that cannot draw from it.
+struct QXBlobGridSize {
+  size_t masks = 0;
+  size_t pixels = 0;
+};
+QXBlobGridSize QXBlobGridSizeOf(const QXBlob& blob);
+// Lays the blob out into storage of the sizes above and points it there.
+void QXLayBlobGrid(QXBlob& blob, u32* masks, u16* pixels);
 
 class QXBlobSet {
  public:
@@ -78,12 +97,17 @@ class QXBlobSet {
 
  private:
   void registerBlobs();
+  // Lays out every masked blob for drawing (QXLayBlobGrid) after its pixels changed; when memory runs
+  // out the blobs are left without, to be drawn by their runs.
+  void layGrids();
 
   u16 setId_ = 0;
   i16 count_ = 0;
   std::unique_ptr<QXBlob[]> blobs_;
   std::unique_ptr<u8[]> block_;
   u32 blockSize_ = 0;
+  std::unique_ptr<u32[]> gridMasks_;
+  std::unique_ptr<u16[]> gridPixels_;
 };
 
 // Tables, sized from the application info record (0 there keeps the defaults).
@@ -103,6 +127,12 @@ i32 QXQueryBlobSet(u16 setId, i32 value);
 QXBlob* QXGetBlob(u16 reference);
 // The map entry of a whole blob id (the framework's and game's ids run past 2047); null outside the map.
 QXBlob* QXGetBlobById(i32 blobId);
+struct QXBlobSize {
+  i16 width = 0;
+  i16 height = 0;
+};
+// The size of that entry's blob; 0 x 0 where there is none.
+QXBlobSize QXGetBlobSizeById(i32 blobId);
 u16 QXGetBlobMapSize();
 i32 _FindInactiveBlob();
 
@@ -139,6 +169,10 @@ i32 QXDrawBlobs(i32 count, const i16* triples);
 // cut to the target first.
 i32 QXBlitBlob(const QXBlobTarget& target, const QXBlob* blob, i32 x, i32 y, const QXRect* source, u16 flags,
                i32 alpha);
+// Whether masked blobs drawn whole go 32 pixels at a time from their layout with the processor's
+// masked stores (the default where it has them) or run by run; both give the same pixels. False when
+// the processor cannot do what was asked.
+bool QXSetWideBlobSpans(bool on);
 
 i32 QXCheckForPointInBlob(u16 reference, i16 blobX, i16 blobY, i16 pointX, i16 pointY);
 i32 QXCheckForPointInBlobPtr(const QXBlob* blob, i16 blobX, i16 blobY, i16 pointX, i16 pointY);

@@ -3,6 +3,12 @@
 #include <cstring>
 #include <type_traits>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define QX_WIDE_SPANS 1
+#define QX_WIDE [[gnu::target("avx512f,avx512bw,avx512vl")]]
+#endif
+
 #include "platform/qx_blob.h"
 #include "platform/qx_blob_local.h"
 #include "platform/qx_plane.h"
@@ -117,41 +123,108 @@ void drawSpan(u16* __restrict dst, const u16* __restrict src, i32 count, Op op) 
 // The common case, a masked blob drawn whole onto a plane without a mask, has a loop of its own that
 // only draws and skips runs. Runs come in transparent-opaque pairs across the rows; a row ends at the
 // run that reaches or passes the width, and the pairs go on in the next row. A last transparent run
-// without its pair would draw nothing. Row is the plane offset of the first row's left end, pitch
-// negative when the blob is flipped; mirrored, source column c lands width - 1 - c along the row.
-template <bool mirror, class Op>
-void drawMaskedRuns(u16* pixels, ptrdiff_t row, ptrdiff_t pitch, const QXBlob& b, Op op) {
+// without its pair would draw nothing. Each opaque run goes to draw(row, column, pixels, count), the
+// row counted from the blob's first.
+template <class Draw>
+void walkMaskedRuns(const QXBlob& b, Draw draw) {
   const u8* run = b.mask;
   const u8* const end = run + b.maskBytes;
   const u16* px = b.pixels;
   const i32 width = b.width;
-  i32 rows = b.height;
+  i32 row = 0;
   i32 column = 0;
-  // Moves on to the next row; true when no row is left. Rows are offsets into the plane, so that no
-  // pointer is made past its end.
+  // Moves on to the next row; true when no row is left.
   auto endRow = [&] {
-    row += pitch;
     column = 0;
-    return --rows == 0;
+    return ++row == b.height;
   };
-  if (rows <= 0) return;
+  if (b.height <= 0) return;
   while (end - run >= 2) {
     column += run[0];
     const i32 length = run[1];
     run += 2;
     if (column >= width && endRow()) return;
-    if (length != 0) {
-      const i32 n = std::min(length, width - column);
-      if constexpr (mirror)
-        drawSpan<-1>(pixels + row + (width - column - n), px + n - 1, n, op);
-      else
-        drawSpan<1>(pixels + row + column, px, n, op);
-    }
+    if (length != 0) draw(row, column, px, std::min(length, width - column));
     px += length;
     column += length;
     if (column >= width && endRow()) return;
   }
 }
+
+// Top is the plane offset of the first row's left end, pitch negative when the blob is flipped;
+// mirrored, source column c lands width - 1 - c along the row. Rows are offsets into the plane, so that
+// no pointer is made past its end.
+template <bool mirror, class Op>
+void drawMaskedRuns(u16* pixels, ptrdiff_t top, ptrdiff_t pitch, const QXBlob& b, Op op) {
+  const i32 width = b.width;
+  walkMaskedRuns(b, [&](i32 row, i32 column, const u16* src, i32 n) {
+    const ptrdiff_t at = top + row * pitch;
+    if constexpr (mirror)
+      drawSpan<-1>(pixels + at + (width - column - n), src + n - 1, n, op);
+    else
+      drawSpan<1>(pixels + at + column, src, n, op);
+  });
+}
+
+i32 gridPieces(const QXBlob& b) { return (b.width + 31) / 32; }
+
+// Sets the bits of columns from .. to - 1 in a row's piece masks.
+void markColumns(u32* pieces, i32 from, i32 to) {
+  while (from < to) {
+    const i32 bit = from % 32;
+    const i32 n = std::min(to - from, 32 - bit);
+    pieces[from / 32] |= (n == 32 ? ~0u : (1u << n) - 1) << bit;
+    from += n;
+  }
+}
+
+#ifdef QX_WIDE_SPANS
+// A laid-out blob 32 columns at a time with the processor's masked stores: a fixed number of pieces to
+// a row and no branch on the runs. The operation runs on all 32 lanes in the vector form the compiler
+// makes of it; only the opaque lanes are stored. Mirrored, destination piece d shows source columns
+// width - 32 (d + 1) .. width - 1 - 32 d reversed, which the grid's margins let a whole load reach.
+template <bool mirror, class Op>
+QX_WIDE void drawGrid(u16* pixels, ptrdiff_t top, ptrdiff_t pitch, const QXBlob& b, Op op) {
+  const i32 width = b.width;
+  const i32 pieces = gridPieces(b);
+  const u32* masks = b.gridMasks + (mirror ? b.height * pieces : 0);
+  const __m512i reversed = _mm512_set_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
+                                            21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+  const u16* row = b.grid;
+  for (i32 r = 0; r < b.height; ++r, top += pitch, row += width) {
+    for (i32 piece = 0; piece < pieces; ++piece) {
+      const __mmask32 k = *masks++;
+      if (k == 0) continue;
+      u16* const dst = pixels + top + 32 * piece;
+      __m512i s;
+      if constexpr (mirror)
+        s = _mm512_permutexvar_epi16(reversed, _mm512_loadu_si512(row + (width - 32 - 32 * piece)));
+      else
+        s = _mm512_loadu_si512(row + 32 * piece);
+      if constexpr (std::is_same_v<Op, Copy565>) {
+        _mm512_mask_storeu_epi16(dst, k, s);
+      } else {
+        alignas(64) u16 d[32], c[32];
+        _mm512_store_si512(d, _mm512_maskz_loadu_epi16(k, dst));
+        _mm512_store_si512(c, s);
+        for (i32 i = 0; i < 32; ++i) d[i] = op(d[i], c[i]);
+        _mm512_mask_storeu_epi16(dst, k, _mm512_load_si512(d));
+      }
+    }
+  }
+}
+
+bool WideSupported() {
+  // Asked for while the program's statics are set up, before the processor's features may have been.
+  __builtin_cpu_init();
+  static const bool supported =
+      __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
+  return supported;
+}
+bool wideSpans = WideSupported();
+#else
+constexpr bool wideSpans = false;
+#endif
 
 // clearMask: the plane has a mask and the blob a mask of its own, so that what it draws becomes opaque.
 template <bool mirror, bool clearMask, class Op>
@@ -210,6 +283,15 @@ void blitWith(const QXBlobTarget& t, const QXBlob& b, i32 x0, i32 y0, const Blob
   if (b.hasMask && !t.mask && a.sx == 0 && a.sy == 0 && a.dw == b.width && a.dh == b.height) {
     const ptrdiff_t top = static_cast<ptrdiff_t>(flip ? y0 + b.height - 1 : y0) * t.pitch + x0;
     const ptrdiff_t pitch = flip ? -t.pitch : t.pitch;
+#ifdef QX_WIDE_SPANS
+    if (wideSpans && b.gridMasks) {
+      if (mirror)
+        drawGrid<true>(t.pixels, top, pitch, b, op);
+      else
+        drawGrid<false>(t.pixels, top, pitch, b, op);
+      return;
+    }
+#endif
     if (mirror)
       drawMaskedRuns<true>(t.pixels, top, pitch, b, op);
     else
@@ -252,6 +334,43 @@ void QXClipBlobsToRectangleXYWH(i16 x, i16 y, i16 width, i16 height) {
   QXClipBlobsToRectangle(QXRect{x, y, width, height});
 }
 i32 QXGetBlobClipMode() { return clip.mode; }
+
+QXBlobGridSize QXBlobGridSizeOf(const QXBlob& blob) {
+  // Only a processor that draws from the layout is given one.
+#ifdef QX_WIDE_SPANS
+  if (!WideSupported()) return {};
+#else
+  return {};
+#endif
+  if (!blob.hasMask || blob.width <= 0 || blob.height <= 0) return {};
+  const size_t rows = static_cast<size_t>(blob.height);
+  return {2 * rows * static_cast<size_t>(gridPieces(blob)),
+          rows * static_cast<size_t>(blob.width) + 2 * QX_BLOB_GRID_MARGIN};
+}
+
+void QXLayBlobGrid(QXBlob& blob, u32* masks, u16* pixels) {
+  const QXBlobGridSize size = QXBlobGridSizeOf(blob);
+  std::fill_n(masks, size.masks, 0u);
+  std::fill_n(pixels, size.pixels, u16{0});
+  const i32 width = blob.width;
+  const i32 pieces = gridPieces(blob);
+  u16* const grid = pixels + QX_BLOB_GRID_MARGIN;
+  u32* const mirrored = masks + blob.height * pieces;
+  walkMaskedRuns(blob, [&](i32 row, i32 column, const u16* src, i32 n) {
+    std::copy_n(src, n, grid + row * width + column);
+    markColumns(masks + row * pieces, column, column + n);
+    markColumns(mirrored + row * pieces, width - column - n, width - column);
+  });
+  blob.grid = grid;
+  blob.gridMasks = masks;
+}
+
+bool QXSetWideBlobSpans(bool on) {
+#ifdef QX_WIDE_SPANS
+  wideSpans = on && WideSupported();
+#endif
+  return wideSpans == on;
+}
 
 i32 QXBlitBlob(const QXBlobTarget& target, const QXBlob* blob, i32 x, i32 y, const QXRect* source, u16 flags,
                i32 alpha) {

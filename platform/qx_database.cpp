@@ -191,6 +191,27 @@ u32 entrySizeAt(const std::vector<u32>& offsets, size_t i, u64 length) {
   return static_cast<u32>(end - offsets[i]);
 }
 
+// One resource entry as its table holds it.
+struct TableEntry {
+  u32 type = 0;
+  u16 id = 0;
+  u32 offset = 0;
+};
+
+// Decodes a resource entry table of count entries; false when it is short or its offsets are not in
+// order within a file of that length.
+bool decodeResourceTable(std::span<const u8> table, u32 count, u64 length, std::vector<TableEntry>& out) {
+  QXByteReader in(table);
+  out.assign(count, TableEntry{});
+  std::vector<u32> offsets(count);
+  for (u32 i = 0; i < count; ++i) {
+    out[i].type = in.u32be();
+    out[i].id = in.u16be();
+    offsets[i] = out[i].offset = in.u32be();
+  }
+  return in.ok() && offsetsInOrder(offsets, QX_RESOURCE_ENTRY_SIZE, length);
+}
+
 bool readData(std::FILE* f, u32 offset, u32 size, std::unique_ptr<u8[]>& out) {
   std::unique_ptr<u8[]> data(new (std::nothrow) u8[size ? size : 1]);
   if (!data) return false;
@@ -222,6 +243,36 @@ QXString QXKeepDamagedFile(const QXString& path, bool move, const std::string& w
     HostReportProblem(said + "; it is kept as " + HostNativePath(kept) + then);
   }
   return kept;
+}
+
+QXMendResult QXMendDatabaseHeader(const QXChar* name, u32 creator, u32 type, const std::string& what) {
+  const QXString path = QXDatabaseFileInSaveFolder(name);
+  std::vector<u8> bytes;
+  QXDatabaseHeader h;
+  if (path.empty() || !HostReadFile(path, bytes) || !decodeHeader(bytes, h)) return QX_MEND_UNREADABLE;
+  if (h.type == type && h.creator == creator && sameNameNoCase(h.name, name, 32)) return QX_MEND_WHOLE;
+  const u64 tableEnd = QX_DATABASE_HEADER_SIZE + static_cast<u64>(h.entryCount) * QX_RESOURCE_ENTRY_SIZE;
+  if (tableEnd > bytes.size()) return QX_MEND_UNREADABLE;
+  const std::span<const u8> table(bytes.data() + QX_DATABASE_HEADER_SIZE, tableEnd - QX_DATABASE_HEADER_SIZE);
+  std::vector<TableEntry> entries;
+  if (!decodeResourceTable(table, h.entryCount, bytes.size(), entries)) return QX_MEND_UNREADABLE;
+  std::fill(std::begin(h.name), std::end(h.name), 0);
+  std::copy_n(name, textLength(name, QX_DATABASE_NAME_MAX), h.name);
+  h.type = type;
+  h.creator = creator;
+  QXByteWriter header;
+  encodeHeader(header, h);
+  std::copy(header.bytes().begin(), header.bytes().end(), bytes.begin());
+  if (QXKeepDamagedFile(path, false, what, "has a damaged header", "; the header is mended",
+                        "; it is left as it is").empty()) {
+    return QX_MEND_NOT_KEPT;
+  }
+  if (!HostReplaceFile(path, bytes.data(), bytes.size())) {
+    HostReportProblem(what + " " + HostNativePath(path) + " could not be mended (" + HostLastFileError() +
+                      "); it is left as it is");
+    return QX_MEND_NOT_KEPT;
+  }
+  return QX_MEND_MENDED;
 }
 
 std::string QXLastFileError() { return HostLastFileError(); }
@@ -450,18 +501,8 @@ i32 CQXResourceDatabaseWin32::open(const QXChar* name, u32 creator, u32 type, u8
 
   const u32 count = header_.entryCount;
   std::vector<u8> table;
-  std::vector<u32> offsets(count);
-  bool ok = readTable(f, count, QX_RESOURCE_ENTRY_SIZE, table);
-  std::vector<Entry> parsed(count);
-  if (ok) {
-    QXByteReader in(table);
-    for (u32 i = 0; i < count; ++i) {
-      parsed[i].type = in.u32be();
-      parsed[i].id = in.u16be();
-      offsets[i] = in.u32be();
-    }
-    ok = in.ok() && offsetsInOrder(offsets, QX_RESOURCE_ENTRY_SIZE, length);
-  }
+  std::vector<TableEntry> parsed;
+  bool ok = readTable(f, count, QX_RESOURCE_ENTRY_SIZE, table) && decodeResourceTable(table, count, length, parsed);
   if (ok) {
     entries_.clear();
     entries_.reserve(count + kGrowStep);
@@ -469,8 +510,8 @@ i32 CQXResourceDatabaseWin32::open(const QXChar* name, u32 creator, u32 type, u8
       Entry e;
       e.type = parsed[i].type;
       e.id = parsed[i].id;
-      e.offset = offsets[i];
-      e.size = entrySizeAt(offsets, i, length);
+      e.offset = parsed[i].offset;
+      e.size = static_cast<u32>((i + 1 < count ? parsed[i + 1].offset : length) - e.offset);
       if (!readOnly_ && !readData(f, e.offset, e.size, e.data)) {
         ok = false;
         break;

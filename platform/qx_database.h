@@ -55,6 +55,18 @@ QXString QXDatabaseFileInSaveFolder(const QXChar* name);
 // it could not be kept and `otherwise`. Answers the kept file's path, empty when it could not be kept.
 QXString QXKeepDamagedFile(const QXString& path, bool move, const std::string& what, const std::string& problem,
                            const std::string& then, const std::string& otherwise);
+// Mends the header of a resource database file of the save folder that no open by that name finds
+// because its header's name, type or creator are damaged, when its entry table reads: a copy of the
+// file as it is is kept beside it first (QXKeepDamagedFile, which says so on stderr), then the file is
+// written with the name, creator and type in its header and every other byte as it was. `what` names
+// the file for the line on stderr.
+enum QXMendResult {
+  QX_MEND_WHOLE,       // the header names the database already
+  QX_MEND_MENDED,
+  QX_MEND_UNREADABLE,  // no such file, or one whose header or entry table does not read: left as it is
+  QX_MEND_NOT_KEPT,    // no copy could be kept, or the mended file not written: left as it is, and said
+};
+QXMendResult QXMendDatabaseHeader(const QXChar* name, u32 creator, u32 type, const std::string& what);
 // The system's reason for the last failure to write, create or move a file, e.g. "Permission denied",
 // and the kind of that reason.
 std::string QXLastFileError();

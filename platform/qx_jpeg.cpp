@@ -26,11 +26,14 @@ constexpr u16 AAN_SCALES[64] = {
     4520,  12873, 17855, 16819, 15137, 12873, 10114, 6967,  3552,  8867,  12299, 11585, 10426,
     8867,  6967,  4799,  2446,  4520,  6270,  5906,  5315,  4520,  3552,  2446,  1247};
 
-// Zigzag position to natural position.
-constexpr u8 ZIGZAG[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
+// Zigzag position to natural position; the positions past 63 that a damaged run reaches count as 63.
+constexpr u8 ZIGZAG[80] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
                            12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
                            35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
-                           58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+                           58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63,
+                           63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63};
+
+i32 extend(i32 v, u32 s) { return s == 0 ? 0 : v < (1 << (s - 1)) ? v - (1 << s) + 1 : v; }
 
 // T.81 Annex K, tables K.3 to K.6: code counts for lengths 1 to 16, then the symbols.
 constexpr u8 DC_LUMA_COUNTS[16] = {0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0};
@@ -59,48 +62,82 @@ constexpr u8 AC_CHROMA_VALUES[162] = {
     0xC2, 0xC3, 0xC4, 0xC5, 0xC6, 0xC7, 0xC8, 0xC9, 0xCA, 0xD2, 0xD3, 0xD4, 0xD5, 0xD6, 0xD7, 0xD8, 0xD9, 0xDA,
     0xE2, 0xE3, 0xE4, 0xE5, 0xE6, 0xE7, 0xE8, 0xE9, 0xEA, 0xF2, 0xF3, 0xF4, 0xF5, 0xF6, 0xF7, 0xF8, 0xF9, 0xFA};
 
-// The IDCT works in 64 bits: products of crafted coefficients would overflow 32, and valid data gives
-// the same values as the library's 32-bit arithmetic.
-using Dct = i64;
-constexpr Dct FIX_1_082392200 = 277;
-constexpr Dct FIX_1_414213562 = 362;
-constexpr Dct FIX_1_847759065 = 473;
-constexpr Dct FIX_2_613125930 = 669;
-constexpr Dct multiply(Dct value, Dct constant) { return (value * constant) >> 8; }
+// The IDCT's constants, scaled by 256.
+constexpr i32 FIX_1_082392200 = 277;
+constexpr i32 FIX_1_414213562 = 362;
+constexpr i32 FIX_1_847759065 = 473;
+constexpr i32 FIX_2_613125930 = 669;
 
-// One pass of the AAN butterflies over eight inputs spaced step apart.
-void butterflies(const Dct* in, size_t step, Dct* out) {
-  const Dct tmp10 = in[0] + in[4 * step];
-  const Dct tmp11 = in[0] - in[4 * step];
-  const Dct tmp13 = in[2 * step] + in[6 * step];
-  const Dct tmp12 = multiply(in[2 * step] - in[6 * step], FIX_1_414213562) - tmp13;
-  const Dct e0 = tmp10 + tmp13;
-  const Dct e3 = tmp10 - tmp13;
-  const Dct e1 = tmp11 + tmp12;
-  const Dct e2 = tmp11 - tmp12;
+// One pass of the AAN butterflies over eight values spaced step apart, in place. T is i32 where the
+// caller knows the products fit (valid data always), else i64: crafted coefficients would overflow 32
+// bits, and valid data gives the same values as the library's 32-bit arithmetic.
+template <typename T>
+inline void butterflies(T* v, size_t step) {
+  auto multiply = [](T value, T constant) { return static_cast<T>((value * constant) >> 8); };
+  T& v0 = v[0];
+  T& v1 = v[step];
+  T& v2 = v[2 * step];
+  T& v3 = v[3 * step];
+  T& v4 = v[4 * step];
+  T& v5 = v[5 * step];
+  T& v6 = v[6 * step];
+  T& v7 = v[7 * step];
+  const T tmp10 = v0 + v4;
+  const T tmp11 = v0 - v4;
+  const T tmp13 = v2 + v6;
+  const T tmp12 = multiply(v2 - v6, FIX_1_414213562) - tmp13;
+  const T e0 = tmp10 + tmp13;
+  const T e3 = tmp10 - tmp13;
+  const T e1 = tmp11 + tmp12;
+  const T e2 = tmp11 - tmp12;
 
-  const Dct z13 = in[5 * step] + in[3 * step];
-  const Dct z10 = in[5 * step] - in[3 * step];
-  const Dct z11 = in[1 * step] + in[7 * step];
-  const Dct z12 = in[1 * step] - in[7 * step];
-  const Dct o7 = z11 + z13;
-  const Dct o11 = multiply(z11 - z13, FIX_1_414213562);
-  const Dct z5 = multiply(z10 + z12, FIX_1_847759065);
-  const Dct o10 = multiply(z12, FIX_1_082392200) - z5;
-  const Dct o12 = multiply(z10, -FIX_2_613125930) + z5;
-  const Dct o6 = o12 - o7;
-  const Dct o5 = o11 - o6;
-  const Dct o4 = o10 + o5;
+  const T z13 = v5 + v3;
+  const T z10 = v5 - v3;
+  const T z11 = v1 + v7;
+  const T z12 = v1 - v7;
+  const T o7 = z11 + z13;
+  const T o11 = multiply(z11 - z13, FIX_1_414213562);
+  const T z5 = multiply(z10 + z12, FIX_1_847759065);
+  const T o10 = multiply(z12, FIX_1_082392200) - z5;
+  const T o12 = multiply(z10, -FIX_2_613125930) + z5;
+  const T o6 = o12 - o7;
+  const T o5 = o11 - o6;
+  const T o4 = o10 + o5;
 
-  out[0 * step] = e0 + o7;
-  out[7 * step] = e0 - o7;
-  out[1 * step] = e1 + o6;
-  out[6 * step] = e1 - o6;
-  out[2 * step] = e2 + o5;
-  out[5 * step] = e2 - o5;
-  out[4 * step] = e3 + o4;
-  out[3 * step] = e3 - o4;
+  v0 = e0 + o7;
+  v7 = e0 - o7;
+  v1 = e1 + o6;
+  v6 = e1 - o6;
+  v2 = e2 + o5;
+  v5 = e2 - o5;
+  v4 = e3 + o4;
+  v3 = e3 - o4;
 }
+
+// The range limit: the low 10 bits of the shifted value read as a signed number, plus 128, clamped.
+template <typename T>
+u8 limitSample(T value) {
+  const i32 v = static_cast<i32>(static_cast<u32>(value >> 5) << 22) >> 22;
+  return static_cast<u8>(std::clamp(v + 128, 0, 255));
+}
+
+// Both passes over the products of the coefficients and their multipliers, each result shifted and
+// range-limited into out. Each pass runs on the columns of its input, eight at a time, which the
+// compiler can vectorise; the rows go through as the columns of the transposed first pass.
+template <typename T>
+void inverseDctPasses(T* work, u8* out) {
+  for (size_t c = 0; c < 8; ++c) butterflies(work + c, 8);
+  T transposed[64];
+  for (size_t r = 0; r < 8; ++r)
+    for (size_t c = 0; c < 8; ++c) transposed[c * 8 + r] = work[r * 8 + c];
+  for (size_t r = 0; r < 8; ++r) butterflies(transposed + r, 8);
+  for (size_t r = 0; r < 8; ++r)
+    for (size_t c = 0; c < 8; ++c) out[r * 8 + c] = limitSample(transposed[c * 8 + r]);
+}
+
+// Products of coefficients and multipliers within this bound keep every sum and product of both
+// passes inside 32 bits: none exceeds 21552 times the largest of them.
+constexpr i32 NARROW_PRODUCT = 65535;
 
 }  // namespace
 
@@ -128,12 +165,6 @@ void QXPlnDecoder::init() {
   predictorY_ = predictorCb_ = predictorCr_ = 0;
   setQuality(quality_);
   buildHuffmanTables();
-  for (i32 i = 0; i < 1024; ++i) {
-    const i32 v = i < 512 ? i : i - 1024;
-    rangeLimit_[static_cast<size_t>(i)] = static_cast<u8>(std::clamp(v + 128, 0, 255));
-  }
-  for (i32 i = 0; i < static_cast<i32>(clamp_.size()); ++i)
-    clamp_[static_cast<size_t>(i)] = static_cast<u8>(std::clamp(i - CLAMP_BIAS, 0, 255));
   for (i32 i = 0; i < 256; ++i) {
     const i32 x = i - 128;
     crToR_[static_cast<size_t>(i)] = (91881 * x + 32768) >> 16;
@@ -164,11 +195,19 @@ void QXPlnDecoder::buildTable(HuffmanTable& table, const u8* counts, const u8* v
     table.valueOffset[length] = index - code;
     table.maxCode[length] = n ? code + n - 1 : -1;
     for (i32 k = 0; k < n; ++k, ++code, ++index) {
-      if (length > 8) continue;
-      const u32 first = static_cast<u32>(code) << (8 - length);
-      for (u32 fill = 0; fill < (1u << (8 - length)); ++fill) {
-        table.lookLength[first + fill] = static_cast<u8>(length);
-        table.lookSymbol[first + fill] = values[index];
+      if (length > LOOK_BITS) continue;
+      const u32 rest = LOOK_BITS - length;
+      const u32 first = static_cast<u32>(code) << rest;
+      const u8 symbol = values[index];
+      const u32 size = symbol & 15u;
+      for (u32 fill = 0; fill < (1u << rest); ++fill) {
+        table.lookCodeLength[first + fill] = static_cast<u8>(length);
+        if (size > rest) {
+          table.look[first + fill] = 0;
+          continue;
+        }
+        const i32 value = extend(static_cast<i32>((fill >> (rest - size)) & ((1u << size) - 1)), size);
+        table.look[first + fill] = static_cast<u32>(static_cast<u16>(value)) << 16 | static_cast<u32>(symbol) << 8 | (length + size);
       }
     }
     code <<= 1;
@@ -183,10 +222,22 @@ void QXPlnDecoder::buildHuffmanTables() {
   buildTable(acChroma_, AC_CHROMA_COUNTS, AC_CHROMA_VALUES, sizeof AC_CHROMA_VALUES);
 }
 
+// Every read of a symbol and its value takes at most 31 bits, so the buffer is filled to at least 32
+// (or to the end of the input) before each. A fuller buffer gives the same bits.
 void QXPlnDecoder::fillBits() {
-  // No read takes more than 16 bits, so a fuller buffer gives the same bits; it is filled a few bytes at
-  // a time, which is as good as byte by byte as every read checks it first.
-  if (bitCount_ >= 16) return;
+  if (bitCount_ >= 32) return;
+  if (inputLeft_ >= 8) {
+    // Eight bytes at once. Those that do not fit whole are read again by the next fill; the bits of
+    // them already below the count are the same bits in the same places.
+    u64 next = 0;
+    for (size_t i = 0; i < 8; ++i) next = next << 8 | input_[i];
+    bitBuffer_ |= next >> bitCount_;
+    const u32 bytes = (63 - bitCount_) >> 3;
+    input_ += bytes;
+    inputLeft_ -= bytes;
+    bitCount_ += 8 * bytes;
+    return;
+  }
   while (bitCount_ <= 56 && inputLeft_ > 0) {
     bitBuffer_ |= static_cast<u64>(*input_++) << (56 - bitCount_);
     bitCount_ += 8;
@@ -195,32 +246,17 @@ void QXPlnDecoder::fillBits() {
 }
 
 // Once the input is exhausted the buffer reads as zero bits.
-u32 QXPlnDecoder::peekBits(u32 count) { return count ? static_cast<u32>(bitBuffer_ >> (64 - count)) : 0; }
+u32 QXPlnDecoder::peekBits(u32 count) const { return count ? static_cast<u32>(bitBuffer_ >> (64 - count)) : 0; }
 
 void QXPlnDecoder::dropBits(u32 count) {
   bitBuffer_ <<= count;
   bitCount_ = count >= bitCount_ ? 0 : bitCount_ - count;
 }
 
-i32 QXPlnDecoder::receive(u32 count) {
-  fillBits();
-  const i32 v = static_cast<i32>(peekBits(count));
-  dropBits(count);
-  return v;
-}
-
-u8 QXPlnDecoder::decodeSymbol(const HuffmanTable& table) {
-  fillBits();
-  u32 length = 1;
-  if (bitCount_ >= 8) {
-    const u32 look = peekBits(8);
-    if (table.lookLength[look]) {
-      dropBits(table.lookLength[look]);
-      return table.lookSymbol[look];
-    }
-    length = 9;
-  }
+// A code longer than the look-ahead, bit by bit from the length after it.
+u8 QXPlnDecoder::decodeLongCode(const HuffmanTable& table) {
   const u32 bits = peekBits(16);
+  u32 length = LOOK_BITS + 1;
   i32 code = static_cast<i32>(bits >> (16 - length));
   while (code > table.maxCode[length]) {
     ++length;
@@ -234,28 +270,43 @@ u8 QXPlnDecoder::decodeSymbol(const HuffmanTable& table) {
   return table.values[static_cast<size_t>(table.valueOffset[length] + code)];
 }
 
-namespace {
+inline i32 QXPlnDecoder::decodeCoded(const HuffmanTable& table, u32& symbol) {
+  fillBits();
+  const u32 e = table.look[peekBits(LOOK_BITS)];
+  if (!(e & 0xFF)) return decodeCodedSlowly(table, symbol);
+  symbol = (e >> 8) & 0xFF;
+  dropBits(e & 0xFF);
+  return static_cast<i16>(e >> 16);
+}
 
-i32 extend(i32 v, u32 s) { return s == 0 ? 0 : v < (1 << (s - 1)) ? v - (1 << s) + 1 : v; }
-
-}  // namespace
+i32 QXPlnDecoder::decodeCodedSlowly(const HuffmanTable& table, u32& symbol) {
+  const u32 codeLength = table.lookCodeLength[peekBits(LOOK_BITS)];
+  if (codeLength) {
+    symbol = table.values[static_cast<size_t>(table.valueOffset[codeLength] + static_cast<i32>(peekBits(codeLength)))];
+    dropBits(codeLength);
+  } else {
+    symbol = decodeLongCode(table);
+  }
+  const u32 size = symbol & 15u;
+  const i32 v = static_cast<i32>(peekBits(size));
+  dropBits(size);
+  return extend(v, size);
+}
 
 bool QXPlnDecoder::decodeBlock(i16* coefficients, const HuffmanTable& dc, const HuffmanTable& ac, i16& predictor) {
   std::memset(coefficients, 0, 64 * sizeof(i16));
-  const u32 s = decodeSymbol(dc) & 15u;
-  const i32 difference = extend(receive(s), s);
+  u32 symbol = 0;
+  const i32 difference = decodeCoded(dc, symbol);
   predictor = static_cast<i16>(static_cast<u16>(predictor) + static_cast<u16>(difference));
   coefficients[0] = predictor;
   bool anyAc = false;
   for (u32 k = 1; k < 64; ++k) {
-    const u32 rs = decodeSymbol(ac);
-    const u32 r = rs >> 4;
-    const u32 size = rs & 15u;
-    if (size) {
+    const i32 value = decodeCoded(ac, symbol);
+    const u32 r = symbol >> 4;
+    if (symbol & 15u) {
       k += r;
-      const size_t at = ZIGZAG[std::min<u32>(k, 63)];
       // Never 0: extend gives 0 for no value of at least one bit.
-      coefficients[at] = static_cast<i16>(extend(receive(size), size));
+      coefficients[ZIGZAG[k]] = static_cast<i16>(value);
       anyAc = true;
     } else if (r == 15) {
       k += 15;
@@ -275,64 +326,51 @@ void QXPlnDecoder::decodeBlockSamples(const HuffmanTable& dc, const HuffmanTable
     inverseDct(coefficients, multipliers, out);
     return;
   }
-  const Dct value = static_cast<Dct>(coefficients[0]) * multipliers[0];
-  std::memset(out, rangeLimit_[static_cast<size_t>((value >> 5) & 1023)], 64);
+  const i32 value = coefficients[0] * multipliers[0];
+  std::memset(out, limitSample(value), 64);
 }
 
 void QXPlnDecoder::inverseDct(const i16* coefficients, const u16* multipliers, u8* out) {
-  Dct work[64];
-  for (size_t c = 0; c < 8; ++c) {
-    Dct column[8];
-    bool acZero = true;
-    for (size_t r = 0; r < 8; ++r) {
-      column[r] = static_cast<Dct>(coefficients[r * 8 + c]) * multipliers[r * 8 + c];
-      if (r && coefficients[r * 8 + c]) acZero = false;
-    }
-    if (acZero) {
-      for (size_t r = 0; r < 8; ++r) work[r * 8 + c] = column[0];
-      continue;
-    }
-    Dct result[8];
-    butterflies(column, 1, result);
-    for (size_t r = 0; r < 8; ++r) work[r * 8 + c] = result[r];
+  // Two loops the compiler can vectorise; a multiplier fits 16 bits as a signed number too.
+  i32 work[64];
+  for (size_t i = 0; i < 64; ++i) work[i] = coefficients[i] * static_cast<i16>(multipliers[i]);
+  u32 overflows = 0;
+  for (size_t i = 0; i < 64; ++i) overflows |= static_cast<u32>(work[i] + NARROW_PRODUCT) > 2u * NARROW_PRODUCT;
+  if (!overflows) {
+    inverseDctPasses(work, out);
+    return;
   }
-  for (size_t r = 0; r < 8; ++r) {
-    const Dct* row = work + r * 8;
-    u8* dst = out + r * 8;
-    if (std::all_of(row + 1, row + 8, [](Dct v) { return v == 0; })) {
-      std::fill(dst, dst + 8, rangeLimit_[static_cast<size_t>((row[0] >> 5) & 1023)]);
-      continue;
-    }
-    Dct result[8];
-    butterflies(row, 1, result);
-    for (size_t c = 0; c < 8; ++c) dst[c] = rangeLimit_[static_cast<size_t>((result[c] >> 5) & 1023)];
-  }
+  i64 wide[64];
+  std::copy(work, work + 64, wide);
+  inverseDctPasses(wide, out);
 }
 
-// Each chroma sample serves a 2 x 2 group of pixels, so its three offsets are worked out once; the
-// group's four luminance samples lie in one of the four blocks, two by two.
+// Each chroma sample serves a 2 x 2 group of pixels, so the colour offsets of a chroma row are looked
+// up once for its two pixel rows; the rows themselves are plain arithmetic that the compiler can
+// vectorise.
 void QXPlnDecoder::convertMcu(const u8 (*blocks)[64], u16* mcu) {
   for (i32 r2 = 0; r2 < 8; ++r2) {
-    const u8* cbRow = blocks[4] + r2 * 8;
-    const u8* crRow = blocks[5] + r2 * 8;
-    u16* top = mcu + 2 * r2 * 16;
-    for (i32 half = 0; half < 2; ++half) {
-      const u8* y0 = blocks[2 * (r2 >> 2) + half] + (2 * r2 % 8) * 8;
-      const u8* y1 = y0 + 8;
-      for (i32 i = 0; i < 4; ++i) {
-        const i32 c2 = 4 * half + i;
-        const u8 cb = cbRow[c2];
-        const u8 cr = crRow[c2];
-        const u8* red = clamp_.data() + crToR_[cr] + CLAMP_BIAS;
-        const u8* green = clamp_.data() + ((cbToG_[cb] + crToG_[cr]) >> 16) + CLAMP_BIAS;
-        const u8* blue = clamp_.data() + cbToB_[cb] + CLAMP_BIAS;
-        auto pixel = [&](u8 y) {
-          return static_cast<u16>((red[y] & 0xF8) << 8 | (green[y] & 0xFC) << 3 | blue[y] >> 3);
-        };
-        top[2 * c2] = pixel(y0[2 * i]);
-        top[2 * c2 + 1] = pixel(y0[2 * i + 1]);
-        top[16 + 2 * c2] = pixel(y1[2 * i]);
-        top[16 + 2 * c2 + 1] = pixel(y1[2 * i + 1]);
+    i16 red[16];
+    i16 green[16];
+    i16 blue[16];
+    for (i32 c = 0; c < 16; ++c) {
+      const u8 cb = blocks[4][r2 * 8 + c / 2];
+      const u8 cr = blocks[5][r2 * 8 + c / 2];
+      red[c] = static_cast<i16>(crToR_[cr]);
+      green[c] = static_cast<i16>((cbToG_[cb] + crToG_[cr]) >> 16);
+      blue[c] = static_cast<i16>(cbToB_[cb]);
+    }
+    for (i32 r = 2 * r2; r < 2 * r2 + 2; ++r) {
+      u8 luma[16];
+      std::memcpy(luma, blocks[2 * (r >> 3)] + (r & 7) * 8, 8);
+      std::memcpy(luma + 8, blocks[2 * (r >> 3) + 1] + (r & 7) * 8, 8);
+      u16* dst = mcu + r * 16;
+      for (i32 c = 0; c < 16; ++c) {
+        const i16 y = luma[c];
+        const u16 cr = static_cast<u16>(std::clamp<i16>(static_cast<i16>(y + red[c]), 0, 255));
+        const u16 cg = static_cast<u16>(std::clamp<i16>(static_cast<i16>(y + green[c]), 0, 255));
+        const u16 cb = static_cast<u16>(std::clamp<i16>(static_cast<i16>(y + blue[c]), 0, 255));
+        dst[c] = static_cast<u16>((cr & 0xF8) << 8 | (cg & 0xFC) << 3 | cb >> 3);
       }
     }
   }

@@ -28,22 +28,32 @@ class QXPlnDecoder {
   i32 decodeImage(const u8* data, u16* output, i32 outWidth, i32 outHeight, i32 pitch);
 
  private:
+  // The look-ahead reads this many bits at once.
+  static constexpr u32 LOOK_BITS = 10;
+  // What the next LOOK_BITS bits begin with: a code and, when its value's bits follow within them too,
+  // the value already extended, so that most coefficients take one lookup. An entry packs, from the
+  // low byte up, the bits that code and value take (0: they run past the look-ahead), the symbol, and
+  // the value in the high half; the code's own length is kept apart, for the codes whose value runs
+  // past the look-ahead.
   struct HuffmanTable {
     std::array<i32, 18> maxCode;  // by code length, a sentinel above 16
     std::array<i32, 17> valueOffset;
     std::array<u8, 256> values;
-    std::array<u8, 256> lookLength;  // 0: the code is longer than 8 bits
-    std::array<u8, 256> lookSymbol;
+    std::array<u32, 1 << LOOK_BITS> look;
+    std::array<u8, 1 << LOOK_BITS> lookCodeLength;  // 0: the code is longer than LOOK_BITS
   };
 
   void setQuality(u16 quality);
   void buildHuffmanTables();
   static void buildTable(HuffmanTable& table, const u8* counts, const u8* values, size_t valueCount);
   void fillBits();
-  u32 peekBits(u32 count);
+  u32 peekBits(u32 count) const;
   void dropBits(u32 count);
-  i32 receive(u32 count);
-  u8 decodeSymbol(const HuffmanTable& table);
+  u8 decodeLongCode(const HuffmanTable& table);
+  // The next symbol and the value its low four bits give the size of.
+  i32 decodeCoded(const HuffmanTable& table, u32& symbol);
+  // decodeCoded for the codes and values that the look-ahead does not hold whole.
+  i32 decodeCodedSlowly(const HuffmanTable& table, u32& symbol);
   // False when only the DC coefficient is set.
   bool decodeBlock(i16* coefficients, const HuffmanTable& dc, const HuffmanTable& ac, i16& predictor);
   void decodeBlockSamples(const HuffmanTable& dc, const HuffmanTable& ac, i16& predictor, const u16* multipliers,
@@ -53,10 +63,6 @@ class QXPlnDecoder {
 
   u16 quality_ = 0;
   i32 scale_ = 0;
-  std::array<u8, 1024> rangeLimit_{};
-  // Clamps a sample plus a colour offset (-227 .. 481) to 0..255, at index value + CLAMP_BIAS.
-  static constexpr i32 CLAMP_BIAS = 256;
-  std::array<u8, 768> clamp_{};
   std::array<i32, 256> crToR_{};
   std::array<i32, 256> cbToB_{};
   std::array<i32, 256> crToG_{};

@@ -7,115 +7,81 @@
 
 namespace {
 
-// One of the three streams, with its own read position.
-struct LzStream {
-  const u8* data;
-  size_t size;
-  size_t pos = 0;
-
-  bool done() const { return pos >= size; }
-  bool take(u8& value) {
-    if (pos >= size) return false;
-    value = data[pos++];
-    return true;
-  }
-  bool take16(u32& value) {
-    u8 hi = 0;
-    u8 lo = 0;
-    if (!take(hi) || !take(lo)) return false;
-    value = static_cast<u32>(hi << 8 | lo);
-    return true;
-  }
-};
-
-// Copies in 16-byte blocks, the last one running up to 15 bytes past count: the runs are short, too
-// short for a call to memcpy to pay. The bytes past count must be there to read and to write, and are
-// written over by what comes next.
+// Copies in 16-byte blocks, two to a step, the last step running up to 31 bytes past count: the runs
+// are short, too short for a call to memcpy to pay, and most fit the first step. The bytes past count
+// must be there to read and to write, and are written over by what comes next. The blocks go forward
+// one after the other, so a source at least a block behind reads only bytes already written.
 constexpr size_t kBlock = 16;
 void copyBlocks(u8* to, const u8* from, size_t count) {
-  for (size_t i = 0; i < count; i += kBlock) std::memcpy(to + i, from + i, kBlock);
+  size_t i = 0;
+  do {
+    std::memcpy(to + i, from + i, kBlock);
+    std::memcpy(to + i + kBlock, from + i + kBlock, kBlock);
+    i += 2 * kBlock;
+  } while (i < count);
 }
 
-struct LzOutput {
-  u8* data;
-  size_t limit;
-  size_t pos = 0;
+// The slack a copy of count bytes needs past its end for copyBlocks and fillBlocks.
+constexpr size_t kSlack = 2 * kBlock;
 
-  bool put(u8 value, size_t count) {
-    if (count > limit - pos) return false;
-    std::memset(data + pos, value, count);
-    pos += count;
+// Runs of one byte the same way, eight bytes to a store: memset of a short run of unknown length costs
+// more than the run.
+void fillBlocks(u8* to, u8 value, size_t count) {
+  const u64 pattern = value * 0x0101010101010101ull;
+  size_t i = 0;
+  do {
+    for (size_t k = 0; k < kSlack; k += sizeof pattern) std::memcpy(to + i + k, &pattern, sizeof pattern);
+    i += kSlack;
+  } while (i < count);
+}
+
+// The decoder's state: a read pointer and an end for each stream, and the output's.
+struct LzState {
+  const u8* control;
+  const u8* controlEnd;
+  const u8* positions;
+  const u8* positionsEnd;
+  const u8* literals;
+  const u8* literalsEnd;
+  u8* begin;
+  u8* out;
+  u8* end;
+
+  bool copyLiterals(size_t count) {
+    const size_t available = static_cast<size_t>(literalsEnd - literals);
+    const size_t room = static_cast<size_t>(end - out);
+    if (count > room || count > available) return false;
+    if (room >= count + kSlack && available >= count + kSlack)
+      copyBlocks(out, literals, count);
+    else
+      std::memcpy(out, literals, count);
+    out += count;
+    literals += count;
     return true;
   }
-  bool copyLiterals(LzStream& literals, size_t count) {
-    const size_t available = literals.size - literals.pos;
-    if (count > limit - pos || count > available) return false;
-    if (limit - pos >= count + kBlock && available >= count + kBlock)
-      copyBlocks(data + pos, literals.data + literals.pos, count);
+  void fill(u8 value, size_t count) {
+    if (static_cast<size_t>(end - out) >= count + kSlack)
+      fillBlocks(out, value, count);
     else
-      std::memcpy(data + pos, literals.data + literals.pos, count);
-    pos += count;
-    literals.pos += count;
-    return true;
+      std::memset(out, value, count);
+    out += count;
   }
   // As if byte by byte and forward, so that a source overlapping the bytes being written repeats them;
-  // the source must start among the bytes already written. A block reads only bytes written before it
-  // when the distance is at least a block.
-  bool copyFrom(size_t from, size_t count) {
-    if (count == 0) return true;
-    if (from >= pos || count > limit - pos) return false;
-    const size_t distance = pos - from;
-    u8* to = data + pos;
-    const u8* source = data + from;
-    if (distance >= kBlock && limit - pos >= count + kBlock) {
-      copyBlocks(to, source, count);
-    } else if (distance == 1) {
-      std::memset(to, *source, count);
-    } else {
-      for (size_t i = 0; i < count; ++i) to[i] = source[i];
+  // from lies among the bytes already written and count fits the output.
+  void copyMatch(const u8* from, size_t count) {
+    const size_t distance = static_cast<size_t>(out - from);
+    if (distance == 1) {
+      fill(*from, count);
+      return;
     }
-    pos += count;
-    return true;
-  }
-  bool copyBack(size_t distance, size_t count) {
-    if (count == 0) return true;
-    if (distance > pos) return false;
-    return copyFrom(pos - distance, count);
+    if (distance >= kBlock && static_cast<size_t>(end - out) >= count + kSlack) {
+      copyBlocks(out, from, count);
+    } else {
+      for (size_t i = 0; i < count; ++i) out[i] = from[i];
+    }
+    out += count;
   }
 };
-
-bool decodeCommand(u8 command, LzStream& control, LzStream& positions, LzStream& literals, LzOutput& out) {
-  u8 n = 0;
-  u32 word = 0;
-  switch (command) {
-    case 0:
-      return out.copyLiterals(literals, 1);
-    case 1: {
-      if (!control.take(n)) return false;
-      if (n >= 3) return out.copyLiterals(literals, n);
-      if (n != 0) return true;
-      u8 repeat = 0;
-      if (!control.take(repeat)) return false;
-      if (repeat < 4) return true;
-      u8 value = 0;
-      if (!literals.take(value)) return false;
-      return out.put(value, repeat);
-    }
-    case 2: {
-      if (!control.take(n)) return false;
-      u32 length = n;
-      if (n <= 2 && !control.take16(length)) return false;
-      if (!positions.take16(word)) return false;
-      return out.copyFrom(word, length);
-    }
-    default: {
-      u8 d = 0;
-      if (!positions.take(d)) return false;
-      if (command <= d) return out.copyBack(d, command);
-      return out.copyBack(511u - command, d);
-    }
-  }
-}
 
 }  // namespace
 
@@ -141,15 +107,61 @@ i32 QXLzDecompress(std::span<const u8> packed, std::span<u8> out, u32& unpackedS
   if (!header.ok() || start + controlLength + positionLength + literalLength > packed.size()) return QX_ERR_GENERAL;
 
   const u8* base = packed.data() + start;
-  LzStream control{base, static_cast<size_t>(controlLength)};
-  LzStream positions{base + controlLength, static_cast<size_t>(positionLength)};
-  LzStream literals{base + controlLength + positionLength, static_cast<size_t>(literalLength)};
-  LzOutput output{out.data(), announced};
-  u8 command = 0;
-  while (control.take(command)) {
-    if (!decodeCommand(command, control, positions, literals, output)) return QX_ERR_GENERAL;
+  LzState s{base,
+            base + controlLength,
+            base + controlLength,
+            base + controlLength + positionLength,
+            base + controlLength + positionLength,
+            base + controlLength + positionLength + literalLength,
+            out.data(),
+            out.data(),
+            out.data() + announced};
+  // Every failure returns at once; the output then holds whatever was written so far.
+  while (s.control < s.controlEnd) {
+    const u32 command = *s.control++;
+    if (command >= 3) {
+      // Near matches, most of the commands: c <= d copies c from d back, else d from 511 - c back.
+      if (s.positions == s.positionsEnd) return QX_ERR_GENERAL;
+      const u32 d = *s.positions++;
+      const bool shortReach = command <= d;
+      const size_t count = shortReach ? command : d;
+      const size_t distance = shortReach ? d : 511u - command;
+      if (count == 0) continue;
+      if (distance > static_cast<size_t>(s.out - s.begin) || count > static_cast<size_t>(s.end - s.out))
+        return QX_ERR_GENERAL;
+      s.copyMatch(s.out - distance, count);
+    } else if (command == 0) {
+      if (!s.copyLiterals(1)) return QX_ERR_GENERAL;
+    } else if (command == 1) {
+      if (s.control == s.controlEnd) return QX_ERR_GENERAL;
+      const u32 n = *s.control++;
+      if (n >= 3) {
+        if (!s.copyLiterals(n)) return QX_ERR_GENERAL;
+      } else if (n == 0) {
+        if (s.control == s.controlEnd) return QX_ERR_GENERAL;
+        const u32 repeat = *s.control++;
+        if (repeat < 4) continue;
+        if (s.literals == s.literalsEnd || repeat > static_cast<size_t>(s.end - s.out)) return QX_ERR_GENERAL;
+        s.fill(*s.literals++, repeat);
+      }
+    } else {
+      if (s.control == s.controlEnd) return QX_ERR_GENERAL;
+      size_t count = *s.control++;
+      if (count <= 2) {
+        if (s.controlEnd - s.control < 2) return QX_ERR_GENERAL;
+        count = static_cast<size_t>(s.control[0] << 8 | s.control[1]);
+        s.control += 2;
+      }
+      if (s.positionsEnd - s.positions < 2) return QX_ERR_GENERAL;
+      const size_t from = static_cast<size_t>(s.positions[0] << 8 | s.positions[1]);
+      s.positions += 2;
+      if (count == 0) continue;
+      if (from >= static_cast<size_t>(s.out - s.begin) || count > static_cast<size_t>(s.end - s.out))
+        return QX_ERR_GENERAL;
+      s.copyMatch(s.begin + from, count);
+    }
   }
-  if (output.pos != announced) return QX_ERR_GENERAL;
+  if (s.out != s.end) return QX_ERR_GENERAL;
   unpackedSize = announced;
   return QX_OK;
 }

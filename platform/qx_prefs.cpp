@@ -129,9 +129,12 @@ i32 QXSettingsDatabase::create() {
 
 i32 QXSettingsDatabase::close() {
   open_ = false;
-  return database_ ? database_->close() : QX_ERR_NO_MEMORY;
+  if (!database_) return QX_ERR_NO_MEMORY;
+  if (!keepFile_) return database_->close();
+  database_->discard();
+  return QX_OK;
 }
-i32 QXSettingsDatabase::save() { return database_ ? database_->save() : QX_ERR_NO_MEMORY; }
+i32 QXSettingsDatabase::save() { return database_ ? (keepFile_ ? QX_OK : database_->save()) : QX_ERR_NO_MEMORY; }
 i32 QXSettingsDatabase::deleteFile() { return database_ ? database_->deleteDatabase() : QX_ERR_NO_MEMORY; }
 
 i32 QXSettingsDatabase::writeRecord(u16 prefId, u8 saved, u32 size, const void* data) {
@@ -193,7 +196,10 @@ bool QXSettingsWereRead() { return g_settingsRead; }
 QXString QXKeepSettingsCopy(const std::string& what, const std::string& then) {
   const QXString file = settingsFilePath();
   if (file.empty()) return {};
-  return QXKeepDamagedFile(file, false, what + " in the settings file", "was damaged", then, "");
+  const QXString kept = QXKeepDamagedFile(file, false, what + " in the settings file", "was damaged", then,
+                                          then + "; this run will not save its settings");
+  if (kept.empty() && g_settings) g_settings->keepFileAsItIs();
+  return kept;
 }
 
 i32 QXClosePreferences() {

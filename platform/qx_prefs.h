@@ -67,10 +67,13 @@ class QXSettingsDatabase {
   CQXResourceDatabase* database() const { return database_.get(); }
   // Whether a file is open: without one the blocks live in memory only.
   bool isOpen() const { return open_; }
+  // From now on the blocks live in memory only and the file stays as it is.
+  void keepFileAsItIs() { keepFile_ = true; }
 
  private:
   std::unique_ptr<CQXResourceDatabase> database_;
   bool open_ = false;
+  bool keepFile_ = false;
 };
 
 // The holder in use, none before QXOpenPreferences and after QXClosePreferences.
@@ -84,7 +87,8 @@ i32 QXSavePreferences();
 u32 QXGetPreferenceSize(u16 prefId, u8 saved);
 // A block of the settings file that is stored but cannot be read: the file is kept in a copy beside
 // it (as a damaged file is moved aside) and one line on stderr says which block (`what`), where the
-// copy is and `then`. Answers the copy's path, empty when none could be written.
+// copy is (or why none could be written) and `then`. Without a copy, the file holds the only one: the
+// run then keeps its settings in memory only. Answers the copy's path, empty when none could be written.
 QXString QXKeepSettingsCopy(const std::string& what, const std::string& then);
 // Whether this run's settings were read from a settings file that was there at the start (rather
 // than begun afresh).

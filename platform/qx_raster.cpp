@@ -25,6 +25,18 @@ Target ClipToDrawPlane(i32& x0, i32& y0, i32& x1, i32& y1) {
   return {bits, plane->pitch};
 }
 
+// An opaque run of pixels. Long runs go as one string store where the processor has it: it writes
+// whole lines without reading them first, and four times the bytes a cycle that 16-byte stores do.
+void FillPixels(u16* p, size_t count, u16 colour) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  if (count >= 64) {
+    asm volatile("rep stosw" : "+D"(p), "+c"(count) : "a"(colour) : "memory");
+    return;
+  }
+#endif
+  std::fill_n(p, count, colour);
+}
+
 // Rows of a fill: additive, opaque or blended. The colour's part of each channel is worked out once,
 // and the loops over the row vectorise.
 void FillRows(u16* row, i32 pitch, i32 count, i32 rows, u16 colour, u16 flags, i32 alpha) {
@@ -50,7 +62,12 @@ void FillRows(u16* row, i32 pitch, i32 count, i32 rows, u16 colour, u16 flags, i
       return QXMake565(r < 31 ? r : 31, g < 63 ? g : 63, b < 31 ? b : 31);
     });
   } else if (alpha == QX_ALPHA_OPAQUE) {
-    for (i32 y = 0; y < rows; ++y, row += pitch) std::fill_n(row, count, colour);
+    // Whole rows of the plane lie back to back: one run.
+    if (count == pitch) {
+      FillPixels(row, static_cast<size_t>(count) * static_cast<size_t>(rows), colour);
+      return;
+    }
+    for (i32 y = 0; y < rows; ++y, row += pitch) FillPixels(row, static_cast<size_t>(count), colour);
   } else {
     const u32 a = static_cast<u32>(alpha) >> 3;
     if (a == 0) return;

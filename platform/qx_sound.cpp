@@ -18,6 +18,7 @@ struct SoundGlobals {
   QXSample** samples = nullptr;
   u16 masterScale = 64;
   AuSongPlayer* musicPlayer = nullptr;
+  std::vector<u16> damaged;
 };
 
 SoundGlobals g_sound;
@@ -64,6 +65,8 @@ bool QXSoundEffectsMissing() {
   return true;
 }
 
+const std::vector<u16>& QXDamagedSoundEffects() { return g_sound.damaged; }
+
 i32 QXPauseSound(i32 flag) {
   if (!g_sound.device) return QX_ERR_GENERAL;
   return g_sound.device->setActive(flag);
@@ -96,17 +99,22 @@ i32 _LoadSampleResources() {
   if (!g_sound.samples) g_sound.samples = new (std::nothrow) QXSample*[QX_SOUND_SAMPLE_COUNT]();
   if (!g_sound.samples) return QX_ERR_UNSUPPORTED;
   bool any = false;
+  g_sound.damaged.clear();
   for (u32 n = 0; n < QX_SOUND_SAMPLE_COUNT; ++n) {
     if (g_sound.samples[n]) {
       any = true;
       continue;
     }
     auto* sample = new (std::nothrow) QXSample;
-    if (sample && sample->load(static_cast<u16>(QX_SOUND_FIRST_ID + n)) == QX_OK) {
+    if (!sample) continue;
+    const u16 id = static_cast<u16>(QX_SOUND_FIRST_ID + n);
+    const i32 status = sample->load(id);
+    if (status == QX_OK) {
       g_sound.samples[n] = sample;
       any = true;
     } else {
       delete sample;
+      if (status != QX_ERR_NOT_FOUND) g_sound.damaged.push_back(id);
     }
   }
   return any ? QX_OK : QX_ERR_UNSUPPORTED;

@@ -2,6 +2,8 @@
 // the table of sound-effect samples (sound ids 4000 + n) that the framework's audio manager plays.
 #pragma once
 
+#include <vector>
+
 #include "base/qx_types.h"
 
 class AuWin32AudioDevice;
@@ -15,6 +17,8 @@ constexpr u32 QX_SOUND_FIRST_ID = 4000;
 i32 QXStartSound();
 // Whether sound plays but not one sound effect could be read from the game data.
 bool QXSoundEffectsMissing();
+// The sound effects that the game data holds but that could not be read, in id order; they are left out.
+const std::vector<u16>& QXDamagedSoundEffects();
 // 0 closes the output, 1 opens it again; -1 without a device.
 i32 QXPauseSound(i32 flag);
 // Starts the effects queued since the last call; 0 without a device.

@@ -2,6 +2,8 @@
 
 #include <iterator>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "framework/qxf_audio.h"
 #include "framework/qxf_controls.h"
@@ -211,9 +213,16 @@ void CAppApplication::loadMusic() {
     HostReportProblem(std::string("the music ") + installed + kMusicFile +
                       " is missing or damaged; the game plays without music");
   }
+  const std::vector<u16>& damaged = QXDamagedSoundEffects();
   if (QXSoundEffectsMissing()) {
     HostReportProblem("no sound effect could be read from the game data: " + installed + kSoundFile +
                       " is missing or damaged; the game plays without sound effects");
+  } else if (!damaged.empty()) {
+    std::string ids;
+    for (const u16 id : damaged) ids += (ids.empty() ? "" : ", ") + std::to_string(id);
+    HostReportProblem(std::string(damaged.size() == 1 ? "the sound effect " : "the sound effects ") + ids +
+                      " in the game data " + installed + kSoundFile + (damaged.size() == 1 ? " is" : " are") +
+                      " damaged; the game plays without " + (damaged.size() == 1 ? "it" : "them"));
   }
   audio->playMusic(kMusicStartOrder);
 }

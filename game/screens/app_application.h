@@ -8,6 +8,7 @@
 
 #include "framework/qxf_application.h"
 #include "framework/qxf_entry.h"
+#include "game/world/app_world_screens.h"
 #include "platform/qx_controls.h"
 
 struct QXAppInfo;
@@ -27,9 +28,9 @@ constexpr i16 APP_STRING_KEY_TEXT_A = 7423;
 constexpr u16 APP_SCREEN_SQUARE = 67;
 constexpr u16 APP_SCREEN_WIDE = 69;
 
-// Form ids the application opens or looks for. The user form's id (1190) is APP_FORM_USER.
+// Form ids the application opens or looks for; the user form's (1190) is APP_FORM_USER, the in-game
+// form's (1010) APP_FORM_GAME.
 constexpr u16 APP_FORM_TITLE = 1000;
-constexpr u16 APP_FORM_GAME = 1010;
 constexpr u16 APP_FORM_SOUND_SETTINGS = 1040;
 constexpr u16 APP_FORM_CONTROL_SETTINGS = 1060;
 constexpr u16 APP_FORM_LANGUAGE_SETTINGS = 1080;
@@ -157,9 +158,9 @@ class CAppApplication : public CQXFApplication {
   void loadMusic();
   void advanceLoadScreen();
   // Restores a player's stack from the database, keeping whatever of it is whole: the profile alone
-  // when the rest is damaged (the file is then kept aside and the player told). A file that does not
-  // open is said to be left as it is, unless a player of its name is being made (its save keeps the
-  // file aside and says so). The restore's status.
+  // when the rest is damaged (the file is then kept aside, or while it cannot be, never written, and
+  // the player told). A file that does not open is said to be left as it is, unless a player of its
+  // name is being made (its save keeps the file aside and says so). The restore's status.
   i32 restorePlayer(const QXString& database, bool making = false);
   void showNotices();
 

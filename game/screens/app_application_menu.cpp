@@ -20,12 +20,12 @@
 #include "game/screens/app_form_user.h"
 #include "game/screens/app_preferences.h"
 #include "base/qx_status.h"
+#include "app_sound_names.h"
 
 namespace {
 
 constexpr u16 kFirstMenuItem = 901;
 constexpr u16 kLastMenuItem = 921;
-constexpr u32 kQuitGameSound = 4002;
 constexpr i16 kCentrePan = 8;
 constexpr i16 kFullVolume = 64;
 constexpr i16 kSoundPriority = 30;
@@ -69,7 +69,7 @@ i32 CAppApplication::onMenuCommand(const MenuEvent& event) {
       return QX_HANDLED;
     case 902:
       openAlert(APP_ALERT_QUIT_GAME);
-      if (getAudio()) getAudio()->playSound(kQuitGameSound, kCentrePan, 0, kFullVolume, kSoundPriority);
+      if (getAudio()) getAudio()->playSound(SOUND_QUIT_QUESTION, kCentrePan, 0, kFullVolume, kSoundPriority);
       return QX_NOT_HANDLED;
     case 908:
       Open<CAppAboutForm>(*this, APP_FORM_ABOUT);
@@ -159,7 +159,7 @@ i32 CAppApplication::resumeSavedGame(u32 gameMode) {
 i32 CAppApplication::saveGameAndQuitToTitle() {
   CAppUserForm* user = UserForm(*this);
   auto* game = static_cast<CAppGameForm*>(findForm(APP_FORM_GAME));
-  if (user && game && game->getGameMode() != APP_MODE_SANDBOX) {
+  if (user && game && game->getGameMode() != GAME_MODE_SANDBOX) {
     user->storeSavedGame(static_cast<u16>(AppModeIndex(game->getGameMode())), *game);
   }
   const i32 status = returnToTitle();

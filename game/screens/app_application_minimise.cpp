@@ -2,13 +2,14 @@
 
 #include "framework/qxf_application.h"
 #include "framework/qxf_graphics.h"
+#include "app_layout_names.h"
 
 CAppMinimise::CAppMinimise(CQXFObject* parent) : CQXFMinimise(parent) {
   if (!m_graphics || LayoutTable.empty()) return;
   m_rect.width = m_graphics->blobWidth(APP_MINIMISE_BLOB);
   m_rect.height = m_graphics->blobHeight(APP_MINIMISE_BLOB);
-  m_rect.x = static_cast<i16>(m_graphics->screenWidth() - LayoutTable[357] - m_rect.width);
-  m_rect.y = LayoutTable[356];
+  m_rect.x = static_cast<i16>(m_graphics->screenWidth() - LayoutTable[LAYOUT_MINIMISE_RIGHT_GAP] - m_rect.width);
+  m_rect.y = LayoutTable[LAYOUT_MINIMISE_Y];
 }
 
 // Nothing shows: the area is a hot spot only.

@@ -44,13 +44,13 @@ i32 AppStartGame(CQXFForm& caller) {
   // When the pet choice cannot be opened, the level starts as it would without it, so that the
   // player is never left in a tank that does not run.
   const i32 pets = user->profile().countUnlockedPets();
-  bool choosePets = pets >= profile.petSlots && mode != APP_MODE_SANDBOX;
+  bool choosePets = pets >= profile.petSlots && mode != GAME_MODE_SANDBOX;
   if (choosePets) {
     status = forms->pushForm(APP_FORM_PET_SELECT, AppNewScreen(*app, APP_FORM_PET_SELECT), 0);
     if (status == QX_OK && !forms->findForm(APP_FORM_PET_SELECT)) status = QX_ERR_GENERAL;
     choosePets = status == QX_OK;
   }
-  if (!choosePets && mode == APP_MODE_SANDBOX) {
+  if (!choosePets && mode == GAME_MODE_SANDBOX) {
     tank->init(0, 0);
     tank->eggPieces = 2;
     tank->hud().showAllButtons();
@@ -61,7 +61,7 @@ i32 AppStartGame(CQXFForm& caller) {
     user->profile().getFurthestLevel(&furthestTank, &furthestLevel);
     tank->init(static_cast<i8>(furthestTank), static_cast<i8>(furthestLevel));
   }
-  if (mode == APP_MODE_TIME_TRIAL || mode == APP_MODE_CHALLENGE) {
+  if (mode == GAME_MODE_TIME_TRIAL || mode == GAME_MODE_CHALLENGE) {
     status = forms->pushForm(APP_FORM_TANK_SELECT, new (std::nothrow) CAppTankSelectForm, 0);
   }
   // The note on one pet more than the slots goes on top of everything, the tank choice included, so

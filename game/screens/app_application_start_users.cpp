@@ -31,6 +31,8 @@ constexpr u16 kStringNotSavedReadOnly = 2247;
 constexpr u16 kStringNotSavedFull = 2249;
 constexpr u16 kStringNotSavedNoFolder = 2250;
 constexpr u16 kStringNotSavedOther = 2251;
+constexpr u16 kStringHeaderMended = 2260;
+constexpr u16 kStringDamageNotKept = 2261;
 
 u16 MessageText(u32 code) {
   switch (code) {
@@ -127,6 +129,20 @@ i32 CAppApplication::restoreUsersAndForms(bool preferencesLoaded) {
   QXChar remembered[APP_NAME_SIZE] = {};
   const bool remember = preferencesLoaded && prefs->getUserName(prefs->getCurrentUser(), remembered);
 
+  // A player's file whose header alone hides it from the list is mended first, a copy of it kept.
+  const std::vector<QXString> files = QXListSaveFolder((QXString(u"*") + APP_USER_DB_SUFFIX).c_str());
+  std::vector<QXString> said;
+  for (const QXString& file : files) {
+    switch (QXMendDatabaseHeader(file.c_str(), creator, QXF_DB_USER, "the player database")) {
+      case QX_MEND_MENDED: tellPlayer(kStringHeaderMended); break;
+      case QX_MEND_NOT_KEPT:
+        said.push_back(file);
+        tellPlayer(kStringUnreadableLeft);
+        break;
+      default: break;
+    }
+  }
+
   prefs->clearUsers();
   CQXFRsrcDatabase finder;
   QXChar found[QX_DATABASE_NAME_MAX + 1] = {};
@@ -140,8 +156,11 @@ i32 CAppApplication::restoreUsersAndForms(bool preferencesLoaded) {
   }
   // A player's file that is not a player database any more is left as it is, and said so: creating
   // the player again keeps it aside before anything is saved under its name.
-  for (const QXString& file : QXListSaveFolder((QXString(u"*") + APP_USER_DB_SUFFIX).c_str())) {
-    if (std::find(listed.begin(), listed.end(), file) != listed.end()) continue;
+  for (const QXString& file : files) {
+    if (std::find(listed.begin(), listed.end(), file) != listed.end() ||
+        std::find(said.begin(), said.end(), file) != said.end()) {
+      continue;
+    }
     HostReportProblem("the player database " + HostNativePath(QXDatabaseSavePath(file.c_str())) +
                       " cannot be read; it is left as it is and its player is not listed");
     tellPlayer(kStringUnreadableLeft);
@@ -206,13 +225,11 @@ i32 CAppApplication::restorePlayer(const QXString& database, bool making) {
     partial = true;
   }
   if (!partial && !user->lostSavedGame()) return QX_OK;
-  // The next save writes only what was read: the file as it is now is kept beside it first.
-  const bool kept = !QXKeepDamagedFile(user->restoredFrom(), false, "the player database",
-                                       partial ? "is damaged past the player's profile" : "holds a damaged saved game",
-                                       "; the game goes on with what could be read", "; it will be saved without what could not be read")
-                         .empty();
-  if (kept) tellPlayer(partial ? kStringProfileOnly : kStringSavedGameUnreadable);
-  else tellSaveFailed(user->restoredFrom(), nullptr);
+  // The next save writes only what was read: the file as it is now is kept beside it first, and
+  // while no copy can be kept the file is not written at all.
+  user->noteDamage(partial ? "is damaged past the player's profile" : "holds a damaged saved game");
+  if (user->keepDamagedCopy()) tellPlayer(partial ? kStringProfileOnly : kStringSavedGameUnreadable);
+  else tellPlayer(kStringDamageNotKept);
   return QX_OK;
 }
 

@@ -3,6 +3,7 @@
 #include "framework/qxf_application.h"
 #include "framework/qxf_utils.h"
 #include "game/screens/app_font_glyphs.h"
+#include "app_layout_names.h"
 
 namespace {
 
@@ -15,11 +16,16 @@ struct MetricEntries {
   u16 other;
 };
 
-constexpr MetricEntries kLineGap{378, 374, 369, 374, 382};
-constexpr MetricEntries kTextMargin{379, 375, 370, 375, 383};
-constexpr MetricEntries kLineHeight{386, 386, 373, 386, 386};
-constexpr MetricEntries kCharSpacing{381, 377, 372, 372, 385};
-constexpr MetricEntries kSpaceWidth{380, 376, 371, 376, 384};
+constexpr MetricEntries kLineGap{LAYOUT_MAIN_LINE_GAP, LAYOUT_SMALL_LINE_GAP, LAYOUT_TINY_LINE_GAP,
+                                 LAYOUT_SMALL_LINE_GAP, LAYOUT_OTHER_LINE_GAP};
+constexpr MetricEntries kTextMargin{LAYOUT_MAIN_TEXT_MARGIN, LAYOUT_SMALL_TEXT_MARGIN, LAYOUT_TINY_TEXT_MARGIN,
+                                    LAYOUT_SMALL_TEXT_MARGIN, LAYOUT_OTHER_TEXT_MARGIN};
+constexpr MetricEntries kLineHeight{LAYOUT_LINE_HEIGHT, LAYOUT_LINE_HEIGHT, LAYOUT_TINY_LINE_HEIGHT, LAYOUT_LINE_HEIGHT,
+                                    LAYOUT_LINE_HEIGHT};
+constexpr MetricEntries kCharSpacing{LAYOUT_MAIN_CHAR_SPACING, LAYOUT_SMALL_CHAR_SPACING, LAYOUT_TINY_CHAR_SPACING,
+                                     LAYOUT_TINY_CHAR_SPACING, LAYOUT_OTHER_CHAR_SPACING};
+constexpr MetricEntries kSpaceWidth{LAYOUT_MAIN_SPACE_WIDTH, LAYOUT_SMALL_SPACE_WIDTH, LAYOUT_TINY_SPACE_WIDTH,
+                                    LAYOUT_SMALL_SPACE_WIDTH, LAYOUT_OTHER_SPACE_WIDTH};
 
 i16 metric(const MetricEntries& entries, u16 font) {
   u16 index = entries.other;

@@ -23,6 +23,8 @@
 #include "game/world/app_object_decoration.h"
 #include "game/world/app_object_tank.h"
 #include "platform/qx_system.h"
+#include "app_layout_names.h"
+#include "app_sound_names.h"
 
 namespace {
 
@@ -37,7 +39,6 @@ constexpr i16 kComboBonus = 25;
 // At most two items a spawn for the longest round: more cannot be in the air.
 constexpr u16 kMostItems = 2 * (kLongestRound / kSpawnTime + 1);
 constexpr i16 kMusicBonus = 7;
-constexpr u32 kSoundTake = 4015;
 constexpr u16 kCounterBlob = 1925;
 constexpr u16 kFirstDigitBlob = 1928;
 constexpr u16 kClockBlob = 2250;
@@ -47,16 +48,6 @@ constexpr u16 kStringCountInTitle = 2930;
 constexpr u16 kStringCountInText = 2931;
 constexpr size_t kTextSize = 100;
 constexpr i16 kItemValues[BONUS_ITEM_TIERS] = {1, 2, 5, 10, 20};
-// Places, as layout entries.
-constexpr size_t kIntroX = 168, kIntroY = 167, kIntroWidth = 166, kIntroHeight = 165;
-constexpr size_t kDigitY = 175, kScreenWidth = 389;
-constexpr size_t kLineX = 244, kLineWidth = 242, kLineTitleY = 174, kLineTextY = 173;
-constexpr size_t kLegendX = 172, kLegendStepX = 170, kLegendY = 171, kLegendValueDy = 169;
-constexpr size_t kCounterX = 181, kCounterY = 180, kNumberDx = 179, kNumberDy = 178, kNumberWidth = 177,
-                 kNumberHeight = 176;
-constexpr size_t kPlayTop = 234, kPlayBottom = 233;
-constexpr size_t kClockX = 212, kClockY = 211, kClockTextDx = 210, kClockTextDy = 209, kClockWidth = 208,
-                 kClockHeight = 207;
 constexpr u16 kWideScreenType = 'F';
 constexpr u16 kTitleFont = 0;
 
@@ -167,8 +158,8 @@ i32 CAppBonusForm::onAppActivate(i32 flag) {
 
 void CAppBonusForm::invalidateCounter() {
   if (graphics() == nullptr) return;
-  graphics()->invalidateRect(LayoutTable[kCounterX], LayoutTable[kCounterY], graphics()->blobWidth(kCounterBlob),
-                             graphics()->blobHeight(kCounterBlob));
+  graphics()->invalidateRect(LayoutTable[LAYOUT_BONUS_COUNTER_X], LayoutTable[LAYOUT_BONUS_COUNTER_Y],
+                             graphics()->blobWidth(kCounterBlob), graphics()->blobHeight(kCounterBlob));
 }
 
 i32 CAppBonusForm::onUpdate() {
@@ -178,8 +169,8 @@ i32 CAppBonusForm::onUpdate() {
   if (m_countIn >= 0) {
     m_countIn = static_cast<i16>(m_countIn - dt);
     if (graphics() != nullptr) {
-      graphics()->invalidateRect(LayoutTable[kIntroX], LayoutTable[kIntroY], LayoutTable[kIntroWidth],
-                                 LayoutTable[kIntroHeight]);
+      graphics()->invalidateRect(LayoutTable[LAYOUT_BONUS_INTRO_X], LayoutTable[LAYOUT_BONUS_INTRO_Y],
+                                 LayoutTable[LAYOUT_BONUS_INTRO_WIDTH], LayoutTable[LAYOUT_BONUS_INTRO_HEIGHT]);
     }
     if (m_countIn <= 0) invalidateCounter();
     return QX_NOT_HANDLED;
@@ -213,8 +204,8 @@ i32 CAppBonusForm::onUpdate() {
   m_spawnTimer = static_cast<i16>(m_spawnTimer - dt);
   m_timeLeft = static_cast<i16>(m_timeLeft - dt < 0 ? 0 : m_timeLeft - dt);
   if (graphics() != nullptr) {
-    graphics()->invalidateRect(LayoutTable[kClockX], LayoutTable[kClockY], LayoutTable[kClockWidth],
-                               LayoutTable[kClockHeight]);
+    graphics()->invalidateRect(LayoutTable[LAYOUT_CLOCK_X], LayoutTable[LAYOUT_CLOCK_Y],
+                               LayoutTable[LAYOUT_CLOCK_WIDTH], LayoutTable[LAYOUT_CLOCK_HEIGHT]);
   }
   while (m_spawnTimer <= 0 && m_timeLeft > 0) {
     m_spawnTimer = static_cast<i16>(m_spawnTimer + kSpawnTime);
@@ -254,7 +245,7 @@ i32 CAppBonusForm::take(i16 x, i16 y, i16 width, i16 height) {
     m_comboCount = 1;
   }
   if (m_decorations != nullptr) m_decorations->addFloatScore(taken->getX(), taken->getY(), points);
-  AppPlaySound(m_application, kSoundTake, AppPanFromPosition(m_application, taken->getX()), semitones);
+  AppPlaySound(m_application, SOUND_COIN, AppPanFromPosition(m_application, taken->getX()), semitones);
   taken->setPoints(points);
   return QX_HANDLED;
 }
@@ -283,7 +274,8 @@ i32 CAppBonusForm::drawBackground() {
 
 void CAppBonusForm::drawIntro() {
   CQXFGraphics* g = graphics();
-  if (!g->isRectDirty(LayoutTable[kIntroX], LayoutTable[kIntroY], LayoutTable[kIntroWidth], LayoutTable[kIntroHeight])) {
+  if (!g->isRectDirty(LayoutTable[LAYOUT_BONUS_INTRO_X], LayoutTable[LAYOUT_BONUS_INTRO_Y],
+                      LayoutTable[LAYOUT_BONUS_INTRO_WIDTH], LayoutTable[LAYOUT_BONUS_INTRO_HEIGHT])) {
     return;
   }
   const i16 t = m_countIn;
@@ -291,34 +283,41 @@ void CAppBonusForm::drawIntro() {
   const u16 digit = static_cast<u16>(kFirstDigitBlob + step);
   const i32 fraction = t - step * 100;
   const u8 alpha = static_cast<u8>(fraction <= 0 ? 0 : (fraction > 100 ? 255 : fraction * 255 / 100));
-  g->drawBlob(digit, static_cast<i16>((LayoutTable[kScreenWidth] - g->blobWidth(digit)) / 2), LayoutTable[kDigitY], 0, alpha);
+  g->drawBlob(digit, static_cast<i16>((LayoutTable[LAYOUT_SCREEN_WIDTH] - g->blobWidth(digit)) / 2),
+              LayoutTable[LAYOUT_BONUS_DIGIT_Y], 0, alpha);
   QXChar text[kTextSize + 1] = {};
   resources()->loadString(kStringCountInTitle, text, kTextSize + 1);
-  fonts()->drawText(text, LayoutTable[kLineX], LayoutTable[kLineTitleY], LayoutTable[kLineWidth], 1, kTitleFont, 255);
+  fonts()->drawText(text, LayoutTable[LAYOUT_TANK_LEFT], LayoutTable[LAYOUT_BONUS_LINE_TITLE_Y],
+                    LayoutTable[LAYOUT_TANK_WIDTH], 1, kTitleFont, 255);
   text[0] = 0;
   resources()->loadString(kStringCountInText, text, kTextSize + 1);
-  fonts()->drawText(text, LayoutTable[kLineX], LayoutTable[kLineTextY], LayoutTable[kLineWidth], 1, APP_FONT_SMALL, 255);
+  fonts()->drawText(text, LayoutTable[LAYOUT_TANK_LEFT], LayoutTable[LAYOUT_BONUS_LINE_TEXT_Y],
+                    LayoutTable[LAYOUT_TANK_WIDTH], 1, APP_FONT_SMALL, 255);
   for (i32 kind = 1; kind <= BONUS_ITEM_TIERS; ++kind) {
     const u16 blob = static_cast<u16>(kFirstLegendBlob + (kind - 1) * kLegendStep);
-    const i16 x = static_cast<i16>(LayoutTable[kLegendX] + (kind - 1) * LayoutTable[kLegendStepX]);
-    g->drawBlob(blob, x, LayoutTable[kLegendY], 0, 255);
+    const i16 x =
+        static_cast<i16>(LayoutTable[LAYOUT_BONUS_LEGEND_X] + (kind - 1) * LayoutTable[LAYOUT_BONUS_LEGEND_STEP_X]);
+    g->drawBlob(blob, x, LayoutTable[LAYOUT_BONUS_LEGEND_Y], 0, 255);
     QXChar number[QXF_INT_TEXT_SIZE] = {};
     QXFIntToStr(number, QXF_INT_TEXT_SIZE, itemValue(kind));
-    fonts()->drawText(number, x, static_cast<i16>(LayoutTable[kLegendY] + LayoutTable[kLegendValueDy]), g->blobWidth(blob), 1,
-                      APP_FONT_TINY, 255);
+    fonts()->drawText(number, x,
+                      static_cast<i16>(LayoutTable[LAYOUT_BONUS_LEGEND_Y] + LayoutTable[LAYOUT_BONUS_LEGEND_VALUE_DY]),
+                      g->blobWidth(blob), 1, APP_FONT_TINY, 255);
   }
 }
 
 void CAppBonusForm::drawTotal() {
   CQXFGraphics* g = graphics();
-  const i16 x = LayoutTable[kCounterX], y = LayoutTable[kCounterY];
+  const i16 x = LayoutTable[LAYOUT_BONUS_COUNTER_X], y = LayoutTable[LAYOUT_BONUS_COUNTER_Y];
   if (!g->isRectDirty(x, y, g->blobWidth(kCounterBlob), g->blobHeight(kCounterBlob))) return;
   g->drawBlob(kCounterBlob, x, y, 0, 255);
   if (m_endStep % 2 != 0) return;
   QXChar number[QXF_INT_TEXT_SIZE] = {};
   QXFIntToStr(number, QXF_INT_TEXT_SIZE, m_total);
-  fonts()->drawWrapped(number, static_cast<i16>(x + LayoutTable[kNumberDx]), static_cast<i16>(y + LayoutTable[kNumberDy]),
-                       LayoutTable[kNumberWidth], LayoutTable[kNumberHeight], 1, APP_FONT_DIGITS, 255);
+  fonts()->drawWrapped(number, static_cast<i16>(x + LayoutTable[LAYOUT_BONUS_NUMBER_DX]),
+                       static_cast<i16>(y + LayoutTable[LAYOUT_BONUS_NUMBER_DY]),
+                       LayoutTable[LAYOUT_BONUS_NUMBER_WIDTH], LayoutTable[LAYOUT_BONUS_NUMBER_HEIGHT], 1,
+                       APP_FONT_DIGITS, 255);
 }
 
 i32 CAppBonusForm::drawForeground() {
@@ -331,19 +330,20 @@ i32 CAppBonusForm::drawForeground() {
     drawTotal();
   }
   g->flush();
-  g->setClipRectXYWH(0, LayoutTable[kPlayTop], LayoutTable[kScreenWidth],
-                     static_cast<i16>(LayoutTable[kPlayBottom] - LayoutTable[kPlayTop]));
+  g->setClipRectXYWH(0, LayoutTable[LAYOUT_SWIM_TOP], LayoutTable[LAYOUT_SCREEN_WIDTH],
+                     static_cast<i16>(LayoutTable[LAYOUT_SWIM_FLOOR] - LayoutTable[LAYOUT_SWIM_TOP]));
   for (const auto& item : m_items) item->draw();
   g->flush();
   g->clearClip();
-  const i16 clockX = LayoutTable[kClockX], clockY = LayoutTable[kClockY];
-  if (g->isRectDirty(clockX, clockY, LayoutTable[kClockWidth], LayoutTable[kClockHeight])) {
+  const i16 clockX = LayoutTable[LAYOUT_CLOCK_X], clockY = LayoutTable[LAYOUT_CLOCK_Y];
+  if (g->isRectDirty(clockX, clockY, LayoutTable[LAYOUT_CLOCK_WIDTH], LayoutTable[LAYOUT_CLOCK_HEIGHT])) {
     g->drawBlob(kClockBlob, clockX, clockY, 0, 255);
     QXChar clock[16] = {};
     AppFormatTime(clock, 16, m_timeLeft);
     const u16 font = g->getScreenType() == kWideScreenType ? APP_FONT_DIGITS : APP_FONT_SMALL;
-    fonts()->drawText(clock, static_cast<i16>(clockX + LayoutTable[kClockTextDx]),
-                      static_cast<i16>(clockY + LayoutTable[kClockTextDy]), LayoutTable[kClockWidth], 0, font, 255);
+    fonts()->drawText(clock, static_cast<i16>(clockX + LayoutTable[LAYOUT_CLOCK_TEXT_DX]),
+                      static_cast<i16>(clockY + LayoutTable[LAYOUT_CLOCK_TEXT_DY]), LayoutTable[LAYOUT_CLOCK_WIDTH], 0,
+                      font, 255);
   }
   if (m_keyGrid != nullptr) m_keyGrid->draw(0);
   return QX_HANDLED;

@@ -19,6 +19,8 @@
 #include "game/world/app_object_decoration_sparkle.h"
 #include "game/world/app_object_tank.h"
 #include "platform/qx_system.h"
+#include "app_layout_names.h"
+#include "app_sound_names.h"
 
 namespace {
 
@@ -30,19 +32,11 @@ constexpr i16 kHardShakeStep = 7;
 constexpr i16 kFrameTime = 10;
 constexpr u16 kNoText = 0xFFFF;
 constexpr i16 kSoundPan = 8;
-constexpr u32 kSoundCrack = 4028;
-constexpr u32 kSoundPrize = 4016;
-constexpr u32 kSoundSpecialPrize = 4009;
 constexpr i16 kMusicEgg = 5;
 constexpr u16 kNameFont = 0;
 constexpr u16 kDescriptionFont = 100;
 constexpr u16 kSparkleBlobs = 8;
-constexpr u32 kShapeChanger = 0x80000;
 constexpr i32 kShapeChangerShells = 5000;
-// Egg and text boxes and the shake amplitudes, as layout entries.
-constexpr size_t kEggX = 54, kEggY = 53, kEggWidth = 52, kEggHeight = 51;
-constexpr size_t kTextX = 50, kTextY = 49, kTextWidth = 48, kTextHeight = 47;
-constexpr size_t kShakeY = 45, kShakeX = 46;
 
 struct EggLook {
   u16 sparkleBlob;
@@ -170,7 +164,8 @@ i32 CAppEggForm::onEvent(const FormEvent& event) {
 
 void CAppEggForm::invalidateEggBox() {
   if (graphics() != nullptr) {
-    graphics()->invalidateRect(LayoutTable[kEggX], LayoutTable[kEggY], LayoutTable[kEggWidth], LayoutTable[kEggHeight]);
+    graphics()->invalidateRect(LayoutTable[LAYOUT_PRIZE_BOX_X], LayoutTable[LAYOUT_PRIZE_BOX_Y],
+                               LayoutTable[LAYOUT_PRIZE_BOX_WIDTH], LayoutTable[LAYOUT_PRIZE_BOX_HEIGHT]);
   }
 }
 
@@ -190,7 +185,7 @@ void CAppEggForm::setPhase(u32 phase) {
       invalidateEggBox();
       m_shakeX = 0;
       m_shakeY = 0;
-      AppPlaySound(m_application, kSoundCrack, kSoundPan);
+      AppPlaySound(m_application, SOUND_CRACK, kSoundPan);
       m_animation.play();
       break;
     case EGG_PHASE_PRIZE:
@@ -223,16 +218,16 @@ void CAppEggForm::showPrize(bool withSound) {
     animation = 238;
   }
   if (graphics() != nullptr) graphics()->invalidateAll();
-  u32 sound = kSoundPrize;
-  if (game->getGameMode() == TANK_MODE_ADVENTURE && tank.tankIndex == 3 && tank.level == 4 && profile.completions == 0) {
+  u32 sound = SOUND_STARTLE;
+  if (game->getGameMode() == GAME_MODE_ADVENTURE && tank.tankIndex == 3 && tank.level == 4 && profile.completions == 0) {
     m_nameId = 2550;
     m_descriptionId = 2525;
     animation = 199;
-    sound = kSoundSpecialPrize;
+    sound = SOUND_BOSS_ARRIVES;
   }
   if (withSound) AppPlaySound(m_application, sound, kSoundPan);
 
-  const i16 width = LayoutTable[kTextWidth];
+  const i16 width = LayoutTable[LAYOUT_EGG_TEXT_WIDTH];
   QXRect size{};
   i32 longest = 0;
   m_text[0] = 0;
@@ -245,7 +240,7 @@ void CAppEggForm::showPrize(bool withSound) {
   fonts()->measureWrapped(m_text, kDescriptionFont, width, &size, &longest);
   m_descriptionHeight = size.height;
   m_reserved = 0;
-  m_spacing = static_cast<i16>((LayoutTable[kTextHeight] - m_nameHeight - m_descriptionHeight) / 4);
+  m_spacing = static_cast<i16>((LayoutTable[LAYOUT_EGG_TEXT_HEIGHT] - m_nameHeight - m_descriptionHeight) / 4);
   m_animation.setAnim(animation);
   m_animation.setFrameTime(kFrameTime);
   m_animation.play();
@@ -261,8 +256,8 @@ void CAppEggForm::sparkleBurst() {
     if (sparkle == nullptr) return;
     sparkle->attach();
     const u16 blob = static_cast<u16>(m_sparkleBlob + Random(kSparkleBlobs));
-    const i32 x = LayoutTable[kEggX] + Random(LayoutTable[kEggWidth] - blobWidth);
-    const i32 y = LayoutTable[kEggY] + Random(LayoutTable[kEggHeight] - blobHeight);
+    const i32 x = LayoutTable[LAYOUT_PRIZE_BOX_X] + Random(LayoutTable[LAYOUT_PRIZE_BOX_WIDTH] - blobWidth);
+    const i32 y = LayoutTable[LAYOUT_PRIZE_BOX_Y] + Random(LayoutTable[LAYOUT_PRIZE_BOX_HEIGHT] - blobHeight);
     sparkle->setFrame(static_cast<i16>(blob), 0, m_application->toWorldX(x), m_application->toWorldY(y));
     i32 vx = 6400 + Random(6400);
     i32 vy = 6400 + Random(6400);
@@ -286,11 +281,11 @@ i32 CAppEggForm::onUpdate() {
       m_shakeTimer = static_cast<i16>(m_shakeTimer - dt);
       if (m_shakeTimer <= 0) {
         m_shakeTimer = kShakeTime;
-        const i32 a = LayoutTable[kShakeY];
+        const i32 a = LayoutTable[LAYOUT_EGG_SHAKE_Y];
         m_shakeY = m_application->toWorldY(a - Random(2 * a));
         if (m_phaseTimer < kHardShakeTime) {
           m_shakeTimer = kHardShakeStep;
-          const i32 b = LayoutTable[kShakeX];
+          const i32 b = LayoutTable[LAYOUT_EGG_SHAKE_X];
           m_shakeX = m_application->toWorldX(b - Random(2 * b));
         }
         invalidateEggBox();
@@ -323,14 +318,16 @@ i32 CAppEggForm::drawBackground() {
 
 i32 CAppEggForm::drawForeground() {
   if (m_application == nullptr || graphics() == nullptr) return QX_HANDLED;
-  const i16 boxX = LayoutTable[kEggX], boxY = LayoutTable[kEggY];
+  const i16 boxX = LayoutTable[LAYOUT_PRIZE_BOX_X], boxY = LayoutTable[LAYOUT_PRIZE_BOX_Y];
   const i16 frameWidth = m_animation.getWidth(*m_application);
   const i16 frameHeight = m_animation.getHeight(*m_application);
-  const i16 x = static_cast<i16>(m_application->toScreenX(m_shakeX) + boxX + (LayoutTable[kEggWidth] - frameWidth) / 2);
-  const i16 y = static_cast<i16>(m_application->toScreenY(m_shakeY) + boxY + (LayoutTable[kEggHeight] - frameHeight) / 2);
+  const i16 x = static_cast<i16>(m_application->toScreenX(m_shakeX) + boxX +
+                                 (LayoutTable[LAYOUT_PRIZE_BOX_WIDTH] - frameWidth) / 2);
+  const i16 y = static_cast<i16>(m_application->toScreenY(m_shakeY) + boxY +
+                                 (LayoutTable[LAYOUT_PRIZE_BOX_HEIGHT] - frameHeight) / 2);
   m_animation.draw(*m_application, x, y);
-  const i16 textX = LayoutTable[kTextX], textY = LayoutTable[kTextY];
-  const i16 textWidth = LayoutTable[kTextWidth], textHeight = LayoutTable[kTextHeight];
+  const i16 textX = LayoutTable[LAYOUT_EGG_TEXT_X], textY = LayoutTable[LAYOUT_EGG_TEXT_Y];
+  const i16 textWidth = LayoutTable[LAYOUT_EGG_TEXT_WIDTH], textHeight = LayoutTable[LAYOUT_EGG_TEXT_HEIGHT];
   if (m_phase == EGG_PHASE_PRIZE && graphics()->isRectDirty(textX, textY, textWidth, textHeight)) {
     m_text[0] = 0;
     resources()->loadString(m_nameId, m_text, APP_EGG_TEXT_SIZE + 1);
@@ -359,15 +356,15 @@ void CAppEggForm::continueAfterReward() {
   if (game == nullptr || game->getTank() == nullptr || m_userForm == nullptr) return;
   CTank& tank = *game->getTank();
   CAppUserForm& user = *m_userForm;
-  if (game->getGameMode() != TANK_MODE_ADVENTURE) {
-    game->quitToTitle(game->getGameMode() == TANK_MODE_CHALLENGE);
+  if (game->getGameMode() != GAME_MODE_ADVENTURE) {
+    game->quitToTitle(game->getGameMode() == GAME_MODE_CHALLENGE);
     return;
   }
   const i8 t = tank.tankIndex;
   const i8 l = tank.level;
   if (const u32 pet = user.profile().getLevelPetBit(t, l); pet != 0) {
     user.profile().unlockPet(pet);
-    if (pet == kShapeChanger) user.profile().setShells(user.profile().shells + kShapeChangerShells);
+    if (pet == PET_PRESTO) user.profile().setShells(user.profile().shells + kShapeChangerShells);
   }
   if (user.profile().countUnlockedPets() <= user.profile().petSlots || (t == 3 && l == 4)) {
     tank.advanceLevel();

@@ -13,26 +13,13 @@
 #include "game/screens/app_form_user.h"
 #include "game/world/app_object_anim_base.h"
 #include "game/world/app_object_tank.h"
+#include "app_layout_names.h"
 
 namespace {
 
 constexpr u16 kHiddenItems[] = {918, 17, 921, 923, 924, 925, 926, 935, 16};
 constexpr u16 kStringTooManyPetsTitle = 2875;
 constexpr u16 kStringTooManyPets = 2876;
-
-struct PetOffset {
-  u32 bit;
-  u16 x;
-  u16 y;
-};
-
-constexpr PetOffset kPetOffsets[APP_PET_COUNT] = {
-    {0x1, 87, 86},       {0x2, 107, 106},     {0x4, 111, 110},      {0x8, 101, 100},     {0x10, 125, 124},
-    {0x20, 117, 116},    {0x40, 85, 84},      {0x80, 95, 94},       {0x100, 109, 108},   {0x200, 83, 82},
-    {0x400, 93, 92},     {0x800, 91, 90},     {0x1000, 113, 112},   {0x2000, 121, 120},  {0x4000, 97, 96},
-    {0x8000, 105, 104},  {0x10000, 125, 124}, {0x20000, 115, 114},  {0x40000, 123, 122}, {0x80000, 99, 98},
-    {0x100000, 119, 118}, {0x200000, 103, 102}, {0x400000, 89, 88}, {0x800000, 81, 80},
-};
 
 }  // namespace
 
@@ -54,14 +41,8 @@ i32 AppFlowMenu(CQXFForm& form, CAppApplication& application, const MenuEvent& e
 }
 
 void AppPetOffset(u32 petBit, i16* x, i16* y) {
-  u16 xEntry = 125;
-  u16 yEntry = 124;
-  for (const PetOffset& offset : kPetOffsets) {
-    if (offset.bit != petBit) continue;
-    xEntry = offset.x;
-    yEntry = offset.y;
-  }
-  *x = LayoutTable[xEntry];
+  const u16 yEntry = AppPetSlotOffsetEntry(petBit);
+  *x = LayoutTable[yEntry + 1];
   *y = LayoutTable[yEntry];
 }
 
@@ -100,7 +81,7 @@ void AppFlowCompleteGame(CAppApplication& application, CAppGameForm& game, CAppU
   const i32 surviving = game.countSurvivingPets();
   user.profile().completeGame();
   game.quitToTitle(false);
-  user.recordResult(TANK_MODE_ADVENTURE, TANK_FINAL, 0, surviving);
+  user.recordResult(GAME_MODE_ADVENTURE, TANK_FINAL, 0, surviving);
   if (CQXFFormHandler* forms = application.formHandler()) {
     forms->pushForm(APP_FORM_COMPLETE, new (std::nothrow) CAppGameCompleteForm(), static_cast<i32>(eaten));
   }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "framework/qxf_form.h"
+#include "game/world/app_pets.h"
 #include "game/world/app_object_base.h"
 
 class CAppApplication;
@@ -16,7 +17,6 @@ constexpr u16 APP_MENU_CONTINUE = 919;
 constexpr u16 APP_MENU_HIDDEN = 512;
 constexpr u16 APP_BLOB_PET_FRAME = 2328;
 constexpr u16 APP_BLOB_PET_FRAME_FOCUSED = 2329;
-constexpr u16 APP_PET_COUNT = 24;
 constexpr u16 APP_GADGET_FIRST_PET = 1551;
 constexpr u16 APP_GADGET_FIRST_COVER = 1268;
 

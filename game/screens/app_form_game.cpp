@@ -30,11 +30,12 @@
 #include "game/world/app_object_tank.h"
 #include "platform/qx_system.h"
 #include "platform/qx_window.h"
+#include "app_layout_names.h"
+#include "app_sound_names.h"
 
 namespace {
 
 constexpr u16 STRIP_PLANE = 13;
-constexpr u16 CAPTION_FONT = 100;
 constexpr u16 CAPTION_CHARS = 50;
 constexpr u16 MENU_ITEM_PAUSE = 920;
 constexpr u16 MENU_ITEM_HIDDEN_A = 918;
@@ -78,7 +79,7 @@ CQXFObject* CAppGameForm::createInstance() { return new (std::nothrow) CAppGameF
 
 CAppGameForm* AppFindGameForm(const CQXFApplication* application) {
   if (application == nullptr) return nullptr;
-  return static_cast<CAppGameForm*>(static_cast<const CAppApplication*>(application)->findForm(APP_FORM_GAME_ID));
+  return static_cast<CAppGameForm*>(static_cast<const CAppApplication*>(application)->findForm(APP_FORM_GAME));
 }
 
 void CAppGameForm::restartAmbientCountdown() {
@@ -206,10 +207,12 @@ i32 CAppGameForm::onUpdate() {
   m_ambientCountdown = static_cast<i16>(m_ambientCountdown - dt);
   if (m_ambientCountdown < 0) {
     const bool secondTank = m_tank != nullptr && m_tank->tankIndex == 1;
-    const i16 x = LayoutTable[secondTank ? 214 : 216];
-    const i16 y = LayoutTable[secondTank ? 213 : 215];
-    AppPlaySound(application, 4001, AppPanFromPositionUnscaled(application, x));
-    if (m_decorations != nullptr) m_decorations->addBubbleBurst(x, y, LayoutTable[275], LayoutTable[274], 500, 4);
+    const i16 x = LayoutTable[secondTank ? LAYOUT_AMBIENT_SECOND_TANK_X : LAYOUT_AMBIENT_X];
+    const i16 y = LayoutTable[secondTank ? LAYOUT_AMBIENT_SECOND_TANK_Y : LAYOUT_AMBIENT_Y];
+    AppPlaySound(application, SOUND_BUBBLE_BURST, AppPanFromPositionUnscaled(application, x));
+    if (m_decorations != nullptr)
+      m_decorations->addBubbleBurst(x, y, LayoutTable[LAYOUT_AMBIENT_WIDTH], LayoutTable[LAYOUT_AMBIENT_HEIGHT], 500,
+                                    4);
     restartAmbientCountdown();
   }
   application->setIdleFrames(0);
@@ -235,8 +238,9 @@ i32 CAppGameForm::drawBackground() {
     QXFStrReplace(caption, CAPTION_CHARS + 1, u"#b", QXFIntToStr(number, QXF_INT_TEXT_SIZE, m_tank->level + 1));
   }
   if (fonts() != nullptr) {
-    fonts()->drawText(caption, static_cast<i16>(LayoutTable[230] + content.x), static_cast<i16>(LayoutTable[229] + content.y),
-                      LayoutTable[240], 0, CAPTION_FONT, 120);
+    fonts()->drawText(caption, static_cast<i16>(LayoutTable[LAYOUT_CAPTION_X] + content.x),
+                      static_cast<i16>(LayoutTable[LAYOUT_CAPTION_Y] + content.y), LayoutTable[LAYOUT_TANK_HALF_WIDTH],
+                      0, APP_GAME_CAPTION_FONT, 120);
   }
   return 1;
 }

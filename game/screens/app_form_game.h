@@ -16,6 +16,9 @@ class CTank;
 
 constexpr u16 APP_FORM_PET_CHOICE = 1250;
 constexpr u16 APP_FORM_STORIES = 1500;
+// The mode's caption in the bottom left corner, in the small font: "Aquarium 5, niv. 5" fits its
+// 120 pixels on the square screen only so.
+constexpr u16 APP_GAME_CAPTION_FONT = 200;
 
 // The overlay flags: which level-end screens lie open above the game form.
 enum GameOverlay : u16 {

@@ -17,6 +17,7 @@
 #include "game/world/app_object_base.h"
 #include "game/world/app_object_decoration.h"
 #include "platform/qx_system.h"
+#include "app_layout_names.h"
 
 namespace {
 
@@ -33,21 +34,6 @@ constexpr i32 kAnimSwim = 103, kAnimTurn = 104, kAnimSwimOverlay = 105, kAnimTur
 constexpr u16 kSwimmerWidthBlob = 1015;
 constexpr u16 kMenuSkip = 6;
 constexpr u16 kHiddenItems[] = {918, 921, 923, 924, 925, 926, 935, 16, 902, 951, 17};
-// Bubbles and the parade's turning point, as layout entries.
-constexpr size_t kBubbleX = 311, kBubbleY = 310, kBubbleWidth = 309, kBubbleHeight = 308;
-constexpr size_t kSwimX = 6, kSwimY = 5, kScreenWidth = 389, kScreenHeight = 388;
-
-struct FigureBlob {
-  u32 bit;
-  u16 blob;
-};
-
-constexpr FigureBlob kFigureBlobs[] = {
-    {0x1, 1400},     {0x2, 1140},      {0x4, 1110},      {0x8, 1200},      {0x10, 1500},     {0x20, 1065},
-    {0x40, 1425},    {0x80, 1275},     {0x100, 1120},    {0x200, 1450},    {0x400, 1300},    {0x800, 1325},
-    {0x1000, 1090},  {0x2000, 1045},   {0x4000, 1250},   {0x8000, 1150},   {0x10000, 950},   {0x20000, 1075},
-    {0x40000, 1015}, {0x80000, 1225},  {0x100000, 1055}, {0x200000, 1175}, {0x400000, 1350}, {0x800000, 1475},
-};
 
 u16 ClosingText(i16 saved) {
   if (saved <= 7) return 3241;
@@ -66,12 +52,7 @@ CAppGameCompleteForm::~CAppGameCompleteForm() { delete m_decorations; }
 
 CQXFObject* CAppGameCompleteForm::createInstance() { return new (std::nothrow) CAppGameCompleteForm(); }
 
-u16 CAppGameCompleteForm::figureBlobForPet(u32 petBit) {
-  for (const FigureBlob& figure : kFigureBlobs) {
-    if (figure.bit == petBit) return figure.blob;
-  }
-  return 2600;
-}
+u16 CAppGameCompleteForm::figureBlobForPet(u32 petBit) { return AppIsPet(petBit) ? AppPetRow(petBit).figureBlob : 2600; }
 
 i16 CAppGameCompleteForm::countSurvivingPets() const {
   i16 eaten = 0;
@@ -162,8 +143,8 @@ i32 CAppGameCompleteForm::serialise(CQXFStateStream& stream) {
 
 void CAppGameCompleteForm::startParade() {
   m_phase = COMPLETE_PHASE_PARADE;
-  m_swimmerX = m_application->toWorldX(LayoutTable[kSwimX]);
-  m_swimmerY = m_application->toWorldY(LayoutTable[kSwimY]);
+  m_swimmerX = m_application->toWorldX(LayoutTable[LAYOUT_COMPLETE_SWIMMER_X]);
+  m_swimmerY = m_application->toWorldY(LayoutTable[LAYOUT_COMPLETE_SWIMMER_Y]);
   startSwim(0);
 }
 
@@ -210,8 +191,8 @@ void CAppGameCompleteForm::updateSwimmer(i32 dt) {
         if (m_swimmerX < 0) {
           m_swimmerX = 0;
           startTurn(1);
-        } else if (m_application->toScreenX(m_swimmerX) >= LayoutTable[kSwimX]) {
-          m_swimmerX = m_application->toWorldX(LayoutTable[kSwimX]);
+        } else if (m_application->toScreenX(m_swimmerX) >= LayoutTable[LAYOUT_COMPLETE_SWIMMER_X]) {
+          m_swimmerX = m_application->toWorldX(LayoutTable[LAYOUT_COMPLETE_SWIMMER_X]);
           startTurn(0);
         } else {
           m_releaseTimer = static_cast<i16>(m_releaseTimer - dt);
@@ -285,7 +266,8 @@ i32 CAppGameCompleteForm::onUpdate() {
   m_bubbleTimer = static_cast<i16>(m_bubbleTimer - dt);
   if (m_bubbleTimer < 0) {
     if (m_decorations != nullptr) {
-      m_decorations->addBubbleBurst(LayoutTable[kBubbleX], LayoutTable[kBubbleY], LayoutTable[kBubbleWidth], LayoutTable[kBubbleHeight],
+      m_decorations->addBubbleBurst(LayoutTable[LAYOUT_BUBBLE_STRIP_LEFT], LayoutTable[LAYOUT_BUBBLE_STRIP_TOP],
+                                    LayoutTable[LAYOUT_BUBBLE_STRIP_WIDTH], LayoutTable[LAYOUT_BUBBLE_STRIP_HEIGHT],
                                     static_cast<i16>(1000 + QXRandom(1000)), 2);
     }
     m_bubbleTimer = static_cast<i16>((QXRandom(10) + 1) * 10);
@@ -322,7 +304,7 @@ i32 CAppGameCompleteForm::onUpdate() {
 i32 CAppGameCompleteForm::drawBackground() {
   CQXFGraphics* g = graphics();
   if (g == nullptr || m_application == nullptr) return QX_HANDLED;
-  g->fillGradient(content.x, content.y, LayoutTable[kScreenWidth], LayoutTable[kScreenHeight], 0, 255,
+  g->fillGradient(content.x, content.y, LayoutTable[LAYOUT_SCREEN_WIDTH], LayoutTable[LAYOUT_SCREEN_HEIGHT], 0, 255,
                   CQXFGraphics::makeColour(0, 50, 120), CQXFGraphics::makeColour(0, 120, 184));
   g->flush();
   if (m_decorations != nullptr) m_decorations->draw();

@@ -15,6 +15,7 @@
 #include "game/world/app_object_decoration.h"
 #include "base/qx_status.h"
 #include "platform/qx_system.h"
+#include "app_layout_names.h"
 
 namespace {
 
@@ -25,21 +26,17 @@ constexpr u16 kClose = 1283;
 constexpr size_t kTextChars = 250;
 constexpr i32 kPictures[APP_HELP_PAGES] = {1, 4, 83, 202, 226, 231, 28, 227, 228, 229, 107, 119, 158, 230, 0, 0};
 
-constexpr size_t kPanelHeight = 300, kPanelWidth = 301, kTextGap = 302, kPictureOffset = 303, kPanelTop = 304;
-constexpr size_t kStripHeight = 308, kStripWidth = 309, kStripTop = 310, kStripLeft = 311;
-constexpr size_t kFrameThickness = 358, kScreenHeight = 388, kScreenWidth = 389;
-
 u16 Colour(u8 r, u8 g, u8 b) { return CQXFGraphics::makeColour(r, g, b); }
 
-i16 Centred(i32 width) { return static_cast<i16>((LayoutTable[kScreenWidth] - width) / 2); }
+i16 Centred(i32 width) { return static_cast<i16>((LayoutTable[LAYOUT_SCREEN_WIDTH] - width) / 2); }
 
 }  // namespace
 
 void AppDrawBlueBackground(CQXFForm& form, CDecorationManager* decorations) {
   CQXFGraphics* g = form.graphics();
   if (!g) return;
-  g->fillGradient(form.content.x, form.content.y, LayoutTable[kScreenWidth], LayoutTable[kScreenHeight], 0, 255,
-                  Colour(0, 50, 120), Colour(0, 120, 184));
+  g->fillGradient(form.content.x, form.content.y, LayoutTable[LAYOUT_SCREEN_WIDTH], LayoutTable[LAYOUT_SCREEN_HEIGHT],
+                  0, 255, Colour(0, 50, 120), Colour(0, 120, 184));
   g->flush();
   if (decorations) decorations->draw();
 }
@@ -51,8 +48,9 @@ void AppRiseBubbles(CDecorationManager& decorations, i16& countdown, i32 dt, boo
     decorations.addAmbientSwimmer();
   } else {
     const i16 spread = static_cast<i16>(1000 + QXRandom(1000));
-    decorations.addBubbleBurst(LayoutTable[kStripLeft], LayoutTable[kStripTop], LayoutTable[kStripWidth],
-                               LayoutTable[kStripHeight], spread, 2);
+    decorations.addBubbleBurst(LayoutTable[LAYOUT_BUBBLE_STRIP_LEFT], LayoutTable[LAYOUT_BUBBLE_STRIP_TOP],
+                               LayoutTable[LAYOUT_BUBBLE_STRIP_WIDTH], LayoutTable[LAYOUT_BUBBLE_STRIP_HEIGHT], spread,
+                               2);
   }
   countdown = static_cast<i16>((QXRandom(10) + 1) * 10);
 }
@@ -125,7 +123,7 @@ i32 CAppHelpForm::onUpdate() {
   const i32 dt = static_cast<i32>(m_application->getClock()->frameDelta(1, 20));
   if (m_picture.update(*m_application) != 0) {
     m_picture.invalidate(*m_application, Centred(m_picture.getWidth(*m_application)),
-                         static_cast<i16>(LayoutTable[kPictureOffset] + LayoutTable[kPanelTop]));
+                         static_cast<i16>(LayoutTable[LAYOUT_HELP_PICTURE_DY] + LayoutTable[LAYOUT_HELP_PANEL_TOP]));
   }
   m_decorations->update();
   AppRiseBubbles(*m_decorations, m_bubbleCountdown, dt, false);
@@ -139,10 +137,11 @@ i32 CAppHelpForm::drawBackground() {
 
 i32 CAppHelpForm::drawForeground() {
   CQXFGraphics* g = graphics();
-  const i16 top = LayoutTable[kPanelTop];
-  g->drawRectOutline(Centred(LayoutTable[kPanelWidth]), top, LayoutTable[kPanelWidth], LayoutTable[kPanelHeight],
-                     LayoutTable[kFrameThickness], 255, Colour(0, 120, 184));
-  const i16 pictureY = static_cast<i16>(LayoutTable[kPictureOffset] + top);
+  const i16 top = LayoutTable[LAYOUT_HELP_PANEL_TOP];
+  g->drawRectOutline(Centred(LayoutTable[LAYOUT_HELP_PANEL_WIDTH]), top, LayoutTable[LAYOUT_HELP_PANEL_WIDTH],
+                     LayoutTable[LAYOUT_HELP_PANEL_HEIGHT], LayoutTable[LAYOUT_HELP_FRAME_THICKNESS], 255,
+                     Colour(0, 120, 184));
+  const i16 pictureY = static_cast<i16>(LayoutTable[LAYOUT_HELP_PICTURE_DY] + top);
   m_picture.draw(*m_application, Centred(m_picture.getWidth(*m_application)), pictureY);
   QXChar text[kTextChars + 1] = {};
   if (resources()) resources()->loadString(static_cast<u16>(APP_HELP_FIRST_TEXT + m_page), text, kTextChars + 1);
@@ -152,10 +151,10 @@ i32 CAppHelpForm::drawForeground() {
 }
 
 QXRect CAppHelpForm::textBox() {
-  const i16 width = static_cast<i16>(LayoutTable[kPanelWidth] - LayoutTable[kPanelWidth] / 10);
-  const i16 top = LayoutTable[kPanelTop];
-  const i16 y = static_cast<i16>(top + LayoutTable[kPictureOffset] + LayoutTable[kTextGap]);
-  return QXRect{Centred(width), y, width, static_cast<i16>(top + LayoutTable[kPanelHeight] - y)};
+  const i16 width = static_cast<i16>(LayoutTable[LAYOUT_HELP_PANEL_WIDTH] - LayoutTable[LAYOUT_HELP_PANEL_WIDTH] / 10);
+  const i16 top = LayoutTable[LAYOUT_HELP_PANEL_TOP];
+  const i16 y = static_cast<i16>(top + LayoutTable[LAYOUT_HELP_PICTURE_DY] + LayoutTable[LAYOUT_HELP_TEXT_GAP]);
+  return QXRect{Centred(width), y, width, static_cast<i16>(top + LayoutTable[LAYOUT_HELP_PANEL_HEIGHT] - y)};
 }
 
 i32 CAppHelpForm::onBack() { return AppPressButton(*this, kClose); }

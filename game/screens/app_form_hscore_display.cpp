@@ -102,11 +102,11 @@ i32 CAppHScoreDisplayForm::loadFromResource(u16 formId, u32 parameter) {
   m_bubbleCountdown = 0;
   const UserProfile& profile = m_userForm->profile();
   switch (m_userForm->profile().getGameMode()) {
-    case APP_MODE_TIME_TRIAL:
+    case GAME_MODE_TIME_TRIAL:
       m_page = 1;
       m_subPage = static_cast<i8>(profile.lastTankMode2);
       break;
-    case APP_MODE_CHALLENGE:
+    case GAME_MODE_CHALLENGE:
       m_page = 2;
       m_subPage = static_cast<i8>(profile.lastTankMode3);
       break;
@@ -216,15 +216,15 @@ void CAppHScoreDisplayForm::fillOwnRecords() {
     bool asTime = true;
     if (m_subPage >= 4) {
       if (r == kRows - 1) break;
-      const u32 mode = m_subPage == 4 ? APP_MODE_TIME_TRIAL : APP_MODE_CHALLENGE;
+      const u32 mode = m_subPage == 4 ? GAME_MODE_TIME_TRIAL : GAME_MODE_CHALLENGE;
       QXFStrCopy(name, kRowChars + 1, word);
       Append(name, kRowChars + 1, u" ");
       AppendNumber(name, kRowChars + 1, r + 1);
       record = m_userForm->profile().getRecord(mode, r, 0);
-      asTime = mode == APP_MODE_CHALLENGE;
+      asTime = mode == GAME_MODE_CHALLENGE;
     } else {
       LevelName(name, kRowChars + 1, m_subPage, r);
-      record = m_userForm->profile().getRecord(APP_MODE_ADVENTURE, m_subPage, r);
+      record = m_userForm->profile().getRecord(GAME_MODE_ADVENTURE, m_subPage, r);
     }
     QXChar value[kRowChars + 1];
     QXFStrCopy(value, kRowChars + 1, kNoRecord);
@@ -232,7 +232,7 @@ void CAppHScoreDisplayForm::fillOwnRecords() {
     setGadgetText(static_cast<u16>(kFirstName + r), name);
     setGadgetText(static_cast<u16>(kFirstValue + r), value);
   }
-  if (m_subPage == 3) fillFooter(m_userForm->profile().getRecord(APP_MODE_ADVENTURE, kFinalTank, 0), u"");
+  if (m_subPage == 3) fillFooter(m_userForm->profile().getRecord(GAME_MODE_ADVENTURE, kFinalTank, 0), u"");
 }
 
 void CAppHScoreDisplayForm::fillFooter(i32 record, const QXChar* holder) {

@@ -43,7 +43,7 @@ i32 CAppPausedForm::onCommand(const ControlEvent& event) {
   CAppApplication* application = AppApplicationOf(*this);
   CQXFFormHandler* forms = application != nullptr ? application->formHandler() : nullptr;
   if (forms == nullptr) return QX_HANDLED;
-  forms->closeFormsAbove(forms->findForm(APP_FORM_BONUS) != nullptr ? APP_FORM_BONUS : APP_FORM_GAME_ID, false);
+  forms->closeFormsAbove(forms->findForm(APP_FORM_BONUS) != nullptr ? APP_FORM_BONUS : APP_FORM_GAME, false);
   return QX_HANDLED;
 }
 
@@ -68,7 +68,7 @@ i32 CAppPausedForm::onMenu(const MenuEvent& event) {
   if (event.code == QXF_MENU_SHOWN) {
     for (u16 item : kAlwaysHidden) setMenuItemFlags(item, APP_MENU_HIDDEN);
     if (tank == nullptr || tank->findPresto() == nullptr) setMenuItemFlags(kMenuPresto, APP_MENU_HIDDEN);
-    if (game == nullptr || game->getGameMode() != TANK_MODE_SANDBOX) {
+    if (game == nullptr || game->getGameMode() != GAME_MODE_SANDBOX) {
       for (u16 item : kSandboxOnly) setMenuItemFlags(item, APP_MENU_HIDDEN);
       // A background is the tank index itself: chosen during an adventure it would move the player
       // into another tank's rules and record the level there, so only the sandbox offers them.

@@ -17,6 +17,7 @@
 #include "game/screens/app_form_shoulder.h"
 #include "game/screens/app_form_user.h"
 #include "game/world/app_object_tank.h"
+#include "app_layout_names.h"
 
 namespace {
 
@@ -30,8 +31,6 @@ constexpr i16 kFrameTime = 12;
 constexpr i16 kMusicChoice = 4;
 constexpr u16 kInfoFont = 100;
 constexpr u16 kNone = 0xFFFF;
-// The info panel and its text width, as layout entries.
-constexpr size_t kInfoX = 130, kInfoY = 129, kInfoWidth = 128, kInfoHeight = 127, kInfoTextWidth = 126;
 
 i16 PetsPerPage(const CQXFGraphics* graphics) {
   const u16 type = graphics != nullptr ? graphics->getScreenType() : 0;
@@ -77,7 +76,7 @@ i32 CAppPetSelectForm::showPage(i16 page) {
       removeGadget(cover);
       continue;
     }
-    const u32 bit = index < APP_PET_COUNT ? 1u << index : 0;
+    const u32 bit = index < PET_KINDS ? 1u << index : 0;
     const bool unlocked = bit != 0 && m_userForm->profile().isPetUnlocked(bit);
     if (unlocked) {
       removeGadget(cover);
@@ -88,7 +87,7 @@ i32 CAppPetSelectForm::showPage(i16 page) {
       m_animations[j].setFrameTime(kFrameTime);
       m_animations[j].play();
     }
-    if (index >= APP_PET_COUNT) removeGadget(cover);
+    if (index >= PET_KINDS) removeGadget(cover);
     if (!unlocked) removeGadget(box);
   }
   if (m_page == 0) removeGadget(kGadgetPrevious);
@@ -98,8 +97,9 @@ i32 CAppPetSelectForm::showPage(i16 page) {
 
 void CAppPetSelectForm::invalidateInfo() {
   if (graphics() == nullptr) return;
-  graphics()->invalidateRect(static_cast<i16>(LayoutTable[kInfoX] + content.x), static_cast<i16>(LayoutTable[kInfoY] + content.y),
-                             LayoutTable[kInfoWidth], LayoutTable[kInfoHeight]);
+  graphics()->invalidateRect(static_cast<i16>(LayoutTable[LAYOUT_PET_INFO_X] + content.x),
+                             static_cast<i16>(LayoutTable[LAYOUT_PET_INFO_Y] + content.y),
+                             LayoutTable[LAYOUT_PET_INFO_WIDTH], LayoutTable[LAYOUT_PET_INFO_HEIGHT]);
 }
 
 void CAppPetSelectForm::showPetInfo(u32 petBit) {
@@ -107,7 +107,7 @@ void CAppPetSelectForm::showPetInfo(u32 petBit) {
   CAppUserForm::getPetInfo(petBit, nullptr, texts);
   m_infoNameId = texts[1];
   m_infoTextId = texts[0];
-  const i16 width = LayoutTable[kInfoTextWidth];
+  const i16 width = LayoutTable[LAYOUT_PET_INFO_TEXT_WIDTH];
   QXRect size{};
   i32 longest = 0;
   m_text[0] = 0;
@@ -118,7 +118,7 @@ void CAppPetSelectForm::showPetInfo(u32 petBit) {
   resources()->loadString(m_infoTextId, m_text, APP_PET_INFO_SIZE + 1);
   size = {};
   fonts()->measureWrapped(m_text, kInfoFont, width, &size, &longest);
-  m_infoSpacing = static_cast<i16>((LayoutTable[kInfoHeight] - m_infoNameHeight - size.height) / 3);
+  m_infoSpacing = static_cast<i16>((LayoutTable[LAYOUT_PET_INFO_HEIGHT] - m_infoNameHeight - size.height) / 3);
   invalidateInfo();
 }
 
@@ -133,7 +133,7 @@ i32 CAppPetSelectForm::onCommand(const ControlEvent& event) {
   if (event.code == QXF_CONTROL_CHECKBOX && event.gadgetId >= APP_GADGET_FIRST_PET &&
       event.gadgetId < APP_GADGET_FIRST_PET + APP_PET_SLOTS_PER_PAGE) {
     const i32 index = event.gadgetId - APP_GADGET_FIRST_PET + m_petsPerPage * m_page;
-    if (index < 0 || index >= APP_PET_COUNT) return QX_NOT_HANDLED;
+    if (index < 0 || index >= PET_KINDS) return QX_NOT_HANDLED;
     const u32 bit = 1u << index;
     showPetInfo(bit);
     if (m_userForm->profile().countChosenPets() >= m_userForm->profile().petSlots && event.checkboxState != 0) {
@@ -166,15 +166,15 @@ void CAppPetSelectForm::startTank() {
   CTank& tank = *game->getTank();
   tank.saveProgress();
   switch (game->getGameMode()) {
-    case TANK_MODE_ADVENTURE: {
+    case GAME_MODE_ADVENTURE: {
       i32 furthestTank = 0;
       i32 furthestLevel = 0;
       m_userForm->profile().getFurthestLevel(&furthestTank, &furthestLevel);
       tank.init(static_cast<i8>(furthestTank), static_cast<i8>(furthestLevel));
       break;
     }
-    case TANK_MODE_TIME_TRIAL:
-    case TANK_MODE_CHALLENGE:
+    case GAME_MODE_TIME_TRIAL:
+    case GAME_MODE_CHALLENGE:
       tank.init(static_cast<i8>(game->getModeIndex()), 4);
       break;
     default:
@@ -220,7 +220,7 @@ i32 CAppPetSelectForm::onUpdate() {
   const u16 focus = gadgetHandler ? gadgetHandler->focusedId() : kNone;
   if (focus != m_lastFocus && focus >= APP_GADGET_FIRST_PET && focus < APP_GADGET_FIRST_PET + APP_PET_SLOTS_PER_PAGE) {
     const i32 index = focus - APP_GADGET_FIRST_PET + m_petsPerPage * m_page;
-    if (index < APP_PET_COUNT) showPetInfo(1u << index);
+    if (index < PET_KINDS) showPetInfo(1u << index);
   }
   m_lastFocus = focus;
   return QX_NOT_HANDLED;
@@ -239,13 +239,13 @@ i32 CAppPetSelectForm::drawForeground() {
   g->flush();
   for (i16 j = 0; j < m_petsPerPage; ++j) {
     const i32 index = m_page * m_petsPerPage + j;
-    if (index >= APP_PET_COUNT) break;
+    if (index >= PET_KINDS) break;
     AppDrawPetSlot(*this, *m_application, static_cast<u16>(APP_GADGET_FIRST_PET + j), 1u << index, m_animations[j]);
   }
-  const i16 x = static_cast<i16>(LayoutTable[kInfoX] + content.x);
-  const i16 y = static_cast<i16>(LayoutTable[kInfoY] + content.y);
-  const i16 width = LayoutTable[kInfoWidth];
-  const i16 height = LayoutTable[kInfoHeight];
+  const i16 x = static_cast<i16>(LayoutTable[LAYOUT_PET_INFO_X] + content.x);
+  const i16 y = static_cast<i16>(LayoutTable[LAYOUT_PET_INFO_Y] + content.y);
+  const i16 width = LayoutTable[LAYOUT_PET_INFO_WIDTH];
+  const i16 height = LayoutTable[LAYOUT_PET_INFO_HEIGHT];
   if (!g->isRectDirty(x, y, width, height)) return QX_HANDLED;
   const i16 w = g->blobWidth(kFirstPanelBlob);
   const i16 h = g->blobHeight(kFirstPanelBlob);
@@ -268,7 +268,7 @@ i32 CAppPetSelectForm::drawForeground() {
               255, CQXFGraphics::makeColour(76, 106, 188));
   g->clearClip();
   if (m_infoNameId != kNone && m_infoTextId != kNone) {
-    const i16 textWidth = LayoutTable[kInfoTextWidth];
+    const i16 textWidth = LayoutTable[LAYOUT_PET_INFO_TEXT_WIDTH];
     const i16 textX = static_cast<i16>(x + (width - textWidth) / 2);
     m_text[0] = 0;
     resources()->loadString(m_infoNameId, m_text, APP_PET_INFO_SIZE + 1);

@@ -47,7 +47,7 @@ i32 CAppPrestoSelectForm::loadFromResource(u16 formId, u32 parameter) {
 i32 CAppPrestoSelectForm::showChoices() {
   const i32 status = CQXFForm::loadFromResource(formId, parameter);
   if (status != QX_OK) return QXFReport(*this, status);
-  for (u16 i = 0; i < APP_PET_COUNT; ++i) {
+  for (u16 i = 0; i < PET_KINDS; ++i) {
     const u32 bit = 1u << i;
     m_animations[i].reset();
     if (m_userForm != nullptr && m_userForm->profile().isPetUnlocked(bit)) {
@@ -67,9 +67,9 @@ i32 CAppPrestoSelectForm::showChoices() {
 i32 CAppPrestoSelectForm::onCommand(const ControlEvent& event) {
   CAppGameForm* game = AppFindGameForm(m_application);
   if (game == nullptr || game->getTank() == nullptr || event.code != QXF_CONTROL_BUTTON) return QX_NOT_HANDLED;
-  if (event.gadgetId < APP_GADGET_FIRST_PET || event.gadgetId >= APP_GADGET_FIRST_PET + APP_PET_COUNT) return QX_NOT_HANDLED;
+  if (event.gadgetId < APP_GADGET_FIRST_PET || event.gadgetId >= APP_GADGET_FIRST_PET + PET_KINDS) return QX_NOT_HANDLED;
   game->getTank()->transformPresto(1u << (event.gadgetId - APP_GADGET_FIRST_PET));
-  m_application->formHandler()->closeFormsAbove(APP_FORM_GAME_ID, false);
+  m_application->formHandler()->closeFormsAbove(APP_FORM_GAME, false);
   return QX_NOT_HANDLED;
 }
 
@@ -97,7 +97,7 @@ i32 CAppPrestoSelectForm::onEvent(const FormEvent& event) {
           decorations->add(sparkle);
         }
       }
-      application->formHandler()->closeFormsAbove(APP_FORM_GAME_ID, false);
+      application->formHandler()->closeFormsAbove(APP_FORM_GAME, false);
       return QX_OK;
     }
     default:
@@ -108,7 +108,7 @@ i32 CAppPrestoSelectForm::onEvent(const FormEvent& event) {
 i32 CAppPrestoSelectForm::onUpdate() {
   if (m_application == nullptr) return QX_ERR_GENERAL;
   if (!isActive() || m_userForm == nullptr) return QX_NOT_HANDLED;
-  for (u16 i = 0; i < APP_PET_COUNT; ++i) {
+  for (u16 i = 0; i < PET_KINDS; ++i) {
     if (!m_userForm->profile().isPetUnlocked(1u << i) || m_animations[i].update(*m_application) == 0) continue;
     if (CQXFGadget* button = getGadget(static_cast<u16>(APP_GADGET_FIRST_PET + i))) {
       QXRect rect{};
@@ -129,7 +129,7 @@ i32 CAppPrestoSelectForm::drawBackground() {
 i32 CAppPrestoSelectForm::drawForeground() {
   if (graphics() == nullptr || m_application == nullptr || m_userForm == nullptr) return QX_HANDLED;
   graphics()->flush();
-  for (u16 i = 0; i < APP_PET_COUNT; ++i) {
+  for (u16 i = 0; i < PET_KINDS; ++i) {
     const u32 bit = 1u << i;
     if (m_userForm->profile().isPetUnlocked(bit)) AppDrawPetSlot(*this, *m_application, static_cast<u16>(APP_GADGET_FIRST_PET + i), bit, m_animations[i]);
   }

@@ -35,5 +35,5 @@ class CAppPrestoSelectForm : public CQXFForm {
  private:
   CAppUserForm* m_userForm = nullptr;
   CAppApplication* m_application = nullptr;
-  CAnimFrames m_animations[APP_PET_COUNT];
+  CAnimFrames m_animations[PET_KINDS];
 };

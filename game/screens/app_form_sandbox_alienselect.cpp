@@ -2,19 +2,24 @@
 #include "game/screens/app_form_sandbox.h"
 #include "game/screens/app_form_user.h"
 #include "game/world/app_object_tank.h"
+#include "app_layout_names.h"
 
 namespace {
 
 constexpr u32 kTypeSplitter = 4;
 constexpr u32 kAllSeven = 0x7F;
 // Offset entries (x, y) by type 1 << i.
-constexpr u16 kOffsets[7][2] = {{77, 76}, {75, 74}, {73, 72}, {71, 70}, {69, 68}, {67, 66}, {65, 64}};
+constexpr u16 kOffsets[7][2] = {
+    {LAYOUT_SLOT_SWIMMER_X, LAYOUT_SLOT_SWIMMER_Y},    {LAYOUT_SLOT_HUNTER_X, LAYOUT_SLOT_HUNTER_Y},
+    {LAYOUT_SLOT_GLUTTON_X, LAYOUT_SLOT_GLUTTON_Y},    {LAYOUT_SLOT_LAUNCHER_X, LAYOUT_SLOT_LAUNCHER_Y},
+    {LAYOUT_SLOT_RAGER_X, LAYOUT_SLOT_RAGER_Y},        {LAYOUT_SLOT_THROWER_X, LAYOUT_SLOT_THROWER_Y},
+    {LAYOUT_SLOT_BILATERUS_X, LAYOUT_SLOT_BILATERUS_Y}};
 
 }  // namespace
 
 void CAppSandboxAlienSelectForm::getAlienOffset(u32 type, u16* xEntry, u16* yEntry) {
-  *xEntry = 125;
-  *yEntry = 124;
+  *xEntry = LAYOUT_SLOT_OTHER_X;
+  *yEntry = LAYOUT_SLOT_OTHER_Y;
   for (u16 i = 0; i < 7; ++i) {
     if (type == (1u << i)) {
       *xEntry = kOffsets[i][0];
@@ -31,7 +36,7 @@ void CAppSandboxAlienSelectForm::itemOffset(u16 item, u16* xEntry, u16* yEntry) 
 // but 4, and the choice follows the same rule, so that what is shown can be taken.
 u32 CAppSandboxAlienSelectForm::offeredTypes(const CTank& tank) {
   if (tank.alienCount == 0) return kAllSeven;
-  if (tank.alienCountType4 == tank.alienCount) return kTypeSplitter;
+  if (tank.alienCountOf(ALIEN_GLUTTON) == tank.alienCount) return kTypeSplitter;
   return kAllSeven & ~kTypeSplitter;
 }
 

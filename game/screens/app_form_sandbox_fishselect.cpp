@@ -2,17 +2,25 @@
 #include "game/screens/app_form_sandbox.h"
 #include "game/screens/app_form_user.h"
 #include "game/world/app_object_tank.h"
+#include "app_layout_names.h"
 
 namespace {
 
 // Offset entries (x, y) by item 1 << i.
-constexpr u16 kOffsets[8][2] = {{63, 62}, {125, 124}, {59, 58}, {57, 56}, {125, 124}, {61, 60}, {125, 124}, {125, 124}};
+constexpr u16 kOffsets[8][2] = {{LAYOUT_SLOT_GUPPY_X, LAYOUT_SLOT_GUPPY_Y},
+                                {LAYOUT_SLOT_OTHER_X, LAYOUT_SLOT_OTHER_Y},
+                                {LAYOUT_SLOT_STARCATCHER_X, LAYOUT_SLOT_STARCATCHER_Y},
+                                {LAYOUT_SLOT_GUPPYCRUNCHER_X, LAYOUT_SLOT_GUPPYCRUNCHER_Y},
+                                {LAYOUT_SLOT_OTHER_X, LAYOUT_SLOT_OTHER_Y},
+                                {LAYOUT_SLOT_BREEDER_X, LAYOUT_SLOT_BREEDER_Y},
+                                {LAYOUT_SLOT_OTHER_X, LAYOUT_SLOT_OTHER_Y},
+                                {LAYOUT_SLOT_OTHER_X, LAYOUT_SLOT_OTHER_Y}};
 
 }  // namespace
 
 void CAppSandboxFishSelectForm::getItemOffset(u32 item, u16* xEntry, u16* yEntry) {
-  *xEntry = 125;
-  *yEntry = 124;
+  *xEntry = LAYOUT_SLOT_OTHER_X;
+  *yEntry = LAYOUT_SLOT_OTHER_Y;
   for (u16 i = 0; i < 8; ++i) {
     if (item == (1u << i)) {
       *xEntry = kOffsets[i][0];

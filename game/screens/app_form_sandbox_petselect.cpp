@@ -2,29 +2,17 @@
 #include "game/screens/app_form_sandbox.h"
 #include "game/screens/app_form_user.h"
 #include "game/world/app_object_tank.h"
+#include "app_layout_names.h"
 
 namespace {
 
-constexpr u32 kPresto = 0x80000;
 constexpr u16 kCoverPresto = APP_GADGET_PANEL_COVER + 7;
-// Offset entries (x, y) by pet bit 1 << i.
-constexpr u16 kOffsets[24][2] = {
-    {87, 86},   {107, 106}, {111, 110}, {101, 100}, {125, 124}, {117, 116}, {85, 84},   {95, 94},
-    {109, 108}, {83, 82},   {93, 92},   {91, 90},   {113, 112}, {121, 120}, {97, 96},   {105, 104},
-    {125, 124}, {115, 114}, {123, 122}, {99, 98},   {119, 118}, {103, 102}, {89, 88},   {81, 80},
-};
 
 }  // namespace
 
 void CAppSandboxPetSelectForm::getPetOffset(u32 pet, u16* xEntry, u16* yEntry) {
-  *xEntry = 125;
-  *yEntry = 124;
-  for (u16 i = 0; i < 24; ++i) {
-    if (pet == (1u << i)) {
-      *xEntry = kOffsets[i][0];
-      *yEntry = kOffsets[i][1];
-    }
-  }
+  *yEntry = AppPetSlotOffsetEntry(pet);
+  *xEntry = static_cast<u16>(*yEntry + 1);
 }
 
 void CAppSandboxPetSelectForm::itemOffset(u16 item, u16* xEntry, u16* yEntry) const {
@@ -37,7 +25,7 @@ void CAppSandboxPetSelectForm::build(CTank& tank) {
   if (!prestoHere) removeGadget(kCoverPresto);
   for (u16 i = 0; i < 24; ++i) {
     const u32 pet = 1u << i;
-    if (pet == kPresto && prestoHere) continue;
+    if (pet == PET_PRESTO && prestoHere) continue;
     i16 animation = 0;
     CAppUserForm::getPetInfo(pet, &animation, nullptr);
     startAnim(i, animation);
@@ -46,7 +34,7 @@ void CAppSandboxPetSelectForm::build(CTank& tank) {
 
 i32 CAppSandboxPetSelectForm::choose(CTank& tank, u16 item, bool* done) {
   const u32 pet = 1u << item;
-  if (pet == kPresto && tank.findPresto()) return QX_NOT_HANDLED;
+  if (pet == PET_PRESTO && tank.findPresto()) return QX_NOT_HANDLED;
   tank.spawnPet(pet, -1, -1, 0);
   *done = true;
   return QX_NOT_HANDLED;

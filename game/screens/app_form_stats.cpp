@@ -17,6 +17,7 @@
 #include "game/screens/app_form_user.h"
 #include "game/world/app_object_base.h"
 #include "game/world/app_object_tank.h"
+#include "app_layout_names.h"
 
 namespace {
 
@@ -32,7 +33,6 @@ constexpr u16 kStageSets[] = {130, 132, 134, 136};
 constexpr u16 kAllSets[] = {74, 132, 134, 136, 130};
 constexpr u16 kFirstPlaySet = 74;
 constexpr size_t kTextSize = 32;
-constexpr size_t kPetX = 54, kPetY = 53, kPetWidth = 52, kPetHeight = 51;
 
 }  // namespace
 
@@ -47,7 +47,7 @@ i32 CAppStatsForm::loadFromResource(u16 formId, u32 parameter) {
   const i32 status = CQXFForm::loadFromResource(formId, parameter);
   if (status != QX_OK) return QXFReport(*this, status);
   CAppGameForm* game = AppFindGameForm(m_application);
-  if (game != nullptr && game->getTank() != nullptr && game->getGameMode() == TANK_MODE_ADVENTURE &&
+  if (game != nullptr && game->getTank() != nullptr && game->getGameMode() == GAME_MODE_ADVENTURE &&
       game->getTank()->level == 4) {
     m_userForm->profile().setCurrentLevel(game->getTank()->tankIndex + 1, 0);
   }
@@ -132,24 +132,24 @@ void CAppStatsForm::showRecords() {
   const UserProfile& profile = m_userForm->profile();
   QXChar text[kTextSize] = {};
   switch (game->getGameMode()) {
-    case TANK_MODE_TIME_TRIAL:
+    case GAME_MODE_TIME_TRIAL:
       AppFormatNumber(text, kTextSize, tank.cash().getValue());
       setGadgetText(kGadgetResult, text);
-      AppFormatNumber(text, kTextSize, m_userForm->profile().getRecord(TANK_MODE_TIME_TRIAL, tank.tankIndex, 0));
+      AppFormatNumber(text, kTextSize, m_userForm->profile().getRecord(GAME_MODE_TIME_TRIAL, tank.tankIndex, 0));
       setGadgetText(kGadgetRecord, text);
       setGadgetValue(kGadgetResultLabel, kStringMoney);
       setGadgetValue(kGadgetRecordLabel, kStringBestMoney);
       break;
-    case TANK_MODE_CHALLENGE:
+    case GAME_MODE_CHALLENGE:
       AppFormatTime(text, kTextSize, tank.elapsedTime);
       setGadgetText(kGadgetResult, text);
-      AppFormatTime(text, kTextSize, m_userForm->profile().getRecord(TANK_MODE_CHALLENGE, tank.tankIndex, 0));
+      AppFormatTime(text, kTextSize, m_userForm->profile().getRecord(GAME_MODE_CHALLENGE, tank.tankIndex, 0));
       setGadgetText(kGadgetRecord, text);
       break;
-    case TANK_MODE_ADVENTURE:
+    case GAME_MODE_ADVENTURE:
       AppFormatTime(text, kTextSize, tank.elapsedTime);
       setGadgetText(kGadgetResult, text);
-      AppFormatTime(text, kTextSize, m_userForm->profile().getRecord(TANK_MODE_ADVENTURE, tank.tankIndex, tank.level));
+      AppFormatTime(text, kTextSize, m_userForm->profile().getRecord(GAME_MODE_ADVENTURE, tank.tankIndex, tank.level));
       setGadgetText(kGadgetRecord, text);
       break;
     default:
@@ -217,19 +217,19 @@ void CAppStatsForm::applyResults() {
     return;
   }
   const u32 mode = user.profile().getGameMode();
-  if (mode == TANK_MODE_CHALLENGE && user.profile().hasAllStoriesButBoss()) {
+  if (mode == GAME_MODE_CHALLENGE && user.profile().hasAllStoriesButBoss()) {
     if (forms != nullptr) forms->pushForm(APP_FORM_EGG, new (std::nothrow) CAppEggForm(), 0);
     bank(shells + earnings);
     return;
   }
-  if (mode == TANK_MODE_ADVENTURE) {
+  if (mode == GAME_MODE_ADVENTURE) {
     if (game->getTank()->tankIndex != TANK_FINAL) {
       AppFlowOpenPetChoice(*m_application, *game, user);
     } else {
       AppFlowCompleteGame(*m_application, *game, user);
     }
   } else {
-    game->quitToTitle(mode == TANK_MODE_CHALLENGE);
+    game->quitToTitle(mode == GAME_MODE_CHALLENGE);
   }
   bank(static_cast<i64>(profile.shells) + earnings);
 }
@@ -244,7 +244,8 @@ i32 CAppStatsForm::drawBackground() {
 i32 CAppStatsForm::drawForeground() {
   CQXFGraphics* g = graphics();
   if (g == nullptr) return QX_HANDLED;
-  const i16 x = LayoutTable[kPetX], y = LayoutTable[kPetY], width = LayoutTable[kPetWidth], height = LayoutTable[kPetHeight];
+  const i16 x = LayoutTable[LAYOUT_PRIZE_BOX_X], y = LayoutTable[LAYOUT_PRIZE_BOX_Y],
+            width = LayoutTable[LAYOUT_PRIZE_BOX_WIDTH], height = LayoutTable[LAYOUT_PRIZE_BOX_HEIGHT];
   if (g->isRectDirty(x, y, width, height)) {
     const u8 stage = m_userForm != nullptr ? m_userForm->profile().shopStage : 0;
     const u16 blob = static_cast<u16>(kFirstPetBlob + (stage < 4 ? stage : 0));

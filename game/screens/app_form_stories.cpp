@@ -11,6 +11,7 @@
 #include "game/screens/app_form_user.h"
 #include "game/world/app_object_decoration.h"
 #include "base/qx_status.h"
+#include "app_layout_names.h"
 
 namespace {
 
@@ -26,22 +27,27 @@ constexpr u16 kFirstAlienRow = 24;
 constexpr i16 kFrameTime = 9;
 constexpr u16 kHideItem = 512;
 constexpr u16 kHiddenItems[] = {918, 17, 904, 935};
-constexpr size_t kScreenWidth = 389;
+
+// A pet's row: its name, its picture and its story, as the pet's own row has them.
+constexpr StoryEntry PetStory(u32 pet) {
+  const PetRow& row = AppPetRow(pet);
+  return {0, 0, AppPetText(row, PET_TEXT_NAME), static_cast<u16>(row.swim), AppPetText(row, PET_TEXT_STORY), pet};
+}
 
 }  // namespace
 
 const StoryEntry kAppStoryEntries[APP_STORY_ROWS] = {
-    {0, 0, 2545, 158, 3219, 0x1},      {0, 0, 2535, 125, 3209, 0x2},      {0, 0, 2533, 119, 3207, 0x4},
-    {0, 0, 2538, 133, 3212, 0x8},      {0, 0, 2549, 173, 3223, 0x10},     {0, 0, 2530, 111, 3204, 0x20},
-    {0, 0, 2546, 162, 3220, 0x40},     {0, 0, 2541, 143, 3215, 0x80},     {0, 0, 2534, 121, 3208, 0x100},
-    {0, 0, 2547, 164, 3221, 0x200},    {0, 0, 2542, 145, 3216, 0x400},    {0, 0, 2543, 147, 3217, 0x800},
-    {0, 0, 2532, 115, 3206, 0x1000},   {0, 0, 2528, 107, 3202, 0x2000},   {0, 0, 2540, 141, 3214, 0x4000},
-    {0, 0, 2536, 128, 3210, 0x8000},   {0, 0, 2526, 101, 3200, 0x10000},  {0, 0, 2531, 112, 3205, 0x20000},
-    {0, 0, 2527, 103, 3201, 0x40000},  {0, 0, 2539, 138, 3213, 0x80000},  {0, 0, 2529, 109, 3203, 0x100000},
-    {0, 0, 2537, 130, 3211, 0x200000}, {0, 0, 2544, 151, 3218, 0x400000}, {0, 0, 2548, 169, 3222, 0x800000},
-    {0, 0, 3100, 182, 3225, 0x1},      {0, 0, 3101, 185, 3226, 0x2},      {0, 0, 3102, 188, 3227, 0x4},
-    {0, 0, 3103, 204, 3228, 0x8},      {0, 0, 3104, 207, 3229, 0x20},     {0, 0, 3105, 191, 3230, 0x10},
-    {0, 0, 3106, 178, 3231, 0x40},     {0, 0, 3107, 202, 3232, 0x100},    {0, 0, 2550, 199, 3224, 0x80},
+    PetStory(PET_FLOOR_COLLECTOR), PetStory(PET_CHEST_HOLDER), PetStory(PET_RAMMER),
+    PetStory(PET_GUPPY_MOTHER), PetStory(PET_FEEDER), PetStory(PET_SWIM_COLLECTOR),
+    PetStory(PET_GOLD_MAKER), PetStory(PET_STRIKER), PetStory(PET_BOOSTER),
+    PetStory(PET_GUPPY_SHELTER), PetStory(PET_SLOW_COINS), PetStory(PET_KILLER_COIN_MAKER),
+    PetStory(PET_LEADER), PetStory(PET_SEER), PetStory(PET_FLINGER),
+    PetStory(PET_BOUNCER), PetStory(PET_COIN_CHANGER), PetStory(PET_BRUTE),
+    PetStory(PET_REVIVER), PetStory(PET_PRESTO), PetStory(PET_PELLET_EATER),
+    PetStory(PET_CHARM), PetStory(PET_GUNNER), PetStory(PET_ARM),
+    {0, 0, 3100, 182, 3225, 0x1}, {0, 0, 3101, 185, 3226, 0x2}, {0, 0, 3102, 188, 3227, 0x4},
+    {0, 0, 3103, 204, 3228, 0x8}, {0, 0, 3104, 207, 3229, 0x20}, {0, 0, 3105, 191, 3230, 0x10},
+    {0, 0, 3106, 178, 3231, 0x40}, {0, 0, 3107, 202, 3232, 0x100}, {0, 0, 2550, 199, 3224, 0x80},
 };
 
 CAppStoriesForm::CAppStoriesForm() : m_animation(this) {}
@@ -160,7 +166,7 @@ void CAppStoriesForm::showEntry() {
   if (!application) return;
   QXRect box{};
   getGadgetRect(kAnimationBox, &box);
-  m_x = static_cast<i16>((LayoutTable[kScreenWidth] - m_animation.getWidth(*application)) / 2);
+  m_x = static_cast<i16>((LayoutTable[LAYOUT_SCREEN_WIDTH] - m_animation.getWidth(*application)) / 2);
   m_y = static_cast<i16>(box.y + (box.height - m_animation.getHeight(*application)) / 2);
   if (graphics()) graphics()->invalidateAll();
   application->setIdleFrames(0);

@@ -61,10 +61,10 @@ i32 CAppTankSelectForm::setup() {
   if (status != QX_OK) return QXFReport(*this, status);
   const UserProfile& profile = m_userForm->profile();
   i32 open = 0;
-  if (profile.gameMode == APP_MODE_CHALLENGE) {
+  if (profile.gameMode == GAME_MODE_CHALLENGE) {
     open = profile.challengeTanks + 1;
     setGadgetValue(APP_GADGET_TANK_HEADING, kStringChallengeHeading);
-  } else if (profile.gameMode == APP_MODE_TIME_TRIAL) {
+  } else if (profile.gameMode == GAME_MODE_TIME_TRIAL) {
     open = profile.completions >= 1 ? 4 : profile.furthestTank;
     removeGadget(APP_GADGET_TANK_STORIES);
   }
@@ -81,7 +81,7 @@ i32 CAppTankSelectForm::chooseTank(i32 tank) {
   UserProfile& profile = m_userForm->profile();
   u16 refusal = 0;
   i32 shown = 0;
-  if (profile.gameMode == APP_MODE_TIME_TRIAL) {
+  if (profile.gameMode == GAME_MODE_TIME_TRIAL) {
     if (profile.completions >= 1 || profile.furthestTank > tank) {
       game->setModeIndex(static_cast<u8>(tank));
       profile.lastTankMode2 = static_cast<u8>(tank);
@@ -89,7 +89,7 @@ i32 CAppTankSelectForm::chooseTank(i32 tank) {
     }
     refusal = kStringTimeTrialTankLocked;
     shown = tank + 1;
-  } else if (profile.gameMode == APP_MODE_CHALLENGE) {
+  } else if (profile.gameMode == GAME_MODE_CHALLENGE) {
     if (tank <= profile.challengeTanks) {
       game->setModeIndex(static_cast<u8>(tank));
       profile.lastTankMode3 = static_cast<u8>(tank);

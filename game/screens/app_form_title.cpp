@@ -20,6 +20,7 @@
 #include "game/screens/app_forms_user_setup.h"
 #include "game/screens/app_preferences.h"
 #include "platform/qx_system.h"
+#include "app_layout_names.h"
 
 namespace {
 
@@ -35,9 +36,6 @@ constexpr u16 kGadgetText = 20;
 constexpr u32 kStartGuardTicks = 50;
 constexpr i16 kTitleMusic = 4;
 constexpr size_t kAlertTextSize = 250;
-// Greeting box and award places, as layout entries.
-constexpr size_t kGreetingHeight = 270, kGreetingWidth = 271, kGreetingY = 272, kGreetingX = 273;
-constexpr size_t kStoriesAwardX = 267, kStoriesAwardY = 266, kShopAwardX = 269, kShopAwardY = 268;
 constexpr u16 kGreetingFont = 0;
 
 }  // namespace
@@ -66,8 +64,8 @@ void CAppTitleForm::makeGreeting() {
   QXFStrReplace(m_greeting, APP_GREETING_SIZE, u"#a", name);
   QXRect size{};
   i32 longest = 0;
-  fonts()->measureWrapped(m_greeting, kGreetingFont, LayoutTable[kGreetingWidth], &size, &longest);
-  m_greetingOffset = static_cast<i16>((LayoutTable[kGreetingHeight] - size.height) / 2);
+  fonts()->measureWrapped(m_greeting, kGreetingFont, LayoutTable[LAYOUT_GREETING_WIDTH], &size, &longest);
+  m_greetingOffset = static_cast<i16>((LayoutTable[LAYOUT_GREETING_HEIGHT] - size.height) / 2);
 }
 
 i32 CAppTitleForm::onEvent(const FormEvent& event) {
@@ -100,16 +98,17 @@ i32 CAppTitleForm::drawBackground() {
 
 i32 CAppTitleForm::drawForeground() {
   CQXFGraphics* g = graphics();
-  const i16 x = LayoutTable[kGreetingX], y = LayoutTable[kGreetingY];
-  const i16 width = LayoutTable[kGreetingWidth], height = LayoutTable[kGreetingHeight];
+  const i16 x = LayoutTable[LAYOUT_GREETING_X], y = LayoutTable[LAYOUT_GREETING_Y];
+  const i16 width = LayoutTable[LAYOUT_GREETING_WIDTH], height = LayoutTable[LAYOUT_GREETING_HEIGHT];
   if (g->isRectDirty(x, y, width, height)) {
     fonts()->drawWrapped(m_greeting, x, static_cast<i16>(y + m_greetingOffset), width, height, 1, kGreetingFont, 255);
   }
   const CAppUserForm* user = AppFindUserForm(*this);
   if (user && user->profile().allStories) {
-    g->drawBlob(APP_BLOB_AWARD_STORIES, LayoutTable[kStoriesAwardX], LayoutTable[kStoriesAwardY], 0, 255);
+    g->drawBlob(APP_BLOB_AWARD_STORIES, LayoutTable[LAYOUT_STORIES_AWARD_X], LayoutTable[LAYOUT_STORIES_AWARD_Y], 0,
+                255);
   } else if (user && user->profile().allShopPets) {
-    g->drawBlob(APP_BLOB_AWARD_SHOP, LayoutTable[kShopAwardX], LayoutTable[kShopAwardY], 0, 255);
+    g->drawBlob(APP_BLOB_AWARD_SHOP, LayoutTable[LAYOUT_SHOP_AWARD_X], LayoutTable[LAYOUT_SHOP_AWARD_Y], 0, 255);
   }
   return QX_HANDLED;
 }
@@ -120,16 +119,16 @@ i32 CAppTitleForm::onCommand(const ControlEvent& event) {
   CAppUserForm* user = AppFindUserForm(*this);
   switch (event.gadgetId) {
     case APP_GADGET_ADVENTURE:
-      startMode(APP_MODE_ADVENTURE);
+      startMode(GAME_MODE_ADVENTURE);
       return QX_HANDLED;
     case APP_GADGET_TIME_TRIAL:
       if (!user) return QXFReport(*this, QX_ERR_MISSING_OBJECT);
-      if (user->profile().completions >= 1 || user->profile().furthestTank >= 1) startMode(APP_MODE_TIME_TRIAL);
+      if (user->profile().completions >= 1 || user->profile().furthestTank >= 1) startMode(GAME_MODE_TIME_TRIAL);
       else app->showAlert(kStringLockedTitle, kStringTimeTrialLocked, APP_STRING_OK);
       return QX_HANDLED;
     case APP_GADGET_CHALLENGE:
       if (!user) return QXFReport(*this, QX_ERR_MISSING_OBJECT);
-      if (user->profile().completions >= 1) startMode(APP_MODE_CHALLENGE);
+      if (user->profile().completions >= 1) startMode(GAME_MODE_CHALLENGE);
       else app->showAlert(kStringLockedTitle, kStringChallengeLocked, APP_STRING_OK);
       return QX_HANDLED;
     case APP_GADGET_HELP:
@@ -153,10 +152,10 @@ i32 CAppTitleForm::startMode(u32 mode) {
   if (QXGetTicks() - m_activationTick <= kStartGuardTicks) return QX_NOT_HANDLED;
   user->profile().setGameMode(mode);
   const u16 slot = static_cast<u16>(AppModeIndex(mode));
-  if (mode != APP_MODE_SANDBOX && user->hasSavedGame(slot)) {
+  if (mode != GAME_MODE_SANDBOX && user->hasSavedGame(slot)) {
     if (forms->pushForm(APP_ALERT_CONTINUE_OR_NEW, new (std::nothrow) CAppAlertForm, 0) != QX_OK) return QX_NOT_HANDLED;
     CQXFForm* alert = forms->findForm(APP_ALERT_CONTINUE_OR_NEW);
-    if (alert && mode == APP_MODE_ADVENTURE) {
+    if (alert && mode == GAME_MODE_ADVENTURE) {
       QXChar text[kAlertTextSize] = {};
       app->getResources()->loadString(kStringContinueHeading, text, kAlertTextSize);
       alert->setGadgetText(kGadgetContinueHeading, text);
@@ -182,7 +181,7 @@ i32 CAppTitleForm::onMenu(const MenuEvent& event) {
     const CAppUserForm* user = AppFindUserForm(*this);
     if (!user || !user->profile().sandbox) setMenuItemFlags(APP_MENU_SANDBOX, 512);
   } else if (event.code == QXF_MENU_CHOSEN && event.itemId == APP_MENU_SANDBOX) {
-    startMode(APP_MODE_SANDBOX);
+    startMode(GAME_MODE_SANDBOX);
   } else if (event.code == QXF_MENU_CHOSEN && event.itemId == APP_MENU_HIGH_SCORES && app->formHandler()) {
     invalidate();
     closing = 1;

@@ -14,20 +14,6 @@
 
 namespace {
 
-struct PetInfo {
-  u32 bit;
-  i16 animation;
-  u16 k;
-};
-
-constexpr PetInfo kPets[] = {
-    {0x1, 158, 20},      {0x2, 125, 10},      {0x4, 119, 8},       {0x8, 133, 13},     {0x10, 173, 24},
-    {0x20, 111, 5},      {0x40, 162, 21},     {0x80, 143, 16},     {0x100, 121, 9},    {0x200, 164, 22},
-    {0x400, 145, 17},    {0x800, 147, 18},    {0x1000, 115, 7},    {0x2000, 107, 3},   {0x4000, 141, 15},
-    {0x8000, 128, 11},   {0x10000, 101, 1},   {0x20000, 112, 6},   {0x40000, 103, 2},  {0x80000, 138, 14},
-    {0x100000, 109, 4},  {0x200000, 130, 12}, {0x400000, 151, 19}, {0x800000, 169, 23},
-};
-
 constexpr i16 kAlienAnims[] = {182, 185, 188, 204, 194, 207, 178, 199, 202};
 constexpr i16 kFishAnims[] = {1, 28, 34, 61, 37, 43, 66, 25};
 
@@ -208,12 +194,12 @@ void CAppUserForm::getPetInfo(u32 petBit, i16* animation, u16 textIds[3]) {
     texts[1] = 2935;
     texts[2] = 2936;
   }
-  for (const PetInfo& pet : kPets) {
-    if (pet.bit != petBit) continue;
-    anim = pet.animation;
-    texts[0] = static_cast<u16>(2550 + pet.k);
-    texts[1] = static_cast<u16>(2525 + pet.k);
-    texts[2] = static_cast<u16>(2500 + pet.k);
+  if (AppIsPet(petBit)) {
+    const PetRow& pet = AppPetRow(petBit);
+    anim = pet.swim;
+    texts[0] = AppPetText(pet, PET_TEXT_DESCRIPTION);
+    texts[1] = AppPetText(pet, PET_TEXT_NAME);
+    texts[2] = AppPetText(pet, PET_TEXT_TRADE);
   }
   if (animation) *animation = anim;
   if (textIds) {

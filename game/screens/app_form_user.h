@@ -4,8 +4,10 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "framework/qxf_form.h"
+#include "game/world/app_pets.h"
 #include "game/world/app_user_profile.h"
 
 class CAppApplication;
@@ -66,6 +68,12 @@ class CAppUserForm : public CQXFForm {
   // Whether the last restore read the profile whole, and the file it read the saved games from.
   bool profileRead() const { return m_profileRead; }
   const QXString& restoredFrom() const { return m_restoredFrom; }
+  // What the last restore left out of the file it read, as the line on stderr says it ("holds a
+  // damaged saved game"): the next save would write over it.
+  void noteDamage(const char* problem) { m_damage = problem; }
+  // Keeps a copy of that file beside it, once, when the restore left something out; true when it is
+  // kept or nothing was left out. While false, the player's saves leave the file as it is.
+  bool keepDamagedCopy();
 
   // The pet tables of the pet choice, the egg reward and the sandbox panels.
   static void getPetInfo(u32 petBit, i16* animation, u16 textIds[3]);
@@ -94,4 +102,5 @@ class CAppUserForm : public CQXFForm {
   bool m_lostSavedGame = false;
   bool m_profileRead = false;
   QXString m_restoredFrom;
+  std::string m_damage;
 };

@@ -73,9 +73,26 @@ i32 CAppUserForm::saveProfile(i16 userIndex) {
   if (!m_formHandler || database.empty()) return QX_ERR_GENERAL;
   const QXChar* name = preferences->userName(userIndex);
   if (!name || name[0] == 0) return QX_ERR_GENERAL;
+  if (!keepDamagedCopy()) {
+    // The line on stderr was said; the player hears why the copy could not be kept.
+    if (m_application) m_application->tellSaveFailed(QXString(), nullptr);
+    return QX_ERR_GENERAL;
+  }
   const i32 status = m_formHandler->saveForms(QXGetCreatorId(), database.c_str());
   if (status < 0 && m_application) m_application->tellSaveFailed(QXDatabaseSavePath(database.c_str()), name);
   return status;
+}
+
+bool CAppUserForm::keepDamagedCopy() {
+  if (m_damage.empty()) return true;
+  if (QXKeepDamagedFile(m_restoredFrom, false, "the player database", m_damage,
+                        "; the game goes on with what could be read",
+                        "; it is left as it is, and nothing is saved into it until a copy can be kept")
+          .empty()) {
+    return false;
+  }
+  m_damage.clear();
+  return true;
 }
 
 void CAppUserForm::recordResult(u32 mode, i32 tank, i32 level, i32 value) {

@@ -4,6 +4,7 @@
 #include "framework/qxf_error.h"
 #include "framework/qxf_graphics.h"
 #include "base/qx_status.h"
+#include "app_layout_names.h"
 
 namespace {
 
@@ -14,8 +15,10 @@ struct Piece {
   u16 yEntry;
 };
 
-constexpr Piece kFrame[] = {{3080, 328, 327}, {3081, 330, 329}, {3082, 336, 335}};
-constexpr Piece kBar{APP_LOAD_SCREEN_BAR, 334, 333};
+constexpr Piece kFrame[] = {{3080, LAYOUT_LOAD_FRAME1_X, LAYOUT_LOAD_FRAME1_Y},
+                            {3081, LAYOUT_LOAD_FRAME2_X, LAYOUT_LOAD_FRAME2_Y},
+                            {3082, LAYOUT_LOAD_FRAME3_X, LAYOUT_LOAD_FRAME3_Y}};
+constexpr Piece kBar{APP_LOAD_SCREEN_BAR, LAYOUT_LOAD_BAR_X, LAYOUT_LOAD_BAR_Y};
 
 }  // namespace
 

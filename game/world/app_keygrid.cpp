@@ -11,6 +11,7 @@
 #include "game/world/app_object_tank.h"
 #include "game/world/app_world_screens.h"
 #include "platform/qx_system.h"
+#include "app_layout_names.h"
 
 namespace {
 
@@ -56,12 +57,12 @@ void CKeyGrid::layout() {
   CQXFGraphics* graphics = m_application ? m_application->getGraphics() : nullptr;
   if (!graphics) return;
   m_cellWidth = static_cast<i16>(graphics->screenWidth() / KEYGRID_CELLS);
-  m_cellHeight = static_cast<i16>((graphics->screenHeight() - AppLayoutValue(362)) / KEYGRID_CELLS);
+  m_cellHeight = static_cast<i16>((graphics->screenHeight() - AppLayoutValue(LAYOUT_STRIP_HEIGHT)) / KEYGRID_CELLS);
 }
 
 i16 CKeyGrid::cellX(u8 column) const { return static_cast<i16>(column * m_cellWidth); }
 
-i16 CKeyGrid::cellY(u8 row) const { return static_cast<i16>(AppLayoutValue(362) + row * m_cellHeight); }
+i16 CKeyGrid::cellY(u8 row) const { return static_cast<i16>(AppLayoutValue(LAYOUT_STRIP_HEIGHT) + row * m_cellHeight); }
 
 CTank* CKeyGrid::tank() const {
   CAppWorldScreens* screens = AppFindWorldScreens(m_application);
@@ -110,8 +111,8 @@ i32 CKeyGrid::handleKey(const KeyEvent* event) {
 i32 CKeyGrid::repeatTap() {
   CTank* gameTank = tank();
   if (!gameTank) return QX_NOT_HANDLED;
-  const bool fire = m_autoFire && gameTank->alienCount > 0 && gameTank->alienCountType4 == 0;
-  const bool feed = m_autoFeed && gameTank->alienCount == gameTank->alienCountType4;
+  const bool fire = m_autoFire && gameTank->alienCount > 0 && gameTank->alienCountOf(ALIEN_GLUTTON) == 0;
+  const bool feed = m_autoFeed && gameTank->alienCount == gameTank->alienCountOf(ALIEN_GLUTTON);
   if (!fire && !feed) return QX_NOT_HANDLED;
   const u32 now = QXGetTicks();
   if (now - m_lastTap <= KEYGRID_REPEAT_TIME) return QX_NOT_HANDLED;
@@ -125,7 +126,7 @@ void CKeyGrid::draw(u8 withLabels) {
   CQXFGraphics* graphics = m_application ? m_application->getGraphics() : nullptr;
   if (!graphics || !optionOn()) return;
   const u16 white = CQXFGraphics::makeColour(255, 255, 255);
-  const i16 top = AppLayoutValue(362);
+  const i16 top = AppLayoutValue(LAYOUT_STRIP_HEIGHT);
   for (i16 i = 0; i <= KEYGRID_CELLS; ++i) {
     graphics->fillArea(static_cast<i16>(i * m_cellWidth), top, 1, graphics->screenHeight(), 0, KEYGRID_ALPHA, white);
     graphics->fillArea(0, static_cast<i16>(top + i * m_cellHeight), graphics->screenWidth(), 1, 0, KEYGRID_ALPHA, white);
@@ -134,8 +135,9 @@ void CKeyGrid::draw(u8 withLabels) {
   graphics->drawBlob(KEYGRID_CURSOR_BLOB, cellX(m_column), cellY(m_row), 0, 255);
   if (!withLabels) return;
   for (i16 k = 1; k <= 7; ++k)
-    graphics->drawBlob(static_cast<u16>(KEYGRID_LABEL_BLOB + k), AppLayoutValue(static_cast<size_t>(261 - k)),
-                       AppLayoutValue(13), 0, 255);
+    graphics->drawBlob(static_cast<u16>(KEYGRID_LABEL_BLOB + k),
+                       AppLayoutValue(static_cast<size_t>(LAYOUT_HUD_SLOT1_X + 1 - k)),
+                       AppLayoutValue(LAYOUT_KEY_LABEL_Y), 0, 255);
 }
 
 void CKeyGrid::invalidateCursor() {

@@ -9,7 +9,8 @@
 #include "framework/qxf_ui_metrics.h"
 #include "game/world/app_object_decoration.h"
 #include "game/world/app_object_tank.h"
-
+#include "app_layout_names.h"
+#include "app_sound_names.h"
 
 CAlien::CAlien(CQXFObject* owner) : CFish(owner) { setType(FISH_TYPE_ID, this); }
 CAlien::CAlien() { setType(FISH_TYPE_ID, this); }
@@ -63,7 +64,7 @@ CAlien::Box CAlien::coveredBox(Box box, bool) {
 bool CAlien::warpBox(Box& box) {
   if (m_warpPhase == ALIEN_ACTIVE) return false;
   CQXFApplication& application = *m_application;
-  box.x = static_cast<i16>(application.toScreenX(m_x + m_warpOffset) - LayoutTable[206]);
+  box.x = static_cast<i16>(application.toScreenX(m_x + m_warpOffset) - LayoutTable[LAYOUT_WARP_OFFSET_X]);
   box.y = screenY();
   box.w = m_overlay.getWidth(application);
   box.h = m_overlay.getHeight(application);
@@ -185,7 +186,7 @@ void CAlien::draw(i32 layer) {
   const i16 h = getHeight();
   if (m_warpPhase == ALIEN_ACTIVE && (m_tank->tankIndex != TANK_FINAL || m_alienType == ALIEN_FINAL)) {
     m_body.draw(application, sx, sy);
-    if ((m_tank->petCount8192 >= 1 || m_alienType == ALIEN_FINAL) && getHungerState() != 5) {
+    if ((m_tank->petCountOf(PET_SEER) >= 1 || m_alienType == ALIEN_FINAL) && getHungerState() != 5) {
       drawHealthBar(sx, sy, w, h);
     }
     return;
@@ -205,7 +206,7 @@ void CAlien::draw(i32 layer) {
     graphics->flush();
     graphics->clearClip();
   }
-  m_overlay.draw(application, static_cast<i16>(wx - LayoutTable[206]), sy);
+  m_overlay.draw(application, static_cast<i16>(wx - LayoutTable[LAYOUT_WARP_OFFSET_X]), sy);
 }
 
 bool CAlien::tapReaches(i32 layer, const TapRect& rect) {
@@ -239,7 +240,7 @@ void CAlien::dropCoin() {
 
 void CAlien::die(bool) {
   m_hunger = 0;
-  AppPlaySound(m_application, ALIEN_SOUND_DEATH, AppPanFromPosition(m_application, m_x));
+  AppPlaySound(m_application, SOUND_EXPLOSION, AppPanFromPosition(m_application, m_x));
   m_tank->alienCount = static_cast<i16>(m_tank->alienCount - 1);
   m_tank->onAlienGone();
   if (m_tank->alienCount == 0) m_application->getAudio()->changeMusic(m_tank->tankIndex, false);

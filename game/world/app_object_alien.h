@@ -2,23 +2,8 @@
 // type, health with a health bar, the warp-in sequence, hit and eat cool-downs and death with a fade.
 #pragma once
 
+#include "game/world/app_alien_types.h"
 #include "game/world/app_object_fish.h"
-
-// One bit per kind of alien, so that one search asks for several.
-enum AlienType : u32 {
-  ALIEN_SWIMMER = 1,
-  ALIEN_HUNTER = 2,
-  ALIEN_GLUTTON = 4,
-  ALIEN_LAUNCHER = 8,
-  ALIEN_RAGER = 16,
-  ALIEN_THROWER = 32,
-  ALIEN_BILATERUS = 64,
-  ALIEN_FINAL = 128,
-  ALIEN_MINION = 256,
-};
-constexpr u32 ALIEN_ALL = 0x1FF;
-constexpr u32 ALIEN_SEEKERS = 0x197;
-constexpr u32 ALIEN_SHOOTERS = 0x28;
 
 enum AlienWarpPhase : i32 {
   ALIEN_ACTIVE = 0,
@@ -36,8 +21,6 @@ constexpr u16 ALIEN_BAR_FRAME = 2202;
 constexpr i32 ALIEN_ANIM_WARP_OPEN = 215;
 constexpr i32 ALIEN_ANIM_WARP_REVEAL = 216;
 constexpr i32 ALIEN_ANIM_WARP_CLOSE = 217;
-constexpr u32 ALIEN_SOUND_DEATH = 4010;
-constexpr u32 ALIEN_SOUND_EAT = 4022;
 
 class CAlien : public CFish {
  public:

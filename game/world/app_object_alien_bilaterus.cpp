@@ -12,11 +12,11 @@
 #include "game/world/app_object_decoration_sparkle.h"
 #include "game/world/app_object_tank.h"
 #include "platform/qx_system.h"
+#include "app_sound_names.h"
 
 namespace {
 
 constexpr char BILATERUS_TAG[] = "objbil";
-constexpr u32 SOUND_REVERSE = 4028;
 
 i32 RandomSign() { return QXRandom(2) == 0 ? 1 : -1; }
 
@@ -49,7 +49,7 @@ void CAlienBilaterus::initBones(u32 type, i32 x, i32 y) {
 }
 
 void CAlienBilaterus::reverse() {
-  AppPlaySound(m_application, SOUND_REVERSE, AppPanFromPosition(m_application, m_x));
+  AppPlaySound(m_application, SOUND_CRACK, AppPanFromPosition(m_application, m_x));
   if (m_bones.empty()) return;
   std::reverse(m_bones.begin(), m_bones.end());
   copyMotion(*m_bones.front());
@@ -69,7 +69,7 @@ CBase* CAlienBilaterus::findTarget(i32 x, i32 y) {
   if (m_tank->tankIndex == TANK_FINAL) {
     return m_tank->findObject(OBJECT_CREATURE, CREATURE_PET, 0, 0xFFFFFFFF, 0, 0, 0, 0, sx, sy);
   }
-  const u32 stages = m_tank->petCount512 >= 1 ? 4 | 8 | 16 : 0x1F;
+  const u32 stages = m_tank->petCountOf(PET_GUPPY_SHELTER) >= 1 ? 4 | 8 | 16 : 0x1F;
   return m_tank->findObject(OBJECT_CREATURE, 0x7F, stages, 0, 0, 0, 0, 0, sx, sy);
 }
 
@@ -93,7 +93,7 @@ void CAlienBilaterus::update() {
 
 void CAlienBilaterus::draw(i32 layer) {
   for (auto bone = m_bones.rbegin(); bone != m_bones.rend(); ++bone) (*bone)->draw(layer);
-  if (layer != m_layer || m_warpPhase != ALIEN_ACTIVE || m_tank->petCount8192 < 1 || !isAlive()) return;
+  if (layer != m_layer || m_warpPhase != ALIEN_ACTIVE || m_tank->petCountOf(PET_SEER) < 1 || !isAlive()) return;
   drawHealthBar(screenX(), screenY(), getWidth(), getHeight());
 }
 

@@ -13,11 +13,11 @@
 #include "game/world/app_user_profile.h"
 #include "game/world/app_world_screens.h"
 #include "platform/qx_system.h"
+#include "app_sound_names.h"
 
 namespace {
 
 constexpr char SEEKER_TAG[] = "objaseek";
-constexpr u32 SOUND_HUNT_AGAIN = 4017;
 
 struct SeekerAnims {
   u32 type;
@@ -37,7 +37,7 @@ i32 FinalTankExits(const CTank& tank) {
 }
 
 // The guppy stages an alien may take: the big ones only while the sheltering pet guards the small.
-u32 PreyStages(const CTank& tank) { return tank.petCount512 >= 1 ? 4 | 8 | 16 : 0x1F; }
+u32 PreyStages(const CTank& tank) { return tank.petCountOf(PET_GUPPY_SHELTER) >= 1 ? 4 | 8 | 16 : 0x1F; }
 
 }  // namespace
 
@@ -129,7 +129,7 @@ void CAlienSeeker::toggleRage() {
     m_speedClass = 0;
   } else {
     m_tank->showMessage(-1, 0);
-    AppPlaySound(m_application, SOUND_HUNT_AGAIN, AppPanFromPosition(m_application, m_x));
+    AppPlaySound(m_application, SOUND_ALIEN_GROWL, AppPanFromPosition(m_application, m_x));
     m_speedClass = 5;
   }
   setAnimState(FISH_STATE_EAT);
@@ -196,7 +196,7 @@ void CAlienSeeker::eat(CBase* target) {
   m_hitCooldown = ALIEN_HIT_COOLDOWN;
   const bool creature = target->getCategory() == OBJECT_CREATURE;
   if (creature) {
-    AppPlaySound(m_application, ALIEN_SOUND_EAT, AppPanFromPosition(m_application, m_x));
+    AppPlaySound(m_application, SOUND_GULP, AppPanFromPosition(m_application, m_x));
     target->die(false);
     if (m_tank->tankIndex == TANK_FINAL && m_tank->screens() != nullptr) {
       m_tank->screens()->markPetEaten(static_cast<CFish*>(target)->getPetId());
@@ -204,7 +204,7 @@ void CAlienSeeker::eat(CBase* target) {
   }
   if (m_alienType != ALIEN_GLUTTON) return;
   setAnimState(FISH_STATE_EAT);
-  AppPlaySound(m_application, ALIEN_SOUND_EAT, AppPanFromPosition(m_application, m_x));
+  AppPlaySound(m_application, SOUND_GULP, AppPanFromPosition(m_application, m_x));
   if (creature) {
     takeDamage(60);
     return;
@@ -245,10 +245,10 @@ i32 CAlienSeeker::getHungerState() { return isAlive() ? 3 : 5; }
 
 void CAlienSeeker::die(bool withSound) {
   CAlien::die(withSound);
-  if (m_alienType == ALIEN_GLUTTON) m_tank->alienCountType4 = static_cast<i16>(m_tank->alienCountType4 - 1);
+  if (m_alienType == ALIEN_GLUTTON) --m_tank->alienCountOf(ALIEN_GLUTTON);
   if (m_alienType == ALIEN_FINAL) {
-    m_tank->setAlienCountType128(static_cast<i16>(m_tank->alienCountType128 - 1));
-    if (m_tank->alienCountType128 <= 0) m_tank->alienTimer = -1;
+    m_tank->setAlienCountType128(static_cast<i16>(m_tank->alienCountOf(ALIEN_FINAL) - 1));
+    if (m_tank->alienCountOf(ALIEN_FINAL) <= 0) m_tank->alienTimer = -1;
   }
   m_tank->events().clearMessage();
 }

@@ -9,11 +9,12 @@
 #include "game/world/app_object_missile.h"
 #include "game/world/app_object_tank.h"
 #include "platform/qx_system.h"
+#include "app_layout_names.h"
+#include "app_sound_names.h"
 
 namespace {
 
 constexpr char SHOOTER_TAG[] = "objasht";
-constexpr u32 SOUND_FIRE = 4026;
 constexpr u16 THROWN_MISSILE_BLOB = 1824;
 
 }  // namespace
@@ -29,7 +30,7 @@ void CAlienShooter::initType(u32 type, i32 x, i32 y) {
   m_health = type == ALIEN_LAUNCHER ? 600 : type == ALIEN_THROWER ? 880 : 0;
   m_vy = 0;
   m_ay = 0;
-  m_y = m_application->toWorldY(LayoutTable[233] - getHeight());
+  m_y = m_application->toWorldY(LayoutTable[LAYOUT_SWIM_FLOOR] - getHeight());
   m_speedClass = 2;
   m_shotTimer = SHOOTER_FIRST_SHOT;
   m_maxHealth = m_health;
@@ -52,7 +53,8 @@ void CAlienShooter::setAnimState(i32 state) {
 }
 
 void CAlienShooter::fireFan() {
-  static constexpr i32 OFFSETS[3][2] = {{187, 186}, {185, 184}, {183, 182}};
+  static constexpr i32 OFFSETS[3][2] = {
+      {LAYOUT_FAN1_DX, LAYOUT_FAN1_DY}, {LAYOUT_FAN2_DX, LAYOUT_FAN2_DY}, {LAYOUT_FAN3_DX, LAYOUT_FAN3_DY}};
   CQXFApplication& application = *m_application;
   const i32 width = application.toWorldX(getWidth());
   const i32 missileWidth = application.toWorldX(application.getGraphics()->blobWidth(MISSILE_HOMING_FIRST_BLOB));
@@ -63,13 +65,13 @@ void CAlienShooter::fireFan() {
     const i32 x = right ? m_x + width - missileWidth - dx : m_x + dx;
     m_tank->spawnMissile(MISSILE_HOMING, x, m_y + dy, m_id, right ? 1 : 0);
   }
-  AppPlaySound(m_application, SOUND_FIRE, AppPanFromPosition(m_application, m_x));
+  AppPlaySound(m_application, SOUND_ALIEN_FIRES, AppPanFromPosition(m_application, m_x));
 }
 
 void CAlienShooter::throwPair() {
   CQXFApplication& application = *m_application;
   CQXFGraphics* graphics = application.getGraphics();
-  const i32 reach = application.toWorldX(LayoutTable[m_vx > 0 ? 188 : 189]);
+  const i32 reach = application.toWorldX(LayoutTable[m_vx > 0 ? LAYOUT_THROW_REACH_RIGHT : LAYOUT_THROW_REACH_LEFT]);
   const i32 width = application.toWorldX(graphics->blobWidth(THROWN_MISSILE_BLOB));
   const i32 height = application.toWorldY(graphics->blobHeight(THROWN_MISSILE_BLOB));
   for (i32 i = 0; i < 2; ++i) {
@@ -119,7 +121,7 @@ void CAlienShooter::update() {
                m_tank->findTargetFish(screenX() + getWidth() / 2, screenY() + getHeight() / 2) != nullptr) {
       // The wind-up restarts the count, so the throw always comes a full wind-up later.
       m_shotTimer = 0;
-      AppPlaySound(m_application, SOUND_FIRE, AppPanFromPosition(m_application, m_x));
+      AppPlaySound(m_application, SOUND_ALIEN_FIRES, AppPanFromPosition(m_application, m_x));
       setAnimState(FISH_STATE_EAT);
     }
   }

@@ -6,6 +6,7 @@
 #include "game/world/app_object_coin.h"
 #include "game/world/app_object_tank.h"
 #include "platform/qx_system.h"
+#include "app_sound_names.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ CBase* CBeetlemuncher::findTarget(i32 x, i32 y) {
 }
 
 void CBeetlemuncher::eat(CBase* target) {
-  AppFishFeed(*this, *target, 4022);
+  AppFishFeed(*this, *target, SOUND_GULP);
   target->setRemove(1);
   m_speedClass = static_cast<i8>(QXRandom(3) + 1);
   setAnimState(FISH_STATE_EAT);

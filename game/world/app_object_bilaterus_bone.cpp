@@ -8,6 +8,8 @@
 #include "framework/qxf_ui_metrics.h"
 #include "game/world/app_object_alien.h"
 #include "game/world/app_object_tank.h"
+#include "app_layout_names.h"
+#include "app_sound_names.h"
 
 namespace {
 
@@ -100,10 +102,10 @@ void CBilaterusBone::update() {
   const i16 h = getHeight();
   i16 sx = screenX();
   i16 sy = screenY();
-  if (sx < LayoutTable[236]) sx = LayoutTable[236];
-  if (sy < LayoutTable[234]) sy = LayoutTable[234];
-  if (sx + w > LayoutTable[235]) sx = static_cast<i16>(LayoutTable[235] - w);
-  if (sy + h > LayoutTable[233]) sy = static_cast<i16>(LayoutTable[233] - h);
+  if (sx < LayoutTable[LAYOUT_SWIM_LEFT]) sx = LayoutTable[LAYOUT_SWIM_LEFT];
+  if (sy < LayoutTable[LAYOUT_SWIM_TOP]) sy = LayoutTable[LAYOUT_SWIM_TOP];
+  if (sx + w > LayoutTable[LAYOUT_SWIM_RIGHT]) sx = static_cast<i16>(LayoutTable[LAYOUT_SWIM_RIGHT] - w);
+  if (sy + h > LayoutTable[LAYOUT_SWIM_FLOOR]) sy = static_cast<i16>(LayoutTable[LAYOUT_SWIM_FLOOR] - h);
   if (sx != screenX()) m_x = application.toWorldX(sx);
   if (sy != screenY()) m_y = application.toWorldY(sy);
   if (!isHead()) {
@@ -141,7 +143,7 @@ void CBilaterusBone::draw(i32 layer) {
 
 bool CBilaterusBone::tryEatFish() {
   CTank* tank = m_tank;
-  const u32 stages = tank->petCount512 >= 1 ? 4 | 8 | 16 : 0x1F;
+  const u32 stages = tank->petCountOf(PET_GUPPY_SHELTER) >= 1 ? 4 | 8 | 16 : 0x1F;
   CBase* fish = tank->findObject(OBJECT_CREATURE, 0x7F, stages, 0, 0, 0, 0, 0, screenX(), screenY());
   if (fish == nullptr) return false;
   // Inner boxes: the middle three quarters of each picture.
@@ -158,7 +160,7 @@ bool CBilaterusBone::tryEatFish() {
   if (own[0] > other[2] || other[0] > own[2] || own[1] > other[3] || other[1] > own[3]) return false;
   fish->invalidate(-1, -1);
   fish->setRemove(1);
-  AppPlaySound(m_application, ALIEN_SOUND_EAT, AppPanFromPosition(m_application, m_x));
+  AppPlaySound(m_application, SOUND_GULP, AppPanFromPosition(m_application, m_x));
   fish->die(false);
   return true;
 }

@@ -6,6 +6,7 @@
 #include "framework/qxf_graphics.h"
 #include "game/world/app_object_base.h"
 #include "platform/qx_system.h"
+#include "app_layout_names.h"
 
 namespace {
 
@@ -14,10 +15,6 @@ constexpr u16 kWidestItemBlob = 2380;
 constexpr u16 kCounterBlob = 1925;
 constexpr i16 kFloorFade = 3;
 constexpr i32 kFlightTime = 50;
-// Play area and counter, as layout entries.
-constexpr size_t kLeft = 236, kRight = 235, kTop = 234, kFloor = 233;
-constexpr size_t kCounterX = 181, kCounterY = 180, kNumberWidth = 177, kNumberHeight = 176;
-constexpr size_t kNumberX = 179, kNumberY = 178;
 
 }  // namespace
 
@@ -60,16 +57,18 @@ void CBonusItem::init() {
   m_tier = tierOfDraw(QXRandom(100));
   if (m_application == nullptr) return;
   CQXFGraphics* graphics = m_application->getGraphics();
-  const i16 span = static_cast<i16>(LayoutTable[kRight] - (graphics ? graphics->blobWidth(kWidestItemBlob) : 0) - LayoutTable[kLeft]);
-  const i32 sx = LayoutTable[kLeft] + (span > 0 ? static_cast<i32>(QXRandom(static_cast<u32>(span))) : 0);
+  const i16 span =
+      static_cast<i16>(LayoutTable[LAYOUT_SWIM_RIGHT] - (graphics ? graphics->blobWidth(kWidestItemBlob) : 0) -
+                       LayoutTable[LAYOUT_SWIM_LEFT]);
+  const i32 sx = LayoutTable[LAYOUT_SWIM_LEFT] + (span > 0 ? static_cast<i32>(QXRandom(static_cast<u32>(span))) : 0);
   m_x = m_application->toWorldX(sx);
-  m_y = m_application->toWorldY(LayoutTable[kTop]);
+  m_y = m_application->toWorldY(LayoutTable[LAYOUT_SWIM_TOP]);
   m_vy = 500 + static_cast<i32>(QXRandom(1280));
   m_vx = 0;
   m_animation.setAnim(kFirstTierAnim + m_tier);
   m_animation.setAlpha(255);
   m_animation.play();
-  invalidateAt(static_cast<i16>(sx), LayoutTable[kTop], m_animation.getWidth(*m_application),
+  invalidateAt(static_cast<i16>(sx), LayoutTable[LAYOUT_SWIM_TOP], m_animation.getWidth(*m_application),
                m_animation.getHeight(*m_application));
 }
 
@@ -85,8 +84,8 @@ void CBonusItem::update() {
   m_y += m_vy * dt / 32;
   i16 sx = m_application->toScreenX(m_x);
   i16 sy = m_application->toScreenY(m_y);
-  if (sy + h >= LayoutTable[kFloor]) {
-    sy = static_cast<i16>(LayoutTable[kFloor] - h);
+  if (sy + h >= LayoutTable[LAYOUT_SWIM_FLOOR]) {
+    sy = static_cast<i16>(LayoutTable[LAYOUT_SWIM_FLOOR] - h);
     m_y = m_application->toWorldY(sy);
     const i16 alpha = static_cast<i16>(m_animation.getAlpha() - kFloorFade * dt);
     m_animation.setAlpha(alpha < 0 ? 0 : alpha);
@@ -100,8 +99,8 @@ void CBonusItem::update() {
   }
   if (m_collected != 0) {
     CQXFGraphics* graphics = m_application->getGraphics();
-    const i32 pointX = LayoutTable[kCounterX] + (graphics ? graphics->blobWidth(kCounterBlob) : 0) / 2;
-    const i32 pointY = LayoutTable[kCounterY] + (graphics ? graphics->blobHeight(kCounterBlob) : 0) / 2;
+    const i32 pointX = LayoutTable[LAYOUT_BONUS_COUNTER_X] + (graphics ? graphics->blobWidth(kCounterBlob) : 0) / 2;
+    const i32 pointY = LayoutTable[LAYOUT_BONUS_COUNTER_Y] + (graphics ? graphics->blobHeight(kCounterBlob) : 0) / 2;
     const bool arrivedX = m_vx < 0 ? sx <= pointX : sx >= pointX;
     const bool arrivedY = m_vy < 0 ? sy <= pointY : sy >= pointY;
     if (arrivedX && arrivedY) {
@@ -127,8 +126,12 @@ i32 CBonusItem::onTap(i16 x, i16 y, i16 width, i16 height) {
     hit = x <= left + boxWidth && x + width >= left && y <= top + boxHeight && y + height >= top;
   }
   if (!hit) return 0;
-  const i32 targetX = m_application->toWorldX(LayoutTable[kCounterX] + LayoutTable[kNumberWidth] / 2 + LayoutTable[kNumberX]);
-  const i32 targetY = m_application->toWorldY(LayoutTable[kCounterY] + LayoutTable[kNumberHeight] / 2 + LayoutTable[kNumberY]);
+  const i32 targetX =
+      m_application->toWorldX(LayoutTable[LAYOUT_BONUS_COUNTER_X] + LayoutTable[LAYOUT_BONUS_NUMBER_WIDTH] / 2 +
+                              LayoutTable[LAYOUT_BONUS_NUMBER_DX]);
+  const i32 targetY =
+      m_application->toWorldY(LayoutTable[LAYOUT_BONUS_COUNTER_Y] + LayoutTable[LAYOUT_BONUS_NUMBER_HEIGHT] / 2 +
+                              LayoutTable[LAYOUT_BONUS_NUMBER_DY]);
   m_vx = ((targetX - m_x) / kFlightTime) * 32;
   m_vy = ((targetY - m_y) / kFlightTime) * 32;
   m_collected = 1;

@@ -8,11 +8,11 @@
 #include "game/world/app_object_food.h"
 #include "game/world/app_object_hud_button.h"
 #include "platform/qx_system.h"
+#include "app_sound_names.h"
 
 namespace {
 
 constexpr FishThresholds HUNGER_THRESHOLD = {3500, 2500, 2000, 1250, 750, 0};
-constexpr u32 PET_SHELTER = 0x1000;
 
 // The first animation (swim) of each stage; the others follow in state order.
 i32 FirstAnim(i32 stage) {
@@ -70,7 +70,7 @@ void CBreeder::update() {
   if (m_breedTimer >= 0) return;
   m_breedTimer = getBreedInterval();
   m_tank->spawnGuppy(1, 0, AppFishCentreX(*this), AppFishCentreY(*this));
-  AppPlaySound(m_application, 4019, AppPanFromPosition(m_application, m_x));
+  AppPlaySound(m_application, SOUND_BIRTH, AppPanFromPosition(m_application, m_x));
 }
 
 void CBreeder::setAnimState(i32 state) {
@@ -78,7 +78,7 @@ void CBreeder::setAnimState(i32 state) {
   m_state = static_cast<u32>(state);
   if (state < 1 || state > 6) return;
   if (state == FISH_STATE_DEAD && m_tank->alienCount < 1) {
-    AppPlaySound(m_application, 4006, AppPanFromPosition(m_application, m_x));
+    AppPlaySound(m_application, SOUND_DEATH, AppPanFromPosition(m_application, m_x));
   }
   const i32 first = FirstAnim(m_stage);
   if (first < 0) return;
@@ -86,8 +86,8 @@ void CBreeder::setAnimState(i32 state) {
 }
 
 CBase* CBreeder::findTarget(i32 x, i32 y) {
-  if (wantsShelter() && m_tank->petCount4096 > 0) {
-    return m_tank->findObject(OBJECT_CREATURE, CREATURE_PET, 0, PET_SHELTER, 0, 0, 0, 0, -1, -1);
+  if (wantsShelter() && m_tank->petCountOf(PET_LEADER) > 0) {
+    return m_tank->findObject(OBJECT_CREATURE, CREATURE_PET, 0, PET_LEADER, 0, 0, 0, 0, -1, -1);
   }
   return m_tank->findObject(OBJECT_FOOD, 0, 0, 0, 0, FOOD_QUALITY_1 | FOOD_QUALITY_2 | FOOD_QUALITY_3, 0, 0,
                             AppFishScreenX(*this, x), AppFishScreenY(*this, y));
@@ -95,7 +95,7 @@ CBase* CBreeder::findTarget(i32 x, i32 y) {
 
 void CBreeder::eat(CBase* target) {
   if (target->getCategory() == OBJECT_CREATURE) return;
-  const i16 growth = AppFishFeed(*this, *target, 4021);
+  const i16 growth = AppFishFeed(*this, *target, SOUND_EAT);
   target->setRemove(1);
   m_speedClass = static_cast<i8>(1 + QXRandom(3));
   if (m_stage == 1 || m_stage == 2) {

@@ -9,6 +9,7 @@
 #include "game/world/app_object_guppy.h"
 #include "game/world/app_object_tank.h"
 #include "platform/qx_system.h"
+#include "app_sound_names.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ CBase* CCarnivore::findPrey(u32 kind, u32 stageMask, i32 x, i32 y) {
 CBase* CCarnivore::findTarget(i32 x, i32 y) { return findPrey(CREATURE_GUPPY, GUPPY_SMALL, x, y); }
 
 void CCarnivore::eat(CBase* target) {
-  AppFishFeed(*this, *target, 4022);
+  AppFishFeed(*this, *target, SOUND_GULP);
   target->die(false);
   target->setRemove(1);
   m_speedClass = static_cast<i8>(QXRandom(3) + 1);

@@ -9,6 +9,7 @@
 #include "game/world/app_object_decoration_sparkle.h"
 #include "game/world/app_world_screens.h"
 #include "platform/qx_system.h"
+#include "app_layout_names.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ i32 AppFishHungerStep(CFish& fish, const FishStep& step, u32& state, bool fadeAn
       state = fish.getState();
     }
     if (starvingEvent != 0) fish.tank()->fireEvent(starvingEvent);
-    if (fadeAnywhere || fish.screenY() + fish.getHeight() >= LayoutTable[231]) {
+    if (fadeAnywhere || fish.screenY() + fish.getHeight() >= LayoutTable[LAYOUT_FADE_LINE]) {
       i16 alpha = static_cast<i16>(fish.getAlpha() - step.dt);
       if (alpha <= 0) {
         alpha = 0;

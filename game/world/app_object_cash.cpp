@@ -5,6 +5,7 @@
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_utils.h"
 #include "game/world/app_object_base.h"
+#include "app_layout_names.h"
 
 namespace {
 
@@ -12,7 +13,10 @@ struct Box {
   i16 x, y, width, height;
 };
 
-Box CashBox() { return {AppLayoutValue(252), AppLayoutValue(251), AppLayoutValue(250), AppLayoutValue(249)}; }
+Box CashBox() {
+  return {AppLayoutValue(LAYOUT_CASH_X), AppLayoutValue(LAYOUT_CASH_Y), AppLayoutValue(LAYOUT_CASH_WIDTH),
+          AppLayoutValue(LAYOUT_CASH_HEIGHT)};
+}
 
 }  // namespace
 

@@ -11,6 +11,8 @@
 #include "game/world/app_object_guppy.h"
 #include "game/world/app_object_tank.h"
 #include "game/world/app_world_screens.h"
+#include "app_layout_names.h"
+#include "app_sound_names.h"
 
 namespace {
 
@@ -22,10 +24,11 @@ struct CoinInfo {
 };
 
 constexpr CoinInfo COINS[] = {
-    {COIN_SILVER, 15, 82, 4015},   {COIN_GOLD, 35, 83, 4015},     {COIN_STAR, 40, 84, 4015},
-    {COIN_DIAMOND, 200, 85, 4005}, {COIN_CHEST, 250, 86, 4025},   {COIN_PET_MAKER, 1, 87, 4015},
-    {COIN_KILLER, 150, 88, 4015},  {COIN_BEETLE, 150, 89, 4015},  {COIN_PEARL, 500, 86, 4025},
-    {COIN_TREASURE, 2000, 90, 4025},
+    {COIN_SILVER, 15, 82, SOUND_COIN},     {COIN_GOLD, 35, 83, SOUND_COIN},
+    {COIN_STAR, 40, 84, SOUND_COIN},       {COIN_DIAMOND, 200, 85, SOUND_COIN_BIG},
+    {COIN_CHEST, 250, 86, SOUND_TREASURE}, {COIN_PET_MAKER, 1, 87, SOUND_COIN},
+    {COIN_KILLER, 150, 88, SOUND_COIN},    {COIN_BEETLE, 150, 89, SOUND_COIN},
+    {COIN_PEARL, 500, 86, SOUND_TREASURE}, {COIN_TREASURE, 2000, 90, SOUND_TREASURE},
 };
 
 const CoinInfo* FindCoin(u32 kind) {
@@ -84,8 +87,8 @@ void CCoin::setMotion(u32 motion) {
       m_vy = 800;
       break;
     case COIN_COLLECTED: {
-      const i32 cx = m_application->toWorldX(LayoutTable[252] + LayoutTable[250] / 2);
-      const i32 cy = m_application->toWorldY(LayoutTable[251] + LayoutTable[249] / 2);
+      const i32 cx = m_application->toWorldX(LayoutTable[LAYOUT_CASH_X] + LayoutTable[LAYOUT_CASH_WIDTH] / 2);
+      const i32 cy = m_application->toWorldY(LayoutTable[LAYOUT_CASH_Y] + LayoutTable[LAYOUT_CASH_HEIGHT] / 2);
       m_vy = m_targetVy = ((cy - m_y) / 50) * 32;
       m_vx = m_targetVx = ((cx - m_x) / 50) * 32;
       m_animation.setAlpha(255);
@@ -111,7 +114,7 @@ void CCoin::update() {
   const i16 w = getWidth();
   const i16 h = getHeight();
 
-  const bool slowed = m_tank->petCount1024 > 0 && m_vy > 0;
+  const bool slowed = m_tank->petCountOf(PET_SLOW_COINS) > 0 && m_vy > 0;
   if (slowed) {
     m_vy /= 2;
     m_targetVy /= 2;
@@ -126,12 +129,12 @@ void CCoin::update() {
 
   i16 sx = m_application->toScreenX(m_x);
   i16 sy = m_application->toScreenY(m_y);
-  if (sx < LayoutTable[236]) {
-    m_x = m_application->toWorldX(LayoutTable[236]);
-  } else if (sx + w > LayoutTable[235]) {
-    m_x = m_application->toWorldX(LayoutTable[235] - w);
+  if (sx < LayoutTable[LAYOUT_SWIM_LEFT]) {
+    m_x = m_application->toWorldX(LayoutTable[LAYOUT_SWIM_LEFT]);
+  } else if (sx + w > LayoutTable[LAYOUT_SWIM_RIGHT]) {
+    m_x = m_application->toWorldX(LayoutTable[LAYOUT_SWIM_RIGHT] - w);
   }
-  if (sy + h > LayoutTable[233]) m_y = m_application->toWorldY(LayoutTable[233] - h);
+  if (sy + h > LayoutTable[LAYOUT_SWIM_FLOOR]) m_y = m_application->toWorldY(LayoutTable[LAYOUT_SWIM_FLOOR] - h);
 
   bool changed = m_animation.update(*m_application) != 0;
   sx = m_application->toScreenX(m_x);
@@ -139,7 +142,7 @@ void CCoin::update() {
 
   switch (m_motion) {
     case COIN_SINKING:
-      if (sy + h >= LayoutTable[233]) m_floorTimer = static_cast<i16>(m_floorTimer - dt);
+      if (sy + h >= LayoutTable[LAYOUT_SWIM_FLOOR]) m_floorTimer = static_cast<i16>(m_floorTimer - dt);
       if (m_floorTimer < 0) {
         changed = true;
         m_animation.setAlpha(static_cast<i16>(m_animation.getAlpha() - 3 * dt));
@@ -158,16 +161,16 @@ void CCoin::update() {
       }
       break;
     case COIN_COLLECTED:
-      if (m_y <= m_application->toWorldY(LayoutTable[251])) {
+      if (m_y <= m_application->toWorldY(LayoutTable[LAYOUT_CASH_Y])) {
         m_remove = 1;
         if (AppFindWorldScreens(m_application) != nullptr) m_tank->setCash(m_tank->cash().getValue() + getValue());
       }
       break;
     case COIN_THROWN_UP:
-      if (sy < LayoutTable[243] || m_vy > 0) setMotion(COIN_SINKING);
+      if (sy < LayoutTable[LAYOUT_TANK_TOP] || m_vy > 0) setMotion(COIN_SINKING);
       break;
     case COIN_RISING:
-      if (sy < LayoutTable[234]) m_remove = 1;
+      if (sy < LayoutTable[LAYOUT_SWIM_TOP]) m_remove = 1;
       break;
     default:
       break;
@@ -211,7 +214,7 @@ void CCoin::killTouchingFish() {
   if (fx > sx + w || sx > fx + found->getWidth() || fy > sy + h || sy > fy + found->getHeight()) return;
   found->die(true);
   m_remove = 1;
-  AppPlaySound(m_application, 4010, AppPanFromPosition(m_application, m_x));
+  AppPlaySound(m_application, SOUND_EXPLOSION, AppPanFromPosition(m_application, m_x));
   burstSparkles();
 }
 

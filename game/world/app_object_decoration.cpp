@@ -7,6 +7,7 @@
 #include "game/world/app_object_decoration_sparkle.h"
 #include "game/world/app_world_screens.h"
 #include "platform/qx_system.h"
+#include "app_layout_names.h"
 
 namespace {
 
@@ -160,8 +161,8 @@ void CDecorationManager::addAmbientSwimmer() {
   swimmer->setAnim(animation, 9, 0, 0, 0);
   const i16 w = swimmer->animation().getWidth(*m_application);
   const i16 h = swimmer->animation().getHeight(*m_application);
-  const i32 y = h + R(LayoutTable[388] - 3 * h);
-  const i32 x = rightward != 0 ? -w : LayoutTable[389];
+  const i32 y = h + R(LayoutTable[LAYOUT_SCREEN_HEIGHT] - 3 * h);
+  const i32 x = rightward != 0 ? -w : LayoutTable[LAYOUT_SCREEN_WIDTH];
   swimmer->setAnim(animation, 9, m_application->toWorldX(x), m_application->toWorldY(y), 0);
   swimmer->animation().setMirror(rightward != 0 ? 1 : 0);
   const i32 direction = rightward != 0 ? 1 : -1;

@@ -4,6 +4,7 @@
 #include "framework/qxf_font_manager.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_ui_metrics.h"
+#include "app_layout_names.h"
 
 namespace {
 constexpr u16 SCORE_FONT = 200;
@@ -49,7 +50,7 @@ void CDecorationFloatScore::update() {
   const i16 y = m_application->toScreenY(m_y);
   const i16 w = getTextWidth();
   const i16 h = getTextHeight();
-  if (y < -h || y > LayoutTable[388]) m_dead = 1;
+  if (y < -h || y > LayoutTable[LAYOUT_SCREEN_HEIGHT]) m_dead = 1;
   CQXFGraphics* graphics = m_application->getGraphics();
   graphics->invalidateRect(oldX, oldY, w, h);
   graphics->invalidateRect(x, y, w, h);

@@ -3,6 +3,7 @@
 #include "framework/qxf_application.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_ui_metrics.h"
+#include "app_layout_names.h"
 
 namespace {
 
@@ -111,7 +112,9 @@ void CDecorationSparkle::update() {
   const i16 y = m_application->toScreenY(m_y);
   const i16 w = m_animation.getWidth(*m_application);
   const i16 h = m_animation.getHeight(*m_application);
-  if (x < -w || x > LayoutTable[389] || y < -h || y > LayoutTable[388] || m_animation.isFinished()) m_dead = 1;
+  if (x < -w || x > LayoutTable[LAYOUT_SCREEN_WIDTH] || y < -h || y > LayoutTable[LAYOUT_SCREEN_HEIGHT] ||
+      m_animation.isFinished())
+    m_dead = 1;
   if (x != oldX || y != oldY || faded || stepped) {
     CQXFGraphics* graphics = m_application->getGraphics();
     graphics->invalidateRect(oldX, oldY, oldW, oldH);

@@ -14,6 +14,7 @@
 #include "game/world/app_object_hud_button.h"
 #include "game/world/app_object_tank.h"
 #include "game/world/app_world_screens.h"
+#include "app_layout_names.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ struct HintSituation {
   i32 count;
   bool at(i32 t, i32 l) const { return tank == t && level == l; }
   bool firstLevel() const { return at(0, 0) && completed == 0; }
-  bool adventure() const { return mode == TANK_MODE_ADVENTURE; }
+  bool adventure() const { return mode == GAME_MODE_ADVENTURE; }
 };
 
 // One thing an event does where its condition holds. The rows of an event are read in order and all
@@ -98,11 +99,11 @@ constexpr HintRow ROWS[] = {
      Repeat::ONCE, {2703}},
     {HINT_LEVEL_START, [](const HintSituation& s) { return s.adventure() && s.at(1, 0); }, Show::MESSAGE,
      Repeat::ONCE, {2704}},
-    {HINT_LEVEL_START, [](const HintSituation& s) { return s.mode == TANK_MODE_CHALLENGE; }, Show::MESSAGE,
+    {HINT_LEVEL_START, [](const HintSituation& s) { return s.mode == GAME_MODE_CHALLENGE; }, Show::MESSAGE,
      Repeat::ONCE, {2705}},
-    {HINT_LEVEL_START, [](const HintSituation& s) { return s.mode == TANK_MODE_TIME_TRIAL; }, Show::MESSAGE,
+    {HINT_LEVEL_START, [](const HintSituation& s) { return s.mode == GAME_MODE_TIME_TRIAL; }, Show::MESSAGE,
      Repeat::ONCE, {2706}},
-    {HINT_LEVEL_START, [](const HintSituation& s) { return s.mode == TANK_MODE_SANDBOX; }, Show::MESSAGE,
+    {HINT_LEVEL_START, [](const HintSituation& s) { return s.mode == GAME_MODE_SANDBOX; }, Show::MESSAGE,
      Repeat::ONCE, {2707}},
     // A level without a greeting of its own has started all the same.
     {HINT_LEVEL_START, Anywhere, Show::NOTHING, Repeat::ONCE},
@@ -117,7 +118,7 @@ constexpr HintRow ROWS[] = {
     {HINT_WEAPON_FULL, Anywhere, Show::MESSAGE, Repeat::EVERY_TIME, {2716}},
     {HINT_EGG_PIECE_BOUGHT, [](const HintSituation& s) { return s.adventure() && s.firstLevel(); }, Show::MESSAGE,
      Repeat::ONCE, {2717}},
-    {HINT_EGG_PIECE_BOUGHT, [](const HintSituation& s) { return s.mode == TANK_MODE_CHALLENGE; }, Show::MESSAGE,
+    {HINT_EGG_PIECE_BOUGHT, [](const HintSituation& s) { return s.mode == GAME_MODE_CHALLENGE; }, Show::MESSAGE,
      Repeat::EVERY_TIME, {2718}},
     {HINT_GUPPY_UNAFFORDABLE, [](const HintSituation& s) { return s.adventure() && s.at(0, 0); }, Show::MESSAGE,
      Repeat::EVERY_TIME, {2719}},
@@ -215,7 +216,8 @@ void CEvents::attach() {
 
 void CEvents::invalidateMessage() {
   if (m_application == nullptr) return;
-  m_application->getGraphics()->invalidateRect(LayoutTable[195], LayoutTable[194], LayoutTable[193], LayoutTable[192]);
+  m_application->getGraphics()->invalidateRect(LayoutTable[LAYOUT_MESSAGE_X], LayoutTable[LAYOUT_MESSAGE_Y],
+                                               LayoutTable[LAYOUT_MESSAGE_WIDTH], LayoutTable[LAYOUT_MESSAGE_HEIGHT]);
 }
 
 void CEvents::showMessage(i32 textId, u8 blink) {
@@ -252,13 +254,14 @@ void CEvents::updateMessage(i16 dt) {
 
 void CEvents::drawMessage() {
   if (m_messageTimer <= 0 || m_hidden != 0 || m_application == nullptr) return;
-  if (!m_application->getGraphics()->isRectDirty(LayoutTable[195], LayoutTable[194], LayoutTable[193],
-                                                 LayoutTable[192])) {
+  if (!m_application->getGraphics()->isRectDirty(LayoutTable[LAYOUT_MESSAGE_X], LayoutTable[LAYOUT_MESSAGE_Y],
+                                                 LayoutTable[LAYOUT_MESSAGE_WIDTH],
+                                                 LayoutTable[LAYOUT_MESSAGE_HEIGHT])) {
     return;
   }
   if (CQXFFontManager* fonts = m_application->getFonts()) {
-    fonts->drawWrapped(m_message, LayoutTable[195], LayoutTable[194], LayoutTable[193], LayoutTable[192], 1,
-                       MESSAGE_FONT, 255);
+    fonts->drawWrapped(m_message, LayoutTable[LAYOUT_MESSAGE_X], LayoutTable[LAYOUT_MESSAGE_Y],
+                       LayoutTable[LAYOUT_MESSAGE_WIDTH], LayoutTable[LAYOUT_MESSAGE_HEIGHT], 1, MESSAGE_FONT, 255);
   }
 }
 
@@ -327,7 +330,7 @@ void CEvents::showLevelStartButtons() {
   const i32 t = m_tank->tankIndex;
   const i32 l = m_tank->level;
   const bool keypad = m_tank->keypadCursorOn();
-  if (m_tank->gameMode() == TANK_MODE_TIME_TRIAL) m_tank->showHudButtonKind(HUD_EGG);
+  if (m_tank->gameMode() == GAME_MODE_TIME_TRIAL) m_tank->showHudButtonKind(HUD_EGG);
   auto show = [this](std::initializer_list<i32> kinds) {
     for (i32 kind : kinds) m_tank->showHudButtonKind(kind);
   };

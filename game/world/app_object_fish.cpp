@@ -7,6 +7,8 @@
 #include "game/world/app_object_decoration.h"
 #include "game/world/app_object_tank.h"
 #include "platform/qx_system.h"
+#include "app_layout_names.h"
+#include "app_sound_names.h"
 
 namespace {
 
@@ -14,7 +16,6 @@ constexpr u16 BLOB_BUBBLE = 2500;
 constexpr u16 BLOB_CROSSHAIR = 2269;
 constexpr u16 BLOB_HUNGER_SIGN = 2267;
 constexpr u16 BLOB_SHOUT = 1487;
-constexpr u32 PET_FAST_SEEKER = 0x40000;
 
 // A random number below n, for ranges that a picture's size can make empty or negative.
 i32 RandomBelow(i32 n) { return static_cast<i32>(QXRandom(static_cast<u32>(n < 1 ? 1 : n))); }
@@ -73,10 +74,10 @@ CFish::Box CFish::mouthBox() {
 }
 
 void CFish::placeRandomly() {
-  i32 sx = LayoutTable[244] + RandomBelow(LayoutTable[242] - getWidth());
-  i32 sy = LayoutTable[243] + RandomBelow(LayoutTable[241] - getHeight());
+  i32 sx = LayoutTable[LAYOUT_TANK_LEFT] + RandomBelow(LayoutTable[LAYOUT_TANK_WIDTH] - getWidth());
+  i32 sy = LayoutTable[LAYOUT_TANK_TOP] + RandomBelow(LayoutTable[LAYOUT_TANK_HEIGHT] - getHeight());
   if (m_dropIn != 0) {
-    sy = LayoutTable[228];
+    sy = LayoutTable[LAYOUT_DROP_IN_Y];
     m_vy = FISH_STARTLE_SPEED;
     m_targetVy = 500;
     m_ay = 32;
@@ -112,9 +113,9 @@ void CFish::setMoveMode(i32 mode) {
     case 6: {
       const i16 sx = m_application->toScreenX(m_x);
       if (m_vx < 0) {
-        m_targetVx = sx > LayoutTable[236] ? -s : s;
+        m_targetVx = sx > LayoutTable[LAYOUT_SWIM_LEFT] ? -s : s;
       } else {
-        m_targetVx = sx < LayoutTable[235] ? s : -s;
+        m_targetVx = sx < LayoutTable[LAYOUT_SWIM_RIGHT] ? s : -s;
       }
       m_targetVy = -300;
       m_ax = a;
@@ -140,27 +141,30 @@ void CFish::update() {
   const bool frameChanged = m_body.update(*m_application) != 0;
   m_overlay.update(*m_application);
   updateMotion();
-
-  i16 sx = m_application->toScreenX(m_x);
-  i16 sy = m_application->toScreenY(m_y);
-  const i16 w = getWidth();
-  const i16 h = getHeight();
-  if (sx < LayoutTable[236]) {
-    m_x = m_application->toWorldX(LayoutTable[236]);
-  } else if (sx + w >= LayoutTable[235]) {
-    m_x = m_application->toWorldX(LayoutTable[235] - w);
-  }
-  if (sy < LayoutTable[234]) {
-    m_y = m_application->toWorldY(LayoutTable[234]);
-  } else if (sy + h >= LayoutTable[233]) {
-    m_y = m_application->toWorldY(LayoutTable[233] - h);
-    m_dropIn = 0;
-  }
-  sx = m_application->toScreenX(m_x);
-  sy = m_application->toScreenY(m_y);
+  keepInSwimArea();
+  const i16 sx = m_application->toScreenX(m_x);
+  const i16 sy = m_application->toScreenY(m_y);
   if (frameChanged || sx != before.x || sy != before.y) {
     invalidate(before.x, before.y);
     invalidate(sx, sy);
+  }
+}
+
+void CFish::keepInSwimArea() {
+  const i16 sx = m_application->toScreenX(m_x);
+  const i16 sy = m_application->toScreenY(m_y);
+  const i16 w = getWidth();
+  const i16 h = getHeight();
+  if (sx < LayoutTable[LAYOUT_SWIM_LEFT]) {
+    m_x = m_application->toWorldX(LayoutTable[LAYOUT_SWIM_LEFT]);
+  } else if (sx + w >= LayoutTable[LAYOUT_SWIM_RIGHT]) {
+    m_x = m_application->toWorldX(LayoutTable[LAYOUT_SWIM_RIGHT] - w);
+  }
+  if (sy < LayoutTable[LAYOUT_SWIM_TOP]) {
+    m_y = m_application->toWorldY(LayoutTable[LAYOUT_SWIM_TOP]);
+  } else if (sy + h >= LayoutTable[LAYOUT_SWIM_FLOOR]) {
+    m_y = m_application->toWorldY(LayoutTable[LAYOUT_SWIM_FLOOR] - h);
+    m_dropIn = 0;
   }
 }
 
@@ -185,7 +189,7 @@ void CFish::think() {
     if (m_behaviourTimer < 0) {
       m_dropIn = 0;
       const bool hungry = (m_tank->alienCount < 1 || m_kind == CREATURE_ALIEN) && getHungerState() > 2;
-      const bool fastSeeker = m_kind == CREATURE_PET && getPetId() == PET_FAST_SEEKER;
+      const bool fastSeeker = m_kind == CREATURE_PET && AppPetHas(getPetId(), PET_FLAG_FAST_SEEKER);
       if (hungry || wantsGuppyShelter() || wantsShelter() || fastSeeker) {
         m_behaviourTimer = getSeekInterval();
         seekTarget();
@@ -220,8 +224,8 @@ void CFish::seekTarget() {
   const i32 adx = dx < 0 ? -dx : dx;
   const i32 ady = dy < 0 ? -dy : dy;
 
-  if (adx > LayoutTable[238]) {
-    if (adx > LayoutTable[240]) {
+  if (adx > LayoutTable[LAYOUT_CHASE_NEAR_X]) {
+    if (adx > LayoutTable[LAYOUT_TANK_HALF_WIDTH]) {
       m_ax = 80;
       m_targetVx = 1280;
     } else {
@@ -234,8 +238,8 @@ void CFish::seekTarget() {
   }
   const bool walker = isBottomWalker();
   if (!walker) {
-    if (ady > LayoutTable[237]) {
-      if (ady > LayoutTable[240]) {
+    if (ady > LayoutTable[LAYOUT_CHASE_NEAR_Y]) {
+      if (ady > LayoutTable[LAYOUT_TANK_HALF_WIDTH]) {
         m_ay = 80;
         m_targetVy = 1280;
       } else {
@@ -246,7 +250,7 @@ void CFish::seekTarget() {
       m_ay = 48;
       m_targetVy = dy > 0 ? 800 : 1000;
     }
-    if (m_kind == CREATURE_PET && getPetId() == PET_FAST_SEEKER) {
+    if (m_kind == CREATURE_PET && AppPetHas(getPetId(), PET_FLAG_FAST_SEEKER)) {
       m_ax = m_ay = 120;
       m_targetVx = m_targetVy = 1536;
     }
@@ -262,8 +266,8 @@ void CFish::seekTarget() {
   }
   if (dx > 0) m_targetVx = -m_targetVx;
   if (dy > 0) m_targetVy = -m_targetVy;
-  if ((wantsGuppyShelter() && m_tank->petCount512 > 0) ||
-      (wantsShelter() && m_tank->petCount4096 > 0)) {
+  if ((wantsGuppyShelter() && m_tank->petCountOf(PET_GUPPY_SHELTER) > 0) ||
+      (wantsShelter() && m_tank->petCountOf(PET_LEADER) > 0)) {
     m_ax *= 2;
     m_ay *= 2;
     m_targetVx *= 2;
@@ -276,7 +280,7 @@ void CFish::seekTarget() {
 }
 
 bool CFish::wantsShelter() {
-  if (m_tank->petCount4096 <= 0) return false;
+  if (m_tank->petCountOf(PET_LEADER) <= 0) return false;
   if (m_kind == CREATURE_NONE || m_kind == CREATURE_STARCATCHER || m_kind == CREATURE_GUPPYCRUNCHER ||
       m_kind == CREATURE_PET || m_kind == CREATURE_ALIEN) {
     return false;
@@ -295,7 +299,7 @@ void CFish::handleStartleTap(i32 direction, i16 x, i16 y) {
 void CFish::startle(i32 direction) {
   // A dead body only sinks: a dart would hold it up in the water for ever.
   if (m_startleCooldown != 0 || m_state == FISH_STATE_DEAD) return;
-  AppPlaySound(m_application, 4016, AppPanFromPosition(m_application, m_x));
+  AppPlaySound(m_application, SOUND_STARTLE, AppPanFromPosition(m_application, m_x));
   m_targetVx = direction < 0 ? -FISH_STARTLE_SPEED : FISH_STARTLE_SPEED;
   m_vx = m_targetVx;
   m_vy = m_targetVy = 0;
@@ -304,7 +308,7 @@ void CFish::startle(i32 direction) {
 }
 
 void CFish::die(bool withSound) {
-  if (withSound) AppPlaySound(m_application, 4006, AppPanFromPosition(m_application, m_x));
+  if (withSound) AppPlaySound(m_application, SOUND_DEATH, AppPanFromPosition(m_application, m_x));
   m_hunger = 0;
   // A pet is not one of the tank's fish: the tank counts it out of the pets when it removes it.
   if (m_kind != CREATURE_PET) --m_tank->fishCount;
@@ -327,7 +331,7 @@ void CFish::draw(i32 layer) {
     graphics->drawBlob(BLOB_CROSSHAIR, static_cast<i16>(box.x + (box.w - cw) / 2),
                        static_cast<i16>(box.y + (box.h - ch) / 2), 0, 85);
   }
-  if (m_tank->petCount8192 > 0 && m_kind != CREATURE_PET) {
+  if (m_tank->petCountOf(PET_SEER) > 0 && m_kind != CREATURE_PET) {
     const i32 level = getHungerState();
     if (level == 3 || level == 4) {
       const i16 sw = graphics->blobWidth(BLOB_HUNGER_SIGN);
@@ -341,7 +345,7 @@ void CFish::draw(i32 layer) {
 CFish::Box CFish::coveredBox(Box box, bool invalidating) {
   CQXFGraphics* graphics = m_application->getGraphics();
   if (m_linkId != -1) box = WidenTo(box, graphics->blobWidth(BLOB_CROSSHAIR), graphics->blobHeight(BLOB_CROSSHAIR));
-  if (invalidating && m_tank->petCount8192 > 0) {
+  if (invalidating && m_tank->petCountOf(PET_SEER) > 0) {
     const i16 sh = graphics->blobHeight(BLOB_HUNGER_SIGN);
     box.y = static_cast<i16>(box.y - sh);
     box.h = static_cast<i16>(box.h + 2 * sh);

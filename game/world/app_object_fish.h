@@ -76,6 +76,8 @@ class CFish : public CBase {
 
   void initFish(u32 kind, u8 dropIn);
   void placeRandomly();
+  // Moves the creature back into the swim area where it has left it; landing on the floor ends a drop-in.
+  void keepInSwimArea();
   void setMoveMode(i32 mode);
   void pickRandomMove();
   void setHungerLevel(i32 level);

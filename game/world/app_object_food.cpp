@@ -9,6 +9,7 @@
 #include "game/world/app_object_decoration.h"
 #include "game/world/app_object_events.h"
 #include "game/world/app_object_tank.h"
+#include "app_layout_names.h"
 
 namespace {
 
@@ -77,11 +78,11 @@ void CFood::update() {
   updateMotion();
   const i16 sx = m_application->toScreenX(m_x);
   const i16 sy = m_application->toScreenY(m_y);
-  if (sx < LayoutTable[236]) m_x = m_application->toWorldX(LayoutTable[236]);
-  if (sy < LayoutTable[234]) m_y = m_application->toWorldY(LayoutTable[234]);
-  if (sx + w >= LayoutTable[235]) m_x = m_application->toWorldX(LayoutTable[235] - w);
-  const bool onFloor = sy + h >= LayoutTable[233];
-  if (onFloor) m_y = m_application->toWorldY(LayoutTable[233] - h);
+  if (sx < LayoutTable[LAYOUT_SWIM_LEFT]) m_x = m_application->toWorldX(LayoutTable[LAYOUT_SWIM_LEFT]);
+  if (sy < LayoutTable[LAYOUT_SWIM_TOP]) m_y = m_application->toWorldY(LayoutTable[LAYOUT_SWIM_TOP]);
+  if (sx + w >= LayoutTable[LAYOUT_SWIM_RIGHT]) m_x = m_application->toWorldX(LayoutTable[LAYOUT_SWIM_RIGHT] - w);
+  const bool onFloor = sy + h >= LayoutTable[LAYOUT_SWIM_FLOOR];
+  if (onFloor) m_y = m_application->toWorldY(LayoutTable[LAYOUT_SWIM_FLOOR] - h);
   if (onFloor) {
     if (m_kind == FOOD_POTION) {
       burst();

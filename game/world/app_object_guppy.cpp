@@ -11,12 +11,11 @@
 #include "game/world/app_object_food.h"
 #include "game/world/app_object_tank.h"
 #include "platform/qx_system.h"
+#include "app_layout_names.h"
+#include "app_sound_names.h"
 
 namespace {
 
-constexpr u32 PET_GUPPY_SHELTER = 512;
-constexpr u32 PET_SHELTER = 4096;
-constexpr u32 PET_FROM_GUPPY = 0x200000;
 // On the first level a guppy stays very hungry, not starving, until its hunger falls this far.
 constexpr i16 FIRST_LEVEL_LAST_HUNGER = -2125;
 
@@ -96,7 +95,7 @@ u32 CGuppy::getKindValue() { return m_stage; }
 
 bool CGuppy::wantsGuppyShelter() {
   return (m_stage == GUPPY_SMALL || m_stage == GUPPY_MEDIUM) && getHungerState() != 5 &&
-         m_tank->alienCount > 0 && m_tank->petCount512 > 0;
+         m_tank->alienCount > 0 && m_tank->petCountOf(PET_GUPPY_SHELTER) > 0;
 }
 
 void CGuppy::setHidden(CBase* pet, u8 hidden) {
@@ -150,7 +149,7 @@ void CGuppy::update() {
   }
   if (level == 5) {
     if (startLevel != 5) die(true);
-    if (m_application->toScreenY(m_y) + getHeight() >= LayoutTable[231]) {
+    if (m_application->toScreenY(m_y) + getHeight() >= LayoutTable[LAYOUT_FADE_LINE]) {
       m_alpha = static_cast<i16>(m_alpha - dt);
       if (m_alpha <= 0) {
         m_alpha = 0;
@@ -203,11 +202,11 @@ void CGuppy::dropCoin() {
 CBase* CGuppy::findTarget(i32 x, i32 y) {
   const i16 sx = m_application->toScreenX(x);
   const i16 sy = m_application->toScreenY(y);
-  if (wantsGuppyShelter() && m_tank->petCount512 > 0) {
+  if (wantsGuppyShelter() && m_tank->petCountOf(PET_GUPPY_SHELTER) > 0) {
     return m_tank->findObject(OBJECT_CREATURE, CREATURE_PET, 0, PET_GUPPY_SHELTER, 0, 0, 0, 0, -1, -1);
   }
-  if (wantsShelter() && m_tank->petCount4096 > 0) {
-    return m_tank->findObject(OBJECT_CREATURE, CREATURE_PET, 0, PET_SHELTER, 0, 0, 0, 0, -1, -1);
+  if (wantsShelter() && m_tank->petCountOf(PET_LEADER) > 0) {
+    return m_tank->findObject(OBJECT_CREATURE, CREATURE_PET, 0, PET_LEADER, 0, 0, 0, 0, -1, -1);
   }
   constexpr u32 PELLETS = FOOD_QUALITY_1 | FOOD_QUALITY_2 | FOOD_QUALITY_3 | FOOD_POTION;
   if (m_hunger < getHungerThreshold(4) / 2 && m_stage <= GUPPY_LARGE) {
@@ -230,7 +229,7 @@ void CGuppy::eat(CBase* target) {
   i32 capLevel = 0;
   i16 growth = 0;
   target->getEatValue(foodValue, capLevel, growth);
-  AppPlaySound(m_application, 4021, AppPanFromPosition(m_application, m_x));
+  AppPlaySound(m_application, SOUND_EAT, AppPanFromPosition(m_application, m_x));
   const i32 fed = m_hunger + foodValue;
   const i16 cap = getHungerThreshold(capLevel);
   m_hunger = static_cast<i16>(fed > cap ? cap : fed);
@@ -255,7 +254,7 @@ void CGuppy::eat(CBase* target) {
                m_state != FISH_STATE_DEAD) {
       m_growth = static_cast<i8>(m_growth + growth);
       if (m_growth >= m_growthThreshold) {
-        AppPlaySound(m_application, 4011, AppPanFromPosition(m_application, m_x));
+        AppPlaySound(m_application, SOUND_GROW, AppPanFromPosition(m_application, m_x));
         m_growth = 0;
         if (m_stage == GUPPY_SMALL) {
           m_stage = GUPPY_MEDIUM;
@@ -272,7 +271,7 @@ void CGuppy::eat(CBase* target) {
   } else if (static_cast<CCoin*>(target)->getCoinKind() == COIN_PET_MAKER) {
     die(false);
     m_remove = 1;
-    m_tank->spawnPet(PET_FROM_GUPPY, m_x, m_y, 0);
+    m_tank->spawnPet(PET_CHARM, m_x, m_y, 0);
   }
   setAnimState(FISH_STATE_EAT);
 }

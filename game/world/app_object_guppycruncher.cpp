@@ -9,6 +9,8 @@
 #include "game/world/app_object_events.h"
 #include "game/world/app_object_guppy.h"
 #include "platform/qx_system.h"
+#include "app_layout_names.h"
+#include "app_sound_names.h"
 
 namespace {
 
@@ -107,7 +109,7 @@ void CGuppycruncher::tryEatTouching() {
 
 void CGuppycruncher::eat(CBase* target) {
   if (m_jumpState == CRUNCHER_WALKING) return;
-  AppFishFeed(*this, *target, 4022);
+  AppFishFeed(*this, *target, SOUND_GULP);
   target->setRemove(1);
   if (target->getCategory() == OBJECT_CREATURE) target->die(false);
   m_speedClass = static_cast<i8>(1 + QXRandom(3));
@@ -131,7 +133,7 @@ void CGuppycruncher::update() {
 
   bool landed = false;
   if (m_jumpState == CRUNCHER_JUMPING) {
-    if (m_vy > 0 && m_y >= m_application->toWorldY(LayoutTable[233] - getHeight())) {
+    if (m_vy > 0 && m_y >= m_application->toWorldY(LayoutTable[LAYOUT_SWIM_FLOOR] - getHeight())) {
       m_jumpState = CRUNCHER_WALKING;
       state = level >= 4 ? FISH_STATE_HUNGRY_SWIM : FISH_STATE_SWIM;
       m_vy = 0;

@@ -7,6 +7,7 @@
 #include "framework/qxf_state_stream.h"
 #include "game/world/app_object_tank.h"
 #include "game/world/app_world_screens.h"
+#include "app_layout_names.h"
 
 namespace {
 
@@ -82,15 +83,15 @@ void CHud::setup(i32 tank, i32 level, u32 mode) {
     m_buttons[i].setLocked(1);
   }
   if (tank >= 0 && tank <= 4) {
-    const i32 adventureLevel = mode == TANK_MODE_ADVENTURE ? level : -1;
+    const i32 adventureLevel = mode == GAME_MODE_ADVENTURE ? level : -1;
     for (i32 i = 0; i < 6; ++i) {
       if (SHOP[tank][i].kind != HUD_EMPTY) m_buttons[i].configure(SHOP[tank][i].kind, SHOP[tank][i].price, static_cast<i16>(i + 1));
     }
     i32 column = -1;
-    if (mode == TANK_MODE_ADVENTURE) column = adventureLevel >= 0 && adventureLevel <= 4 ? adventureLevel : -1;
-    if (mode == TANK_MODE_TIME_TRIAL) column = 5;
-    if (mode == TANK_MODE_CHALLENGE) column = 6;
-    if (mode == TANK_MODE_SANDBOX && tank == 4) column = 0;
+    if (mode == GAME_MODE_ADVENTURE) column = adventureLevel >= 0 && adventureLevel <= 4 ? adventureLevel : -1;
+    if (mode == GAME_MODE_TIME_TRIAL) column = 5;
+    if (mode == GAME_MODE_CHALLENGE) column = 6;
+    if (mode == GAME_MODE_SANDBOX && tank == 4) column = 0;
     if (column >= 0) m_buttons[6].configure(HUD_EGG, EGG_PRICE[tank][column], 7);
     if (tank == 4) {
       for (i32 i = 0; i < 6; ++i) m_buttons[i].setLocked(1);
@@ -109,7 +110,7 @@ void CHud::setup(i32 tank, i32 level, u32 mode) {
 
 void CHud::update(i16 dt) {
   CAppWorldScreens* screens = AppFindWorldScreens(m_application);
-  if (screens != nullptr && screens->gameMode() == TANK_MODE_CHALLENGE) {
+  if (screens != nullptr && screens->gameMode() == GAME_MODE_CHALLENGE) {
     m_inflationCountdown = static_cast<i16>(m_inflationCountdown - dt);
     if (m_inflationCountdown < 0) {
       startInflationTimer();
@@ -201,10 +202,11 @@ bool CHud::tooltipArea(TooltipArea& area) {
   const i16 sy = m_application->toScreenY(m_tooltipY);
   const i16 bw = graphics->blobWidth(BLOB_TOOLTIP_POINTER);
   const i16 bh = graphics->blobHeight(BLOB_TOOLTIP_POINTER);
-  const i16 w = LayoutTable[190];
+  const i16 w = LayoutTable[LAYOUT_TOOLTIP_WIDTH];
   QXRect size{};
   i32 longest = 0;
-  m_application->getFonts()->measureWrapped(m_tooltipText, TOOLTIP_FONT, LayoutTable[191], &size, &longest);
+  m_application->getFonts()->measureWrapped(m_tooltipText, TOOLTIP_FONT, LayoutTable[LAYOUT_TOOLTIP_TEXT_WIDTH], &size,
+                                            &longest);
   i32 left = sx - (w - bw) / 2;
   if (left - w / 2 < 0) left = 0;
   area = {static_cast<i16>(left), sy, w, static_cast<i16>(size.height + bh)};
@@ -268,7 +270,8 @@ i32 CHud::serialise(CQXFStateStream& stream) {
     if (reading) m_buttons[i].setParent(this);
     const i32 buttonStatus = m_buttons[i].serialise(stream);
     if (buttonStatus != 0) return buttonStatus;
-    if (reading && m_application != nullptr) m_buttons[i].setPosition(LayoutTable[260 - i], LayoutTable[253]);
+    if (reading && m_application != nullptr)
+      m_buttons[i].setPosition(LayoutTable[LAYOUT_HUD_SLOT1_X - i], LayoutTable[LAYOUT_HUD_SLOT_Y]);
   }
   return 0;
 }

@@ -9,6 +9,8 @@
 #include "game/world/app_object_events.h"
 #include "game/world/app_object_tank.h"
 #include "game/world/app_world_screens.h"
+#include "app_layout_names.h"
+#include "app_sound_names.h"
 
 namespace {
 
@@ -89,8 +91,8 @@ void CHudButton::configure(i32 kind, i32 price, i16 slot) {
   m_kind = kind;
   m_slot = slot;
   if (m_application != nullptr) {
-    m_x = slot >= 1 && slot <= 7 ? m_application->toWorldX(LayoutTable[261 - slot]) : 0;
-    m_y = m_application->toWorldY(LayoutTable[253]);
+    m_x = slot >= 1 && slot <= 7 ? m_application->toWorldX(LayoutTable[LAYOUT_HUD_SLOT1_X + 1 - slot]) : 0;
+    m_y = m_application->toWorldY(LayoutTable[LAYOUT_HUD_SLOT_Y]);
   }
   setPrice(price);
   m_basePrice = price;
@@ -168,7 +170,7 @@ void CHudButton::setIcon() {
     case HUD_RANDOM_PET: still(2248); break;
     case HUD_EGG: {
       CAppWorldScreens* screens = AppFindWorldScreens(m_application);
-      const bool timeTrial = screens != nullptr && screens->gameMode() == TANK_MODE_TIME_TRIAL;
+      const bool timeTrial = screens != nullptr && screens->gameMode() == GAME_MODE_TIME_TRIAL;
       still(timeTrial ? 2248 : 2245 + m_tank->eggPieces);
       break;
     }
@@ -180,7 +182,7 @@ void CHudButton::setIcon() {
       still(glyph);
       CQXFGraphics* graphics = m_application->getGraphics();
       m_iconOffsetX = m_application->toWorldX((graphics->blobWidth(BLOB_HUD_FRAME) - graphics->blobWidth(glyph)) / 2);
-      m_iconOffsetY = m_application->toWorldY(LayoutTable[245]);
+      m_iconOffsetY = m_application->toWorldY(LayoutTable[LAYOUT_HUD_ICON_DY]);
       break;
     }
     default:
@@ -209,8 +211,9 @@ void CHudButton::draw() {
   m_icon.draw(*m_application, static_cast<i16>(x + m_application->toScreenX(m_iconOffsetX)),
               static_cast<i16>(y + m_application->toScreenY(m_iconOffsetY)));
   if (CQXFFontManager* fonts = m_application->getFonts()) {
-    fonts->drawText(m_priceText, static_cast<i16>(x + LayoutTable[248]), static_cast<i16>(y + LayoutTable[247]),
-                    LayoutTable[246], 1, PRICE_FONT, 255);
+    fonts->drawText(m_priceText, static_cast<i16>(x + LayoutTable[LAYOUT_HUD_PRICE_DX]),
+                    static_cast<i16>(y + LayoutTable[LAYOUT_HUD_PRICE_DY]), LayoutTable[LAYOUT_HUD_PRICE_WIDTH], 1,
+                    PRICE_FONT, 255);
   }
 }
 
@@ -222,7 +225,7 @@ bool CHudButton::canPay() {
 
 void CHudButton::pay() {
   m_tank->setCash(m_tank->cash().getValue() - m_price);
-  AppPlaySound(m_application, 4003, AppPanFromPosition(m_application, m_x));
+  AppPlaySound(m_application, SOUND_PAY, AppPanFromPosition(m_application, m_x));
 }
 
 void CHudButton::hideAndLock() {
@@ -238,7 +241,7 @@ void CHudButton::buyCreature(const ShopCreature& creature) {
   }
   if (creature.spawn(*m_tank) != nullptr) {
     pay();
-    m_application->getAudio()->playSound(4024, 8, 0, 64, 30);
+    m_application->getAudio()->playSound(SOUND_SPLASH, 8, 0, 64, 30);
   }
   if (creature.boughtHint != NO_HINT) m_tank->fireEvent(creature.boughtHint);
 }
@@ -301,9 +304,9 @@ void CHudButton::press() {
       buyRandomPet();
       break;
     case HUD_EGG:
-      if (mode == TANK_MODE_SANDBOX) {
+      if (mode == GAME_MODE_SANDBOX) {
         screens->saveGameAndQuitToTitle();
-      } else if (mode == TANK_MODE_TIME_TRIAL) {
+      } else if (mode == GAME_MODE_TIME_TRIAL) {
         buyRandomPet();
       } else if (canPay()) {
         m_tank->eggPieces = static_cast<i16>(m_tank->eggPieces + 1);
@@ -352,8 +355,8 @@ i32 CHudButton::serialise(CQXFStateStream& stream) {
                          .status();
   if (status != 0) return status;
   if (reading && m_application != nullptr) {
-    m_x = m_slot >= 1 && m_slot <= 7 ? m_application->toWorldX(LayoutTable[261 - m_slot]) : 0;
-    m_y = m_application->toWorldY(LayoutTable[253]);
+    m_x = m_slot >= 1 && m_slot <= 7 ? m_application->toWorldX(LayoutTable[LAYOUT_HUD_SLOT1_X + 1 - m_slot]) : 0;
+    m_y = m_application->toWorldY(LayoutTable[LAYOUT_HUD_SLOT_Y]);
     setPrice(m_price);
   }
   return 0;

@@ -13,6 +13,8 @@
 #include "game/world/app_object_tank.h"
 #include "game/world/app_world_screens.h"
 #include "platform/qx_system.h"
+#include "app_layout_names.h"
+#include "app_sound_names.h"
 
 namespace {
 
@@ -113,7 +115,7 @@ void CMissile::explode() {
   if (target == nullptr) return;
   target->invalidate(-1, -1);
   target->setLinkId(-1);
-  AppPlaySound(m_application, ALIEN_SOUND_DEATH, AppPanFromPosition(m_application, m_x));
+  AppPlaySound(m_application, SOUND_EXPLOSION, AppPanFromPosition(m_application, m_x));
 }
 
 void CMissile::steerToTarget() {
@@ -197,10 +199,10 @@ void CMissile::keepInside() {
   CQXFApplication& application = *m_application;
   const i32 w = application.toWorldX(getWidth());
   const i32 h = application.toWorldY(getHeight());
-  const i32 left = application.toWorldX(LayoutTable[236]);
-  const i32 right = application.toWorldX(LayoutTable[235]);
-  const i32 top = application.toWorldY(LayoutTable[234]);
-  const i32 bottom = application.toWorldY(LayoutTable[233]);
+  const i32 left = application.toWorldX(LayoutTable[LAYOUT_SWIM_LEFT]);
+  const i32 right = application.toWorldX(LayoutTable[LAYOUT_SWIM_RIGHT]);
+  const i32 top = application.toWorldY(LayoutTable[LAYOUT_SWIM_TOP]);
+  const i32 bottom = application.toWorldY(LayoutTable[LAYOUT_SWIM_FLOOR]);
   const bool spentPet = m_type == MISSILE_PET && m_spent != 0;
   const bool spentThrown = m_type == MISSILE_THROWN && m_spent != 0;
   const auto atSideOrTop = [&](i32& velocity, i32& target) {
@@ -298,7 +300,7 @@ void CMissile::checkHit() {
         if (m_type == MISSILE_PET) {
           m_spent = 1;
         } else {
-          AppPlaySound(m_application, ALIEN_SOUND_DEATH, AppPanFromPosition(m_application, m_x));
+          AppPlaySound(m_application, SOUND_EXPLOSION, AppPanFromPosition(m_application, m_x));
           explode();
           return;
         }

@@ -1,7 +1,5 @@
 #include "game/world/app_object_pet.h"
 
-#include <bit>
-
 #include "base/qx_status.h"
 #include "framework/qxf_application.h"
 #include "framework/qxf_graphics.h"
@@ -16,15 +14,6 @@ constexpr i32 PET_ANIM_PRESTO = 140;
 constexpr i32 PET_SPEED[4] = {0, 300, 500, 800};
 
 }  // namespace
-
-PetClass AppPetClassOf(u32 petId) {
-  if (!std::has_single_bit(petId)) return PET_CLASS_NONE;
-  if (petId & PET_CREATORS) return PET_CLASS_CREATOR;
-  if (petId & PET_UNIVERSALS) return PET_CLASS_UNIVERSAL;
-  if (petId & PET_TAPPABLES) return PET_CLASS_TAPPABLE;
-  if (petId & PET_SEEKERS) return PET_CLASS_SEEKER;
-  return PET_CLASS_NONE;
-}
 
 CPet::CPet(CQXFObject* owner) : CFish(owner) {}
 
@@ -74,6 +63,14 @@ void CPet::onTapped() {}
 void CPet::onRemoved() {}
 
 bool CPet::inFinalTank() const { return m_tank->tankIndex == TANK_FINAL; }
+
+i32 CPet::bodyAnim(i32 state) const {
+  const PetRow& row = AppPetRow(m_petId);
+  if (state == FISH_STATE_SWIM) return row.swim;
+  if (state == FISH_STATE_TURN) return row.turn;
+  if (state == static_cast<i32>(PET_STATE_ACTION)) return row.action;
+  return -1;
+}
 
 bool CPet::underAttack() const { return m_tank->alienCount > 0; }
 
@@ -185,7 +182,7 @@ i32 CPet::serialise(CQXFStateStream& stream) {
 void CPet::refuseDamaged(AppFieldRecord& record, PetClass petClass, i32 line) {
   if (record.status() != 0 || !record.reading()) return;
   // A damaged record must not make a pet its class does not know, or a bar past its ends.
-  const bool known = AppPetClassOf(m_petId) == petClass;
+  const bool known = AppPetRow(m_petId).petClass == petClass;
   if (!known || m_presto > 1 || m_prestoTimer < 0 || m_prestoTimer > PET_PRESTO_TIME) {
     record.fail(line, QX_ERR_RECORD);
   }

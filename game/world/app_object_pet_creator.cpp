@@ -8,11 +8,12 @@
 #include "game/world/app_object_coin.h"
 #include "game/world/app_object_tank.h"
 #include "platform/qx_system.h"
+#include "app_layout_names.h"
+#include "app_sound_names.h"
 
 namespace {
 
 constexpr u16 BLOB_HELD_CHEST = 2308;
-constexpr u32 SOUND_CREATE = 4019;
 constexpr i16 ACTION_FRAME_TIME = 6;
 
 }  // namespace
@@ -29,16 +30,8 @@ void CPetCreator::reset() {
 }
 
 i16 CPetCreator::getCreateInterval() {
-  switch (m_petId) {
-    case PET_CHEST_HOLDER: return 3600;
-    case PET_GUPPY_MOTHER: return 2325;
-    case PET_FEEDER: return 162;
-    case PET_GOLD_MAKER: return 540;
-    case PET_KILLER_COIN_MAKER: return 1582;
-    case PET_CHARM: return static_cast<i16>(750 + QXRandom(750));
-    case PET_GUNNER: return 250;
-    default: return 0;
-  }
+  const i16 interval = AppPetRow(m_petId).interval;
+  return m_petId == PET_CHARM ? static_cast<i16>(interval + QXRandom(750)) : interval;
 }
 
 void CPetCreator::initPet(u32 petId, i32 x, i32 y) {
@@ -48,7 +41,7 @@ void CPetCreator::initPet(u32 petId, i32 x, i32 y) {
   if (petId != PET_CHEST_HOLDER) return;
   m_layer = 3;
   if (x == -1 && y == -1) {
-    const i32 entry = 227 - 2 * m_tank->tankIndex;
+    const i32 entry = LAYOUT_CHEST_TANK1_X - 2 * m_tank->tankIndex;
     m_x = m_application->toWorldX(AppLayoutValue(static_cast<size_t>(entry)));
     m_y = m_application->toWorldY(AppLayoutValue(static_cast<size_t>(entry - 1)));
   }
@@ -58,39 +51,29 @@ void CPetCreator::initPet(u32 petId, i32 x, i32 y) {
 
 void CPetCreator::setAnimState(i32 state) {
   m_state = static_cast<u32>(state);
-  const bool attack = underAttack();
-  i32 row = -1;
+  const bool action = state == static_cast<i32>(PET_STATE_ACTION);
+  i32 row = bodyAnim(state);
   switch (m_petId) {
     case PET_CHEST_HOLDER:
-      if (state == FISH_STATE_SWIM) row = 125;
-      if (state == PET_STATE_ACTION) row = m_createTimer == getCreateInterval() ? 127 : 126;
+      // At the start of a new interval.
+      if (action && m_createTimer == getCreateInterval()) row = 127;
       break;
     case PET_GUPPY_MOTHER:
-      if (state == FISH_STATE_SWIM) row = m_createTimer <= 500 ? 137 : 133;
-      if (state == FISH_STATE_TURN) row = 134;
-      if (state == PET_STATE_ACTION) row = m_createTimer == getCreateInterval() ? 136 : 135;
-      break;
-    case PET_FEEDER:
-      if (state == FISH_STATE_SWIM) row = 173;
-      if (state == FISH_STATE_TURN) row = 174;
-      break;
-    case PET_GOLD_MAKER:
-      if (state == FISH_STATE_SWIM) row = 162;
-      if (state == FISH_STATE_TURN) row = 163;
+      // Near a birth, and at the start of a new interval.
+      if (state == FISH_STATE_SWIM && m_createTimer <= 500) row = 137;
+      if (action && m_createTimer == getCreateInterval()) row = 136;
       break;
     case PET_KILLER_COIN_MAKER:
-      if (state == FISH_STATE_SWIM) row = m_createTimer <= 300 ? 149 : 147;
-      if (state == FISH_STATE_TURN) row = m_createTimer <= 300 ? 150 : 148;
-      break;
-    case PET_CHARM:
-      if (state == FISH_STATE_SWIM) row = 130;
-      if (state == FISH_STATE_TURN) row = 131;
-      if (state == PET_STATE_ACTION) row = 132;
+      // Its last three seconds before a coin.
+      if (row >= 0 && m_createTimer <= 300) row = state == FISH_STATE_SWIM ? 149 : 150;
       break;
     case PET_GUNNER:
-      if (state == FISH_STATE_SWIM) row = attack ? 155 : 151;
-      if (state == FISH_STATE_TURN) row = attack ? 156 : 152;
-      if (state == PET_STATE_ACTION) row = !attack ? 154 : m_createTimer < 1 ? 157 : 153;
+      // Armed through an attack.
+      if (underAttack()) {
+        if (state == FISH_STATE_SWIM) row = 155;
+        if (state == FISH_STATE_TURN) row = 156;
+        if (action) row = m_createTimer < 1 ? 157 : 153;
+      }
       break;
     default:
       break;
@@ -139,7 +122,7 @@ void CPetCreator::update() {
         if (countDown(dt, 501)) m_state = PET_STATE_ACTION;
         if (m_createTimer < 1) {
           m_tank->spawnGuppy(1, 0, cx, cy);
-          AppPlaySound(m_application, SOUND_CREATE, AppPanFromPosition(m_application, m_x));
+          AppPlaySound(m_application, SOUND_BIRTH, AppPanFromPosition(m_application, m_x));
           m_createTimer = getCreateInterval();
           m_state = PET_STATE_ACTION;
           refresh = true;
@@ -153,7 +136,7 @@ void CPetCreator::update() {
             const i32 y = cy - m_application->toWorldY(graphics->blobHeight(BLOB_HELD_CHEST) / 2);
             CBase* coin = m_tank->spawnCoin(COIN_CHEST, COIN_HELD, x, y, m_layer);
             m_state = PET_STATE_ACTION;
-            AppPlaySound(m_application, SOUND_CREATE, AppPanFromPosition(m_application, m_x));
+            AppPlaySound(m_application, SOUND_BIRTH, AppPanFromPosition(m_application, m_x));
             if (coin != nullptr) coin->setLinkId(m_id);
           } else {
             // Held just above the mark, so the coin comes out in the first calm frame.
@@ -213,6 +196,7 @@ void CPetCreator::onRemoved() {
 }
 
 void CPetCreator::startle(i32 direction) {
+  if (!AppPetHas(m_petId, PET_FLAG_STARTLED)) return;
   switch (m_petId) {
     case PET_GOLD_MAKER:
     case PET_CHARM:
@@ -224,11 +208,8 @@ void CPetCreator::startle(i32 direction) {
         setAnimState(FISH_STATE_SWIM);
       }
       break;
-    case PET_FEEDER:
-    case PET_GUNNER:
-      break;
     default:
-      return;
+      break;
   }
   CFish::startle(direction);
 }

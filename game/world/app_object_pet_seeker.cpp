@@ -12,6 +12,8 @@
 #include "game/world/app_object_decoration_sparkle.h"
 #include "game/world/app_object_food.h"
 #include "game/world/app_object_tank.h"
+#include "app_layout_names.h"
+#include "app_sound_names.h"
 
 namespace {
 
@@ -20,13 +22,12 @@ constexpr u32 FOOD_KINDS = 0xF;
 constexpr u32 ALIENS_BUT_RAGER_AND_FINAL = ALIEN_ALL & ~(ALIEN_RAGER | ALIEN_FINAL);
 constexpr u16 BLOB_CHOMP = 2530;
 constexpr i32 ANIM_HIT = 211;
-constexpr u32 SOUND_CONTACT = 4016;
 constexpr i32 FLOOR_FALL_SPEED = 1280;
 
 u32 CoinSound(u32 kind) {
-  if (kind == COIN_DIAMOND) return 4005;
-  if (kind == COIN_CHEST || kind == COIN_PEARL || kind == COIN_TREASURE) return 4025;
-  return 4015;
+  if (kind == COIN_DIAMOND) return SOUND_COIN_BIG;
+  if (kind == COIN_CHEST || kind == COIN_PEARL || kind == COIN_TREASURE) return SOUND_TREASURE;
+  return SOUND_COIN;
 }
 
 // The damage of a hit by the fighter pet on an alien of the type.
@@ -62,10 +63,10 @@ void CPetSeeker::reset() {
 void CPetSeeker::initPet(u32 petId, i32 x, i32 y) {
   CPet::initPet(petId, x, y);
   if (petId == PET_BOUNCER) {
-    m_y = m_application->toWorldY(AppLayoutValue(217));
+    m_y = m_application->toWorldY(AppLayoutValue(LAYOUT_BOUNCER_TOP));
     m_vy = m_ay = 0;
   } else if (isBottomWalker()) {
-    m_y = m_application->toWorldY(AppLayoutValue(233) - getHeight());
+    m_y = m_application->toWorldY(AppLayoutValue(LAYOUT_SWIM_FLOOR) - getHeight());
     m_vy = m_ay = 0;
   }
   if (y != -1) m_y = y;
@@ -81,24 +82,15 @@ void CPetSeeker::initPet(u32 petId, i32 x, i32 y) {
   setAnimState(FISH_STATE_SWIM);
 }
 
-bool CPetSeeker::isBottomWalker() {
-  return m_petId == PET_FLOOR_COLLECTOR || m_petId == PET_STRIKER || m_petId == PET_FLINGER;
-}
+bool CPetSeeker::isBottomWalker() { return AppPetHas(m_petId, PET_FLAG_FLOOR_WALKER); }
 
 i32 CPetSeeker::getHungerState() {
   if (inFinalTank()) return 0;
   const bool attack = underAttack();
   if (attack && (m_petId == PET_RAMMER || m_petId == PET_STRIKER)) return 3;
   if (!attack && m_petId == PET_FLOOR_COLLECTOR) return 3;
-  switch (m_petId) {
-    case PET_SWIM_COLLECTOR:
-    case PET_FLINGER:
-    case PET_BRUTE:
-    case PET_REVIVER: return 3;
-    case PET_BOUNCER: return 4;
-    case PET_PELLET_EATER: return m_hunger < 2 ? 3 : 0;
-    default: return 0;
-  }
+  if (m_petId == PET_PELLET_EATER) return m_hunger < 2 ? 3 : 0;
+  return AppPetRow(m_petId).urge;
 }
 
 CBase* CPetSeeker::findTarget(i32 x, i32 y) {
@@ -172,7 +164,7 @@ void CPetSeeker::eat(CBase* target) {
   }
   if (m_petId == PET_REVIVER && creature != nullptr && creature->getHungerState() == 5) {
     creature->setHungerLevel(0);
-    AppPlaySound(m_application, 4013, AppPanFromPosition(m_application, m_x));
+    AppPlaySound(m_application, SOUND_REVIVE, AppPanFromPosition(m_application, m_x));
     ++m_tank->fishCount;
     const u32 kind = creature->getCreatureKind();
     // Its death lowered its kind's count too; without raising it again the shop's limits drift.
@@ -210,7 +202,7 @@ void CPetSeeker::eat(CBase* target) {
     if (m_petId == PET_STRIKER && alien->isStarving()) setAnimState(FISH_STATE_SWIM);
   } else if (m_petId == PET_BRUTE && creature != nullptr && creature->getCreatureKind() == CREATURE_GUPPY) {
     creature->die(false);
-    AppPlaySound(m_application, 4022, AppPanFromPosition(m_application, m_x));
+    AppPlaySound(m_application, SOUND_GULP, AppPanFromPosition(m_application, m_x));
     creature->invalidate(-1, -1);
     creature->setRemove(1);
     m_guppyTimer = 3925;
@@ -232,7 +224,7 @@ void CPetSeeker::eat(CBase* target) {
 }
 
 void CPetSeeker::contactSound() {
-  AppPlaySound(m_application, SOUND_CONTACT, AppPanFromPositionUnscaled(m_application, screenX()));
+  AppPlaySound(m_application, SOUND_STARTLE, AppPanFromPositionUnscaled(m_application, screenX()));
   m_touchCooldown = 100;
 }
 
@@ -273,29 +265,15 @@ void CPetSeeker::touchOrSeek() {
 void CPetSeeker::setAnimState(i32 state) {
   m_state = static_cast<u32>(state);
   const i16 moving = state == FISH_STATE_TURN ? 6 : speedFrameTime();
-  i32 row = -1;
-  i32 overlay = -1;
-  switch (m_petId) {
-    case PET_FLOOR_COLLECTOR:
-      row = state == FISH_STATE_SWIM ? 158 : state == FISH_STATE_TURN ? 159 : underAttack() ? 160 : 161;
-      break;
-    case PET_RAMMER: row = state == FISH_STATE_SWIM ? 119 : state == FISH_STATE_TURN ? 120 : -1; break;
-    case PET_SWIM_COLLECTOR: row = state == FISH_STATE_SWIM ? 111 : -1; break;
-    case PET_STRIKER: row = state == FISH_STATE_SWIM ? 143 : state == PET_STATE_ACTION ? 144 : -1; break;
-    case PET_FLINGER: row = state == FISH_STATE_SWIM ? 141 : state == PET_STATE_ACTION ? 142 : -1; break;
-    case PET_BOUNCER: row = state == FISH_STATE_SWIM ? 128 : state == FISH_STATE_TURN ? 129 : -1; break;
-    case PET_BRUTE: row = state == FISH_STATE_SWIM ? 112 : state == FISH_STATE_TURN ? 113 : -1; break;
-    case PET_REVIVER:
-      row = state == FISH_STATE_SWIM ? 103 : state == FISH_STATE_TURN ? 104 : -1;
-      overlay = row < 0 ? -1 : row + 2;
-      break;
-    case PET_PELLET_EATER: row = state == FISH_STATE_SWIM ? 109 : state == FISH_STATE_TURN ? 110 : -1; break;
-    default: break;
-  }
-  if (state != FISH_STATE_SWIM && state != FISH_STATE_TURN && state != static_cast<i32>(PET_STATE_ACTION)) row = -1;
+  const bool action = state == static_cast<i32>(PET_STATE_ACTION);
+  i32 row = bodyAnim(state);
+  // The floor collector stands on guard through an attack.
+  if (m_petId == PET_FLOOR_COLLECTOR && action && underAttack()) row = 160;
   if (row < 0) return;
-  const bool mirrored = m_petId != PET_SWIM_COLLECTOR && m_petId != PET_STRIKER && m_petId != PET_FLINGER;
-  showAnim(row, m_petId == PET_FLINGER && state == static_cast<i32>(PET_STATE_ACTION) ? 1 : moving, overlay, mirrored);
+  // The reviver glows: its overlay is the animation two after its body's.
+  const i32 overlay = m_petId == PET_REVIVER ? row + 2 : -1;
+  const bool mirrored = !AppPetHas(m_petId, PET_FLAG_ONE_WAY);
+  showAnim(row, m_petId == PET_FLINGER && action ? 1 : moving, overlay, mirrored);
 }
 
 void CPetSeeker::update() {
@@ -308,7 +286,7 @@ void CPetSeeker::update() {
   if (isBottomWalker()) {
     m_vy = m_ay = 0;
     if (m_presto != 0) {
-      if (screenY() + getHeight() < AppLayoutValue(233)) {
+      if (screenY() + getHeight() < AppLayoutValue(LAYOUT_SWIM_FLOOR)) {
         m_vx = m_vx < 0 ? -1 : 1;
         m_ax = 0;
       }
@@ -329,7 +307,7 @@ void CPetSeeker::update() {
     m_hunger = static_cast<i16>(m_hunger - dt < 1 ? 1 : m_hunger - dt);
     m_speedClass = 1;
   }
-  if (m_petId == PET_BOUNCER && screenY() <= AppLayoutValue(217)) {
+  if (m_petId == PET_BOUNCER && screenY() <= AppLayoutValue(LAYOUT_BOUNCER_TOP)) {
     if (m_vy < 0) m_vy = 0;
     if (m_targetVy < 0) m_targetVy = 0;
   }
@@ -339,7 +317,7 @@ void CPetSeeker::update() {
   if (m_body.isFinished()) m_state = FISH_STATE_SWIM;
   bool turn = Turned(startVx, m_vx);
   if (turn) m_state = FISH_STATE_TURN;
-  if (m_petId == PET_SWIM_COLLECTOR || m_petId == PET_STRIKER || m_petId == PET_FLINGER) {
+  if (AppPetHas(m_petId, PET_FLAG_ONE_WAY)) {
     if (m_state == FISH_STATE_TURN) m_state = startState;
     turn = false;
   }
@@ -373,14 +351,7 @@ void CPetSeeker::update() {
 }
 
 void CPetSeeker::startle(i32 direction) {
-  switch (m_petId) {
-    case PET_RAMMER:
-    case PET_BOUNCER:
-    case PET_BRUTE:
-    case PET_REVIVER:
-    case PET_PELLET_EATER: CFish::startle(direction); break;
-    default: break;
-  }
+  if (AppPetHas(m_petId, PET_FLAG_STARTLED)) CFish::startle(direction);
 }
 
 i32 CPetSeeker::serialise(CQXFStateStream& stream) {

@@ -8,6 +8,7 @@
 #include "game/world/app_object_anim_base.h"
 #include "game/world/app_object_tank.h"
 #include "platform/qx_system.h"
+#include "app_layout_names.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ CPetTappable::CPetTappable() = default;
 CQXFObject* CPetTappable::createInstance() { return new (std::nothrow) CPetTappable(); }
 
 i32 CPetTappable::restReach() const {
-  return m_application != nullptr ? m_application->toWorldX(AppLayoutValue(205)) : 0;
+  return m_application != nullptr ? m_application->toWorldX(AppLayoutValue(LAYOUT_ARM_INSET)) : 0;
 }
 
 void CPetTappable::reset() {
@@ -81,26 +82,17 @@ void CPetTappable::onTapped() {
 void CPetTappable::setAnimState(i32 state) {
   m_state = static_cast<u32>(state);
   const i16 frameTime = state == FISH_STATE_SWIM ? speedFrameTime() : state == FISH_STATE_TURN ? 6 : 9;
-  i32 row = -1;
-  i32 overlay = -1;
-  switch (m_petId) {
-    case PET_COIN_CHANGER:
-      if (state == FISH_STATE_SWIM || state == FISH_STATE_TURN) {
-        row = state == FISH_STATE_SWIM ? 101 : 102;
-        if (m_tapCount >= 1 && m_tapCount <= 3) overlay = (state == FISH_STATE_SWIM ? 217 : 220) + m_tapCount;
-      }
-      break;
-    case PET_PRESTO: row = state == FISH_STATE_SWIM ? 138 : state == FISH_STATE_TURN ? 139 : -1; break;
-    case PET_ARM:
-      if (state == FISH_STATE_SWIM) row = 169;
-      if (state == FISH_STATE_TURN) row = 170;
-      if (state == static_cast<i32>(PET_STATE_ACTION)) {
-        row = m_armPhase == ARM_OUT ? 171 : m_armPhase == ARM_CLOSING ? 172 : -1;
-      }
-      break;
-    default: break;
+  i32 row = bodyAnim(state);
+  // The arm out, then closing; at rest no action of its own.
+  if (m_petId == PET_ARM && state == static_cast<i32>(PET_STATE_ACTION) && m_armPhase != ARM_OUT) {
+    row = m_armPhase == ARM_CLOSING ? 172 : -1;
   }
   if (row < 0) return;
+  // The coin changer counts the player's taps in its overlay.
+  i32 overlay = -1;
+  if (m_petId == PET_COIN_CHANGER && m_tapCount >= 1 && m_tapCount <= 3) {
+    overlay = (state == FISH_STATE_SWIM ? 217 : 220) + m_tapCount;
+  }
   showAnim(row, frameTime, overlay);
 }
 
@@ -112,7 +104,7 @@ void CPetTappable::stepArm(i16 dt, bool& refresh) {
       if (m_body.getState() != ANIM_FINISHED) return;
       invalidate(-1, -1);
       m_armReach += step;
-      const i32 full = m_application->toWorldX(AppLayoutValue(204));
+      const i32 full = m_application->toWorldX(AppLayoutValue(LAYOUT_ARM_REACH));
       if (m_armReach >= full) {
         m_armReach = full;
         m_armPhase = ARM_BACK;
@@ -233,7 +225,7 @@ void CPetTappable::draw(i32 layer) {
     const Box box = screenBox();
     if (m_armPhase != ARM_REST) {
       const i16 armW = graphics->blobWidth(BLOB_ARM);
-      const i16 inset = static_cast<i16>(box.x - AppLayoutValue(205));
+      const i16 inset = static_cast<i16>(box.x - AppLayoutValue(LAYOUT_ARM_INSET));
       i16 drawX = 0;
       i16 clipX = 0;
       i16 clipW = 0;
@@ -252,7 +244,7 @@ void CPetTappable::draw(i32 layer) {
         clipW = static_cast<i16>(clipW + clipX);
         clipX = 0;
       }
-      const i16 right = AppLayoutValue(389);
+      const i16 right = AppLayoutValue(LAYOUT_SCREEN_WIDTH);
       if (clipX + clipW > right) clipW = static_cast<i16>(right - clipX);
       const i16 armY = static_cast<i16>(box.y + (box.h - graphics->blobHeight(BLOB_ARM)) / 2);
       graphics->flush();

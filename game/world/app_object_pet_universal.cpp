@@ -11,6 +11,8 @@
 #include "game/world/app_object_tank.h"
 #include "game/world/app_world_screens.h"
 #include "platform/qx_system.h"
+#include "app_layout_names.h"
+#include "app_sound_names.h"
 
 namespace {
 
@@ -37,8 +39,8 @@ Inner InnerBox(i16 sx, i16 sy, i16 w, i16 h) {
 }
 
 i32 Quadrant(i16 x, i16 y) {
-  const i16 splitX = AppLayoutValue(240);
-  const i16 splitY = static_cast<i16>(AppLayoutValue(243) + AppLayoutValue(239));
+  const i16 splitX = AppLayoutValue(LAYOUT_TANK_HALF_WIDTH);
+  const i16 splitY = static_cast<i16>(AppLayoutValue(LAYOUT_TANK_TOP) + AppLayoutValue(LAYOUT_TANK_HALF_HEIGHT));
   return (x >= splitX ? 1 : 0) + (y >= splitY ? 2 : 0);
 }
 
@@ -116,36 +118,16 @@ void CPetUniversal::setAnimState(i32 state) {
   m_state = static_cast<u32>(state);
   const i16 frameTime = state == FISH_STATE_SWIM ? speedFrameTime() : 6;
   const bool attack = underAttack();
-  i32 row = -1;
-  i32 overlay = -1;
-  switch (m_petId) {
-    case PET_BOOSTER:
-      if (state == FISH_STATE_SWIM) row = m_actionTimer <= BOOST_START ? 123 : 121;
-      if (state == FISH_STATE_TURN) row = 122;
-      break;
-    case PET_GUPPY_SHELTER:
-      if (state == FISH_STATE_SWIM) row = 164;
-      if (state == FISH_STATE_TURN) row = 165;
-      if (state == static_cast<i32>(PET_STATE_ACTION)) {
-        row = m_shelterMode == SHELTER_OPEN ? 166 : m_shelterMode == SHELTER_SHUT ? 167 : 168;
-      }
-      break;
-    case PET_SLOW_COINS:
-      if (state == FISH_STATE_SWIM) row = 145;
-      if (state == FISH_STATE_TURN) row = 146;
-      break;
-    case PET_LEADER:
-      if (state == FISH_STATE_SWIM) row = 115;
-      if (state == FISH_STATE_TURN) row = 116;
-      if (row >= 0 && attack) overlay = row + 2;
-      break;
-    case PET_SEER:
-      if (state == FISH_STATE_SWIM) row = 107;
-      if (state == FISH_STATE_TURN) row = 108;
-      break;
-    default: break;
+  i32 row = bodyAnim(state);
+  // The booster while it boosts.
+  if (m_petId == PET_BOOSTER && state == FISH_STATE_SWIM && m_actionTimer <= BOOST_START) row = 123;
+  if (m_petId == PET_GUPPY_SHELTER && state == static_cast<i32>(PET_STATE_ACTION)) {
+    if (m_shelterMode == SHELTER_OPEN) row = 166;
+    if (m_shelterMode == SHELTER_SHUT) row = 167;
   }
   if (row < 0) return;
+  // The leader shows the way through an attack: its overlay is the animation two after its body's.
+  const i32 overlay = m_petId == PET_LEADER && attack ? row + 2 : -1;
   showAnim(row, frameTime, overlay);
 }
 
@@ -205,7 +187,7 @@ void CPetUniversal::update() {
           }
         }
         m_tank->adjustCoinBoost(1);
-        AppPlaySound(m_application, 4020, AppPanFromPosition(m_application, m_x), 0, 74);
+        AppPlaySound(m_application, SOUND_SPARKLE, AppPanFromPosition(m_application, m_x), 0, 74);
         m_state = FISH_STATE_SWIM;
         refresh = true;
       } else if (m_actionTimer < 0 && startTimer >= 0) {

@@ -7,6 +7,7 @@
 #include "game/world/app_object_base.h"
 #include "game/world/app_object_tank.h"
 #include "platform/qx_system.h"
+#include "app_layout_names.h"
 
 namespace {
 
@@ -50,9 +51,9 @@ void CAlienPredictor::warn(u32 type) {
   const u16 blob = AlienBlob(type);
   const i16 w = graphics && blob != QX_NONE ? graphics->blobWidth(blob) : 0;
   const i16 h = graphics && blob != QX_NONE ? graphics->blobHeight(blob) : 0;
-  const i32 x = AppLayoutValue(244) + static_cast<i32>(RandomBelow(AppLayoutValue(242) - w));
-  i32 y = AppLayoutValue(243) + static_cast<i32>(RandomBelow(AppLayoutValue(241) - h));
-  if (type == 8 || type == 32) y = AppLayoutValue(233) - h;
+  const i32 x = AppLayoutValue(LAYOUT_TANK_LEFT) + static_cast<i32>(RandomBelow(AppLayoutValue(LAYOUT_TANK_WIDTH) - w));
+  i32 y = AppLayoutValue(LAYOUT_TANK_TOP) + static_cast<i32>(RandomBelow(AppLayoutValue(LAYOUT_TANK_HEIGHT) - h));
+  if (type == 8 || type == 32) y = AppLayoutValue(LAYOUT_SWIM_FLOOR) - h;
   if (m_count >= PREDICTOR_POINTS) return;
   m_x[m_count] = m_application ? m_application->toWorldX(x) : x;
   m_y[m_count] = m_application ? m_application->toWorldY(y) : y;
@@ -71,7 +72,7 @@ bool CAlienPredictor::pop(i32& x, i32& y) {
     return true;
   }
   const auto* tank = static_cast<const CTank*>(findAncestor(TANK_TYPE_ID));
-  if (!tank || tank->gameMode() != TANK_MODE_SANDBOX) return false;
+  if (!tank || tank->gameMode() != GAME_MODE_SANDBOX) return false;
   x = m_x[0];
   y = m_y[0];
   return true;
@@ -99,7 +100,7 @@ void CAlienPredictor::invalidate() {
 void CAlienPredictor::draw() {
   const auto* tank = static_cast<const CTank*>(findAncestor(TANK_TYPE_ID));
   if (!m_application || !m_application->getGraphics() || !tank) return;
-  if (tank->petCount8192 <= 0 || m_count <= 0 || tank->tankIndex == TANK_FINAL) return;
+  if (tank->petCountOf(PET_SEER) <= 0 || m_count <= 0 || tank->tankIndex == TANK_FINAL) return;
   CQXFGraphics* graphics = m_application->getGraphics();
   const u16 blob = static_cast<u16>(PREDICTOR_BLOB + m_frame);
   for (i16 i = 0; i < m_count; ++i) {

@@ -6,6 +6,7 @@
 #include "game/world/app_object_coin.h"
 #include "game/world/app_object_events.h"
 #include "platform/qx_system.h"
+#include "app_sound_names.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ CBase* CStarcatcher::findTarget(i32 x, i32 y) {
 }
 
 void CStarcatcher::eat(CBase* target) {
-  AppFishFeed(*this, *target, 4003);
+  AppFishFeed(*this, *target, SOUND_PAY);
   target->setRemove(1);
   m_speedClass = static_cast<i8>(1 + QXRandom(3));
   setAnimState(FISH_STATE_SWIM);

@@ -12,10 +12,11 @@
 #include "game/world/app_object_hud.h"
 #include "game/world/app_user_profile.h"
 #include "game/world/app_world_screens.h"
+#include "app_layout_names.h"
+#include "app_sound_names.h"
 
 namespace {
 
-constexpr u32 TANK_NO_MONEY_SOUND = 4004;
 constexpr i16 TANK_START_MONEY = 200;
 constexpr i32 TANK_START_PETS = 18;
 constexpr i16 TANK_ALIEN_TIME = 7500;
@@ -31,11 +32,14 @@ i16 PanOfSixteenths(i32 x, i32 sixteenth) {
 }  // namespace
 
 i16 AppPanFromPosition(const CQXFApplication* application, i32 x) {
-  const i32 sixteenth = application ? application->toWorldX(AppLayoutValue(0)) : AppLayoutValue(0);
+  const i32 sixteenth =
+      application ? application->toWorldX(AppLayoutValue(LAYOUT_PAN_STEP)) : AppLayoutValue(LAYOUT_PAN_STEP);
   return PanOfSixteenths(x, sixteenth);
 }
 
-i16 AppPanFromPositionUnscaled(const CQXFApplication*, i32 x) { return PanOfSixteenths(x, AppLayoutValue(0)); }
+i16 AppPanFromPositionUnscaled(const CQXFApplication*, i32 x) {
+  return PanOfSixteenths(x, AppLayoutValue(LAYOUT_PAN_STEP));
+}
 
 CTank::CTank(CQXFObject* owner)
     : CQXFObject(owner), m_events(std::make_unique<CEvents>()), m_hud(std::make_unique<CHud>()) {
@@ -87,17 +91,12 @@ void CTank::resetState() {
   fishCount = 0;
   pelletCount = 0;
   alienCount = 0;
-  alienCountType4 = 0;
   petCount = 0;
   starcatcherCount = 0;
   coinBoost = 0;
-  petCount1024 = 0;
-  alienCountType128 = 0;
-  petCount200000 = 0;
-  petCount512 = 0;
-  petCount4096 = 0;
+  m_petCounts.fill(0);
+  m_alienCounts.fill(0);
   missileCount = 0;
-  petCount8192 = 0;
   levelEnded = 0;
 }
 
@@ -117,13 +116,13 @@ void CTank::start() {
   clearObjects();
   resetState();
   tankIndex = tank;
-  level = mode == TANK_MODE_ADVENTURE ? startLevel : TANK_LEVELS - 1;
+  level = mode == GAME_MODE_ADVENTURE ? startLevel : TANK_LEVELS - 1;
 
   m_hud->setup(tankIndex, level, static_cast<u32>(mode));
   m_cash.resetTo(TANK_START_MONEY);
   m_events->attach();
   m_predictor.reset();
-  if (mode == TANK_MODE_TIME_TRIAL) m_timer.set(tankIndex == 0 ? 30000 : tankIndex == TANK_FINAL ? 0 : 60000);
+  if (mode == GAME_MODE_TIME_TRIAL) m_timer.set(tankIndex == 0 ? 30000 : tankIndex == TANK_FINAL ? 0 : 60000);
 
   alienTimer = tankIndex == 0 && level == 0 ? -1 : TANK_ALIEN_TIME;
   if (tankIndex == TANK_FINAL) {
@@ -192,7 +191,7 @@ void CTank::update(i32 dt) {
     }
   }
 
-  if (gameMode() == TANK_MODE_TIME_TRIAL) {
+  if (gameMode() == GAME_MODE_TIME_TRIAL) {
     m_timer.update(1);
     if (m_timer.getTime() <= 0) endLevel();
   }
@@ -225,14 +224,7 @@ void CTank::sweepRemoved() {
         auto* creature = static_cast<CFish*>(object);
         if (creature->getCreatureKind() == CREATURE_PET) {
           --petCount;
-          switch (creature->getPetId()) {
-            case 4096: --petCount4096; break;
-            case 512: --petCount512; break;
-            case 1024: --petCount1024; break;
-            case 8192: --petCount8192; break;
-            case 0x200000: --petCount200000; break;
-            default: break;
-          }
+          if (AppPetHas(creature->getPetId(), PET_FLAG_COUNTED)) --petCountOf(creature->getPetId());
         }
       }
       delete object;
@@ -265,14 +257,18 @@ const std::vector<CBase*>& CTank::searchOrder() {
 }
 
 void CTank::onNoFishLeft() {
-  if (gameMode() == TANK_MODE_ADVENTURE && tankIndex == 0 && level == 0) spawnGuppy(1, 1, -1, -1);
+  if (gameMode() == GAME_MODE_ADVENTURE && tankIndex == 0 && level == 0) {
+    // Spawned after the objects' walk, the free guppy is drawn before any update has moved it from its
+    // drop-in start above the top line, over the shop bar, where the alert that follows would keep it.
+    if (CBase* guppy = spawnGuppy(1, 1, -1, -1)) static_cast<CFish*>(guppy)->keepInSwimArea();
+  }
   fireEvent(HINT_NO_FISH_LEFT);
 }
 
 void CTank::draw() {
   m_hud->draw();
   m_cash.draw();
-  if (gameMode() == TANK_MODE_TIME_TRIAL) m_timer.draw();
+  if (gameMode() == GAME_MODE_TIME_TRIAL) m_timer.draw();
   for (i32 layer = BASE_LAYER_COUNT - 1; layer >= 0; --layer) {
     for (PointerListNode* node = m_objects.first; node && node != m_objects.end; node = node->next)
       node->as<CBase>()->draw(layer);
@@ -285,9 +281,11 @@ void CTank::drawBackground() {
   CQXFGraphics* graphics = m_application ? m_application->getGraphics() : nullptr;
   if (!graphics) return;
   graphics->fillBackground(static_cast<u16>(tankIndex));
-  if (graphics->isRectDirty(AppLayoutValue(262), AppLayoutValue(261), AppLayoutValue(389), AppLayoutValue(362)))
-    graphics->drawPlane(TANK_STRIP_PLANE, AppLayoutValue(262), AppLayoutValue(261), AppLayoutValue(389),
-                        AppLayoutValue(362), AppLayoutValue(365), AppLayoutValue(364));
+  if (graphics->isRectDirty(AppLayoutValue(LAYOUT_STRIP_X), AppLayoutValue(LAYOUT_STRIP_Y),
+                            AppLayoutValue(LAYOUT_SCREEN_WIDTH), AppLayoutValue(LAYOUT_STRIP_HEIGHT)))
+    graphics->drawPlane(TANK_STRIP_PLANE, AppLayoutValue(LAYOUT_STRIP_X), AppLayoutValue(LAYOUT_STRIP_Y),
+                        AppLayoutValue(LAYOUT_SCREEN_WIDTH), AppLayoutValue(LAYOUT_STRIP_HEIGHT),
+                        AppLayoutValue(LAYOUT_STRIP_DRAW_X), AppLayoutValue(LAYOUT_STRIP_DRAW_Y));
 }
 
 void CTank::applyBackground() {
@@ -333,7 +331,7 @@ void CTank::setCash(i32 value) {
 void CTank::notEnoughMoney() {
   if (eggPieces == 3) return;
   m_cash.flash();
-  AppPlaySound(m_application, TANK_NO_MONEY_SOUND, 8);
+  AppPlaySound(m_application, SOUND_NOT_ENOUGH_MONEY, 8);
 }
 
 void CTank::adjustCoinBoost(i16 delta) {
@@ -342,8 +340,8 @@ void CTank::adjustCoinBoost(i16 delta) {
 }
 
 void CTank::setAlienCountType128(i16 count) {
-  if (alienCountType128 >= 1 && count < 1) m_hud->showButtonKind(6);
-  alienCountType128 = count;
+  if (alienCountOf(ALIEN_FINAL) >= 1 && count < 1) m_hud->showButtonKind(6);
+  alienCountOf(ALIEN_FINAL) = count;
 }
 
 i32 CTank::gameMode() const { return m_screens ? static_cast<i32>(m_screens->gameMode()) : 0; }

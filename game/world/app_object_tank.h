@@ -4,14 +4,18 @@
 // saves itself whole.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <vector>
 
 #include "framework/qxf_pointer_list.h"
+#include "game/world/app_alien_types.h"
+#include "game/world/app_game_mode.h"
 #include "game/world/app_object_base.h"
 #include "game/world/app_object_cash.h"
 #include "game/world/app_object_predictor.h"
 #include "game/world/app_object_timer.h"
+#include "game/world/app_pets.h"
 
 struct KeyEvent;
 struct PenEvent;
@@ -29,14 +33,6 @@ constexpr i32 TANK_ELAPSED_MAX = 0x40000000;
 constexpr i32 TANK_ID_WRAP = 0x10000000;
 constexpr i32 TANK_PEN_REPEAT_TIME = 20;
 constexpr i16 TANK_STRIP_PLANE = 13;
-
-// The game modes the tank tells apart (the game form's mode).
-enum TankGameMode : i32 {
-  TANK_MODE_ADVENTURE = 1,
-  TANK_MODE_TIME_TRIAL = 2,
-  TANK_MODE_CHALLENGE = 3,
-  TANK_MODE_SANDBOX = 4,
-};
 
 // The missile type of an object of category 8; the missiles define it.
 u32 AppMissileTypeOf(const CBase& missile);
@@ -95,6 +91,7 @@ class CTank : public CQXFObject {
   void setCash(i32 value);
   void notEnoughMoney();
   void adjustCoinBoost(i16 delta);
+  // The final enemy's count; the last one gone brings its shop button back.
   void setAlienCountType128(i16 count);
 
   // Alien waves.
@@ -189,17 +186,16 @@ class CTank : public CQXFObject {
   i16 fishCount = 0;
   i16 pelletCount = 0;
   i16 alienCount = 0;
-  i16 alienCountType4 = 0;
   i16 petCount = 0;
   i16 starcatcherCount = 0;
   i16 coinBoost = 0;
-  i16 petCount1024 = 0;
-  i16 alienCountType128 = 0;
-  i16 petCount200000 = 0;
-  i16 petCount512 = 0;
-  i16 petCount4096 = 0;
   i16 missileCount = 0;
-  i16 petCount8192 = 0;
+  // How many pets of a kind the tank holds, for the pets of PET_FLAG_COUNTED, and aliens of a type, for the
+  // glutton and the final enemy.
+  i16& petCountOf(u32 petId) { return m_petCounts[AppPetIndex(petId)]; }
+  i16 petCountOf(u32 petId) const { return m_petCounts[AppPetIndex(petId)]; }
+  i16& alienCountOf(u32 type) { return m_alienCounts[AppAlienIndex(type)]; }
+  i16 alienCountOf(u32 type) const { return m_alienCounts[AppAlienIndex(type)]; }
   i16 alienTimer = 0;
   i16 reservedA = 0;
   i16 reservedB = 0;
@@ -220,6 +216,8 @@ class CTank : public CQXFObject {
 
   CQXFApplication* m_application = nullptr;
   CAppWorldScreens* m_screens = nullptr;
+  std::array<i16, PET_KINDS> m_petCounts = {};
+  std::array<i16, ALIEN_KINDS> m_alienCounts = {};
   PointerList m_objects;
   // Raised whenever the list is emptied, so that a walk over it notices.
   u32 m_listGeneration = 0;

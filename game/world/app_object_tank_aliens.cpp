@@ -14,6 +14,7 @@
 #include "game/world/app_object_missile.h"
 #include "game/world/app_object_tank.h"
 #include "platform/qx_system.h"
+#include "app_sound_names.h"
 
 namespace {
 
@@ -21,10 +22,7 @@ constexpr i16 WARNING_TIME = 690;
 constexpr i16 WAVE_TIME = 7500;
 constexpr i16 FINAL_WAVE_TIME = 750;
 constexpr i16 CANCELLED_WAVE_TIME = 1587;
-constexpr u32 PET_WAVE_CANCELLER = 0x200000;
-constexpr u32 PETS_THAT_FIGHT = 0x400201;
-constexpr u32 SOUND_WARNING = 4000;
-constexpr u32 SOUND_CANCELLED = 4029;
+constexpr u32 PETS_ALERTED = AppPetsWith(PET_FLAG_ALERTED);
 // Flags in the order waves spawn and the predictor is warned.
 constexpr u32 WAVE_ORDER[] = {1, 2, 4, 8, 32, 16, 64, 128};
 
@@ -36,12 +34,12 @@ i32 ChallengeDivisor(i8 tankIndex) {
 
 u32 ArrivalSound(u32 type) {
   switch (type) {
-    case ALIEN_GLUTTON: return 4012;
-    case ALIEN_LAUNCHER: return 4014;
-    case ALIEN_BILATERUS: return 4028;
-    case ALIEN_FINAL: return 4009;
-    case ALIEN_MINION: return 4017;
-    default: return 4018;
+    case ALIEN_GLUTTON: return SOUND_ALIEN_WARPS_IN;
+    case ALIEN_LAUNCHER: return SOUND_SHOOTER_WARPS_IN;
+    case ALIEN_BILATERUS: return SOUND_CRACK;
+    case ALIEN_FINAL: return SOUND_BOSS_ARRIVES;
+    case ALIEN_MINION: return SOUND_ALIEN_GROWL;
+    default: return SOUND_ALIEN_APPEARS;
   }
 }
 
@@ -50,13 +48,13 @@ bool Coin() { return QXRandom(2) == 0; }
 }  // namespace
 
 void CTank::updateAlienTimer(i32 dt) {
-  if (alienTimer <= 0 || alienCount != alienCountType128) return;
+  if (alienTimer <= 0 || alienCount != alienCountOf(ALIEN_FINAL)) return;
   const i16 before = alienTimer;
   alienTimer = static_cast<i16>(alienTimer - dt);
   if (before >= WARNING_TIME && alienTimer < WARNING_TIME) {
     chooseAliens();
     if (waveFlags != 0 && (tankIndex != TANK_FINAL || waveFlags == ALIEN_FINAL)) {
-      m_application->getAudio()->playSound(SOUND_WARNING, 8, 0, 64, 30);
+      m_application->getAudio()->playSound(SOUND_ALIEN_WARNING, 8, 0, 64, 30);
       switch (waveFlags) {
         case 1:
         case 2: events().fire(HINT_WARNING_SWIMMER); events().fire(HINT_WARNING_TUTORIAL); break;
@@ -71,18 +69,18 @@ void CTank::updateAlienTimer(i32 dt) {
     }
   }
   if (alienTimer > 0) return;
-  if (petCount200000 >= 1 && tankIndex != TANK_FINAL && QXRandom(2) == 0) {
+  if (petCountOf(PET_CHARM) >= 1 && tankIndex != TANK_FINAL && QXRandom(2) == 0) {
     alienTimer = CANCELLED_WAVE_TIME;
     events().fire(HINT_WAVE_CANCELLED);
-    notifyPets(PET_WAVE_CANCELLER);
-    m_application->getAudio()->playSound(SOUND_CANCELLED, 8, 0, 64, 30);
+    notifyPets(PET_CHARM);
+    m_application->getAudio()->playSound(SOUND_DANGER_PASSES, 8, 0, 64, 30);
     i32 x = 0;
     i32 y = 0;
     m_predictor.pop(x, y);
     return;
   }
   i32 repeat = 1;
-  if (gameMode() == TANK_MODE_CHALLENGE) {
+  if (gameMode() == GAME_MODE_CHALLENGE) {
     repeat = std::clamp<i32>(static_cast<i16>(waveCount / ChallengeDivisor(tankIndex)), 1, 100);
   }
   alienTimer = tankIndex == TANK_FINAL ? FINAL_WAVE_TIME : WAVE_TIME;
@@ -153,7 +151,7 @@ void CTank::chooseAliens() {
     default: {
       static constexpr u32 FINAL_WAVES[8] = {1, 2, 4, 8, 16, 32, 64, 3};
       const i32 r = QXRandom(8);
-      flags = alienCountType128 <= 0 ? ALIEN_FINAL : FINAL_WAVES[r];
+      flags = alienCountOf(ALIEN_FINAL) <= 0 ? ALIEN_FINAL : FINAL_WAVES[r];
       break;
     }
   }
@@ -195,9 +193,8 @@ CBase* CTank::spawnAlien(u32 type, i32 x, i32 y) {
   }
   if (alien != nullptr && adopt(alien) != nullptr) {
     alienCount = static_cast<i16>(alienCount + 1);
-    if (alienCount == 1) notifyPets(PETS_THAT_FIGHT);
-    if (type == ALIEN_GLUTTON) alienCountType4 = static_cast<i16>(alienCountType4 + 1);
-    if (type == ALIEN_FINAL) alienCountType128 = static_cast<i16>(alienCountType128 + 1);
+    if (alienCount == 1) notifyPets(PETS_ALERTED);
+    if (type == ALIEN_GLUTTON || type == ALIEN_FINAL) ++alienCountOf(type);
     CQXFAudioManager* audio = m_application->getAudio();
     audio->changeMusic(10, false);
     audio->playSound(ArrivalSound(type), AppPanFromPosition(m_application, x), 0, 74, 30);
@@ -211,9 +208,9 @@ CBase* CTank::spawnAlien(u32 type, i32 x, i32 y) {
 
 void CTank::onAlienGone() {
   if (alienCount != 0) return;
-  notifyPets(PETS_THAT_FIGHT);
-  if (petCount512 >= 1) releaseProtectedGuppies(-1);
-  if (gameMode() == TANK_MODE_CHALLENGE && waveCount % ChallengeDivisor(tankIndex) == 0) {
+  notifyPets(PETS_ALERTED);
+  if (petCountOf(PET_GUPPY_SHELTER) >= 1) releaseProtectedGuppies(-1);
+  if (gameMode() == GAME_MODE_CHALLENGE && waveCount % ChallengeDivisor(tankIndex) == 0) {
     events().fire(HINT_CHALLENGE_GROUP_GONE);
   }
   penRepeatTimer = TANK_PEN_REPEAT_TIME;

@@ -10,12 +10,11 @@
 #include "game/world/app_object_hud.h"
 #include "game/world/app_object_tank.h"
 #include "game/world/app_world_screens.h"
+#include "app_layout_names.h"
+#include "app_sound_names.h"
 
 namespace {
 
-constexpr u32 TANK_SHOT_SOUND = 4027;
-constexpr u32 TANK_FOOD_SOUND = 4007;
-constexpr u32 TANK_SANDBOX_FISH_SOUND = 4024;
 constexpr u16 TANK_SHOT_BLOB = 2515;
 constexpr i16 TANK_TOP_WEAPON = 10;
 constexpr i16 TANK_TOP_FOOD_COUNT = 9;
@@ -25,7 +24,8 @@ i32 ShotAnimation(i16 weapon) { return weapon == TANK_TOP_WEAPON ? 214 : weapon 
 }  // namespace
 
 bool CTank::insideTank(i16 x, i16 y) const {
-  return x >= AppLayoutValue(236) && x < AppLayoutValue(235) && y >= AppLayoutValue(232) && y < AppLayoutValue(233);
+  return x >= AppLayoutValue(LAYOUT_SWIM_LEFT) && x < AppLayoutValue(LAYOUT_SWIM_RIGHT) &&
+         y >= AppLayoutValue(LAYOUT_TAP_TOP) && y < AppLayoutValue(LAYOUT_SWIM_FLOOR);
 }
 
 bool CTank::offerTap(const TapRect& rect, i32 repeat) {
@@ -45,13 +45,13 @@ i32 CTank::onPen(const PenEvent* event) {
     penRepeat = 0;
   }
   if ((tankIndex == TANK_FINAL ? petCount : fishCount) <= 0) return QX_NOT_HANDLED;
-  if (event->y >= AppLayoutValue(243)) {
+  if (event->y >= AppLayoutValue(LAYOUT_TANK_TOP)) {
     lastPenX = event->x;
     lastPenY = event->y;
     if (event->action == QXF_PEN_DOWN) {
       const i16 aliensBefore = alienCount;
       onTap(event->x, event->y, 0, 0, 0, 1);
-      if ((foodCount == TANK_TOP_FOOD_COUNT && (aliensBefore == 0 || alienCountType4 > 0)) ||
+      if ((foodCount == TANK_TOP_FOOD_COUNT && (aliensBefore == 0 || alienCountOf(ALIEN_GLUTTON) > 0)) ||
           (weapon == TANK_TOP_WEAPON && aliensBefore > 0))
         penRepeat = 1;
       penRepeatTimer = TANK_PEN_REPEAT_TIME;
@@ -65,7 +65,7 @@ i32 CTank::onPen(const PenEvent* event) {
 }
 
 i32 CTank::onTap(i16 x, i16 y, u8 repeat, i16 width, i16 height, u8 fromPen) {
-  TapRect rect{x, y, AppLayoutValue(203), AppLayoutValue(202)};
+  TapRect rect{x, y, AppLayoutValue(LAYOUT_TAP_WIDTH), AppLayoutValue(LAYOUT_TAP_HEIGHT)};
   if (width > 0) rect = {static_cast<i16>(x - width / 2), static_cast<i16>(y - height / 2), width, height};
   const bool aliensPresent = alienCount > 0;
   const i32 mode = gameMode();
@@ -75,7 +75,7 @@ i32 CTank::onTap(i16 x, i16 y, u8 repeat, i16 width, i16 height, u8 fromPen) {
   const i32 worldX = m_application ? m_application->toWorldX(x) : x;
   const i32 worldY = m_application ? m_application->toWorldY(y) : y;
 
-  if (aliensPresent && !(alienCountType4 > 0 && (tankIndex != TANK_FINAL || mode == TANK_MODE_SANDBOX))) {
+  if (aliensPresent && !(alienCountOf(ALIEN_GLUTTON) > 0 && (tankIndex != TANK_FINAL || mode == GAME_MODE_SANDBOX))) {
     CQXFGraphics* graphics = m_application ? m_application->getGraphics() : nullptr;
     const i16 halfWidth = graphics ? static_cast<i16>(graphics->blobWidth(TANK_SHOT_BLOB) / 2) : 0;
     const i16 halfHeight = graphics ? static_cast<i16>(graphics->blobHeight(TANK_SHOT_BLOB) / 2) : 0;
@@ -87,7 +87,7 @@ i32 CTank::onTap(i16 x, i16 y, u8 repeat, i16 width, i16 height, u8 fromPen) {
         decorations->add(sparkle);
       }
     }
-    AppPlaySound(m_application, TANK_SHOT_SOUND, AppPanFromPosition(m_application, shotX));
+    AppPlaySound(m_application, SOUND_SHOT, AppPanFromPosition(m_application, shotX));
     if (weapon < TANK_TOP_WEAPON) {
       penRepeat = 0;
     } else if (!fromPen && grid) {
@@ -97,8 +97,8 @@ i32 CTank::onTap(i16 x, i16 y, u8 repeat, i16 width, i16 height, u8 fromPen) {
     return QX_HANDLED;
   }
 
-  if (taken || (tankIndex == TANK_FINAL && mode != TANK_MODE_SANDBOX)) return QX_HANDLED;
-  const i32 price = alienCountType4 > 0 ? 0 : foodPrice;
+  if (taken || (tankIndex == TANK_FINAL && mode != GAME_MODE_SANDBOX)) return QX_HANDLED;
+  const i32 price = alienCountOf(ALIEN_GLUTTON) > 0 ? 0 : foodPrice;
   if (foodCount >= TANK_TOP_FOOD_COUNT && !fromPen && grid) {
     grid->setAutoFire(0);
     grid->setAutoFeed(grid->autoFeed() ? 0 : 1);
@@ -108,7 +108,7 @@ i32 CTank::onTap(i16 x, i16 y, u8 repeat, i16 width, i16 height, u8 fromPen) {
   } else if (m_cash.getValue() >= price) {
     if (dropFood(foodQuality, worldX, worldY)) {
       m_cash.setValue(m_cash.getValue() - price);
-      AppPlaySound(m_application, TANK_FOOD_SOUND, AppPanFromPositionUnscaled(m_application, x));
+      AppPlaySound(m_application, SOUND_FOOD_DROP, AppPanFromPositionUnscaled(m_application, x));
     }
   } else {
     m_cash.flash();
@@ -122,11 +122,11 @@ i32 CTank::onTap(i16 x, i16 y, u8 repeat, i16 width, i16 height, u8 fromPen) {
 
 void CTank::onDrag(i16 x, i16 y, u8 repeat) {
   if (!insideTank(x, y)) return;
-  offerTap(TapRect{x, y, AppLayoutValue(203), AppLayoutValue(202)}, repeat);
+  offerTap(TapRect{x, y, AppLayoutValue(LAYOUT_TAP_WIDTH), AppLayoutValue(LAYOUT_TAP_HEIGHT)}, repeat);
 }
 
 i32 CTank::onKey(const KeyEvent* event) {
-  return gameMode() == TANK_MODE_SANDBOX ? onSandboxKey(event) : QX_NOT_HANDLED;
+  return gameMode() == GAME_MODE_SANDBOX ? onSandboxKey(event) : QX_NOT_HANDLED;
 }
 
 i32 CTank::onSandboxKey(const KeyEvent* event) {
@@ -158,7 +158,7 @@ i32 CTank::onSandboxKey(const KeyEvent* event) {
       for (i32 i = 0; alienKeys[i]; ++i) {
         if (alienKeys[i] != key) continue;
         const u32 type = ALIEN_KEYS[i];
-        if (type != 4 && alienCountType4 > 0) return QX_NOT_HANDLED;
+        if (type != 4 && alienCountOf(ALIEN_GLUTTON) > 0) return QX_NOT_HANDLED;
         m_predictor.warn(type);
         spawnAlien(type, -1, -1);
         return QX_HANDLED;
@@ -166,6 +166,6 @@ i32 CTank::onSandboxKey(const KeyEvent* event) {
       return QX_NOT_HANDLED;
     }
   }
-  AppPlaySound(m_application, TANK_SANDBOX_FISH_SOUND, 8);
+  AppPlaySound(m_application, SOUND_SPLASH, 8);
   return QX_HANDLED;
 }

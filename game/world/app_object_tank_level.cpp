@@ -21,8 +21,8 @@ void CTank::endLevel() {
   clearObjects();
 
   switch (gameMode()) {
-    case TANK_MODE_ADVENTURE:
-      if (tankIndex < TANK_FINAL) m_screens->recordResult(TANK_MODE_ADVENTURE, tankIndex, level, elapsedTime);
+    case GAME_MODE_ADVENTURE:
+      if (tankIndex < TANK_FINAL) m_screens->recordResult(GAME_MODE_ADVENTURE, tankIndex, level, elapsedTime);
       if (gamesCompleted() != 0) {
         m_screens->openLevelEndScreen(APP_FORM_BONUS);
       } else if (level == 4 && tankIndex != 3) {
@@ -31,16 +31,16 @@ void CTank::endLevel() {
         m_screens->openLevelEndScreen(APP_FORM_EGG);
       }
       break;
-    case TANK_MODE_TIME_TRIAL: {
+    case GAME_MODE_TIME_TRIAL: {
       const i32 money = cash().getValue();
       m_screens->insertHighscore(tankIndex, static_cast<u32>(money));
-      m_screens->recordResult(TANK_MODE_TIME_TRIAL, tankIndex, 0, money);
+      m_screens->recordResult(GAME_MODE_TIME_TRIAL, tankIndex, 0, money);
       m_screens->openLevelEndScreen(APP_FORM_STATS);
       break;
     }
-    case TANK_MODE_CHALLENGE:
+    case GAME_MODE_CHALLENGE:
       m_screens->insertHighscore(tankIndex + 4, static_cast<u32>(elapsedTime));
-      m_screens->recordResult(TANK_MODE_CHALLENGE, tankIndex, 0, elapsedTime);
+      m_screens->recordResult(GAME_MODE_CHALLENGE, tankIndex, 0, elapsedTime);
       m_screens->openLevelEndScreen(APP_FORM_STATS);
       break;
     default:
@@ -50,15 +50,15 @@ void CTank::endLevel() {
 
 i32 CTank::getEarnings() {
   switch (gameMode()) {
-    case TANK_MODE_ADVENTURE:
+    case GAME_MODE_ADVENTURE:
       if (tankIndex == TANK_FINAL) {
         const i32 earned = gamesCompleted() * 5000;
         return earned > 25000 ? 25000 : earned;
       }
       return m_screens != nullptr ? m_screens->bonusRoundTotal() : 0;
-    case TANK_MODE_TIME_TRIAL:
+    case GAME_MODE_TIME_TRIAL:
       return (cash().getValue() / 100) * 5;
-    case TANK_MODE_CHALLENGE:
+    case GAME_MODE_CHALLENGE:
       return tankIndex >= 0 && tankIndex < 4 ? CHALLENGE_EARNINGS[tankIndex] : 0;
     default:
       return 0;
@@ -66,12 +66,12 @@ i32 CTank::getEarnings() {
 }
 
 void CTank::saveProgress() {
-  if (gameMode() != TANK_MODE_ADVENTURE) return;
+  if (gameMode() != GAME_MODE_ADVENTURE) return;
   if (UserProfile* user = profile()) user->setCurrentLevel(tankIndex, level);
 }
 
 void CTank::advanceLevel() {
-  if (gameMode() != TANK_MODE_ADVENTURE) return;
+  if (gameMode() != GAME_MODE_ADVENTURE) return;
   ++level;
   if (level >= TANK_LEVELS) {
     level = 0;

@@ -16,7 +16,7 @@ namespace {
 constexpr i32 USER_PET_BITS = 25;
 
 CPet* MakePet(CTank* tank, u32 id) {
-  switch (AppPetClassOf(id)) {
+  switch (AppPetRow(id).petClass) {
     case PET_CLASS_CREATOR: return new (std::nothrow) CPetCreator(tank);
     case PET_CLASS_UNIVERSAL: return new (std::nothrow) CPetUniversal(tank);
     case PET_CLASS_TAPPABLE: return new (std::nothrow) CPetTappable(tank);
@@ -34,20 +34,13 @@ CBase* CTank::spawnPet(u32 id, i32 x, i32 y, u8 asPresto) {
   if (adopt(pet) == nullptr) return nullptr;
   ++petCount;
   if (asPresto != 0) pet->beginPrestoForm();
-  switch (id) {
-    case PET_LEADER: ++petCount4096; break;
-    case PET_SEER: ++petCount8192; break;
-    case PET_CHARM: ++petCount200000; break;
-    case PET_GUPPY_SHELTER: ++petCount512; break;
-    case PET_SLOW_COINS: ++petCount1024; break;
-    default: break;
-  }
+  if (AppPetHas(id, PET_FLAG_COUNTED)) ++petCountOf(id);
   return pet;
 }
 
 void CTank::spawnUserPets() {
   const UserProfile* user = profile();
-  if (user == nullptr || gameMode() == TANK_MODE_SANDBOX) return;
+  if (user == nullptr || gameMode() == GAME_MODE_SANDBOX) return;
   const bool all = user->countUnlockedPets() <= user->petSlots;
   for (i32 bit = 0; bit < USER_PET_BITS; ++bit) {
     const u32 mask = 1u << bit;

@@ -12,8 +12,6 @@ constexpr u32 FISH_KINDS = 0x7F;        // creature kinds 1 to 64
 constexpr u32 SHOOTER_TARGET_KINDS = 0xFE;  // creature kinds 2 to 128
 constexpr u32 SMALL_GUPPIES = 1 | 2;
 constexpr u32 FOOD_KINDS = 0xF;         // food kinds 1 to 8
-constexpr u32 PET_SHELTER = 512;
-constexpr u32 PET_PRESTO = 0x80000;
 constexpr u16 TANK_DEATH_COIN_BLOB = 2293;
 constexpr i32 PET_NOTIFIED_STATE = 7;
 
@@ -182,7 +180,7 @@ CBase* CTank::findPetById(u32 id) {
 }
 
 bool CTank::hasUnshelteredGuppy() {
-  if (petCount512 <= 0) return false;
+  if (petCountOf(PET_GUPPY_SHELTER) <= 0) return false;
   TANK_FOR_EACH(object) {
     CGuppy* guppy = AsGuppy(object);
     if (guppy && (guppy->getKindValue() & SMALL_GUPPIES) && !guppy->isHidden()) return true;
@@ -191,7 +189,7 @@ bool CTank::hasUnshelteredGuppy() {
 }
 
 bool CTank::hasShooterTarget() {
-  if (petCount512 <= 0 || tankIndex == TANK_FINAL) return true;
+  if (petCountOf(PET_GUPPY_SHELTER) <= 0 || tankIndex == TANK_FINAL) return true;
   TANK_FOR_EACH(object) {
     CFish* fish = AsCreature(object);
     if (!fish) continue;
@@ -237,7 +235,7 @@ void CTank::broadcastToFish(i32 direction, i16 x, i16 y, const CBase* except) {
 }
 
 void CTank::releaseProtectedGuppies(i32 petLinkId) {
-  CBase* pet = findObject(OBJECT_CREATURE, CREATURE_PET, 0, PET_SHELTER, 0, 0, 0, 0, -1, -1);
+  CBase* pet = findObject(OBJECT_CREATURE, CREATURE_PET, 0, PET_GUPPY_SHELTER, 0, 0, 0, 0, -1, -1);
   if (!pet) return;
   TANK_FOR_EACH(object) {
     CGuppy* guppy = AsGuppy(object);

@@ -84,10 +84,10 @@ i32 CTank::serialiseFields(CQXFStateStream& stream) {
   record.field(waveFlags, 14).field(waveCount, 15).field(foodPrice, 16).field(elapsedTime, 17);
   record.field(objectIdCounter, 18).field(penRepeatTimer, 19);
   record.field(foodQuality, 22).field(foodCount, 23).field(weapon, 24).field(eggPieces, 25).field(potion, 26);
-  record.field(fishCount, 28).field(pelletCount, 29).field(alienCount, 30).field(alienCountType4, 31);
-  record.field(petCount, 32).field(starcatcherCount, 33).field(coinBoost, 34).field(petCount1024, 35);
-  record.field(alienCountType128, 36).field(petCount200000, 37).field(petCount512, 38).field(petCount4096, 39);
-  record.field(missileCount, 40).field(petCount8192, 41);
+  record.field(fishCount, 28).field(pelletCount, 29).field(alienCount, 30).field(alienCountOf(ALIEN_GLUTTON), 31);
+  record.field(petCount, 32).field(starcatcherCount, 33).field(coinBoost, 34).field(petCountOf(PET_SLOW_COINS), 35);
+  record.field(alienCountOf(ALIEN_FINAL), 36).field(petCountOf(PET_CHARM), 37).field(petCountOf(PET_GUPPY_SHELTER), 38).field(petCountOf(PET_LEADER), 39);
+  record.field(missileCount, 40).field(petCountOf(PET_SEER), 41);
   record.field(alienTimer, 43).field(reservedA, 44).field(reservedB, 45);
   // The tank and level choose planes, tables and shop rows: a damaged record must not reach them.
   if (record.reading() && record.status() == 0) {

@@ -6,12 +6,8 @@
 #include "framework/qxf_ui_metrics.h"
 #include "game/world/app_object_base.h"
 #include "game/world/app_text_format.h"
-
-namespace {
-
-constexpr u32 TIMER_WARN_SOUND = 4000;
-
-}  // namespace
+#include "app_layout_names.h"
+#include "app_sound_names.h"
 
 CTimer::CTimer() { setType(TIMER_TYPE_ID, this); }
 
@@ -38,7 +34,7 @@ void CTimer::update(u8 warn) {
   }
   if (m_time < TIMER_WARN_TIME && warn) {
     if (before >= TIMER_WARN_TIME) {
-      AppPlaySound(m_application, TIMER_WARN_SOUND, 8, 8);
+      AppPlaySound(m_application, SOUND_ALIEN_WARNING, 8, 8);
       m_blinkTimer = TIMER_BLINK_TIME;
       m_blinksLeft = 3;
     }
@@ -55,23 +51,23 @@ void CTimer::update(u8 warn) {
 void CTimer::invalidate() {
   if (!m_application || !m_application->getGraphics()) return;
   CQXFGraphics* graphics = m_application->getGraphics();
-  graphics->invalidateRect(AppLayoutValue(212), AppLayoutValue(211), graphics->blobWidth(TIMER_BLOB),
-                           graphics->blobHeight(TIMER_BLOB));
+  graphics->invalidateRect(AppLayoutValue(LAYOUT_CLOCK_X), AppLayoutValue(LAYOUT_CLOCK_Y),
+                           graphics->blobWidth(TIMER_BLOB), graphics->blobHeight(TIMER_BLOB));
 }
 
 void CTimer::draw() {
   if (!m_application || !m_application->getGraphics()) return;
   CQXFGraphics* graphics = m_application->getGraphics();
-  const i16 x = AppLayoutValue(212);
-  const i16 y = AppLayoutValue(211);
+  const i16 x = AppLayoutValue(LAYOUT_CLOCK_X);
+  const i16 y = AppLayoutValue(LAYOUT_CLOCK_Y);
   if (!graphics->isRectDirty(x, y, graphics->blobWidth(TIMER_BLOB), graphics->blobHeight(TIMER_BLOB))) return;
   graphics->drawBlob(TIMER_BLOB, x, y, 0, 255);
   if (!isTextShown() || !m_application->getFonts()) return;
   QXChar text[16];
   AppFormatTime(text, 16, m_time);
-  m_application->getFonts()->drawText(text, static_cast<i16>(x + AppLayoutValue(210)),
-                                      static_cast<i16>(y + AppLayoutValue(209)), AppLayoutValue(208), QXF_ALIGN_LEFT,
-                                      TIMER_FONT, 255);
+  m_application->getFonts()->drawText(text, static_cast<i16>(x + AppLayoutValue(LAYOUT_CLOCK_TEXT_DX)),
+                                      static_cast<i16>(y + AppLayoutValue(LAYOUT_CLOCK_TEXT_DY)),
+                                      AppLayoutValue(LAYOUT_CLOCK_WIDTH), QXF_ALIGN_LEFT, TIMER_FONT, 255);
 }
 
 i32 CTimer::serialise(CQXFStateStream& stream) {

@@ -3,12 +3,13 @@
 #include "base/qx_status.h"
 #include "framework/qxf_error.h"
 #include "framework/qxf_state_stream.h"
+#include "game/world/app_pets.h"
 
 namespace {
 
 i32 CountPetBits(u32 mask) {
   i32 count = 0;
-  for (u32 bits = mask & APP_PET_ALL; bits != 0; bits &= bits - 1) ++count;
+  for (u32 bits = mask & PET_ALL; bits != 0; bits &= bits - 1) ++count;
   return count;
 }
 
@@ -74,7 +75,7 @@ u32 UserProfile::getLevelPetBit(i32 tank, i32 level) const {
   if (completions != 0 || !ValidPlace(tank, level)) return 0;
   if (tank <= 2) return 1u << (5 * tank + level);
   if (tank == 3) return level == 4 ? 0 : 0x8000u << level;
-  return 0x80000;
+  return PET_PRESTO;
 }
 
 u32 UserProfile::getShopPetBit(i32 stage) const {
@@ -119,11 +120,11 @@ bool UserProfile::unlockAlienStory(u32 mask) {
 }
 
 bool UserProfile::hasAllStories() const {
-  return petStories == APP_PET_ALL && alienStories == APP_ALIEN_STORIES_ALL;
+  return petStories == PET_ALL && alienStories == APP_ALIEN_STORIES_ALL;
 }
 
 bool UserProfile::hasAllStoriesButBoss() const {
-  return petStories == APP_PET_ALL && alienStories == (APP_ALIEN_STORIES_ALL & ~0x80u);
+  return petStories == PET_ALL && alienStories == (APP_ALIEN_STORIES_ALL & ~0x80u);
 }
 
 void UserProfile::countFinalTankExit() {
@@ -133,7 +134,7 @@ void UserProfile::countFinalTankExit() {
 std::optional<i16> UserProfile::recordResult(u32 mode, i32 tank, i32 level, i32 value) {
   if (!ValidPlace(tank, level)) return std::nullopt;
   switch (mode) {
-    case APP_MODE_ADVENTURE: {
+    case GAME_MODE_ADVENTURE: {
       i32& stored = recordsMode1[tank][level];
       if (tank == 4) {
         // The pets saved on the final tank: more is better.
@@ -146,10 +147,10 @@ std::optional<i16> UserProfile::recordResult(u32 mode, i32 tank, i32 level, i32 
       stored = value;
       return static_cast<i16>(value / 100);
     }
-    case APP_MODE_TIME_TRIAL:
+    case GAME_MODE_TIME_TRIAL:
       if (recordsMode2[tank] == 0 || recordsMode2[tank] < value) recordsMode2[tank] = value;
       return std::nullopt;
-    case APP_MODE_CHALLENGE:
+    case GAME_MODE_CHALLENGE:
       if (recordsMode3[tank] == 0 || recordsMode3[tank] > value) recordsMode3[tank] = value;
       return std::nullopt;
     default:
@@ -158,13 +159,13 @@ std::optional<i16> UserProfile::recordResult(u32 mode, i32 tank, i32 level, i32 
 }
 
 i32 UserProfile::getRecord(u32 mode, i32 tank, i32 level) const {
-  if (!ValidPlace(tank, mode == APP_MODE_ADVENTURE ? level : 0)) return -1;
+  if (!ValidPlace(tank, mode == GAME_MODE_ADVENTURE ? level : 0)) return -1;
   switch (mode) {
-    case APP_MODE_ADVENTURE:
+    case GAME_MODE_ADVENTURE:
       return recordsMode1[tank][level];
-    case APP_MODE_TIME_TRIAL:
+    case GAME_MODE_TIME_TRIAL:
       return recordsMode2[tank];
-    case APP_MODE_CHALLENGE:
+    case GAME_MODE_CHALLENGE:
       return recordsMode3[tank];
     default:
       return -1;

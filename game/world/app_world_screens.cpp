@@ -6,5 +6,5 @@
 
 CAppWorldScreens* AppFindWorldScreens(const CQXFApplication* application) {
   CQXFFormHandler* forms = application && application->getInput() ? application->getInput()->formHandler() : nullptr;
-  return forms ? dynamic_cast<CAppWorldScreens*>(forms->findForm(APP_FORM_GAME_ID)) : nullptr;
+  return forms ? dynamic_cast<CAppWorldScreens*>(forms->findForm(APP_FORM_GAME)) : nullptr;
 }

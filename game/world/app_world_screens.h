@@ -12,7 +12,7 @@ class CTank;
 struct UserProfile;
 
 // The in-game screen's form id.
-constexpr u16 APP_FORM_GAME_ID = 1010;
+constexpr u16 APP_FORM_GAME = 1010;
 // The level-end screens the world opens when a level ends.
 constexpr u16 APP_FORM_EGG = 1232;
 constexpr u16 APP_FORM_BONUS = 1410;

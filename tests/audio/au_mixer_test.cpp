@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -258,4 +261,130 @@ TEST(AuMixer, TickCallbackRunsOnTheFrameItAskedFor) {
   ASSERT_EQ(elapsed.size(), (mixed + 1836) / 1837);
   EXPECT_EQ(elapsed[0], 0u);
   for (size_t i = 1; i < elapsed.size(); ++i) EXPECT_EQ(elapsed[i], 1837u) << i;
+}
+
+namespace {
+
+// The mix written out frame by frame as the format describes it, reading the channels' settings from
+// the bank and keeping each channel's position and fraction itself: a channel whose position holds no
+// whole sample when a block starts goes to its loop start and sounds from the next block on.
+class ReferenceMix {
+ public:
+  explicit ReferenceMix(AuChannelBank& bank) : bank_(bank) {}
+
+  // Takes a channel's position from the bank, where a note or an offset has just set it.
+  void follow(i32 c) { current_[c] = bank_.channel(c)->current(); }
+
+  std::vector<i16> mix(u32 frames) {
+    const bool stereo = bank_.stereo();
+    const i64 gain = 768 / bank_.activeCount();
+    const u32 block = stereo ? 128 : 256;
+    std::vector<i16> out;
+    for (u32 done = 0; done < frames; done += block) {
+      const u32 n = std::min(block, frames - done);
+      std::vector<i64> first(n, 0), second(n, 0);
+      for (i32 c = 0; c < bank_.activeCount(); ++c) mixChannel(c, n, first, second);
+      for (u32 f = 0; f < n; ++f) {
+        out.push_back(static_cast<i16>(std::clamp<i64>((first[f] * gain) >> (stereo ? 5 : 6), -32767, 32767)));
+        if (stereo) out.push_back(static_cast<i16>(std::clamp<i64>((second[f] * gain) >> 5, -32767, 32767)));
+      }
+    }
+    return out;
+  }
+
+  const u8* current(i32 c) const { return current_[c]; }
+
+ private:
+  void mixChannel(i32 c, u32 n, std::vector<i64>& first, std::vector<i64>& second) {
+    const AuMixerChannel& ch = *bank_.channel(c);
+    const u8* start = ch.start();
+    if (!current_[c]) return;
+    const size_t bps = ch.format() == AU_FORMAT_S16 ? 2 : 1;
+    const size_t size = static_cast<size_t>(ch.end() - start);
+    const auto loop = ch.loopStart() ? std::optional<size_t>(ch.loopStart() - start) : std::nullopt;
+    size_t at = static_cast<size_t>(current_[c] - start);
+    u64 fraction = fraction_[c];
+    if (at + bps > size) {
+      current_[c] = ch.loopStart();
+      return;
+    }
+    for (u32 f = 0; f < n; ++f) {
+      const u8* p = start + at;
+      const i64 sample = ch.format() == AU_FORMAT_U8   ? p[0] - 128
+                         : ch.format() == AU_FORMAT_S8 ? static_cast<i8>(p[0])
+                                                       : static_cast<i16>(p[0] | p[1] << 8);
+      const i64 s = ch.format() == AU_FORMAT_S16 ? sample * ch.volume() / 256 : sample * ch.volume();
+      if (bank_.stereo()) {
+        first[f] += s * ch.pan() / 16;
+        second[f] += s * (15 - ch.pan()) / 16;
+      } else {
+        first[f] += s;
+      }
+      fraction += ch.step();
+      at += static_cast<size_t>(fraction >> 16) * bps;
+      fraction &= 0xFFFF;
+      if (at + bps > size) {
+        if (!loop) {
+          at = SIZE_MAX;
+          break;
+        }
+        at = *loop;
+      }
+    }
+    current_[c] = at == SIZE_MAX ? nullptr : start + at;
+    fraction_[c] = fraction;
+  }
+
+  AuChannelBank& bank_;
+  const u8* current_[AU_CHANNEL_COUNT] = {};
+  u64 fraction_[AU_CHANNEL_COUNT] = {};
+};
+
+}  // namespace
+
+// Random banks of every format, volume (the narrowest and the widest), pan, pitch, loop and length,
+// mono and stereo, mixed in pieces of any length with their settings changed between the pieces,
+// against the mix written out frame by frame: the same samples, and every channel where it should be.
+TEST(AuMixer, RandomBanksMixAsWrittenOutFrameByFrame) {
+  u32 seed = 11;
+  auto next = [&seed](u32 n) { return ((seed = seed * 1103515245u + 12345u) >> 8) % n; };
+  std::vector<std::vector<u8>> samples;
+  for (u32 length : {0u, 1u, 2u, 3u, 40u, 999u, 5000u, 20000u}) {
+    std::vector<u8> s(length);
+    for (u8& b : s) b = static_cast<u8>(next(256));
+    samples.push_back(s);
+  }
+  const i32 volumes[] = {0, 1, -1, 64, 255, 256, -255, -256, 2184, 2185, -2184, -2185, 32767, -32768};
+  for (i32 scenario = 0; scenario < 300; ++scenario) {
+    Bank b(1 + static_cast<i32>(next(AU_CHANNEL_COUNT)), next(2) == 1);
+    ReferenceMix reference(b.bank);
+    auto configure = [&](i32 c) {
+      AuMixerChannel* ch = b.bank.channel(c);
+      const std::vector<u8>& s = samples[next(static_cast<u32>(samples.size()))];
+      const u8 format = std::array<u8, 3>{AU_FORMAT_U8, AU_FORMAT_S8, AU_FORMAT_S16}[next(3)];
+      const u8* loop = next(3) != 0 && !s.empty() ? s.data() + next(static_cast<u32>(s.size())) : nullptr;
+      ch->setSample(s.data(), s.data() + s.size(), loop, std::array<i32, 5>{1553, 4055, 4281, 600, 30000}[next(5)], format);
+      ch->setVolume(static_cast<i16>(next(2) ? volumes[next(std::size(volumes))] : static_cast<i32>(next(4001)) - 2000));
+      ch->setPan(static_cast<i32>(next(16)));
+      ch->playNote(static_cast<i32>(next(8)), static_cast<i32>(next(12)));
+      if (next(4) == 0) ch->setOffset(next(static_cast<u32>(s.size()) + 4));
+      reference.follow(c);
+    };
+    for (i32 c = 0; c < b.bank.activeCount(); ++c) configure(c);
+    for (i32 piece = 0; piece < 10; ++piece) {
+      const u32 frames = next(600);
+      const std::vector<i16> want = reference.mix(frames);
+      std::vector<i16> got = b.mix(frames);
+      ASSERT_EQ(got, want) << "scenario " << scenario << " piece " << piece;
+      for (i32 c = 0; c < b.bank.activeCount(); ++c)
+        ASSERT_EQ(b.bank.channel(c)->current(), reference.current(c)) << "scenario " << scenario << " channel " << c;
+      const i32 c = static_cast<i32>(next(static_cast<u32>(b.bank.activeCount())));
+      switch (next(4)) {
+        case 0: b.bank.channel(c)->setVolume(static_cast<i16>(volumes[next(std::size(volumes))])); break;
+        case 1: b.bank.channel(c)->setPan(static_cast<i32>(next(16))); break;
+        case 2: b.bank.channel(c)->setPeriod(static_cast<i32>(next(4000))); break;
+        default: configure(c); break;
+      }
+    }
+  }
 }

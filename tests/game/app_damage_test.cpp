@@ -60,7 +60,9 @@ struct Damage {
   std::string file;  // the file's name in the save folder
   std::string what;
   Bytes bytes;       // the file as damaged
-  bool onlyRecordBytes = false;  // header and entry table untouched, nothing cut
+  // Nothing cut, the entry table untouched and of the header at most the name, type or creator,
+  // which a start mends.
+  bool onlyRecordBytes = false;
 };
 
 class DamageTest : public FrontDoorTest {
@@ -128,7 +130,7 @@ class DamageTest : public FrontDoorTest {
           if (at >= d.bytes.size()) continue;
           const u8 bit = static_cast<u8>(1u << (random() % 8));
           d.bytes[at] ^= bit;
-          d.onlyRecordBytes = !outside;
+          d.onlyRecordBytes = !outside || at < 32 || (at >= 60 && at < 68);
           what << "bit " << int(bit) << " of byte " << at;
           break;
         }
@@ -183,7 +185,7 @@ TEST_F(DamageTest, DamagedFilesNeverCrashLoseAPlayerOrGoUnsaid) {
   if (const char* only = std::getenv("QX_DAMAGE_ONLY")) {
     std::erase_if(cases, [only](const Damage& d) { return d.what.find(only) == std::string::npos; });
   }
-  size_t starts = 0, kept = 0, messages = 0, told = 0;
+  size_t starts = 0, kept = 0, messages = 0, told = 0, lost = 0, shown = 0;
   for (const Damage& d : cases) {
     SCOPED_TRACE(d.what);
     RestoreBaseline();
@@ -207,7 +209,9 @@ TEST_F(DamageTest, DamagedFilesNeverCrashLoseAPlayerOrGoUnsaid) {
               (User() && (User()->profile().shells != 2222 || !User()->hasSavedGame(0)));
       state = "players " + std::to_string(prefs.getUserCount()) + ", current " + std::to_string(current) +
               (User() ? ", shells " + std::to_string(User()->profile().shells) : std::string(", no user form"));
-      if (!FindForm(APP_ALERT_MESSAGE) && User() && App()->pendingNotices().empty()) {
+      const bool shownAlert = FindForm(APP_ALERT_MESSAGE) || !App()->pendingNotices().empty();
+      if (shownAlert) ++shown;
+      if (!shownAlert && User()) {
         // A player whose profile is whole can be chosen, and comes with it.
         const i16 index = prefs.findUser(ann ? u"Ann" : u"Bob");
         if (profileWhole) {
@@ -256,12 +260,21 @@ TEST_F(DamageTest, DamagedFilesNeverCrashLoseAPlayerOrGoUnsaid) {
     if (named) {
       EXPECT_TRUE(stillThere || KeptAside(d.file, d.bytes)) << said;
     }
+    // A profile that the damaged file still held is in the file after the starts or in its copy.
+    const Bytes heldProfile = Profile(d.bytes);
+    if (!heldProfile.empty() && !stillThere && !KeptAside(d.file, d.bytes) &&
+        Profile(ReadFile(SaveFolder() / d.file)) != heldProfile) {
+      ++lost;
+      ADD_FAILURE() << "the profile the file held is gone: " << said;
+    }
     if (KeptAside(d.file, d.bytes)) ++kept;
     if (lines > 0) ++told;
   }
   const std::string figures = "cases " + std::to_string(cases.size()) + ", starts " + std::to_string(starts) +
                               ", data kept aside " + std::to_string(kept) + ", cases said on stderr " +
-                              std::to_string(told) + ", stderr lines " + std::to_string(messages);
+                              std::to_string(told) + ", stderr lines " + std::to_string(messages) +
+                              ", cases told by a message box " + std::to_string(shown) +
+                              ", profiles lost " + std::to_string(lost);
   RecordProperty("figures", figures);
   std::printf("damage: %s\n", figures.c_str());
 }

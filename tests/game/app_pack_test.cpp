@@ -84,7 +84,7 @@ const std::vector<NamedBlobs> kCodeBlobs = {
 // String ids the code loads by number.
 const std::vector<u16> kCodeStrings = {
     2010, 2226, 2236, 2237, 2238, 2239, 2240, 2241, 2242, 2243, 2244, 2245, 2246, 2247, 2249, 2250,
-    2251, 2252, 2306, 2307,  // players and the title
+    2251, 2252, 2260, 2261, 2306, 2307,  // players and the title
     2611, 2620, 2621, 2622, 2623, 2624, 2625, 3270, 3305,              // locked modes and tanks, the sandbox name
     // the pets' trade lines, names and descriptions (2500, 2525 and 2550 + k), the fourth pet slot's texts
     2501, 2502, 2503, 2504, 2505, 2506, 2507, 2508, 2509, 2510, 2511, 2512, 2513, 2514, 2515, 2516, 2517, 2518,

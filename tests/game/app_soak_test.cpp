@@ -21,6 +21,7 @@
 #include "game/screens/app_form_title.h"
 #include "game/screens/app_forms_user_setup.h"
 #include "game/screens/app_preferences.h"
+#include "game/world/app_game_mode.h"
 #include "game/world/app_keygrid.h"
 #include "game/world/app_object_decoration.h"
 #include "host/headless/headless_hooks.h"
@@ -42,7 +43,6 @@ constexpr u32 kPlayBetweenRestartsMs = 90 * 1000;
 constexpr u32 kReplayFrames = 600;
 // Frames on the pause screen before a replay: the frame rate has settled to the idle screens' by then.
 constexpr u32 kSettleFrames = 40;
-constexpr u32 kSandboxMode = 4;
 
 // The test's own generator (xorshift64*), apart from the game's QXRandom.
 class Dice {
@@ -79,7 +79,7 @@ class SoakTest : public AppStand {
     const u32 last = QXGetShellState().lastFrameTick;
     for (int i = 0; i < 1000 && Running() && QXGetShellState().lastFrameTick == last; ++i) RunFor(10);
     ++frames_;
-    if (Running() && SandboxGame() != nullptr && TopFormId() == APP_FORM_GAME_ID) ++framesInPlay_;
+    if (Running() && SandboxGame() != nullptr && TopFormId() == APP_FORM_GAME) ++framesInPlay_;
     if (recording_ != nullptr && Running()) recording_->push_back(ScreenHash());
   }
   void StepFrames(u32 frames) {
@@ -133,7 +133,7 @@ class SoakTest : public AppStand {
     static const char16_t kSandboxKeys[] = u"+-12345678qwertyuiopasdfghjkl;ASDFzxcvbnmQ";
     static const u16 kArrows[] = {VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN};
     // Over a pause, a panel or a question the soft keys and Enter are what a player reaches for.
-    if (TopFormId() != APP_FORM_GAME_ID && dice.below(2) == 0) {
+    if (TopFormId() != APP_FORM_GAME && dice.below(2) == 0) {
       const u32 reach = dice.below(4);
       if (reach < 2) TapSoftKey(reach == 0);
       else Press(VK_RETURN);
@@ -180,8 +180,8 @@ class SoakTest : public AppStand {
   }
 
   CAppGameForm* SandboxGame() const {
-    auto* game = Running() ? static_cast<CAppGameForm*>(FindForm(APP_FORM_GAME_ID)) : nullptr;
-    return game != nullptr && game->getGameMode() == kSandboxMode ? game : nullptr;
+    auto* game = Running() ? static_cast<CAppGameForm*>(FindForm(APP_FORM_GAME)) : nullptr;
+    return game != nullptr && game->getGameMode() == GAME_MODE_SANDBOX ? game : nullptr;
   }
 
   std::string Stack() const {

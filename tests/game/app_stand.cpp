@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/qxf_form_handler.h"
+#include "framework/qxf_graphics.h"
 #include "framework/qxf_ui.h"
 #include "host/headless/headless_hooks.h"
 #include "host/host_screen.h"
@@ -229,6 +230,23 @@ CQXFForm* AppStand::FindForm(u16 formId) const {
 }
 
 const HostScreen& AppStand::Screen() const { return HostGetScreen(); }
+
+std::vector<bool> AppStand::TextPixels() {
+  static constexpr u16 kFontSets[] = {1, 2, 3, 0};  // in the order start-up loads them
+  const HostPixels with = Screen().pixels;
+  CQXFGraphics& graphics = *App()->getGraphics();
+  for (u16 set : kFontSets) graphics.unloadBlobSet(set);
+  graphics.invalidateAll();
+  RunFrames(1);
+  const HostPixels without = Screen().pixels;
+  for (u16 set : kFontSets) graphics.loadBlobSet(set);
+  graphics.invalidateAll();
+  RunFrames(1);
+  const HostPixels& again = Screen().pixels;
+  std::vector<bool> text(with.size());
+  for (size_t i = 0; i < with.size(); ++i) text[i] = with[i] == again[i] && with[i] != without[i];
+  return text;
+}
 
 u16 AppStand::Pixel(i32 x, i32 y) const {
   const HostScreen& screen = HostGetScreen();

@@ -76,6 +76,9 @@ class AppStand : public ShellRun {
   // The last presented picture (RGB 5-6-5) and one of its pixels.
   const HostScreen& Screen() const;
   u16 Pixel(i32 x, i32 y) const;
+  // The pixels of the presented picture that the fonts draw: those that go when the font sheets are
+  // taken away and come back with them (a pixel an animation moves changes either way). Runs two frames.
+  std::vector<bool> TextPixels();
 
   // The folder the game saves into (per-user databases, the preferences database).
   const std::filesystem::path& SaveFolder() const { return saveFolder_; }

@@ -28,6 +28,7 @@
 #include "game/screens/app_application.h"
 #include "game/screens/app_application_layout.h"
 #include "game/screens/app_form_alert.h"
+#include "game/screens/app_form_game.h"
 #include "game/screens/app_form_help.h"
 #include "game/screens/app_form_stories.h"
 #include "game/world/app_object_cash.h"
@@ -35,6 +36,7 @@
 #include "platform/qx_blob.h"
 #include "platform/qx_resource.h"
 #include "tests/game/app_stand.h"
+#include "app_layout_names.h"
 
 namespace {
 
@@ -85,7 +87,8 @@ struct Message {
 constexpr Message kMessages[] = {
     {2235, 2236}, {2235, 2237}, {2235, 2238}, {2235, 2239}, {2235, 2240}, {2235, 2241}, {2235, 2242}, {2235, 2243},
     {2235, 2244}, {2235, 2245}, {2235, 2246}, {2235, 2247}, {2235, 2248}, {2235, 2249}, {2235, 2250}, {2235, 2251},
-    {2235, 2252}, {2620, 2621}, {2620, 2622}, {2620, 2623}, {2620, 2624}, {2620, 2625}, {2808, 2809}, {2813, 2814},
+    {2235, 2252}, {2235, 2260}, {2235, 2261}, {2620, 2621}, {2620, 2622}, {2620, 2623}, {2620, 2624}, {2620, 2625},
+    {2808, 2809}, {2813, 2814},
     {2815, 2816}, {2815, 3268}, {2817, 2818}, {2819, 2820}, {2819, 2826}, {2875, 2876}, {2880, 2881},
 };
 
@@ -108,7 +111,8 @@ struct DrawnLine {
   u16 stringId, font, widthEntry;
 };
 constexpr DrawnLine kDrawnLines[] = {
-    {3290, 100, 240}, {2891, 100, 240}, {2892, 100, 240}, {3291, 100, 240}, {2930, 0, 242}, {2931, 200, 242},
+    {3290, APP_GAME_CAPTION_FONT, 240}, {2891, APP_GAME_CAPTION_FONT, 240}, {2892, APP_GAME_CAPTION_FONT, 240},
+    {3291, APP_GAME_CAPTION_FONT, 240}, {2930, 0, 242}, {2931, 200, 242},
 };
 
 // The closing texts of the game complete sequence, wrapped across the whole screen.
@@ -365,26 +369,26 @@ class TextFit : public AppStand, public ::testing::WithParamInterface<bool> {
       ExpectWrappedFits(where + ", closing text " + std::to_string(id) + ": ", Text(id), kClosingFont, screen, false);
     }
     for (const DrawnLine& line : kDrawnLines) {
-      QXString text = Text(line.stringId);
-      for (const QXString marker : {u"#a", u"#b"}) {
-        if (const size_t at = text.find(marker); at != QXString::npos) text.replace(at, marker.size(), u"5");
-      }
+      const QXString text = WidestNumbered(Text(line.stringId), line.font);
       const i16 width = App()->getFonts()->textWidth(text.c_str(), line.font);
       EXPECT_LE(width, LayoutTable[line.widthEntry]) << where << ", string " << line.stringId << " is wider than its place ("
                                                      << width << " in " << LayoutTable[line.widthEntry] << "): " << HostToUtf8(text);
     }
-    const i16 descriptionWidth = static_cast<i16>(LayoutTable[126] - App()->getGraphics()->blobWidth(kPanelCorner) / 2);
+    const i16 descriptionWidth =
+        static_cast<i16>(LayoutTable[LAYOUT_PET_INFO_TEXT_WIDTH] - App()->getGraphics()->blobWidth(kPanelCorner) / 2);
     for (const auto& [name, description] : kPetTexts) {
       const std::string pet = where + ", pet " + std::to_string(name) + "/" + std::to_string(description) + ": ";
-      EXPECT_LE(WrappedHeight(pet + "egg, ", name, 0, LayoutTable[48]) + WrappedHeight(pet + "egg, ", description, 100, LayoutTable[48]),
-                LayoutTable[47])
+      EXPECT_LE(WrappedHeight(pet + "egg, ", name, 0, LayoutTable[LAYOUT_EGG_TEXT_WIDTH]) +
+                    WrappedHeight(pet + "egg, ", description, 100, LayoutTable[LAYOUT_EGG_TEXT_WIDTH]),
+                LayoutTable[LAYOUT_EGG_TEXT_HEIGHT])
           << pet << "name and description do not fit the egg's box";
-      EXPECT_LE(WrappedHeight(pet + "pet choice, ", name, 100, LayoutTable[126]) +
+      EXPECT_LE(WrappedHeight(pet + "pet choice, ", name, 100, LayoutTable[LAYOUT_PET_INFO_TEXT_WIDTH]) +
                     WrappedHeight(pet + "pet choice, ", description, 100, descriptionWidth),
-                LayoutTable[127])
+                LayoutTable[LAYOUT_PET_INFO_HEIGHT])
           << pet << "name and description do not fit the pet choice's panel";
     }
-    const QXRect greetingBox{LayoutTable[273], LayoutTable[272], LayoutTable[271], LayoutTable[270]};
+    const QXRect greetingBox{LayoutTable[LAYOUT_GREETING_X], LayoutTable[LAYOUT_GREETING_Y],
+                             LayoutTable[LAYOUT_GREETING_WIDTH], LayoutTable[LAYOUT_GREETING_HEIGHT]};
     for (u16 id : kGreetings) {
       QXString text = Text(id);
       if (const size_t at = text.find(u"#a"); at != QXString::npos) text.replace(at, 2, kLongName);
@@ -393,11 +397,12 @@ class TextFit : public AppStand, public ::testing::WithParamInterface<bool> {
     for (u16 id : kTooltips) {
       const QXString text = Text(id);
       QXFTextBlock measured;
-      measured.measure(*App()->getFonts(), text.c_str(), kTooltipFont, LayoutTable[191]);
+      measured.measure(*App()->getFonts(), text.c_str(), kTooltipFont, LayoutTable[LAYOUT_TOOLTIP_TEXT_WIDTH]);
       ExpectWrappedFits(where + ", tooltip " + std::to_string(id) + ": ", text, kTooltipFont,
-                        QXRect{0, 0, LayoutTable[190], measured.height()}, false);
+                        QXRect{0, 0, LayoutTable[LAYOUT_TOOLTIP_WIDTH], measured.height()}, false);
     }
-    const QXRect hintBox{LayoutTable[195], LayoutTable[194], LayoutTable[193], LayoutTable[192]};
+    const QXRect hintBox{LayoutTable[LAYOUT_MESSAGE_X], LayoutTable[LAYOUT_MESSAGE_Y],
+                         LayoutTable[LAYOUT_MESSAGE_WIDTH], LayoutTable[LAYOUT_MESSAGE_HEIGHT]};
     for (u16 id : kHints) ExpectWrappedFits(where + ", hint " + std::to_string(id) + ": ", Text(id), kHintFont, hintBox, true);
   }
 
@@ -409,22 +414,21 @@ class TextFit : public AppStand, public ::testing::WithParamInterface<bool> {
     CQXFForm* game = Open(kGameForm);
     ASSERT_NE(game, nullptr);
     for (u16 id : {3290, 2891, 2892, 3291}) {
-      QXString text = Text(id);
-      for (const QXString marker : {u"#a", u"#b"}) {
-        if (const size_t at = text.find(marker); at != QXString::npos) text.replace(at, marker.size(), u"5");
-      }
-      const QXRect caption{LayoutTable[230], LayoutTable[229], App()->getFonts()->textWidth(text.c_str(), 100),
-                           App()->getFonts()->getLineHeight(100)};
+      const QXString text = WidestNumbered(Text(id), APP_GAME_CAPTION_FONT);
+      const QXRect caption{LayoutTable[LAYOUT_CAPTION_X], LayoutTable[LAYOUT_CAPTION_Y], App()->getFonts()->textWidth(text.c_str(), APP_GAME_CAPTION_FONT),
+                           App()->getFonts()->getLineHeight(APP_GAME_CAPTION_FONT)};
       ExpectClearOfSoftKeys(where + ", the in-game caption " + std::to_string(id) + ": ", *game, caption, text);
     }
-    const QXRect hintBox{LayoutTable[195], LayoutTable[194], LayoutTable[193], LayoutTable[192]};
+    const QXRect hintBox{LayoutTable[LAYOUT_MESSAGE_X], LayoutTable[LAYOUT_MESSAGE_Y],
+                         LayoutTable[LAYOUT_MESSAGE_WIDTH], LayoutTable[LAYOUT_MESSAGE_HEIGHT]};
     for (u16 id : kHints) {
       ExpectWrappedClearOfSoftKeys(where + ", hint " + std::to_string(id) + ": ", *game, Text(id), kHintFont, hintBox, true);
     }
     Close(game);
     CQXFForm* title = Open(kTitleForm);
     ASSERT_NE(title, nullptr);
-    const QXRect greetingBox{LayoutTable[273], LayoutTable[272], LayoutTable[271], LayoutTable[270]};
+    const QXRect greetingBox{LayoutTable[LAYOUT_GREETING_X], LayoutTable[LAYOUT_GREETING_Y],
+                             LayoutTable[LAYOUT_GREETING_WIDTH], LayoutTable[LAYOUT_GREETING_HEIGHT]};
     for (u16 id : kGreetings) {
       QXString text = Text(id);
       if (const size_t at = text.find(u"#a"); at != QXString::npos) text.replace(at, 2, kLongName);
@@ -485,6 +489,20 @@ class TextFit : public AppStand, public ::testing::WithParamInterface<bool> {
   }
 
   QXString Text(u16 stringId) const { return QXFLoadText(Forms()->topForm()->resources(), stringId); }
+
+  // A text with its markers #a and #b (the tank and the level, 1 to 5) made the widest they can be.
+  QXString WidestNumbered(const QXString& text, u16 font) const {
+    QXString widest;
+    for (const QXChar digit : QXString(u"12345")) {
+      QXString numbered = text;
+      for (const QXString marker : {u"#a", u"#b"}) {
+        if (const size_t at = numbered.find(marker); at != QXString::npos) numbered.replace(at, marker.size(), 1, digit);
+      }
+      if (widest.empty() || App()->getFonts()->textWidth(numbered.c_str(), font) > App()->getFonts()->textWidth(widest.c_str(), font))
+        widest = numbered;
+    }
+    return widest;
+  }
 
   // The height of a text wrapped at the width; none of its words may be cut.
   i32 WrappedHeight(const std::string& where, u16 stringId, u16 font, i16 width) {
@@ -550,8 +568,8 @@ TEST_P(TextFit, EveryTextFitsWhereItIsShownInEveryLanguage) {
 // sandbox's 999999 must show whole on the screen, the most money there is inside the box.
 TEST_P(TextFit, TheMoneyCounterShowsEveryAmount) {
   ASSERT_EQ(Start(), 0);
-  const i16 box = LayoutTable[250];
-  const i16 onScreen = std::min<i16>(box, static_cast<i16>(ScreenWidth() - LayoutTable[252]));
+  const i16 box = LayoutTable[LAYOUT_CASH_WIDTH];
+  const i16 onScreen = std::min<i16>(box, static_cast<i16>(ScreenWidth() - LayoutTable[LAYOUT_CASH_X]));
   EXPECT_LE(App()->getFonts()->textWidth(u"999999", CASH_FONT), onScreen);
   EXPECT_LE(App()->getFonts()->textWidth(u"9999999", CASH_FONT), box);
 }
@@ -598,20 +616,24 @@ TEST_P(TextFit, AccentedCapitalsAreAsTallAsTheOthers) {
 
 // A shop slot's price is drawn centred in its box in the tiny digits, and with the keypad cursor on
 // the slot's key label (the digit 300 + slot) stands at its frame's left edge above it: every price
-// up to the highest, 99999, stays clear of the label, so that the two never read as one number.
-TEST_P(TextFit, ShopPricesStayClearOfTheSlotsKeyLabels) {
+// up to the highest, 99999, fits its box and stays clear of the label, so that the two never read as
+// one number.
+TEST_P(TextFit, ShopPricesFitTheirBoxesClearOfTheSlotsKeyLabels) {
   ASSERT_EQ(Start(), 0);
   constexpr u16 kPriceFont = 274, kFirstLabel = 300;
   CQXFFontManager& fonts = *App()->getFonts();
   CQXFGraphics& graphics = *App()->getGraphics();
   for (const QXChar* price : {u"100", u"750", u"1000", u"5000", u"10000", u"99999"}) {
     const i16 width = fonts.textWidth(price, kPriceFont);
+    EXPECT_LE(width, LayoutTable[LAYOUT_HUD_PRICE_WIDTH]) << HostToUtf8(price) << " is wider than its box";
     for (i16 slot = 1; slot <= 7; ++slot) {
-      const i16 x = LayoutTable[261 - slot];
-      const QXRect shown{static_cast<i16>(x + LayoutTable[248] + fonts.alignOffset(price, LayoutTable[246], 1, kPriceFont)),
-                         static_cast<i16>(LayoutTable[253] + LayoutTable[247]), width, fonts.getLineHeight(kPriceFont)};
+      const i16 x = LayoutTable[LAYOUT_HUD_SLOT1_X + 1 - slot];
+      const QXRect shown{static_cast<i16>(x + LayoutTable[LAYOUT_HUD_PRICE_DX] +
+                                          fonts.alignOffset(price, LayoutTable[LAYOUT_HUD_PRICE_WIDTH], 1, kPriceFont)),
+                         static_cast<i16>(LayoutTable[LAYOUT_HUD_SLOT_Y] + LayoutTable[LAYOUT_HUD_PRICE_DY]), width,
+                         fonts.getLineHeight(kPriceFont)};
       const u16 label = static_cast<u16>(kFirstLabel + slot);
-      const QXRect labelRect{x, LayoutTable[13], graphics.blobWidth(label), graphics.blobHeight(label)};
+      const QXRect labelRect{x, LayoutTable[LAYOUT_KEY_LABEL_Y], graphics.blobWidth(label), graphics.blobHeight(label)};
       EXPECT_FALSE(Meet(shown, labelRect)) << "slot " << slot << ": " << HostToUtf8(price) << " runs into the key label ("
                                            << shown.x << "," << shown.y << " " << shown.width << "x" << shown.height
                                            << " and " << labelRect.x << "," << labelRect.y << " " << labelRect.width

@@ -13,7 +13,7 @@ int TankStand::StartGame(u32 mode, i8 tank, i8 level, u32 seed) {
   return 0;
 }
 
-CAppGameForm* TankStand::Game() const { return static_cast<CAppGameForm*>(FindForm(APP_FORM_GAME_ID)); }
+CAppGameForm* TankStand::Game() const { return static_cast<CAppGameForm*>(FindForm(APP_FORM_GAME)); }
 
 CTank& TankStand::Tank() const { return *Game()->getTank(); }
 

@@ -6,7 +6,7 @@
 //
 //   class MyTest : public TankStand {};
 //   TEST_F(MyTest, Something) {
-//     ASSERT_EQ(StartGame(TANK_MODE_ADVENTURE, 0, 1), 0);
+//     ASSERT_EQ(StartGame(GAME_MODE_ADVENTURE, 0, 1), 0);
 //     Tap(160, 150);                      // a pellet drops where the tank was tapped
 //     RunFrames(50);
 //     EXPECT_EQ(Tank().pelletCount, 1);

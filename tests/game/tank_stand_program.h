@@ -27,8 +27,8 @@ inline CAppGameForm* AppStartTankGame(CAppApplication& application, u32 mode, i8
   user->profile().setGameMode(mode);
   forms->closeFormsAbove(APP_FORM_USER, false);
   forms->update();
-  if (forms->pushForm(APP_FORM_GAME_ID, new CAppGameForm(), 0) < 0) return nullptr;
-  auto* game = static_cast<CAppGameForm*>(forms->findForm(APP_FORM_GAME_ID));
+  if (forms->pushForm(APP_FORM_GAME, new CAppGameForm(), 0) < 0) return nullptr;
+  auto* game = static_cast<CAppGameForm*>(forms->findForm(APP_FORM_GAME));
   if (game && game->getTank()) game->getTank()->init(tank, level);
   return game;
 }

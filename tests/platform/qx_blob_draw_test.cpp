@@ -14,10 +14,12 @@ namespace {
 
 constexpr u16 CLEAR = 0;  // the transparent colour of the test pictures
 
-// A blob record over pixels and mask the test owns.
+// A blob record over pixels, mask and layout the test owns, laid out as its set would lay it.
 struct TestBlob {
   std::vector<u16> pixels;
   std::vector<u8> mask;
+  std::vector<u32> gridMasks;
+  std::vector<u16> gridPixels;
   QXBlob blob;
 
   TestBlob(i16 width, i16 height, std::vector<u16> px, std::vector<u8> runs = {}, u8 format = QX_BLOB_FORMAT_RGB565)
@@ -31,6 +33,10 @@ struct TestBlob {
     blob.mask = mask.empty() ? nullptr : mask.data();
     blob.maskBytes = static_cast<u16>(mask.size());
     blob.pixelBytes = static_cast<u32>(pixels.size() * 2);
+    const QXBlobGridSize size = QXBlobGridSizeOf(blob);
+    gridMasks.resize(size.masks);
+    gridPixels.resize(size.pixels);
+    if (size.masks != 0) QXLayBlobGrid(blob, gridMasks.data(), gridPixels.data());
   }
   // A masked blob from a whole picture in which CLEAR is transparent.
   static TestBlob masked(i16 width, i16 height, const std::vector<u16>& picture, u8 format = QX_BLOB_FORMAT_RGB565) {
@@ -58,6 +64,18 @@ std::vector<u16> holedPicture() {
           21, 22, 0, 0,  0,   //
           0, 0,  0, 0,  0,    //
           41, 42, 43, 44, 45};
+}
+
+// Runs a check with the blobs drawn run by run and, where the processor has masked stores, 32 pixels
+// at a time from their layout: the two ways must give the same pixels. The default comes back after.
+template <class Check>
+void forEachSpanWay(Check check) {
+  for (bool wide : {false, true}) {
+    if (!QXSetWideBlobSpans(wide)) continue;
+    SCOPED_TRACE(wide ? "32 pixels at a time" : "run by run");
+    check();
+  }
+  QXSetWideBlobSpans(true);
 }
 
 // Draws the picture at (x, y) pixel by pixel within the bound, each shown pixel through op(d, s); the
@@ -99,20 +117,22 @@ TEST(QXBlobDraw, MatchesPerPixelRenderingAtEveryPositionAndFlip) {
   std::replace(opaque.begin(), opaque.end(), CLEAR, u16{7});
   const TestBlob maskedBlob = TestBlob::masked(5, 4, picture);
   const TestBlob plainBlob(5, 4, opaque);
-  for (u16 flags : {u16{0}, QX_BLOB_FLIP_HORIZONTAL, QX_BLOB_FLIP_VERTICAL,
-                    static_cast<u16>(QX_BLOB_FLIP_HORIZONTAL | QX_BLOB_FLIP_VERTICAL)}) {
-    for (i32 y = -5; y <= 7; ++y) {
-      for (i32 x = -6; x <= 8; ++x) {
-        for (const TestBlob* b : {&maskedBlob, &plainBlob}) {
-          Canvas canvas(7, 6);
-          ASSERT_EQ(QXBlitBlob(canvas.target(), &b->blob, x, y, nullptr, flags, QX_ALPHA_OPAQUE), QX_OK);
-          const Canvas expected =
-              reference(b == &maskedBlob ? picture : opaque, 5, 4, x, y, flags, 7, 6, QXRect{0, 0, 7, 6});
-          ASSERT_EQ(canvas.pixels, expected.pixels) << "at " << x << "," << y << " flags " << flags;
+  forEachSpanWay([&] {
+    for (u16 flags : {u16{0}, QX_BLOB_FLIP_HORIZONTAL, QX_BLOB_FLIP_VERTICAL,
+                      static_cast<u16>(QX_BLOB_FLIP_HORIZONTAL | QX_BLOB_FLIP_VERTICAL)}) {
+      for (i32 y = -5; y <= 7; ++y) {
+        for (i32 x = -6; x <= 8; ++x) {
+          for (const TestBlob* b : {&maskedBlob, &plainBlob}) {
+            Canvas canvas(7, 6);
+            ASSERT_EQ(QXBlitBlob(canvas.target(), &b->blob, x, y, nullptr, flags, QX_ALPHA_OPAQUE), QX_OK);
+            const Canvas expected =
+                reference(b == &maskedBlob ? picture : opaque, 5, 4, x, y, flags, 7, 6, QXRect{0, 0, 7, 6});
+            ASSERT_EQ(canvas.pixels, expected.pixels) << "at " << x << "," << y << " flags " << flags;
+          }
         }
       }
     }
-  }
+  });
 }
 
 // A source rectangle (as the clip modes make it) cuts the picture as shown, after the flips.
@@ -161,16 +181,19 @@ TEST(QXBlobDraw, UnusualMasksDrawTheSameWithAndWithoutAPlaneMask) {
       {4, 1, {1, 1, 0, 0, 1, 2}, {9, 10, 11}, {B, 9, B, 10}},
       {2, 2, {0, 1, 0, 1, 2, 0}, {12, 13}, {12, 13, B, B}},
   };
-  for (const Case& c : cases) {
-    const TestBlob b(c.width, c.height, c.pixels, c.mask);
-    for (bool withMask : {false, true}) {
-      Canvas canvas(c.width, c.height, B, withMask);
-      QXBlitBlob(canvas.target(), &b.blob, 0, 0, nullptr, 0, QX_ALPHA_OPAQUE);
-      EXPECT_EQ(canvas.pixels, c.shown) << c.width << " x " << c.height << (withMask ? " with" : " without") << " a mask";
-      for (size_t i = 0; withMask && i < c.shown.size(); ++i)
-        EXPECT_EQ(canvas.mask[i], c.shown[i] == B ? 0xFFFF : 0) << i;
+  forEachSpanWay([&] {
+    for (const Case& c : cases) {
+      const TestBlob b(c.width, c.height, c.pixels, c.mask);
+      for (bool withMask : {false, true}) {
+        Canvas canvas(c.width, c.height, B, withMask);
+        QXBlitBlob(canvas.target(), &b.blob, 0, 0, nullptr, 0, QX_ALPHA_OPAQUE);
+        EXPECT_EQ(canvas.pixels, c.shown) << c.width << " x " << c.height << (withMask ? " with" : " without")
+                                          << " a mask";
+        for (size_t i = 0; withMask && i < c.shown.size(); ++i)
+          EXPECT_EQ(canvas.mask[i], c.shown[i] == B ? 0xFFFF : 0) << i;
+      }
     }
-  }
+  });
 }
 
 // The per-channel results, computed channel by channel.
@@ -226,7 +249,7 @@ TEST(QXBlobDraw, PixelOperationsMatchTheChannelFormulas) {
 // rows that end opaque or transparent, odd widths, every run length up to 40), drawn at places that cut
 // them on each side and on both sides at once, flipped every way, by every pixel operation, on planes
 // with and without a mask: the blitter matches a plain per-pixel rendering.
-TEST(QXBlobDraw, EveryRunShapeMatchesPerPixelRendering) {
+void checkEveryRunShape() {
   struct Shape {
     const char* name;
     i16 width;
@@ -290,6 +313,8 @@ TEST(QXBlobDraw, EveryRunShapeMatchesPerPixelRendering) {
     }
   }
 }
+
+TEST(QXBlobDraw, EveryRunShapeMatchesPerPixelRendering) { forEachSpanWay(checkEveryRunShape); }
 
 class QXBlobPlaneTest : public testing::Test {
  protected:

@@ -90,9 +90,15 @@ TEST_P(QXBlobPackings, LoadsAndRegistersEveryBlobInsideTheMap) {
   EXPECT_EQ(QXGetBlob(2100), nullptr) << "but a reference word cannot reach them";
   EXPECT_EQ(QXGetBlobById(4000), nullptr);
   EXPECT_EQ(QXGetBlob(11 | QX_BLOB_FLIP_VERTICAL | QX_BLOB_ADDITIVE), set.blob(1));
+  EXPECT_EQ(QXGetBlobSizeById(10).width, 3);
+  EXPECT_EQ(QXGetBlobSizeById(10).height, 2);
+  EXPECT_EQ(QXGetBlobSizeById(11).width, 5);
+  EXPECT_EQ(QXGetBlobSizeById(4000).width, 0) << "outside the map";
   set.unload();
   EXPECT_EQ(QXGetBlobById(10), nullptr);
   EXPECT_EQ(QXGetBlobById(2100), nullptr);
+  EXPECT_EQ(QXGetBlobSizeById(10).width, 0) << "an unloaded blob has no size";
+  EXPECT_EQ(QXGetBlobSizeById(2100).height, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, QXBlobPackings,
@@ -254,12 +260,16 @@ TEST_F(QXBlobSetTest, DeletingASetClearsOnlyItsOwnMapEntries) {
   ASSERT_EQ(QXLoadBlobSet(2, false, false), QX_OK);
   const QXBlob* later = QXGetBlobById(11);
   EXPECT_EQ(later, QXFindBlobSet(2)->blob(0));
+  EXPECT_EQ(QXGetBlobSizeById(11).width, 1) << "the later set's size";
   EXPECT_EQ(QXDeleteBlobSet(1), QX_OK);
   EXPECT_EQ(QXGetBlobById(10), nullptr);
   EXPECT_EQ(QXGetBlobById(11), later) << "the later set's blob stays reachable";
+  EXPECT_EQ(QXGetBlobSizeById(11).width, 1);
+  EXPECT_EQ(QXGetBlobSizeById(10).width, 0);
   EXPECT_EQ(QXDeleteBlobSet(1), QX_ERR_GENERAL);
   EXPECT_EQ(QXDeleteBlobSet(2), QX_OK);
   EXPECT_EQ(QXGetBlobById(11), nullptr);
+  EXPECT_EQ(QXGetBlobSizeById(11).width, 0);
 }
 
 TEST_F(QXBlobSetTest, CopyTakesNewIdsAndOwnPixels) {
@@ -328,6 +338,52 @@ TEST_F(QXBlobSetTest, TintClampsChannelsAndFollowsTheReference) {
   ASSERT_EQ(QXTintBlobSet(3, 16, 0, 0, 3, 0x0100), QX_OK);
   EXPECT_EQ(c->pixels[0], 0x1105);
   EXPECT_EQ(c->pixels[1], 0xEFF3);
+}
+
+// Every blob of the set drawn whole, flipped each way, from its layout and by its runs: the same pixels.
+void expectLayoutsDrawAsTheRuns(const QXBlobSet& set) {
+  for (i32 i = 0; i < set.count(); ++i) {
+    const QXBlob* blob = set.blob(i);
+    for (u16 flags : {u16{0}, QX_BLOB_FLIP_HORIZONTAL, QX_BLOB_FLIP_VERTICAL}) {
+      std::vector<u16> drawn[2];
+      for (bool wide : {false, true}) {
+        if (!QXSetWideBlobSpans(wide)) continue;
+        drawn[wide].assign(48 * 4, 0x5555);
+        QXBlitBlob(QXBlobTarget{drawn[wide].data(), nullptr, 48, 48, 4}, blob, 1, 0, nullptr, flags, 256);
+      }
+      QXSetWideBlobSpans(true);
+      if (!drawn[1].empty()) {
+        EXPECT_EQ(drawn[1], drawn[0]) << "blob " << blob->blobId << " flags " << flags;
+      }
+    }
+  }
+}
+
+// The layouts the wide drawing reads follow the pixels: made on loading, made again after a tint, and
+// a copy's own, still there when its original has gone.
+TEST_F(QXBlobSetTest, LayoutsFollowTintsAndCopies) {
+  QXBstSet made = sampleSet(17, 0);
+  std::vector<u16> wide(40 * 3, 0);
+  for (i32 x = 0; x < 40; ++x) {
+    for (i32 y = 0; y < 3; ++y) {
+      if ((x + y) % 7 != 0 && x != 33) wide[static_cast<size_t>(y * 40 + x)] = static_cast<u16>(0x0841 * (x + 1) + y);
+    }
+  }
+  made.blobs.push_back(QXBstMaskedBlob(12, 40, 3, wide, 0));
+  source->put(QX_TYPE_QBST, 1, QXWriteBst(made));
+  ASSERT_EQ(QXLoadBlobSet(1, false, false), QX_OK);
+  const QXBlobSet& original = *QXFindBlobSet(1);
+  if (QXSetWideBlobSpans(true)) {
+    EXPECT_NE(original.blob(1)->gridMasks, nullptr) << "where it is drawn from";
+  }
+  EXPECT_EQ(original.blob(0)->gridMasks, nullptr) << "an unmasked blob has none";
+  expectLayoutsDrawAsTheRuns(original);
+  ASSERT_EQ(QXTintBlobSet(1, 24, -8, 16, QX_NONE, 0), QX_OK);
+  expectLayoutsDrawAsTheRuns(original);
+  ASSERT_EQ(QXCopyBlobSet(1, 2, 300), QX_OK);
+  ASSERT_EQ(QXDeleteBlobSet(1), QX_OK);
+  ASSERT_EQ(QXTintBlobSet(2, -40, 8, 0, QX_NONE, 0), QX_OK);
+  expectLayoutsDrawAsTheRuns(*QXFindBlobSet(2));
 }
 
 TEST_F(QXBlobSetTest, TablesTakeTheirSizesFromTheAppInfoOnce) {

@@ -21,9 +21,9 @@ TEST_F(FullScreen, SwitchingOffDisablesUntilSwitchedOnAgain) {
 
 TEST_F(FullScreen, OrientationOfADisplayThatCannotRotate) {
   EXPECT_FALSE(QXCanRotateScreen());
-  EXPECT_EQ(QXGetScreenOrientation(), 2u);  // 320 x 240: landscape
+  EXPECT_EQ(QXGetScreenOrientation(), 4u);  // 320 x 240: landscape, the way a wide mode turns a display
   EXPECT_EQ(QXSetScreenOrientation(7, false), 2);
-  EXPECT_EQ(QXSetScreenOrientation(2, false), 0);  // already so
+  EXPECT_EQ(QXSetScreenOrientation(4, false), 0);  // already so
   EXPECT_EQ(QXSetScreenOrientation(1, true), -1);  // refused
   EXPECT_EQ(QXCompareScreenSize(240, 240), QX_ORIENTATION_ANY);
   EXPECT_EQ(QXCompareScreenSize(240, 320), 1u);
@@ -34,9 +34,9 @@ TEST_F(FullScreen, OrientationOfADisplayThatCannotRotate) {
   EXPECT_EQ(QXFitScreenOrientation(320, 240), 2u);  // already landscape
   // A portrait mode: the change is tried and refused, and the wanted orientation becomes the target.
   EXPECT_EQ(QXFitScreenOrientation(240, 320), 1u);
-  EXPECT_EQ(QXGetShellState().startingOrientation, 2u);
+  EXPECT_EQ(QXGetShellState().startingOrientation, 4u);
   EXPECT_EQ(QXGetShellState().wantedOrientation, 1u);
-  EXPECT_EQ(QXGetScreenOrientation(), 2u);
+  EXPECT_EQ(QXGetScreenOrientation(), 4u);
   EXPECT_FALSE(QXIsScreenOrientationSuitable());
   EXPECT_EQ(QXRestoreScreenOrientation(), 0u);
 }
@@ -47,12 +47,12 @@ TEST_F(FullScreen, RotatableDisplayTurnsAndComesBack) {
   HostSetSettings(s);
   EXPECT_TRUE(QXCanRotateScreen());
   QXRememberScreenOrientation();
-  EXPECT_EQ(QXGetShellState().startingOrientation, 2u);
-  EXPECT_EQ(QXGetOrientationSetting(), 2u);
+  EXPECT_EQ(QXGetShellState().startingOrientation, 4u);
+  EXPECT_EQ(QXGetOrientationSetting(), 4u);
   EXPECT_EQ(QXSetScreenOrientation(1, true), 0);
   EXPECT_EQ(QXGetScreenOrientation(), 1u);
   EXPECT_EQ(QXRestoreScreenOrientation(), 0u);
-  EXPECT_EQ(QXGetScreenOrientation(), 2u);
+  EXPECT_EQ(QXGetScreenOrientation(), 4u);
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 #include <jpeglib.h>
 
 #include "platform/qx_jpeg.h"
+#include "tests/platform/qx_fuzz_seeds.h"
 #include "tests/platform/qx_jpeg_encode.h"
+#include "tests/platform/qx_jpeg_reference.h"
 #include "tools/lib/resbuild_qpln.h"
 
 namespace {
@@ -193,6 +195,44 @@ TEST(QXJpeg, LargestCoefficientsDecodeWithoutOverflow) {
   ASSERT_TRUE(decoder.readHeader(stream.data(), stream.size(), w, h, offset));
   std::vector<u16> out(16 * 16);
   EXPECT_EQ(decoder.decodeImage(stream.data() + offset, out.data(), 16, 16, 16), 1);
+}
+
+// The decoder against the plain reading of the format on the fuzz target's seeds, encoded pictures,
+// noise, and damaged variants of all of them, into destinations larger and smaller than the picture:
+// every pixel alike, those it does not reach included.
+TEST(QXJpeg, AnyDataDecodesAsThePlainReadingDoes) {
+  std::vector<std::vector<u8>> inputs = QXTestFuzzSeeds("qx_jpeg");
+  ASSERT_FALSE(inputs.empty());
+  for (const JpegCase& c : {JpegCase{40, 24, 75}, JpegCase{17, 33, 3}, JpegCase{24, 16, 100}, JpegCase{33, 17, 50}}) {
+    inputs.push_back(stripJpeg(QXTestEncodeJpeg(testPicture(c.width, c.height), c.width, c.height, c.quality), c.width,
+                               c.height, c.quality));
+  }
+  u32 seed = 3;
+  for (int i = 0; i < 8; ++i) {
+    std::vector<u8> noise = {static_cast<u8>(8 + 9 * i), 0, static_cast<u8>(30 - 3 * i), 0, static_cast<u8>(13 * i), 0};
+    for (int k = 0; k < 100 + 150 * i; ++k) noise.push_back(static_cast<u8>((seed = seed * 1664525u + 1013904223u) >> 24));
+    inputs.push_back(noise);
+  }
+  const size_t whole = inputs.size();
+  for (size_t i = 0; i < whole; ++i) {
+    const std::vector<std::vector<u8>> mutations = QXTestMutations(inputs[i], 120, QX_PLN_IMAGE_HEADER_SIZE, static_cast<u32>(i));
+    inputs.insert(inputs.end(), mutations.begin(), mutations.end());
+  }
+  for (size_t i = 0; i < inputs.size(); ++i) {
+    QXPlnDecoder decoder;
+    u16 w = 0;
+    u16 h = 0;
+    size_t offset = 0;
+    if (!decoder.readHeader(inputs[i].data(), inputs[i].size(), w, h, offset)) continue;
+    for (const auto& [outWidth, outHeight] : {std::pair<int, int>{w, h}, std::pair<int, int>{7, 5}}) {
+      ASSERT_TRUE(decoder.readHeader(inputs[i].data(), inputs[i].size(), w, h, offset));
+      std::vector<u16> ours(static_cast<size_t>(outWidth) * outHeight, 0xABCD);
+      std::vector<u16> reference = ours;
+      EXPECT_EQ(decoder.decodeImage(inputs[i].data() + offset, ours.data(), outWidth, outHeight, outWidth), 1);
+      QXTestJpegReference(inputs[i]).decode(reference.data(), outWidth, outHeight, outWidth);
+      ASSERT_EQ(ours, reference) << "input " << i << ", " << outWidth << " x " << outHeight;
+    }
+  }
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "platform/qx_lz.h"
 #include "base/qx_status.h"
+#include "tests/platform/qx_fuzz_seeds.h"
 #include "tools/lib/resbuild_lz.h"
 
 namespace {
@@ -61,42 +63,66 @@ TEST(QXLz, CommandsDecodeAsWritten) {
   }
 }
 
-// The format's table decoded byte by byte, forward, the way the commands are defined.
-std::vector<u8> referenceDecode(const QXLzStreams& s) {
-  std::vector<u8> out;
-  size_t c = 0, p = 0, l = 0;
-  auto copy = [&out](size_t from, size_t n) {
-    for (size_t i = 0; i < n; ++i) out.push_back(out[from + i]);
+// The format's table decoded byte by byte, forward, the way the commands are defined, with the
+// decoder's failures: a read past a stream, a copy from before the start or from bytes not yet written,
+// a write past the announced size, a size other than announced. Nothing on failure.
+std::optional<std::vector<u8>> referenceDecode(const std::vector<u8>& packed, size_t capacity) {
+  if (packed.size() < QX_LZ_HEADER_SIZE) return std::nullopt;
+  auto be32 = [&packed](size_t at) {
+    return static_cast<u64>(packed[at]) << 24 | packed[at + 1] << 16 | packed[at + 2] << 8 | packed[at + 3];
   };
-  while (c < s.control.size()) {
-    const u8 command = s.control[c++];
+  const u64 announced = be32(8), k = be32(12), p = be32(16), l = be32(20), h = packed[1];
+  if (announced > capacity || h + k + p + l > packed.size()) return std::nullopt;
+  const std::vector<u8> control(packed.begin() + h, packed.begin() + h + k);
+  const std::vector<u8> positions(packed.begin() + h + k, packed.begin() + h + k + p);
+  const std::vector<u8> literals(packed.begin() + h + k + p, packed.begin() + h + k + p + l);
+  std::vector<u8> out;
+  size_t c = 0, pi = 0, li = 0;
+  bool ok = true;
+  auto take = [&ok](const std::vector<u8>& stream, size_t& at) -> u32 {
+    if (at >= stream.size()) {
+      ok = false;
+      return 0;
+    }
+    return stream[at++];
+  };
+  auto copy = [&](size_t from, size_t n) {
+    if (n != 0 && from >= out.size()) ok = false;
+    for (size_t i = 0; ok && i < n; ++i) out.push_back(out[from + i]);
+  };
+  while (ok && c < control.size()) {
+    const u32 command = control[c++];
     if (command == 0) {
-      out.push_back(s.literals[l++]);
+      out.push_back(static_cast<u8>(take(literals, li)));
     } else if (command == 1) {
-      const u8 n = s.control[c++];
+      const u32 n = take(control, c);
       if (n >= 3) {
-        for (u8 i = 0; i < n; ++i) out.push_back(s.literals[l++]);
-      } else if (n == 0) {
-        const u8 m = s.control[c++];
-        if (m >= 4) out.insert(out.end(), m, s.literals[l++]);
+        for (u32 i = 0; ok && i < n; ++i) out.push_back(static_cast<u8>(take(literals, li)));
+      } else if (ok && n == 0) {
+        const u32 m = take(control, c);
+        if (ok && m >= 4) out.insert(out.end(), m, static_cast<u8>(take(literals, li)));
       }
     } else if (command == 2) {
-      size_t length = s.control[c++];
-      if (length <= 2) {
-        length = static_cast<size_t>(s.control[c] << 8 | s.control[c + 1]);
-        c += 2;
-      }
-      const size_t position = static_cast<size_t>(s.positions[p] << 8 | s.positions[p + 1]);
-      p += 2;
-      copy(position, length);
+      auto take16 = [&take](const std::vector<u8>& stream, size_t& at) {
+        const u32 high = take(stream, at);
+        return high << 8 | take(stream, at);
+      };
+      u32 length = take(control, c);
+      if (ok && length <= 2) length = take16(control, c);
+      const u32 position = take16(positions, pi);
+      if (ok) copy(position, length);
     } else {
-      const u8 d = s.positions[p++];
-      if (command <= d)
-        copy(out.size() - d, command);
-      else
-        copy(out.size() - (511u - command), d);
+      const u32 d = take(positions, pi);
+      const size_t length = command <= d ? command : d;
+      const size_t distance = command <= d ? d : 511u - command;
+      if (ok && length != 0) {
+        if (distance > out.size()) ok = false;
+        copy(out.size() - std::min(distance, out.size()), length);
+      }
     }
+    if (out.size() > announced) ok = false;
   }
+  if (!ok || out.size() != announced) return std::nullopt;
   return out;
 }
 
@@ -147,11 +173,12 @@ TEST(QXLz, RandomCommandsDecodeAsByteByByteCopies) {
         }
       }
     }
-    const std::vector<u8> want = referenceDecode(s);
-    ASSERT_EQ(want.size(), size);
-    const Decoded d = decode(QXLzAssemble(s, static_cast<u32>(size)), size);
+    const std::vector<u8> packed = QXLzAssemble(s, static_cast<u32>(size));
+    const std::optional<std::vector<u8>> want = referenceDecode(packed, size);
+    ASSERT_TRUE(want.has_value()) << round;
+    const Decoded d = decode(packed, size);
     ASSERT_EQ(d.status, QX_OK) << round;
-    ASSERT_EQ(d.bytes, want) << round;
+    ASSERT_EQ(d.bytes, *want) << round;
   }
 }
 
@@ -203,6 +230,42 @@ TEST(QXLz, EncoderRoundTrips) {
     EXPECT_LE(input.size(), packed.size() * QX_LZ_MAX_EXPANSION);
   }
   EXPECT_LT(QXLzCompress(picture).size(), picture.size() / 4);
+}
+
+// The decoder against the byte-by-byte reading on the fuzz target's seeds, packed pictures, and many
+// damaged variants of both: the same verdict, the same bytes when it succeeds, and never a byte written
+// past the announced size.
+TEST(QXLz, DamagedAndGoodDataDecodeAsTheReferenceDoes) {
+  std::vector<std::vector<u8>> inputs = QXTestFuzzSeeds("qx_lz");
+  ASSERT_FALSE(inputs.empty());
+  std::vector<u8> picture;
+  for (int row = 0; row < 120; ++row)
+    for (int x = 0; x < 160; ++x) picture.push_back(static_cast<u8>((x / 8) ^ (row / 5)) % 7 == 0 ? row % 3 : x % 11);
+  inputs.push_back(QXLzCompress(picture));
+  inputs.push_back(QXLzCompress(std::vector<u8>(3000, 9)));
+  const size_t good = inputs.size();
+  for (size_t i = 0; i < good; ++i) {
+    for (size_t keep : {QX_LZ_HEADER_SIZE, size_t{0}}) {
+      const std::vector<std::vector<u8>> mutations = QXTestMutations(inputs[i], 400, keep, static_cast<u32>(i * 2 + keep));
+      inputs.insert(inputs.end(), mutations.begin(), mutations.end());
+    }
+  }
+  size_t decoded = 0;
+  for (size_t i = 0; i < inputs.size(); ++i) {
+    u32 announced = 0;
+    if (!QXLzUnpackedSize(inputs[i], announced) || announced > (1u << 20)) continue;
+    const std::optional<std::vector<u8>> want = referenceDecode(inputs[i], announced);
+    std::vector<u8> out(announced + 64, 0xEE);
+    u32 size = 0;
+    const i32 status = QXLzDecompress(inputs[i], std::span<u8>(out).first(announced), size);
+    ASSERT_EQ(status == QX_OK, want.has_value()) << "input " << i;
+    ASSERT_TRUE(std::all_of(out.begin() + announced, out.end(), [](u8 b) { return b == 0xEE; })) << "input " << i;
+    if (!want) continue;
+    ++decoded;
+    out.resize(announced);
+    ASSERT_EQ(out, *want) << "input " << i;
+  }
+  EXPECT_GT(decoded, good);
 }
 
 }  // namespace

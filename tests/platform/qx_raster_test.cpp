@@ -92,17 +92,26 @@ TEST(QXRasterPixel, ChannelFormsGiveTheSpreadWordsResults) {
   EXPECT_EQ(QXAdd565(0x1234, 0xFEDC, 20), QXAddSpread(QXSpread565(0x1234), (QXSpread565(0xFEDC) * 20) >> 4));
 }
 
+// Short rows and long ones (which go as one string store), and whole rows of the plane filled as one
+// run, all stop at their edges.
 TEST_F(QXRasterTest, OpaqueFillGivesTheSamePixelsOnEveryAlignment) {
   for (int x0 : {0, 1, 2, 3}) {
-    for (int width : {1, 2, 5, 8, 9}) {
+    for (int width : {1, 2, 5, 8, 9, 63, 64, 65, 317}) {
       FillBack(0x1234);
       QXLLFill16BPP(x0, 3, x0 + width, 5, 0xABCD, 0, QX_ALPHA_OPAQUE);
-      for (int x = 0; x < 16; ++x) {
+      for (int x = 0; x < 320; ++x) {
         const bool inside = x >= x0 && x < x0 + width;
-        EXPECT_EQ(BackPixel(x, 3), inside ? 0xABCD : 0x1234) << x0 << " " << width << " " << x;
-        EXPECT_EQ(BackPixel(x, 5), 0x1234);
+        ASSERT_EQ(BackPixel(x, 3), inside ? 0xABCD : 0x1234) << x0 << " " << width << " " << x;
+        ASSERT_EQ(BackPixel(x, 4), inside ? 0xABCD : 0x1234) << x0 << " " << width << " " << x;
+        ASSERT_EQ(BackPixel(x, 5), 0x1234);
+        ASSERT_EQ(BackPixel(x, 2), 0x1234);
       }
     }
+  }
+  FillBack(0x1234);
+  QXLLFill16BPP(0, 1, 320, 239, 0xABCD, 0, QX_ALPHA_OPAQUE);
+  for (int y = 0; y < 240; ++y) {
+    for (int x = 0; x < 320; ++x) ASSERT_EQ(BackPixel(x, y), y >= 1 && y < 239 ? 0xABCD : 0x1234) << x << "," << y;
   }
 }
 

@@ -26,7 +26,10 @@ TEST_F(AssetgenPackTest, SameSourcesGiveTheSameBytes) {
     EXPECT_EQ(a.size(), db.bytes) << db.file;
     EXPECT_TRUE(a == contents(dir / "b" / db.file)) << db.file << " differs between two builds";
   }
-  EXPECT_EQ(contents(dir / "a/app_layout_free.inc"), contents(dir / "b/app_layout_free.inc"));
+  for (const char* generated : {"app_layout_fixed.inc", "app_layout_free.inc", "app_layout_names.h"}) {
+    EXPECT_FALSE(contents(dir / "a" / generated).empty()) << generated;
+    EXPECT_EQ(contents(dir / "a" / generated), contents(dir / "b" / generated)) << generated;
+  }
 }
 
 TEST_F(AssetgenPackTest, AFaultyScreenStopsThePack) {

@@ -12,7 +12,7 @@ class AssetgenScreensTest : public AssetgenFolder {
  protected:
   void SetUp() override {
     AssetgenFolder::SetUp();
-    write("layout_fixed.txt", "0 15 20\n233 225 225\n");
+    write("layout_fixed.txt", "0 15 20 LAYOUT_PAN_STEP\n233 225 225 LAYOUT_SWIM_FLOOR\n");
     std::string error;
     ASSERT_TRUE(layout.readFixed((dir / "layout_fixed.txt").string(), error)) << error;
     write("screens/skin.txt",
@@ -132,6 +132,39 @@ TEST_F(AssetgenScreensTest, FaultsNameFileAndLine) {
     EXPECT_FALSE(build(std::string("form 5\nsize 100 auto\n") + c.body + "\n")) << c.body;
     const std::string at = (dir / "screens/screen.txt").string() + ":";
     EXPECT_EQ(error.rfind(at, 0), 0u) << error;
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  }
+}
+
+TEST_F(AssetgenScreensTest, FixedEntriesGiveTheCodeTheirValuesAndNames) {
+  EXPECT_EQ(layout.fixedEntriesText(), "{0, 15, 20},\n{233, 225, 225},\n");
+  const std::string names = layout.namesText();
+  EXPECT_EQ(names.rfind("// The layout-table entries that the game's code reads (made by assetgen from game/data/layout_fixed.txt).\n"
+                        "#pragma once\n",
+                        0),
+            0u)
+      << names;
+  EXPECT_NE(names.find("\nconstexpr u16 LAYOUT_PAN_STEP = 0;\nconstexpr u16 LAYOUT_SWIM_FLOOR = 233;\n"), std::string::npos)
+      << names;
+}
+
+TEST_F(AssetgenScreensTest, FixedEntryFaultsNameFileAndLine) {
+  struct Case {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"0 15 20", "expected <index 0-391> <square value> <wide value> <name>"},
+      {"392 1 1 LAYOUT_PAST", "expected <index 0-391>"},
+      {"0 15 20 LAYOUT_A\n0 15 20 LAYOUT_B", "entry 0 is given twice"},
+      {"0 15 20 LAYOUT_A\n1 15 20 LAYOUT_A", "the name LAYOUT_A is given twice"},
+      {"0 15 20 PAN_STEP", "'PAN_STEP' is no name: capitals, digits and _ after LAYOUT_"},
+      {"0 15 20 LAYOUT_pan", "'LAYOUT_pan' is no name"},
+      {"0 15 20 LAYOUT_", "'LAYOUT_' is no name"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = write("bad_fixed.txt", std::string("# entries\n") + c.text + "\n").string();
+    EXPECT_FALSE(layout.readFixed(path, error)) << c.text;
+    EXPECT_EQ(error.rfind(path + ":", 0), 0u) << error;
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
   }
 }

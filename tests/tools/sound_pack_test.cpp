@@ -65,13 +65,29 @@ TEST(SoundPack, AFaultyDescriptionNamesItsFileAndLine) {
       {"sound 3999 a\n", "bad.txt line 1: expected: sound <4000..4063> <name>"},
       {"voice length=1\n", "bad.txt line 1: expected a sound or a voice line"},
       {"sound 4000 a\nvoice length=1\nsound 4000 b\nvoice length=1\n", "bad.txt: sound 4000 given twice"},
+      {"sound 4000 Coin\n", "bad.txt line 1: 'Coin' is no name: lower case, digits and -"},
+      {"sound 4000 coin_big\n", "bad.txt line 1: 'coin_big' is no name: lower case, digits and -"},
+      {"sound 4000 a\nvoice length=1\nsound 4001 a\nvoice length=1\n", "bad.txt line 3: the name SOUND_A is given twice"},
   };
   for (const Case& c : cases) {
     std::ofstream(dir / "bad.txt") << c.text;
     QXResDatabaseBuilder db;
     std::string error;
-    EXPECT_FALSE(AssetgenAddSounds(dir, db, error)) << c.text;
+    AssetgenNames names = AssetgenSoundNames();
+    EXPECT_FALSE(AssetgenAddSounds(dir, db, error, &names)) << c.text;
     EXPECT_EQ(error, c.message);
   }
   std::filesystem::remove_all(dir);
+}
+
+TEST(SoundPack, EachSoundsNameIsTheCodesConstant) {
+  QXResDatabaseBuilder db;
+  std::string error;
+  AssetgenNames names = AssetgenSoundNames();
+  ASSERT_TRUE(AssetgenAddSounds(soundDir(), db, error, &names)) << error;
+  const std::string header = names.headerText("Sounds", "game/data/sound");
+  EXPECT_NE(header.find("\nconstexpr u32 SOUND_ALIEN_WARNING = 4000;\nconstexpr u32 SOUND_BUBBLE_BURST = 4001;\n"),
+            std::string::npos)
+      << header;
+  for (u16 id : kPlayedSounds) EXPECT_NE(header.find(" = " + std::to_string(id) + ";\n"), std::string::npos) << id;
 }

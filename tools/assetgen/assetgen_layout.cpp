@@ -9,15 +9,18 @@ bool AssetgenLayout::readFixed(const std::string& path, std::string& error) {
   std::vector<AssetgenStatement> statements;
   if (!AssetgenReadStatements(path, statements, error)) return false;
   fixed_.clear();
+  names_.clear();
   for (const auto& s : statements) {
     i64 index = 0, square = 0, wide = 0;
-    if (s.tokens.size() != 3 || !QXResParseNumber(s.tokens[0], 0, kAssetgenLayoutEntries - 1, index) ||
+    if (s.tokens.size() != 4 || !QXResParseNumber(s.tokens[0], 0, kAssetgenLayoutEntries - 1, index) ||
         !QXResParseNumber(s.tokens[1], -32768, 32767, square) || !QXResParseNumber(s.tokens[2], -32768, 32767, wide)) {
-      return AssetgenFail(error, s.line, "expected <index 0-391> <square value> <wide value>");
+      return AssetgenFail(error, s.line, "expected <index 0-391> <square value> <wide value> <name>");
     }
     if (!fixed_.emplace(static_cast<u16>(index), std::make_pair(static_cast<i16>(square), static_cast<i16>(wide))).second) {
       return AssetgenFail(error, s.line, "entry " + s.tokens[0] + " is given twice");
     }
+    std::string message;
+    if (!names_.add(s.tokens[3], static_cast<long>(index), message)) return AssetgenFail(error, s.line, message);
   }
   return true;
 }
@@ -39,8 +42,12 @@ bool AssetgenLayout::place(i16 square, i16 wide, u16& index, std::string& error)
   return false;
 }
 
-std::string AssetgenLayout::freeEntriesText() const {
+std::string AssetgenLayout::namesText() const {
+  return names_.headerText("The layout-table entries that the game's code reads", "game/data/layout_fixed.txt");
+}
+
+std::string AssetgenLayout::EntriesText(const std::map<u16, std::pair<i16, i16>>& entries) {
   std::ostringstream out;
-  for (const auto& [i, values] : given_) out << '{' << i << ", " << values.first << ", " << values.second << "},\n";
+  for (const auto& [i, values] : entries) out << '{' << i << ", " << values.first << ", " << values.second << "},\n";
   return out.str();
 }

@@ -8,7 +8,6 @@
 #include "tools/assetgen/art_pack.h"
 #include "tools/assetgen/assetgen_fonts.h"
 #include "tools/assetgen/assetgen_text.h"
-#include "tools/assetgen/sound_pack.h"
 #include "tools/lib/resbuild.h"
 #include "tools/lib/resbuild_qgml.h"
 
@@ -43,7 +42,8 @@ bool AssetgenBuildPack(const std::filesystem::path& sourceDir, const std::filesy
   if (!AssetgenAddFonts(data / "fonts", art, error)) return false;
   if (!AssetgenAddArt(sourceDir / "art", art, error)) return false;
   QXResDatabaseBuilder sound("Glimmerdrench-Sound");
-  if (!AssetgenAddSounds(data / "sound", sound, error)) return false;
+  result.sounds.clear();
+  if (!AssetgenAddSounds(data / "sound", sound, error, &result.sounds)) return false;
 
   std::error_code ec;
   std::filesystem::create_directories(dataDir, ec);
@@ -57,5 +57,9 @@ bool AssetgenBuildPack(const std::filesystem::path& sourceDir, const std::filesy
     if (!db->write(file.string(), &error)) return false;
     result.databases.push_back({file.filename().string(), db->resources.size(), db->bytes().size()});
   }
-  return writeIfChanged(generatedDir / "app_layout_free.inc", result.layout.freeEntriesText(), error);
+  return writeIfChanged(generatedDir / "app_layout_fixed.inc", result.layout.fixedEntriesText(), error) &&
+         writeIfChanged(generatedDir / "app_layout_free.inc", result.layout.freeEntriesText(), error) &&
+         writeIfChanged(generatedDir / "app_layout_names.h", result.layout.namesText(), error) &&
+         writeIfChanged(generatedDir / "app_sound_names.h",
+                        result.sounds.headerText("The sound effects the game plays", "game/data/sound"), error);
 }

@@ -1,5 +1,6 @@
 // The whole asset pack from the sources under game/: the resource databases (type QRES, creator QxGD)
-// and the music module in the data folder, and the free layout-table entries for the game's code.
+// and the music module in the data folder, and for the game's code the layout table's entries and the
+// names of the layout entries and sounds it reads.
 #pragma once
 
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "tools/assetgen/assetgen_screens.h"
+#include "tools/assetgen/sound_pack.h"
 
 struct AssetgenDatabaseReport {
   std::string file;
@@ -18,10 +20,11 @@ struct AssetgenResult {
   std::vector<AssetgenDatabaseReport> databases;
   AssetgenScreenIndex screens;
   AssetgenLayout layout;
+  AssetgenNames sounds = AssetgenSoundNames();
 };
 
 // sourceDir is the repository's game/ folder. Writes every database into dataDir and
-// app_layout_free.inc into generatedDir (only when its text changed, so the game is not rebuilt for
-// nothing). False with "file:line: message" on the first fault in a source.
+// app_layout_fixed.inc, app_layout_free.inc, app_layout_names.h and app_sound_names.h into
+// generatedDir (each only when its text changed, so the game is not rebuilt for nothing). False with "file:line: message" on the first fault in a source.
 bool AssetgenBuildPack(const std::filesystem::path& sourceDir, const std::filesystem::path& dataDir,
                        const std::filesystem::path& generatedDir, AssetgenResult& result, std::string& error);

@@ -1,6 +1,7 @@
 #include "tools/assetgen/sound_pack.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 
 #include "tools/assetgen/sound_synth.h"
@@ -25,7 +26,22 @@ bool finish(const SoundBlock& block, QXResDatabaseBuilder& db, std::string& erro
   return true;
 }
 
-bool addFile(const std::filesystem::path& file, QXResDatabaseBuilder& db, std::string& error) {
+// alien-warning: SOUND_ALIEN_WARNING; empty for a word that is not lower case, digits and '-'.
+std::string constantName(const std::string& word) {
+  std::string name = "SOUND_";
+  for (char c : word) {
+    if (c == '-') {
+      name += '_';
+    } else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+      name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    } else {
+      return {};
+    }
+  }
+  return name;
+}
+
+bool addFile(const std::filesystem::path& file, QXResDatabaseBuilder& db, std::string& error, AssetgenNames* names) {
   std::ifstream in(file);
   if (!in) return (error = "cannot read " + file.string(), false);
   SoundBlock block;
@@ -39,6 +55,12 @@ bool addFile(const std::filesystem::path& file, QXResDatabaseBuilder& db, std::s
       block = SoundBlock();
       if (words.size() != 3 || !QXResParseNumber(words[1], 4000, 4063, block.id)) {
         return (error = where + "expected: sound <4000..4063> <name>", false);
+      }
+      const std::string name = constantName(words[2]);
+      if (name.empty()) return (error = where + "'" + words[2] + "' is no name: lower case, digits and -", false);
+      std::string message;
+      if (names != nullptr && !names->add(name, static_cast<long>(block.id), message)) {
+        return (error = where + message, false);
       }
     } else if (words[0] == "voice" && block.id >= 0) {
       SoundVoice v;
@@ -54,7 +76,10 @@ bool addFile(const std::filesystem::path& file, QXResDatabaseBuilder& db, std::s
 
 }  // namespace
 
-bool AssetgenAddSounds(const std::filesystem::path& soundDir, QXResDatabaseBuilder& db, std::string& error) {
+AssetgenNames AssetgenSoundNames() { return AssetgenNames("SOUND_", "u32"); }
+
+bool AssetgenAddSounds(const std::filesystem::path& soundDir, QXResDatabaseBuilder& db, std::string& error,
+                       AssetgenNames* names) {
   std::vector<std::filesystem::path> files;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(soundDir, ec)) {
@@ -63,7 +88,7 @@ bool AssetgenAddSounds(const std::filesystem::path& soundDir, QXResDatabaseBuild
   if (ec) return (error = "cannot list " + soundDir.string(), false);
   std::sort(files.begin(), files.end());
   for (const std::filesystem::path& f : files) {
-    if (!addFile(f, db, error)) return false;
+    if (!addFile(f, db, error, names)) return false;
   }
   return true;
 }

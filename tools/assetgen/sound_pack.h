@@ -4,6 +4,8 @@
 //   sound <id> <name>
 //   voice <key=value>...        (sound_synth.h), one line per voice, mixed together
 // each rendered at 22050 Hz, levelled to the common loudness and stored as a 16-bit "WAVE" resource.
+// The name, in lower case with '-' between words (alien-warning), is the code's name of the id in
+// capitals after SOUND_ (SOUND_ALIEN_WARNING), written as app_sound_names.h.
 //
 // Music: the folder's instruments.txt and its tunes (music_text.h), written as one Impulse Tracker
 // module.
@@ -12,10 +14,14 @@
 #include <filesystem>
 #include <string>
 
+#include "tools/assetgen/assetgen_names.h"
 #include "tools/lib/resbuild.h"
 
 constexpr u32 kSoundRate = 22050;
 
-bool AssetgenAddSounds(const std::filesystem::path& soundDir, QXResDatabaseBuilder& db, std::string& error);
+// Adds every sound to db and, given names, the sounds' names to them.
+bool AssetgenAddSounds(const std::filesystem::path& soundDir, QXResDatabaseBuilder& db, std::string& error,
+                       AssetgenNames* names = nullptr);
+AssetgenNames AssetgenSoundNames();
 bool AssetgenWriteMusic(const std::filesystem::path& musicDir, const std::filesystem::path& outFile,
                         std::string& error);

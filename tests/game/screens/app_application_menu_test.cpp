@@ -127,7 +127,7 @@ TEST(AppFormatDate, WritesTheDateInTheLanguagesDigits) {
 }
 
 TEST_F(AppMenu, ResumingAnEmptySlotEndsOnTheTitleWithAMessage) {
-  EXPECT_LT(App()->resumeSavedGame(APP_MODE_ADVENTURE), 0);
+  EXPECT_LT(App()->resumeSavedGame(GAME_MODE_ADVENTURE), 0);
   RunFrames(1);
   EXPECT_EQ(TopFormId(), APP_ALERT_MESSAGE);
   ASSERT_GE(Forms()->formCount(), 3u);

@@ -31,7 +31,7 @@ TEST_F(AppAlertInGame, MessageBoxRightSoftKeyLeavesTheGameRunning) {
 }
 
 TEST_F(AppAlertInGame, GameOverEndsTheGameOnTheTitle) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_TIME_TRIAL));
+  ASSERT_TRUE(OpenGame(GAME_MODE_TIME_TRIAL));
   User()->storeSavedGame(1, *Game());
   ASSERT_TRUE(User()->hasSavedGame(1));
   CAppAlertForm* over = App()->openAlert(APP_ALERT_GAME_OVER);
@@ -49,7 +49,7 @@ TEST_F(AppAlertInGame, PuttingAsideKeepsTheGameOfItsModeOnly) {
   struct Case {
     u32 mode;
     bool kept;
-  } cases[] = {{TANK_MODE_ADVENTURE, true}, {TANK_MODE_CHALLENGE, true}, {TANK_MODE_SANDBOX, false}};
+  } cases[] = {{GAME_MODE_ADVENTURE, true}, {GAME_MODE_CHALLENGE, true}, {GAME_MODE_SANDBOX, false}};
   for (const Case& c : cases) {
     ASSERT_TRUE(OpenGame(c.mode));
     const u16 slot = static_cast<u16>(AppModeIndex(c.mode));

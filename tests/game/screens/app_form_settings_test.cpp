@@ -115,7 +115,8 @@ TEST_F(SettingsTest, KeypadCursorAndRotationSurviveARestart) {
   RunFrames(2);
   ASSERT_EQ(TopFormId(), APP_FORM_GAME_SETTINGS);
   CQXFForm* form = FindForm(APP_FORM_GAME_SETTINGS);
-  EXPECT_NE(form->getGadget(1392), nullptr) << "the wide screen may turn";
+  ASSERT_NE(form->getGadget(1392), nullptr) << "the wide screen may turn";
+  EXPECT_EQ(form->getGadgetValue(1392), 0u) << "a fresh start plays on the screen unturned";
   const u8 before = User()->profile().keypadCursor;
   form->setGadgetValue(1391, before ? 0 : 1);
   Command(APP_FORM_GAME_SETTINGS, 1391, QXF_CONTROL_CHECKBOX);
@@ -256,7 +257,7 @@ TEST_F(SettingsTest, RecordsShowEveryPageAndExportTheirCode) {
   App()->preferences()->submitBestRecord(0, 0, u"Ann", 65);
   App()->preferences()->submitBestRecord(4, 0, u"Ann", 7);
   App()->highscores()->insertScore(0, 999999, u"bob", 0);
-  User()->profile().setGameMode(APP_MODE_TIME_TRIAL);
+  User()->profile().setGameMode(GAME_MODE_TIME_TRIAL);
   auto* display = Open<CAppHScoreDisplayForm>(APP_FORM_HSCORE_DISPLAY);
   ASSERT_NE(display, nullptr);
   EXPECT_EQ(display->page(), 1u);

@@ -142,7 +142,7 @@ TEST(UserProfileTest, NewProfileAndAccessors) {
   EXPECT_EQ(tank * 10 + level, 13);
   EXPECT_EQ(p.currentTank * 10 + p.currentLevel, 4);
 
-  EXPECT_FALSE(p.unlockPetStory(APP_PET_ALL));
+  EXPECT_FALSE(p.unlockPetStory(PET_ALL));
   EXPECT_FALSE(p.hasAllStoriesButBoss());
   EXPECT_TRUE(p.unlockAlienStory(APP_ALIEN_STORIES_ALL));
   EXPECT_EQ(p.allStories, 1);

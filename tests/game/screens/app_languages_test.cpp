@@ -163,9 +163,9 @@ TEST_F(Languages, EachLanguageChosenShowsItsOwnTextsOnTheTitleAndInTheGame) {
     const std::vector<Shown> dialog = ShownBy(*FindForm(APP_FORM_CREATE_USER));
     shown.insert(shown.end(), dialog.begin(), dialog.end());
 
-    ASSERT_NE(AppStartTankGame(*App(), TANK_MODE_ADVENTURE, 0, 0), nullptr);
+    ASSERT_NE(AppStartTankGame(*App(), GAME_MODE_ADVENTURE, 0, 0), nullptr);
     RunFrames(3);
-    ASSERT_EQ(TopFormId(), APP_FORM_GAME_ID);
+    ASSERT_EQ(TopFormId(), APP_FORM_GAME);
     const std::vector<Shown> game = ShownBy(*Game());
     shown.insert(shown.end(), game.begin(), game.end());
     // The level's caption, drawn by the in-game screen itself.

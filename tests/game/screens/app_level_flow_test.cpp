@@ -89,12 +89,12 @@ class LevelFlow : public GameStand {
 };
 
 TEST_F(LevelFlow, TheAdventureRunsFromTheFirstLevelToTheClosingSequence) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 0));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 0));
   for (i8 tank = 0; tank < 4; ++tank) {
     for (i8 level = 0; level < 5; ++level) {
       SCOPED_TRACE(testing::Message() << "tank " << int(tank) << " level " << int(level));
       PutAwayGameOverOfAnEmptyTank();
-      ASSERT_EQ(TopFormId(), APP_FORM_GAME_ID);
+      ASSERT_EQ(TopFormId(), APP_FORM_GAME);
       ASSERT_EQ(Tank().tankIndex, tank);
       ASSERT_EQ(Tank().level, level);
       Tank().elapsedTime = 6000 + tank * 100 + level;
@@ -144,7 +144,7 @@ TEST_F(LevelFlow, TheAdventureRunsFromTheFirstLevelToTheClosingSequence) {
   EXPECT_EQ(User().profile().recordsMode1[4][0], 16) << "two of the eighteen counted pets were eaten";
   ASSERT_EQ(TopFormId(), APP_FORM_COMPLETE);
   EXPECT_NE(FindForm(APP_FORM_TITLE), nullptr);
-  EXPECT_EQ(FindForm(APP_FORM_GAME_ID), nullptr);
+  EXPECT_EQ(FindForm(APP_FORM_GAME), nullptr);
   auto* complete = Top<CAppGameCompleteForm>();
   EXPECT_EQ(complete->getTextId(), 3248) << "the first completion's congratulation";
   EXPECT_EQ(complete->getPetsSaved(), 16);
@@ -165,7 +165,7 @@ TEST_F(LevelFlow, TheAdventureRunsFromTheFirstLevelToTheClosingSequence) {
 }
 
 TEST_F(LevelFlow, ATapTooSoonDoesNothingAndALaterOneSkipsTheOpening) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 1));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 1));
   Tank().endLevel();
   RunFrames(1);
   auto* egg = Top<CAppEggForm>();
@@ -189,15 +189,15 @@ struct TallyCase {
 
 TEST_F(LevelFlow, TimeTrialAndChallengeEndOnTheTallyWithTheirRecords) {
   const TallyCase cases[] = {
-      {TANK_MODE_TIME_TRIAL, 1, 12345, 615, u"12345"},
-      {TANK_MODE_CHALLENGE, 2, 4321, 10000, nullptr},
+      {GAME_MODE_TIME_TRIAL, 1, 12345, 615, u"12345"},
+      {GAME_MODE_CHALLENGE, 2, 4321, 10000, nullptr},
   };
   for (const TallyCase& c : cases) {
     SCOPED_TRACE(c.mode);
     ASSERT_TRUE(OpenGame(c.mode, c.tank, 4));
     User().profile().completions = 1;
     User().profile().shells = 1000;
-    if (c.mode == TANK_MODE_TIME_TRIAL) Tank().setCash(c.result);
+    if (c.mode == GAME_MODE_TIME_TRIAL) Tank().setCash(c.result);
     Tank().elapsedTime = c.result;
     Tank().endLevel();
     RunFrames(1);
@@ -206,11 +206,11 @@ TEST_F(LevelFlow, TimeTrialAndChallengeEndOnTheTallyWithTheirRecords) {
     EXPECT_EQ(tally->getEarnings(), c.earnings);
     EXPECT_EQ(tally->getShellsBefore(), 1000u);
     QXChar expected[32] = {};
-    if (c.mode == TANK_MODE_TIME_TRIAL) {
-      EXPECT_EQ(User().profile().getRecord(TANK_MODE_TIME_TRIAL, c.tank, 0), c.result);
+    if (c.mode == GAME_MODE_TIME_TRIAL) {
+      EXPECT_EQ(User().profile().getRecord(GAME_MODE_TIME_TRIAL, c.tank, 0), c.result);
       EXPECT_EQ(Text(tally->getGadgetText(1354)), c.shown);
     } else {
-      EXPECT_EQ(User().profile().getRecord(TANK_MODE_CHALLENGE, c.tank, 0), c.result);
+      EXPECT_EQ(User().profile().getRecord(GAME_MODE_CHALLENGE, c.tank, 0), c.result);
       AppFormatTime(expected, 32, c.result);
       EXPECT_EQ(Text(tally->getGadgetText(1354)), Text(expected));
       EXPECT_EQ(Text(tally->getGadgetText(1356)), Text(expected)) << "the new record is the record";
@@ -225,7 +225,7 @@ TEST_F(LevelFlow, TimeTrialAndChallengeEndOnTheTallyWithTheirRecords) {
     Tap(120, 120);
     RunFrames(2);
     EXPECT_NE(FindForm(APP_FORM_TITLE), nullptr);
-    EXPECT_EQ(TopFormId(), c.mode == TANK_MODE_CHALLENGE ? APP_FORM_STORIES : APP_FORM_TITLE)
+    EXPECT_EQ(TopFormId(), c.mode == GAME_MODE_CHALLENGE ? APP_FORM_STORIES : APP_FORM_TITLE)
         << "a challenge won unlocks a story, which opens above the title";
     EXPECT_EQ(User().profile().shells, static_cast<i32>(1000 + c.earnings)) << "the whole earnings are banked";
     Stop();
@@ -233,7 +233,7 @@ TEST_F(LevelFlow, TimeTrialAndChallengeEndOnTheTallyWithTheirRecords) {
 }
 
 TEST_F(LevelFlow, EnoughShellsAfterACompletedGameBuyTheBonusPetThroughAnEgg) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_TIME_TRIAL, 0, 4));
+  ASSERT_TRUE(OpenGame(GAME_MODE_TIME_TRIAL, 0, 4));
   User().profile().completions = 1;
   User().profile().shells = 19900;
   Tank().setCash(2000);
@@ -257,7 +257,7 @@ TEST_F(LevelFlow, EnoughShellsAfterACompletedGameBuyTheBonusPetThroughAnEgg) {
 }
 
 TEST_F(LevelFlow, BonusItemsScoreCombosAndReachTheCounter) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 1, 4));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 1, 4));
   ASSERT_EQ(Forms()->pushForm(APP_FORM_BONUS, new CAppBonusForm(), 0), 0);
   auto* bonus = Top<CAppBonusForm>();
   EXPECT_EQ(bonus->getTimeLeft(), 3000);
@@ -299,7 +299,7 @@ TEST(BonusItemTiers, DrawsSplitAsTheChancesSay) {
 }
 
 TEST_F(LevelFlow, ThePetChoiceFillsEveryPageOfTheOneResource) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 1, 0));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 1, 0));
   User().profile().unlockedPets = 0x1F;
   ASSERT_EQ(Forms()->pushForm(APP_FORM_PET_CHOICE, new CAppPetSelectForm(), 0), 0);
   auto* choice = Top<CAppPetSelectForm>();
@@ -359,7 +359,7 @@ TEST_F(LevelFlow, ThePetChoiceFillsEveryPageOfTheOneResource) {
 }
 
 TEST_F(LevelFlow, PauseResumesToTheBonusRoundOrTheGame) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 2));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 2));
   App()->openPauseForm();
   ASSERT_EQ(TopFormId(), APP_FORM_PAUSED);
   ControlEvent resume;
@@ -367,7 +367,7 @@ TEST_F(LevelFlow, PauseResumesToTheBonusRoundOrTheGame) {
   resume.gadgetId = 1;
   EXPECT_EQ(Top<CAppPausedForm>()->onCommand(resume), QX_HANDLED);
   RunFrames(1);
-  EXPECT_EQ(TopFormId(), APP_FORM_GAME_ID);
+  EXPECT_EQ(TopFormId(), APP_FORM_GAME);
 
   ASSERT_EQ(Forms()->pushForm(APP_FORM_BONUS, new CAppBonusForm(), 0), 0);
   ASSERT_EQ(Forms()->pushForm(APP_FORM_PAUSED, new CAppPausedForm(), 0), 0);
@@ -382,7 +382,7 @@ TEST_F(LevelFlow, PauseResumesToTheBonusRoundOrTheGame) {
 }
 
 TEST_F(LevelFlow, TheZadeziChoiceOffersThePetsOwnedAndRefusesWhileZadeziWearsAForm) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 1, 0));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 1, 0));
   User().profile().unlockedPets = 0x1F | 0x80000;
   ASSERT_EQ(Forms()->pushForm(APP_FORM_PRESTO_SELECT, new CAppPrestoSelectForm(), 0), 0);
   auto* choice = Top<CAppPrestoSelectForm>();
@@ -399,7 +399,7 @@ TEST_F(LevelFlow, TheZadeziChoiceOffersThePetsOwnedAndRefusesWhileZadeziWearsAFo
   const u32 decorations = Game()->getDecorations()->count();
   ASSERT_EQ(Forms()->pushForm(APP_FORM_PRESTO_SELECT, new CAppPrestoSelectForm(), 0), 0);
   RunFrames(2);
-  EXPECT_EQ(TopFormId(), APP_FORM_GAME_ID) << "the choice closes at once";
+  EXPECT_EQ(TopFormId(), APP_FORM_GAME) << "the choice closes at once";
   EXPECT_GT(Game()->getDecorations()->count(), decorations) << "a sparkle rises from Zadezi";
 }
 
@@ -412,15 +412,15 @@ class LevelFlowSaved : public LevelFlow {
     if (TopFormId() != APP_FORM_TITLE) return -100;
     Forms()->closeFormsAbove(APP_FORM_USER, false);
     RunFrames(1);
-    if (Forms()->pushForm(APP_FORM_GAME_ID, new CAppGameForm(), 0) != 0) return -101;
-    const i32 status = App()->resumeSavedGame(TANK_MODE_ADVENTURE);
+    if (Forms()->pushForm(APP_FORM_GAME, new CAppGameForm(), 0) != 0) return -101;
+    const i32 status = App()->resumeSavedGame(GAME_MODE_ADVENTURE);
     RunFrames(1);
     return status;
   }
 };
 
 TEST_F(LevelFlowSaved, AnEggSavedShowingItsPrizeComesBackWithItAndAnOpeningOneOpensByItself) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 2));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 2));
   Tank().endLevel();
   RunFrames(1);
   RunFor(400);
@@ -436,7 +436,7 @@ TEST_F(LevelFlowSaved, AnEggSavedShowingItsPrizeComesBackWithItAndAnOpeningOneOp
   RunFor(300);
   Tap(120, 120);
   RunFrames(2);
-  EXPECT_EQ(TopFormId(), APP_FORM_GAME_ID);
+  EXPECT_EQ(TopFormId(), APP_FORM_GAME);
   EXPECT_EQ(Tank().level, 3);
 
   // Saved while cracking open: after the restore it finishes opening without a tap.
@@ -451,7 +451,7 @@ TEST_F(LevelFlowSaved, AnEggSavedShowingItsPrizeComesBackWithItAndAnOpeningOneOp
 }
 
 TEST_F(LevelFlowSaved, TheBonusRoundAndThenTheTallyComeBackWhereTheyWere) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 4));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 4));
   Tank().endLevel();
   RunFrames(1);
   Forms()->closeForm(APP_FORM_EGG);
@@ -492,7 +492,7 @@ TEST_F(LevelFlowSaved, TheBonusRoundAndThenTheTallyComeBackWhereTheyWere) {
 }
 
 TEST_F(LevelFlowSaved, ThePetChoiceComesBackOnItsFirstPageWithTheChoicesKept) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 1, 0));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 1, 0));
   User().profile().unlockedPets = 0xFFFFFF;
   User().profile().chosenPets = 0x3;
   ASSERT_EQ(Forms()->pushForm(APP_FORM_PET_CHOICE, new CAppPetSelectForm(), 0), 0);
@@ -506,7 +506,7 @@ TEST_F(LevelFlowSaved, ThePetChoiceComesBackOnItsFirstPageWithTheChoicesKept) {
 
 // A record no running screen could have written is refused with a clear status; nothing else changes.
 TEST_F(LevelFlowSaved, RecordsOutOfRangeAreRefused) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 4));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 4));
   Tank().endLevel();
   RunFrames(1);
   auto* egg = static_cast<CAppEggForm*>(FindForm(APP_FORM_EGG));
@@ -567,8 +567,8 @@ TEST_F(LevelFlowSaved, RecordsOutOfRangeAreRefused) {
   const UserProfile before = User().profile();
   Forms()->closeFormsAbove(APP_FORM_USER, false);
   RunFrames(1);
-  ASSERT_EQ(Forms()->pushForm(APP_FORM_GAME_ID, new CAppGameForm(), 0), 0);
-  EXPECT_EQ(App()->resumeSavedGame(TANK_MODE_ADVENTURE), QX_ERR_RECORD);
+  ASSERT_EQ(Forms()->pushForm(APP_FORM_GAME, new CAppGameForm(), 0), 0);
+  EXPECT_EQ(App()->resumeSavedGame(GAME_MODE_ADVENTURE), QX_ERR_RECORD);
   RunFrames(2);
   EXPECT_EQ(TopFormId(), APP_ALERT_MESSAGE) << "the player is told";
   EXPECT_NE(FindForm(APP_FORM_TITLE), nullptr);

@@ -81,7 +81,7 @@ TEST_F(PauseSettings, ALanguageChangedInThePauseMenuAsksBeforeTheRestart) {
   ASSERT_EQ(TopFormId(), APP_ALERT_LANGUAGE_RESTART);
   EXPECT_FALSE(App()->isRestartPending()) << "the game is not left without asking";
   EXPECT_EQ(FindForm(APP_ALERT_LANGUAGE_RESTART)->parameter, 1033u);
-  EXPECT_NE(FindForm(APP_FORM_GAME_ID), nullptr);
+  EXPECT_NE(FindForm(APP_FORM_GAME), nullptr);
 }
 
 // Restarting now for the new language puts the running game aside first: after the restart the
@@ -92,7 +92,7 @@ TEST_F(PauseSettings, RestartingForANewLanguageKeepsTheGameToContinue) {
   FindForm(APP_FORM_CREATE_USER)->setGadgetText(APP_GADGET_CREATE_ENTRY, u"Ann");
   Command(APP_FORM_CREATE_USER, APP_GADGET_CREATE);
   ASSERT_EQ(TopFormId(), APP_FORM_TITLE);
-  ASSERT_NE(AppStartTankGame(*App(), TANK_MODE_ADVENTURE, 0, 2), nullptr);
+  ASSERT_NE(AppStartTankGame(*App(), GAME_MODE_ADVENTURE, 0, 2), nullptr);
   RunFrames(2);
   Tank().setCash(570);
   const i16 fish = Tank().fishCount;
@@ -105,14 +105,14 @@ TEST_F(PauseSettings, RestartingForANewLanguageKeepsTheGameToContinue) {
   RunFor(1000);
   ASSERT_TRUE(Running());
   EXPECT_EQ(QXFGetLanguage(), 1036);
-  ASSERT_EQ(FindForm(APP_FORM_GAME_ID), nullptr);
+  ASSERT_EQ(FindForm(APP_FORM_GAME), nullptr);
   CAppUserForm* user = AppFindUserForm(*Forms());
   ASSERT_NE(user, nullptr);
-  ASSERT_TRUE(user->hasSavedGame(static_cast<u16>(AppModeIndex(APP_MODE_ADVENTURE)))) << "the game was dropped";
+  ASSERT_TRUE(user->hasSavedGame(static_cast<u16>(AppModeIndex(GAME_MODE_ADVENTURE)))) << "the game was dropped";
 
   ASSERT_EQ(TopFormId(), APP_FORM_TITLE);
   RunFor(600);
-  static_cast<CAppTitleForm*>(FindForm(APP_FORM_TITLE))->startMode(APP_MODE_ADVENTURE);
+  static_cast<CAppTitleForm*>(FindForm(APP_FORM_TITLE))->startMode(GAME_MODE_ADVENTURE);
   RunFrames(2);
   ASSERT_EQ(TopFormId(), APP_ALERT_CONTINUE_OR_NEW);
   Command(APP_ALERT_CONTINUE_OR_NEW, 1054);

@@ -56,7 +56,7 @@ TEST_F(PauseSoftKey, TheSoftKeyPausesToo) { PauseAndResume(true); }
 // A background choice sets the tank index, so outside the sandbox it would move an adventure, a time
 // trial or a challenge into another tank.
 TEST_F(PauseSoftKey, OnlyTheSandboxOffersTheTankBackgrounds) {
-  for (const u32 mode : {TANK_MODE_ADVENTURE, TANK_MODE_TIME_TRIAL, TANK_MODE_CHALLENGE, TANK_MODE_SANDBOX}) {
+  for (const u32 mode : {GAME_MODE_ADVENTURE, GAME_MODE_TIME_TRIAL, GAME_MODE_CHALLENGE, GAME_MODE_SANDBOX}) {
     SCOPED_TRACE(mode);
     ASSERT_TRUE(OpenGame(mode));
     RunFor(600);
@@ -68,7 +68,7 @@ TEST_F(PauseSoftKey, OnlyTheSandboxOffersTheTankBackgrounds) {
     for (const QXFMenuItem& item : menu->items()) {
       if (item.id >= 930 && item.id <= 934 && (item.flags & APP_MENU_HIDDEN) == 0) ++shown;
     }
-    EXPECT_EQ(shown, mode == TANK_MODE_SANDBOX ? 5 : 0);
+    EXPECT_EQ(shown, mode == GAME_MODE_SANDBOX ? 5 : 0);
   }
 }
 

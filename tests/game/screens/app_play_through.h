@@ -27,6 +27,7 @@
 #include "host/headless/headless_hooks.h"
 #include "host/host_screen.h"
 #include "tests/game/world/app_game_stand.h"
+#include "app_layout_names.h"
 
 inline constexpr u32 kMinute = 60 * 1000;
 inline constexpr u32 kLevelLimit = 60 * kMinute;
@@ -47,7 +48,7 @@ class PlayThrough : public GameStand {
     std::ostringstream out;
     out << "at " << Now() / 1000 << " s, forms";
     CQXFFormHandler* forms = Forms();
-    for (u16 id : {APP_FORM_TITLE, APP_FORM_GAME_ID, APP_FORM_PET_CHOICE, APP_FORM_BONUS, APP_FORM_EGG, APP_FORM_STATS,
+    for (u16 id : {APP_FORM_TITLE, APP_FORM_GAME, APP_FORM_PET_CHOICE, APP_FORM_BONUS, APP_FORM_EGG, APP_FORM_STATS,
                    APP_FORM_COMPLETE, APP_FORM_TANK_SELECT, APP_ALERT_MESSAGE, APP_ALERT_GAME_OVER}) {
       if (forms != nullptr && forms->findForm(id) != nullptr) out << ' ' << id;
     }
@@ -101,7 +102,7 @@ class PlayThrough : public GameStand {
 
   // Whether the game form is on top playing that level.
   bool Playing(i8 tank, i8 level) const {
-    return TopFormId() == APP_FORM_GAME_ID && Game() != nullptr && Tank().levelEnded == 0 && Tank().tankIndex == tank &&
+    return TopFormId() == APP_FORM_GAME && Game() != nullptr && Tank().levelEnded == 0 && Tank().tankIndex == tank &&
            Tank().level == level;
   }
 
@@ -160,7 +161,7 @@ class PlayThrough : public GameStand {
   // Every level played has its time recorded in the profile, within the virtual time it took.
   void ExpectLevelTimes(i8 tank) const {
     for (i8 level = 0; level < LevelsPerTank(); ++level) {
-      const i32 time = User().profile().getRecord(TANK_MODE_ADVENTURE, tank, level);
+      const i32 time = User().profile().getRecord(GAME_MODE_ADVENTURE, tank, level);
       EXPECT_GT(time, 0) << "tank " << int(tank) << " level " << int(level);
       EXPECT_LT(time, static_cast<i32>(Now() / 10)) << "tank " << int(tank) << " level " << int(level);
     }
@@ -170,7 +171,7 @@ class PlayThrough : public GameStand {
   // know, or a level ended with no level-flow screen above it.
   bool Move() {
     switch (TopFormId()) {
-      case APP_FORM_GAME_ID:
+      case APP_FORM_GAME:
         if (Tank().levelEnded != 0) return false;
         PlayTankMove();
         return true;
@@ -211,7 +212,7 @@ class PlayThrough : public GameStand {
       return;
     }
     for (CCoin* coin : Objects<CCoin>(OBJECT_COIN)) {
-      if (coin->getMotion() != static_cast<i32>(COIN_COLLECTED) && coin->screenY() > LayoutTable[232]) {
+      if (coin->getMotion() != static_cast<i32>(COIN_COLLECTED) && coin->screenY() > LayoutTable[LAYOUT_TAP_TOP]) {
         PointAtObject(*coin);
         return;
       }
@@ -221,7 +222,7 @@ class PlayThrough : public GameStand {
       for (CFish* fish : Earners()) {
         if (fish->getHungerState() >= 2 && tank.cash().getValue() >= tank.foodPrice) {
           const i16 x = static_cast<i16>(fish->screenX() + fish->getWidth() / 2);
-          const i16 y = static_cast<i16>(std::max<i32>(LayoutTable[232] + 1, fish->screenY() - 20));
+          const i16 y = static_cast<i16>(std::max<i32>(LayoutTable[LAYOUT_TAP_TOP] + 1, fish->screenY() - 20));
           PointAt(x, y);
           return;
         }
@@ -285,7 +286,7 @@ class PlayThrough : public GameStand {
       if (item->isCollected()) continue;
       const i16 x = static_cast<i16>(App()->toScreenX(item->getX()) + 2);
       const i16 y = static_cast<i16>(App()->toScreenY(item->getY()) + 2);
-      if (x < 0 || y <= LayoutTable[232] || x >= Screen().width || y >= Screen().height) continue;
+      if (x < 0 || y <= LayoutTable[LAYOUT_TAP_TOP] || x >= Screen().width || y >= Screen().height) continue;
       PointAt(x, y);
       return;
     }

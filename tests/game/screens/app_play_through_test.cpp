@@ -112,7 +112,7 @@ class TimedModes : public PlayThrough {
     EXPECT_EQ(first->score, score);
     EXPECT_EQ(QXString(first->name), u"Player");
   }
-  bool BackAtTheTitle() const { return FindForm(APP_FORM_GAME_ID) == nullptr && TopFormId() == APP_FORM_TITLE; }
+  bool BackAtTheTitle() const { return FindForm(APP_FORM_GAME) == nullptr && TopFormId() == APP_FORM_TITLE; }
 };
 
 TEST_F(TimedModes, ATimeTrialEndsOnTheTallyWhenTheClockRunsOut) {
@@ -128,7 +128,7 @@ TEST_F(TimedModes, ATimeTrialEndsOnTheTallyWhenTheClockRunsOut) {
   EXPECT_GE(Tank().elapsedTime, 30000);
   PlayUntil([&] { return BackAtTheTitle(); }, kMinute, "the title after the tally");
   if (HasFatalFailure()) return;
-  EXPECT_EQ(User().profile().getRecord(TANK_MODE_TIME_TRIAL, 0, 0), money);
+  EXPECT_EQ(User().profile().getRecord(GAME_MODE_TIME_TRIAL, 0, 0), money);
   EXPECT_EQ(User().profile().shells, shells + money / 100 * 5);
   ExpectTopScore(0, static_cast<u32>(money));
 }
@@ -148,7 +148,7 @@ TEST_F(TimedModes, AChallengeEndsOnTheTallyWithTheThirdEggPiece) {
   const i32 time = Tank().elapsedTime;
   PlayUntil([&] { return BackAtTheTitle(); }, kMinute, "the title after the tally");
   if (HasFatalFailure()) return;
-  EXPECT_EQ(User().profile().getRecord(TANK_MODE_CHALLENGE, 0, 0), time);
+  EXPECT_EQ(User().profile().getRecord(GAME_MODE_CHALLENGE, 0, 0), time);
   EXPECT_EQ(User().profile().challengeTanks, 1) << "the next tank's challenge opens";
   EXPECT_EQ(User().profile().shells, shells + 2000);
   ExpectTopScore(4, static_cast<u32>(time));

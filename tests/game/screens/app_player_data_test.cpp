@@ -23,6 +23,10 @@ class PlayerDataTest : public FrontDoorTest {
  protected:
   std::filesystem::path Settings() const { return SaveFolder() / "Glimmerdrench Maxima-Settings.pdb"; }
   std::filesystem::path Kept(const std::filesystem::path& file) const { return file.string() + ".damaged"; }
+  // Takes every name that a copy of the file could be kept under.
+  void TakeEveryCopyName(const std::filesystem::path& file) {
+    for (int n = 1; n < 100; ++n) WriteFile(Kept(file).string() + (n > 1 ? "-" + std::to_string(n) : ""), {0});
+  }
 
   // Ann and then Bob, who is current; each with an adventure put aside and shells of their own.
   void TwoPlayers() {
@@ -131,9 +135,98 @@ TEST_F(PlayerDataTest, APlayerWhoseProfileReadsIsLoadedWithItAndTheRestIsKeptAsi
   }
 }
 
+// A header whose name, type or creator is damaged hides the player from every open: when the rest
+// reads, the header is mended, the file as it was kept beside it and the player told once.
+TEST_F(PlayerDataTest, APlayerHiddenByADamagedHeaderIsMendedAndItsFileKept) {
+  TwoPlayers();
+  const std::vector<u8> whole = ReadFile(Database("Bob"));
+  const std::vector<u8> ann = ReadFile(Database("Ann"));
+  struct Case {
+    const char* what;
+    size_t at;
+  };
+  for (const Case& c : {Case{"the name", 0}, Case{"the type", 60}, Case{"the creator", 67}}) {
+    SCOPED_TRACE(c.what);
+    WriteFile(Database("Bob"), whole);
+    std::filesystem::remove(Kept(Database("Bob")));
+    const std::vector<u8> damaged = Damage(Database("Bob"), c.at, 0x01);
+    const std::string said = StartAndListen();
+    EXPECT_NE(said.find("the player database " + Database("Bob").string() + " has a damaged header; it is kept as " +
+                        Kept(Database("Bob")).string() + "; the header is mended"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("glimmerdrench:"), said.rfind("glimmerdrench:")) << said;
+    EXPECT_EQ(ReadFile(Kept(Database("Bob"))), damaged);
+    EXPECT_EQ(ReadFile(Database("Bob")), whole) << "only the header's name, type and creator are written";
+    EXPECT_EQ(App()->preferences()->getCurrentUser(), App()->preferences()->findUser(u"Bob"));
+    ASSERT_NE(User(), nullptr);
+    EXPECT_EQ(User()->profile().shells, 2222);
+    EXPECT_TRUE(User()->hasSavedGame(0));
+    EXPECT_NE(Message().find(u"has been mended"), QXString::npos);
+    Dismiss();
+    EXPECT_EQ(Message(), u"") << "told once";
+    ASSERT_EQ(Stop(), 0);
+    EXPECT_EQ(ReadFile(Database("Ann")), ann);
+  }
+}
+
+// When no copy of a damaged file can be kept, its damaged part is in no other place: the game goes on
+// with what it read but writes nothing into the file until a copy is kept.
+TEST_F(PlayerDataTest, WithoutACopyOfTheDamageTheFileIsNotWrittenOver) {
+  TwoPlayers();
+  const std::vector<u8> whole = ReadFile(Database("Bob"));
+  const size_t game = SavedGameOffset(whole, 0);
+  const FrontDoorTest::Span title = ResourceSpan(whole, kSavedForm, 1);
+  ASSERT_GT(game, 0u);
+  ASSERT_GT(title.end, title.at + 8);
+  struct Case {
+    const char* what;
+    size_t at;
+    const char* problem;
+  };
+  for (const Case& c : {Case{"a saved game", game + 7, "holds a damaged saved game"},
+                        Case{"the title's state", title.at + 8, "is damaged past the player's profile"}}) {
+    SCOPED_TRACE(c.what);
+    WriteFile(Database("Bob"), whole);
+    TakeEveryCopyName(Database("Bob"));
+    const std::vector<u8> damaged = Damage(Database("Bob"), c.at, 0x5A);
+    const std::string said = StartAndListen();
+    EXPECT_NE(said.find(Database("Bob").string() + " " + c.problem + " and could not be kept aside (File exists); " +
+                        "it is left as it is, and nothing is saved into it"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(Message().find(u"could not be read or copied aside"), QXString::npos);
+    ASSERT_NE(User(), nullptr);
+    EXPECT_EQ(User()->profile().shells, 2222);
+    Dismiss();
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_LT(App()->saveCurrentProfile(), 0);
+    RunFrames(2);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("could not be kept aside"), std::string::npos);
+    EXPECT_NE(Message().find(u"could not be saved"), QXString::npos);
+    Dismiss();
+    EXPECT_EQ(ReadFile(Database("Bob")), damaged);
+
+    // Once a copy can be kept, the saves go on.
+    std::filesystem::remove(Kept(Database("Bob")).string() + "-50");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(App()->saveCurrentProfile(), 0);
+    const std::string kept = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(kept.find("it is kept as " + Kept(Database("Bob")).string() + "-50"), std::string::npos) << kept;
+    EXPECT_EQ(ReadFile(Kept(Database("Bob")).string() + "-50"), damaged);
+    EXPECT_NE(ReadFile(Database("Bob")), damaged);
+    ASSERT_EQ(Stop(), 0);
+    for (const std::string& name : FilesStartingWith("Bob-GMUser.pdb.damaged")) {
+      std::filesystem::remove(SaveFolder() / name);
+    }
+  }
+}
+
 TEST_F(PlayerDataTest, AnUnreadablePlayerIsReportedAndCreatingTheNameAgainKeepsTheFileAside) {
   TwoPlayers();
-  const std::vector<u8> damaged = Damage(Database("Bob"), 60, 0x01);  // the database type
+  Damage(Database("Bob"), 60, 0x01);  // the database type
+  const std::vector<u8> damaged = Damage(Database("Bob"), 76, 0x80);  // an entry count past the file's end
   const std::string said = StartAndListen();
   EXPECT_NE(said.find("the player database " + Database("Bob").string() + " cannot be read"), std::string::npos)
       << said;
@@ -171,6 +264,19 @@ TEST_F(PlayerDataTest, ADamagedUserListIsKeptAsideAndRebuiltFromThePlayersFiles)
   EXPECT_EQ(App()->preferences()->getUserCount(), 2);
   EXPECT_GE(App()->preferences()->findUser(u"Ann"), 0);
   EXPECT_GE(App()->preferences()->findUser(u"Bob"), 0);
+  ASSERT_EQ(Stop(), 0);
+
+  // Without a copy the file holds the only one of the damaged list: the run saves no settings.
+  WriteFile(Settings(), damaged);
+  TakeEveryCopyName(Settings());
+  const std::string unkept = StartAndListen();
+  EXPECT_NE(unkept.find(Settings().string() + " was damaged and could not be kept aside (File exists) and the " +
+                        "list is made again from the players' files; this run will not save its settings"),
+            std::string::npos)
+      << unkept;
+  EXPECT_EQ(App()->preferences()->getUserCount(), 2);
+  ASSERT_EQ(Stop(), 0);
+  EXPECT_EQ(ReadFile(Settings()), damaged);
 }
 
 TEST_F(PlayerDataTest, AFailedSaveTellsThePlayerWhyAndSaysWhereOnStderr) {

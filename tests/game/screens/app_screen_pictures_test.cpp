@@ -34,6 +34,8 @@
 #include "game/screens/app_preferences.h"
 #include "game/screens/app_forms_user_setup.h"
 #include "game/world/app_object_alien.h"
+#include "game/world/app_object_guppy.h"
+#include "game/world/app_object_hud.h"
 #include "host/host_screen.h"
 #include "platform/qx_system.h"
 #include "tests/game/tank_stand_program.h"
@@ -82,8 +84,6 @@ bool WritePng(const HostScreen& screen, const std::filesystem::path& file) {
   stream.write(png.data(), static_cast<std::streamsize>(png.size()));
   return static_cast<bool>(stream);
 }
-
-constexpr u16 kFontSets[] = {1, 2, 3, 0};  // in the order start-up loads them
 
 struct Language {
   u16 id;
@@ -170,24 +170,6 @@ class ScreenPictures : public GameStand, public ::testing::WithParamInterface<st
     return *static_cast<Form*>(Forms()->topForm());
   }
 
-  // The pixels that the fonts draw: those that go when the font sheets are taken away and come back
-  // with them (a pixel an animation moves changes either way).
-  std::vector<bool> TextPixels() {
-    const std::vector<u16> with = Screen().pixels;
-    CQXFGraphics& graphics = *App()->getGraphics();
-    for (u16 set : kFontSets) graphics.unloadBlobSet(set);
-    graphics.invalidateAll();
-    RunFrames(1);
-    const std::vector<u16> without = Screen().pixels;
-    for (u16 set : kFontSets) graphics.loadBlobSet(set);
-    graphics.invalidateAll();
-    RunFrames(1);
-    const std::vector<u16>& again = Screen().pixels;
-    std::vector<bool> text(with.size());
-    for (size_t i = 0; i < with.size(); ++i) text[i] = with[i] == again[i] && with[i] != without[i];
-    return text;
-  }
-
   // Writes the presented frame and checks that it is no blank or flat screen and that its texts show.
   void Picture(const std::filesystem::path& file, const std::string& name, const std::vector<u16>& texts) {
     const HostScreen& screen = Screen();
@@ -259,7 +241,7 @@ std::vector<ScreenPictures::Case> ScreenPictures::Cases() {
          s.AtTitle();
          s.App()->preferences()->submitBestRecord(0, 0, u"Ann", 65);
          s.App()->highscores()->insertScore(0, 999999, u"Bob", 0);
-         s.User().profile().setGameMode(APP_MODE_TIME_TRIAL);
+         s.User().profile().setGameMode(GAME_MODE_TIME_TRIAL);
          s.Push<CAppHScoreDisplayForm>(APP_FORM_HSCORE_DISPLAY);
        },
        {1020, 1021, 1026, 1016, 1017, 1018, 1019, 1283}},
@@ -289,30 +271,53 @@ std::vector<ScreenPictures::Case> ScreenPictures::Cases() {
       {"tank-choice-time-trial", APP_FORM_TANK_SELECT,
        [](ScreenPictures& s) {
          s.User().profile().furthestTank = 2;
-         s.StartMode(APP_MODE_TIME_TRIAL);
+         s.StartMode(GAME_MODE_TIME_TRIAL);
        },
        {20, 1305, 1306}},
-      {"tank-choice-challenge", APP_FORM_TANK_SELECT, [](ScreenPictures& s) { s.StartMode(APP_MODE_CHALLENGE); },
+      {"tank-choice-challenge", APP_FORM_TANK_SELECT, [](ScreenPictures& s) { s.StartMode(GAME_MODE_CHALLENGE); },
        {20, 1305, 1313}},
-      {"game", APP_FORM_GAME_ID,
+      {"game", APP_FORM_GAME,
        [](ScreenPictures& s) {
-         s.Play(TANK_MODE_ADVENTURE, 0, 1);
+         s.Play(GAME_MODE_ADVENTURE, 0, 1);
          s.RunFrames(100);
          EXPECT_GT(s.Tank().fishCount, 0);
        },
        {}},
-      {"game-aliens", APP_FORM_GAME_ID,
+      // The first level's hint when a guppy first grows, its tooltip under the shop's guppy button.
+      {"game-first-tooltip", APP_FORM_GAME,
        [](ScreenPictures& s) {
-         s.Play(TANK_MODE_ADVENTURE, 1, 2);
+         s.Play(GAME_MODE_ADVENTURE, 0, 0);
+         s.Tank().fireEvent(0);
+         s.RunFrames(20);
+       },
+       {}},
+      // Every fish of the first level gone: the free guppy drops in under the alert that says so.
+      {"game-free-guppy", APP_ALERT_MESSAGE,
+       [](ScreenPictures& s) {
+         for (CGuppy* guppy : s.Objects<CGuppy>(OBJECT_CREATURE)) guppy->die(false);
+         for (int i = 0; i < 400 && s.TopFormId() == APP_FORM_GAME; ++i) s.RunFrames(1);
+       },
+       {20, 1}},
+      // The last tank's shop, every button shown, the dearest prices five digits long.
+      {"game-shop", APP_FORM_GAME,
+       [](ScreenPictures& s) {
+         s.Play(GAME_MODE_ADVENTURE, 3, 4);
+         s.Tank().hud().showAllButtons();
+         s.RunFrames(20);
+       },
+       {}},
+      {"game-aliens", APP_FORM_GAME,
+       [](ScreenPictures& s) {
+         s.Play(GAME_MODE_ADVENTURE, 1, 2);
          s.Tank().spawnAlien(ALIEN_HUNTER, s.WorldX(100), s.WorldY(100));
          s.Tank().spawnAlien(ALIEN_LAUNCHER, s.WorldX(200), s.WorldY(70));
          s.RunFrames(120);
          EXPECT_EQ(s.Tank().alienCount, 2);
        },
        {}},
-      {"game-time-trial", APP_FORM_GAME_ID,
+      {"game-time-trial", APP_FORM_GAME,
        [](ScreenPictures& s) {
-         s.Play(TANK_MODE_TIME_TRIAL, 2, 0);
+         s.Play(GAME_MODE_TIME_TRIAL, 2, 0);
          s.RunFrames(60);
        },
        {}},
@@ -334,12 +339,12 @@ std::vector<ScreenPictures::Case> ScreenPictures::Cases() {
       {"alert-continue-or-new", APP_ALERT_CONTINUE_OR_NEW,
        [](ScreenPictures& s) {
          s.Command(1052);  // save and quit
-         s.StartMode(APP_MODE_TIME_TRIAL);
+         s.StartMode(GAME_MODE_TIME_TRIAL);
        },
        {20, 1054, 1055}},
       {"egg", APP_FORM_EGG,
        [](ScreenPictures& s) {
-         s.Play(TANK_MODE_ADVENTURE, 0, 1);
+         s.Play(GAME_MODE_ADVENTURE, 0, 1);
          s.Tank().endLevel();
          s.RunFor(400);
          s.Tap(120, 120);
@@ -358,7 +363,7 @@ std::vector<ScreenPictures::Case> ScreenPictures::Cases() {
        {1283}},
       {"bonus-count-in", APP_FORM_BONUS,
        [](ScreenPictures& s) {
-         s.Play(TANK_MODE_ADVENTURE, 1, 4);
+         s.Play(GAME_MODE_ADVENTURE, 1, 4);
          s.Push<CAppBonusForm>(APP_FORM_BONUS);
          s.RunFor(500);
        },
@@ -366,7 +371,7 @@ std::vector<ScreenPictures::Case> ScreenPictures::Cases() {
       {"bonus", APP_FORM_BONUS, [](ScreenPictures& s) { s.RunFor(4000); }, {}},
       {"tally", APP_FORM_STATS,
        [](ScreenPictures& s) {
-         s.Play(TANK_MODE_TIME_TRIAL, 1, 4);
+         s.Play(GAME_MODE_TIME_TRIAL, 1, 4);
          s.Tank().setCash(12345);
          s.Tank().endLevel();
          s.RunFor(2500);
@@ -374,14 +379,14 @@ std::vector<ScreenPictures::Case> ScreenPictures::Cases() {
        {20, 1353, 1354, 1355, 1356, 1357, 1358, 1359, 1360}},
       {"zadezi-choice", APP_FORM_PRESTO_SELECT,
        [](ScreenPictures& s) {
-         s.Play(TANK_MODE_ADVENTURE, 1, 0);
+         s.Play(GAME_MODE_ADVENTURE, 1, 0);
          s.User().profile().unlockedPets = 0x1F | 0x80000;
          s.Push<CAppPrestoSelectForm>(APP_FORM_PRESTO_SELECT);
        },
        {}},
       {"sandbox-pets", APP_FORM_SANDBOX_PANEL,
        [](ScreenPictures& s) {
-         s.StartMode(APP_MODE_SANDBOX);
+         s.StartMode(GAME_MODE_SANDBOX);
          s.Push<CAppSandboxPetSelectForm>(APP_FORM_SANDBOX_PANEL);
        },
        {30}},
@@ -399,7 +404,7 @@ std::vector<ScreenPictures::Case> ScreenPictures::Cases() {
        {30}},
       {"alert-game-over", APP_ALERT_GAME_OVER,
        [](ScreenPictures& s) {
-         s.Play(TANK_MODE_ADVENTURE, 0, 2);
+         s.Play(GAME_MODE_ADVENTURE, 0, 2);
          s.App()->openAlert(APP_ALERT_GAME_OVER);
          s.RunFrames(2);
        },
@@ -423,7 +428,7 @@ std::vector<ScreenPictures::Case> ScreenPictures::Cases() {
       {"alert-fatal", APP_ALERT_FATAL, [](ScreenPictures& s) { s.Alert(APP_ALERT_FATAL); }, {20}},
       {"game-complete", APP_FORM_COMPLETE,
        [](ScreenPictures& s) {
-         s.Play(TANK_MODE_ADVENTURE, TANK_FINAL, 0);
+         s.Play(GAME_MODE_ADVENTURE, TANK_FINAL, 0);
          s.Tank().endLevel();
          s.RunFor(400);
          s.Tap(120, 120);

@@ -64,7 +64,7 @@ TEST_F(SmartphoneKeys, TheFirstLevelIsPlayedThroughWithTheKeypadGridAlone) {
   ASSERT_TRUE(OpenGame());
   ASSERT_TRUE(Tank().keypadCursorOn()) << "a new profile has the keypad grid on";
   const u32 limit = Now() + 15 * 60 * 1000;
-  while (Tank().levelEnded == 0 && Now() < limit && TopFormId() == APP_FORM_GAME_ID) PlayOneMove();
+  while (Tank().levelEnded == 0 && Now() < limit && TopFormId() == APP_FORM_GAME) PlayOneMove();
   ASSERT_EQ(Tank().levelEnded, 1) << "still playing at " << Now() / 1000 << " s: money " << Tank().cash().getValue()
                                   << ", fish " << Tank().fishCount << ", top form " << TopFormId();
   EXPECT_EQ(Tank().eggPieces, 3);

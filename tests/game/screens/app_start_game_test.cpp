@@ -49,7 +49,7 @@ class StartGameTest : public AppStand {
 
 TEST_F(StartGameTest, ANewAdventureStartsAtTheFurthestLevelAboveTheUserForm) {
   User().profile().setCurrentLevel(1, 2);
-  EXPECT_EQ(Title().startMode(APP_MODE_ADVENTURE), QX_NOT_HANDLED);
+  EXPECT_EQ(Title().startMode(GAME_MODE_ADVENTURE), QX_NOT_HANDLED);
   RunFrames(2);
   EXPECT_EQ(TopFormId(), APP_FORM_GAME);
   EXPECT_EQ(Forms()->formAt(0)->formId, APP_FORM_USER);
@@ -63,7 +63,7 @@ TEST_F(StartGameTest, TheTitleIgnoresAStartInItsFirstHalfSecond) {
   App()->formHandler()->closeFormsAbove(APP_FORM_USER, false);
   Forms()->pushForm(APP_FORM_TITLE, new CAppTitleForm, 0);
   RunFrames(1);
-  Title().startMode(APP_MODE_ADVENTURE);
+  Title().startMode(GAME_MODE_ADVENTURE);
   RunFrames(1);
   EXPECT_EQ(TopFormId(), APP_FORM_TITLE);
 }
@@ -79,7 +79,7 @@ TEST_F(StartGameTest, LockedModesExplainThemselves) {
 
 TEST_F(StartGameTest, TimeTrialPutsTheTankChoiceAboveTheStartedTank) {
   User().profile().furthestTank = 2;
-  Title().startMode(APP_MODE_TIME_TRIAL);
+  Title().startMode(GAME_MODE_TIME_TRIAL);
   RunFrames(2);
   ASSERT_EQ(TopFormId(), APP_FORM_TANK_SELECT);
   ASSERT_NE(Tank(), nullptr);
@@ -102,7 +102,7 @@ TEST_F(StartGameTest, TimeTrialPutsTheTankChoiceAboveTheStartedTank) {
 
 TEST_F(StartGameTest, ChallengeOpensOneTankMoreThanBeaten) {
   User().profile().completions = 1;
-  Title().startMode(APP_MODE_CHALLENGE);
+  Title().startMode(GAME_MODE_CHALLENGE);
   RunFrames(2);
   ASSERT_EQ(TopFormId(), APP_FORM_TANK_SELECT);
   CAppTankSelectForm& choice = TankChoice();
@@ -126,7 +126,7 @@ TEST_F(StartGameTest, ChallengeOpensOneTankMoreThanBeaten) {
 TEST_F(StartGameTest, OnePetMoreThanSlotsOpensThePetChoiceUnderTheTankChoiceAndTheNoteOnTop) {
   for (u32 pet : {0x1u, 0x2u, 0x4u, 0x8u}) User().profile().unlockPet(pet);
   User().profile().furthestTank = 1;
-  Title().startMode(APP_MODE_TIME_TRIAL);
+  Title().startMode(GAME_MODE_TIME_TRIAL);
   RunFrames(2);
   EXPECT_EQ(TopFormId(), APP_ALERT_MESSAGE) << "the note on pets is read first";
   EXPECT_NE(FindForm(APP_FORM_TANK_SELECT), nullptr);
@@ -135,7 +135,7 @@ TEST_F(StartGameTest, OnePetMoreThanSlotsOpensThePetChoiceUnderTheTankChoiceAndT
 
 TEST_F(StartGameTest, LeavingTheTankChoiceForTheTitleStoresNoGame) {
   User().profile().completions = 1;
-  Title().startMode(APP_MODE_CHALLENGE);
+  Title().startMode(GAME_MODE_CHALLENGE);
   RunFrames(2);
   MenuEvent quit;
   quit.code = QXF_MENU_CHOSEN;
@@ -150,7 +150,7 @@ TEST_F(StartGameTest, LeavingTheTankChoiceForTheTitleStoresNoGame) {
 TEST_F(StartGameTest, TheSandboxStartsRichWithEveryButtonAndNoChoice) {
   User().profile().unlockPet(0x7);
   User().profile().unlockPet(0x8);
-  Title().startMode(APP_MODE_SANDBOX);
+  Title().startMode(GAME_MODE_SANDBOX);
   RunFrames(2);
   EXPECT_EQ(TopFormId(), APP_FORM_GAME) << "no pet choice, no tank choice";
   ASSERT_NE(Tank(), nullptr);
@@ -159,7 +159,7 @@ TEST_F(StartGameTest, TheSandboxStartsRichWithEveryButtonAndNoChoice) {
 }
 
 TEST_F(StartGameTest, TheSandboxPanelsPutTheirCreatureIntoTheTankAndGoBackToPlay) {
-  Title().startMode(APP_MODE_SANDBOX);
+  Title().startMode(GAME_MODE_SANDBOX);
   RunFrames(2);
   ASSERT_NE(Tank(), nullptr);
   ASSERT_EQ(Forms()->pushForm(APP_FORM_SANDBOX_PANEL, new CAppSandboxAlienSelectForm, 0), 0);
@@ -199,7 +199,7 @@ TEST_F(StartGameTest, TheSandboxPanelsPutTheirCreatureIntoTheTankAndGoBackToPlay
 }
 
 TEST_F(StartGameTest, ContinuingAGoneSavedGameEndsOnTheTitleWithAMessage) {
-  User().profile().setGameMode(APP_MODE_ADVENTURE);
+  User().profile().setGameMode(GAME_MODE_ADVENTURE);
   User().profile().setNewGame(0);
   AppStartGame(Title());
   RunFrames(2);

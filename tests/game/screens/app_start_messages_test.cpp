@@ -9,11 +9,14 @@
 #include <vector>
 
 #include "base/qx_bytes.h"
-#include "tests/game/app_stand.h"
+#include "framework/qxf_audio.h"
+#include "platform/qx_sample.h"
+#include "platform/qx_sound.h"
+#include "tests/game/screens/app_front_door_stand.h"
 
 namespace {
 
-class StartMessagesTest : public AppStand {
+class StartMessagesTest : public FrontDoorTest {
  protected:
   // A copy of the build's game data in a folder of the test's own, used as the install folder.
   std::filesystem::path CopyData() {
@@ -71,6 +74,32 @@ TEST_F(StartMessagesTest, MissingMusicAndSoundEffectsAreSaidAndTheGamePlaysOn) {
             std::string::npos)
       << said;
   EXPECT_NE(said.find(data.string() + "/Glimmerdrench-Sound.pdb is missing or damaged"), std::string::npos) << said;
+}
+
+TEST_F(StartMessagesTest, DamagedSoundEffectsAreNamedAndTheGamePlaysOnWithoutThem) {
+  const std::filesystem::path data = CopyData();
+  std::vector<u8> sound = ReadFile(data / "Glimmerdrench-Sound.pdb");
+  for (const u16 id : {4003, 4017}) {
+    const Span wave = ResourceSpan(sound, QX_TYPE_WAVE, id);
+    ASSERT_GT(wave.end, wave.at + 36) << id;
+    // The format chunk: no rate, no sample size.
+    std::fill(sound.begin() + static_cast<long>(wave.at + 16), sound.begin() + static_cast<long>(wave.at + 36), 0);
+  }
+  WriteFile(data / "Glimmerdrench-Sound.pdb", sound);
+  std::string said;
+  ASSERT_EQ(StartAndListen(said), 0);
+  EXPECT_NE(said.find("the sound effects 4003, 4017 in the game data " + data.string() +
+                      "/Glimmerdrench-Sound.pdb are damaged; the game plays without them"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(said.find("glimmerdrench:"), said.rfind("glimmerdrench:")) << said;
+  QXSample** samples = QXGetSampleTable();
+  ASSERT_NE(samples, nullptr);
+  EXPECT_EQ(samples[3], nullptr);
+  EXPECT_EQ(samples[17], nullptr);
+  EXPECT_NE(samples[4], nullptr);
+  App()->getAudio()->playSound(4003, 8, 0, 64, 30);
+  RunFor(300);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ class GameStand : public TankStand {
  protected:
   // Starts the game and runs a frame more, so that the frames that follow come at the game's pace
   // (the first one after start-up makes up for the idle screen's slower interval).
-  bool OpenGame(u32 mode = TANK_MODE_ADVENTURE, i8 tank = 0, i8 level = 0, u32 seed = 1) {
+  bool OpenGame(u32 mode = GAME_MODE_ADVENTURE, i8 tank = 0, i8 level = 0, u32 seed = 1) {
     if (StartGame(mode, tank, level, seed) != 0 || Game() == nullptr) return false;
     RunFrames(1);
     return true;

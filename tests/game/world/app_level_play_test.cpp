@@ -9,6 +9,7 @@
 #include "game/world/app_object_guppy.h"
 #include "game/world/app_object_hud.h"
 #include "tests/game/world/app_game_stand.h"
+#include "app_layout_names.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ class LevelPlay : public GameStand {
   // One move of the scripted player: answer a message, collect a coin, else buy, else feed the
   // hungriest guppy, else wait. A tap takes two frames (pen down, pen up), waiting one.
   void PlayOneMove() {
-    if (TopFormId() != APP_FORM_GAME_ID) {
+    if (TopFormId() != APP_FORM_GAME) {
       ++messages_;
       Forms()->closeForm(TopFormId());  // read and dismissed
       RunFrames(1);
@@ -56,7 +57,7 @@ class LevelPlay : public GameStand {
     }
     if (hungriest != nullptr && Tank().pelletCount == 0 && hungriest->getHungerState() >= 2) {
       const i16 x = static_cast<i16>(hungriest->screenX() + hungriest->getWidth() / 2);
-      const i16 y = static_cast<i16>(std::max<i32>(LayoutTable[232] + 1, hungriest->screenY() - 20));
+      const i16 y = static_cast<i16>(std::max<i32>(LayoutTable[LAYOUT_TAP_TOP] + 1, hungriest->screenY() - 20));
       Tap(x, y);
       return;
     }
@@ -68,7 +69,7 @@ class LevelPlay : public GameStand {
 };
 
 TEST_F(LevelPlay, ANewcomerFinishesTheFirstLevel) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 0));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 0));
   EXPECT_EQ(Tank().cash().getValue(), 200);
   EXPECT_EQ(Tank().fishCount, 2);
   // The figures after fixed numbers of moves: money, fish, their stages in list order, coins taken,
@@ -126,7 +127,7 @@ TEST_F(LevelPlay, ANewcomerFinishesTheFirstLevel) {
 }
 
 TEST_F(LevelPlay, ThreeGuppiesDropCoinsAndTapsCollectThem) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 1));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 1));
   // Three medium guppies at rest at the left, the middle and the right, fed, about to drop a coin.
   const i16 places[3] = {40, 110, 180};
   for (i16 x : places) {

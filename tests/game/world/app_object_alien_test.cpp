@@ -14,6 +14,7 @@
 #include "game/world/app_object_missile.h"
 #include "platform/qx_system.h"
 #include "tests/game/world/app_game_stand.h"
+#include "app_layout_names.h"
 
 namespace {
 
@@ -50,15 +51,15 @@ class AlienPlay : public GameStand {
 };
 
 TEST_F(AlienPlay, TheFirstWaveIsWarnedOfArrivesAndResetsTheTimer) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 1));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 1));
   EXPECT_GT(Tank().alienTimer, 7400);
   Tank().alienTimer = 700;
   for (i32 i = 0; i < 1000 && Tank().waveFlags == 0; ++i) RunFrames(1);
   EXPECT_EQ(Tank().waveFlags, ALIEN_SWIMMER);  // tank 0 level 1 brings the first alien
   EXPECT_EQ(Tank().predictor().getCount(), 1);
   // The warning's hint stands above the tank, which waits under it until the player reads it.
-  EXPECT_NE(TopFormId(), APP_FORM_GAME_ID);
-  Forms()->closeFormsAbove(APP_FORM_GAME_ID, false);
+  EXPECT_NE(TopFormId(), APP_FORM_GAME);
+  Forms()->closeFormsAbove(APP_FORM_GAME, false);
   for (i32 i = 0; i < 1000 && Tank().alienCount == 0; ++i) RunFrames(1);
   ASSERT_EQ(Tank().alienCount, 1);
   EXPECT_EQ(Tank().alienTimer, 7500);
@@ -88,7 +89,7 @@ TEST_F(AlienPlay, TapsKillEachSeekerByItsHealthAndTheWeapon) {
     SCOPED_TRACE(::testing::Message() << "tank " << int(c.tank) << " type " << c.type << " weapon " << c.weapon);
     if (!first) Stop();
     first = false;
-    ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, c.tank, c.level));
+    ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, c.tank, c.level));
     Tank().weapon = c.weapon;
     auto* alien = static_cast<CAlienSeeker*>(Tank().spawnAlien(c.type, WorldX(100), WorldY(100)));
     ASSERT_NE(alien, nullptr);
@@ -112,7 +113,7 @@ TEST_F(AlienPlay, TapsKillEachSeekerByItsHealthAndTheWeapon) {
 }
 
 TEST_F(AlienPlay, TheGluttonAndTheRagerKeepTheirOwnRules) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 1, 2));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 1, 2));
   auto* glutton = static_cast<CAlienSeeker*>(Tank().spawnAlien(ALIEN_GLUTTON, WorldX(60), WorldY(80)));
   auto* rager = static_cast<CAlienSeeker*>(Tank().spawnAlien(ALIEN_RAGER, WorldX(180), WorldY(80)));
   ASSERT_NE(glutton, nullptr);
@@ -141,7 +142,7 @@ TEST_F(AlienPlay, TheGluttonAndTheRagerKeepTheirOwnRules) {
 }
 
 TEST_F(AlienPlay, DamagedFiguresNeverLeaveTheFinalEnemyWithoutHealthOrTheBarDividingByZero) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, TANK_FINAL, 0));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, TANK_FINAL, 0));
   // A damaged profile's count of final-tank exits is held at 20: half health, never none.
   static_cast<CAppUserForm*>(FindForm(APP_FORM_USER))->profile().finalTankExits = 200;
   auto* final = static_cast<CAlienSeeker*>(Tank().spawnAlien(ALIEN_FINAL, WorldX(100), WorldY(80)));
@@ -163,12 +164,12 @@ TEST_F(AlienPlay, DamagedFiguresNeverLeaveTheFinalEnemyWithoutHealthOrTheBarDivi
 }
 
 TEST_F(AlienPlay, ShootersKeepToTheFloorAndFireOnlyAtATarget) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 1, 3));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 1, 3));
   auto* shooter = static_cast<CAlienShooter*>(Tank().spawnAlien(ALIEN_LAUNCHER, WorldX(100), WorldY(60)));
   ASSERT_NE(shooter, nullptr);
-  const i32 floor = LayoutTable[233];
+  const i32 floor = LayoutTable[LAYOUT_SWIM_FLOOR];
   // The sheltering pet is in the tank and no fish is left: nothing to shoot at, the timer waits at -48.
-  Tank().petCount512 = 1;
+  Tank().petCountOf(PET_GUPPY_SHELTER) = 1;
   for (CFish* fish : Objects<CFish>(OBJECT_CREATURE)) {
     if (fish->getCreatureKind() != CREATURE_ALIEN) fish->setRemove(1);
   }
@@ -189,7 +190,7 @@ TEST_F(AlienPlay, ShootersKeepToTheFloorAndFireOnlyAtATarget) {
 }
 
 TEST_F(AlienPlay, AThrowerThrowsAFullWindUpAfterItStarts) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 2, 3));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 2, 3));
   for (i32 i = 0; i < 4; ++i) ASSERT_NE(Tank().spawnGuppy(1, 0, -1, -1), nullptr);
   auto* thrower = static_cast<CAlienShooter*>(Tank().spawnAlien(ALIEN_THROWER, WorldX(100), WorldY(60)));
   ASSERT_NE(thrower, nullptr);
@@ -205,7 +206,7 @@ TEST_F(AlienPlay, AThrowerThrowsAFullWindUpAfterItStarts) {
 }
 
 TEST_F(AlienPlay, TheBilaterusDiesTwiceAndASaveBetweenRestoresTheSameChain) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 3, 1));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 3, 1));
   auto* chain = static_cast<CAlienBilaterus*>(Tank().spawnAlien(ALIEN_BILATERUS, WorldX(100), WorldY(100)));
   ASSERT_NE(chain, nullptr);
   EXPECT_EQ(chain->boneCount(), BILATERUS_BONES);
@@ -232,7 +233,7 @@ TEST_F(AlienPlay, TheBilaterusDiesTwiceAndASaveBetweenRestoresTheSameChain) {
 }
 
 TEST_F(AlienPlay, ADamagedChainRecordIsRefused) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 3, 1));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 3, 1));
   auto* chain = static_cast<CAlienBilaterus*>(Tank().spawnAlien(ALIEN_BILATERUS, WorldX(100), WorldY(100)));
   ASSERT_NE(chain, nullptr);
   std::vector<u8> saved = WriteRecord(*chain);
@@ -263,7 +264,7 @@ TEST_F(AlienPlay, ADamagedChainRecordIsRefused) {
 }
 
 TEST_F(AlienPlay, TheMissileCountFollowsTheMissilesThroughALongFight) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 1, 3));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 1, 3));
   for (i32 i = 0; i < 4; ++i) ASSERT_NE(Tank().spawnGuppy(1, 0, -1, -1), nullptr);
   ASSERT_NE(Tank().spawnAlien(ALIEN_LAUNCHER, WorldX(60), WorldY(60)), nullptr);
   ASSERT_NE(Tank().spawnAlien(ALIEN_THROWER, WorldX(160), WorldY(60)), nullptr);
@@ -285,7 +286,7 @@ TEST_F(AlienPlay, TheMissileCountFollowsTheMissilesThroughALongFight) {
 }
 
 TEST_F(AlienPlay, ASaveInTheMiddleOfAWavePlaysOnTheSame) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 3, 4));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 3, 4));
   for (i32 i = 0; i < 3; ++i) ASSERT_NE(Tank().spawnGuppy(2, 0, -1, -1), nullptr);
   for (u32 type : {ALIEN_SWIMMER, ALIEN_GLUTTON, ALIEN_RAGER, ALIEN_LAUNCHER, ALIEN_THROWER, ALIEN_BILATERUS}) {
     ASSERT_NE(Tank().spawnAlien(type, -1, -1), nullptr);
@@ -306,7 +307,7 @@ TEST_F(AlienPlay, ASaveInTheMiddleOfAWavePlaysOnTheSame) {
 }
 
 TEST_F(AlienPlay, ARestoredAlienSwimsOnWithoutTakingItsFirstStepForATurn) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 1));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 1));
   ASSERT_NE(Tank().spawnGuppy(2, 0, -1, -1), nullptr);
   ASSERT_NE(Tank().spawnAlien(ALIEN_SWIMMER, -1, -1), nullptr);
   CAlienSeeker* alien = FirstAlien<CAlienSeeker>();

@@ -10,7 +10,7 @@ namespace {
 class BreederTest : public OtherFishStand {};
 
 TEST_F(BreederTest, GivesBirthAtItsIntervalFromStageTwoOn) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 3, 2, 21));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 3, 2, 21));
   auto* breeder = static_cast<CBreeder*>(Tank().spawnBreeder(2, 0));
   ASSERT_NE(breeder, nullptr);
   EXPECT_EQ(breeder->getName(), std::string("objbreed"));
@@ -45,7 +45,7 @@ TEST_F(BreederTest, GivesBirthAtItsIntervalFromStageTwoOn) {
 }
 
 TEST_F(BreederTest, GrowsByPelletsToStagesTwoAndFour) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 3, 2, 23));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 3, 2, 23));
   auto* breeder = static_cast<CBreeder*>(Tank().spawnBreeder(1, 0));
   const i8 threshold = breeder->getGrowthThreshold();
   EXPECT_GE(threshold, 4);

@@ -59,7 +59,7 @@ TEST_F(OtherFishShop, EachKindSellsAtItsPriceInTheTanksThatOfferIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tag);
-    ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, c.tank, 4, 51));
+    ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, c.tank, 4, 51));
     Tank().hud().showAllButtons();
     CHudButton* button = ButtonOf(c.kind);
     ASSERT_NE(button, nullptr);
@@ -84,7 +84,7 @@ TEST_F(OtherFishShop, EachKindSellsAtItsPriceInTheTanksThatOfferIt) {
 }
 
 TEST_F(OtherFishShop, CreaturesSurviveASaveAndRestoreMidAction) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 3, 2, 53));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 3, 2, 53));
   Populate();
   const std::vector<u8> record = WriteRecord(Tank());
   ASSERT_FALSE(record.empty());
@@ -102,7 +102,7 @@ TEST_F(OtherFishShop, CreaturesSurviveASaveAndRestoreMidAction) {
 }
 
 TEST_F(OtherFishShop, RecordsOutOfRangeAreRefused) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 3, 2, 57));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 3, 2, 57));
   // Each damage, applied to a new creature of the kind; its record is then refused, alone and (where the
   // live creature can hold the damage) in the tank.
   struct Case {

@@ -7,6 +7,7 @@
 #include "game/world/app_object_coin.h"
 #include "game/world/app_object_guppy.h"
 #include "tests/game/world/app_game_stand.h"
+#include "app_layout_names.h"
 
 class OtherFishStand : public GameStand {
  protected:
@@ -49,5 +50,5 @@ class OtherFishStand : public GameStand {
     }
     return -1;
   }
-  i16 FloorY(CFish& fish) const { return static_cast<i16>(LayoutTable[233] - fish.getHeight()); }
+  i16 FloorY(CFish& fish) const { return static_cast<i16>(LayoutTable[LAYOUT_SWIM_FLOOR] - fish.getHeight()); }
 };

@@ -5,13 +5,14 @@
 #include "game/world/app_object_carnivore.h"
 #include "game/world/app_object_ultravore.h"
 #include "tests/game/world/app_object_carnivore_stand.h"
+#include "app_layout_names.h"
 
 namespace {
 
 class CarnivoreTest : public OtherFishStand {};
 
 TEST_F(CarnivoreTest, HuntsASmallGuppyAndDropsTreasure) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 2, 7));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 2, 7));
   auto* carnivore = static_cast<CCarnivore*>(Tank().spawnCarnivore(0));
   ASSERT_NE(carnivore, nullptr);
   EXPECT_EQ(carnivore->getName(), std::string("objcarn"));
@@ -38,7 +39,7 @@ TEST_F(CarnivoreTest, HuntsASmallGuppyAndDropsTreasure) {
 }
 
 TEST_F(CarnivoreTest, TakesOnlySmallGuppiesAndNothingWhileAliensAttack) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 2, 3));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 2, 3));
   auto* carnivore = static_cast<CCarnivore*>(Tank().spawnCarnivore(0));
   const i32 x = carnivore->getX();
   const i32 y = carnivore->getY();
@@ -62,7 +63,7 @@ TEST_F(CarnivoreTest, TakesOnlySmallGuppiesAndNothingWhileAliensAttack) {
 }
 
 TEST_F(CarnivoreTest, StarvingDiesOnceSinksAndFadesFromTheFloorLine) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 2, 5));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 2, 5));
   auto* carnivore = static_cast<CCarnivore*>(Tank().spawnCarnivore(0));
   const i32 id = carnivore->getId();
   carnivore->setHunger(1);
@@ -77,7 +78,7 @@ TEST_F(CarnivoreTest, StarvingDiesOnceSinksAndFadesFromTheFloorLine) {
   const i32 frames = RunUntil(
       [&] {
         if (!Alive(id)) return true;
-        const bool atLine = carnivore->screenY() + carnivore->getHeight() >= LayoutTable[231];
+        const bool atLine = carnivore->screenY() + carnivore->getHeight() >= LayoutTable[LAYOUT_FADE_LINE];
         if (!atLine && carnivore->getAlpha() != 255) fadedAboveTheLine = true;
         if (carnivore->getAlpha() > alpha) rose = true;
         alpha = carnivore->getAlpha();
@@ -91,7 +92,7 @@ TEST_F(CarnivoreTest, StarvingDiesOnceSinksAndFadesFromTheFloorLine) {
 }
 
 TEST_F(CarnivoreTest, UltravoreEatsCarnivoresButNotUltravores) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 3, 2, 11));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 3, 2, 11));
   auto* ultravore = static_cast<CUltravore*>(Tank().spawnUltravore(0));
   ASSERT_NE(ultravore, nullptr);
   EXPECT_EQ(ultravore->getName(), std::string("objultra"));
@@ -121,7 +122,7 @@ TEST_F(CarnivoreTest, UltravoreEatsCarnivoresButNotUltravores) {
 }
 
 TEST_F(CarnivoreTest, BeetlemuncherEatsBeetlesAlsoDuringAnAttackAndDropsPearls) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 2, 2, 13));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 2, 2, 13));
   auto* muncher = static_cast<CBeetlemuncher*>(Tank().spawnBeetlemuncher(0));
   ASSERT_NE(muncher, nullptr);
   EXPECT_EQ(muncher->getName(), std::string("objbmnch"));
@@ -151,7 +152,7 @@ TEST_F(CarnivoreTest, BeetlemuncherEatsBeetlesAlsoDuringAnAttackAndDropsPearls) 
 }
 
 TEST_F(CarnivoreTest, HungerStatesOfTheThreeKinds) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 3, 2, 17));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 3, 2, 17));
   CFish* kinds[] = {static_cast<CFish*>(Tank().spawnCarnivore(0)), static_cast<CFish*>(Tank().spawnUltravore(0)),
                     static_cast<CFish*>(Tank().spawnBeetlemuncher(0))};
   struct Case {

@@ -6,6 +6,7 @@
 #include "game/world/app_object_food.h"
 #include "game/world/app_object_guppy.h"
 #include "tests/game/world/app_game_stand.h"
+#include "app_layout_names.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ class CoinTest : public GameStand {
 };
 
 TEST_F(CoinTest, KindsHaveTheirValuesAndWhatTheyFeed) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 1));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 1));
   const struct {
     u32 kind;
     i32 value;
@@ -42,7 +43,7 @@ TEST_F(CoinTest, KindsHaveTheirValuesAndWhatTheyFeed) {
 }
 
 TEST_F(CoinTest, TapsTakeACoinInItsDoubledBoxOnceAndItPaysAtTheCounter) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 1));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 1));
   CCoin* coin = Coin(COIN_GOLD, COIN_SINKING, 100, 80);
   ASSERT_NE(coin, nullptr);
   const i16 x = coin->screenX();
@@ -67,7 +68,7 @@ TEST_F(CoinTest, TapsTakeACoinInItsDoubledBoxOnceAndItPaysAtTheCounter) {
 }
 
 TEST_F(CoinTest, SinkingCoinsLieOnTheFloorFadeAndGo) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 1));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 1));
   CCoin* coin = Coin(COIN_SILVER, COIN_SINKING, 100, 60);
   ASSERT_NE(coin, nullptr);
   const i32 y0 = coin->getY();
@@ -76,7 +77,7 @@ TEST_F(CoinTest, SinkingCoinsLieOnTheFloorFadeAndGo) {
   EXPECT_EQ(coin->getY() - y0, 800 * 2 / 32) << "a frame of 2 hundredths at 800";
   i32 frames = 0;
   while (!Objects<CCoin>(OBJECT_COIN).empty() && frames < 1000) {
-    if (coin->screenY() + coin->getHeight() < LayoutTable[233]) {
+    if (coin->screenY() + coin->getHeight() < LayoutTable[LAYOUT_SWIM_FLOOR]) {
       EXPECT_EQ(coin->animation().getAlpha(), 255) << "no fading before it lies on the floor";
     }
     RunFrames(1);
@@ -94,7 +95,7 @@ TEST_F(CoinTest, SinkingCoinsLieOnTheFloorFadeAndGo) {
 }
 
 TEST_F(CoinTest, PelletsSinkFadeOnTheFloorAndAPotionBursts) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 1));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 1));
   for (CGuppy* guppy : Objects<CGuppy>(OBJECT_CREATURE)) guppy->setHunger(3500);  // full: nobody eats
   Tank().foodCount = 2;
   auto* pellet = static_cast<CFood*>(Tank().dropFood(FOOD_QUALITY_2, WorldX(100), WorldY(60)));
@@ -131,7 +132,7 @@ TEST_F(CoinTest, PelletsSinkFadeOnTheFloorAndAPotionBursts) {
 }
 
 TEST_F(CoinTest, RecordsReadBackAndWriteTheSameBytes) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 1));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 1));
   CCoin* coin = Coin(COIN_KILLER, COIN_SINKING, 100, 60);
   auto* pellet = static_cast<CFood*>(Tank().dropFood(FOOD_QUALITY_3, WorldX(50), WorldY(50)));
   ASSERT_NE(coin, nullptr);

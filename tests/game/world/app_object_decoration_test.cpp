@@ -17,7 +17,7 @@ class DecorationTest : public GameStand {
 };
 
 TEST_F(DecorationTest, BurstsMakeHalfToAllButOneOfTheirCount) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 1));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 1));
   const struct {
     i16 count;
     u32 least, most;
@@ -37,7 +37,7 @@ TEST_F(DecorationTest, BurstsMakeHalfToAllButOneOfTheirCount) {
 }
 
 TEST_F(DecorationTest, FloatScoresHoldAnyValueAndFadeWithinTheirTime) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 1));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 1));
   const std::pair<i32, QXString> values[] = {{0, u"+0"}, {INT_MAX, u"+2147483647"}, {INT_MIN, u"+-2147483648"}};
   for (const auto& [value, text] : values) {
     CDecorationFloatScore score;
@@ -52,7 +52,7 @@ TEST_F(DecorationTest, FloatScoresHoldAnyValueAndFadeWithinTheirTime) {
 }
 
 TEST_F(DecorationTest, ASparkleWithoutFadeDurationDiesAtOnceAndASwimmerCrosses) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 1));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 1));
   Decorations().clear();
   auto* sparkle = new CDecorationSparkle();
   sparkle->setAnim(224, 12, WorldX(100), WorldY(100), 0);

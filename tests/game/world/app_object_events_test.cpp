@@ -22,7 +22,7 @@ class EventsTest : public GameStand {
 };
 
 TEST_F(EventsTest, TheLevelStartGreetsOnceAndARestoreDoesNotRepeatIt) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 0));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 0));
   EXPECT_EQ(Message(), Text(2702));
   EXPECT_GT(Events().getMessageTimer(), 380);
   EXPECT_EQ(Events().getCounter(HINT_LEVEL_START), 1);
@@ -41,7 +41,7 @@ TEST_F(EventsTest, TheLevelStartGreetsOnceAndARestoreDoesNotRepeatIt) {
 }
 
 TEST_F(EventsTest, CountedHintsStepThroughTheirTexts) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 1, 0));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 1, 0));
   const u16 expected[] = {2729, 2730, 2731, 2732, 2732};
   for (u16 id : expected) {
     Events().fire(HINT_POTION_KILLED_GUPPY);
@@ -71,7 +71,7 @@ TEST_F(EventsTest, CountersFollowTheRowsOfTheirEvents) {
   for (const Case& c : cases) {
     if (c.tank != open || c.level != openLevel) {
       if (open != -1) Stop();
-      ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, c.tank, c.level));
+      ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, c.tank, c.level));
       open = c.tank;
       openLevel = c.level;
     }
@@ -83,7 +83,7 @@ TEST_F(EventsTest, CountersFollowTheRowsOfTheirEvents) {
 }
 
 TEST_F(EventsTest, FirstGrowthShowsTheGuppyButtonAndTheFirstLevelTip) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 0));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 0));
   EXPECT_EQ(Tank().hud().button(0).isVisible(), 0);
   Events().fire(HINT_GUPPY_MEDIUM);
   EXPECT_EQ(Tank().hud().button(0).isVisible(), 1);
@@ -95,7 +95,7 @@ TEST_F(EventsTest, FirstGrowthShowsTheGuppyButtonAndTheFirstLevelTip) {
 }
 
 TEST_F(EventsTest, TheAlienMastersRoundReplacesItsMarkerWithinTheMessage) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 1));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 1));
   Events().fire(HINT_WARNING_FINAL);
   const QXString message = Message();
   EXPECT_EQ(message.find(u"#a"), QXString::npos);
@@ -104,7 +104,7 @@ TEST_F(EventsTest, TheAlienMastersRoundReplacesItsMarkerWithinTheMessage) {
 }
 
 TEST_F(EventsTest, NegativeAndUnknownIdsAreRefused) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 1));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 1));
   Events().showMessage(2716, 0);
   const QXString shown = Message();
   Events().showMessage(-7, 0);
@@ -117,7 +117,7 @@ TEST_F(EventsTest, NegativeAndUnknownIdsAreRefused) {
 }
 
 TEST_F(EventsTest, AnEmptyTankOpensTheGameOverAlertAndStandsStillUnderIt) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 1, 0));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 1, 0));
   for (CGuppy* guppy : Objects<CGuppy>(OBJECT_CREATURE)) guppy->die(false);
   EXPECT_EQ(Tank().fishCount, 0);
   const size_t forms = Forms()->formCount();
@@ -128,14 +128,14 @@ TEST_F(EventsTest, AnEmptyTankOpensTheGameOverAlertAndStandsStillUnderIt) {
   } else {
     // Without the alert's description the push fails, and nothing is done to the form that is not there.
     EXPECT_EQ(Forms()->formCount(), forms);
-    EXPECT_EQ(TopFormId(), APP_FORM_GAME_ID);
+    EXPECT_EQ(TopFormId(), APP_FORM_GAME);
   }
 }
 
 class LevelEndTest : public GameStand {};
 
 TEST_F(LevelEndTest, TheThirdEggPieceEndsTheLevelOnceAndTheTankStandsStill) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 2));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 2));
   CHud& hud = Tank().hud();
   hud.showAllButtons();
   Tank().setCash(9000);
@@ -171,7 +171,7 @@ TEST_F(LevelEndTest, TheThirdEggPieceEndsTheLevelOnceAndTheTankStandsStill) {
 }
 
 TEST_F(LevelEndTest, TimeTrialEndsWithTheClockAndEarnsByMoney) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_TIME_TRIAL, 0, 0));
+  ASSERT_TRUE(OpenGame(GAME_MODE_TIME_TRIAL, 0, 0));
   Tank().timer().set(4);
   Tank().setCash(1999);
   RunFrames(3);
@@ -190,7 +190,7 @@ TEST_F(LevelEndTest, ChallengeEarningsByTank) {
   const i32 earnings[] = {2000, 5000, 10000, 20000, 0};
   for (i8 tank = 0; tank < 5; ++tank) {
     if (tank > 0) Stop();
-    ASSERT_TRUE(OpenGame(TANK_MODE_CHALLENGE, tank, 0));
+    ASSERT_TRUE(OpenGame(GAME_MODE_CHALLENGE, tank, 0));
     EXPECT_EQ(Tank().getEarnings(), earnings[tank]) << int{tank};
   }
 }

@@ -8,6 +8,7 @@
 #include "game/world/app_object_food.h"
 #include "game/world/app_object_guppy.h"
 #include "tests/game/world/app_game_stand.h"
+#include "app_layout_names.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ TEST_F(GuppyTest, SwimmingMovesFollowTheSpeedClass) {
 
   // Rising turns at the edges: left while moving left at the left edge, right when standing still.
   guppy->setSpeedClass(2);
-  guppy->setPosition(WorldX(LayoutTable[236]), WorldY(100));
+  guppy->setPosition(WorldX(LayoutTable[LAYOUT_SWIM_LEFT]), WorldY(100));
   guppy->setVelocity(-10, 0);
   guppy->setMoveMode(6);
   EXPECT_EQ(guppy->getTargetVx(), 500);
@@ -54,13 +55,13 @@ TEST_F(GuppyTest, SwimmingMovesFollowTheSpeedClass) {
   guppy->setVelocity(0, 0);
   guppy->setMoveMode(6);
   EXPECT_EQ(guppy->getTargetVx(), 500);
-  guppy->setPosition(WorldX(LayoutTable[235]), WorldY(100));
+  guppy->setPosition(WorldX(LayoutTable[LAYOUT_SWIM_RIGHT]), WorldY(100));
   guppy->setMoveMode(6);
   EXPECT_EQ(guppy->getTargetVx(), -500);
 }
 
 TEST_F(GuppyTest, HungerLevelsAndTheFirstLevelsLongerStarving) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 1));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 1));
   CGuppy* guppy = FirstGuppy();
   const std::pair<i16, i32> levels[] = {{3500, 0}, {2501, 0}, {2500, 1}, {2000, 2}, {1251, 2}, {1250, 3},
                                         {751, 3},  {750, 4},  {1, 4},    {0, 5},    {-100, 5}};
@@ -71,7 +72,7 @@ TEST_F(GuppyTest, HungerLevelsAndTheFirstLevelsLongerStarving) {
   EXPECT_TRUE(guppy->isStarving());
 
   Stop();
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 0));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 0));
   guppy = FirstGuppy();
   guppy->setHunger(-2000);
   EXPECT_EQ(guppy->getHungerState(), 4) << "the first level keeps a starving guppy very hungry";
@@ -82,7 +83,7 @@ TEST_F(GuppyTest, HungerLevelsAndTheFirstLevelsLongerStarving) {
 }
 
 TEST_F(GuppyTest, FirstLevelHintsFireAsHungerRunsDown) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 0));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 0));
   for (CGuppy* guppy : Objects<CGuppy>(OBJECT_CREATURE)) guppy->setHunger(30);
   RunFrames(20);
   EXPECT_EQ(Tank().events().getCounter(HINT_GUPPY_STARVING), 1);
@@ -96,7 +97,7 @@ TEST_F(GuppyTest, FirstLevelHintsFireAsHungerRunsDown) {
 }
 
 TEST_F(GuppyTest, StartlesDartAndDeadBodiesKeepSinking) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 1));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 1));
   std::vector<CGuppy*> guppies = Objects<CGuppy>(OBJECT_CREATURE);
   CGuppy* alive = guppies.at(0);
   alive->startle(-1);
@@ -118,7 +119,7 @@ TEST_F(GuppyTest, StartlesDartAndDeadBodiesKeepSinking) {
 }
 
 TEST_F(GuppyTest, GrowsOnPelletsAndAPotionKillsTheSmallOnes) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 1, 0));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 1, 0));
   CGuppy* guppy = FirstGuppy();
   ASSERT_EQ(guppy->getStage(), static_cast<u32>(GUPPY_SMALL));
   EXPECT_EQ(guppy->getGrowth(), 2) << "the level start gives every guppy two points";
@@ -148,7 +149,7 @@ TEST_F(GuppyTest, GrowsOnPelletsAndAPotionKillsTheSmallOnes) {
 }
 
 TEST_F(GuppyTest, DropsCoinsByStageButNotDuringAnAttack) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 1));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 1));
   const struct {
     i32 stage;
     u32 coin;
@@ -176,7 +177,7 @@ TEST_F(GuppyTest, DropsCoinsByStageButNotDuringAnAttack) {
 }
 
 TEST_F(GuppyTest, DroppingInBubblesStayOnANarrowBody) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 1));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 1));
   auto* guppy = static_cast<CGuppy*>(Tank().spawnGuppy(GUPPY_SMALL, 1, -1, -1));
   ASSERT_NE(guppy, nullptr);
   guppy->body().reset();  // a body with no picture is narrower than any bubble
@@ -187,7 +188,7 @@ TEST_F(GuppyTest, DroppingInBubblesStayOnANarrowBody) {
 }
 
 TEST_F(GuppyTest, RecordReadsBackAndWritesTheSameBytes) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 1));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 1));
   RunFrames(37);
   CGuppy* guppy = FirstGuppy();
   const std::vector<u8> bytes = WriteRecord(*guppy);

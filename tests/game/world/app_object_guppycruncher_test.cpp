@@ -9,7 +9,7 @@ namespace {
 class GuppycruncherTest : public OtherFishStand {
  protected:
   CGuppycruncher* Landed(u32 seed) {
-    if (!OpenGame(TANK_MODE_ADVENTURE, 2, 2, seed)) return nullptr;
+    if (!OpenGame(GAME_MODE_ADVENTURE, 2, 2, seed)) return nullptr;
     auto* cruncher = static_cast<CGuppycruncher*>(Tank().spawnGuppycruncher(1));
     if (cruncher == nullptr) return nullptr;
     cruncher->setHunger(3400);

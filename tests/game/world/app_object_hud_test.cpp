@@ -6,6 +6,7 @@
 #include "game/world/app_object_guppy.h"
 #include "game/world/app_object_hud.h"
 #include "tests/game/world/app_game_stand.h"
+#include "app_layout_names.h"
 
 namespace {
 
@@ -55,13 +56,13 @@ TEST_F(HudTest, SetupPlacesKindsPricesAndLocksByTankLevelAndMode) {
       EXPECT_EQ(button.getKind(), c.kinds[i]) << i;
       EXPECT_EQ(button.getPrice(), c.prices[i]) << i;
       EXPECT_EQ(button.isLocked(), c.locked[i]) << i;
-      EXPECT_EQ(App()->toScreenX(button.getX()), LayoutTable[260 - i]);
+      EXPECT_EQ(App()->toScreenX(button.getX()), LayoutTable[LAYOUT_HUD_SLOT1_X - i]);
     }
   }
 }
 
 TEST_F(HudTest, PurchasesPayAndUpgradeUntilTheTop) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 2));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 2));
   Hud().showAllButtons();
   Tank().setCash(5000);
   Press(2);
@@ -92,7 +93,7 @@ TEST_F(HudTest, PurchasesPayAndUpgradeUntilTheTop) {
 }
 
 TEST_F(HudTest, KeysPressVisibleSlotsOnly) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 2));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 2));
   Tank().setCash(1000);
   KeyEvent key;
   key.key = u'2';
@@ -105,7 +106,7 @@ TEST_F(HudTest, KeysPressVisibleSlotsOnly) {
 }
 
 TEST_F(HudTest, PricesInflateInChallengeAndEggPiecesRestoreTheOthers) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_CHALLENGE, 2, 0));
+  ASSERT_TRUE(OpenGame(GAME_MODE_CHALLENGE, 2, 0));
   Hud().showAllButtons();
   RunFrames(440 / 2);
   EXPECT_EQ(Hud().button(0).getPrice(), 101) << "base 100 grows by 1 every 438 hundredths";
@@ -126,7 +127,7 @@ TEST_F(HudTest, PricesInflateInChallengeAndEggPiecesRestoreTheOthers) {
 }
 
 TEST_F(HudTest, TooltipsHoldAWholeHundredCharactersAndTimeOut) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 0, 2));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 2));
   Hud().showTooltip(HUD_WEAPON, 2821);
   EXPECT_EQ(Hud().getTooltipButton(), 4);
   EXPECT_EQ(Hud().getTooltipTimer(), 2000);
@@ -139,7 +140,7 @@ TEST_F(HudTest, TooltipsHoldAWholeHundredCharactersAndTimeOut) {
 }
 
 TEST_F(HudTest, RecordReadsBackAndWritesTheSameBytes) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_CHALLENGE, 1, 0));
+  ASSERT_TRUE(OpenGame(GAME_MODE_CHALLENGE, 1, 0));
   Hud().showAllButtons();
   RunFrames(400);
   CHud copy;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 #include "game/screens/app_form_user.h"
 #include "framework/qxf_events.h"
@@ -34,7 +35,7 @@ class PetTest : public GameStand {
     return Objects<T>(category);
   }
   // A level of tank 1 with no wave coming for a long while.
-  bool OpenCalm(u32 mode = TANK_MODE_ADVENTURE, u32 seed = 7) {
+  bool OpenCalm(u32 mode = GAME_MODE_ADVENTURE, u32 seed = 7) {
     // Every pet's case runs in one program, longer than a run's usual limit.
     HostHeadlessSetTimeLimit(4 * 60 * 60 * 1000);
     if (!OpenGame(mode, 1, 1, seed)) return false;
@@ -44,7 +45,7 @@ class PetTest : public GameStand {
   }
   // The same level started again in the open game.
   void Restart() {
-    Forms()->closeFormsAbove(APP_FORM_GAME_ID, false);
+    Forms()->closeFormsAbove(APP_FORM_GAME, false);
     RunFrames(1);
     Tank().init(1, 1);
     Tank().alienTimer = 30000;
@@ -115,11 +116,11 @@ class PetTest : public GameStand {
       charms += id == PET_CHARM;
     }
     EXPECT_EQ(Tank().petCount, pets);
-    EXPECT_EQ(Tank().petCount512, shelters);
-    EXPECT_EQ(Tank().petCount1024, slow);
-    EXPECT_EQ(Tank().petCount4096, leaders);
-    EXPECT_EQ(Tank().petCount8192, seers);
-    EXPECT_EQ(Tank().petCount200000, charms);
+    EXPECT_EQ(Tank().petCountOf(PET_GUPPY_SHELTER), shelters);
+    EXPECT_EQ(Tank().petCountOf(PET_SLOW_COINS), slow);
+    EXPECT_EQ(Tank().petCountOf(PET_LEADER), leaders);
+    EXPECT_EQ(Tank().petCountOf(PET_SEER), seers);
+    EXPECT_EQ(Tank().petCountOf(PET_CHARM), charms);
     EXPECT_EQ(Tank().fishCount, fish);
   }
 };
@@ -206,7 +207,7 @@ const TradeCase kTrades[] = {
        return hidden && static_cast<CPetUniversal&>(p).getShelterMode() == 2 && !t.Tank().hasShooterTarget();
      }},
     {PET_SLOW_COINS, "slows the coins", 1, [](PetTest&, CPet&) {},
-     [](PetTest& t, CPet&) { return t.Tank().petCount1024 == 1; }},
+     [](PetTest& t, CPet&) { return t.Tank().petCountOf(PET_SLOW_COINS) == 1; }},
     {PET_KILLER_COIN_MAKER, "drops a kind-64 coin", 20,
      [](PetTest&, CPet& p) { static_cast<CPetCreator&>(p).setCreateTimer(2); },
      [](PetTest& t, CPet&) { return t.CoinOfKind(COIN_KILLER) != nullptr; }},
@@ -217,7 +218,7 @@ const TradeCase kTrades[] = {
      }},
     {PET_SEER, "opens the shop early", 400, [](PetTest&, CPet&) {},
      [](PetTest& t, CPet& p) {
-       return static_cast<CPetUniversal&>(p).getActionTimer() == -1 && t.Tank().petCount8192 == 1;
+       return static_cast<CPetUniversal&>(p).getActionTimer() == -1 && t.Tank().petCountOf(PET_SEER) == 1;
      }},
     {PET_FLINGER, "flings a guppy upward", 1500,
      [](PetTest& t, CPet& p) {
@@ -280,6 +281,27 @@ const TradeCase kTrades[] = {
        return pet.getArmPhase() == 0 && pet.getUses() == 1;
      }},
 };
+
+// The rows stand in bit order, and their classes and flags give the masks the tank, the spawner and the
+// fish have always asked.
+TEST(PetRows, StandInBitOrderAndGiveEachClassAndFlagItsPets) {
+  for (i32 i = 0; i < PET_KINDS; ++i) EXPECT_EQ(PET_ROWS[i].id, 1u << i) << "row " << i;
+  const std::pair<PetClass, u32> classes[] = {{PET_CLASS_CREATOR, 0x60085A},
+                                              {PET_CLASS_UNIVERSAL, 0x3700},
+                                              {PET_CLASS_TAPPABLE, 0x890000},
+                                              {PET_CLASS_SEEKER, 0x16C0A5}};
+  for (const auto& [petClass, mask] : classes) {
+    u32 pets = 0;
+    for (const PetRow& row : PET_ROWS) pets |= row.petClass == petClass ? row.id : 0;
+    EXPECT_EQ(pets, mask) << "class " << petClass;
+  }
+  EXPECT_EQ(AppPetsWith(PET_FLAG_COUNTED), 0x203600u);
+  EXPECT_EQ(AppPetsWith(PET_FLAG_ALERTED), 0x400201u);
+  EXPECT_EQ(AppPetsWith(PET_FLAG_FLOOR_WALKER), 0x4081u);
+  EXPECT_EQ(AppPetsWith(PET_FLAG_FAST_SEEKER), u32{PET_REVIVER});
+  // What is no single pet has no row: the fourth pet slot, two pets at once, nothing.
+  for (u32 id : {0x1000000u, 0x3u, 0u}) EXPECT_EQ(AppPetRow(id).petClass, PET_CLASS_NONE) << id;
+}
 
 TEST_F(PetTrade, EveryPetPliesItsTrade) {
   ASSERT_TRUE(OpenCalm());
@@ -424,7 +446,7 @@ TEST_F(PetTest, TheReviverRaisesTheCountOfTheKindItBringsBack) {
 }
 
 TEST_F(PetTest, PetsEatenInTheFinalTankAreCountedOutOfThePetsNotTheFish) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, TANK_FINAL, 0));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, TANK_FINAL, 0));
   ASSERT_EQ(Tank().petCount, 18);
   ASSERT_EQ(Tank().fishCount, 0);
   std::vector<CPet*> pets = Objects<CPet>(OBJECT_CREATURE);
@@ -496,7 +518,7 @@ TEST_F(PetTest, DamagedPetRecordsAreRefused) {
 }
 
 TEST_F(PetTest, SandboxKeysSpawnEachPet) {
-  ASSERT_TRUE(OpenCalm(TANK_MODE_SANDBOX));
+  ASSERT_TRUE(OpenCalm(GAME_MODE_SANDBOX));
   // In the pets' bit order: "F" is the gunner, "D" the arm.
   const char* keys = "qwertyuiopasdfghjkl;ASFD";
   for (i32 i = 0; keys[i] != 0; ++i) {
@@ -515,7 +537,7 @@ TEST_F(PetTest, SandboxKeysSpawnEachPet) {
 }
 
 TEST_F(PetTest, TheShopsRandomPetIsPaidOnlyWhenAPetCame) {
-  ASSERT_TRUE(OpenCalm(TANK_MODE_TIME_TRIAL));
+  ASSERT_TRUE(OpenCalm(GAME_MODE_TIME_TRIAL));
   auto* user = static_cast<CAppUserForm*>(FindForm(APP_FORM_USER));
   ASSERT_NE(user, nullptr);
   user->profile().unlockedPets = PET_GOLD_MAKER | PET_SEER;

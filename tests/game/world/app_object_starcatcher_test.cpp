@@ -9,7 +9,7 @@ namespace {
 class StarcatcherTest : public OtherFishStand {};
 
 TEST_F(StarcatcherTest, LandsWalksTheFloorAndTurnsStarsIntoDiamonds) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 1, 2, 31));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 1, 2, 31));
   const i16 count = Tank().starcatcherCount;
   auto* star = static_cast<CStarcatcher*>(Tank().spawnStarcatcher(1));
   ASSERT_NE(star, nullptr);
@@ -40,7 +40,7 @@ TEST_F(StarcatcherTest, LandsWalksTheFloorAndTurnsStarsIntoDiamonds) {
 }
 
 TEST_F(StarcatcherTest, StarvesWhereItLiesAndLowersTheCount) {
-  ASSERT_TRUE(OpenGame(TANK_MODE_ADVENTURE, 1, 2, 33));
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 1, 2, 33));
   auto* star = static_cast<CStarcatcher*>(Tank().spawnStarcatcher(0));
   const i16 count = Tank().starcatcherCount;
   const i32 id = star->getId();

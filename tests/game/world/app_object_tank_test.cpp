@@ -10,6 +10,7 @@
 
 #include "base/qx_status.h"
 #include "game/screens/app_form_bonus.h"
+#include "framework/qxf_application.h"
 #include "framework/qxf_events.h"
 #include "framework/qxf_form_handler.h"
 #include "framework/qxf_tag_factory.h"
@@ -21,6 +22,7 @@
 #include "host/host_screen.h"
 #include "platform/qx_system.h"
 #include "tests/game/tank_stand.h"
+#include "app_layout_names.h"
 
 namespace {
 
@@ -43,7 +45,7 @@ class TankGame : public TankStand {
 };
 
 TEST_F(TankGame, StartsALevelWithItsGuppiesMoneyAndAlienTimer) {
-  ASSERT_EQ(StartGame(TANK_MODE_ADVENTURE, 0, 1), 0);
+  ASSERT_EQ(StartGame(GAME_MODE_ADVENTURE, 0, 1), 0);
   EXPECT_EQ(Tank().tankIndex, 0);
   EXPECT_EQ(Tank().level, 1);
   EXPECT_EQ(CountCategory(OBJECT_CREATURE), 2u);
@@ -55,17 +57,17 @@ TEST_F(TankGame, StartsALevelWithItsGuppiesMoneyAndAlienTimer) {
 }
 
 TEST_F(TankGame, FirstLevelHasNoAliensAndOtherModesPlayLevelFour) {
-  ASSERT_EQ(StartGame(TANK_MODE_ADVENTURE, 0, 0), 0);
+  ASSERT_EQ(StartGame(GAME_MODE_ADVENTURE, 0, 0), 0);
   EXPECT_EQ(Tank().alienTimer, -1);
   Stop();
-  ASSERT_EQ(StartGame(TANK_MODE_TIME_TRIAL, 1, 2), 0);
+  ASSERT_EQ(StartGame(GAME_MODE_TIME_TRIAL, 1, 2), 0);
   EXPECT_EQ(Tank().level, 4);
   EXPECT_GT(Tank().timer().getTime(), 59000);
   EXPECT_LE(Tank().timer().getTime(), 60000);
 }
 
 TEST_F(TankGame, TapInTheTankDropsAPelletAndPaysForIt) {
-  ASSERT_EQ(StartGame(TANK_MODE_ADVENTURE, 0, 1), 0);
+  ASSERT_EQ(StartGame(GAME_MODE_ADVENTURE, 0, 1), 0);
   const auto [x, y] = FreeSpot();
   Tap(x, y);
   EXPECT_EQ(Tank().pelletCount, 1);
@@ -78,14 +80,14 @@ TEST_F(TankGame, TapInTheTankDropsAPelletAndPaysForIt) {
 }
 
 TEST_F(TankGame, TapAboveTheShopLineNeverFeeds) {
-  ASSERT_EQ(StartGame(TANK_MODE_ADVENTURE, 0, 1), 0);
+  ASSERT_EQ(StartGame(GAME_MODE_ADVENTURE, 0, 1), 0);
   Tap(120, 20);
   EXPECT_EQ(Tank().pelletCount, 0);
   EXPECT_EQ(Tank().cash().getValue(), 200);
 }
 
 TEST_F(TankGame, EmptyPurseInTheFirstLevelFlashesAndRefills) {
-  ASSERT_EQ(StartGame(TANK_MODE_ADVENTURE, 0, 0), 0);
+  ASSERT_EQ(StartGame(GAME_MODE_ADVENTURE, 0, 0), 0);
   Tank().cash().setValue(0);
   const auto [x, y] = FreeSpot();
   Tap(x, y);
@@ -94,7 +96,7 @@ TEST_F(TankGame, EmptyPurseInTheFirstLevelFlashesAndRefills) {
 }
 
 TEST_F(TankGame, RecordWrittenReadAndWrittenAgainIsTheSame) {
-  ASSERT_EQ(StartGame(TANK_MODE_ADVENTURE, 1, 2), 0);
+  ASSERT_EQ(StartGame(GAME_MODE_ADVENTURE, 1, 2), 0);
   const auto [x, y] = FreeSpot();
   Tap(x, y);
   RunFrames(200);
@@ -114,7 +116,7 @@ TEST_F(TankGame, RecordWrittenReadAndWrittenAgainIsTheSame) {
 }
 
 TEST_F(TankGame, RestoredGameContinuesAsTheOriginal) {
-  ASSERT_EQ(StartGame(TANK_MODE_ADVENTURE, 1, 0), 0);
+  ASSERT_EQ(StartGame(GAME_MODE_ADVENTURE, 1, 0), 0);
   RunFrames(100);
   const std::vector<u8> record = SaveTank();
   QXSeedRandom(77);
@@ -127,7 +129,7 @@ TEST_F(TankGame, RestoredGameContinuesAsTheOriginal) {
 }
 
 TEST_F(TankGame, EmptyTankRecordReadsBackEmpty) {
-  ASSERT_EQ(StartGame(TANK_MODE_ADVENTURE, 2, 3), 0);
+  ASSERT_EQ(StartGame(GAME_MODE_ADVENTURE, 2, 3), 0);
   Tank().clearObjects();
   const std::vector<u8> record = SaveTank();
   ASSERT_GE(record.size(), 2u);
@@ -138,7 +140,7 @@ TEST_F(TankGame, EmptyTankRecordReadsBackEmpty) {
 }
 
 TEST_F(TankGame, DamagedRecordsFailCleanly) {
-  ASSERT_EQ(StartGame(TANK_MODE_ADVENTURE, 1, 1), 0);
+  ASSERT_EQ(StartGame(GAME_MODE_ADVENTURE, 1, 1), 0);
   RunFrames(20);
   const std::vector<u8> good = SaveTank();
   ASSERT_GT(good.size(), 12u);
@@ -158,7 +160,7 @@ TEST_F(TankGame, DamagedRecordsFailCleanly) {
 }
 
 TEST_F(TankGame, TankIndexOrLevelOutOfRangeIsRefused) {
-  ASSERT_EQ(StartGame(TANK_MODE_ADVENTURE, 1, 1), 0);
+  ASSERT_EQ(StartGame(GAME_MODE_ADVENTURE, 1, 1), 0);
   Tank().clearObjects();
   const std::vector<u8> good = SaveTank();
   for (size_t at : {2u, 3u}) {
@@ -173,7 +175,7 @@ TEST_F(TankGame, TankIndexOrLevelOutOfRangeIsRefused) {
 }
 
 TEST_F(TankGame, SearchesPickTheSmallestProductAndTheEarlierOnATie) {
-  ASSERT_EQ(StartGame(TANK_MODE_SANDBOX, 0, 0), 0);
+  ASSERT_EQ(StartGame(GAME_MODE_SANDBOX, 0, 0), 0);
   Tank().clearObjects();
   CBase* far = Tank().spawnGuppy(1, 0, App()->toWorldX(10), App()->toWorldY(100));
   CBase* near = Tank().spawnGuppy(1, 0, App()->toWorldX(150), App()->toWorldY(150));
@@ -198,7 +200,7 @@ TEST_F(TankGame, SearchesPickTheSmallestProductAndTheEarlierOnATie) {
 }
 
 TEST_F(TankGame, FlyingCoinsAreNeverFound) {
-  ASSERT_EQ(StartGame(TANK_MODE_SANDBOX, 0, 0), 0);
+  ASSERT_EQ(StartGame(GAME_MODE_SANDBOX, 0, 0), 0);
   auto* coin = static_cast<CCoin*>(Tank().spawnCoin(COIN_SILVER, COIN_SINKING, App()->toWorldX(100), App()->toWorldY(100), -1));
   ASSERT_NE(coin, nullptr);
   EXPECT_EQ(Tank().findObject(OBJECT_COIN, 0, 0, 0, 0, 0, 0xFFFF, 0, -1, -1), coin);
@@ -207,7 +209,7 @@ TEST_F(TankGame, FlyingCoinsAreNeverFound) {
 }
 
 TEST_F(TankGame, GuppiesTurnToCoinsOnceEach) {
-  ASSERT_EQ(StartGame(TANK_MODE_SANDBOX, 0, 0), 0);
+  ASSERT_EQ(StartGame(GAME_MODE_SANDBOX, 0, 0), 0);
   Tank().clearObjects();
   Tank().fishCount = 0;
   CBase* live = Tank().spawnGuppy(1, 0, -1, -1);
@@ -222,8 +224,21 @@ TEST_F(TankGame, GuppiesTurnToCoinsOnceEach) {
   EXPECT_EQ(Tank().fishCount, fishBefore - 1);
 }
 
+// The free guppy comes after the objects' walk and is drawn before it first moves, under the alert
+// that tells of it: it must already stand in the tank, not above its top line over the shop bar.
+TEST_F(TankGame, TheFreeGuppyOfAnEmptyFirstLevelStartsItsDropInsideTheTank) {
+  ASSERT_EQ(StartGame(GAME_MODE_ADVENTURE, 0, 0), 0);
+  Tank().clearObjects();
+  Tank().fishCount = 0;
+  RunFrames(1);
+  ASSERT_EQ(CountCategory(OBJECT_CREATURE), 1u);
+  auto* guppy = static_cast<CFish*>(Objects().front());
+  EXPECT_TRUE(guppy->isDroppingIn());
+  EXPECT_EQ(guppy->screenY(), LayoutTable[LAYOUT_SWIM_TOP]) << "on the tank's top line";
+}
+
 TEST_F(TankGame, KeypadCursorMovesWrapsAndTapsTheCell) {
-  ASSERT_EQ(StartGame(TANK_MODE_ADVENTURE, 0, 1), 0);
+  ASSERT_EQ(StartGame(GAME_MODE_ADVENTURE, 0, 1), 0);
   SetKeypadCursor(true);
   CKeyGrid& grid = *Game()->getKeyGrid();
   EXPECT_EQ(grid.getCellWidth(), Screen().width / 5);
@@ -240,7 +255,7 @@ TEST_F(TankGame, KeypadCursorMovesWrapsAndTapsTheCell) {
 }
 
 TEST_F(TankGame, KeypadCursorOffLetsTheKeysPass) {
-  ASSERT_EQ(StartGame(TANK_MODE_ADVENTURE, 0, 1), 0);
+  ASSERT_EQ(StartGame(GAME_MODE_ADVENTURE, 0, 1), 0);
   SetKeypadCursor(false);
   KeyEvent enter;
   enter.key = QXF_VK_ENTER;
@@ -253,7 +268,7 @@ TEST_F(TankGame, KeypadCursorOffLetsTheKeysPass) {
 
 TEST_F(TankGame, SmartphonePlaysWithTheKeysAlone) {
   Settings().device = HostDevice::Smartphone;
-  ASSERT_EQ(StartGame(TANK_MODE_ADVENTURE, 0, 1), 0);
+  ASSERT_EQ(StartGame(GAME_MODE_ADVENTURE, 0, 1), 0);
   SetKeypadCursor(true);
   Key(VK_DOWN);
   Key(VK_RETURN);
@@ -261,7 +276,7 @@ TEST_F(TankGame, SmartphonePlaysWithTheKeysAlone) {
 }
 
 TEST_F(TankGame, SandboxKeysAddFishAndChangeTheBackground) {
-  ASSERT_EQ(StartGame(TANK_MODE_SANDBOX, 0, 0), 0);
+  ASSERT_EQ(StartGame(GAME_MODE_SANDBOX, 0, 0), 0);
   const i16 fish = Tank().fishCount;
   KeyEvent key;
   key.key = '1';
@@ -280,13 +295,13 @@ TEST_F(TankGame, SandboxKeysAddFishAndChangeTheBackground) {
   EXPECT_EQ(Tank().onKey(&key), QX_HANDLED);
   EXPECT_EQ(TopFormId(), APP_FORM_SANDBOX_PANEL);
   Stop();
-  ASSERT_EQ(StartGame(TANK_MODE_ADVENTURE, 0, 1), 0);
+  ASSERT_EQ(StartGame(GAME_MODE_ADVENTURE, 0, 1), 0);
   key.key = '1';
   EXPECT_EQ(Tank().onKey(&key), QX_NOT_HANDLED);
 }
 
 TEST_F(TankGame, HeldStylusWithTheTopFoodCountDropsAPelletEveryTwentyHundredths) {
-  ASSERT_EQ(StartGame(TANK_MODE_ADVENTURE, 0, 1), 0);
+  ASSERT_EQ(StartGame(GAME_MODE_ADVENTURE, 0, 1), 0);
   // Nobody eats: the guppies leave, though the tank still counts them.
   Tank().clearObjects();
   Tank().foodCount = 9;
@@ -306,7 +321,7 @@ TEST_F(TankGame, HeldStylusWithTheTopFoodCountDropsAPelletEveryTwentyHundredths)
 }
 
 TEST_F(TankGame, TapWhileAliensArePresentIsAShot) {
-  ASSERT_EQ(StartGame(TANK_MODE_SANDBOX, 0, 0), 0);
+  ASSERT_EQ(StartGame(GAME_MODE_SANDBOX, 0, 0), 0);
   KeyEvent key;
   key.key = 'z';
   ASSERT_EQ(Tank().onKey(&key), QX_HANDLED);
@@ -347,7 +362,7 @@ class StandInPet : public CFish {
 };
 
 TEST_F(TankGame, PetsAreFoundByIdAndAFlaggedZadeziIsNotTransformedAgain) {
-  ASSERT_EQ(StartGame(TANK_MODE_SANDBOX, 0, 0), 0);
+  ASSERT_EQ(StartGame(GAME_MODE_SANDBOX, 0, 0), 0);
   auto* presto = new StandInPet(0x100, true);
   auto* pet = new StandInPet(4096, false);
   for (StandInPet* made : std::vector<StandInPet*>{presto, pet}) {
@@ -356,7 +371,7 @@ TEST_F(TankGame, PetsAreFoundByIdAndAFlaggedZadeziIsNotTransformedAgain) {
     ASSERT_EQ(Tank().adopt(made), made);
   }
   Tank().petCount += 2;
-  Tank().petCount4096 += 1;
+  Tank().petCountOf(PET_LEADER) += 1;
   EXPECT_EQ(Tank().findPresto(), presto);
   EXPECT_EQ(Tank().findPetById(0x80000), presto);
   EXPECT_EQ(Tank().findPetById(0x100), nullptr);
@@ -368,13 +383,13 @@ TEST_F(TankGame, PetsAreFoundByIdAndAFlaggedZadeziIsNotTransformedAgain) {
   const i16 pets = Tank().petCount;
   RunFrames(1);
   EXPECT_EQ(Tank().petCount, pets - 2);
-  EXPECT_EQ(Tank().petCount4096, 0);
+  EXPECT_EQ(Tank().petCountOf(PET_LEADER), 0);
 }
 
 // The level is over while the bonus round runs: Enter and the digits go to it, never to the tank.
 
 TEST_F(TankGame, KeypadDuringTheBonusRoundLeavesTheEndedTankAlone) {
-  ASSERT_EQ(StartGame(TANK_MODE_ADVENTURE, 0, 1), 0);
+  ASSERT_EQ(StartGame(GAME_MODE_ADVENTURE, 0, 1), 0);
   SetKeypadCursor(true);
   CKeyGrid& grid = *Game()->getKeyGrid();
   ASSERT_EQ(Forms()->pushForm(APP_FORM_BONUS, new CAppBonusForm(), 0), 0);
@@ -407,7 +422,7 @@ TEST_F(TankSeeds, SeedsAreRecordsTheGameReads) {
     u32 mode;
     i8 tank, level;
   };
-  const Seed seeds[] = {{"adventure_1_2", TANK_MODE_ADVENTURE, 1, 2}, {"time_trial_2", TANK_MODE_TIME_TRIAL, 2, 0}};
+  const Seed seeds[] = {{"adventure_1_2", GAME_MODE_ADVENTURE, 1, 2}, {"time_trial_2", GAME_MODE_TIME_TRIAL, 2, 0}};
   const bool write = std::getenv("QX_WRITE_TANK_SEEDS") != nullptr;
   for (const Seed& seed : seeds) {
     ASSERT_EQ(StartGame(seed.mode, seed.tank, seed.level), 0);

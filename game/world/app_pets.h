@@ -1,0 +1,192 @@
+// The 24 pets, one row each: the bit that names the pet in the player's pet
+// masks, the pet pickers and the tank, its class, its animations, its texts and
+// what sets it apart. The pet classes, the tank, the fish and the pickers all
+// read these rows; what a pet does beyond them is its class's code.
+#pragma once
+
+#include <bit>
+
+#include "app_layout_names.h"
+#include "base/qx_types.h"
+
+enum PetId : u32 {
+  PET_FLOOR_COLLECTOR = 0x1,
+  PET_CHEST_HOLDER = 0x2,
+  PET_RAMMER = 0x4,
+  PET_GUPPY_MOTHER = 0x8,
+  PET_FEEDER = 0x10,
+  PET_SWIM_COLLECTOR = 0x20,
+  PET_GOLD_MAKER = 0x40,
+  PET_STRIKER = 0x80,
+  PET_BOOSTER = 0x100,
+  PET_GUPPY_SHELTER = 0x200,
+  PET_SLOW_COINS = 0x400,
+  PET_KILLER_COIN_MAKER = 0x800,
+  PET_LEADER = 0x1000,
+  PET_SEER = 0x2000,
+  PET_FLINGER = 0x4000,
+  PET_BOUNCER = 0x8000,
+  PET_COIN_CHANGER = 0x10000,
+  PET_BRUTE = 0x20000,
+  PET_REVIVER = 0x40000,
+  PET_PRESTO = 0x80000,
+  PET_PELLET_EATER = 0x100000,
+  PET_CHARM = 0x200000,
+  PET_GUNNER = 0x400000,
+  PET_ARM = 0x800000,
+};
+
+constexpr i32 PET_KINDS = 24;
+constexpr u32 PET_ALL = 0xFFFFFF;
+
+// The class that implements a pet.
+enum PetClass : u8 {
+  PET_CLASS_NONE,
+  PET_CLASS_CREATOR,
+  PET_CLASS_UNIVERSAL,
+  PET_CLASS_TAPPABLE,
+  PET_CLASS_SEEKER
+};
+
+enum PetFlag : u8 {
+  // The tank counts it, for the other objects ask whether one is in the tank;
+  // the counts are saved.
+  PET_FLAG_COUNTED = 1,
+  // Put in its action state when an attack begins and when it ends.
+  PET_FLAG_ALERTED = 2,
+  // Walks the tank's floor.
+  PET_FLAG_FLOOR_WALKER = 4,
+  // Faces one way: never mirrored, never turns.
+  PET_FLAG_ONE_WAY = 8,
+  // A startle sends it off as it sends a fish.
+  PET_FLAG_STARTLED = 16,
+  // Seeks at every behaviour tick, whatever its urge, and faster than any fish.
+  PET_FLAG_FAST_SEEKER = 32,
+};
+
+// A pet's texts are these plus its row's text number.
+enum PetText : u16 {
+  PET_TEXT_TRADE = 2500,
+  PET_TEXT_NAME = 2525,
+  PET_TEXT_DESCRIPTION = 2550,
+  PET_TEXT_STORY = 3199
+};
+
+struct PetRow {
+  u32 id;
+  PetClass petClass;
+  // The body's animations in the swim, turn and action states, -1 for none;
+  // where a class shows another at times, its code says when. The swim
+  // animation is also the pet's picture in the pickers.
+  i16 swim;
+  i16 turn;
+  i16 action;
+  // A seeker's urge to seek (its hunger state) where the moment does not change
+  // it.
+  i8 urge;
+  // A creator's time between makings, hundredths of a second (the charm's at
+  // random up to 749 longer).
+  i16 interval;
+  // The number of its texts (PetText).
+  u16 textNumber;
+  // The layout entry of the y offset of its picture in a picker slot; the x
+  // offset's is the next.
+  u16 slotOffsetEntry;
+  // Its figure in the parade of the game's end.
+  u16 figureBlob;
+  u8 flags;
+};
+
+// id, class, swim, turn, action, urge, interval, text number, slot offset
+// entry, parade figure, flags
+inline constexpr PetRow PET_ROWS[PET_KINDS] = {
+    {PET_FLOOR_COLLECTOR, PET_CLASS_SEEKER, 158, 159, 161, 0, 0, 20,
+     LAYOUT_SLOT_FLOOR_COLLECTOR_Y, 1400,
+     PET_FLAG_ALERTED | PET_FLAG_FLOOR_WALKER},
+    {PET_CHEST_HOLDER, PET_CLASS_CREATOR, 125, -1, 126, 0, 3600, 10,
+     LAYOUT_SLOT_CHEST_HOLDER_Y, 1140, 0},
+    {PET_RAMMER, PET_CLASS_SEEKER, 119, 120, -1, 0, 0, 8, LAYOUT_SLOT_RAMMER_Y,
+     1110, PET_FLAG_STARTLED},
+    {PET_GUPPY_MOTHER, PET_CLASS_CREATOR, 133, 134, 135, 0, 2325, 13,
+     LAYOUT_SLOT_GUPPY_MOTHER_Y, 1200, 0},
+    {PET_FEEDER, PET_CLASS_CREATOR, 173, 174, -1, 0, 162, 24,
+     LAYOUT_SLOT_OTHER_Y, 1500, PET_FLAG_STARTLED},
+    {PET_SWIM_COLLECTOR, PET_CLASS_SEEKER, 111, -1, -1, 3, 0, 5,
+     LAYOUT_SLOT_SWIM_COLLECTOR_Y, 1065, PET_FLAG_ONE_WAY},
+    {PET_GOLD_MAKER, PET_CLASS_CREATOR, 162, 163, -1, 0, 540, 21,
+     LAYOUT_SLOT_GOLD_MAKER_Y, 1425, PET_FLAG_STARTLED},
+    {PET_STRIKER, PET_CLASS_SEEKER, 143, -1, 144, 0, 0, 16,
+     LAYOUT_SLOT_STRIKER_Y, 1275, PET_FLAG_FLOOR_WALKER | PET_FLAG_ONE_WAY},
+    {PET_BOOSTER, PET_CLASS_UNIVERSAL, 121, 122, -1, 0, 0, 9,
+     LAYOUT_SLOT_BOOSTER_Y, 1120, PET_FLAG_STARTLED},
+    {PET_GUPPY_SHELTER, PET_CLASS_UNIVERSAL, 164, 165, 168, 0, 0, 22,
+     LAYOUT_SLOT_GUPPY_SHELTER_Y, 1450,
+     PET_FLAG_COUNTED | PET_FLAG_ALERTED | PET_FLAG_STARTLED},
+    {PET_SLOW_COINS, PET_CLASS_UNIVERSAL, 145, 146, -1, 0, 0, 17,
+     LAYOUT_SLOT_SLOW_COINS_Y, 1300, PET_FLAG_COUNTED | PET_FLAG_STARTLED},
+    {PET_KILLER_COIN_MAKER, PET_CLASS_CREATOR, 147, 148, -1, 0, 1582, 18,
+     LAYOUT_SLOT_KILLER_COIN_MAKER_Y, 1325, PET_FLAG_STARTLED},
+    {PET_LEADER, PET_CLASS_UNIVERSAL, 115, 116, -1, 0, 0, 7,
+     LAYOUT_SLOT_LEADER_Y, 1090, PET_FLAG_COUNTED | PET_FLAG_STARTLED},
+    {PET_SEER, PET_CLASS_UNIVERSAL, 107, 108, -1, 0, 0, 3, LAYOUT_SLOT_SEER_Y,
+     1045, PET_FLAG_COUNTED | PET_FLAG_STARTLED},
+    {PET_FLINGER, PET_CLASS_SEEKER, 141, -1, 142, 3, 0, 15,
+     LAYOUT_SLOT_FLINGER_Y, 1250, PET_FLAG_FLOOR_WALKER | PET_FLAG_ONE_WAY},
+    {PET_BOUNCER, PET_CLASS_SEEKER, 128, 129, -1, 4, 0, 11,
+     LAYOUT_SLOT_BOUNCER_Y, 1150, PET_FLAG_STARTLED},
+    {PET_COIN_CHANGER, PET_CLASS_TAPPABLE, 101, 102, -1, 0, 0, 1,
+     LAYOUT_SLOT_OTHER_Y, 950, PET_FLAG_STARTLED},
+    {PET_BRUTE, PET_CLASS_SEEKER, 112, 113, -1, 3, 0, 6, LAYOUT_SLOT_BRUTE_Y,
+     1075, PET_FLAG_STARTLED},
+    {PET_REVIVER, PET_CLASS_SEEKER, 103, 104, -1, 3, 0, 2,
+     LAYOUT_SLOT_REVIVER_Y, 1015, PET_FLAG_STARTLED | PET_FLAG_FAST_SEEKER},
+    {PET_PRESTO, PET_CLASS_TAPPABLE, 138, 139, -1, 0, 0, 14,
+     LAYOUT_SLOT_PRESTO_Y, 1225, PET_FLAG_STARTLED},
+    {PET_PELLET_EATER, PET_CLASS_SEEKER, 109, 110, -1, 0, 0, 4,
+     LAYOUT_SLOT_PELLET_EATER_Y, 1055, PET_FLAG_STARTLED},
+    {PET_CHARM, PET_CLASS_CREATOR, 130, 131, 132, 0, 750, 12,
+     LAYOUT_SLOT_CHARM_Y, 1175, PET_FLAG_COUNTED | PET_FLAG_STARTLED},
+    {PET_GUNNER, PET_CLASS_CREATOR, 151, 152, 154, 0, 250, 19,
+     LAYOUT_SLOT_GUNNER_Y, 1350, PET_FLAG_ALERTED | PET_FLAG_STARTLED},
+    {PET_ARM, PET_CLASS_TAPPABLE, 169, 170, 171, 0, 0, 23, LAYOUT_SLOT_ARM_Y,
+     1475, PET_FLAG_STARTLED},
+};
+
+constexpr bool AppIsPet(u32 petId) {
+  return std::has_single_bit(petId) && (petId & PET_ALL) != 0;
+}
+
+// The place of a pet's bit, 0 to 23.
+constexpr i32 AppPetIndex(u32 petId) { return std::countr_zero(petId); }
+
+// What is no single pet: no class, no animations, no flags.
+inline constexpr PetRow PET_ROW_NONE = {
+    0, PET_CLASS_NONE, -1, -1, -1, 0, 0, 0, 0, 0, 0};
+
+constexpr const PetRow &AppPetRow(u32 petId) {
+  return AppIsPet(petId) ? PET_ROWS[AppPetIndex(petId)] : PET_ROW_NONE;
+}
+
+// The layout entry of the y offset of a picture in a picker slot (the x
+// offset's is the next); what is no pet (the fourth pet slot) takes the other
+// slot's entries.
+constexpr u16 AppPetSlotOffsetEntry(u32 petId) {
+  return AppIsPet(petId) ? AppPetRow(petId).slotOffsetEntry
+                         : LAYOUT_SLOT_OTHER_Y;
+}
+
+constexpr u16 AppPetText(const PetRow &pet, PetText text) {
+  return static_cast<u16>(text + pet.textNumber);
+}
+
+constexpr bool AppPetHas(u32 petId, PetFlag flag) {
+  return (AppPetRow(petId).flags & flag) != 0;
+}
+
+// The mask of the pets with a flag.
+constexpr u32 AppPetsWith(PetFlag flag) {
+  u32 mask = 0;
+  for (const PetRow &row : PET_ROWS)
+    mask |= (row.flags & flag) != 0 ? row.id : 0;
+  return mask;
+}

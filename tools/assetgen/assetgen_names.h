@@ -1,0 +1,35 @@
+// Names for the ids the game's code uses, given where the data defines the ids, and written as a header
+// of constants that the code includes:
+//
+//   // <what the names are> (made by assetgen from <source>).
+//   #pragma once
+//   #include "base/qx_types.h"
+//   constexpr <type> <NAME> = <id>;
+//
+// A name is capitals, digits and '_', beginning with the prefix of its kind (LAYOUT_, SOUND_, ...), and
+// names one id only.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+class AssetgenNames {
+ public:
+  AssetgenNames(std::string prefix, std::string type) : prefix_(std::move(prefix)), type_(std::move(type)) {}
+
+  // Takes the name of an id; false with the message for a name of the wrong form or one given twice.
+  bool add(const std::string& name, long id, std::string& message);
+  // The header text, the names in the order they were given.
+  std::string headerText(const std::string& what, const std::string& source) const;
+  void clear() { entries_.clear(); }
+
+ private:
+  struct Entry {
+    std::string name;
+    long id;
+  };
+  std::string prefix_;
+  std::string type_;
+  std::vector<Entry> entries_;
+};
