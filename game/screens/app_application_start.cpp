@@ -38,12 +38,12 @@ i32 AppStartGame(CQXFForm& caller) {
 
   const UserProfile& profile = user->profile();
   const u32 mode = profile.gameMode;
-  if (!user->isNewGame()) return app->resumeSavedGame(mode);
+  if (!user->profile().isNewGame()) return app->resumeSavedGame(mode);
 
   // A player with as many pets as slots chooses them first; the pet choice starts the level.
   // When the pet choice cannot be opened, the level starts as it would without it, so that the
   // player is never left in a tank that does not run.
-  const i32 pets = user->countUnlockedPets();
+  const i32 pets = user->profile().countUnlockedPets();
   bool choosePets = pets >= profile.petSlots && mode != GAME_MODE_SANDBOX;
   if (choosePets) {
     status = forms->pushForm(APP_FORM_PET_SELECT, AppNewScreen(*app, APP_FORM_PET_SELECT), 0);
@@ -58,7 +58,7 @@ i32 AppStartGame(CQXFForm& caller) {
     tank->setCash(kSandboxCash);
   } else if (!choosePets) {
     i32 furthestTank = 0, furthestLevel = 0;
-    user->getFurthestLevel(&furthestTank, &furthestLevel);
+    user->profile().getFurthestLevel(&furthestTank, &furthestLevel);
     tank->init(static_cast<i8>(furthestTank), static_cast<i8>(furthestLevel));
   }
   if (mode == GAME_MODE_TIME_TRIAL || mode == GAME_MODE_CHALLENGE) {

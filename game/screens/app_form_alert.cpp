@@ -124,13 +124,13 @@ i32 CAppAlertForm::run(AppAlertCommand command, CAppApplication& application, CQ
       break;
     case Action::ContinueGame:
     case Action::NewGame:
-      user.setNewGame(command.action == Action::NewGame ? 1 : 0);
+      user.profile().setNewGame(command.action == Action::NewGame ? 1 : 0);
       AppStartGame(*this);
       break;
     case Action::ResetRecords:
       close();
       application.resetBestRecords();
-      user.clearRecords();
+      user.profile().clearRecords();
       application.openAlert(APP_ALERT_RECORDS_RESET);
       break;
     case Action::QuitProgram:
@@ -183,7 +183,7 @@ i32 CAppAlertForm::quitGame(bool guarded, CAppApplication& application, CQXFForm
     return QX_HANDLED;
   }
   game->quitToTitle(false);
-  user.clearSavedGame(static_cast<u16>(AppModeIndex(user.getGameMode())));
+  user.clearSavedGame(static_cast<u16>(AppModeIndex(user.profile().getGameMode())));
   application.returnToTitle();
   application.saveCurrentProfile();
   return QX_HANDLED;

@@ -204,15 +204,15 @@ void CAppEggForm::showPrize(bool withSound) {
   if (game == nullptr || game->getTank() == nullptr || m_userForm == nullptr) return;
   const CTank& tank = *game->getTank();
   const UserProfile& profile = m_userForm->profile();
-  const u32 pet = profile.shopStage != 0 ? m_userForm->getShopPetBit(profile.shopStage - 1)
-                                         : m_userForm->getLevelPetBit(tank.tankIndex, tank.level);
+  const u32 pet = profile.shopStage != 0 ? m_userForm->profile().getShopPetBit(profile.shopStage - 1)
+                                         : m_userForm->profile().getLevelPetBit(tank.tankIndex, tank.level);
   i16 animation = 0;
   u16 texts[3] = {};
   CAppUserForm::getPetInfo(pet, &animation, texts);
   // The pet's name is its second text, as the stories name it; the first is its description.
   m_nameId = texts[1];
   m_descriptionId = texts[0];
-  if (m_userForm->hasAllStoriesButBoss()) {
+  if (m_userForm->profile().hasAllStoriesButBoss()) {
     m_nameId = 2938;
     m_descriptionId = 2939;
     animation = 238;
@@ -362,11 +362,11 @@ void CAppEggForm::continueAfterReward() {
   }
   const i8 t = tank.tankIndex;
   const i8 l = tank.level;
-  if (const u32 pet = user.getLevelPetBit(t, l); pet != 0) {
-    user.unlockPet(pet);
-    if (pet == PET_PRESTO) user.setShells(user.profile().shells + kShapeChangerShells);
+  if (const u32 pet = user.profile().getLevelPetBit(t, l); pet != 0) {
+    user.profile().unlockPet(pet);
+    if (pet == PET_PRESTO) user.profile().setShells(user.profile().shells + kShapeChangerShells);
   }
-  if (user.countUnlockedPets() <= user.profile().petSlots || (t == 3 && l == 4)) {
+  if (user.profile().countUnlockedPets() <= user.profile().petSlots || (t == 3 && l == 4)) {
     tank.advanceLevel();
     tank.saveProgress();
     tank.init(tank.tankIndex, tank.level);

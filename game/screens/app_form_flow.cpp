@@ -71,7 +71,7 @@ void AppFlowOpenPetChoice(CAppApplication& application, CAppGameForm& game, CApp
   if (forms == nullptr || forms->pushForm(APP_FORM_PET_CHOICE, new (std::nothrow) CAppPetSelectForm(), 0) != 0) return;
   if (auto* choice = static_cast<CAppPetSelectForm*>(forms->findForm(APP_FORM_PET_CHOICE))) choice->showPage(0);
   const UserProfile& profile = user.profile();
-  if (user.countUnlockedPets() == profile.petSlots + 1 && profile.completions == 0) {
+  if (user.profile().countUnlockedPets() == profile.petSlots + 1 && profile.completions == 0) {
     application.showAlert(kStringTooManyPetsTitle, kStringTooManyPets, APP_STRING_OK);
   }
 }
@@ -79,7 +79,7 @@ void AppFlowOpenPetChoice(CAppApplication& application, CAppGameForm& game, CApp
 void AppFlowCompleteGame(CAppApplication& application, CAppGameForm& game, CAppUserForm& user) {
   const u32 eaten = game.getEatenPets();
   const i32 surviving = game.countSurvivingPets();
-  user.completeGame();
+  user.profile().completeGame();
   game.quitToTitle(false);
   user.recordResult(GAME_MODE_ADVENTURE, TANK_FINAL, 0, surviving);
   if (CQXFFormHandler* forms = application.formHandler()) {

@@ -96,7 +96,7 @@ i32 CAppGameForm::loadFromResource(u16 id, u32 param) {
   m_userForm = static_cast<CAppUserForm*>(forms->findForm(APP_FORM_USER));
   if (m_userForm == nullptr) return QXFReportAt(*this, "app_form_game", 26, -50);
   m_controls = application->getControls();
-  m_gameMode = m_userForm->getGameMode();
+  m_gameMode = m_userForm->profile().getGameMode();
 
   m_tank = new (std::nothrow) CTank(this);
   if (m_tank == nullptr) return QXFReportAt(*this, "app_form_game", 32, -1);
@@ -320,11 +320,11 @@ void CAppGameForm::quitToTitle(bool awardStories) {
   CQXFFormHandler* forms = application != nullptr ? application->formHandler() : nullptr;
   CAppUserForm* user = forms != nullptr ? AppFindUserForm(*forms) : nullptr;
   if (user == nullptr) return;
-  const u16 slot = static_cast<u16>(AppModeIndex(user->getGameMode()));
+  const u16 slot = static_cast<u16>(AppModeIndex(user->profile().getGameMode()));
   const bool finalTank = m_tank != nullptr && m_tank->tankIndex == 4;
   const u8 modeIndex = m_modeIndex;
   forms->closeFormsAbove(APP_FORM_USER, false);
-  if (finalTank) user->countFinalTankExit();
+  if (finalTank) user->profile().countFinalTankExit();
   forms->pushForm(APP_FORM_TITLE, AppNewScreen(*application, APP_FORM_TITLE), 0);
   user->clearSavedGameSlot(slot);
   // The unlocks go into the profile before it is saved, so that quitting at once keeps them.
@@ -340,30 +340,30 @@ void CAppGameForm::awardStoryUnlocks() {
   CQXFFormHandler* forms = application != nullptr ? application->formHandler() : nullptr;
   CAppUserForm* user = forms != nullptr ? AppFindUserForm(*forms) : nullptr;
   if (user == nullptr) return;
-  user->raiseChallengeTanks(static_cast<i16>(m_modeIndex + 1));
+  user->profile().raiseChallengeTanks(static_cast<i16>(m_modeIndex + 1));
   if (m_modeIndex > 3) return;
   const StoryCandidates& candidates = STORIES[m_modeIndex];
   u32 pet = 0;
   u32 alien = 0;
   for (u32 bit : candidates.pets) {
-    if (!user->isPetStoryUnlocked(bit)) {
+    if (!user->profile().isPetStoryUnlocked(bit)) {
       pet = bit;
       break;
     }
   }
   if (pet == 0) {
-    if (!user->isAlienStoryUnlocked(candidates.aliens[0])) {
+    if (!user->profile().isAlienStoryUnlocked(candidates.aliens[0])) {
       alien = candidates.aliens[0];
-    } else if (!user->isAlienStoryUnlocked(candidates.aliens[1])) {
+    } else if (!user->profile().isAlienStoryUnlocked(candidates.aliens[1])) {
       alien = candidates.aliens[1];
-    } else if (user->hasAllStoriesButBoss()) {
+    } else if (user->profile().hasAllStoriesButBoss()) {
       alien = BOSS_STORY;
     }
   }
   if (pet != 0) {
-    user->unlockPetStory(pet);
+    user->profile().unlockPetStory(pet);
   } else if (alien != 0) {
-    user->unlockAlienStory(alien);
+    user->profile().unlockAlienStory(alien);
   } else {
     return;
   }
@@ -394,26 +394,10 @@ CQXFForm* AppNewScreen(CAppApplication& application, u16 formId) {
 
 i32 CAppGameForm::onBack() { return AppChooseMenuItem(*this, MENU_ITEM_PAUSE); }
 
-bool CAppGameForm::keypadCursorOn() const { return m_userForm != nullptr && m_userForm->profile().keypadCursor != 0; }
-
-i32 CAppGameForm::gamesCompleted() const { return m_userForm != nullptr ? m_userForm->profile().completions : 0; }
-
-i32 CAppGameForm::finalTankExits() const { return m_userForm != nullptr ? m_userForm->profile().finalTankExits : 0; }
-
-bool CAppGameForm::isPetUnlocked(u32 petBit) const { return m_userForm != nullptr && m_userForm->isPetUnlocked(petBit); }
-
-bool CAppGameForm::isPetChosen(u32 petBit) const { return m_userForm != nullptr && m_userForm->isPetChosen(petBit); }
-
-i32 CAppGameForm::countUnlockedPets() const { return m_userForm != nullptr ? m_userForm->countUnlockedPets() : 0; }
-
-i32 CAppGameForm::petSlots() const { return m_userForm != nullptr ? m_userForm->profile().petSlots : 0; }
+UserProfile* CAppGameForm::profile() const { return m_userForm != nullptr ? &m_userForm->profile() : nullptr; }
 
 void CAppGameForm::recordResult(u32 mode, i32 tank, i32 level, i32 value) {
   if (m_userForm != nullptr) m_userForm->recordResult(mode, tank, level, value);
-}
-
-void CAppGameForm::setCurrentLevel(i32 tank, i32 level) {
-  if (m_userForm != nullptr) m_userForm->setCurrentLevel(tank, level);
 }
 
 void CAppGameForm::insertHighscore(i32 table, u32 score) {

@@ -68,16 +68,8 @@ class CAppGameForm : public CQXFForm, public CAppWorldScreens {
   CTank* tank() const override { return m_tank; }
   CDecorationManager* decorations() const override { return m_decorations; }
   CKeyGrid* keyGrid() const override { return m_keyGrid; }
-  bool hasPlayer() const override { return m_userForm != nullptr; }
-  bool keypadCursorOn() const override;
-  i32 gamesCompleted() const override;
-  i32 finalTankExits() const override;
-  bool isPetUnlocked(u32 petBit) const override;
-  bool isPetChosen(u32 petBit) const override;
-  i32 countUnlockedPets() const override;
-  i32 petSlots() const override;
+  UserProfile* profile() const override;
   void recordResult(u32 mode, i32 tank, i32 level, i32 value) override;
-  void setCurrentLevel(i32 tank, i32 level) override;
   void insertHighscore(i32 table, u32 score) override;
   void markPetEaten(u32 petBit) override { m_eatenPets |= petBit; }
   i32 openLevelEndScreen(u16 formId) override;

@@ -101,7 +101,7 @@ i32 CAppHScoreDisplayForm::loadFromResource(u16 formId, u32 parameter) {
   m_decorations->clear();
   m_bubbleCountdown = 0;
   const UserProfile& profile = m_userForm->profile();
-  switch (m_userForm->getGameMode()) {
+  switch (m_userForm->profile().getGameMode()) {
     case GAME_MODE_TIME_TRIAL:
       m_page = 1;
       m_subPage = static_cast<i8>(profile.lastTankMode2);
@@ -112,7 +112,7 @@ i32 CAppHScoreDisplayForm::loadFromResource(u16 formId, u32 parameter) {
       break;
     default: {
       i32 tank = 0, level = 0;
-      m_userForm->getFurthestLevel(&tank, &level);
+      m_userForm->profile().getFurthestLevel(&tank, &level);
       m_page = 0;
       m_subPage = static_cast<i8>(tank);
       break;
@@ -220,11 +220,11 @@ void CAppHScoreDisplayForm::fillOwnRecords() {
       QXFStrCopy(name, kRowChars + 1, word);
       Append(name, kRowChars + 1, u" ");
       AppendNumber(name, kRowChars + 1, r + 1);
-      record = m_userForm->getRecord(mode, r, 0);
+      record = m_userForm->profile().getRecord(mode, r, 0);
       asTime = mode == GAME_MODE_CHALLENGE;
     } else {
       LevelName(name, kRowChars + 1, m_subPage, r);
-      record = m_userForm->getRecord(GAME_MODE_ADVENTURE, m_subPage, r);
+      record = m_userForm->profile().getRecord(GAME_MODE_ADVENTURE, m_subPage, r);
     }
     QXChar value[kRowChars + 1];
     QXFStrCopy(value, kRowChars + 1, kNoRecord);
@@ -232,7 +232,7 @@ void CAppHScoreDisplayForm::fillOwnRecords() {
     setGadgetText(static_cast<u16>(kFirstName + r), name);
     setGadgetText(static_cast<u16>(kFirstValue + r), value);
   }
-  if (m_subPage == 3) fillFooter(m_userForm->getRecord(GAME_MODE_ADVENTURE, kFinalTank, 0), u"");
+  if (m_subPage == 3) fillFooter(m_userForm->profile().getRecord(GAME_MODE_ADVENTURE, kFinalTank, 0), u"");
 }
 
 void CAppHScoreDisplayForm::fillFooter(i32 record, const QXChar* holder) {
@@ -271,7 +271,7 @@ i32 CAppHScoreDisplayForm::onCommand(const ControlEvent& event) {
     const UserProfile& profile = m_userForm->profile();
     switch (page) {
       case 0:
-        m_userForm->getFurthestLevel(&tank, &level);
+        m_userForm->profile().getFurthestLevel(&tank, &level);
         break;
       case 1:
         tank = profile.lastTankMode2;

@@ -61,7 +61,7 @@ i32 CAppPetSelectForm::showPage(i16 page) {
   const i32 status = CQXFForm::loadFromResource(formId, parameter);
   if (status != QX_OK) return QXFReport(*this, status);
   m_petsPerPage = PetsPerPage(graphics());
-  m_pageCount = static_cast<i16>((m_userForm->countUnlockedPets() + m_petsPerPage - 1) / m_petsPerPage);
+  m_pageCount = static_cast<i16>((m_userForm->profile().countUnlockedPets() + m_petsPerPage - 1) / m_petsPerPage);
   m_infoNameId = kNone;
   m_infoTextId = kNone;
   m_text[0] = 0;
@@ -77,10 +77,10 @@ i32 CAppPetSelectForm::showPage(i16 page) {
       continue;
     }
     const u32 bit = index < PET_KINDS ? 1u << index : 0;
-    const bool unlocked = bit != 0 && m_userForm->isPetUnlocked(bit);
+    const bool unlocked = bit != 0 && m_userForm->profile().isPetUnlocked(bit);
     if (unlocked) {
       removeGadget(cover);
-      if (m_userForm->isPetChosen(bit)) setGadgetValue(box, 1);
+      if (m_userForm->profile().isPetChosen(bit)) setGadgetValue(box, 1);
       i16 animation = 0;
       CAppUserForm::getPetInfo(bit, &animation, nullptr);
       m_animations[j].setAnim(animation);
@@ -136,18 +136,18 @@ i32 CAppPetSelectForm::onCommand(const ControlEvent& event) {
     if (index < 0 || index >= PET_KINDS) return QX_NOT_HANDLED;
     const u32 bit = 1u << index;
     showPetInfo(bit);
-    if (m_userForm->countChosenPets() >= m_userForm->profile().petSlots && event.checkboxState != 0) {
+    if (m_userForm->profile().countChosenPets() >= m_userForm->profile().petSlots && event.checkboxState != 0) {
       setGadgetValue(event.gadgetId, 0);
       return QX_NOT_HANDLED;
     }
-    m_userForm->setPetChosen(bit, event.checkboxState != 0);
+    m_userForm->profile().setPetChosen(bit, event.checkboxState != 0);
   }
   return QX_NOT_HANDLED;
 }
 
 void CAppPetSelectForm::done() {
   if (m_userForm == nullptr || m_application == nullptr) return;
-  if (m_userForm->countChosenPets() >= m_userForm->profile().petSlots) {
+  if (m_userForm->profile().countChosenPets() >= m_userForm->profile().petSlots) {
     if (m_application->findForm(APP_FORM_STATS) != nullptr) return;
     startTank();
     AppFlowClose(*this);
@@ -169,7 +169,7 @@ void CAppPetSelectForm::startTank() {
     case GAME_MODE_ADVENTURE: {
       i32 furthestTank = 0;
       i32 furthestLevel = 0;
-      m_userForm->getFurthestLevel(&furthestTank, &furthestLevel);
+      m_userForm->profile().getFurthestLevel(&furthestTank, &furthestLevel);
       tank.init(static_cast<i8>(furthestTank), static_cast<i8>(furthestLevel));
       break;
     }

@@ -50,7 +50,7 @@ i32 CAppPrestoSelectForm::showChoices() {
   for (u16 i = 0; i < PET_KINDS; ++i) {
     const u32 bit = 1u << i;
     m_animations[i].reset();
-    if (m_userForm != nullptr && m_userForm->isPetUnlocked(bit)) {
+    if (m_userForm != nullptr && m_userForm->profile().isPetUnlocked(bit)) {
       i16 animation = 0;
       CAppUserForm::getPetInfo(bit, &animation, nullptr);
       m_animations[i].setAnim(animation);
@@ -109,7 +109,7 @@ i32 CAppPrestoSelectForm::onUpdate() {
   if (m_application == nullptr) return QX_ERR_GENERAL;
   if (!isActive() || m_userForm == nullptr) return QX_NOT_HANDLED;
   for (u16 i = 0; i < PET_KINDS; ++i) {
-    if (!m_userForm->isPetUnlocked(1u << i) || m_animations[i].update(*m_application) == 0) continue;
+    if (!m_userForm->profile().isPetUnlocked(1u << i) || m_animations[i].update(*m_application) == 0) continue;
     if (CQXFGadget* button = getGadget(static_cast<u16>(APP_GADGET_FIRST_PET + i))) {
       QXRect rect{};
       button->getRect(&rect);
@@ -131,7 +131,7 @@ i32 CAppPrestoSelectForm::drawForeground() {
   graphics()->flush();
   for (u16 i = 0; i < PET_KINDS; ++i) {
     const u32 bit = 1u << i;
-    if (m_userForm->isPetUnlocked(bit)) AppDrawPetSlot(*this, *m_application, static_cast<u16>(APP_GADGET_FIRST_PET + i), bit, m_animations[i]);
+    if (m_userForm->profile().isPetUnlocked(bit)) AppDrawPetSlot(*this, *m_application, static_cast<u16>(APP_GADGET_FIRST_PET + i), bit, m_animations[i]);
   }
   return QX_HANDLED;
 }

@@ -49,7 +49,7 @@ i32 CAppStatsForm::loadFromResource(u16 formId, u32 parameter) {
   CAppGameForm* game = AppFindGameForm(m_application);
   if (game != nullptr && game->getTank() != nullptr && game->getGameMode() == GAME_MODE_ADVENTURE &&
       game->getTank()->level == 4) {
-    m_userForm->setCurrentLevel(game->getTank()->tankIndex + 1, 0);
+    m_userForm->profile().setCurrentLevel(game->getTank()->tankIndex + 1, 0);
   }
   m_startDelay = kStartDelay;
   return QX_OK;
@@ -135,7 +135,7 @@ void CAppStatsForm::showRecords() {
     case GAME_MODE_TIME_TRIAL:
       AppFormatNumber(text, kTextSize, tank.cash().getValue());
       setGadgetText(kGadgetResult, text);
-      AppFormatNumber(text, kTextSize, m_userForm->getRecord(GAME_MODE_TIME_TRIAL, tank.tankIndex, 0));
+      AppFormatNumber(text, kTextSize, m_userForm->profile().getRecord(GAME_MODE_TIME_TRIAL, tank.tankIndex, 0));
       setGadgetText(kGadgetRecord, text);
       setGadgetValue(kGadgetResultLabel, kStringMoney);
       setGadgetValue(kGadgetRecordLabel, kStringBestMoney);
@@ -143,20 +143,20 @@ void CAppStatsForm::showRecords() {
     case GAME_MODE_CHALLENGE:
       AppFormatTime(text, kTextSize, tank.elapsedTime);
       setGadgetText(kGadgetResult, text);
-      AppFormatTime(text, kTextSize, m_userForm->getRecord(GAME_MODE_CHALLENGE, tank.tankIndex, 0));
+      AppFormatTime(text, kTextSize, m_userForm->profile().getRecord(GAME_MODE_CHALLENGE, tank.tankIndex, 0));
       setGadgetText(kGadgetRecord, text);
       break;
     case GAME_MODE_ADVENTURE:
       AppFormatTime(text, kTextSize, tank.elapsedTime);
       setGadgetText(kGadgetResult, text);
-      AppFormatTime(text, kTextSize, m_userForm->getRecord(GAME_MODE_ADVENTURE, tank.tankIndex, tank.level));
+      AppFormatTime(text, kTextSize, m_userForm->profile().getRecord(GAME_MODE_ADVENTURE, tank.tankIndex, tank.level));
       setGadgetText(kGadgetRecord, text);
       break;
     default:
       break;
   }
   const QXChar empty[1] = {0};
-  const i64 price = m_userForm->getShopPrice();
+  const i64 price = m_userForm->profile().getShopPrice();
   if (profile.completions == 0) {
     setGadgetText(kGadgetPetLabel, empty);
     setGadgetText(kGadgetPetPrice, empty);
@@ -199,13 +199,15 @@ void CAppStatsForm::applyResults() {
   UserProfile& profile = user.profile();
   const i64 shells = profile.shells;
   const i64 earnings = m_earnings;
-  const i32 price = user.getShopPrice();
+  const i32 price = user.profile().getShopPrice();
   const u8 stage = profile.shopStage;
-  const auto bank = [&user](i64 total) { user.setShells(static_cast<i32>(total > APP_SHELLS_MAX ? APP_SHELLS_MAX : total)); };
+  const auto bank = [&user](i64 total) {
+    user.profile().setShells(static_cast<i32>(total > APP_SHELLS_MAX ? APP_SHELLS_MAX : total));
+  };
   CQXFFormHandler* forms = m_application->formHandler();
   if (profile.completions >= 1 && shells + earnings >= price && stage < kLastShopStage) {
     if (forms != nullptr) forms->pushForm(APP_FORM_EGG, new (std::nothrow) CAppEggForm(), 0);
-    user.unlockPet(user.getShopPetBit(stage));
+    user.profile().unlockPet(user.profile().getShopPetBit(stage));
     profile.shopStage = static_cast<u8>(stage + 1);
     if (profile.shopStage >= kLastShopStage) {
       profile.allShopPets = 1;
@@ -214,8 +216,8 @@ void CAppStatsForm::applyResults() {
     bank(shells - price + earnings);
     return;
   }
-  const u32 mode = user.getGameMode();
-  if (mode == GAME_MODE_CHALLENGE && user.hasAllStoriesButBoss()) {
+  const u32 mode = user.profile().getGameMode();
+  if (mode == GAME_MODE_CHALLENGE && user.profile().hasAllStoriesButBoss()) {
     if (forms != nullptr) forms->pushForm(APP_FORM_EGG, new (std::nothrow) CAppEggForm(), 0);
     bank(shells + earnings);
     return;

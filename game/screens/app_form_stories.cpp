@@ -81,8 +81,8 @@ bool CAppStoriesForm::isEntryUnlocked(u16 row) const {
   const CAppUserForm* user = AppFindUserForm(*this);
   if (!user || row >= APP_STORY_ROWS) return false;
   const StoryEntry& entry = kAppStoryEntries[row];
-  return entry.storyId < kFirstAlienStory ? user->isPetStoryUnlocked(entry.creatureBit)
-                                          : user->isAlienStoryUnlocked(entry.creatureBit);
+  return entry.storyId < kFirstAlienStory ? user->profile().isPetStoryUnlocked(entry.creatureBit)
+                                          : user->profile().isAlienStoryUnlocked(entry.creatureBit);
 }
 
 void CAppStoriesForm::selectGroup() {

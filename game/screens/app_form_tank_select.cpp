@@ -109,7 +109,7 @@ i32 CAppTankSelectForm::chooseTank(i32 tank) {
 
 i32 CAppTankSelectForm::openStories() {
   if (m_userForm && m_application) {
-    if (!m_userForm->hasAnyStory()) {
+    if (!m_userForm->profile().hasAnyStory()) {
       m_application->showAlert(kStringLockedTitle, kStringNoStories, APP_STRING_OK);
     } else if (auto* stories = new (std::nothrow) CAppStoriesForm()) {
       if (m_application->formHandler()->pushForm(APP_FORM_STORIES, stories, 0) == QX_OK) stories->showFirst();

@@ -150,7 +150,7 @@ i32 CAppTitleForm::startMode(u32 mode) {
   CAppUserForm* user = AppFindUserForm(*this);
   if (!forms || !user) return QXFReport(*this, QX_ERR_MISSING_OBJECT);
   if (QXGetTicks() - m_activationTick <= kStartGuardTicks) return QX_NOT_HANDLED;
-  user->setGameMode(mode);
+  user->profile().setGameMode(mode);
   const u16 slot = static_cast<u16>(AppModeIndex(mode));
   if (mode != GAME_MODE_SANDBOX && user->hasSavedGame(slot)) {
     if (forms->pushForm(APP_ALERT_CONTINUE_OR_NEW, new (std::nothrow) CAppAlertForm, 0) != QX_OK) return QX_NOT_HANDLED;
@@ -168,7 +168,7 @@ i32 CAppTitleForm::startMode(u32 mode) {
     }
     return QX_NOT_HANDLED;
   }
-  user->setNewGame(1);
+  user->profile().setNewGame(1);
   AppStartGame(*this);
   return QX_NOT_HANDLED;
 }

@@ -25,55 +25,7 @@ i16 AnimOfBit(u32 bit, const i16* anims, u32 count) {
   return 0;
 }
 
-i32 CountPetBits(u32 mask) {
-  i32 count = 0;
-  for (u32 bits = mask & PET_ALL; bits != 0; bits &= bits - 1) ++count;
-  return count;
-}
-
-bool ValidPlace(i32 tank, i32 level) { return tank >= 0 && tank <= 4 && level >= 0 && level <= 4; }
-
 }  // namespace
-
-i32 UserProfileSerialise(const CQXFObject& reporter, CQXFStateStream& stream, UserProfile& p) {
-  using S = CQXFStateStream;
-  u16 mode = static_cast<u16>(p.gameMode);
-  i32 status = S::serialiseInt32(stream, &p.unlockedPets, 1, 1);
-  if (status == QX_OK) status = S::serialiseInt32(stream, &p.petStories, 1, 1);
-  if (status == QX_OK) status = S::serialiseInt32(stream, &p.alienStories, 1, 1);
-  if (status == QX_OK) status = S::serialiseInt32(stream, &p.chosenPets, 1, 1);
-  if (status == QX_OK) status = S::serialiseInt8(stream, &p.shopStage, 1, 1);
-  if (status == QX_OK) status = S::serialiseInt16(stream, &mode, 1, 1);
-  if (status == QX_OK) status = S::serialiseInt16(stream, &p.completions, 1, 1);
-  if (status == QX_OK) status = S::serialiseInt8(stream, &p.furthestTank, 1, 1);
-  if (status == QX_OK) status = S::serialiseInt8(stream, &p.furthestLevel, 1, 1);
-  if (status == QX_OK) status = S::serialiseInt16(stream, &p.challengeTanks, 1, 1);
-  if (status == QX_OK) status = S::serialiseInt8(stream, &p.lastTankMode2, 1, 1);
-  if (status == QX_OK) status = S::serialiseInt8(stream, &p.lastTankMode3, 1, 1);
-  if (status == QX_OK) status = S::serialiseInt32(stream, &p.shells, 1, 1);
-  if (status == QX_OK) status = S::serialiseInt8(stream, &p.newGame, 1, 1);
-  if (status == QX_OK) status = S::serialiseWideChars(stream, APP_USER_NAME_SIZE, p.name, 1);
-  if (status == QX_OK) status = S::serialiseInt8(stream, &p.petSlots, 1, 1);
-  if (status == QX_OK) status = S::serialiseInt8(stream, &p.keypadCursor, 1, 1);
-  if (status == QX_OK) status = S::serialiseInt8(stream, &p.allShopPets, 1, 1);
-  if (status == QX_OK) status = S::serialiseInt8(stream, &p.allStories, 1, 1);
-  if (status == QX_OK) status = S::serialiseInt8(stream, &p.sandbox, 1, 1);
-  if (status == QX_OK) status = S::serialiseInt8(stream, &p.returning, 1, 1);
-  if (status == QX_OK) status = S::serialiseInt8(stream, &p.finalTankExits, 1, 1);
-  if (status == QX_OK) status = S::serialiseInt8(stream, &p.currentTank, 1, 1);
-  if (status == QX_OK) status = S::serialiseInt8(stream, &p.currentLevel, 1, 1);
-  for (u32 tank = 0; tank < 5 && status == QX_OK; ++tank) {
-    status = S::serialiseInt32(stream, &p.recordsMode3[tank], 1, 1);
-    if (status == QX_OK) status = S::serialiseInt32(stream, &p.recordsMode2[tank], 1, 1);
-  }
-  for (u32 tank = 0; tank < 5 && status == QX_OK; ++tank) {
-    status = S::serialiseInt32(stream, p.recordsMode1[tank], 5, 1);
-  }
-  if (status == QX_OK) status = S::serialiseBytes(stream, sizeof p.reserved, p.reserved, 1);
-  if (status != QX_OK) return QXFReport(reporter, status);
-  if (stream.mode == QXF_STREAM_READ_DB || stream.mode == QXF_STREAM_READ_MEMORY) p.gameMode = mode;
-  return QX_OK;
-}
 
 CAppApplication* AppApplicationOf(const CQXFObject& object) {
   return static_cast<CAppApplication*>(static_cast<CQXFApplication*>(object.findAncestor(QXF_TYPE_APPLICATION)));
@@ -113,9 +65,6 @@ i32 CAppUserForm::onAppActivate(i32 flag) { return CQXFForm::onAppActivate(flag)
 
 void CAppUserForm::resetProfile() {
   m_profile = UserProfile{};
-  m_profile.shells = 200;
-  m_profile.petSlots = 3;
-  m_profile.keypadCursor = 1;
   for (u16 slot = 0; slot < APP_SAVED_GAME_SLOTS; ++slot) clearSavedGame(slot);
 }
 
@@ -236,20 +185,6 @@ void CAppUserForm::clearSavedGame(u16 slot) {
 
 void CAppUserForm::clearSavedGameSlot(u16 slot) { clearSavedGame(slot); }
 
-void CAppUserForm::unlockPet(u32 bit) {
-  m_profile.unlockedPets |= bit;
-  if (bit & APP_PET_FOURTH_SLOT) m_profile.petSlots = 4;
-}
-
-i32 CAppUserForm::countUnlockedPets() const { return CountPetBits(m_profile.unlockedPets); }
-
-i32 CAppUserForm::countChosenPets() const { return CountPetBits(m_profile.unlockedPets & m_profile.chosenPets); }
-
-void CAppUserForm::setPetChosen(u32 mask, bool flag) {
-  if (flag) m_profile.chosenPets |= mask;
-  else m_profile.chosenPets &= ~mask;
-}
-
 void CAppUserForm::getPetInfo(u32 petBit, i16* animation, u16 textIds[3]) {
   i16 anim = 0;
   u16 texts[3] = {1000, 1000, 1000};
@@ -269,88 +204,6 @@ void CAppUserForm::getPetInfo(u32 petBit, i16* animation, u16 textIds[3]) {
   if (animation) *animation = anim;
   if (textIds) {
     for (int i = 0; i < 3; ++i) textIds[i] = texts[i];
-  }
-}
-
-u32 CAppUserForm::getLevelPetBit(i32 tank, i32 level) const {
-  if (m_profile.completions != 0 || !ValidPlace(tank, level)) return 0;
-  if (tank <= 2) return 1u << (5 * tank + level);
-  if (tank == 3) return level == 4 ? 0 : 0x8000u << level;
-  return PET_PRESTO;
-}
-
-u32 CAppUserForm::getShopPetBit(i32 stage) const {
-  if (m_profile.completions == 0 || stage < 0 || stage > 4) return 0;
-  return stage == 4 ? APP_PET_FOURTH_SLOT : 0x100000u << stage;
-}
-
-void CAppUserForm::setCurrentLevel(i32 tank, i32 level) {
-  m_profile.currentTank = static_cast<u8>(tank);
-  m_profile.currentLevel = static_cast<u8>(level);
-  if (tank * 5 + level > m_profile.furthestTank * 5 + m_profile.furthestLevel) {
-    m_profile.furthestTank = static_cast<i8>(tank);
-    m_profile.furthestLevel = static_cast<i8>(level);
-  }
-}
-
-void CAppUserForm::getFurthestLevel(i32* tank, i32* level) const {
-  if (tank) *tank = m_profile.furthestTank;
-  if (level) *level = m_profile.furthestLevel;
-}
-
-void CAppUserForm::raiseChallengeTanks(i16 n) {
-  if (n > m_profile.challengeTanks) m_profile.challengeTanks = n;
-}
-
-void CAppUserForm::completeGame() {
-  ++m_profile.completions;
-  m_profile.furthestTank = 0;
-  m_profile.furthestLevel = 0;
-}
-
-bool CAppUserForm::unlockPetStory(u32 mask) {
-  m_profile.petStories |= mask;
-  m_profile.allStories = hasAllStories() ? 1 : 0;
-  return m_profile.allStories != 0;
-}
-
-bool CAppUserForm::unlockAlienStory(u32 mask) {
-  m_profile.alienStories |= mask;
-  m_profile.allStories = hasAllStories() ? 1 : 0;
-  return m_profile.allStories != 0;
-}
-
-bool CAppUserForm::hasAllStories() const {
-  return m_profile.petStories == PET_ALL && m_profile.alienStories == APP_ALIEN_STORIES_ALL;
-}
-
-bool CAppUserForm::hasAllStoriesButBoss() const {
-  return m_profile.petStories == PET_ALL && m_profile.alienStories == (APP_ALIEN_STORIES_ALL & ~0x80u);
-}
-
-void CAppUserForm::countFinalTankExit() {
-  if (m_profile.finalTankExits < 20) ++m_profile.finalTankExits;
-}
-
-i32 CAppUserForm::getRecord(u32 mode, i32 tank, i32 level) const {
-  if (!ValidPlace(tank, mode == GAME_MODE_ADVENTURE ? level : 0)) return -1;
-  switch (mode) {
-    case GAME_MODE_ADVENTURE:
-      return m_profile.recordsMode1[tank][level];
-    case GAME_MODE_TIME_TRIAL:
-      return m_profile.recordsMode2[tank];
-    case GAME_MODE_CHALLENGE:
-      return m_profile.recordsMode3[tank];
-    default:
-      return -1;
-  }
-}
-
-void CAppUserForm::clearRecords() {
-  for (i32 tank = 0; tank < 5; ++tank) {
-    m_profile.recordsMode2[tank] = 0;
-    m_profile.recordsMode3[tank] = 0;
-    for (i32 level = 0; level < 5; ++level) m_profile.recordsMode1[tank][level] = 0;
   }
 }
 

@@ -1,14 +1,14 @@
-// The invisible form at the bottom of the stack that holds the current player's progress: the profile
-// (pets, stories, shop stage, adventure progress, money, options, records) and one saved game for each
-// of the modes 1 to 3. Saving the stack into the player's database saves both.
+// The invisible form at the bottom of the stack that keeps the current player's progress (the profile)
+// and one saved game for each of the modes 1 to 3. Saving the stack into the player's database saves
+// both.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "framework/qxf_form.h"
-#include "game/world/app_game_mode.h"
 #include "game/world/app_pets.h"
+#include "game/world/app_user_profile.h"
 
 class CAppApplication;
 class CAppPreferences;
@@ -20,46 +20,9 @@ constexpr u16 APP_FORM_USER = 1190;
 constexpr u32 APP_RES_SAVED_GAME = QXFourCC("qpSV");
 // A player's database is named by the name and this.
 constexpr QXChar APP_USER_DB_SUFFIX[] = u"-GMUser";
-constexpr size_t APP_USER_NAME_SIZE = 11;  // 10 characters and a terminating zero
 constexpr u16 APP_SAVED_GAME_SLOTS = 3;
-constexpr u32 APP_USER_PROFILE_SIZE = 213;
 // What a saved game's record holds before the state: the checksum and the state's size.
 constexpr u32 APP_SAVED_GAME_HEADER_SIZE = 6;
-constexpr u32 APP_PET_FOURTH_SLOT = 0x1000000;
-constexpr u32 APP_ALIEN_STORIES_ALL = 511;
-constexpr i32 APP_SHELLS_MAX = 9999999;
-
-// The player's progress; stored at the end of the user form's state in the order of its writer.
-struct UserProfile {
-  QXChar name[APP_USER_NAME_SIZE] = {};
-  u32 chosenPets = 0;
-  u32 unlockedPets = 0;  // bits 0 to 23 pets, bit 24 the fourth pet slot
-  u32 petStories = 0;
-  u32 alienStories = 0;
-  u8 finalTankExits = 0;
-  i32 shells = 0;
-  u8 shopStage = 0;
-  u8 petSlots = 0;
-  i16 completions = 0;
-  i8 furthestTank = 0;
-  i8 furthestLevel = 0;
-  i16 challengeTanks = 0;
-  u32 gameMode = 0;
-  u8 newGame = 0;
-  u8 lastTankMode2 = 0;
-  u8 lastTankMode3 = 0;
-  i32 recordsMode3[5] = {};     // by tank, lower is better
-  i32 recordsMode2[5] = {};     // by tank, higher is better
-  i32 recordsMode1[5][5] = {};  // by tank and level; tanks 0-3 times (lower), tank 4 pets saved (higher)
-  u8 allShopPets = 0;
-  u8 allStories = 0;
-  u8 sandbox = 0;
-  u8 keypadCursor = 0;
-  u8 currentTank = 0;
-  u8 currentLevel = 0;
-  u8 returning = 0;
-  u8 reserved[10] = {};
-};
 
 // The application of a form or game object (its ancestor of type 1), or null.
 CAppApplication* AppApplicationOf(const CQXFObject& object);
@@ -72,9 +35,6 @@ QXString AppUserDatabaseName(const CAppPreferences& preferences, i16 userIndex);
 // The message (UserMessageCode) that refuses a typed name, or 0 for a name that may become a player:
 // its file's name must come back as the same name, and the game's fonts must show every letter of it.
 u32 AppRefuseUserName(const CAppApplication& application, const QXChar* name);
-
-// Writes or reads the profile's 213 bytes; the first failing field is reported and answered.
-i32 UserProfileSerialise(const CQXFObject& reporter, CQXFStateStream& stream, UserProfile& profile);
 
 class CAppUserForm : public CQXFForm {
  public:
@@ -115,43 +75,14 @@ class CAppUserForm : public CQXFForm {
   // kept or nothing was left out. While false, the player's saves leave the file as it is.
   bool keepDamagedCopy();
 
-  // Accessors of the profile in memory; nothing is saved by them.
-  bool isPetUnlocked(u32 mask) const { return (m_profile.unlockedPets & mask) != 0; }
-  void unlockPet(u32 bit);
-  i32 countUnlockedPets() const;
-  i32 countChosenPets() const;
-  void setPetChosen(u32 mask, bool flag);
-  bool isPetChosen(u32 mask) const { return (m_profile.chosenPets & mask) != 0; }
+  // The pet tables of the pet choice, the egg reward and the sandbox panels.
   static void getPetInfo(u32 petBit, i16* animation, u16 textIds[3]);
-  // The pet a level earns (none once the adventure was completed), and the shop's bonus item of a
-  // stage (none before the first completion).
-  u32 getLevelPetBit(i32 tank, i32 level) const;
-  u32 getShopPetBit(i32 stage) const;
-  void setGameMode(u32 mode) { m_profile.gameMode = mode; }
-  u32 getGameMode() const { return m_profile.gameMode; }
-  void setNewGame(u8 flag) { m_profile.newGame = flag; }
-  bool isNewGame() const { return m_profile.newGame != 0; }
-  void setCurrentLevel(i32 tank, i32 level);
-  void getFurthestLevel(i32* tank, i32* level) const;
-  void raiseChallengeTanks(i16 n);
-  void completeGame();
-  void setShells(i32 n) { m_profile.shells = n > APP_SHELLS_MAX ? APP_SHELLS_MAX : n; }
-  i32 getShopPrice() const { return (m_profile.shopStage + 4) * 5000; }
-  bool unlockPetStory(u32 mask);
-  bool unlockAlienStory(u32 mask);
-  bool isPetStoryUnlocked(u32 mask) const { return (m_profile.petStories & mask) != 0; }
-  bool isAlienStoryUnlocked(u32 mask) const { return (m_profile.alienStories & mask) != 0; }
-  bool hasAnyStory() const { return m_profile.petStories != 0 || m_profile.alienStories != 0; }
-  bool hasAllStories() const;
-  bool hasAllStoriesButBoss() const;
-  void countFinalTankExit();
-  void recordResult(u32 mode, i32 tank, i32 level, i32 value);
-  i32 getRecord(u32 mode, i32 tank, i32 level) const;
-  void clearRecords();
   static i16 getAlienAnim(u32 alienBit);
   static i16 getFishAnim(u32 fishBit);
+  // Records a result by the profile's rule and offers a new adventure record to the best-record table.
+  void recordResult(u32 mode, i32 tank, i32 level, i32 value);
 
-  // The profile fields the screens and the game world read and change directly.
+  // The player's progress, read and changed through its own rules.
   UserProfile& profile() { return m_profile; }
   const UserProfile& profile() const { return m_profile; }
   CAppApplication* application() const { return m_application; }

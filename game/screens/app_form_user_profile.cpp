@@ -96,33 +96,7 @@ bool CAppUserForm::keepDamagedCopy() {
 }
 
 void CAppUserForm::recordResult(u32 mode, i32 tank, i32 level, i32 value) {
-  if (tank < 0 || tank > 4 || level < 0 || level > 4) return;
+  const std::optional<i16> offer = m_profile.recordResult(mode, tank, level, value);
   CAppPreferences* preferences = m_application ? m_application->preferences() : nullptr;
-  UserProfile& p = m_profile;
-  switch (mode) {
-    case GAME_MODE_ADVENTURE: {
-      i32& stored = p.recordsMode1[tank][level];
-      if (tank == 4) {
-        // The pets saved on the final tank: more is better.
-        p.finalTankExits = 0;
-        if (stored != 0 && stored >= value) return;
-        stored = value;
-        if (preferences) preferences->submitBestRecord(4, level, p.name, static_cast<i16>(value));
-      } else {
-        if (stored != 0 && stored <= value) return;
-        stored = value;
-        if (preferences) preferences->submitBestRecord(tank, level, p.name, static_cast<i16>(value / 100));
-      }
-      return;
-    }
-    case GAME_MODE_TIME_TRIAL:
-      if (p.recordsMode2[tank] == 0 || p.recordsMode2[tank] < value) p.recordsMode2[tank] = value;
-      return;
-    case GAME_MODE_CHALLENGE:
-      if (p.recordsMode3[tank] == 0 || p.recordsMode3[tank] > value) p.recordsMode3[tank] = value;
-      return;
-    default:
-      return;
-  }
+  if (offer && preferences) preferences->submitBestRecord(tank, level, m_profile.name, *offer);
 }
-

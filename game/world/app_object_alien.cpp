@@ -52,8 +52,7 @@ i32 CAlien::tapDamage() const { return (m_tank->weapon + 3) * 8; }
 
 bool CAlien::turned() const { return (m_prevVx <= 0 && m_vx > 0) || (m_prevVx >= 0 && m_vx < 0); }
 
-CAlien::Box CAlien::bodyBox() {
-  Box box{screenX(), screenY(), getWidth(), getHeight()};
+CAlien::Box CAlien::coveredBox(Box box, bool) {
   const i16 barWidth = m_application->getGraphics()->blobWidth(ALIEN_BAR_BACK);
   if (barWidth > box.w) {
     box.x = static_cast<i16>(box.x - (barWidth - box.w) / 2);
@@ -72,24 +71,17 @@ bool CAlien::warpBox(Box& box) {
   return true;
 }
 
+// Also the warp's picture while the alien warps in or out.
 void CAlien::invalidate(i16 x, i16 y) {
-  CQXFGraphics* graphics = m_application->getGraphics();
-  Box body = bodyBox();
-  if (x != -1 || y != -1) {
-    body.x = static_cast<i16>(body.x + x - screenX());
-    body.y = static_cast<i16>(body.y + y - screenY());
-  }
-  graphics->invalidateRect(body.x, body.y, body.w, body.h);
+  CFish::invalidate(x, y);
   Box warp{};
-  if (warpBox(warp)) graphics->invalidateRect(warp.x, warp.y, warp.w, warp.h);
+  if (warpBox(warp)) m_application->getGraphics()->invalidateRect(warp.x, warp.y, warp.w, warp.h);
 }
 
 bool CAlien::isInRedrawArea() {
-  CQXFGraphics* graphics = m_application->getGraphics();
   Box warp{};
-  if (warpBox(warp) && graphics->isRectDirty(warp.x, warp.y, warp.w, warp.h)) return true;
-  const Box body = bodyBox();
-  return graphics->isRectDirty(body.x, body.y, body.w, body.h);
+  if (warpBox(warp) && m_application->getGraphics()->isRectDirty(warp.x, warp.y, warp.w, warp.h)) return true;
+  return CFish::isInRedrawArea();
 }
 
 void CAlien::updateDying(i16 dt) {

@@ -78,11 +78,11 @@ class CAlien : public CFish {
   i32 m_prevVx = 0;  // not saved
   i32 m_prevVy = 0;  // not saved
 
+ protected:
+  // The alien's box widened to its health bar.
+  Box coveredBox(Box box, bool invalidating) override;
+
  private:
-  struct Box {
-    i16 x, y, w, h;
-  };
-  Box bodyBox();
   bool warpBox(Box& box);
   void updateDying(i16 dt);
   void updateWarp(i16 dt);

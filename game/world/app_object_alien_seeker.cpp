@@ -10,6 +10,7 @@
 #include "game/world/app_object_events.h"
 #include "game/world/app_object_food.h"
 #include "game/world/app_object_tank.h"
+#include "game/world/app_user_profile.h"
 #include "game/world/app_world_screens.h"
 #include "platform/qx_system.h"
 #include "app_sound_names.h"
@@ -31,8 +32,8 @@ constexpr SeekerAnims SEEKER_RAGING_ANIMS = {ALIEN_RAGER, 191, 192, 198};
 // The final-tank exits of the profile; a damaged profile's count past 20 would leave the final enemy
 // without health.
 i32 FinalTankExits(const CTank& tank) {
-  const CAppWorldScreens* screens = tank.screens();
-  return screens != nullptr ? std::min<i32>(screens->finalTankExits(), 20) : 0;
+  const UserProfile* user = tank.profile();
+  return user != nullptr ? std::min<i32>(user->finalTankExits, 20) : 0;
 }
 
 // The guppy stages an alien may take: the big ones only while the sheltering pet guards the small.
@@ -165,7 +166,7 @@ i32 CAlienSeeker::handleTap(i32 layer, const TapRect& rect, i32) {
   if (m_hitCooldown <= 0) {
     if (m_alienType == ALIEN_RAGER && m_rage != 0) {
       m_health = static_cast<i16>(std::min<i32>(m_health + (m_tank->weapon + 2) * 12, SEEKER_RAGE_HEAL_CAP));
-      m_tank->fireEvent(2);
+      m_tank->fireEvent(HINT_RAGER_HEALED);
     } else {
       takeDamage(tapDamage());
     }

@@ -2,6 +2,7 @@
 
 #include "base/qx_status.h"
 #include "framework/qxf_application.h"
+#include "framework/qxf_graphics.h"
 #include "framework/qxf_ui_metrics.h"
 #include "game/world/app_object_tank.h"
 
@@ -80,6 +81,25 @@ void CBase::integrate(i16 dt) {
 i16 CBase::screenX() const { return m_application ? m_application->toScreenX(m_x) : static_cast<i16>(m_x); }
 
 i16 CBase::screenY() const { return m_application ? m_application->toScreenY(m_y) : static_cast<i16>(m_y); }
+
+CBase::Box CBase::screenBox() { return {screenX(), screenY(), getWidth(), getHeight()}; }
+
+CBase::Box CBase::coveredBox(Box box, bool) { return box; }
+
+void CBase::invalidate(i16 x, i16 y) {
+  Box box = screenBox();
+  if (x != -1 || y != -1) {
+    box.x = x;
+    box.y = y;
+  }
+  box = coveredBox(box, true);
+  m_application->getGraphics()->invalidateRect(box.x, box.y, box.w, box.h);
+}
+
+bool CBase::isInRedrawArea() {
+  const Box box = coveredBox(screenBox(), false);
+  return m_application->getGraphics()->isRectDirty(box.x, box.y, box.w, box.h);
+}
 
 i32 CBase::serialise(CQXFStateStream& stream) {
   if (AppStreamReads(stream)) resetBase();

@@ -99,9 +99,15 @@ class CBase : public CQXFObject {
   virtual void reset();
   // 1 when the object takes the tap, 2 when it passes on; the pass number is the layer.
   virtual i32 handleTap(i32 layer, const TapRect& rect, i32 repeat);
-  // The object's box at screen x, y (or, for -1, -1, its current place) joins the dirty region.
-  virtual void invalidate(i16 x, i16 y) = 0;
-  virtual bool isInRedrawArea() = 0;
+  // A box in screen pixels.
+  struct Box {
+    i16 x, y, w, h;
+  };
+  // The box the object covers with its picture at screen x, y (or, for -1, -1, its current place)
+  // joins the dirty region.
+  virtual void invalidate(i16 x, i16 y);
+  // Whether the box the object covers at its place meets the dirty region.
+  virtual bool isInRedrawArea();
   virtual bool wantsGuppyShelter();
   virtual bool wantsShelter();
   virtual void setAnimState(i32 state) = 0;
@@ -153,11 +159,16 @@ class CBase : public CQXFObject {
     m_ax = ax;
     m_ay = ay;
   }
-  // The position through the application's world-to-screen scalers.
+  // The position through the application's world-to-screen scalers, and the picture's box there.
   i16 screenX() const;
   i16 screenY() const;
+  Box screenBox();
 
  protected:
+  // What the object covers with its picture at `box`: the picture alone, unless it draws more around
+  // it. `invalidating` tells the box made dirty from the one the redraw test asks about.
+  virtual Box coveredBox(Box box, bool invalidating);
+
   CQXFApplication* m_application = nullptr;
   CTank* m_tank = nullptr;
   u32 m_category = OBJECT_NONE;

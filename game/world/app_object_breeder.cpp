@@ -4,6 +4,7 @@
 #include "framework/qxf_application.h"
 #include "framework/qxf_state_stream.h"
 #include "game/world/app_object_carnivore_life.h"
+#include "game/world/app_object_events.h"
 #include "game/world/app_object_food.h"
 #include "game/world/app_object_hud_button.h"
 #include "platform/qx_system.h"
@@ -102,7 +103,7 @@ void CBreeder::eat(CBase* target) {
     if (m_growth >= m_growthThreshold) {
       if (m_stage == 1) {
         m_stage = 2;
-        m_tank->fireEvent(0);
+        m_tank->fireEvent(HINT_GUPPY_MEDIUM);
       } else {
         m_stage = 4;
         // The bar has no button of this kind, so nothing shows; kept as the shop's rule has it.

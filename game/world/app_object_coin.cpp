@@ -41,7 +41,7 @@ const CoinInfo* FindCoin(u32 kind) {
 
 }  // namespace
 
-CCoin::CCoin(CQXFObject* owner) : CBase(owner) {
+CCoin::CCoin(CQXFObject* owner) : CAnimatedItem(owner) {
   setType(COIN_TYPE_ID, this);
   setName("objcoin");
 }
@@ -217,30 +217,6 @@ void CCoin::killTouchingFish() {
   AppPlaySound(m_application, SOUND_EXPLOSION, AppPanFromPosition(m_application, m_x));
   burstSparkles();
 }
-
-void CCoin::draw(i32 layer) {
-  if (layer != m_layer) return;
-  m_animation.draw(*m_application, m_application->toScreenX(m_x), m_application->toScreenY(m_y));
-}
-
-void CCoin::invalidate(i16 x, i16 y) {
-  if (x == -1 && y == -1) {
-    x = m_application->toScreenX(m_x);
-    y = m_application->toScreenY(m_y);
-  }
-  m_application->getGraphics()->invalidateRect(x, y, getWidth(), getHeight());
-}
-
-bool CCoin::isInRedrawArea() {
-  return m_application->getGraphics()->isRectDirty(m_application->toScreenX(m_x), m_application->toScreenY(m_y),
-                                                   getWidth(), getHeight());
-}
-
-void CCoin::setAnimState(i32) {}
-
-i16 CCoin::getWidth() { return m_animation.getWidth(*m_application); }
-
-i16 CCoin::getHeight() { return m_animation.getHeight(*m_application); }
 
 void CCoin::getEatValue(i16& foodValue, i32& capLevel, i16& growth) {
   foodValue = m_kind == COIN_BEETLE ? 1750 : 2250;

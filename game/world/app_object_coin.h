@@ -2,8 +2,7 @@
 // moment and fades unless tapped; a tapped coin flies to the money counter and pays its value.
 #pragma once
 
-#include "game/world/app_object_anim_base.h"
-#include "game/world/app_object_base.h"
+#include "game/world/app_object_animated_item.h"
 
 enum CoinKind : u32 {
   COIN_SILVER = 1,
@@ -28,22 +27,16 @@ enum CoinMotion : u32 {
 
 constexpr i16 COIN_TYPE_ID = 4104;
 
-class CCoin : public CBase {
+class CCoin : public CAnimatedItem {
  public:
   explicit CCoin(CQXFObject* owner);
   CCoin();
   static CQXFObject* createInstance();
 
   i32 serialise(CQXFStateStream& stream) override;
-  void draw(i32 layer) override;
   void update() override;
   void reset() override;
   i32 handleTap(i32 layer, const TapRect& rect, i32 repeat) override;
-  void invalidate(i16 x, i16 y) override;
-  bool isInRedrawArea() override;
-  void setAnimState(i32 state) override;
-  i16 getWidth() override;
-  i16 getHeight() override;
   void getEatValue(i16& foodValue, i32& capLevel, i16& growth) override;
 
   void init(u32 kind, u32 motion, i32 x, i32 y, i32 layer);
@@ -54,12 +47,10 @@ class CCoin : public CBase {
 
   u32 getCoinKind() const { return m_kind; }
   i32 getMotion() const { return static_cast<i32>(m_motion); }
-  CAnimFrames& animation() { return m_animation; }
 
  private:
   u32 m_kind = 0;
   u32 m_motion = COIN_HELD;
-  CAnimFrames m_animation;
   i16 m_floorTimer = 0;
   i16 m_touchTimer = 0;
 };

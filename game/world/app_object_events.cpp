@@ -1,5 +1,8 @@
 #include "game/world/app_object_events.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "framework/qxf_application.h"
 #include "framework/qxf_font_manager.h"
 #include "framework/qxf_form_handler.h"
@@ -20,17 +23,176 @@ constexpr i16 MESSAGE_TIME = 400;
 constexpr i16 BLINK_TIME = 50;
 constexpr i32 COUNTER_CAP = 100;
 
-// Where the hints look: the level, the player and the keypad option.
-struct Situation {
+enum class Show : u8 {
+  NOTHING,
+  MESSAGE,
+  BLINKING,
+  MESSAGE_NEXT_GAME,  // "#a" in the text becomes the number of the game being played
+  TOOLTIP,
+  BUTTONS,
+  LEVEL_START_BUTTONS,
+  ALERT,
+  GAME_OVER,
+  REFILL,  // the money given to a player who ran out on the first level
+};
+
+enum class Repeat : u8 {
+  EVERY_TIME,  // acts each time its event fires (an event without a counted row: while its counter is 0)
+  ONCE,        // the same, and then sets the counter to 1: the event is done for the level
+  COUNTED,     // raises the counter (to 100 at most) and takes its text by the new count
+};
+
+}  // namespace
+
+// Where the hints look: the level, the player, the keypad option and the counters.
+struct HintSituation {
   i32 tank;
   i32 level;
   i32 completed;
   bool keypad;
   i32 mode;
-  // A tip that mentions the stylus has a text of its own for the keypad.
-  u16 pick(u16 keypadText, u16 stylusText) const { return keypad ? keypadText : stylusText; }
+  i32 eggPieces;
+  const i8* counters;
+  // The fired event's counter as it stands when a row is read: a counting row before it has raised it.
+  i32 count;
   bool at(i32 t, i32 l) const { return tank == t && level == l; }
+  bool firstLevel() const { return at(0, 0) && completed == 0; }
+  bool adventure() const { return mode == GAME_MODE_ADVENTURE; }
 };
+
+// One thing an event does where its condition holds. The rows of an event are read in order and all
+// that hold act; an event with a counted row is never stopped by its counter.
+struct HintRow {
+  HintEvent event;
+  bool (*when)(const HintSituation&);
+  Show show;
+  Repeat repeat = Repeat::EVERY_TIME;
+  // By count for a counted row (the last repeating), otherwise the first; an alert's text.
+  u16 texts[4] = {};
+  // Takes the first text's place while the keypad cursor is on: a tip that mentions the stylus.
+  u16 keypadText = 0;
+  u16 alertTitle = 0;
+  HudButtonKind buttons[3] = {};
+};
+
+namespace {
+
+constexpr i32 REFILL_MONEY = 100;
+
+constexpr bool Anywhere(const HintSituation&) { return true; }
+
+constexpr HintRow ROWS[] = {
+    {HINT_GUPPY_MEDIUM, [](const HintSituation& s) { return s.tank == 3; }, Show::BUTTONS, Repeat::ONCE, {}, 0, 0,
+     {HUD_BREEDER}},
+    {HINT_GUPPY_MEDIUM, [](const HintSituation& s) { return s.tank != 3; }, Show::BUTTONS, Repeat::ONCE, {}, 0, 0,
+     {HUD_GUPPY}},
+    {HINT_GUPPY_MEDIUM, [](const HintSituation& s) { return s.firstLevel(); }, Show::MESSAGE, Repeat::ONCE, {2726}},
+    {HINT_GUPPY_MEDIUM, [](const HintSituation& s) { return s.firstLevel(); }, Show::TOOLTIP, Repeat::ONCE, {2821},
+     3265, 0, {HUD_GUPPY}},
+    {HINT_GUPPY_LARGE, Anywhere, Show::LEVEL_START_BUTTONS, Repeat::ONCE},
+    {HINT_RAGER_HEALED, Anywhere, Show::BLINKING, Repeat::EVERY_TIME, {2700}},
+    {HINT_LEVEL_START, [](const HintSituation& s) { return s.adventure() && s.at(0, 0) && s.completed > 0; },
+     Show::MESSAGE, Repeat::ONCE, {2701}},
+    {HINT_LEVEL_START, [](const HintSituation& s) { return s.adventure() && s.at(0, 0) && s.completed <= 0; },
+     Show::MESSAGE, Repeat::ONCE, {2702}},
+    {HINT_LEVEL_START, [](const HintSituation& s) { return s.adventure() && s.at(0, 1); }, Show::MESSAGE,
+     Repeat::ONCE, {2703}},
+    {HINT_LEVEL_START, [](const HintSituation& s) { return s.adventure() && s.at(1, 0); }, Show::MESSAGE,
+     Repeat::ONCE, {2704}},
+    {HINT_LEVEL_START, [](const HintSituation& s) { return s.mode == GAME_MODE_CHALLENGE; }, Show::MESSAGE,
+     Repeat::ONCE, {2705}},
+    {HINT_LEVEL_START, [](const HintSituation& s) { return s.mode == GAME_MODE_TIME_TRIAL; }, Show::MESSAGE,
+     Repeat::ONCE, {2706}},
+    {HINT_LEVEL_START, [](const HintSituation& s) { return s.mode == GAME_MODE_SANDBOX; }, Show::MESSAGE,
+     Repeat::ONCE, {2707}},
+    // A level without a greeting of its own has started all the same.
+    {HINT_LEVEL_START, Anywhere, Show::NOTHING, Repeat::ONCE},
+    {HINT_FOOD_REFUSED, [](const HintSituation& s) { return s.adventure() && s.firstLevel(); }, Show::MESSAGE,
+     Repeat::ONCE, {2708}},
+    {HINT_FOOD_REFUSED,
+     [](const HintSituation& s) {
+       return s.adventure() && s.completed == 0 && s.at(0, 1) && s.counters[HINT_GUPPY_LARGE] != 0;
+     },
+     Show::MESSAGE, Repeat::ONCE, {2709}},
+    {HINT_WAVE_CANCELLED, Anywhere, Show::MESSAGE, Repeat::EVERY_TIME, {2710}},
+    {HINT_WEAPON_FULL, Anywhere, Show::MESSAGE, Repeat::EVERY_TIME, {2716}},
+    {HINT_EGG_PIECE_BOUGHT, [](const HintSituation& s) { return s.adventure() && s.firstLevel(); }, Show::MESSAGE,
+     Repeat::ONCE, {2717}},
+    {HINT_EGG_PIECE_BOUGHT, [](const HintSituation& s) { return s.mode == GAME_MODE_CHALLENGE; }, Show::MESSAGE,
+     Repeat::EVERY_TIME, {2718}},
+    {HINT_GUPPY_UNAFFORDABLE, [](const HintSituation& s) { return s.adventure() && s.at(0, 0); }, Show::MESSAGE,
+     Repeat::EVERY_TIME, {2719}},
+    {HINT_FOOD_COUNT_BOUGHT, Anywhere, Show::MESSAGE, Repeat::EVERY_TIME, {2720}, 3433},
+    {HINT_POTION_BOUGHT, [](const HintSituation& s) { return s.at(1, 0); }, Show::MESSAGE, Repeat::ONCE, {2721}, 3260},
+    {HINT_GUPPY_COIN, [](const HintSituation& s) { return s.firstLevel() && s.count < 3; }, Show::MESSAGE,
+     Repeat::COUNTED, {2722}, 3261},
+    {HINT_GUPPY_FAMISHED, [](const HintSituation& s) { return s.count < 3; }, Show::MESSAGE, Repeat::COUNTED, {2723},
+     3262},
+    {HINT_GUPPY_HUNGRY, Anywhere, Show::MESSAGE, Repeat::ONCE, {2724}, 3263},
+    {HINT_GUPPY_STARVING, Anywhere, Show::MESSAGE, Repeat::ONCE, {2725}, 3264},
+    {HINT_POTION_KILLED_GUPPY, [](const HintSituation& s) { return s.tank == 1 && s.level <= 1; }, Show::MESSAGE,
+     Repeat::COUNTED, {2729, 2730, 2731, 2732}},
+    {HINT_STARCATCHER_STARVING, [](const HintSituation& s) { return s.at(1, 1); }, Show::MESSAGE, Repeat::COUNTED,
+     {2739, 2740, 2741}},
+    {HINT_GUPPYCRUNCHER_STARVING, [](const HintSituation& s) { return s.at(2, 0); }, Show::MESSAGE, Repeat::COUNTED,
+     {2733, 2734, 2735}},
+    {HINT_CARNIVORE_STARVING, [](const HintSituation& s) { return s.at(0, 2); }, Show::MESSAGE, Repeat::COUNTED,
+     {2736, 2737, 2738}},
+    {HINT_CARNIVORE_BOUGHT, [](const HintSituation& s) { return s.tank != 3; }, Show::BUTTONS, Repeat::ONCE, {}, 0, 0,
+     {HUD_WEAPON, HUD_EGG}},
+    {HINT_CARNIVORE_BOUGHT, [](const HintSituation& s) { return s.at(3, 0); }, Show::BUTTONS, Repeat::ONCE, {}, 0, 0,
+     {HUD_EGG}},
+    {HINT_CARNIVORE_BOUGHT, [](const HintSituation& s) { return s.tank == 3 && s.level != 0; }, Show::BUTTONS,
+     Repeat::ONCE, {}, 0, 0, {HUD_ULTRAVORE, HUD_WEAPON, HUD_EGG}},
+    {HINT_STARCATCHER_BOUGHT, Anywhere, Show::BUTTONS, Repeat::ONCE, {}, 0, 0, {HUD_WEAPON, HUD_EGG}},
+    {HINT_GUPPYCRUNCHER_BOUGHT, [](const HintSituation& s) { return s.level >= 1; }, Show::BUTTONS, Repeat::ONCE, {},
+     0, 0, {HUD_BEETLEMUNCHER}},
+    {HINT_GUPPYCRUNCHER_BOUGHT, [](const HintSituation& s) { return s.level < 1; }, Show::BUTTONS, Repeat::ONCE, {},
+     0, 0, {HUD_EGG}},
+    {HINT_BEETLEMUNCHER_BOUGHT, Anywhere, Show::BUTTONS, Repeat::ONCE, {}, 0, 0, {HUD_WEAPON, HUD_EGG}},
+    {HINT_ULTRAVORE_BOUGHT, Anywhere, Show::BUTTONS, Repeat::ONCE, {}, 0, 0, {HUD_WEAPON, HUD_EGG}},
+    {HINT_FOOD_QUALITY_BOUGHT, [](const HintSituation& s) { return s.at(0, 1); }, Show::BUTTONS, Repeat::EVERY_TIME,
+     {}, 0, 0, {HUD_FOOD_COUNT, HUD_EGG}},
+    {HINT_WARNING_SWIMMER, Anywhere, Show::MESSAGE, Repeat::EVERY_TIME, {2807}},
+    {HINT_WARNING_GLUTTON, Anywhere, Show::MESSAGE, Repeat::EVERY_TIME, {2800}},
+    {HINT_WARNING_LAUNCHER, Anywhere, Show::MESSAGE, Repeat::EVERY_TIME, {2801}},
+    {HINT_WARNING_THROWER, Anywhere, Show::MESSAGE, Repeat::EVERY_TIME, {2802}},
+    {HINT_WARNING_RAGER, Anywhere, Show::MESSAGE, Repeat::EVERY_TIME, {2803}},
+    {HINT_WARNING_BILATERUS, Anywhere, Show::MESSAGE, Repeat::EVERY_TIME, {2804}},
+    {HINT_WARNING_FINAL, Anywhere, Show::MESSAGE_NEXT_GAME, Repeat::EVERY_TIME, {2805}},
+    {HINT_WARNING_MIXED, Anywhere, Show::MESSAGE, Repeat::EVERY_TIME, {2806}},
+    {HINT_CHALLENGE_GROUP_GONE, Anywhere, Show::MESSAGE, Repeat::EVERY_TIME, {2742}},
+    {HINT_NO_FISH_LEFT, [](const HintSituation& s) { return s.at(0, 0); }, Show::ALERT, Repeat::EVERY_TIME, {2809}, 0,
+     2808},
+    {HINT_NO_FISH_LEFT, [](const HintSituation& s) { return !s.at(0, 0); }, Show::GAME_OVER},
+    {HINT_NO_MONEY, [](const HintSituation& s) { return s.at(0, 0) && s.eggPieces != 3; }, Show::ALERT,
+     Repeat::EVERY_TIME, {2814}, 0, 2813},
+    {HINT_NO_MONEY, [](const HintSituation& s) { return s.at(0, 0) && s.eggPieces != 3; }, Show::REFILL},
+    // Every warning counts; the alerts belong to the first warnings of their levels.
+    {HINT_WARNING_TUTORIAL, Anywhere, Show::NOTHING, Repeat::COUNTED},
+    {HINT_WARNING_TUTORIAL, [](const HintSituation& s) { return s.at(0, 1) && s.count == 1; }, Show::ALERT,
+     Repeat::EVERY_TIME, {2816}, 3268, 2815},
+    {HINT_WARNING_TUTORIAL, [](const HintSituation& s) { return s.at(0, 1) && s.count == 2; }, Show::ALERT,
+     Repeat::EVERY_TIME, {2818}, 0, 2817},
+    {HINT_WARNING_TUTORIAL, [](const HintSituation& s) { return s.at(1, 2) && s.count == 1; }, Show::ALERT,
+     Repeat::EVERY_TIME, {2820}, 0, 2819},
+    {HINT_WARNING_TUTORIAL, [](const HintSituation& s) { return s.at(1, 3) && s.count == 1; }, Show::ALERT,
+     Repeat::EVERY_TIME, {2826}, 0, 2819},
+};
+
+// The row's text: the keypad's own while the keypad cursor is on, a counted row's by its count.
+u16 TextOf(const HintRow& row, const HintSituation& s) {
+  if (row.keypadText != 0 && s.keypad) return row.keypadText;
+  i32 given = 1;
+  while (given < 4 && row.texts[given] != 0) ++given;
+  const i32 index = row.repeat == Repeat::COUNTED ? std::min(s.count, given) - 1 : 0;
+  return row.texts[index];
+}
+
+bool Counted(HintEvent event) {
+  return std::any_of(std::begin(ROWS), std::end(ROWS),
+                     [event](const HintRow& row) { return row.event == event && row.repeat == Repeat::COUNTED; });
+}
 
 }  // namespace
 
@@ -103,11 +265,6 @@ void CEvents::drawMessage() {
   }
 }
 
-i32 CEvents::raise(i32 id) {
-  if (m_counters[id] < COUNTER_CAP) ++m_counters[id];
-  return m_counters[id];
-}
-
 void CEvents::alert(u16 title, u16 text) {
   if (CAppWorldScreens* screens = AppFindWorldScreens(m_application)) screens->showAlert(title, text);
 }
@@ -115,197 +272,55 @@ void CEvents::alert(u16 title, u16 text) {
 void CEvents::fire(i32 id) {
   if (id < 0 || id >= EVENT_COUNT || m_application == nullptr || m_tank == nullptr) return;
   CAppWorldScreens* screens = AppFindWorldScreens(m_application);
-  if (screens == nullptr || !screens->hasPlayer()) return;
-  const Situation s{m_tank->tankIndex, m_tank->level, m_tank->gamesCompleted(), m_tank->keypadCursorOn(),
-                    m_tank->gameMode()};
-
-  switch (id) {
-    case 12:
-      if (s.at(0, 0) && s.completed == 0 && m_counters[id] < 3) {
-        raise(id);
-        showMessage(s.pick(3261, 2722), 0);
-      }
-      return;
-    case 13:
-      if (m_counters[id] < 3) {
-        raise(id);
-        showMessage(s.pick(3262, 2723), 0);
-      }
-      return;
-    case 16:
-      if (s.tank == 1 && s.level <= 1) {
-        const i32 n = raise(id);
-        showMessage(n == 1 ? 2729 : n == 2 ? 2730 : n == 3 ? 2731 : 2732, 0);
-      }
-      return;
-    case 17:
-    case 18:
-    case 19: {
-      constexpr i32 TANK[3] = {1, 2, 0};
-      constexpr i32 LEVEL[3] = {1, 0, 2};
-      constexpr i32 FIRST[3] = {2739, 2733, 2736};
-      const i32 k = id - 17;
-      if (s.at(TANK[k], LEVEL[k])) {
-        const i32 n = raise(id);
-        showMessage(FIRST[k] + (n < 3 ? n - 1 : 2), 0);
-      }
-      return;
-    }
-    case 37: {
-      const i32 n = raise(id);
-      if (s.at(0, 1) && n == 1) alert(2815, s.pick(3268, 2816));
-      if (s.at(0, 1) && n == 2) alert(2817, 2818);
-      if (s.at(1, 2) && n == 1) alert(2819, 2820);
-      if (s.at(1, 3) && n == 1) alert(2819, 2826);
-      return;
-    }
-    default:
-      break;
+  if (screens == nullptr || screens->profile() == nullptr) return;
+  const auto event = static_cast<HintEvent>(id);
+  if (!Counted(event) && m_counters[id] != 0) return;
+  HintSituation s{m_tank->tankIndex, m_tank->level, m_tank->gamesCompleted(), m_tank->keypadCursorOn(),
+                  m_tank->gameMode(), m_tank->eggPieces, m_counters, m_counters[id]};
+  bool done = false;
+  for (const HintRow& row : ROWS) {
+    if (row.event != event || !row.when(s)) continue;
+    if (row.repeat == Repeat::COUNTED && m_counters[id] < COUNTER_CAP) s.count = ++m_counters[id];
+    act(row, s);
+    done = done || row.repeat == Repeat::ONCE;
   }
+  if (done) m_counters[id] = 1;
+}
 
-  if (m_counters[id] != 0) return;
-  switch (id) {
-    case 0:
-      m_tank->showHudButtonKind(s.tank == 3 ? HUD_BREEDER : HUD_GUPPY);
-      if (s.at(0, 0) && s.completed == 0) {
-        showMessage(2726, 0);
-        m_tank->showTooltip(HUD_GUPPY, s.pick(3265, 2821));
-      }
-      m_counters[id] = 1;
+void CEvents::act(const HintRow& row, const HintSituation& s) {
+  switch (row.show) {
+    case Show::NOTHING:
       break;
-    case 1:
-      showLevelStartButtons();
-      m_counters[id] = 1;
+    case Show::MESSAGE:
+    case Show::BLINKING:
+      showMessage(TextOf(row, s), row.show == Show::BLINKING ? 1 : 0);
       break;
-    case 2:
-      showMessage(2700, 1);
-      break;
-    case 3:
-      if (s.mode == GAME_MODE_ADVENTURE) {
-        if (s.at(0, 0)) showMessage(s.completed > 0 ? 2701 : 2702, 0);
-        if (s.at(0, 1)) showMessage(2703, 0);
-        if (s.at(1, 0)) showMessage(2704, 0);
-      } else if (s.mode == GAME_MODE_CHALLENGE) {
-        showMessage(2705, 0);
-      } else if (s.mode == GAME_MODE_TIME_TRIAL) {
-        showMessage(2706, 0);
-      } else if (s.mode == GAME_MODE_SANDBOX) {
-        showMessage(2707, 0);
-      }
-      m_counters[id] = 1;
-      break;
-    case 5:
-      if (s.mode == GAME_MODE_ADVENTURE && s.completed == 0) {
-        if (s.at(0, 0)) {
-          showMessage(2708, 0);
-          m_counters[id] = 1;
-        } else if (s.at(0, 1) && m_counters[1] != 0) {
-          showMessage(2709, 0);
-          m_counters[id] = 1;
-        }
-      }
-      break;
-    case 6:
-      showMessage(2710, 0);
-      break;
-    case 7:
-      showMessage(2716, 0);
-      break;
-    case 8:
-      if (s.mode == GAME_MODE_ADVENTURE && s.at(0, 0) && s.completed == 0) {
-        showMessage(2717, 0);
-        m_counters[id] = 1;
-      } else if (s.mode == GAME_MODE_CHALLENGE) {
-        showMessage(2718, 0);
-      }
-      break;
-    case 9:
-      if (s.mode == GAME_MODE_ADVENTURE && s.at(0, 0)) showMessage(2719, 0);
-      break;
-    case 10:
-      showMessage(s.pick(3433, 2720), 0);
-      break;
-    case 11:
-      if (s.at(1, 0)) {
-        showMessage(s.pick(3260, 2721), 0);
-        m_counters[id] = 1;
-      }
-      break;
-    case 14:
-      showMessage(s.pick(3263, 2724), 0);
-      m_counters[id] = 1;
-      break;
-    case 15:
-      showMessage(s.pick(3264, 2725), 0);
-      m_counters[id] = 1;
-      break;
-    case 20:
-      if (s.tank != 3) {
-        m_tank->showHudButtonKind(HUD_WEAPON);
-        m_tank->showHudButtonKind(HUD_EGG);
-      } else if (s.level == 0) {
-        m_tank->showHudButtonKind(HUD_EGG);
-      } else {
-        m_tank->showHudButtonKind(HUD_ULTRAVORE);
-        m_tank->showHudButtonKind(HUD_WEAPON);
-        m_tank->showHudButtonKind(HUD_EGG);
-      }
-      m_counters[id] = 1;
-      break;
-    case 21:
-    case 23:
-    case 24:
-      m_tank->showHudButtonKind(HUD_WEAPON);
-      m_tank->showHudButtonKind(HUD_EGG);
-      m_counters[id] = 1;
-      break;
-    case 22:
-      m_tank->showHudButtonKind(s.level >= 1 ? HUD_BEETLEMUNCHER : HUD_EGG);
-      m_counters[id] = 1;
-      break;
-    case 25:
-      if (s.at(0, 1)) {
-        m_tank->showHudButtonKind(HUD_FOOD_COUNT);
-        m_tank->showHudButtonKind(HUD_EGG);
-      }
-      break;
-    case 26:
-      showMessage(2807, 0);
-      break;
-    case 27:
-    case 28:
-    case 29:
-    case 30:
-    case 31:
-      showMessage(2800 + (id - 27), 0);
-      break;
-    case 32: {
-      showMessage(2805, 0);
+    case Show::MESSAGE_NEXT_GAME: {
+      showMessage(TextOf(row, s), 0);
       QXChar number[QXF_INT_TEXT_SIZE];
       QXFIntToStr(number, QXF_INT_TEXT_SIZE, s.completed + 1);
       QXFStrReplace(m_message, EVENT_MESSAGE_CHARS + 1, u"#a", number);
       break;
     }
-    case 33:
-      showMessage(2806, 0);
+    case Show::TOOLTIP:
+      m_tank->showTooltip(row.buttons[0], static_cast<i16>(TextOf(row, s)));
       break;
-    case 34:
-      showMessage(2742, 0);
-      break;
-    case 35:
-      if (s.at(0, 0)) {
-        alert(2808, 2809);
-      } else {
-        screens->showGameOver(s.tank == 4);
+    case Show::BUTTONS:
+      for (HudButtonKind kind : row.buttons) {
+        if (kind != HUD_EMPTY) m_tank->showHudButtonKind(kind);
       }
       break;
-    case 36:
-      if (s.at(0, 0) && m_tank->eggPieces != 3) {
-        alert(2813, 2814);
-        m_tank->setCash(100);
-      }
+    case Show::LEVEL_START_BUTTONS:
+      showLevelStartButtons();
       break;
-    default:
+    case Show::ALERT:
+      alert(row.alertTitle, TextOf(row, s));
+      break;
+    case Show::GAME_OVER:
+      if (CAppWorldScreens* screens = AppFindWorldScreens(m_application)) screens->showGameOver(s.tank == TANK_FINAL);
+      break;
+    case Show::REFILL:
+      m_tank->setCash(REFILL_MONEY);
       break;
   }
 }

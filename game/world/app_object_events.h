@@ -1,14 +1,59 @@
-// The tank's hint and tutorial machine: numbered events reported by the objects, the shop and the tank
-// become, by mode, tank, level and player, a message at the bottom of the tank, a shop tooltip, an
-// alert or shop buttons revealed. Per-event counters keep the once-only hints from repeating.
+// The tank's hint and tutorial machine: the events the objects, the shop and the tank report become,
+// by mode, tank, level and player, a message at the bottom of the tank, a shop tooltip, an alert or
+// shop buttons revealed. Per-event counters keep the once-only hints from repeating.
 #pragma once
 
 #include "framework/qxf_object.h"
 
 class CQXFApplication;
 class CTank;
+struct HintRow;
+struct HintSituation;
 
 constexpr i16 EVENTS_TYPE_ID = 4103;
+
+// What the hints hear of; the numbers index the saved counters.
+enum HintEvent : i32 {
+  HINT_GUPPY_MEDIUM = 0,  // a guppy grew to its second stage, or a breeder grew
+  HINT_GUPPY_LARGE = 1,
+  HINT_RAGER_HEALED = 2,  // a tap healed a raging alien
+  HINT_LEVEL_START = 3,
+  // 4 is fired by nothing.
+  HINT_FOOD_REFUSED = 5,  // a pellet past the food count
+  HINT_WAVE_CANCELLED = 6,
+  HINT_WEAPON_FULL = 7,
+  HINT_EGG_PIECE_BOUGHT = 8,
+  HINT_GUPPY_UNAFFORDABLE = 9,
+  HINT_FOOD_COUNT_BOUGHT = 10,
+  HINT_POTION_BOUGHT = 11,
+  HINT_GUPPY_COIN = 12,
+  HINT_GUPPY_FAMISHED = 13,  // hunger below -2000 on the first level
+  HINT_GUPPY_HUNGRY = 14,    // below -750
+  HINT_GUPPY_STARVING = 15,
+  HINT_POTION_KILLED_GUPPY = 16,
+  HINT_STARCATCHER_STARVING = 17,
+  HINT_GUPPYCRUNCHER_STARVING = 18,
+  HINT_CARNIVORE_STARVING = 19,
+  HINT_CARNIVORE_BOUGHT = 20,
+  HINT_STARCATCHER_BOUGHT = 21,
+  HINT_GUPPYCRUNCHER_BOUGHT = 22,
+  HINT_BEETLEMUNCHER_BOUGHT = 23,
+  HINT_ULTRAVORE_BOUGHT = 24,
+  HINT_FOOD_QUALITY_BOUGHT = 25,
+  // The warnings of a wave, by its aliens.
+  HINT_WARNING_SWIMMER = 26,  // the swimmer or the hunter
+  HINT_WARNING_GLUTTON = 27,
+  HINT_WARNING_LAUNCHER = 28,
+  HINT_WARNING_THROWER = 29,
+  HINT_WARNING_RAGER = 30,
+  HINT_WARNING_BILATERUS = 31,
+  HINT_WARNING_FINAL = 32,
+  HINT_WARNING_MIXED = 33,
+  HINT_CHALLENGE_GROUP_GONE = 34,
+  HINT_NO_FISH_LEFT = 35,
+  HINT_NO_MONEY = 36,
+  HINT_WARNING_TUTORIAL = 37,  // after the first three warnings
+};
 constexpr i32 EVENT_COUNT = 38;
 // Characters of a message, with room for its terminator.
 constexpr u16 EVENT_MESSAGE_CHARS = 100;
@@ -38,10 +83,7 @@ class CEvents : public CQXFObject {
 
  private:
   void invalidateMessage();
-  // Counts up to 100 and answers the new count.
-  i32 raise(i32 id);
-  bool fireCounted(i32 id);
-  void fireOnce(i32 id);
+  void act(const HintRow& row, const HintSituation& s);
   void alert(u16 title, u16 text);
 
   CQXFApplication* m_application = nullptr;

@@ -67,10 +67,6 @@ void CFish::initFish(u32 kind, u8 dropIn) {
   if (dropIn != 0) m_behaviourTimer = static_cast<i16>(getWanderInterval() / 2);
 }
 
-CFish::Box CFish::screenBox() {
-  return {m_application->toScreenX(m_x), m_application->toScreenY(m_y), getWidth(), getHeight()};
-}
-
 CFish::Box CFish::mouthBox() {
   Box box = screenBox();
   return {static_cast<i16>(box.x + box.w / 8), static_cast<i16>(box.y + box.h / 8),
@@ -346,27 +342,15 @@ void CFish::draw(i32 layer) {
   }
 }
 
-void CFish::invalidate(i16 x, i16 y) {
-  Box box = screenBox();
-  if (x != -1 || y != -1) {
-    box.x = x;
-    box.y = y;
-  }
+CFish::Box CFish::coveredBox(Box box, bool invalidating) {
   CQXFGraphics* graphics = m_application->getGraphics();
   if (m_linkId != -1) box = WidenTo(box, graphics->blobWidth(BLOB_CROSSHAIR), graphics->blobHeight(BLOB_CROSSHAIR));
-  if (m_tank->petCountOf(PET_SEER) > 0) {
+  if (invalidating && m_tank->petCountOf(PET_SEER) > 0) {
     const i16 sh = graphics->blobHeight(BLOB_HUNGER_SIGN);
     box.y = static_cast<i16>(box.y - sh);
     box.h = static_cast<i16>(box.h + 2 * sh);
   }
-  graphics->invalidateRect(box.x, box.y, box.w, box.h);
-}
-
-bool CFish::isInRedrawArea() {
-  Box box = screenBox();
-  CQXFGraphics* graphics = m_application->getGraphics();
-  if (m_linkId != -1) box = WidenTo(box, graphics->blobWidth(BLOB_CROSSHAIR), graphics->blobHeight(BLOB_CROSSHAIR));
-  return graphics->isRectDirty(box.x, box.y, box.w, box.h);
+  return box;
 }
 
 i16 CFish::getWidth() { return m_body.getWidth(*m_application); }

@@ -48,8 +48,6 @@ class CFish : public CBase {
   void draw(i32 layer) override;
   void update() override;
   void reset() override;
-  void invalidate(i16 x, i16 y) override;
-  bool isInRedrawArea() override;
   bool wantsShelter() override;
   void die(bool withSound) override;
   i16 getWidth() override;
@@ -102,13 +100,13 @@ class CFish : public CBase {
   CAnimFrames& overlay() { return m_overlay; }
 
   // The mouth box in screen pixels: the middle three quarters of the picture at screen x, y.
-  struct Box {
-    i16 x, y, w, h;
-  };
   Box mouthBox();
-  Box screenBox();
 
  protected:
+  // The picture, widened to the crosshair while a missile is locked on the fish; the box made dirty also
+  // takes the room of the hunger sign while the pet that shows it is in the tank.
+  Box coveredBox(Box box, bool invalidating) override;
+
   CAnimFrames m_body;
   CAnimFrames m_overlay;
   u32 m_kind = CREATURE_NONE;

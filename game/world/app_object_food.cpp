@@ -7,6 +7,7 @@
 #include "framework/qxf_state_stream.h"
 #include "framework/qxf_ui_metrics.h"
 #include "game/world/app_object_decoration.h"
+#include "game/world/app_object_events.h"
 #include "game/world/app_object_tank.h"
 #include "app_layout_names.h"
 
@@ -24,7 +25,7 @@ i32 AnimationRow(u32 kind) {
 
 }  // namespace
 
-CFood::CFood(CQXFObject* owner) : CBase(owner) {
+CFood::CFood(CQXFObject* owner) : CAnimatedItem(owner) {
   setType(FOOD_TYPE_ID, this);
   setName("objfood");
 }
@@ -106,30 +107,6 @@ void CFood::burst() {
   m_remove = 1;
 }
 
-void CFood::draw(i32 layer) {
-  if (layer != m_layer) return;
-  m_animation.draw(*m_application, m_application->toScreenX(m_x), m_application->toScreenY(m_y));
-}
-
-void CFood::invalidate(i16 x, i16 y) {
-  if (x == -1 && y == -1) {
-    x = m_application->toScreenX(m_x);
-    y = m_application->toScreenY(m_y);
-  }
-  m_application->getGraphics()->invalidateRect(x, y, getWidth(), getHeight());
-}
-
-bool CFood::isInRedrawArea() {
-  return m_application->getGraphics()->isRectDirty(m_application->toScreenX(m_x), m_application->toScreenY(m_y),
-                                                   getWidth(), getHeight());
-}
-
-void CFood::setAnimState(i32) {}
-
-i16 CFood::getWidth() { return m_animation.getWidth(*m_application); }
-
-i16 CFood::getHeight() { return m_animation.getHeight(*m_application); }
-
 void CFood::getEatValue(i16& foodValue, i32& capLevel, i16& growth) {
   switch (m_kind) {
     case FOOD_QUALITY_1:
@@ -172,7 +149,7 @@ i32 CFood::serialise(CQXFStateStream& stream) {
 
 CBase* CTank::dropFood(u32 kind, i32 x, i32 y) {
   if (pelletCount >= foodCount) {
-    fireEvent(5);
+    fireEvent(HINT_FOOD_REFUSED);
     return nullptr;
   }
   auto* pellet = new (std::nothrow) CFood(this);

@@ -7,6 +7,7 @@
 #include "framework/qxf_state_stream.h"
 #include "framework/qxf_ui_metrics.h"
 #include "game/world/app_object_coin.h"
+#include "game/world/app_object_events.h"
 #include "game/world/app_object_food.h"
 #include "game/world/app_object_tank.h"
 #include "platform/qx_system.h"
@@ -160,11 +161,11 @@ void CGuppy::update() {
   }
   if (onFirstLevel()) {
     if (m_hunger < -2000 && startHunger >= -2000) {
-      m_tank->fireEvent(13);
+      m_tank->fireEvent(HINT_GUPPY_FAMISHED);
     } else if (m_hunger < -750 && startHunger >= -750) {
-      m_tank->fireEvent(14);
+      m_tank->fireEvent(HINT_GUPPY_HUNGRY);
     } else if (m_hunger < getHungerThreshold(5) && startHunger >= getHungerThreshold(5)) {
-      m_tank->fireEvent(15);
+      m_tank->fireEvent(HINT_GUPPY_STARVING);
     }
   }
 
@@ -195,7 +196,7 @@ void CGuppy::dropCoin() {
   const i32 y = m_y + m_application->toWorldY(getHeight() / 2);
   m_tank->spawnCoin(kind, COIN_SINKING, x, y, -1);
   m_dropTimer = 0;
-  m_tank->fireEvent(12);
+  m_tank->fireEvent(HINT_GUPPY_COIN);
 }
 
 CBase* CGuppy::findTarget(i32 x, i32 y) {
@@ -244,7 +245,7 @@ void CGuppy::eat(CBase* target) {
         m_stage = GUPPY_POTION;
       } else if (m_stage == GUPPY_SMALL || m_stage == GUPPY_MEDIUM) {
         die(true);
-        if (m_tank->tankIndex == 1 && m_tank->level == 0) m_tank->fireEvent(16);
+        if (m_tank->tankIndex == 1 && m_tank->level == 0) m_tank->fireEvent(HINT_POTION_KILLED_GUPPY);
         pellet->burst();
         setAnimState(FISH_STATE_DEAD);
         return;
@@ -257,11 +258,11 @@ void CGuppy::eat(CBase* target) {
         m_growth = 0;
         if (m_stage == GUPPY_SMALL) {
           m_stage = GUPPY_MEDIUM;
-          m_tank->fireEvent(0);
+          m_tank->fireEvent(HINT_GUPPY_MEDIUM);
         } else if (m_stage == GUPPY_MEDIUM) {
           m_stage = GUPPY_LARGE;
           m_growthThreshold = static_cast<i8>(m_growthThreshold * 10);
-          m_tank->fireEvent(1);
+          m_tank->fireEvent(HINT_GUPPY_LARGE);
         } else {
           m_stage = GUPPY_LAST;
         }

@@ -6,6 +6,7 @@
 #include "framework/qxf_ui_metrics.h"
 #include "game/world/app_object_carnivore_life.h"
 #include "game/world/app_object_coin.h"
+#include "game/world/app_object_events.h"
 #include "game/world/app_object_guppy.h"
 #include "platform/qx_system.h"
 #include "app_layout_names.h"
@@ -14,7 +15,6 @@
 namespace {
 
 constexpr FishThresholds HUNGER_THRESHOLD = {3500, 3500, 3500, 2250, 750, 0};
-constexpr i32 STARVED_EVENT = 18;
 
 bool Touching(const CFish::Box& a, const CFish::Box& b) {
   return b.y + b.h >= a.y && b.y <= a.y + a.h && b.x + b.w >= a.x && b.x <= a.x + a.w;
@@ -121,7 +121,7 @@ void CGuppycruncher::update() {
   const FishStep step = AppFishBeginStep(*this);
   u32 state = m_state;
   const i32 level = AppFishHungerStep(*this, step, state, false, 0);
-  if (level == 5 && step.level != 5) m_tank->fireEvent(STARVED_EVENT);
+  if (level == 5 && step.level != 5) m_tank->fireEvent(HINT_GUPPYCRUNCHER_STARVING);
   const u32 shown = m_state;
   if (m_jumpState == CRUNCHER_JUMPING) {
     m_behaviourTimer = getWanderInterval();

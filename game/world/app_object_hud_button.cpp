@@ -6,6 +6,7 @@
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_state_stream.h"
 #include "framework/qxf_utils.h"
+#include "game/world/app_object_events.h"
 #include "game/world/app_object_tank.h"
 #include "game/world/app_world_screens.h"
 #include "app_layout_names.h"
@@ -18,6 +19,41 @@ constexpr u16 BLOB_HUD_EMPTY = 2207;
 constexpr u16 PRICE_FONT = 274;
 constexpr u16 DIGIT_FONT = 200;
 constexpr i32 ANIM_POP = 91;
+constexpr i32 NO_HINT = -1;
+
+}  // namespace
+
+// What the shop sells as a creature: its icon, how the tank makes one, and the hints of the purchase
+// (fired once the money sufficed, whether a creature came or not) and of a price the money does not
+// reach.
+struct ShopCreature {
+  HudButtonKind kind;
+  i32 iconAnim;
+  CBase* (*spawn)(CTank& tank);
+  i32 boughtHint;
+  i32 unaffordableHint;
+};
+
+namespace {
+
+constexpr ShopCreature SHOP_CREATURES[] = {
+    {HUD_GUPPY, 92, [](CTank& tank) { return tank.spawnGuppy(1, 1, -1, -1); }, NO_HINT, HINT_GUPPY_UNAFFORDABLE},
+    {HUD_CARNIVORE, 93, [](CTank& tank) { return tank.spawnCarnivore(1); }, HINT_CARNIVORE_BOUGHT, NO_HINT},
+    {HUD_STARCATCHER, 94, [](CTank& tank) { return tank.spawnStarcatcher(1); }, HINT_STARCATCHER_BOUGHT, NO_HINT},
+    {HUD_GUPPYCRUNCHER, 95, [](CTank& tank) { return tank.spawnGuppycruncher(1); }, HINT_GUPPYCRUNCHER_BOUGHT,
+     NO_HINT},
+    {HUD_BEETLEMUNCHER, 96, [](CTank& tank) { return tank.spawnBeetlemuncher(1); }, HINT_BEETLEMUNCHER_BOUGHT,
+     NO_HINT},
+    {HUD_ULTRAVORE, 97, [](CTank& tank) { return tank.spawnUltravore(1); }, HINT_ULTRAVORE_BOUGHT, NO_HINT},
+    {HUD_BREEDER, 98, [](CTank& tank) { return tank.spawnBreeder(1, 1); }, NO_HINT, NO_HINT},
+};
+
+const ShopCreature* ShopCreatureOf(i32 kind) {
+  for (const ShopCreature& creature : SHOP_CREATURES) {
+    if (creature.kind == kind) return &creature;
+  }
+  return nullptr;
+}
 
 }  // namespace
 
@@ -122,15 +158,12 @@ void CHudButton::setIcon() {
   m_icon.reset();
   m_icon.setLoopMode(3);
   if (m_tank == nullptr || m_application == nullptr) return;
+  if (const ShopCreature* creature = ShopCreatureOf(m_kind)) {
+    m_icon.setAnim(static_cast<i16>(creature->iconAnim));
+    return;
+  }
   auto still = [this](i32 blob) { m_icon.addFrame(static_cast<i16>(blob)); };
   switch (m_kind) {
-    case HUD_GUPPY: m_icon.setAnim(92); break;
-    case HUD_CARNIVORE: m_icon.setAnim(93); break;
-    case HUD_STARCATCHER: m_icon.setAnim(94); break;
-    case HUD_GUPPYCRUNCHER: m_icon.setAnim(95); break;
-    case HUD_BEETLEMUNCHER: m_icon.setAnim(96); break;
-    case HUD_ULTRAVORE: m_icon.setAnim(97); break;
-    case HUD_BREEDER: m_icon.setAnim(98); break;
     case HUD_FOOD_QUALITY: still(m_tank->foodQuality == 1 ? 2211 : 2212); break;
     case HUD_WEAPON: still(2235 + m_tank->weapon); break;
     case HUD_POTION: still(2213); break;
@@ -201,10 +234,16 @@ void CHudButton::hideAndLock() {
   invalidate();
 }
 
-void CHudButton::buyCreature(bool made) {
-  if (!made) return;
-  pay();
-  m_application->getAudio()->playSound(SOUND_SPLASH, 8, 0, 64, 30);
+void CHudButton::buyCreature(const ShopCreature& creature) {
+  if (!canPay()) {
+    if (creature.unaffordableHint != NO_HINT) m_tank->fireEvent(creature.unaffordableHint);
+    return;
+  }
+  if (creature.spawn(*m_tank) != nullptr) {
+    pay();
+    m_application->getAudio()->playSound(SOUND_SPLASH, 8, 0, 64, 30);
+  }
+  if (creature.boughtHint != NO_HINT) m_tank->fireEvent(creature.boughtHint);
 }
 
 void CHudButton::buyRandomPet() {
@@ -224,46 +263,6 @@ void CHudButton::press() {
   CAppWorldScreens* screens = AppFindWorldScreens(m_application);
   const u32 mode = screens != nullptr ? screens->gameMode() : 0;
   switch (m_kind) {
-    case HUD_GUPPY:
-      if (canPay()) {
-        buyCreature(m_tank->spawnGuppy(1, 1, -1, -1) != nullptr);
-      } else {
-        m_tank->fireEvent(9);
-      }
-      break;
-    case HUD_CARNIVORE:
-      if (canPay()) {
-        buyCreature(m_tank->spawnCarnivore(1) != nullptr);
-        m_tank->fireEvent(20);
-      }
-      break;
-    case HUD_STARCATCHER:
-      if (canPay()) {
-        buyCreature(m_tank->spawnStarcatcher(1) != nullptr);
-        m_tank->fireEvent(21);
-      }
-      break;
-    case HUD_GUPPYCRUNCHER:
-      if (canPay()) {
-        buyCreature(m_tank->spawnGuppycruncher(1) != nullptr);
-        m_tank->fireEvent(22);
-      }
-      break;
-    case HUD_BEETLEMUNCHER:
-      if (canPay()) {
-        buyCreature(m_tank->spawnBeetlemuncher(1) != nullptr);
-        m_tank->fireEvent(23);
-      }
-      break;
-    case HUD_ULTRAVORE:
-      if (canPay()) {
-        buyCreature(m_tank->spawnUltravore(1) != nullptr);
-        m_tank->fireEvent(24);
-      }
-      break;
-    case HUD_BREEDER:
-      if (canPay()) buyCreature(m_tank->spawnBreeder(1, 1) != nullptr);
-      break;
     case HUD_FOOD_QUALITY:
       if (m_tank->foodQuality < 4 && canPay()) {
         pay();
@@ -274,7 +273,7 @@ void CHudButton::press() {
           m_tank->foodQuality = 4;
           hideAndLock();
         }
-        m_tank->fireEvent(25);
+        m_tank->fireEvent(HINT_FOOD_QUALITY_BOUGHT);
       }
       break;
     case HUD_FOOD_COUNT:
@@ -283,7 +282,7 @@ void CHudButton::press() {
         m_tank->foodCount = static_cast<i16>(m_tank->foodCount + 1);
         if (m_tank->foodCount >= 9) {
           hideAndLock();
-          m_tank->fireEvent(10);
+          m_tank->fireEvent(HINT_FOOD_COUNT_BOUGHT);
         } else {
           setIcon();
         }
@@ -294,7 +293,7 @@ void CHudButton::press() {
         pay();
         m_tank->weapon = static_cast<i16>(m_tank->weapon + 1);
         if (m_tank->weapon >= 10) {
-          m_tank->fireEvent(7);
+          m_tank->fireEvent(HINT_WEAPON_FULL);
           hideAndLock();
         } else {
           setIcon();
@@ -314,7 +313,7 @@ void CHudButton::press() {
         pay();
         if (m_tank->eggPieces < 3) {
           m_tank->restoreHudPrices();
-          m_tank->fireEvent(8);
+          m_tank->fireEvent(HINT_EGG_PIECE_BOUGHT);
           setIcon();
         } else {
           hideAndLock();
@@ -326,10 +325,11 @@ void CHudButton::press() {
       if (m_tank->potion == 0 && canPay()) {
         m_tank->potion = 1;
         pay();
-        m_tank->fireEvent(11);
+        m_tank->fireEvent(HINT_POTION_BOUGHT);
       }
       break;
     default:
+      if (const ShopCreature* creature = ShopCreatureOf(m_kind)) buyCreature(*creature);
       break;
   }
   invalidate();

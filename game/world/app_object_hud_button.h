@@ -7,6 +7,7 @@
 
 class CQXFApplication;
 class CTank;
+struct ShopCreature;
 
 enum HudButtonKind : i32 {
   HUD_EMPTY = 0,
@@ -70,8 +71,8 @@ class CHudButton : public CQXFObject {
   bool canPay();
   void pay();
   void hideAndLock();
-  // The creature kinds: pays only when the tank made one.
-  void buyCreature(bool made);
+  // A creature of the shop: paid only when the tank made one.
+  void buyCreature(const ShopCreature& creature);
   void buyRandomPet();
 
   CQXFApplication* m_application = nullptr;

@@ -86,8 +86,6 @@ void CMissile::init(u32 type, i32 x, i32 y, u8 facingRight) {
   }
 }
 
-CMissile::Box CMissile::screenBox() { return {screenX(), screenY(), getWidth(), getHeight()}; }
-
 void CMissile::acquireTarget() {
   const Box box = screenBox();
   const i32 cx = box.x + box.w / 2;
@@ -381,10 +379,6 @@ void CMissile::invalidate(i16 x, i16 y) {
     y = screenY();
   }
   m_animation.invalidate(*m_application, x, y);
-}
-
-bool CMissile::isInRedrawArea() {
-  return m_application->getGraphics()->isRectDirty(screenX(), screenY(), getWidth(), getHeight());
 }
 
 void CMissile::setAnimState(i32) {}

@@ -29,7 +29,6 @@ class CMissile : public CBase {
   void reset() override;
   i32 handleTap(i32 layer, const TapRect& rect, i32 repeat) override;
   void invalidate(i16 x, i16 y) override;
-  bool isInRedrawArea() override;
   void setAnimState(i32 state) override;
   i16 getWidth() override;
   i16 getHeight() override;
@@ -46,10 +45,6 @@ class CMissile : public CBase {
   CAnimFrames& animation() { return m_animation; }
 
  private:
-  struct Box {
-    i32 x, y, w, h;
-  };
-  Box screenBox();
   void smokePuff();
   void keepInside();
 

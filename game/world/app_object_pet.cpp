@@ -114,7 +114,7 @@ void CPet::showAnim(i32 bodyRow, i16 frameTime, i32 overlayRow, bool mirrored, b
   }
 }
 
-CFish::Box CPet::prestoBox(Box box) {
+CFish::Box CPet::coveredBox(Box box, bool) {
   if (m_presto == 0) return box;
   CQXFGraphics* graphics = m_application->getGraphics();
   const i16 barW = graphics->blobWidth(PET_BLOB_BAR_FULL);
@@ -124,21 +124,6 @@ CFish::Box CPet::prestoBox(Box box) {
   if (barW > box.w) box.w = barW;
   box.h = static_cast<i16>(box.h + barH);
   return box;
-}
-
-void CPet::invalidate(i16 x, i16 y) {
-  Box box = screenBox();
-  if (x != -1 || y != -1) {
-    box.x = x;
-    box.y = y;
-  }
-  box = prestoBox(box);
-  m_application->getGraphics()->invalidateRect(box.x, box.y, box.w, box.h);
-}
-
-bool CPet::isInRedrawArea() {
-  const Box box = prestoBox(screenBox());
-  return m_application->getGraphics()->isRectDirty(box.x, box.y, box.w, box.h);
 }
 
 void CPet::draw(i32 layer) {

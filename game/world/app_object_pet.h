@@ -25,8 +25,6 @@ class CPet : public CFish {
   void update() override;
   void reset() override;
   i32 handleTap(i32 layer, const TapRect& rect, i32 repeat) override;
-  void invalidate(i16 x, i16 y) override;
-  bool isInRedrawArea() override;
   bool wantsGuppyShelter() override;
   u32 getPetId() override;
   bool isBottomWalker() override;
@@ -58,8 +56,8 @@ class CPet : public CFish {
   i32 bodyAnim(i32 state) const;
   bool underAttack() const;
   i16 frameDelta() const;
-  // The pet's box at screen x, y grown to hold Zadezi's bar while the flag is set.
-  Box prestoBox(Box box);
+  // The pet's box grown to hold Zadezi's bar while the flag is set.
+  Box coveredBox(Box box, bool invalidating) override;
   // Shows a body animation (row < 0 keeps the present one) and an overlay (row < 0 hides it) in the
   // present state, each with the given frame time, mirrored for a pet moving right.
   void showAnim(i32 bodyRow, i16 frameTime, i32 overlayRow, bool mirrored = true, bool touchOverlay = true);

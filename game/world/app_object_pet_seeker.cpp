@@ -233,7 +233,7 @@ CBase* CPetSeeker::targetAtCentre(bool& overlapping, Box& targetBox) {
   CBase* target = findTarget(m_application->toWorldX(box.x + box.w / 2), m_application->toWorldY(box.y + box.h / 2));
   overlapping = false;
   if (target == nullptr) return nullptr;
-  targetBox = {target->screenX(), target->screenY(), target->getWidth(), target->getHeight()};
+  targetBox = target->screenBox();
   overlapping = Overlap(box, targetBox);
   return target;
 }

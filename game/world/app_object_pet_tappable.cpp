@@ -203,7 +203,7 @@ void CPetTappable::update() {
   }
 }
 
-CFish::Box CPetTappable::tappableBox(Box box) {
+CFish::Box CPetTappable::coveredBox(Box box, bool) {
   CQXFGraphics* graphics = m_application->getGraphics();
   if (m_armPhase != ARM_REST) {
     const i16 armW = graphics->blobWidth(BLOB_ARM);
@@ -217,21 +217,6 @@ CFish::Box CPetTappable::tappableBox(Box box) {
   }
   if (m_presto != 0) box.h = static_cast<i16>(box.h + graphics->blobHeight(PET_BLOB_BAR_FULL));
   return box;
-}
-
-void CPetTappable::invalidate(i16 x, i16 y) {
-  Box box = screenBox();
-  if (x != -1 || y != -1) {
-    box.x = x;
-    box.y = y;
-  }
-  box = tappableBox(box);
-  m_application->getGraphics()->invalidateRect(box.x, box.y, box.w, box.h);
-}
-
-bool CPetTappable::isInRedrawArea() {
-  const Box box = tappableBox(screenBox());
-  return m_application->getGraphics()->isRectDirty(box.x, box.y, box.w, box.h);
 }
 
 void CPetTappable::draw(i32 layer) {

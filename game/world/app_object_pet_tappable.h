@@ -14,8 +14,6 @@ class CPetTappable : public CPet {
   void draw(i32 layer) override;
   void update() override;
   void reset() override;
-  void invalidate(i16 x, i16 y) override;
-  bool isInRedrawArea() override;
   void setAnimState(i32 state) override;
   void eat(CBase* target) override;
   void startle(i32 direction) override;
@@ -31,8 +29,11 @@ class CPetTappable : public CPet {
   i16 getRestTimer() const { return m_restTimer; }
   u8 getUses() const { return m_uses; }
 
+ protected:
+  // The pet's box grown by the arm while it reaches, by the rest sign while it rests and by Zadezi's bar.
+  Box coveredBox(Box box, bool invalidating) override;
+
  private:
-  Box tappableBox(Box box);
   i32 restReach() const;
   void stepArm(i16 dt, bool& refresh);
 

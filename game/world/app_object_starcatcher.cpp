@@ -4,13 +4,13 @@
 #include "framework/qxf_state_stream.h"
 #include "game/world/app_object_carnivore_life.h"
 #include "game/world/app_object_coin.h"
+#include "game/world/app_object_events.h"
 #include "platform/qx_system.h"
 #include "app_sound_names.h"
 
 namespace {
 
 constexpr FishThresholds HUNGER_THRESHOLD = {3250, 3250, 3250, 2250, 750, 0};
-constexpr i32 STARVING_EVENT = 17;
 
 }  // namespace
 
@@ -31,7 +31,7 @@ bool CStarcatcher::isBottomWalker() { return true; }
 void CStarcatcher::update() {
   const FishStep step = AppFishBeginStep(*this);
   u32 state = m_state;
-  const i32 level = AppFishHungerStep(*this, step, state, true, STARVING_EVENT);
+  const i32 level = AppFishHungerStep(*this, step, state, true, HINT_STARCATCHER_STARVING);
   const u32 shown = m_state;
   CFish::update();
   if (m_dropIn == 0) think();

@@ -10,6 +10,7 @@
 #include "game/world/app_object_fish.h"
 #include "game/world/app_object_food.h"
 #include "game/world/app_object_hud.h"
+#include "game/world/app_user_profile.h"
 #include "game/world/app_world_screens.h"
 #include "app_layout_names.h"
 #include "app_sound_names.h"
@@ -144,7 +145,7 @@ void CTank::start() {
     auto* fish = static_cast<CFish*>(object);
     if (fish->getCreatureKind() == CREATURE_GUPPY || fish->getCreatureKind() == CREATURE_BREEDER) fish->setGrowth(2);
   }
-  fireEvent(3);
+  fireEvent(HINT_LEVEL_START);
 }
 
 void CTank::clearObjects() {
@@ -261,7 +262,7 @@ void CTank::onNoFishLeft() {
     // drop-in start above the top line, over the shop bar, where the alert that follows would keep it.
     if (CBase* guppy = spawnGuppy(1, 1, -1, -1)) static_cast<CFish*>(guppy)->keepInSwimArea();
   }
-  fireEvent(35);
+  fireEvent(HINT_NO_FISH_LEFT);
 }
 
 void CTank::draw() {
@@ -324,7 +325,7 @@ void CTank::restoreHudPrices() { m_hud->restorePrices(); }
 
 void CTank::setCash(i32 value) {
   m_cash.setValue(value);
-  if (value < 1) fireEvent(36);
+  if (value < 1) fireEvent(HINT_NO_MONEY);
 }
 
 void CTank::notEnoughMoney() {
@@ -347,6 +348,8 @@ i32 CTank::gameMode() const { return m_screens ? static_cast<i32>(m_screens->gam
 
 CKeyGrid* CTank::keyGrid() const { return m_screens ? m_screens->keyGrid() : nullptr; }
 
-bool CTank::keypadCursorOn() const { return m_screens && m_screens->keypadCursorOn(); }
+UserProfile* CTank::profile() const { return m_screens ? m_screens->profile() : nullptr; }
 
-i32 CTank::gamesCompleted() const { return m_screens ? m_screens->gamesCompleted() : 0; }
+bool CTank::keypadCursorOn() const { return profile() != nullptr && profile()->keypadCursor != 0; }
+
+i32 CTank::gamesCompleted() const { return profile() != nullptr ? profile()->completions : 0; }

@@ -23,6 +23,7 @@ class CAppWorldScreens;
 class CEvents;
 class CHud;
 class CKeyGrid;
+struct UserProfile;
 
 constexpr i16 TANK_TYPE_ID = 4096;
 constexpr i8 TANK_COUNT = 5;
@@ -151,7 +152,8 @@ class CTank : public CQXFObject {
   CAppWorldScreens* screens() const { return m_screens; }
   // The game's mode, 0 without the screens.
   i32 gameMode() const;
-  // The player's keypad-cursor option (0 without the screens) and completed games.
+  // The player's progress (null without a player), its keypad-cursor option and completed games.
+  UserProfile* profile() const;
   bool keypadCursorOn() const;
   i32 gamesCompleted() const;
   // The game form's key grid, or null.

@@ -57,21 +57,21 @@ void CTank::updateAlienTimer(i32 dt) {
       m_application->getAudio()->playSound(SOUND_ALIEN_WARNING, 8, 0, 64, 30);
       switch (waveFlags) {
         case 1:
-        case 2: events().fire(26); events().fire(37); break;
-        case 4: events().fire(27); events().fire(37); break;
-        case 8: events().fire(28); events().fire(37); break;
-        case 16: events().fire(30); break;
-        case 32: events().fire(29); break;
-        case 64: events().fire(31); break;
-        case 128: events().fire(32); break;
-        default: events().fire(33); break;
+        case 2: events().fire(HINT_WARNING_SWIMMER); events().fire(HINT_WARNING_TUTORIAL); break;
+        case 4: events().fire(HINT_WARNING_GLUTTON); events().fire(HINT_WARNING_TUTORIAL); break;
+        case 8: events().fire(HINT_WARNING_LAUNCHER); events().fire(HINT_WARNING_TUTORIAL); break;
+        case 16: events().fire(HINT_WARNING_RAGER); break;
+        case 32: events().fire(HINT_WARNING_THROWER); break;
+        case 64: events().fire(HINT_WARNING_BILATERUS); break;
+        case 128: events().fire(HINT_WARNING_FINAL); break;
+        default: events().fire(HINT_WARNING_MIXED); break;
       }
     }
   }
   if (alienTimer > 0) return;
   if (petCountOf(PET_CHARM) >= 1 && tankIndex != TANK_FINAL && QXRandom(2) == 0) {
     alienTimer = CANCELLED_WAVE_TIME;
-    events().fire(6);
+    events().fire(HINT_WAVE_CANCELLED);
     notifyPets(PET_CHARM);
     m_application->getAudio()->playSound(SOUND_DANGER_PASSES, 8, 0, 64, 30);
     i32 x = 0;
@@ -210,7 +210,9 @@ void CTank::onAlienGone() {
   if (alienCount != 0) return;
   notifyPets(PETS_ALERTED);
   if (petCountOf(PET_GUPPY_SHELTER) >= 1) releaseProtectedGuppies(-1);
-  if (gameMode() == GAME_MODE_CHALLENGE && waveCount % ChallengeDivisor(tankIndex) == 0) events().fire(34);
+  if (gameMode() == GAME_MODE_CHALLENGE && waveCount % ChallengeDivisor(tankIndex) == 0) {
+    events().fire(HINT_CHALLENGE_GROUP_GONE);
+  }
   penRepeatTimer = TANK_PEN_REPEAT_TIME;
   penRepeat = 0;
 }

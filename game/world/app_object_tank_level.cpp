@@ -2,6 +2,7 @@
 // screens open; they read the earnings and move the tank on to the next level.
 #include "game/world/app_object_decoration.h"
 #include "game/world/app_object_tank.h"
+#include "game/world/app_user_profile.h"
 #include "game/world/app_world_screens.h"
 
 namespace {
@@ -13,7 +14,7 @@ constexpr i32 CHALLENGE_EARNINGS[4] = {2000, 5000, 10000, 20000};
 void CTank::endLevel() {
   // A level ends once: the clock's test and the egg purchase reach here again while the tank stands
   // emptied under its level-end screens, or under none when their push failed.
-  if (levelEnded != 0 || m_application == nullptr || m_screens == nullptr || !m_screens->hasPlayer()) return;
+  if (levelEnded != 0 || m_application == nullptr || m_screens == nullptr || profile() == nullptr) return;
   levelEnded = 1;
 
   if (CDecorationManager* decorations = m_screens->decorations()) decorations->clear();
@@ -65,7 +66,8 @@ i32 CTank::getEarnings() {
 }
 
 void CTank::saveProgress() {
-  if (gameMode() == GAME_MODE_ADVENTURE && m_screens != nullptr) m_screens->setCurrentLevel(tankIndex, level);
+  if (gameMode() != GAME_MODE_ADVENTURE) return;
+  if (UserProfile* user = profile()) user->setCurrentLevel(tankIndex, level);
 }
 
 void CTank::advanceLevel() {
@@ -75,5 +77,5 @@ void CTank::advanceLevel() {
     level = 0;
     ++tankIndex;
   }
-  if (m_screens != nullptr) m_screens->setCurrentLevel(tankIndex, level);
+  if (UserProfile* user = profile()) user->setCurrentLevel(tankIndex, level);
 }

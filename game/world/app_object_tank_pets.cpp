@@ -7,7 +7,7 @@
 #include "game/world/app_object_pet_tappable.h"
 #include "game/world/app_object_pet_universal.h"
 #include "game/world/app_object_tank.h"
-#include "game/world/app_world_screens.h"
+#include "game/world/app_user_profile.h"
 #include "platform/qx_system.h"
 
 namespace {
@@ -39,9 +39,9 @@ CBase* CTank::spawnPet(u32 id, i32 x, i32 y, u8 asPresto) {
 }
 
 void CTank::spawnUserPets() {
-  CAppWorldScreens* user = m_screens;
-  if (user == nullptr || !user->hasPlayer() || gameMode() == GAME_MODE_SANDBOX) return;
-  const bool all = user->countUnlockedPets() <= user->petSlots();
+  const UserProfile* user = profile();
+  if (user == nullptr || gameMode() == GAME_MODE_SANDBOX) return;
+  const bool all = user->countUnlockedPets() <= user->petSlots;
   for (i32 bit = 0; bit < USER_PET_BITS; ++bit) {
     const u32 mask = 1u << bit;
     if (all ? user->isPetUnlocked(mask) : user->isPetChosen(mask)) spawnPet(mask, -1, -1, 0);
@@ -49,8 +49,8 @@ void CTank::spawnUserPets() {
 }
 
 bool CTank::addRandomPet() {
-  CAppWorldScreens* user = m_screens;
-  if (user == nullptr || !user->hasPlayer()) return false;
+  const UserProfile* user = profile();
+  if (user == nullptr) return false;
   // Both walks ask findPetById, which takes Zadezi in any form as Zadezi, so no second Zadezi is made.
   auto candidate = [&](u32 mask) { return user->isPetUnlocked(mask) && findPetById(mask) == nullptr; };
   i32 count = 0;

@@ -9,6 +9,7 @@ class CDecorationManager;
 class CKeyGrid;
 class CQXFApplication;
 class CTank;
+struct UserProfile;
 
 // The in-game screen's form id.
 constexpr u16 APP_FORM_GAME = 1010;
@@ -24,17 +25,10 @@ class CAppWorldScreens {
   virtual CDecorationManager* decorations() const = 0;
   virtual CKeyGrid* keyGrid() const = 0;
 
-  // The player's options and progress; without a player, none.
-  virtual bool hasPlayer() const = 0;
-  virtual bool keypadCursorOn() const = 0;
-  virtual i32 gamesCompleted() const = 0;
-  virtual i32 finalTankExits() const = 0;
-  virtual bool isPetUnlocked(u32 petBit) const = 0;
-  virtual bool isPetChosen(u32 petBit) const = 0;
-  virtual i32 countUnlockedPets() const = 0;
-  virtual i32 petSlots() const = 0;
+  // The player's options and progress; null without a player.
+  virtual UserProfile* profile() const = 0;
+  // Records a result in the profile and offers a new record to the best-record table.
   virtual void recordResult(u32 mode, i32 tank, i32 level, i32 value) = 0;
-  virtual void setCurrentLevel(i32 tank, i32 level) = 0;
   // Enters the score under the current player's name in a high-score table.
   virtual void insertHighscore(i32 table, u32 score) = 0;
   // A pet that the final tank's enemy or its missiles took.

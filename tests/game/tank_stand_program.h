@@ -24,7 +24,7 @@ inline CAppGameForm* AppStartTankGame(CAppApplication& application, u32 mode, i8
   CQXFFormHandler* forms = application.formHandler();
   auto* user = forms ? static_cast<CAppUserForm*>(forms->findForm(APP_FORM_USER)) : nullptr;
   if (!user) return nullptr;
-  user->setGameMode(mode);
+  user->profile().setGameMode(mode);
   forms->closeFormsAbove(APP_FORM_USER, false);
   forms->update();
   if (forms->pushForm(APP_FORM_GAME, new CAppGameForm(), 0) < 0) return nullptr;

@@ -67,10 +67,10 @@ TEST_F(GameFormTest, ADamagedRecordIsRefused) {
 TEST_F(GameFormTest, EndingAChallengeGameUnlocksAStoryAndGoesToTheTitle) {
   ASSERT_TRUE(OpenGame(GAME_MODE_CHALLENGE, 0, 0));
   auto* user = static_cast<CAppUserForm*>(FindForm(APP_FORM_USER));
-  ASSERT_FALSE(user->isPetStoryUnlocked(0x1));
+  ASSERT_FALSE(user->profile().isPetStoryUnlocked(0x1));
   Game()->setModeIndex(0);
   Game()->quitToTitle(true);
-  EXPECT_TRUE(user->isPetStoryUnlocked(0x1)) << "the first story of the tank";
+  EXPECT_TRUE(user->profile().isPetStoryUnlocked(0x1)) << "the first story of the tank";
   RunFrames(2);
   EXPECT_EQ(FindForm(APP_FORM_GAME), nullptr);
 }

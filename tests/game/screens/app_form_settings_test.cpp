@@ -257,7 +257,7 @@ TEST_F(SettingsTest, RecordsShowEveryPageAndExportTheirCode) {
   App()->preferences()->submitBestRecord(0, 0, u"Ann", 65);
   App()->preferences()->submitBestRecord(4, 0, u"Ann", 7);
   App()->highscores()->insertScore(0, 999999, u"bob", 0);
-  User()->setGameMode(GAME_MODE_TIME_TRIAL);
+  User()->profile().setGameMode(GAME_MODE_TIME_TRIAL);
   auto* display = Open<CAppHScoreDisplayForm>(APP_FORM_HSCORE_DISPLAY);
   ASSERT_NE(display, nullptr);
   EXPECT_EQ(display->page(), 1u);

@@ -119,55 +119,54 @@ TEST(UserProfileTest, StoredBytesMatchTheTableAndReadBackAlike) {
 TEST(UserProfileTest, NewProfileAndAccessors) {
   CAppUserForm user;
   user.resetProfile();
-  const UserProfile& p = user.profile();
+  UserProfile& p = user.profile();
   EXPECT_EQ(p.shells, 200);
   EXPECT_EQ(p.petSlots, 3);
   EXPECT_EQ(p.keypadCursor, 1);
   EXPECT_FALSE(user.hasSavedGame(0) || user.hasSavedGame(1) || user.hasSavedGame(2));
 
-  user.unlockPet(APP_PET_FOURTH_SLOT);
-  user.unlockPet(0x5);
-  EXPECT_EQ(user.profile().petSlots, 4);
-  EXPECT_EQ(user.countUnlockedPets(), 2) << "the fourth slot is no pet";
-  user.setPetChosen(0x1000007, true);
-  EXPECT_EQ(user.countChosenPets(), 2);
-  user.setShells(12345678);
-  EXPECT_EQ(user.profile().shells, APP_SHELLS_MAX);
-  EXPECT_EQ(user.getShopPrice(), 20000);
+  p.unlockPet(APP_PET_FOURTH_SLOT);
+  p.unlockPet(0x5);
+  EXPECT_EQ(p.petSlots, 4);
+  EXPECT_EQ(p.countUnlockedPets(), 2) << "the fourth slot is no pet";
+  p.setPetChosen(0x1000007, true);
+  EXPECT_EQ(p.countChosenPets(), 2);
+  p.setShells(12345678);
+  EXPECT_EQ(p.shells, APP_SHELLS_MAX);
+  EXPECT_EQ(p.getShopPrice(), 20000);
 
-  user.setCurrentLevel(1, 3);
-  user.setCurrentLevel(0, 4);
+  p.setCurrentLevel(1, 3);
+  p.setCurrentLevel(0, 4);
   i32 tank = -1, level = -1;
-  user.getFurthestLevel(&tank, &level);
+  p.getFurthestLevel(&tank, &level);
   EXPECT_EQ(tank * 10 + level, 13);
-  EXPECT_EQ(user.profile().currentTank * 10 + user.profile().currentLevel, 4);
+  EXPECT_EQ(p.currentTank * 10 + p.currentLevel, 4);
 
-  EXPECT_FALSE(user.unlockPetStory(PET_ALL));
-  EXPECT_FALSE(user.hasAllStoriesButBoss());
-  EXPECT_TRUE(user.unlockAlienStory(APP_ALIEN_STORIES_ALL));
-  EXPECT_EQ(user.profile().allStories, 1);
-  for (int i = 0; i < 25; ++i) user.countFinalTankExit();
-  EXPECT_EQ(user.profile().finalTankExits, 20);
+  EXPECT_FALSE(p.unlockPetStory(PET_ALL));
+  EXPECT_FALSE(p.hasAllStoriesButBoss());
+  EXPECT_TRUE(p.unlockAlienStory(APP_ALIEN_STORIES_ALL));
+  EXPECT_EQ(p.allStories, 1);
+  for (int i = 0; i < 25; ++i) p.countFinalTankExit();
+  EXPECT_EQ(p.finalTankExits, 20);
 }
 
 TEST(UserProfileTest, PetTables) {
-  CAppUserForm user;
-  user.resetProfile();
+  UserProfile p;
   struct Case {
     i32 tank, level;
     u32 bit;
   };
   for (const Case& c : {Case{0, 0, 0x1}, Case{2, 4, 0x4000}, Case{3, 0, 0x8000}, Case{3, 3, 0x40000}, Case{3, 4, 0},
                         Case{4, 2, 0x80000}, Case{5, 0, 0}, Case{0, -1, 0}}) {
-    EXPECT_EQ(user.getLevelPetBit(c.tank, c.level), c.bit) << c.tank << "/" << c.level;
+    EXPECT_EQ(p.getLevelPetBit(c.tank, c.level), c.bit) << c.tank << "/" << c.level;
   }
-  EXPECT_EQ(user.getShopPetBit(0), 0u) << "no shop bonus before the first completion";
-  user.completeGame();
-  EXPECT_EQ(user.getLevelPetBit(0, 0), 0u);
-  EXPECT_EQ(user.getShopPetBit(0), 0x100000u);
-  EXPECT_EQ(user.getShopPetBit(3), 0x800000u);
-  EXPECT_EQ(user.getShopPetBit(4), APP_PET_FOURTH_SLOT);
-  EXPECT_EQ(user.getShopPetBit(5), 0u);
+  EXPECT_EQ(p.getShopPetBit(0), 0u) << "no shop bonus before the first completion";
+  p.completeGame();
+  EXPECT_EQ(p.getLevelPetBit(0, 0), 0u);
+  EXPECT_EQ(p.getShopPetBit(0), 0x100000u);
+  EXPECT_EQ(p.getShopPetBit(3), 0x800000u);
+  EXPECT_EQ(p.getShopPetBit(4), APP_PET_FOURTH_SLOT);
+  EXPECT_EQ(p.getShopPetBit(5), 0u);
 
   i16 anim = 0;
   u16 texts[3] = {};

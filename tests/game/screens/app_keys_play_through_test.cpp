@@ -277,7 +277,7 @@ TEST_F(KeysPlayThrough, FromTheFirstStartIntoTheSecondTank) {
   PlayTank(0, 5, kLevelLimit);
   if (HasFatalFailure()) return;
   EXPECT_TRUE(Playing(1, 0)) << Situation();
-  EXPECT_EQ(User().countUnlockedPets(), 5) << "a pet for every level";
+  EXPECT_EQ(User().profile().countUnlockedPets(), 5) << "a pet for every level";
   ExpectLevelTimes(0);
 }
 

@@ -77,8 +77,8 @@ class LevelFlow : public GameStand {
     }
     ASSERT_EQ(TopFormId(), APP_FORM_PET_CHOICE);
     User().profile().chosenPets = 0;
-    for (u32 bit = 0; bit < 24 && User().countChosenPets() < User().profile().petSlots; ++bit) {
-      if (User().isPetUnlocked(1u << bit)) User().setPetChosen(1u << bit, true);
+    for (u32 bit = 0; bit < 24 && User().profile().countChosenPets() < User().profile().petSlots; ++bit) {
+      if (User().profile().isPetUnlocked(1u << bit)) User().profile().setPetChosen(1u << bit, true);
     }
     ControlEvent done;
     done.gadgetId = 1283;
@@ -105,7 +105,7 @@ TEST_F(LevelFlow, TheAdventureRunsFromTheFirstLevelToTheClosingSequence) {
         ASSERT_NE(FindForm(APP_FORM_BONUS), nullptr) << "the bonus round waits under the egg";
       }
       DismissEgg();
-      const i32 owned = User().countUnlockedPets();
+      const i32 owned = User().profile().countUnlockedPets();
       if (bonus) {
         SitOutBonusRound();
         EXPECT_EQ(User().profile().currentTank, tank + 1) << "the tally moves the profile to the next tank";
@@ -117,7 +117,7 @@ TEST_F(LevelFlow, TheAdventureRunsFromTheFirstLevelToTheClosingSequence) {
       }
       i32 furthestTank = 0;
       i32 furthestLevel = 0;
-      User().getFurthestLevel(&furthestTank, &furthestLevel);
+      User().profile().getFurthestLevel(&furthestTank, &furthestLevel);
       EXPECT_EQ(furthestTank * 5 + furthestLevel, tank * 5 + level + 1);
     }
   }
@@ -207,10 +207,10 @@ TEST_F(LevelFlow, TimeTrialAndChallengeEndOnTheTallyWithTheirRecords) {
     EXPECT_EQ(tally->getShellsBefore(), 1000u);
     QXChar expected[32] = {};
     if (c.mode == GAME_MODE_TIME_TRIAL) {
-      EXPECT_EQ(User().getRecord(GAME_MODE_TIME_TRIAL, c.tank, 0), c.result);
+      EXPECT_EQ(User().profile().getRecord(GAME_MODE_TIME_TRIAL, c.tank, 0), c.result);
       EXPECT_EQ(Text(tally->getGadgetText(1354)), c.shown);
     } else {
-      EXPECT_EQ(User().getRecord(GAME_MODE_CHALLENGE, c.tank, 0), c.result);
+      EXPECT_EQ(User().profile().getRecord(GAME_MODE_CHALLENGE, c.tank, 0), c.result);
       AppFormatTime(expected, 32, c.result);
       EXPECT_EQ(Text(tally->getGadgetText(1354)), Text(expected));
       EXPECT_EQ(Text(tally->getGadgetText(1356)), Text(expected)) << "the new record is the record";
@@ -247,12 +247,12 @@ TEST_F(LevelFlow, EnoughShellsAfterACompletedGameBuyTheBonusPetThroughAnEgg) {
   ASSERT_EQ(TopFormId(), APP_FORM_EGG);
   EXPECT_EQ(User().profile().shopStage, 1);
   EXPECT_EQ(User().profile().shells, 19900 - 20000 + 100);
-  EXPECT_TRUE(User().isPetUnlocked(User().getShopPetBit(0)));
+  EXPECT_TRUE(User().profile().isPetUnlocked(User().profile().getShopPetBit(0)));
   RunFor(400);
   Tap(120, 120);
   RunFrames(2);
   u16 texts[3] = {};
-  CAppUserForm::getPetInfo(User().getShopPetBit(0), nullptr, texts);
+  CAppUserForm::getPetInfo(User().profile().getShopPetBit(0), nullptr, texts);
   EXPECT_EQ(Top<CAppEggForm>()->getNameId(), texts[1]) << "the prize is the pet just bought";
 }
 
@@ -343,12 +343,12 @@ TEST_F(LevelFlow, ThePetChoiceFillsEveryPageOfTheOneResource) {
   choice->setGadgetValue(check.gadgetId, 1);
   choice->onCommand(check);
   EXPECT_EQ(choice->getGadgetValue(check.gadgetId), 0u);
-  EXPECT_FALSE(User().isPetChosen(0x8));
+  EXPECT_FALSE(User().profile().isPetChosen(0x8));
   EXPECT_EQ(choice->getInfoNameId(), 2525 + 13) << "the pet's name shows in the panel";
   check.gadgetId = 1551;
   check.checkboxState = 0;
   choice->onCommand(check);
-  EXPECT_FALSE(User().isPetChosen(0x1));
+  EXPECT_FALSE(User().profile().isPetChosen(0x1));
 
   // Done with two of three: the start-anyway alert.
   ControlEvent done;

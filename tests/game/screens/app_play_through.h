@@ -161,7 +161,7 @@ class PlayThrough : public GameStand {
   // Every level played has its time recorded in the profile, within the virtual time it took.
   void ExpectLevelTimes(i8 tank) const {
     for (i8 level = 0; level < LevelsPerTank(); ++level) {
-      const i32 time = User().getRecord(GAME_MODE_ADVENTURE, tank, level);
+      const i32 time = User().profile().getRecord(GAME_MODE_ADVENTURE, tank, level);
       EXPECT_GT(time, 0) << "tank " << int(tank) << " level " << int(level);
       EXPECT_LT(time, static_cast<i32>(Now() / 10)) << "tank " << int(tank) << " level " << int(level);
     }
@@ -296,7 +296,8 @@ class PlayThrough : public GameStand {
   // Ticks the first pets owned, page by page, up to the slots, then taps Done.
   void ChoosePets() {
     CQXFForm* choice = FindForm(APP_FORM_PET_CHOICE);
-    if (User().countChosenPets() < std::min<i32>(User().profile().petSlots, User().countUnlockedPets())) {
+    const UserProfile& profile = User().profile();
+    if (profile.countChosenPets() < std::min<i32>(profile.petSlots, profile.countUnlockedPets())) {
       for (u16 j = 0; j < 15; ++j) {
         if (choice->getGadget(1551 + j) != nullptr && choice->getGadgetValue(1551 + j) == 0) {
           PressGadget(static_cast<u16>(1551 + j));

@@ -15,9 +15,9 @@ TEST_F(PlayThrough, TheFirstTankFromTheFrontDoor) {
   if (HasFatalFailure()) return;
   i32 tank = 0;
   i32 level = 0;
-  User().getFurthestLevel(&tank, &level);
+  User().profile().getFurthestLevel(&tank, &level);
   EXPECT_EQ(tank * 5 + level, LevelsPerTank());
-  EXPECT_EQ(User().countUnlockedPets(), LevelsPerTank()) << "a pet for every level";
+  EXPECT_EQ(User().profile().countUnlockedPets(), LevelsPerTank()) << "a pet for every level";
   ExpectLevelTimes(0);
 }
 
@@ -39,7 +39,7 @@ TEST_F(PlayThrough, TheFifthLevelLeadsThroughTheBonusRoundToTheNextTank) {
   PlayUntil([&] { return Playing(1, 0); }, 2 * kMinute, "the next tank");
   if (HasFatalFailure()) return;
   EXPECT_EQ(User().profile().shells, shells + total) << "the round's total is banked";
-  EXPECT_EQ(User().countUnlockedPets(), 5);
+  EXPECT_EQ(User().profile().countUnlockedPets(), 5);
   EXPECT_EQ(Tank().petCount, 3);
 }
 
@@ -49,12 +49,12 @@ TEST_P(AdventureTank, IsPlayedFromAProfileThatReachedIt) {
   const i8 tank = static_cast<i8>(GetParam());
   StartAdventureAt(tank);
   if (HasFatalFailure()) return;
-  EXPECT_EQ(User().countChosenPets(), 3) << "three pets chosen";
+  EXPECT_EQ(User().profile().countChosenPets(), 3) << "three pets chosen";
   EXPECT_EQ(Tank().petCount, 3);
-  const i32 pets = User().countUnlockedPets();
+  const i32 pets = User().profile().countUnlockedPets();
   PlayTank(tank, LevelsPerTank(), kLevelLimit);
   if (HasFatalFailure()) return;
-  EXPECT_EQ(User().countUnlockedPets(), pets + LevelsPerTank() - (tank == 3 && LevelsPerTank() == 5 ? 1 : 0));
+  EXPECT_EQ(User().profile().countUnlockedPets(), pets + LevelsPerTank() - (tank == 3 && LevelsPerTank() == 5 ? 1 : 0));
   ExpectLevelTimes(tank);
 }
 
@@ -128,7 +128,7 @@ TEST_F(TimedModes, ATimeTrialEndsOnTheTallyWhenTheClockRunsOut) {
   EXPECT_GE(Tank().elapsedTime, 30000);
   PlayUntil([&] { return BackAtTheTitle(); }, kMinute, "the title after the tally");
   if (HasFatalFailure()) return;
-  EXPECT_EQ(User().getRecord(GAME_MODE_TIME_TRIAL, 0, 0), money);
+  EXPECT_EQ(User().profile().getRecord(GAME_MODE_TIME_TRIAL, 0, 0), money);
   EXPECT_EQ(User().profile().shells, shells + money / 100 * 5);
   ExpectTopScore(0, static_cast<u32>(money));
 }
@@ -148,7 +148,7 @@ TEST_F(TimedModes, AChallengeEndsOnTheTallyWithTheThirdEggPiece) {
   const i32 time = Tank().elapsedTime;
   PlayUntil([&] { return BackAtTheTitle(); }, kMinute, "the title after the tally");
   if (HasFatalFailure()) return;
-  EXPECT_EQ(User().getRecord(GAME_MODE_CHALLENGE, 0, 0), time);
+  EXPECT_EQ(User().profile().getRecord(GAME_MODE_CHALLENGE, 0, 0), time);
   EXPECT_EQ(User().profile().challengeTanks, 1) << "the next tank's challenge opens";
   EXPECT_EQ(User().profile().shells, shells + 2000);
   ExpectTopScore(4, static_cast<u32>(time));

@@ -241,7 +241,7 @@ std::vector<ScreenPictures::Case> ScreenPictures::Cases() {
          s.AtTitle();
          s.App()->preferences()->submitBestRecord(0, 0, u"Ann", 65);
          s.App()->highscores()->insertScore(0, 999999, u"Bob", 0);
-         s.User().setGameMode(GAME_MODE_TIME_TRIAL);
+         s.User().profile().setGameMode(GAME_MODE_TIME_TRIAL);
          s.Push<CAppHScoreDisplayForm>(APP_FORM_HSCORE_DISPLAY);
        },
        {1020, 1021, 1026, 1016, 1017, 1018, 1019, 1283}},

@@ -68,7 +68,7 @@ TEST_F(SmartphoneKeys, TheFirstLevelIsPlayedThroughWithTheKeypadGridAlone) {
   ASSERT_EQ(Tank().levelEnded, 1) << "still playing at " << Now() / 1000 << " s: money " << Tank().cash().getValue()
                                   << ", fish " << Tank().fishCount << ", top form " << TopFormId();
   EXPECT_EQ(Tank().eggPieces, 3);
-  EXPECT_GT(Tank().events().getCounter(0), 0) << "a guppy grew";
+  EXPECT_GT(Tank().events().getCounter(HINT_GUPPY_MEDIUM), 0) << "a guppy grew";
   EXPECT_EQ(TopFormId(), APP_FORM_EGG) << "the egg reward follows the first level";
 }
 

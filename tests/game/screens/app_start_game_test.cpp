@@ -48,7 +48,7 @@ class StartGameTest : public AppStand {
 };
 
 TEST_F(StartGameTest, ANewAdventureStartsAtTheFurthestLevelAboveTheUserForm) {
-  User().setCurrentLevel(1, 2);
+  User().profile().setCurrentLevel(1, 2);
   EXPECT_EQ(Title().startMode(GAME_MODE_ADVENTURE), QX_NOT_HANDLED);
   RunFrames(2);
   EXPECT_EQ(TopFormId(), APP_FORM_GAME);
@@ -124,7 +124,7 @@ TEST_F(StartGameTest, ChallengeOpensOneTankMoreThanBeaten) {
 }
 
 TEST_F(StartGameTest, OnePetMoreThanSlotsOpensThePetChoiceUnderTheTankChoiceAndTheNoteOnTop) {
-  for (u32 pet : {0x1u, 0x2u, 0x4u, 0x8u}) User().unlockPet(pet);
+  for (u32 pet : {0x1u, 0x2u, 0x4u, 0x8u}) User().profile().unlockPet(pet);
   User().profile().furthestTank = 1;
   Title().startMode(GAME_MODE_TIME_TRIAL);
   RunFrames(2);
@@ -148,8 +148,8 @@ TEST_F(StartGameTest, LeavingTheTankChoiceForTheTitleStoresNoGame) {
 }
 
 TEST_F(StartGameTest, TheSandboxStartsRichWithEveryButtonAndNoChoice) {
-  User().unlockPet(0x7);
-  User().unlockPet(0x8);
+  User().profile().unlockPet(0x7);
+  User().profile().unlockPet(0x8);
   Title().startMode(GAME_MODE_SANDBOX);
   RunFrames(2);
   EXPECT_EQ(TopFormId(), APP_FORM_GAME) << "no pet choice, no tank choice";
@@ -199,8 +199,8 @@ TEST_F(StartGameTest, TheSandboxPanelsPutTheirCreatureIntoTheTankAndGoBackToPlay
 }
 
 TEST_F(StartGameTest, ContinuingAGoneSavedGameEndsOnTheTitleWithAMessage) {
-  User().setGameMode(GAME_MODE_ADVENTURE);
-  User().setNewGame(0);
+  User().profile().setGameMode(GAME_MODE_ADVENTURE);
+  User().profile().setNewGame(0);
   AppStartGame(Title());
   RunFrames(2);
   EXPECT_EQ(TopFormId(), APP_ALERT_MESSAGE);

@@ -104,7 +104,7 @@ TEST_F(CoinTest, PelletsSinkFadeOnTheFloorAndAPotionBursts) {
   auto* potion = static_cast<CFood*>(Tank().dropFood(FOOD_POTION, WorldX(150), WorldY(60)));
   ASSERT_NE(potion, nullptr);
   EXPECT_EQ(Tank().dropFood(FOOD_QUALITY_1, WorldX(150), WorldY(60)), nullptr) << "the pellet limit";
-  EXPECT_EQ(Tank().events().getCounter(5), 0) << "the refusal hint belongs to the first level";
+  EXPECT_EQ(Tank().events().getCounter(HINT_FOOD_REFUSED), 0) << "the refusal hint belongs to the first level";
 
   i16 food = 0;
   i32 cap = 0;

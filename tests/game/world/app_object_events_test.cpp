@@ -25,9 +25,9 @@ TEST_F(EventsTest, TheLevelStartGreetsOnceAndARestoreDoesNotRepeatIt) {
   ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 0));
   EXPECT_EQ(Message(), Text(2702));
   EXPECT_GT(Events().getMessageTimer(), 380);
-  EXPECT_EQ(Events().getCounter(3), 1);
+  EXPECT_EQ(Events().getCounter(HINT_LEVEL_START), 1);
   Events().showMessage(-1, 0);
-  Events().fire(3);
+  Events().fire(HINT_LEVEL_START);
   EXPECT_EQ(Events().getMessageTimer(), 0);
 
   CEvents copy;
@@ -35,8 +35,8 @@ TEST_F(EventsTest, TheLevelStartGreetsOnceAndARestoreDoesNotRepeatIt) {
   const std::vector<u8> bytes = WriteRecord(Events());
   ASSERT_EQ(bytes.size(), static_cast<size_t>(EVENT_COUNT));
   ASSERT_EQ(ReadRecord(copy, bytes), 0);
-  EXPECT_EQ(copy.getCounter(3), 1);
-  copy.fire(3);
+  EXPECT_EQ(copy.getCounter(HINT_LEVEL_START), 1);
+  copy.fire(HINT_LEVEL_START);
   EXPECT_EQ(copy.getMessageTimer(), 0) << "a restored level does not greet again";
 }
 
@@ -44,28 +44,59 @@ TEST_F(EventsTest, CountedHintsStepThroughTheirTexts) {
   ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 1, 0));
   const u16 expected[] = {2729, 2730, 2731, 2732, 2732};
   for (u16 id : expected) {
-    Events().fire(16);
+    Events().fire(HINT_POTION_KILLED_GUPPY);
     EXPECT_EQ(Message(), Text(id));
   }
-  Events().fire(19);
-  EXPECT_EQ(Events().getCounter(19), 0) << "the carnivore hint belongs to tank 0 level 2";
+  Events().fire(HINT_CARNIVORE_STARVING);
+  EXPECT_EQ(Events().getCounter(HINT_CARNIVORE_STARVING), 0) << "the carnivore hint belongs to tank 0 level 2";
+}
+
+// How an event's counter stands after it fired a number of times in a place: a once-only hint is
+// done whether or not it showed, an only-when-shown hint stays open where it did not show, and a
+// counted hint counts where it holds, up to its own limit.
+TEST_F(EventsTest, CountersFollowTheRowsOfTheirEvents) {
+  struct Case {
+    i8 tank, level;
+    HintEvent event;
+    i32 fires;
+    i8 counter;
+  };
+  const Case cases[] = {
+      {2, 0, HINT_LEVEL_START, 1, 1},     {2, 0, HINT_POTION_BOUGHT, 1, 0}, {1, 0, HINT_POTION_BOUGHT, 2, 1},
+      {2, 0, HINT_WARNING_TUTORIAL, 3, 3}, {0, 0, HINT_GUPPY_COIN, 5, 3},    {1, 0, HINT_GUPPY_COIN, 2, 0},
+      {2, 0, HINT_GUPPY_FAMISHED, 4, 3},   {2, 0, HINT_WEAPON_FULL, 2, 0},  {2, 0, HINT_CARNIVORE_BOUGHT, 1, 1},
+  };
+  i8 open = -1;
+  i8 openLevel = -1;
+  for (const Case& c : cases) {
+    if (c.tank != open || c.level != openLevel) {
+      if (open != -1) Stop();
+      ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, c.tank, c.level));
+      open = c.tank;
+      openLevel = c.level;
+    }
+    Events().reset();
+    for (i32 i = 0; i < c.fires; ++i) Events().fire(c.event);
+    EXPECT_EQ(Events().getCounter(c.event), c.counter)
+        << "event " << c.event << " in " << int{c.tank} << "/" << int{c.level};
+  }
 }
 
 TEST_F(EventsTest, FirstGrowthShowsTheGuppyButtonAndTheFirstLevelTip) {
   ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 0));
   EXPECT_EQ(Tank().hud().button(0).isVisible(), 0);
-  Events().fire(0);
+  Events().fire(HINT_GUPPY_MEDIUM);
   EXPECT_EQ(Tank().hud().button(0).isVisible(), 1);
   EXPECT_EQ(Message(), Text(2726));
   EXPECT_EQ(Tank().hud().getTooltipButton(), 0);
-  Events().fire(1);
+  Events().fire(HINT_GUPPY_LARGE);
   EXPECT_EQ(Tank().hud().button(6).isVisible(), 1) << "the egg piece at the first stage 4";
   EXPECT_EQ(Message(), Text(2727));
 }
 
 TEST_F(EventsTest, TheAlienMastersRoundReplacesItsMarkerWithinTheMessage) {
   ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 1));
-  Events().fire(32);
+  Events().fire(HINT_WARNING_FINAL);
   const QXString message = Message();
   EXPECT_EQ(message.find(u"#a"), QXString::npos);
   EXPECT_NE(message.find(u"1"), QXString::npos) << "round 1 of a player who never completed the game";
@@ -134,7 +165,7 @@ TEST_F(LevelEndTest, TheThirdEggPieceEndsTheLevelOnceAndTheTankStandsStill) {
   EXPECT_EQ(Tank().level, 0);
   i32 tank = -1;
   i32 level = -1;
-  user->getFurthestLevel(&tank, &level);
+  user->profile().getFurthestLevel(&tank, &level);
   EXPECT_EQ(tank, 1);
   EXPECT_EQ(level, 0);
 }

@@ -86,14 +86,14 @@ TEST_F(GuppyTest, FirstLevelHintsFireAsHungerRunsDown) {
   ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 0));
   for (CGuppy* guppy : Objects<CGuppy>(OBJECT_CREATURE)) guppy->setHunger(30);
   RunFrames(20);
-  EXPECT_EQ(Tank().events().getCounter(15), 1);
-  EXPECT_EQ(Tank().events().getCounter(14), 0);
+  EXPECT_EQ(Tank().events().getCounter(HINT_GUPPY_STARVING), 1);
+  EXPECT_EQ(Tank().events().getCounter(HINT_GUPPY_HUNGRY), 0);
   for (CGuppy* guppy : Objects<CGuppy>(OBJECT_CREATURE)) guppy->setHunger(-740);
   RunFrames(20);
-  EXPECT_EQ(Tank().events().getCounter(14), 1);
+  EXPECT_EQ(Tank().events().getCounter(HINT_GUPPY_HUNGRY), 1);
   for (CGuppy* guppy : Objects<CGuppy>(OBJECT_CREATURE)) guppy->setHunger(-1990);
   RunFrames(20);
-  EXPECT_EQ(Tank().events().getCounter(13), 2) << "counted: once for each guppy, up to three";
+  EXPECT_EQ(Tank().events().getCounter(HINT_GUPPY_FAMISHED), 2) << "counted: once for each guppy, up to three";
 }
 
 TEST_F(GuppyTest, StartlesDartAndDeadBodiesKeepSinking) {
@@ -136,7 +136,7 @@ TEST_F(GuppyTest, GrowsOnPelletsAndAPotionKillsTheSmallOnes) {
     RunFrames(1);
   }
   EXPECT_EQ(guppy->getStage(), static_cast<u32>(GUPPY_MEDIUM));
-  EXPECT_EQ(Tank().events().getCounter(0), 1);
+  EXPECT_EQ(Tank().events().getCounter(HINT_GUPPY_MEDIUM), 1);
 
   CBase* potion = Tank().dropFood(FOOD_POTION, guppy->getX(), guppy->getY());
   ASSERT_NE(potion, nullptr);
@@ -145,7 +145,7 @@ TEST_F(GuppyTest, GrowsOnPelletsAndAPotionKillsTheSmallOnes) {
   EXPECT_EQ(guppy->getState(), static_cast<u32>(FISH_STATE_DEAD));
   EXPECT_EQ(Tank().fishCount, fish - 1);
   EXPECT_TRUE(potion->isFlagged());
-  EXPECT_EQ(Tank().events().getCounter(16), 1);
+  EXPECT_EQ(Tank().events().getCounter(HINT_POTION_KILLED_GUPPY), 1);
 }
 
 TEST_F(GuppyTest, DropsCoinsByStageButNotDuringAnAttack) {
