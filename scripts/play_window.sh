@@ -24,8 +24,10 @@ status=0
 set -euo pipefail
 program=$1
 shots=$WORK/shots
-# How long a step may take to show what it expects, and the program to start or to end, in seconds.
+# How long a step may take to show what it expects, and the program to end, in seconds; a start (the
+# sanitised program reading its data while every core is busy) may take longer.
 patience=90
+start_patience=240
 # A screen takes no taps for its first moments (the title half a second, an alert a second), so that a
 # press still held when it opens does nothing: a step waits that long after it saw its screen.
 guard=1.2
@@ -142,7 +144,7 @@ start() {
   local since=$SECONDS
   while [ -z "$wid" ]; do
     kill -0 "$pid" 2>/dev/null || fail "the program ended before its window showed"
-    [ $((SECONDS - since)) -lt "$patience" ] || fail "no window within $patience s"
+    [ $((SECONDS - since)) -lt "$start_patience" ] || fail "no window within $start_patience s"
     sleep 0.2
     wid=$(xdotool search --onlyvisible --name Glimmerdrench 2>/dev/null | head -1 || true)
   done
