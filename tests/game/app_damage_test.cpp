@@ -118,6 +118,7 @@ class DamageTest : public FrontDoorTest {
       std::ostringstream what;
       what << file << " record " << std::string(reinterpret_cast<const char*>(&whole[kHeader + (&record - entries.data()) * kEntry]), 4)
            << " " << record.id << ": ";
+      bool headerFlip = false;  // in the header's name, type or creator, which the start mends
       switch ((n / 3) % 4) {
         case 0: {  // cut short inside the record, at its start, or anywhere in the file
           const size_t cut = random() % 3 == 0 ? random() % whole.size() : record.at + random() % (size ? size : 1);
@@ -132,7 +133,8 @@ class DamageTest : public FrontDoorTest {
           if (at >= d.bytes.size()) continue;
           const u8 bit = static_cast<u8>(1u << (random() % 8));
           d.bytes[at] ^= bit;
-          d.onlyRecordBytes = !outside || at < 32 || (at >= 60 && at < 68);
+          headerFlip = outside && (at < 32 || (at >= 60 && at < 68));
+          d.onlyRecordBytes = !outside || headerFlip;
           what << "bit " << int(bit) << " of byte " << at;
           break;
         }
@@ -155,6 +157,8 @@ class DamageTest : public FrontDoorTest {
       }
       d.copiesRefused = random() % 5 == 0;
       if (d.copiesRefused) what << ", no copy can be kept";
+      // A header is mended only once its file's copy is kept: without one the player stays unchosen.
+      if (d.copiesRefused && headerFlip) d.onlyRecordBytes = false;
       d.what = what.str();
       if (d.bytes != whole) cases.push_back(std::move(d));
     }
