@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "base/qx_bytes.h"
 #include "framework/qxf_form_handler.h"
 #include "framework/qxf_gadget_textentry.h"
 #include "game/screens/app_application.h"
@@ -277,6 +279,83 @@ TEST_F(PlayerDataTest, ADamagedUserListIsKeptAsideAndRebuiltFromThePlayersFiles)
   EXPECT_EQ(App()->preferences()->getUserCount(), 2);
   ASSERT_EQ(Stop(), 0);
   EXPECT_EQ(ReadFile(Settings()), damaged);
+}
+
+// A game killed (or its power lost) while a player is created leaves the files as they were at that
+// moment: the settings file as the last shut-down wrote it, or still empty as the first start made
+// it, and the new player's file whole or not yet there. The next start sees no damage in any of that:
+// nothing is said or kept aside, and the new player is listed and loads, or is simply not there.
+TEST_F(PlayerDataTest, AGameKilledWhileAPlayerIsCreatedStartsAgainWithoutAWordOfDamage) {
+  struct Case {
+    const char* what;
+    bool shutDownBefore;  // Ann was created in a run that shut down
+    bool created;         // the kill came after the create, not while its dialog was open
+  };
+  for (const Case& c : {Case{"on the first start", false, true}, Case{"after a shut-down", true, true},
+                        Case{"in the create dialog of the first start", false, false},
+                        Case{"in the create dialog after a shut-down", true, false}}) {
+    SCOPED_TRACE(c.what);
+    PutSavedFiles({});
+    ASSERT_EQ(Start(), 0);
+    if (c.shutDownBefore) {
+      CreatePlayer(u"Ann");
+      ASSERT_EQ(Stop(), 0);
+      ASSERT_EQ(Start(), 0);
+      Command(APP_FORM_TITLE, APP_GADGET_CHOOSE_USER);
+      Command(APP_FORM_SELECT_USER, APP_GADGET_NEW_USER);
+    }
+    if (c.created) CreatePlayer(u"Bob");
+    const std::map<std::string, std::vector<u8>> killed = SavedFiles();
+    EXPECT_EQ(killed.count("Bob-GMUser.pdb"), c.created ? 1u : 0u);
+    ASSERT_EQ(Stop(), 0);
+    PutSavedFiles(killed);
+
+    const std::string said = StartAndListen();
+    EXPECT_EQ(said.find("glimmerdrench:"), std::string::npos) << said;
+    EXPECT_EQ(Message(), u"");
+    EXPECT_TRUE(App()->pendingNotices().empty());
+    EXPECT_EQ(Prefs().findUser(u"Ann") >= 0, c.shutDownBefore);
+    const i16 bob = Prefs().findUser(u"Bob");
+    if (c.created) {
+      ASSERT_GE(bob, 0);
+      App()->requestUserSwitch(bob, APP_FORM_TITLE);
+      RunFrames(3);
+      ASSERT_NE(User(), nullptr);
+      EXPECT_EQ(QXString(User()->profile().name), u"Bob");
+      EXPECT_EQ(Prefs().getCurrentUser(), bob);
+      EXPECT_EQ(Message(), u"");
+    } else {
+      EXPECT_EQ(bob, -1);
+    }
+    ASSERT_EQ(Stop(), 0);
+    for (const auto& [name, bytes] : SavedFiles()) EXPECT_EQ(name.find(".damaged"), std::string::npos) << name;
+  }
+}
+
+// A settings file without the list of players is damage all the same once a shut-down has written
+// it, or when it is no longer exactly the empty file a start creates.
+TEST_F(PlayerDataTest, ASettingsFileThatLostItsBlocksIsStillSaidToBeDamaged) {
+  ASSERT_EQ(Start(), 0);
+  const std::vector<u8> empty = ReadFile(Settings());
+  ASSERT_EQ(empty.size(), 80u);
+  CreatePlayer(u"Ann");
+  ASSERT_EQ(Stop(), 0);
+  std::vector<u8> countless = ReadFile(Settings());
+  QXStoreU16be(&countless[76], 0);
+  std::vector<u8> redated = empty;
+  redated[43] ^= 0x01;  // the modification date
+  for (const std::vector<u8>& damaged : {countless, redated}) {
+    SCOPED_TRACE(damaged.size());
+    WriteFile(Settings(), damaged);
+    std::filesystem::remove(Kept(Settings()));
+    const std::string said = StartAndListen();
+    EXPECT_NE(said.find("the list of players in the settings file " + Settings().string() + " was damaged"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(ReadFile(Kept(Settings())), damaged);
+    EXPECT_GE(Prefs().findUser(u"Ann"), 0);
+    ASSERT_EQ(Stop(), 0);
+  }
 }
 
 TEST_F(PlayerDataTest, AFailedSaveTellsThePlayerWhyAndSaysWhereOnStderr) {
