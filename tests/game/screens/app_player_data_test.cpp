@@ -283,17 +283,22 @@ TEST_F(PlayerDataTest, ADamagedUserListIsKeptAsideAndRebuiltFromThePlayersFiles)
 
 // A game killed (or its power lost) while a player is created leaves the files as they were at that
 // moment: the settings file as the last shut-down wrote it, or still empty as the first start made
-// it, and the new player's file whole or not yet there. The next start sees no damage in any of that:
-// nothing is said or kept aside, and the new player is listed and loads, or is simply not there.
+// it, and the new player's file whole, not yet there, or only begun in its temporary file. The next
+// start sees no damage in any of that: nothing is said or kept aside, and the new player is listed
+// and loads, or is simply not there.
 TEST_F(PlayerDataTest, AGameKilledWhileAPlayerIsCreatedStartsAgainWithoutAWordOfDamage) {
+  enum Moment { IN_THE_DIALOG, IN_THE_FIRST_SAVE, AFTER_THE_CREATE };
   struct Case {
     const char* what;
     bool shutDownBefore;  // Ann was created in a run that shut down
-    bool created;         // the kill came after the create, not while its dialog was open
+    Moment killed;
   };
-  for (const Case& c : {Case{"on the first start", false, true}, Case{"after a shut-down", true, true},
-                        Case{"in the create dialog of the first start", false, false},
-                        Case{"in the create dialog after a shut-down", true, false}}) {
+  for (const Case& c : {Case{"after the create on the first start", false, AFTER_THE_CREATE},
+                        Case{"after the create after a shut-down", true, AFTER_THE_CREATE},
+                        Case{"in the player's first save on the first start", false, IN_THE_FIRST_SAVE},
+                        Case{"in the player's first save after a shut-down", true, IN_THE_FIRST_SAVE},
+                        Case{"in the create dialog of the first start", false, IN_THE_DIALOG},
+                        Case{"in the create dialog after a shut-down", true, IN_THE_DIALOG}}) {
     SCOPED_TRACE(c.what);
     PutSavedFiles({});
     ASSERT_EQ(Start(), 0);
@@ -304,9 +309,16 @@ TEST_F(PlayerDataTest, AGameKilledWhileAPlayerIsCreatedStartsAgainWithoutAWordOf
       Command(APP_FORM_TITLE, APP_GADGET_CHOOSE_USER);
       Command(APP_FORM_SELECT_USER, APP_GADGET_NEW_USER);
     }
-    if (c.created) CreatePlayer(u"Bob");
-    const std::map<std::string, std::vector<u8>> killed = SavedFiles();
-    EXPECT_EQ(killed.count("Bob-GMUser.pdb"), c.created ? 1u : 0u);
+    if (c.killed != IN_THE_DIALOG) CreatePlayer(u"Bob");
+    std::map<std::string, std::vector<u8>> killed = SavedFiles();
+    ASSERT_EQ(killed.count("Bob-GMUser.pdb"), c.killed == IN_THE_DIALOG ? 0u : 1u);
+    if (c.killed == IN_THE_FIRST_SAVE) {
+      // The save writes a temporary file beside the player's and renames it only once it is whole.
+      std::vector<u8> begun = killed["Bob-GMUser.pdb"];
+      begun.resize(begun.size() / 2);
+      killed.erase("Bob-GMUser.pdb");
+      killed[".Bob-GMUser.pdb.Ab12Cd"] = begun;
+    }
     ASSERT_EQ(Stop(), 0);
     PutSavedFiles(killed);
 
@@ -316,7 +328,7 @@ TEST_F(PlayerDataTest, AGameKilledWhileAPlayerIsCreatedStartsAgainWithoutAWordOf
     EXPECT_TRUE(App()->pendingNotices().empty());
     EXPECT_EQ(Prefs().findUser(u"Ann") >= 0, c.shutDownBefore);
     const i16 bob = Prefs().findUser(u"Bob");
-    if (c.created) {
+    if (c.killed == AFTER_THE_CREATE) {
       ASSERT_GE(bob, 0);
       App()->requestUserSwitch(bob, APP_FORM_TITLE);
       RunFrames(3);
@@ -328,7 +340,10 @@ TEST_F(PlayerDataTest, AGameKilledWhileAPlayerIsCreatedStartsAgainWithoutAWordOf
       EXPECT_EQ(bob, -1);
     }
     ASSERT_EQ(Stop(), 0);
-    for (const auto& [name, bytes] : SavedFiles()) EXPECT_EQ(name.find(".damaged"), std::string::npos) << name;
+    for (const auto& [name, bytes] : SavedFiles()) {
+      EXPECT_TRUE(name.find(".damaged") == std::string::npos && name.find("Bob-GMUser.pdb.") == std::string::npos)
+          << name;
+    }
   }
 }
 
