@@ -36,6 +36,11 @@ void CBase::assignId() {
   if (m_tank) m_id = m_tank->nextObjectId();
 }
 
+void CBase::setLinkId(i32 id) {
+  m_linkId = id;
+  if (m_tank) m_tank->onLinkSet(*this);
+}
+
 void CBase::copyMotion(const CBase& other) {
   m_x = other.m_x;
   m_y = other.m_y;

@@ -133,7 +133,7 @@ class CBase : public CQXFObject {
   i16 getAlpha() const { return m_alpha; }
   void setAlpha(i16 alpha) { m_alpha = alpha; }
   i32 getLinkId() const { return m_linkId; }
-  void setLinkId(i32 id) { m_linkId = id; }
+  void setLinkId(i32 id);
 
   i32 getX() const { return m_x; }
   i32 getY() const { return m_y; }

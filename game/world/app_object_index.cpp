@@ -1,0 +1,61 @@
+#include "game/world/app_object_index.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "game/world/app_object_base.h"
+
+void CObjectIndex::add(CBase* object) {
+  m_all.push_back(object);
+  for (size_t category = 0; category < kCategories; ++category) {
+    if (object->getCategory() & (1u << category)) m_byCategory[category].push_back(object);
+  }
+}
+
+void CObjectIndex::rebuild() {
+  m_all.clear();
+  for (auto& objects : m_byCategory) objects.clear();
+  for (PointerListNode* node = m_list.first; node && node != m_list.end; node = node->next) {
+    if (CBase* object = node->as<CBase>()) add(object);
+  }
+  m_stale = false;
+  m_linkedStale = true;
+}
+
+bool CObjectIndex::mayCarryLink(const CBase& object) const {
+  return object.getLinkId() != -1 || object.tank() != &m_tank;
+}
+
+void CObjectIndex::appended(CBase* object) {
+  if (m_stale) return;
+  add(object);
+  if (!m_linkedStale && mayCarryLink(*object)) m_linked.push_back(object);
+}
+
+void CObjectIndex::linkSet(const CBase& object) {
+  if (m_linkedStale || object.getLinkId() == -1) return;
+  if (std::find(m_linked.begin(), m_linked.end(), &object) == m_linked.end()) m_linkedStale = true;
+}
+
+const std::vector<CBase*>& CObjectIndex::all() {
+  if (m_stale) rebuild();
+  return m_all;
+}
+
+const std::vector<CBase*>& CObjectIndex::ofCategories(u32 categoryMask) {
+  if (m_stale) rebuild();
+  const bool one = std::has_single_bit(categoryMask) && categoryMask < (1u << kCategories);
+  return one ? m_byCategory[static_cast<size_t>(std::countr_zero(categoryMask))] : m_all;
+}
+
+const std::vector<CBase*>& CObjectIndex::linked() {
+  if (m_stale) rebuild();
+  if (m_linkedStale) {
+    m_linked.clear();
+    for (CBase* object : m_all) {
+      if (mayCarryLink(*object)) m_linked.push_back(object);
+    }
+    m_linkedStale = false;
+  }
+  return m_linked;
+}
