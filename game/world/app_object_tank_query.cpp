@@ -70,7 +70,7 @@ class Choice {
 CBase* CTank::findObject(u32 categoryMask, u32 kindMask, u32 stageMask, u32 petMask, u32 alienMask, u32 foodMask,
                          u32 coinMask, u32 missileMask, i32 x, i32 y) {
   Choice choice(x, y);
-  for (CBase* object : m_index.ofCategories(categoryMask)) {
+  for (CBase* object : m_index.ofKinds(categoryMask, kindMask)) {
     if (object->isFlagged() || !(object->getCategory() & categoryMask)) continue;
     switch (object->getCategory()) {
       case OBJECT_CREATURE: {
@@ -105,7 +105,7 @@ CBase* CTank::findObject(u32 categoryMask, u32 kindMask, u32 stageMask, u32 petM
 CBase* CTank::findTargetFish(i32 x, i32 y) {
   const u32 kinds = tankIndex == TANK_FINAL ? CREATURE_PET : FISH_KINDS;
   Choice choice(x, y, true);
-  for (CBase* object : m_index.ofCategories(OBJECT_CREATURE)) {
+  for (CBase* object : m_index.ofKinds(OBJECT_CREATURE, kinds)) {
     CFish* fish = AsCreature(object);
     if (!fish || fish->isFlagged() || !(fish->getCreatureKind() & kinds)) continue;
     if (fish->getLinkId() != -1 || fish->isStarving()) continue;
@@ -116,7 +116,7 @@ CBase* CTank::findTargetFish(i32 x, i32 y) {
 
 CBase* CTank::findNearestFish(u32 kindMask, i32 minimumHunger, i32 x, i32 y) {
   Choice choice(x, y);
-  for (CBase* object : m_index.ofCategories(OBJECT_CREATURE)) {
+  for (CBase* object : m_index.ofKinds(OBJECT_CREATURE, kindMask)) {
     CFish* fish = AsCreature(object);
     if (!fish || fish->isFlagged() || !(fish->getCreatureKind() & kindMask)) continue;
     if (fish->getHungerState() < minimumHunger) continue;

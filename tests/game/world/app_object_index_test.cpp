@@ -6,10 +6,12 @@
 #include <functional>
 #include <utility>
 
+#include "game/world/app_alien_types.h"
 #include "game/world/app_object_coin.h"
 #include "game/world/app_object_food.h"
 #include "game/world/app_object_guppy.h"
 #include "game/world/app_object_missile.h"
+#include "game/world/app_pets.h"
 #include "game/world/app_object_tank.h"
 #include "tests/game/tank_stand.h"
 #include "tests/game/world/app_world_records.h"
@@ -17,6 +19,7 @@
 namespace {
 
 constexpr u32 kCategories[] = {OBJECT_CREATURE, OBJECT_COIN, OBJECT_FOOD, OBJECT_MISSILE};
+constexpr u32 kKinds[] = {CREATURE_GUPPY, CREATURE_CARNIVORE, CREATURE_PET, CREATURE_ALIEN, CREATURE_GUPPY | CREATURE_PET};
 // No category has this bit: a search with it in the mask walks every object.
 constexpr u32 kNoCategory = 0x100;
 
@@ -41,16 +44,20 @@ class TankIndex : public TankStand {
     return found;
   }
 
-  CBase* Find(u32 categories, i32 x, i32 y) {
-    return Tank().findObject(categories, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, x, y);
+  CBase* Find(u32 categories, u32 kinds, i32 x, i32 y) {
+    return Tank().findObject(categories, kinds, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, x, y);
   }
 
-  // Every search of one category from a few points, and every id and link the objects hold.
+  // Every search of one category and of one creature kind from a few points, and every id and link
+  // the objects hold.
   void ExpectSameAsTheWalk() {
     const std::pair<i32, i32> points[] = {{-1, -1}, {40, 60}, {160, 120}, {300, 200}};
-    for (u32 category : kCategories) {
-      for (const auto& [x, y] : points) {
-        EXPECT_EQ(Find(category, x, y), Find(category | kNoCategory, x, y)) << category << " at " << x << ", " << y;
+    for (const auto& [x, y] : points) {
+      for (u32 category : kCategories) {
+        EXPECT_EQ(Find(category, ~0u, x, y), Find(category | kNoCategory, ~0u, x, y)) << category << " at " << x << ", " << y;
+      }
+      for (u32 kind : kKinds) {
+        EXPECT_EQ(Find(OBJECT_CREATURE, kind, x, y), Find(OBJECT_CREATURE | kNoCategory, kind, x, y)) << kind;
       }
     }
     for (CBase* object : Objects()) {
@@ -67,11 +74,14 @@ TEST_F(TankIndex, SearchesAnswerAsTheWalkWhileTheListChanges) {
   Tank().foodCount = 20;
   for (i32 n = 0; n < 4; ++n) ASSERT_NE(Tank().spawnGuppy(1 << (n % 3), 0, X(30 + n * 60), Y(60 + n * 30)), nullptr);
   ASSERT_NE(Tank().spawnCarnivore(0), nullptr);
+  ASSERT_NE(Tank().spawnPet(PET_GUPPY_SHELTER, -1, -1, 0), nullptr);
   ASSERT_NE(Tank().dropFood(FOOD_QUALITY_1, X(100), Y(50)), nullptr);
   ASSERT_NE(Tank().spawnCoin(COIN_GOLD, COIN_SINKING, X(200), Y(80), -1), nullptr);
   ExpectSameAsTheWalk();
 
-  // Joining after the searches began: a coin, a pellet and a missile that takes a fish as its target.
+  // Joining after the searches began: an alien, a coin, a pellet and a missile that takes a fish as
+  // its target.
+  ASSERT_NE(Tank().spawnAlien(ALIEN_SWIMMER, X(200), Y(100)), nullptr);
   CBase* coin = Tank().spawnCoin(COIN_SILVER, COIN_SINKING, X(60), Y(120), -1);
   CBase* pellet = Tank().dropFood(FOOD_QUALITY_2, X(250), Y(70));
   CBase* missile = Tank().spawnMissile(MISSILE_HOMING, X(160), Y(60), -1, 1);
