@@ -92,17 +92,13 @@ CBase::Box CBase::screenBox() { return {screenX(), screenY(), getWidth(), getHei
 CBase::Box CBase::coveredBox(Box box, bool) { return box; }
 
 void CBase::invalidate(i16 x, i16 y) {
-  Box box = screenBox();
-  if (x != -1 || y != -1) {
-    box.x = x;
-    box.y = y;
-  }
+  Box box = x != -1 || y != -1 ? Box{x, y, getWidth(), getHeight()} : screenBox();
   box = coveredBox(box, true);
   m_application->getGraphics()->invalidateRect(box.x, box.y, box.w, box.h);
 }
 
-bool CBase::isInRedrawArea() {
-  const Box box = coveredBox(screenBox(), false);
+bool CBase::isInRedrawArea(const Box& picture) {
+  const Box box = coveredBox(picture, false);
   return m_application->getGraphics()->isRectDirty(box.x, box.y, box.w, box.h);
 }
 

@@ -260,8 +260,9 @@ void CTank::draw() {
   m_cash.draw();
   if (gameMode() == GAME_MODE_TIME_TRIAL) m_timer.draw();
   for (i32 layer = BASE_LAYER_COUNT - 1; layer >= 0; --layer) {
-    for (PointerListNode* node = m_objects.first; node && node != m_objects.end; node = node->next)
-      node->as<CBase>()->draw(layer);
+    for (CBase* object : m_index.all()) {
+      if (object->getLayer() == layer || object->drawsOffItsLayer()) object->draw(layer);
+    }
   }
   m_events->drawMessage();
   m_predictor.draw();
