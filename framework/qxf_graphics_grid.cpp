@@ -14,6 +14,11 @@ void CQXFDirtyGrid::setup(u16 width, u16 height) {
   m_height = height;
   m_cellWidth = static_cast<u16>((width + kCells - 1) / kCells);
   m_cellHeight = static_cast<u16>((height + kCells - 1) / kCells);
+  // Cells by pixel, looked up rather than divided: every object asks several times a frame.
+  m_columnOf.resize(width);
+  m_rowOf.resize(height);
+  for (u16 x = 0; x < width; ++x) m_columnOf[x] = static_cast<u8>(x / m_cellWidth);
+  for (u16 y = 0; y < height; ++y) m_rowOf[y] = static_cast<u8>(y / m_cellHeight);
   m_dirty = {};
   m_uncovered = {};
   m_cover = {};
@@ -27,17 +32,6 @@ void CQXFDirtyGrid::setup(u16 width, u16 height) {
   m_redraw.reserve(kCells * kCells);
 }
 
-int CQXFDirtyGrid::column(i16 x) const {
-  if (x < 0 || m_cellWidth == 0) return 0;
-  if (x >= m_width) return kCells - 1;
-  return x / m_cellWidth;
-}
-
-int CQXFDirtyGrid::row(i16 y) const {
-  if (y < 0 || m_cellHeight == 0) return 0;
-  if (y >= m_height) return kCells - 1;
-  return y / m_cellHeight;
-}
 
 void CQXFDirtyGrid::invalidateAll() {
   if (m_drawing)

@@ -38,8 +38,14 @@ class CQXFDirtyGrid {
   u16 screenHeight() const { return m_height; }
   u16 cellWidth() const { return m_cellWidth; }
   u16 cellHeight() const { return m_cellHeight; }
-  int column(i16 x) const;
-  int row(i16 y) const;
+  int column(i16 x) const {
+    if (x < 0 || m_cellWidth == 0) return 0;
+    return x < m_width ? m_columnOf[static_cast<u16>(x)] : kCells - 1;
+  }
+  int row(i16 y) const {
+    if (y < 0 || m_cellHeight == 0) return 0;
+    return y < m_height ? m_rowOf[static_cast<u16>(y)] : kCells - 1;
+  }
   u32 rowMask(int row) const { return m_dirty[row]; }
   u32 uncoveredMask(int row) const { return m_uncovered[row]; }
   u8 coverAge(int column, int row) const { return m_cover[column][row]; }
@@ -63,4 +69,6 @@ class CQXFDirtyGrid {
   bool m_nextFullRedraw = false;
   std::vector<QXRect> m_present;
   std::vector<QXRect> m_redraw;
+  std::vector<u8> m_columnOf;  // the cell column of each pixel column
+  std::vector<u8> m_rowOf;
 };

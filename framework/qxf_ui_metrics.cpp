@@ -1,14 +1,6 @@
 #include "framework/qxf_ui_metrics.h"
 
-#include <algorithm>
-
 #include "platform/qx_system.h"
-
-namespace {
-
-u32 Clamp(u32 value, u32 min, u32 max) { return std::min(std::max(value, min), max); }
-
-}  // namespace
 
 CQXFMetrics::CQXFMetrics(CQXFObject* parent) : CQXFObject(parent) {
   setType(QXF_TYPE_METRICS, this);
@@ -23,10 +15,6 @@ void CQXFMetrics::update() {
   m_secondsDelta = s - m_lastSecond;
   m_lastSecond = s;
 }
-
-u32 CQXFMetrics::frameDelta(u32 min, u32 max) const { return Clamp(m_frameDelta, min, max); }
-
-u32 CQXFMetrics::secondsDelta(u32 min, u32 max) const { return Clamp(m_secondsDelta, min, max); }
 
 u32 CQXFMetrics::now() const { return QXGetTicks(); }
 

@@ -2,6 +2,8 @@
 // whole seconds, handed out clamped to the caller's range.
 #pragma once
 
+#include <algorithm>
+
 #include "framework/qxf_object.h"
 
 class CQXFMetrics : public CQXFObject {
@@ -10,8 +12,9 @@ class CQXFMetrics : public CQXFObject {
 
   // Once per frame. Differences are unsigned, so the tick counter's wrap does not stop the clock.
   void update();
-  u32 frameDelta(u32 min, u32 max) const;
-  u32 secondsDelta(u32 min, u32 max) const;
+  // Every object asks each frame, so these stay inline.
+  u32 frameDelta(u32 min, u32 max) const { return Clamp(m_frameDelta, min, max); }
+  u32 secondsDelta(u32 min, u32 max) const { return Clamp(m_secondsDelta, min, max); }
   u32 now() const;
   u32 nowSeconds() const;
   void reset();
@@ -19,6 +22,8 @@ class CQXFMetrics : public CQXFObject {
   void resetSeconds();
 
  private:
+  static u32 Clamp(u32 value, u32 min, u32 max) { return std::min(std::max(value, min), max); }
+
   u32 m_lastTick = 0;
   u32 m_frameDelta = 0;
   u32 m_lastSecond = 0;
