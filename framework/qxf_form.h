@@ -75,6 +75,10 @@ class CQXFForm : public CQXFObject {
   void outlineRectInContent(const QXRect& rect, i16 thickness, u8 alpha, u16 colour);
   void invalidateContentRect(const QXRect& rect);
   bool isContentRectDirty(const QXRect& rect) const;
+  // One line of the form's own text at the screen position, as the font manager draws it, left out
+  // whole while a soft key of a form above this one lies over any of it: the key would hide its start
+  // and leave the rest showing beside the key's caption.
+  void drawTextUnlessUnderSoftKey(const QXChar* text, i16 x, i16 y, i16 width, i32 align, u16 font, u8 alpha);
 
   // Gadgets, by id.
   i32 addGadget(const GadgetCreateDesc& desc, CQXFGadget* gadget);

@@ -2,6 +2,7 @@
 // gadgets and menus; the rectangles worked out from the content size; moving, centring, fitting.
 #include "framework/qxf_font_manager.h"
 #include "framework/qxf_form.h"
+#include "framework/qxf_form_handler.h"
 #include "framework/qxf_form_record.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_menu_handler.h"
@@ -72,6 +73,17 @@ void CQXFForm::draw() {
     }
   }
   if (menuHandler && (inactiveDepth == 0 || menuHandler->isActive())) menuHandler->draw();
+}
+
+void CQXFForm::drawTextUnlessUnderSoftKey(const QXChar* text, i16 x, i16 y, i16 width, i32 align, u16 font,
+                                          u8 alpha) {
+  if (!m_fonts) return;
+  const i16 textWidth = std::min(m_fonts->textWidth(text, font), width);
+  const QXRect place{static_cast<i16>(x + m_fonts->alignOffset(text, width, align, font)), y, textWidth,
+                     m_fonts->getLineHeight(font)};
+  const auto* forms = static_cast<const CQXFFormHandler*>(findAncestor(QXF_TYPE_FORM_HANDLER));
+  if (forms && forms->softKeyAbove(*this, place)) return;
+  m_fonts->drawText(text, x, y, width, align, font, alpha);
 }
 
 void CQXFForm::drawFrame(u8 f) {

@@ -5,6 +5,8 @@
 #include "framework/qxf_application.h"
 #include "framework/qxf_database.h"
 #include "framework/qxf_error.h"
+#include "framework/qxf_menu_handler.h"
+#include "framework/qxf_menu_quick.h"
 #include "framework/qxf_state_stream.h"
 #include "framework/qxf_tag_factory.h"
 #include "base/qx_bytes.h"
@@ -147,6 +149,17 @@ CQXFForm* CQXFFormHandler::findForm(u16 formId) const {
 void CQXFFormHandler::drawForms() {
   for (size_t i = m_forms.size(); i-- > 0;) m_forms[i]->drawCoverPass();
   for (size_t i = 0; i < m_forms.size(); ++i) m_forms[i]->draw();
+}
+
+bool CQXFFormHandler::softKeyAbove(const CQXFForm& form, const QXRect& rect) const {
+  for (size_t i = m_forms.size(); i-- > 0 && m_forms[i].get() != &form;) {
+    const CQXFForm& above = *m_forms[i];
+    const CQXFMenu* root = above.menuHandler ? above.menuHandler->root() : nullptr;
+    if (!above.closing && root && root->getKind() == 0 && static_cast<const CQXFMenuQuick*>(root)->keyOver(rect)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 void CQXFFormHandler::removeForm(CQXFForm* form) {

@@ -38,6 +38,9 @@ class CQXFFormHandler : public CQXFObject {
   size_t formCount() const { return m_forms.size(); }
   CQXFForm* formAt(size_t indexFromBottom) const { return m_forms[indexFromBottom].get(); }
   void drawForms();
+  // Whether a soft key of a form above this one (one that is not closing) lies over any of the screen
+  // rectangle.
+  bool softKeyAbove(const CQXFForm& form, const QXRect& rect) const;
   void removeForm(CQXFForm* form);
 
   i32 saveForms(u32 creator, const QXChar* name);

@@ -9,6 +9,7 @@
 #include "framework/qxf_menu_handler.h"
 #include "base/qx_bytes.h"
 #include "base/qx_status.h"
+#include "platform/qx_raster.h"
 
 namespace {
 
@@ -87,6 +88,15 @@ i32 CQXFMenuQuick::handleKey(u16 key, u8 navigation) {
   if (index < 0 || !m_keys[index].set) return QX_NOT_HANDLED;
   activateButton(index);
   return QX_HANDLED;
+}
+
+bool CQXFMenuQuick::keyOver(const QXRect& rect) const {
+  for (const SoftKeyButton& key : m_keys) {
+    QXRect common{};
+    QXIntersectRect(QXRect{key.x, key.y, key.width, key.height}, rect, common);
+    if (key.set && common.width > 0 && common.height > 0) return true;
+  }
+  return false;
 }
 
 void CQXFMenuQuick::invalidateButton(const SoftKeyButton& key) {

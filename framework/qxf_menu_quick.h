@@ -35,6 +35,8 @@ class CQXFMenuQuick : public CQXFMenu {
 
   i32 activateButton(int index);
   const SoftKeyButton& button(int index) const { return m_keys[index]; }
+  // Whether a key of the bar lies over any of the screen rectangle.
+  bool keyOver(const QXRect& rect) const;
 
  private:
   i32 buttonPen(SoftKeyButton& key, u32 action, i16 x, i16 y);

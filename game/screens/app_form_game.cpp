@@ -237,11 +237,11 @@ i32 CAppGameForm::drawBackground() {
     QXFStrReplace(caption, CAPTION_CHARS + 1, u"#a", QXFIntToStr(number, QXF_INT_TEXT_SIZE, m_tank->tankIndex + 1));
     QXFStrReplace(caption, CAPTION_CHARS + 1, u"#b", QXFIntToStr(number, QXF_INT_TEXT_SIZE, m_tank->level + 1));
   }
-  if (fonts() != nullptr) {
-    fonts()->drawText(caption, static_cast<i16>(LayoutTable[LAYOUT_CAPTION_X] + content.x),
-                      static_cast<i16>(LayoutTable[LAYOUT_CAPTION_Y] + content.y), LayoutTable[LAYOUT_TANK_HALF_WIDTH],
-                      0, APP_GAME_CAPTION_FONT, 120);
-  }
+  // The corner is the caption's while this screen shows no left soft key; a screen over it that does
+  // hides the caption whole.
+  drawTextUnlessUnderSoftKey(caption, static_cast<i16>(LayoutTable[LAYOUT_CAPTION_X] + content.x),
+                             static_cast<i16>(LayoutTable[LAYOUT_CAPTION_Y] + content.y),
+                             LayoutTable[LAYOUT_TANK_HALF_WIDTH], 0, APP_GAME_CAPTION_FONT, 120);
   return 1;
 }
 

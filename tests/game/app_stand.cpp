@@ -10,6 +10,8 @@
 
 #include "framework/qxf_form_handler.h"
 #include "framework/qxf_graphics.h"
+#include "framework/qxf_menu_handler.h"
+#include "framework/qxf_menu_quick.h"
 #include "framework/qxf_ui.h"
 #include "host/headless/headless_hooks.h"
 #include "host/host_screen.h"
@@ -246,6 +248,17 @@ std::vector<bool> AppStand::TextPixels() {
   std::vector<bool> text(with.size());
   for (size_t i = 0; i < with.size(); ++i) text[i] = with[i] == again[i] && with[i] != without[i];
   return text;
+}
+
+std::vector<QXRect> AppStand::SoftKeys(const CQXFForm& form) {
+  std::vector<QXRect> keys;
+  CQXFMenu* root = form.menuHandler ? form.menuHandler->root() : nullptr;
+  if (!root || root->getKind() != 0) return keys;
+  for (int k = 0; k < 2; ++k) {
+    const SoftKeyButton& key = static_cast<CQXFMenuQuick*>(root)->button(k);
+    if (key.set) keys.push_back(QXRect{key.x, key.y, key.width, key.height});
+  }
+  return keys;
 }
 
 u16 AppStand::Pixel(i32 x, i32 y) const {

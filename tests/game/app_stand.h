@@ -79,6 +79,8 @@ class AppStand : public ShellRun {
   // The pixels of the presented picture that the fonts draw: those that go when the font sheets are
   // taken away and come back with them (a pixel an animation moves changes either way). Runs two frames.
   std::vector<bool> TextPixels();
+  // The soft keys a form shows, as the screen's rectangles, the left one first.
+  static std::vector<QXRect> SoftKeys(const CQXFForm& form);
 
   // The folder the game saves into (per-user databases, the preferences database).
   const std::filesystem::path& SaveFolder() const { return saveFolder_; }

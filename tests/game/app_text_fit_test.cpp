@@ -234,18 +234,6 @@ class TextFit : public AppStand, public ::testing::WithParamInterface<bool> {
     }
   }
 
-  // The soft keys a form shows, as the screen's rectangles.
-  static std::vector<QXRect> SoftKeys(const CQXFForm& form) {
-    std::vector<QXRect> keys;
-    CQXFMenu* root = form.menuHandler ? form.menuHandler->root() : nullptr;
-    if (!root || root->getKind() != 0) return keys;
-    for (int k = 0; k < 2; ++k) {
-      const SoftKeyButton& key = static_cast<CQXFMenuQuick*>(root)->button(k);
-      if (key.set) keys.push_back(QXRect{key.x, key.y, key.width, key.height});
-    }
-    return keys;
-  }
-
   // A text drawn at the screen's rectangle lies under none of the form's soft keys.
   void ExpectClearOfSoftKeys(const std::string& where, const CQXFForm& form, const QXRect& r, const QXString& text) {
     for (const QXRect& key : SoftKeys(form)) {

@@ -4,6 +4,7 @@
 // drawn something that looks like a screen, with its texts.
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -21,7 +22,9 @@
 #include "framework/qxf_menu_quick.h"
 #include "game/screens/app_form_bonus.h"
 #include "game/screens/app_form_controlsettings.h"
+#include "game/screens/app_application_layout.h"
 #include "game/screens/app_form_egg.h"
+#include "game/screens/app_form_game.h"
 #include "game/screens/app_form_gamecomplete.h"
 #include "game/screens/app_form_help.h"
 #include "game/screens/app_form_hscore_display.h"
@@ -40,6 +43,7 @@
 #include "platform/qx_system.h"
 #include "tests/game/tank_stand_program.h"
 #include "tests/game/world/app_game_stand.h"
+#include "app_layout_names.h"
 
 namespace {
 
@@ -199,6 +203,50 @@ class ScreenPictures : public GameStand, public ::testing::WithParamInterface<st
       }
       EXPECT_GT(inBox, 0) << name << ": gadget " << texts[g] << " shows no text";
     }
+    ExpectCaptionPlaceClear(name, form, text);
+  }
+
+  // Over the in-game screen, no text shows in the place of its caption's letters beside the soft keys
+  // of the screen on top: a key that lies over the caption hides it whole, not its start alone. The
+  // letters stand from the line's fourth row; the descenders of the hints above reach its first rows.
+  void ExpectCaptionPlaceClear(const std::string& name, const CQXFForm& form, const std::vector<bool>& text) {
+    if (form.formId == APP_FORM_GAME || FindForm(APP_FORM_GAME) == nullptr) return;
+    constexpr i16 kLettersTop = 3;
+    const HostScreen& screen = Screen();
+    const std::vector<QXRect> keys = SoftKeys(form);
+    const QXRect place{LayoutTable[LAYOUT_CAPTION_X], static_cast<i16>(LayoutTable[LAYOUT_CAPTION_Y] + kLettersTop),
+                       LayoutTable[LAYOUT_TANK_HALF_WIDTH],
+                       static_cast<i16>(App()->getFonts()->getLineHeight(APP_GAME_CAPTION_FONT) - kLettersTop)};
+    i32 beside = 0, leftmost = screen.width;
+    for (i32 y = place.y; y < std::min<i32>(place.y + place.height, screen.height); ++y) {
+      for (i32 x = place.x; x < place.x + place.width; ++x) {
+        const bool inKey = std::any_of(keys.begin(), keys.end(), [x, y](const QXRect& k) { return QXFPenInside(k, x, y); });
+        if (inKey || !text[static_cast<size_t>(y * screen.width + x)]) continue;
+        ++beside;
+        leftmost = std::min(leftmost, x);
+      }
+    }
+    EXPECT_EQ(beside, 0) << name << ": " << beside << " text pixels in the caption's place beside the soft keys, from x "
+                         << leftmost;
+  }
+
+  // The bottom-left corner as presented is what a full redraw shows: the in-game caption that a screen
+  // over the game hid is back whole when that screen closes.
+  void ExpectCornerAsRedrawn() {
+    const std::vector<QXRect> keys = SoftKeys(*FindForm(APP_FORM_GAME));
+    ASSERT_EQ(keys.size(), 1u);
+    const QXRect corner{0, static_cast<i16>(keys[0].y - 2), keys[0].x, static_cast<i16>(Screen().height - keys[0].y + 2)};
+    const auto cornerOf = [&corner](const HostScreen& screen) {
+      std::vector<u16> pixels;
+      for (i32 y = corner.y; y < corner.y + corner.height; ++y) {
+        for (i32 x = corner.x; x < corner.x + corner.width; ++x) pixels.push_back(screen.pixels[static_cast<size_t>(y * screen.width + x)]);
+      }
+      return pixels;
+    };
+    const std::vector<u16> presented = cornerOf(Screen());
+    App()->getGraphics()->invalidateAll();
+    RunFrames(1);
+    EXPECT_TRUE(presented == cornerOf(Screen())) << "the corner of the caption differs from a full redraw";
   }
 };
 
@@ -329,6 +377,12 @@ std::vector<ScreenPictures::Case> ScreenPictures::Cases() {
        },
        {}},
       {"paused", APP_FORM_PAUSED, [](ScreenPictures& s) { s.CloseMenu(); }, {20, 1}},
+      {"game-resumed", APP_FORM_GAME,
+       [](ScreenPictures& s) {
+         s.Command(1);
+         s.ExpectCornerAsRedrawn();
+       },
+       {}},
       {"alert-quit-game", APP_ALERT_QUIT_GAME,
        [](ScreenPictures& s) {
          s.Forms()->closeForm(APP_FORM_PAUSED);
