@@ -255,19 +255,20 @@ QX_WIDE Lanes onLanes(Scaled4444 op, Lanes d, Lanes s) {
   return blend4444(d, s, op.alpha == 255 ? opaqueAt15(w, a) : w);
 }
 
-// A laid-out blob 32 columns at a time with the processor's masked stores: a fixed number of pieces to
-// a row and no branch on the runs. The operation runs on all 32 lanes; only the opaque lanes are
-// stored. Mirrored, destination piece d shows source columns width - 32 (d + 1) .. width - 1 - 32 d
-// reversed, which the grid's margins let a whole load reach.
+// Source rows v0 .. v0 + rows - 1 of a laid-out blob 32 columns at a time with the processor's masked
+// stores, top the plane offset of the first one's left end: a fixed number of pieces to a row and no
+// branch on the runs. The operation runs on all 32 lanes; only the opaque lanes are stored. Mirrored,
+// destination piece d shows source columns width - 32 (d + 1) .. width - 1 - 32 d reversed, which the
+// grid's margins let a whole load reach.
 template <bool mirror, class Op>
-QX_WIDE void drawGrid(u16* pixels, ptrdiff_t top, ptrdiff_t pitch, const QXBlob& b, Op op) {
+QX_WIDE void drawGrid(u16* pixels, ptrdiff_t top, ptrdiff_t pitch, const QXBlob& b, i32 v0, i32 rows, Op op) {
   const i32 width = b.width;
   const i32 pieces = gridPieces(b);
-  const u32* masks = b.gridMasks + (mirror ? b.height * pieces : 0);
+  const u32* masks = b.gridMasks + (mirror ? b.height * pieces : 0) + v0 * pieces;
   const __m512i reversed = _mm512_set_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
                                             21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
-  const u16* row = b.grid;
-  for (i32 r = 0; r < b.height; ++r, top += pitch, row += width) {
+  const u16* row = b.grid + v0 * width;
+  for (i32 r = 0; r < rows; ++r, top += pitch, row += width) {
     for (i32 piece = 0; piece < pieces; ++piece) {
       const __mmask32 k = *masks++;
       if (k == 0) continue;
@@ -340,23 +341,29 @@ template <class Op>
 void blitWith(const QXBlobTarget& t, const QXBlob& b, i32 x0, i32 y0, const BlobArea& a, u16 flags, Op op) {
   const bool mirror = (flags & QX_BLOB_FLIP_HORIZONTAL) != 0;
   const bool flip = (flags & QX_BLOB_FLIP_VERTICAL) != 0;
-  if (b.hasMask && !t.mask && a.sx == 0 && a.sy == 0 && a.dw == b.width && a.dh == b.height) {
-    const ptrdiff_t top = static_cast<ptrdiff_t>(flip ? y0 + b.height - 1 : y0) * t.pitch + x0;
+  // A masked blob on a plane without a mask, its rows drawn whole: from its layout, or when it is drawn
+  // whole, by its runs alone.
+  if (b.hasMask && !t.mask && a.sx == 0 && a.dw == b.width) {
+    // The first source row drawn, and where its left end lands.
+    const i32 v0 = flip ? b.height - a.sy - a.dh : a.sy;
+    const ptrdiff_t top = static_cast<ptrdiff_t>(flip ? y0 + b.height - 1 - v0 : y0 + v0) * t.pitch + x0;
     const ptrdiff_t pitch = flip ? -t.pitch : t.pitch;
 #ifdef QX_WIDE_SPANS
     if (qxWideDrawing && b.gridMasks) {
       if (mirror)
-        drawGrid<true>(t.pixels, top, pitch, b, op);
+        drawGrid<true>(t.pixels, top, pitch, b, v0, a.dh, op);
       else
-        drawGrid<false>(t.pixels, top, pitch, b, op);
+        drawGrid<false>(t.pixels, top, pitch, b, v0, a.dh, op);
       return;
     }
 #endif
-    if (mirror)
-      drawMaskedRuns<true>(t.pixels, top, pitch, b, op);
-    else
-      drawMaskedRuns<false>(t.pixels, top, pitch, b, op);
-    return;
+    if (a.sy == 0 && a.dh == b.height) {
+      if (mirror)
+        drawMaskedRuns<true>(t.pixels, top, pitch, b, op);
+      else
+        drawMaskedRuns<false>(t.pixels, top, pitch, b, op);
+      return;
+    }
   }
   // A blob without a mask leaves the plane's mask as it is.
   const bool clearMask = t.mask && b.hasMask;
