@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <ctime>
@@ -180,6 +181,14 @@ double ProcessSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// The time between two readings of the process clock with nothing between them.
+double ClockReadSeconds() {
+  constexpr int kReadings = 1000;
+  const double start = ProcessSeconds();
+  for (int i = 0; i < kReadings; ++i) benchmark::DoNotOptimize(ProcessSeconds());
+  return (ProcessSeconds() - start) / (kReadings + 1);
+}
+
 // One frame's pixels at 16 bits.
 size_t FrameBytes(const CQXFGraphics& graphics) {
   return static_cast<size_t>(graphics.screenWidth()) * static_cast<size_t>(graphics.screenHeight()) * sizeof(u16);
@@ -237,22 +246,24 @@ void RunScene(benchmark::State& state, bool fullRedraw, i32 fishTotal = kFishTot
     FrameCopies copies(FrameBytes(*app.getGraphics()));
     i64 aliens = 0;
     double frameSeconds = 0;
+    // Reading the process clock is a system call; what one reading costs between two is taken off.
+    const double clockSeconds = ClockReadSeconds();
     for (auto _ : state) {
       const double start = ProcessSeconds();
       frame();
-      frameSeconds += ProcessSeconds() - start;
-      state.PauseTiming();
+      const double seconds = std::max(ProcessSeconds() - start - clockSeconds, 0.0);
+      state.SetIterationTime(seconds);
+      frameSeconds += seconds;
       aliens += Count(tank).brought;
       Refill(app, tank, fish);
       copies.run(8);
-      state.ResumeTiming();
     }
     if (app.formHandler()->topFormId() != APP_FORM_GAME) {
       failure = "the level stopped";
       return;
     }
     const double iterations = static_cast<double>(state.iterations());
-    state.counters["fps"] = benchmark::Counter(iterations, benchmark::Counter::kIsRate);
+    state.counters["fps"] = iterations / frameSeconds;
     // The frame's CPU time over one memcpy's.
     state.counters["memcpys"] = frameSeconds / iterations / (copies.seconds / static_cast<double>(copies.count));
     state.counters["objects"] = static_cast<double>(tank.objects().count);
@@ -275,9 +286,11 @@ void BM_FrameMemcpy(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<i64>(state.iterations() * from.size()));
 }
 
-BENCHMARK(BM_GameFrameDirtyCells)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
-BENCHMARK(BM_GameFrameFullRedraw)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
-BENCHMARK(BM_GameFrameByFish)->Arg(10)->Arg(30)->Arg(100)->Arg(300)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+// Each frame's process CPU time, measured around the frame alone: the scene's upkeep between frames
+// is left out.
+BENCHMARK(BM_GameFrameDirtyCells)->Unit(benchmark::kMicrosecond)->UseManualTime();
+BENCHMARK(BM_GameFrameFullRedraw)->Unit(benchmark::kMicrosecond)->UseManualTime();
+BENCHMARK(BM_GameFrameByFish)->Arg(10)->Arg(30)->Arg(100)->Arg(300)->Unit(benchmark::kMicrosecond)->UseManualTime();
 BENCHMARK(BM_FrameMemcpy)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 }  // namespace

@@ -12,6 +12,9 @@ i32 CQXFRsrcDatabase::findDatabase(u32 creator, u32 type, u8 restart, QXChar* ou
 i32 CQXFRsrcDatabase::create(const QXChar* name, u32 creator, u32 type) {
   return database_ ? database_->create(name, creator, type) : QX_ERR_NO_MEMORY;
 }
+i32 CQXFRsrcDatabase::openNew(const QXChar* name, u32 creator, u32 type) {
+  return database_ ? database_->openNew(name, creator, type) : QX_ERR_NO_MEMORY;
+}
 i32 CQXFRsrcDatabase::open(const QXChar* name, u32 creator, u32 type, u8 anyName) {
   return database_ ? database_->open(name, creator, type, 0, anyName) : QX_ERR_NO_MEMORY;
 }

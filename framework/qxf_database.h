@@ -20,6 +20,8 @@ class CQXFRsrcDatabase : public CQXFDatabase {
 
   i32 findDatabase(u32 creator, u32 type, u8 restart, QXChar* outName);
   i32 create(const QXChar* name, u32 creator, u32 type);
+  // A new database, written whole at its close (CQXResourceDatabase::openNew).
+  i32 openNew(const QXChar* name, u32 creator, u32 type);
   // Always writable.
   i32 open(const QXChar* name, u32 creator, u32 type, u8 anyName);
   i32 close();

@@ -209,8 +209,8 @@ i32 CQXFFormHandler::writeForms(u32 creator, const QXChar* name) {
                               .empty()) {
       return QXFReport(*this, QX_ERR_GENERAL);
     }
-    status = database.create(name, creator, QXF_DB_USER);
-    if (status == QX_OK) status = database.open(name, creator, QXF_DB_USER, 0);
+    // Made in memory and written whole at the close: storage never holds an empty player database.
+    status = database.openNew(name, creator, QXF_DB_USER);
     if (status < 0) return QXFReport(*this, status);
   }
   std::vector<std::vector<u8>> records;

@@ -118,22 +118,36 @@ bool readHeader(std::FILE* f, QXDatabaseHeader& h) {
   return readExactly(f, raw, sizeof raw) && decodeHeader(raw, h);
 }
 
-// Writes an empty database of that name, type, creator and attributes: the header and the gap. Only
-// into the save folder: without one the create fails rather than write wherever the process runs. A
-// file already there is never written over.
-i32 createFile(QXChar* path, const QXChar* name, u32 creator, u32 type, u16 attributes) {
-  if (!QXIsValidDatabaseName(name)) return QX_ERR_GENERAL;
-  if (!QXBuildDatabasePath(path, name, 1, 0, 1) || HostFileExists(path)) return QX_ERR_GENERAL;
+// The header of an empty database of that name, type, creator and attributes.
+QXDatabaseHeader emptyHeader(const QXChar* name, u32 creator, u32 type, u16 attributes) {
   QXDatabaseHeader h;
   std::copy_n(name, textLength(name, QX_DATABASE_NAME_MAX), h.name);
   h.attributes = attributes;
   h.version = 1;
   h.type = type;
   h.creator = creator;
+  return h;
+}
+
+// An empty database as it is stored: the header and the gap.
+std::vector<u8> emptyDatabaseBytes(const QXChar* name, u32 creator, u32 type, u16 attributes) {
   QXByteWriter out;
-  encodeHeader(out, h);
+  encodeHeader(out, emptyHeader(name, creator, type, attributes));
   out.zeros(kGapSize);
-  return HostReplaceFile(QXString(path), out.bytes().data(), out.size()) ? QX_OK : QX_ERR_GENERAL;
+  return out.bytes();
+}
+
+// Where a new database of that name goes: only into the save folder (made when missing), so that
+// without one nothing is written wherever the process runs, and never over a file already there.
+bool newDatabasePath(QXChar* path, const QXChar* name) {
+  return QXIsValidDatabaseName(name) && QXBuildDatabasePath(path, name, 1, 0, 1) && !HostFileExists(path);
+}
+
+// Writes an empty database of that name, type, creator and attributes.
+i32 createFile(QXChar* path, const QXChar* name, u32 creator, u32 type, u16 attributes) {
+  if (!newDatabasePath(path, name)) return QX_ERR_GENERAL;
+  const std::vector<u8> bytes = emptyDatabaseBytes(name, creator, type, attributes);
+  return HostReplaceFile(QXString(path), bytes.data(), bytes.size()) ? QX_OK : QX_ERR_GENERAL;
 }
 
 // Finds and opens the file of a database along the search locations, as open's search describes.
@@ -243,6 +257,11 @@ QXString QXKeepDamagedFile(const QXString& path, bool move, const std::string& w
     HostReportProblem(said + "; it is kept as " + HostNativePath(kept) + then);
   }
   return kept;
+}
+
+bool QXIsEmptyResourceDatabase(const QXString& path, const QXChar* name, u32 creator, u32 type) {
+  std::vector<u8> bytes;
+  return HostReadFile(path, bytes) && bytes == emptyDatabaseBytes(name, creator, type, kAttributesResource);
 }
 
 QXMendResult QXMendDatabaseHeader(const QXChar* name, u32 creator, u32 type, const std::string& what) {
@@ -486,6 +505,16 @@ i32 CQXResourceDatabaseWin32::create(const QXChar* name, u32 creator, u32 type) 
   const i32 status = createFile(path_, name, creator, type, kAttributesResource);
   if (status == QX_OK) entries_.reserve(entries_.size() + kGrowStep);
   return status;
+}
+
+i32 CQXResourceDatabaseWin32::openNew(const QXChar* name, u32 creator, u32 type) {
+  if (open_ || !newDatabasePath(path_, name)) return QX_ERR_GENERAL;
+  header_ = emptyHeader(name, creator, type, kAttributesResource);
+  freeAll();
+  entries_.reserve(kGrowStep);
+  readOnly_ = 0;
+  open_ = 1;
+  return QX_OK;
 }
 
 i32 CQXResourceDatabaseWin32::open(const QXChar* name, u32 creator, u32 type, u8 readOnly, u8 anyName) {

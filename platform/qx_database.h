@@ -55,6 +55,9 @@ QXString QXDatabaseFileInSaveFolder(const QXChar* name);
 // it could not be kept and `otherwise`. Answers the kept file's path, empty when it could not be kept.
 QXString QXKeepDamagedFile(const QXString& path, bool move, const std::string& what, const std::string& problem,
                            const std::string& then, const std::string& otherwise);
+// Whether the file holds exactly the empty resource database that create writes for that name,
+// creator and type, and nothing else: what a create leaves before anything is saved into it.
+bool QXIsEmptyResourceDatabase(const QXString& path, const QXChar* name, u32 creator, u32 type);
 // Mends the header of a resource database file of the save folder that no open by that name finds
 // because its header's name, type or creator are damaged, when its entry table reads: a copy of the
 // file as it is is kept beside it first (QXKeepDamagedFile, which says so on stderr), then the file is
@@ -132,6 +135,9 @@ class CQXResourceDatabase {
   virtual ~CQXResourceDatabase() = default;
   // Writes an empty database into the save folder; refused when a file of that name is there already.
   virtual i32 create(const QXChar* name, u32 creator, u32 type) = 0;
+  // Opens a new, empty database of that name in memory, writable: nothing reaches storage before its
+  // save or close, which write it whole. Refused as create is.
+  virtual i32 openNew(const QXChar* name, u32 creator, u32 type) = 0;
   virtual i32 open(const QXChar* name, u32 creator, u32 type, u8 readOnly, u8 anyName) = 0;
   // The file the open database was read from; empty when none is open.
   virtual QXString filePath() const = 0;
@@ -180,6 +186,7 @@ class CQXResourceDatabaseWin32 : public CQXResourceDatabase {
   CQXResourceDatabaseWin32();
   ~CQXResourceDatabaseWin32() override;
   i32 create(const QXChar* name, u32 creator, u32 type) override;
+  i32 openNew(const QXChar* name, u32 creator, u32 type) override;
   i32 open(const QXChar* name, u32 creator, u32 type, u8 readOnly, u8 anyName) override;
   QXString filePath() const override { return open_ ? QXString(path_) : QXString(); }
   i32 save() override;

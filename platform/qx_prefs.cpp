@@ -20,7 +20,7 @@ constexpr u32 kChecksumMask = 0x5AA5C33Cu;
 QXPlatformState g_state;
 QXPlatformPrefs g_prefs;
 QXSettingsDatabase* g_settings = nullptr;
-bool g_settingsRead = false;  // the run's settings came from a file that was there
+bool g_settingsRead = false;  // the run's settings came from a file that a shut-down wrote
 
 u32 blockType(u16 prefId, u8 saved) {
   return (static_cast<u32>(prefId) << 16) | (saved ? QX_PREFS_SAVED : QX_PREFS_UNSAVED);
@@ -127,6 +127,11 @@ i32 QXSettingsDatabase::create() {
   return database_->create(settingsName().c_str(), QXGetAppInfo().creator, QX_TYPE_PREF);
 }
 
+bool QXSettingsDatabase::neverSaved() const {
+  return database_ && QXIsEmptyResourceDatabase(database_->filePath(), settingsName().c_str(),
+                                                QXGetAppInfo().creator, QX_TYPE_PREF);
+}
+
 i32 QXSettingsDatabase::close() {
   open_ = false;
   if (!database_) return QX_ERR_NO_MEMORY;
@@ -169,7 +174,9 @@ i32 QXOpenPreferences() {
   g_settings = new (std::nothrow) QXSettingsDatabase;
   if (!g_settings) return QX_ERR_GENERAL;
   const i32 status = g_settings->open();
-  g_settingsRead = status == QX_OK;
+  // The empty database a start creates is what a run that never reached its shut-down (killed, or its
+  // power lost) leaves behind: nothing was ever saved into it, so nothing in it can be missing.
+  g_settingsRead = status == QX_OK && !g_settings->neverSaved();
   if (status == QX_OK) return QX_OK;
   // A file that is there but does not open is moved aside whole, under a name that says so, and the
   // run starts from the defaults and saves as usual. When it cannot be moved it is kept as it is and

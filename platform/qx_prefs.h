@@ -65,6 +65,8 @@ class QXSettingsDatabase {
   u32 getRecordSize(u16 prefId, u8 saved);
 
   CQXResourceDatabase* database() const { return database_.get(); }
+  // Whether the open file is still the empty database that create wrote.
+  bool neverSaved() const;
   // Whether a file is open: without one the blocks live in memory only.
   bool isOpen() const { return open_; }
   // From now on the blocks live in memory only and the file stays as it is.
@@ -90,8 +92,8 @@ u32 QXGetPreferenceSize(u16 prefId, u8 saved);
 // copy is (or why none could be written) and `then`. Without a copy, the file holds the only one: the
 // run then keeps its settings in memory only. Answers the copy's path, empty when none could be written.
 QXString QXKeepSettingsCopy(const std::string& what, const std::string& then);
-// Whether this run's settings were read from a settings file that was there at the start (rather
-// than begun afresh).
+// Whether this run's settings were read from a settings file that a shut-down wrote, rather than begun
+// afresh: without a file, or from the empty one a start creates and a run that never shut down leaves.
 bool QXSettingsWereRead();
 i32 QXWritePreferences(u16 prefId, u8 saved, const void* data, u32 size);
 // With checksum set, stores the block's checksum in the first four bytes of data first.

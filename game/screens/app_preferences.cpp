@@ -154,7 +154,7 @@ i32 CAppPreferences::serialiseRecord(CQXFStateStream& stream) {
 
 i32 CAppPreferences::loadOrKeepAside() {
   const i32 status = load();
-  // Every shut-down stores the record, so settings read from a file without it are damaged too.
+  // Every shut-down stores the record, so settings that a shut-down wrote without it are damaged too.
   if (status == QX_ERR_RECORD && (QXGetPreferenceSize(prefId(), isSaved()) > 0 || QXSettingsWereRead())) {
     QXKeepSettingsCopy("the list of players", " and the list is made again from the players' files");
   }

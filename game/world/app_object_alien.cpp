@@ -78,10 +78,10 @@ void CAlien::invalidate(i16 x, i16 y) {
   if (warpBox(warp)) m_application->getGraphics()->invalidateRect(warp.x, warp.y, warp.w, warp.h);
 }
 
-bool CAlien::isInRedrawArea() {
+bool CAlien::isInRedrawArea(const Box& picture) {
   Box warp{};
   if (warpBox(warp) && m_application->getGraphics()->isRectDirty(warp.x, warp.y, warp.w, warp.h)) return true;
-  return CFish::isInRedrawArea();
+  return CFish::isInRedrawArea(picture);
 }
 
 void CAlien::updateDying(i16 dt) {
@@ -177,13 +177,15 @@ void CAlien::drawHealthBar(i16 x, i16 y, i16 w, i16 h) {
 }
 
 void CAlien::draw(i32 layer) {
-  if (layer != m_layer || !isInRedrawArea()) return;
+  if (layer != m_layer) return;
+  const Box box = screenBox();
+  if (!isInRedrawArea(box)) return;
   CQXFApplication& application = *m_application;
   CQXFGraphics* graphics = application.getGraphics();
-  const i16 sx = screenX();
-  const i16 sy = screenY();
-  const i16 w = getWidth();
-  const i16 h = getHeight();
+  const i16 sx = box.x;
+  const i16 sy = box.y;
+  const i16 w = box.w;
+  const i16 h = box.h;
   if (m_warpPhase == ALIEN_ACTIVE && (m_tank->tankIndex != TANK_FINAL || m_alienType == ALIEN_FINAL)) {
     m_body.draw(application, sx, sy);
     if ((m_tank->petCountOf(PET_SEER) >= 1 || m_alienType == ALIEN_FINAL) && getHungerState() != 5) {

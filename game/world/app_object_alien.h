@@ -33,7 +33,7 @@ class CAlien : public CFish {
   void update() override;
   void reset() override;
   void invalidate(i16 x, i16 y) override;
-  bool isInRedrawArea() override;
+  bool isInRedrawArea(const Box& picture) override;
   void die(bool withSound) override;
   i16 getHungerThreshold(i32 level) override;
   i32 getHungerState() override;

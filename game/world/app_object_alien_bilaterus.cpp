@@ -22,8 +22,12 @@ i32 RandomSign() { return QXRandom(2) == 0 ? 1 : -1; }
 
 }  // namespace
 
-CAlienBilaterus::CAlienBilaterus(CQXFObject* owner) : CAlien(owner) { setName(BILATERUS_TAG); }
-CAlienBilaterus::CAlienBilaterus() = default;
+// The bones draw on their own layers.
+CAlienBilaterus::CAlienBilaterus(CQXFObject* owner) : CAlien(owner) {
+  setName(BILATERUS_TAG);
+  m_drawsOffItsLayer = true;
+}
+CAlienBilaterus::CAlienBilaterus() { m_drawsOffItsLayer = true; }
 CAlienBilaterus::~CAlienBilaterus() = default;
 CQXFObject* CAlienBilaterus::createInstance() { return new (std::nothrow) CAlienBilaterus(); }
 

@@ -36,6 +36,11 @@ void CBase::assignId() {
   if (m_tank) m_id = m_tank->nextObjectId();
 }
 
+void CBase::setLinkId(i32 id) {
+  m_linkId = id;
+  if (m_tank) m_tank->onLinkSet(*this);
+}
+
 void CBase::copyMotion(const CBase& other) {
   m_x = other.m_x;
   m_y = other.m_y;
@@ -87,17 +92,13 @@ CBase::Box CBase::screenBox() { return {screenX(), screenY(), getWidth(), getHei
 CBase::Box CBase::coveredBox(Box box, bool) { return box; }
 
 void CBase::invalidate(i16 x, i16 y) {
-  Box box = screenBox();
-  if (x != -1 || y != -1) {
-    box.x = x;
-    box.y = y;
-  }
+  Box box = x != -1 || y != -1 ? Box{x, y, getWidth(), getHeight()} : screenBox();
   box = coveredBox(box, true);
   m_application->getGraphics()->invalidateRect(box.x, box.y, box.w, box.h);
 }
 
-bool CBase::isInRedrawArea() {
-  const Box box = coveredBox(screenBox(), false);
+bool CBase::isInRedrawArea(const Box& picture) {
+  const Box box = coveredBox(picture, false);
   return m_application->getGraphics()->isRectDirty(box.x, box.y, box.w, box.h);
 }
 

@@ -93,7 +93,8 @@ class CBase : public CQXFObject {
 
   i32 serialise(CQXFStateStream& stream) override;
 
-  // Draws only when the layer is the object's own; the tank calls layers 3, 2, 1, 0 in turn.
+  // Draws only when the layer is the object's own, unless it draws parts with layers of their own; the
+  // tank calls layers 3, 2, 1, 0 in turn.
   virtual void draw(i32 layer) = 0;
   virtual void update() = 0;
   virtual void reset();
@@ -106,8 +107,9 @@ class CBase : public CQXFObject {
   // The box the object covers with its picture at screen x, y (or, for -1, -1, its current place)
   // joins the dirty region.
   virtual void invalidate(i16 x, i16 y);
-  // Whether the box the object covers at its place meets the dirty region.
-  virtual bool isInRedrawArea();
+  // Whether the box the object covers with its picture at `picture` (its screen box, which the caller
+  // has at hand) meets the dirty region.
+  virtual bool isInRedrawArea(const Box& picture);
   virtual bool wantsGuppyShelter();
   virtual bool wantsShelter();
   virtual void setAnimState(i32 state) = 0;
@@ -128,12 +130,13 @@ class CBase : public CQXFObject {
   bool isFlagged() const { return m_remove != 0; }
   void setRemove(u8 flag) { m_remove = flag; }
   i8 getLayer() const { return m_layer; }
+  bool drawsOffItsLayer() const { return m_drawsOffItsLayer; }
   void setLayer(i8 layer) { m_layer = layer; }
   i32 getId() const { return m_id; }
   i16 getAlpha() const { return m_alpha; }
   void setAlpha(i16 alpha) { m_alpha = alpha; }
   i32 getLinkId() const { return m_linkId; }
-  void setLinkId(i32 id) { m_linkId = id; }
+  void setLinkId(i32 id);
 
   i32 getX() const { return m_x; }
   i32 getY() const { return m_y; }
@@ -174,6 +177,8 @@ class CBase : public CQXFObject {
   u32 m_category = OBJECT_NONE;
   u8 m_remove = 0;
   i8 m_layer = BASE_BACK_LAYER;
+  // Set by the classes whose draw draws parts on layers other than the object's.
+  bool m_drawsOffItsLayer = false;
   i32 m_id = 0;
   i16 m_alpha = 0;
   i32 m_linkId = -1;

@@ -136,9 +136,11 @@ void CBilaterusBone::draw(i32 layer) {
     CFish::draw(layer);
     return;
   }
-  if (layer != m_layer || !isInRedrawArea()) return;
+  if (layer != m_layer) return;
+  const Box box = screenBox();
+  if (!isInRedrawArea(box)) return;
   const u16 flags = m_frame < 0 ? 0x1000 : 0;
-  m_application->getGraphics()->drawBlob(bodyBlob(), screenX(), screenY(), flags, 255);
+  m_application->getGraphics()->drawBlob(bodyBlob(), box.x, box.y, flags, 255);
 }
 
 bool CBilaterusBone::tryEatFish() {

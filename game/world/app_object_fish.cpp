@@ -320,8 +320,9 @@ void CFish::die(bool withSound) {
 }
 
 void CFish::draw(i32 layer) {
-  if (layer != m_layer || !isInRedrawArea()) return;
+  if (layer != m_layer) return;
   const Box box = screenBox();
+  if (!isInRedrawArea(box)) return;
   m_body.draw(*m_application, box.x, box.y);
   m_overlay.draw(*m_application, box.x, box.y);
   CQXFGraphics* graphics = m_application->getGraphics();

@@ -221,7 +221,7 @@ void CGuppy::eat(CBase* target) {
     if (creature->getCreatureKind() == CREATURE_PET && creature->getPetId() == PET_GUPPY_SHELTER &&
         wantsGuppyShelter()) {
       m_hidden = 1;
-      m_linkId = creature->getId();
+      setLinkId(creature->getId());
     }
     return;
   }

@@ -129,9 +129,10 @@ CFish::Box CPet::coveredBox(Box box, bool) {
 void CPet::draw(i32 layer) {
   if (layer != m_layer) return;
   CFish::draw(layer);
-  if (m_presto == 0 || m_petId == PET_PRESTO || !isInRedrawArea()) return;
-  CQXFGraphics* graphics = m_application->getGraphics();
+  if (m_presto == 0 || m_petId == PET_PRESTO) return;
   const Box box = screenBox();
+  if (!isInRedrawArea(box)) return;
+  CQXFGraphics* graphics = m_application->getGraphics();
   const i16 barW = graphics->blobWidth(PET_BLOB_BAR_FULL);
   const i16 barH = graphics->blobHeight(PET_BLOB_BAR_FULL);
   const i16 barX = static_cast<i16>(box.x + (box.w - barW) / 2);

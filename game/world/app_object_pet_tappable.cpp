@@ -220,7 +220,7 @@ CFish::Box CPetTappable::coveredBox(Box box, bool) {
 }
 
 void CPetTappable::draw(i32 layer) {
-  if (m_petId == PET_ARM && layer == m_layer && isInRedrawArea()) {
+  if (m_petId == PET_ARM && layer == m_layer && isInRedrawArea(screenBox())) {
     CQXFGraphics* graphics = m_application->getGraphics();
     const Box box = screenBox();
     if (m_armPhase != ARM_REST) {

@@ -150,7 +150,7 @@ void CTank::start() {
 
 void CTank::clearObjects() {
   ++m_listGeneration;
-  m_searchOrderStale = true;
+  m_index.invalidate();
   for (PointerListNode* node = m_objects.first; node && node != m_objects.end; node = node->next)
     delete node->as<CBase>();
   m_objects.clear();
@@ -167,7 +167,7 @@ CBase* CTank::adopt(CBase* object) {
     delete object;
     return nullptr;
   }
-  m_searchOrderStale = true;
+  m_index.appended(object);
   return object;
 }
 
@@ -243,17 +243,7 @@ void CTank::unlink(PointerListNode* node) {
   node->next->previous = node->previous;
   --m_objects.count;
   delete node;
-  m_searchOrderStale = true;
-}
-
-const std::vector<CBase*>& CTank::searchOrder() {
-  if (m_searchOrderStale) {
-    m_searchOrder.clear();
-    for (PointerListNode* node = m_objects.first; node && node != m_objects.end; node = node->next)
-      if (CBase* object = node->as<CBase>()) m_searchOrder.push_back(object);
-    m_searchOrderStale = false;
-  }
-  return m_searchOrder;
+  m_index.invalidate();
 }
 
 void CTank::onNoFishLeft() {
@@ -270,8 +260,9 @@ void CTank::draw() {
   m_cash.draw();
   if (gameMode() == GAME_MODE_TIME_TRIAL) m_timer.draw();
   for (i32 layer = BASE_LAYER_COUNT - 1; layer >= 0; --layer) {
-    for (PointerListNode* node = m_objects.first; node && node != m_objects.end; node = node->next)
-      node->as<CBase>()->draw(layer);
+    for (CBase* object : m_index.all()) {
+      if (object->getLayer() == layer || object->drawsOffItsLayer()) object->draw(layer);
+    }
   }
   m_events->drawMessage();
   m_predictor.draw();

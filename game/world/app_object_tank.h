@@ -6,13 +6,13 @@
 
 #include <array>
 #include <memory>
-#include <vector>
 
 #include "framework/qxf_pointer_list.h"
 #include "game/world/app_alien_types.h"
 #include "game/world/app_game_mode.h"
 #include "game/world/app_object_base.h"
 #include "game/world/app_object_cash.h"
+#include "game/world/app_object_index.h"
 #include "game/world/app_object_predictor.h"
 #include "game/world/app_object_timer.h"
 #include "game/world/app_pets.h"
@@ -139,6 +139,8 @@ class CTank : public CQXFObject {
   // Appends a new object to the list; without memory for its node the object is deleted and null
   // answered. The spawners call it before they count.
   CBase* adopt(CBase* object);
+  // CBase::setLinkId tells the tank of every link it sets.
+  void onLinkSet(const CBase& object) { m_index.linkSet(object); }
 
   // Level end.
   void onNoFishLeft();
@@ -209,10 +211,6 @@ class CTank : public CQXFObject {
   bool offerTap(const TapRect& rect, i32 repeat);
   void sweepRemoved();
   void unlink(PointerListNode* node);
-  // The objects in list order for the searches that every object makes each frame: the loads of an
-  // array's objects overlap, where a list's links are followed one after the other. Made again on the
-  // first search after the list changed.
-  const std::vector<CBase*>& searchOrder();
 
   CQXFApplication* m_application = nullptr;
   CAppWorldScreens* m_screens = nullptr;
@@ -221,8 +219,7 @@ class CTank : public CQXFObject {
   PointerList m_objects;
   // Raised whenever the list is emptied, so that a walk over it notices.
   u32 m_listGeneration = 0;
-  std::vector<CBase*> m_searchOrder;
-  bool m_searchOrderStale = true;
+  CObjectIndex m_index{m_objects, *this};
   // Built in this order and destroyed in the reverse one.
   CCash m_cash;
   CTimer m_timer;

@@ -70,7 +70,7 @@ class Choice {
 CBase* CTank::findObject(u32 categoryMask, u32 kindMask, u32 stageMask, u32 petMask, u32 alienMask, u32 foodMask,
                          u32 coinMask, u32 missileMask, i32 x, i32 y) {
   Choice choice(x, y);
-  for (CBase* object : searchOrder()) {
+  for (CBase* object : m_index.ofKinds(categoryMask, kindMask)) {
     if (object->isFlagged() || !(object->getCategory() & categoryMask)) continue;
     switch (object->getCategory()) {
       case OBJECT_CREATURE: {
@@ -105,7 +105,7 @@ CBase* CTank::findObject(u32 categoryMask, u32 kindMask, u32 stageMask, u32 petM
 CBase* CTank::findTargetFish(i32 x, i32 y) {
   const u32 kinds = tankIndex == TANK_FINAL ? CREATURE_PET : FISH_KINDS;
   Choice choice(x, y, true);
-  TANK_FOR_EACH(object) {
+  for (CBase* object : m_index.ofKinds(OBJECT_CREATURE, kinds)) {
     CFish* fish = AsCreature(object);
     if (!fish || fish->isFlagged() || !(fish->getCreatureKind() & kinds)) continue;
     if (fish->getLinkId() != -1 || fish->isStarving()) continue;
@@ -116,7 +116,7 @@ CBase* CTank::findTargetFish(i32 x, i32 y) {
 
 CBase* CTank::findNearestFish(u32 kindMask, i32 minimumHunger, i32 x, i32 y) {
   Choice choice(x, y);
-  TANK_FOR_EACH(object) {
+  for (CBase* object : m_index.ofKinds(OBJECT_CREATURE, kindMask)) {
     CFish* fish = AsCreature(object);
     if (!fish || fish->isFlagged() || !(fish->getCreatureKind() & kindMask)) continue;
     if (fish->getHungerState() < minimumHunger) continue;
@@ -147,7 +147,8 @@ CBase* CTank::findNearestPrey(u32 stageMask, i32 x, i32 y) {
 
 CBase* CTank::findByLink(i32 id) {
   CBase* found = nullptr;
-  for (CBase* object : searchOrder()) {
+  // Every object without a link holds -1.
+  for (CBase* object : id == -1 ? m_index.all() : m_index.linked()) {
     if (!object->isFlagged() && object->getLinkId() == id) found = object;
   }
   return found;

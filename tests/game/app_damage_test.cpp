@@ -83,9 +83,8 @@ class DamageTest : public FrontDoorTest {
     RunFrames(2);
     Keep(2222);
     ASSERT_EQ(Stop(), 0);
-    for (const auto& entry : std::filesystem::directory_iterator(SaveFolder())) {
-      const std::string name = entry.path().filename().string();
-      baseline_[name] = ReadFile(entry.path());
+    baseline_ = SavedFiles();
+    for (const auto& [name, bytes] : baseline_) {
       if (name.size() > 13 && name.compare(name.size() - 13, 13, "-Settings.pdb") == 0) settings_ = name;
     }
     ASSERT_TRUE(baseline_.count("Ann-GMUser.pdb") && baseline_.count("Bob-GMUser.pdb") && !settings_.empty());
@@ -96,12 +95,6 @@ class DamageTest : public FrontDoorTest {
     User()->profile().shells = shells;
     ASSERT_EQ(User()->storeSavedGame(0, *FindForm(APP_FORM_TITLE)), 0);
     ASSERT_EQ(App()->saveCurrentProfile(), 0);
-  }
-
-  void RestoreBaseline() {
-    std::filesystem::remove_all(SaveFolder());
-    std::filesystem::create_directories(SaveFolder());
-    for (const auto& [name, bytes] : baseline_) WriteFile(SaveFolder() / name, bytes);
   }
 
   std::vector<Damage> MakeCases(size_t count, u32 seed) {
@@ -196,7 +189,7 @@ TEST_F(DamageTest, DamagedFilesNeverCrashLoseAPlayerOrGoUnsaid) {
   size_t starts = 0, kept = 0, messages = 0, told = 0, lost = 0, shown = 0, refused = 0, leftAsItWas = 0;
   for (const Damage& d : cases) {
     SCOPED_TRACE(d.what);
-    RestoreBaseline();
+    PutSavedFiles(baseline_);
     WriteFile(SaveFolder() / d.file, d.bytes);
     refused += d.copiesRefused;
     for (int n = 1; d.copiesRefused && n < 100; ++n) {

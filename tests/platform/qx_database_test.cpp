@@ -200,6 +200,57 @@ TEST_F(DatabaseTest, FailedSaveKeepsTheOldFile) {
   EXPECT_EQ(readFile(save + "/Safe.pdb").size(), 80u + 20 + 11);
 }
 
+// A new database opened in memory reaches storage only at its close, whole: a kill before it leaves
+// no file, never an empty one. Its bytes are those of a create, open and close.
+TEST_F(DatabaseTest, ANewDatabaseReachesStorageOnlyWholeAtItsClose) {
+  auto made = makeDb();
+  ASSERT_EQ(made->create(u"Made", kCreator, kType), QX_OK);
+  ASSERT_EQ(made->open(u"Made", kCreator, kType, 0, 0), QX_OK);
+  ASSERT_EQ(made->addResource(kRes, 1, 5, "first"), QX_OK);
+  ASSERT_EQ(made->close(), QX_OK);
+
+  auto db = makeDb();
+  ASSERT_EQ(db->openNew(u"Made2", kCreator, kType), QX_OK);
+  EXPECT_TRUE(db->isOpen());
+  ASSERT_EQ(db->addResource(kRes, 1, 5, "first"), QX_OK);
+  EXPECT_FALSE(std::filesystem::exists(save + "/Made2.pdb"));
+  ASSERT_EQ(db->close(), QX_OK);
+  std::vector<u8> expected = readFile(save + "/Made.pdb");
+  expected[4] = '2';
+  EXPECT_EQ(readFile(save + "/Made2.pdb"), expected);
+
+  // Refused as a create is: over a file that is there, for a name that may not be a file's, and
+  // without a save folder; a discarded one leaves nothing.
+  EXPECT_EQ(makeDb()->openNew(u"made", kCreator, kType), QX_ERR_GENERAL);
+  EXPECT_EQ(makeDb()->openNew(u"..\\Out", kCreator, kType), QX_ERR_GENERAL);
+  auto dropped = makeDb();
+  ASSERT_EQ(dropped->openNew(u"Dropped", kCreator, kType), QX_OK);
+  dropped->discard();
+  EXPECT_FALSE(std::filesystem::exists(save + "/Dropped.pdb"));
+  QXGetShellState().keyTextA[0] = 0;
+  EXPECT_EQ(makeDb()->openNew(u"Homeless", kCreator, kType), QX_ERR_GENERAL);
+  EXPECT_TRUE(std::filesystem::is_empty(current));
+}
+
+// The empty database a create writes is told from every other file, also from a database that merely
+// holds no entries.
+TEST_F(DatabaseTest, AnEmptyDatabaseIsExactlyWhatCreateWrote) {
+  ASSERT_EQ(makeDb()->create(u"Fresh", kCreator, kType), QX_OK);
+  const QXString path = HostFromUtf8(save + "/Fresh.pdb");
+  EXPECT_TRUE(QXIsEmptyResourceDatabase(path, u"Fresh", kCreator, kType));
+  EXPECT_FALSE(QXIsEmptyResourceDatabase(path, u"Fresh", kCreator, kRes));
+  const std::vector<u8> empty = readFile(save + "/Fresh.pdb");
+  std::vector<u8> dated = empty;
+  dated[39] = 1;
+  std::vector<u8> trailing = empty;
+  trailing.push_back(0);
+  for (const std::vector<u8>& other : {dated, trailing, std::vector<u8>(empty.begin(), empty.end() - 2)}) {
+    writeFile(save + "/Fresh.pdb", other);
+    EXPECT_FALSE(QXIsEmptyResourceDatabase(path, u"Fresh", kCreator, kType)) << other.size();
+  }
+  EXPECT_FALSE(QXIsEmptyResourceDatabase(HostFromUtf8(save + "/None.pdb"), u"None", kCreator, kType));
+}
+
 TEST_F(DatabaseTest, DamagedFilesGiveAStatus) {
   QXResDatabaseBuilder good("Bad", kType, kCreator);
   good.add(kRes, 1, {1, 2, 3});

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,20 @@ class FrontDoorTest : public AppStand {
   }
   // The "qpSV" record of a slot in a database file.
   static size_t SavedGameOffset(const std::vector<u8>& file, u16 slot) { return ResourceSpan(file, APP_RES_SAVED_GAME, slot).at; }
+  // The save folder's files by name: what a kill at this moment would leave on storage.
+  std::map<std::string, std::vector<u8>> SavedFiles() const {
+    std::map<std::string, std::vector<u8>> files;
+    for (const auto& entry : std::filesystem::directory_iterator(SaveFolder())) {
+      files[entry.path().filename().string()] = ReadFile(entry.path());
+    }
+    return files;
+  }
+  // The save folder holding these files and nothing else.
+  void PutSavedFiles(const std::map<std::string, std::vector<u8>>& files) const {
+    std::filesystem::remove_all(SaveFolder());
+    std::filesystem::create_directories(SaveFolder());
+    for (const auto& [name, bytes] : files) WriteFile(SaveFolder() / name, bytes);
+  }
   // The files of the save folder whose names start with the prefix, in name order.
   std::vector<std::string> FilesStartingWith(const std::string& prefix) const {
     std::vector<std::string> names;

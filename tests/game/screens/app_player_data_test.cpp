@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "base/qx_bytes.h"
 #include "framework/qxf_form_handler.h"
 #include "framework/qxf_gadget_textentry.h"
 #include "game/screens/app_application.h"
@@ -277,6 +279,98 @@ TEST_F(PlayerDataTest, ADamagedUserListIsKeptAsideAndRebuiltFromThePlayersFiles)
   EXPECT_EQ(App()->preferences()->getUserCount(), 2);
   ASSERT_EQ(Stop(), 0);
   EXPECT_EQ(ReadFile(Settings()), damaged);
+}
+
+// A game killed (or its power lost) while a player is created leaves the files as they were at that
+// moment: the settings file as the last shut-down wrote it, or still empty as the first start made
+// it, and the new player's file whole, not yet there, or only begun in its temporary file. The next
+// start sees no damage in any of that: nothing is said or kept aside, and the new player is listed
+// and loads, or is simply not there.
+TEST_F(PlayerDataTest, AGameKilledWhileAPlayerIsCreatedStartsAgainWithoutAWordOfDamage) {
+  enum Moment { IN_THE_DIALOG, IN_THE_FIRST_SAVE, AFTER_THE_CREATE };
+  struct Case {
+    const char* what;
+    bool shutDownBefore;  // Ann was created in a run that shut down
+    Moment killed;
+  };
+  for (const Case& c : {Case{"after the create on the first start", false, AFTER_THE_CREATE},
+                        Case{"after the create after a shut-down", true, AFTER_THE_CREATE},
+                        Case{"in the player's first save on the first start", false, IN_THE_FIRST_SAVE},
+                        Case{"in the player's first save after a shut-down", true, IN_THE_FIRST_SAVE},
+                        Case{"in the create dialog of the first start", false, IN_THE_DIALOG},
+                        Case{"in the create dialog after a shut-down", true, IN_THE_DIALOG}}) {
+    SCOPED_TRACE(c.what);
+    PutSavedFiles({});
+    ASSERT_EQ(Start(), 0);
+    if (c.shutDownBefore) {
+      CreatePlayer(u"Ann");
+      ASSERT_EQ(Stop(), 0);
+      ASSERT_EQ(Start(), 0);
+      Command(APP_FORM_TITLE, APP_GADGET_CHOOSE_USER);
+      Command(APP_FORM_SELECT_USER, APP_GADGET_NEW_USER);
+    }
+    if (c.killed != IN_THE_DIALOG) CreatePlayer(u"Bob");
+    std::map<std::string, std::vector<u8>> killed = SavedFiles();
+    ASSERT_EQ(killed.count("Bob-GMUser.pdb"), c.killed == IN_THE_DIALOG ? 0u : 1u);
+    if (c.killed == IN_THE_FIRST_SAVE) {
+      // The save writes a temporary file beside the player's and renames it only once it is whole.
+      std::vector<u8> begun = killed["Bob-GMUser.pdb"];
+      begun.resize(begun.size() / 2);
+      killed.erase("Bob-GMUser.pdb");
+      killed[".Bob-GMUser.pdb.Ab12Cd"] = begun;
+    }
+    ASSERT_EQ(Stop(), 0);
+    PutSavedFiles(killed);
+
+    const std::string said = StartAndListen();
+    EXPECT_EQ(said.find("glimmerdrench:"), std::string::npos) << said;
+    EXPECT_EQ(Message(), u"");
+    EXPECT_TRUE(App()->pendingNotices().empty());
+    EXPECT_EQ(Prefs().findUser(u"Ann") >= 0, c.shutDownBefore);
+    const i16 bob = Prefs().findUser(u"Bob");
+    if (c.killed == AFTER_THE_CREATE) {
+      ASSERT_GE(bob, 0);
+      App()->requestUserSwitch(bob, APP_FORM_TITLE);
+      RunFrames(3);
+      ASSERT_NE(User(), nullptr);
+      EXPECT_EQ(QXString(User()->profile().name), u"Bob");
+      EXPECT_EQ(Prefs().getCurrentUser(), bob);
+      EXPECT_EQ(Message(), u"");
+    } else {
+      EXPECT_EQ(bob, -1);
+    }
+    ASSERT_EQ(Stop(), 0);
+    for (const auto& [name, bytes] : SavedFiles()) {
+      EXPECT_TRUE(name.find(".damaged") == std::string::npos && name.find("Bob-GMUser.pdb.") == std::string::npos)
+          << name;
+    }
+  }
+}
+
+// A settings file without the list of players is damage all the same once a shut-down has written
+// it, or when it is no longer exactly the empty file a start creates.
+TEST_F(PlayerDataTest, ASettingsFileThatLostItsBlocksIsStillSaidToBeDamaged) {
+  ASSERT_EQ(Start(), 0);
+  const std::vector<u8> empty = ReadFile(Settings());
+  ASSERT_EQ(empty.size(), 80u);
+  CreatePlayer(u"Ann");
+  ASSERT_EQ(Stop(), 0);
+  std::vector<u8> countless = ReadFile(Settings());
+  QXStoreU16be(&countless[76], 0);
+  std::vector<u8> redated = empty;
+  redated[43] ^= 0x01;  // the modification date
+  for (const std::vector<u8>& damaged : {countless, redated}) {
+    SCOPED_TRACE(damaged.size());
+    WriteFile(Settings(), damaged);
+    std::filesystem::remove(Kept(Settings()));
+    const std::string said = StartAndListen();
+    EXPECT_NE(said.find("the list of players in the settings file " + Settings().string() + " was damaged"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(ReadFile(Kept(Settings())), damaged);
+    EXPECT_GE(Prefs().findUser(u"Ann"), 0);
+    ASSERT_EQ(Stop(), 0);
+  }
 }
 
 TEST_F(PlayerDataTest, AFailedSaveTellsThePlayerWhyAndSaysWhereOnStderr) {

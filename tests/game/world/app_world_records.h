@@ -60,7 +60,7 @@ class StillObject : public CBase {
   void draw(i32) override {}
   void update() override {}
   void invalidate(i16, i16) override {}
-  bool isInRedrawArea() override { return false; }
+  bool isInRedrawArea(const Box&) override { return false; }
   void setAnimState(i32) override {}
   i16 getWidth() override { return 0; }
   i16 getHeight() override { return 0; }
