@@ -1,6 +1,6 @@
-// Raster operations on a 320 x 240 RGB 5-6-5 plane, each beside a fair comparison: memcpy of the same
-// bytes, SDL's software blitter on RGB 5-6-5 surfaces with the matching blend mode, and presenting the
-// frame against copying it.
+// Raster operations on a 320 x 240 RGB 5-6-5 plane, each beside a fair comparison: memcpy or memset of
+// the same bytes, SDL's software blitter on RGB 5-6-5 surfaces with the matching blend mode, and
+// presenting the frame against copying it.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -105,6 +105,16 @@ void BM_FillOpaque(benchmark::State& state) {
 }
 BENCHMARK(BM_FillOpaque);
 
+void BM_MemsetFrame(benchmark::State& state) {
+  std::vector<u16> dst(kWidth * kHeight);
+  for (auto _ : state) {
+    std::memset(dst.data(), 0x42, dst.size() * 2);
+    benchmark::ClobberMemory();
+  }
+  SetFrameBytes(state);
+}
+BENCHMARK(BM_MemsetFrame);
+
 void BM_SdlFillRect(benchmark::State& state) {
   SdlSurfaces s(SDL_BLENDMODE_NONE, 255);
   for (auto _ : state) {
@@ -135,6 +145,21 @@ void BM_SdlBlitBlend(benchmark::State& state) {
   SetFrameBytes(state);
 }
 BENCHMARK(BM_SdlBlitBlend);
+
+// The in-game screen's fills: the frame cleared, then its grid of lines one pixel wide and high and one
+// box, blended at alpha 90.
+void BM_FillGameGrid(benchmark::State& state) {
+  Graphics g(kWidth, kHeight);
+  for (auto _ : state) {
+    QXLLFill16BPP(0, 0, kWidth, kHeight, kColour, 0, QX_ALPHA_OPAQUE);
+    for (i32 x = 0; x < kWidth; x += 64) QXLLFill16BPP(x, 37, x + 1, kHeight, 0xFFFF, 0, 90);
+    for (i32 y = 37; y < kHeight; y += 40) QXLLFill16BPP(0, y, kWidth, y + 1, 0xFFFF, 0, 90);
+    QXLLFill16BPP(0, 37, 64, 77, 0x001F, 0, 90);
+    benchmark::ClobberMemory();
+  }
+  SetFrameBytes(state);
+}
+BENCHMARK(BM_FillGameGrid);
 
 void BM_FillAdditive(benchmark::State& state) {
   Graphics g(kWidth, kHeight);

@@ -169,10 +169,6 @@ i32 QXDrawBlobs(i32 count, const i16* triples);
 // cut to the target first.
 i32 QXBlitBlob(const QXBlobTarget& target, const QXBlob* blob, i32 x, i32 y, const QXRect* source, u16 flags,
                i32 alpha);
-// Whether masked blobs drawn whole go 32 pixels at a time from their layout with the processor's
-// masked stores (the default where it has them) or run by run; both give the same pixels. False when
-// the processor cannot do what was asked.
-bool QXSetWideBlobSpans(bool on);
 
 i32 QXCheckForPointInBlob(u16 reference, i16 blobX, i16 blobY, i16 pointX, i16 pointY);
 i32 QXCheckForPointInBlobPtr(const QXBlob* blob, i16 blobX, i16 blobY, i16 pointX, i16 pointY);

@@ -3,17 +3,12 @@
 #include <cstring>
 #include <type_traits>
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
-#define QX_WIDE_SPANS 1
-#define QX_WIDE [[gnu::target("avx512f,avx512bw,avx512vl")]]
-#endif
-
 #include "platform/qx_blob.h"
 #include "platform/qx_blob_local.h"
 #include "platform/qx_plane.h"
 #include "platform/qx_raster.h"
 #include "platform/qx_screen.h"
+#include "platform/qx_wide.h"
 #include "base/qx_status.h"
 
 namespace {
@@ -214,16 +209,6 @@ QX_WIDE void drawGrid(u16* pixels, ptrdiff_t top, ptrdiff_t pitch, const QXBlob&
   }
 }
 
-bool WideSupported() {
-  // Asked for while the program's statics are set up, before the processor's features may have been.
-  __builtin_cpu_init();
-  static const bool supported =
-      __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
-  return supported;
-}
-bool wideSpans = WideSupported();
-#else
-constexpr bool wideSpans = false;
 #endif
 
 // clearMask: the plane has a mask and the blob a mask of its own, so that what it draws becomes opaque.
@@ -284,7 +269,7 @@ void blitWith(const QXBlobTarget& t, const QXBlob& b, i32 x0, i32 y0, const Blob
     const ptrdiff_t top = static_cast<ptrdiff_t>(flip ? y0 + b.height - 1 : y0) * t.pitch + x0;
     const ptrdiff_t pitch = flip ? -t.pitch : t.pitch;
 #ifdef QX_WIDE_SPANS
-    if (wideSpans && b.gridMasks) {
+    if (qxWideDrawing && b.gridMasks) {
       if (mirror)
         drawGrid<true>(t.pixels, top, pitch, b, op);
       else
@@ -337,11 +322,7 @@ i32 QXGetBlobClipMode() { return clip.mode; }
 
 QXBlobGridSize QXBlobGridSizeOf(const QXBlob& blob) {
   // Only a processor that draws from the layout is given one.
-#ifdef QX_WIDE_SPANS
-  if (!WideSupported()) return {};
-#else
-  return {};
-#endif
+  if (!QXWideSupported()) return {};
   if (!blob.hasMask || blob.width <= 0 || blob.height <= 0) return {};
   const size_t rows = static_cast<size_t>(blob.height);
   return {2 * rows * static_cast<size_t>(gridPieces(blob)),
@@ -363,13 +344,6 @@ void QXLayBlobGrid(QXBlob& blob, u32* masks, u16* pixels) {
   });
   blob.grid = grid;
   blob.gridMasks = masks;
-}
-
-bool QXSetWideBlobSpans(bool on) {
-#ifdef QX_WIDE_SPANS
-  wideSpans = on && WideSupported();
-#endif
-  return wideSpans == on;
 }
 
 i32 QXBlitBlob(const QXBlobTarget& target, const QXBlob* blob, i32 x, i32 y, const QXRect* source, u16 flags,

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/qx_resource.h"
+#include "platform/qx_wide.h"
 
 namespace {
 
@@ -36,6 +37,26 @@ void FillPixels(u16* p, size_t count, u16 colour) {
 #endif
   std::fill_n(p, count, colour);
 }
+
+#ifdef QX_WIDE_SPANS
+QX_WIDE __m512i Splat(u32 v) { return _mm512_set1_epi16(static_cast<i16>(v)); }
+// (channel keep + c) >> 5 on each lane.
+QX_WIDE __m512i MixChannel(__m512i channel, u32 keep, u32 c) {
+  return _mm512_srli_epi16(_mm512_add_epi16(_mm512_mullo_epi16(channel, Splat(keep)), Splat(c)), 5);
+}
+// A row blended as below, 32 pixels at a time, the last ones under a mask.
+QX_WIDE void BlendRowWide(u16* p, i32 count, u32 keep, u32 ar, u32 ag, u32 ab) {
+  for (i32 i = 0; i < count; i += 32) {
+    const __mmask32 lanes = count - i >= 32 ? ~0u : (1u << (count - i)) - 1;
+    const __m512i d = _mm512_maskz_loadu_epi16(lanes, p + i);
+    const __m512i r = MixChannel(_mm512_srli_epi16(d, 11), keep, ar);
+    const __m512i g = MixChannel(_mm512_and_si512(_mm512_srli_epi16(d, 5), Splat(63)), keep, ag);
+    const __m512i b = MixChannel(_mm512_and_si512(d, Splat(31)), keep, ab);
+    const __m512i rg = _mm512_or_si512(_mm512_slli_epi16(r, 11), _mm512_slli_epi16(g, 5));
+    _mm512_mask_storeu_epi16(p + i, lanes, _mm512_or_si512(rg, b));
+  }
+}
+#endif
 
 // Rows of a fill: additive, opaque or blended. The colour's part of each channel is worked out once,
 // and the loops over the row vectorise.
@@ -76,6 +97,19 @@ void FillRows(u16* row, i32 pitch, i32 count, i32 rows, u16 colour, u16 flags, i
       return;
     }
     const u32 keep = 32 - a, ar = cr * a, ag = cg * a, ab = cb * a;
+    if (count == 1) {
+      // Down a column on spread words, one multiply for the three channels; no channel's sum reaches
+      // the next.
+      const u32 c = QXSpread565(colour) * a;
+      for (i32 y = 0; y < rows; ++y, row += pitch) *row = QXNarrow565((QXSpread565(*row) * keep + c) >> 5);
+      return;
+    }
+#ifdef QX_WIDE_SPANS
+    if (qxWideDrawing) {
+      for (i32 y = 0; y < rows; ++y, row += pitch) BlendRowWide(row, count, keep, ar, ag, ab);
+      return;
+    }
+#endif
     each([keep, ar, ag, ab](u16 d) {
       return QXMake565(((d >> 11) * keep + ar) >> 5, (((d >> 5) & 63u) * keep + ag) >> 5, ((d & 31u) * keep + ab) >> 5);
     });

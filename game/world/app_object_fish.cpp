@@ -136,7 +136,8 @@ void CFish::setHungerLevel(i32 level) {
 }
 
 void CFish::update() {
-  const Box before = screenBox();
+  const i16 beforeX = screenX();
+  const i16 beforeY = screenY();
   if (m_dropIn != 0) emitDropInBubbles();
   const bool frameChanged = m_body.update(*m_application) != 0;
   m_overlay.update(*m_application);
@@ -144,8 +145,8 @@ void CFish::update() {
   keepInSwimArea();
   const i16 sx = m_application->toScreenX(m_x);
   const i16 sy = m_application->toScreenY(m_y);
-  if (frameChanged || sx != before.x || sy != before.y) {
-    invalidate(before.x, before.y);
+  if (frameChanged || sx != beforeX || sy != beforeY) {
+    invalidate(beforeX, beforeY);
     invalidate(sx, sy);
   }
 }

@@ -46,6 +46,14 @@ void CObjectIndex::appended(CBase* object) {
   if (!m_linkedStale && mayCarryLink(*object)) m_linked.push_back(object);
 }
 
+void CObjectIndex::removing(const CBase* object) {
+  // Out of every array, whatever the object's category and kind say now.
+  std::erase(m_all, object);
+  for (auto& objects : m_byCategory) std::erase(objects, object);
+  for (auto& objects : m_byKind) std::erase(objects, object);
+  std::erase(m_linked, object);
+}
+
 void CObjectIndex::linkSet(const CBase& object) {
   if (m_linkedStale || object.getLinkId() == -1) return;
   if (std::find(m_linked.begin(), m_linked.end(), &object) == m_linked.end()) m_linkedStale = true;

@@ -1,9 +1,9 @@
 // The tank's objects in list order beside the list, for the searches that every object makes each
 // frame: all of them, those of one category, the creatures of one kind, and those that may carry a
 // link. The loads of an array's objects overlap where a list's links are followed one after the other,
-// and a search for one category, kind or link passes over none of the objects that cannot match. An
-// append joins the arrays in place; after an object leaves the list they are made again from it on the
-// next search.
+// and a search for one category, kind or link passes over none of the objects that cannot match.
+// Appends and removals are made in place; after the list is emptied the arrays are made again from it
+// on the next search.
 //
 // What the arrays rely on: an object's category and a creature's kind are set before it joins the list
 // and never change there, and a link is set only through CBase::setLinkId, which tells the object's tank.
@@ -21,10 +21,11 @@ class CObjectIndex {
  public:
   CObjectIndex(const PointerList& list, const CTank& tank) : m_list(list), m_tank(tank) {}
 
-  // The list lost objects (removed or cleared).
+  // The list was emptied.
   void invalidate() { m_stale = true; }
-  // The object was appended to the list.
+  // The object was appended to the list, or is about to leave it.
   void appended(CBase* object);
+  void removing(const CBase* object);
   // The object's link was set to the value it now holds.
   void linkSet(const CBase& object);
 

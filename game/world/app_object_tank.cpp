@@ -227,6 +227,7 @@ void CTank::sweepRemoved() {
           if (AppPetHas(creature->getPetId(), PET_FLAG_COUNTED)) --petCountOf(creature->getPetId());
         }
       }
+      m_index.removing(object);
       delete object;
       unlink(node);
     }
@@ -243,7 +244,6 @@ void CTank::unlink(PointerListNode* node) {
   node->next->previous = node->previous;
   --m_objects.count;
   delete node;
-  m_index.invalidate();
 }
 
 void CTank::onNoFishLeft() {

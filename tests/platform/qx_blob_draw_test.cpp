@@ -8,6 +8,7 @@
 #include "platform/qx_plane.h"
 #include "platform/qx_raster.h"
 #include "platform/qx_shell.h"
+#include "platform/qx_wide.h"
 #include "tools/lib/resbuild_qbst.h"
 
 namespace {
@@ -71,11 +72,11 @@ std::vector<u16> holedPicture() {
 template <class Check>
 void forEachSpanWay(Check check) {
   for (bool wide : {false, true}) {
-    if (!QXSetWideBlobSpans(wide)) continue;
+    if (!QXSetWideDrawing(wide)) continue;
     SCOPED_TRACE(wide ? "32 pixels at a time" : "run by run");
     check();
   }
-  QXSetWideBlobSpans(true);
+  QXSetWideDrawing(true);
 }
 
 // Draws the picture at (x, y) pixel by pixel within the bound, each shown pixel through op(d, s); the
@@ -247,8 +248,9 @@ TEST(QXBlobDraw, PixelOperationsMatchTheChannelFormulas) {
 
 // Masks of every run shape (runs longer than 255, single pixels, rows wholly transparent or opaque,
 // rows that end opaque or transparent, odd widths, every run length up to 40), drawn at places that cut
-// them on each side and on both sides at once, flipped every way, by every pixel operation, on planes
-// with and without a mask: the blitter matches a plain per-pixel rendering.
+// them on each side and on both sides at once or that touch the plane's edges, flipped every way, by
+// every pixel operation, on planes with and without a mask: the blitter matches a plain per-pixel
+// rendering.
 void checkEveryRunShape() {
   struct Shape {
     const char* name;
@@ -275,6 +277,7 @@ void checkEveryRunShape() {
       {"copy", QX_BLOB_FORMAT_RGB565, 0, QX_ALPHA_OPAQUE, [](u16, u16 s) { return s; }},
       {"blend", QX_BLOB_FORMAT_RGB565, 0, 100, [](u16 d, u16 s) { return blendRef(d, s, 100 >> 3); }},
       {"add", QX_BLOB_FORMAT_RGB565, QX_BLOB_ADDITIVE, 200, [](u16 d, u16 s) { return addRef(d, s, 200 >> 4); }},
+      {"add past opaque", QX_BLOB_FORMAT_RGB565, QX_BLOB_ADDITIVE, 400, [](u16 d, u16 s) { return QXAdd565(d, s, 400 >> 4); }},
       {"4444", QX_BLOB_FORMAT_RGBA4444, 0, QX_ALPHA_OPAQUE, [](u16 d, u16 s) { return blend4444Ref(d, s, s & 15); }},
       {"4444 at 200", QX_BLOB_FORMAT_RGBA4444, 0, 200,
        [](u16 d, u16 s) { return blend4444Ref(d, s, ((s & 15) * 200) >> 8); }},
@@ -292,8 +295,9 @@ void checkEveryRunShape() {
       for (const auto& [cw, ch] : {std::pair{w + 4, h + 4}, std::pair{std::max(1, w - 4), std::max(1, h - 2)}}) {
         for (u16 flip : {u16{0}, QX_BLOB_FLIP_HORIZONTAL, QX_BLOB_FLIP_VERTICAL,
                          static_cast<u16>(QX_BLOB_FLIP_HORIZONTAL | QX_BLOB_FLIP_VERTICAL)}) {
-          for (i32 y : {-h / 2, -1, 0, 2, ch - h / 2}) {
-            for (i32 x : {-w / 2, -2, 0, 2, cw - w / 2}) {
+          // Also against the right and bottom edges, where the last row ends at the plane's last pixel.
+          for (i32 y : {-h / 2, -1, 0, 2, ch - h, ch - h / 2}) {
+            for (i32 x : {-w / 2, -2, 0, 2, cw - w, cw - w / 2}) {
               for (bool withMask : {false, true}) {
                 Canvas canvas(cw, ch, 0, withMask);
                 for (size_t i = 0; i < canvas.pixels.size(); ++i) canvas.pixels[i] = static_cast<u16>(i * 0x3B1 + 0x1234);

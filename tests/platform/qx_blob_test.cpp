@@ -8,6 +8,7 @@
 #include "base/qx_status.h"
 #include "platform/qx_blob.h"
 #include "platform/qx_shell.h"
+#include "platform/qx_wide.h"
 #include "tests/platform/qx_memory_source.h"
 #include "tools/lib/resbuild_lz.h"
 #include "tools/lib/resbuild_qbst.h"
@@ -347,11 +348,11 @@ void expectLayoutsDrawAsTheRuns(const QXBlobSet& set) {
     for (u16 flags : {u16{0}, QX_BLOB_FLIP_HORIZONTAL, QX_BLOB_FLIP_VERTICAL}) {
       std::vector<u16> drawn[2];
       for (bool wide : {false, true}) {
-        if (!QXSetWideBlobSpans(wide)) continue;
+        if (!QXSetWideDrawing(wide)) continue;
         drawn[wide].assign(48 * 4, 0x5555);
         QXBlitBlob(QXBlobTarget{drawn[wide].data(), nullptr, 48, 48, 4}, blob, 1, 0, nullptr, flags, 256);
       }
-      QXSetWideBlobSpans(true);
+      QXSetWideDrawing(true);
       if (!drawn[1].empty()) {
         EXPECT_EQ(drawn[1], drawn[0]) << "blob " << blob->blobId << " flags " << flags;
       }
@@ -373,7 +374,7 @@ TEST_F(QXBlobSetTest, LayoutsFollowTintsAndCopies) {
   source->put(QX_TYPE_QBST, 1, QXWriteBst(made));
   ASSERT_EQ(QXLoadBlobSet(1, false, false), QX_OK);
   const QXBlobSet& original = *QXFindBlobSet(1);
-  if (QXSetWideBlobSpans(true)) {
+  if (QXSetWideDrawing(true)) {
     EXPECT_NE(original.blob(1)->gridMasks, nullptr) << "where it is drawn from";
   }
   EXPECT_EQ(original.blob(0)->gridMasks, nullptr) << "an unmasked blob has none";

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/qx_wide.h"
 #include "qx_plane_fixture.h"
 
 namespace {
@@ -39,6 +40,8 @@ struct Lcg {
 
 class QXRasterTest : public QXPlaneFixture {};
 
+// Rows of whole vectors and of a part of one, and a column, each drawn the wide way where the
+// processor has it and the plain way.
 TEST_F(QXRasterTest, BlendAndAddMatchThePerChannelFormulasForEveryAlpha) {
   Lcg random;
   std::vector<u16> colours = {0x0000, 0xFFFF, 0xF800, 0x07E0, 0x001F};
@@ -46,19 +49,31 @@ TEST_F(QXRasterTest, BlendAndAddMatchThePerChannelFormulasForEveryAlpha) {
   while (colours.size() < 24) colours.push_back(random.next());
   while (pixels.size() < 64) pixels.push_back(random.next());
   QXPlane* back = QXGetBackBuffer();
-  u16* row = QXGetPlaneBits(back, 0);
-  for (int alpha = 0; alpha < 256; ++alpha) {
-    for (u16 c : colours) {
-      for (u16 flags : {u16{0}, QX_RASTER_ADDITIVE}) {
-        std::copy(pixels.begin(), pixels.end(), row);
-        QXLLFill16BPP(0, 0, static_cast<i32>(pixels.size()), 1, c, flags, alpha);
-        for (size_t i = 0; i < pixels.size(); ++i) {
-          const u16 want = flags ? ReferenceAdd(pixels[i], c, alpha) : ReferenceBlend(pixels[i], c, alpha);
-          ASSERT_EQ(row[i], want) << "alpha " << alpha << " colour " << c << " pixel " << pixels[i] << " flags " << flags;
+  u16* bits = QXGetPlaneBits(back, 0);
+  struct Shape {
+    i32 x, y, width, height;
+  };
+  for (const Shape& shape : {Shape{0, 0, 64, 1}, Shape{3, 1, 37, 1}, Shape{7, 2, 1, 64}}) {
+    const i32 n = shape.width * shape.height;
+    auto at = [&](i32 i) -> u16& { return bits[(shape.y + i / shape.width) * back->pitch + shape.x + i % shape.width]; };
+    for (bool wide : {false, true}) {
+      if (!QXSetWideDrawing(wide)) continue;
+      for (int alpha = 0; alpha < 256; ++alpha) {
+        for (u16 c : colours) {
+          for (u16 flags : {u16{0}, QX_RASTER_ADDITIVE}) {
+            for (i32 i = 0; i < n; ++i) at(i) = pixels[i];
+            QXLLFill16BPP(shape.x, shape.y, shape.x + shape.width, shape.y + shape.height, c, flags, alpha);
+            for (i32 i = 0; i < n; ++i) {
+              const u16 want = flags ? ReferenceAdd(pixels[i], c, alpha) : ReferenceBlend(pixels[i], c, alpha);
+              ASSERT_EQ(at(i), want) << shape.width << " x " << shape.height << (wide ? " wide" : " plain") << " alpha "
+                                     << alpha << " colour " << c << " pixel " << pixels[i] << " flags " << flags;
+            }
+          }
         }
       }
     }
   }
+  QXSetWideDrawing(true);
 }
 
 TEST(QXRasterPixel, ExamplesOfBlendAndAdd) {
