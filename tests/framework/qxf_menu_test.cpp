@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/qxf_form_handler.h"
 #include "framework/qxf_menu_bar.h"
 #include "framework/qxf_menu_bar_quick.h"
 #include "framework/qxf_menu_handler.h"
@@ -286,6 +287,24 @@ TEST_F(MenuTest, SoftKeysSendCommandsAndLeaveTheRestToTheForm) {
   form->handlePen(QXF_PEN_DOWN, 5, 235);
   form->handlePen(QXF_PEN_UP, 5, 235);
   EXPECT_EQ(form->menus.size(), before + 1);
+}
+
+// A form's text that a soft key of a form above lies over, even in part, is left out whole, as the
+// key would show only the rest of it; the form's own keys and those of a form that is closing (no
+// longer drawn) leave it, and a form above is not hidden by the keys of one below.
+TEST_F(MenuTest, TheSoftKeysOfAFormAboveHideTheTextTheyLieOver) {
+  SoftKeyDesc left{1, 55, 0, QX_NONE, 255, 300, 255};  // the 20 x 10 picture in the bottom-left corner
+  putMenu(kMenu, WriteSoftKeyMenu(0x02, kFont, left, {}));
+  MenuForm* below = pushWithMenu(kMenu);
+  CQXFFormHandler& forms = stand.formApp().forms();
+  const QXRect partly{10, 232, 40, 8}, beside{20, 232, 40, 8};
+  EXPECT_FALSE(forms.softKeyAbove(*below, partly));
+  MenuForm* above = pushWithMenu(kMenu);
+  EXPECT_TRUE(forms.softKeyAbove(*below, partly));
+  EXPECT_FALSE(forms.softKeyAbove(*below, beside));
+  EXPECT_FALSE(forms.softKeyAbove(*above, partly));
+  above->closing = 1;
+  EXPECT_FALSE(forms.softKeyAbove(*below, partly));
 }
 
 TEST_F(MenuTest, BarArrowsOpenPopupsButNeverFireCommands) {
