@@ -61,8 +61,7 @@ void CAlienBilaterus::reverse() {
 }
 
 // The chain shows no body of its own: the head's picture is the alien's size.
-i16 CAlienBilaterus::getWidth() { return m_bones.empty() ? 0 : m_bones.front()->getWidth(); }
-i16 CAlienBilaterus::getHeight() { return m_bones.empty() ? 0 : m_bones.front()->getHeight(); }
+QXBlobSize CAlienBilaterus::getSize() { return m_bones.empty() ? QXBlobSize{} : m_bones.front()->getSize(); }
 
 void CAlienBilaterus::setAnimState(i32 state) { m_state = static_cast<u32>(state); }
 void CAlienBilaterus::eat(CBase*) {}

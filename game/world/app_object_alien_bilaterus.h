@@ -25,8 +25,7 @@ class CAlienBilaterus : public CAlien {
   void update() override;
   i32 handleTap(i32 layer, const TapRect& rect, i32 repeat) override;
   void setAnimState(i32 state) override;
-  i16 getWidth() override;
-  i16 getHeight() override;
+  QXBlobSize getSize() override;
   void eat(CBase* target) override;
   CBase* findTarget(i32 x, i32 y) override;
   void takeDamage(i32 amount) override;

@@ -139,26 +139,25 @@ void CAnimFrames::draw(CQXFApplication& application, i16 x, i16 y) {
   if (m_frameCount == 0 || !graphics) return;
   const u16 blob = currentBlob();
   const bool mirrored = (m_frames[m_frameIndex] < 0) != (m_mirror != 0);
-  if (graphics->isRectDirty(x, y, graphics->blobWidth(blob), graphics->blobHeight(blob)))
+  const QXBlobSize picture = QXGetBlobSizeById(blob);
+  if (graphics->isRectDirty(x, y, picture.width, picture.height))
     graphics->drawBlob(blob, x, y, mirrored ? ANIM_MIRROR_FLAG : 0, static_cast<u8>(m_alpha));
 }
 
 void CAnimFrames::invalidate(CQXFApplication& application, i16 x, i16 y) {
   CQXFGraphics* graphics = application.getGraphics();
   if (m_frameCount == 0 || !graphics) return;
-  const u16 blob = currentBlob();
-  graphics->invalidateRect(x, y, graphics->blobWidth(blob), graphics->blobHeight(blob));
+  const QXBlobSize picture = QXGetBlobSizeById(currentBlob());
+  graphics->invalidateRect(x, y, picture.width, picture.height);
 }
 
-i16 CAnimFrames::getWidth(CQXFApplication& application) {
-  CQXFGraphics* graphics = application.getGraphics();
-  return m_frameCount == 0 || !graphics ? 0 : graphics->blobWidth(currentBlob());
+QXBlobSize CAnimFrames::size(const CQXFApplication& application) const {
+  return m_frameCount == 0 || !application.getGraphics() ? QXBlobSize{} : QXGetBlobSizeById(currentBlob());
 }
 
-i16 CAnimFrames::getHeight(CQXFApplication& application) {
-  CQXFGraphics* graphics = application.getGraphics();
-  return m_frameCount == 0 || !graphics ? 0 : graphics->blobHeight(currentBlob());
-}
+i16 CAnimFrames::getWidth(CQXFApplication& application) { return size(application).width; }
+
+i16 CAnimFrames::getHeight(CQXFApplication& application) { return size(application).height; }
 
 bool CAnimFrames::isFinished() { return m_state == ANIM_FINISHED && m_loopMode != ANIM_HOLD; }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "framework/qxf_object.h"
+#include "platform/qx_blob.h"
 #include "game/world/app_anim_table.h"
 
 class CQXFApplication;
@@ -84,6 +85,8 @@ class CAnimFrames : public CAnimBase {
   u32 getAnimNumber() const { return m_animNumber; }
   // The current frame's blob without its sign, or QX_NONE without frames.
   u16 currentBlob() const;
+  // The current frame's width and height in one look-up; 0 x 0 without frames or graphics.
+  QXBlobSize size(const CQXFApplication& application) const;
 
  private:
   i16 m_frames[ANIM_MAX_FRAMES] = {};

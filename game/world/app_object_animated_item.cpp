@@ -13,6 +13,4 @@ void CAnimatedItem::draw(i32 layer) {
 
 void CAnimatedItem::setAnimState(i32) {}
 
-i16 CAnimatedItem::getWidth() { return m_animation.getWidth(*m_application); }
-
-i16 CAnimatedItem::getHeight() { return m_animation.getHeight(*m_application); }
+QXBlobSize CAnimatedItem::getSize() { return m_animation.size(*m_application); }

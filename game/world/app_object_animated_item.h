@@ -12,8 +12,7 @@ class CAnimatedItem : public CBase {
 
   void draw(i32 layer) override;
   void setAnimState(i32 state) override;
-  i16 getWidth() override;
-  i16 getHeight() override;
+  QXBlobSize getSize() override;
 
   CAnimFrames& animation() { return m_animation; }
 

@@ -87,12 +87,17 @@ i16 CBase::screenX() const { return m_application ? m_application->toScreenX(m_x
 
 i16 CBase::screenY() const { return m_application ? m_application->toScreenY(m_y) : static_cast<i16>(m_y); }
 
-CBase::Box CBase::screenBox() { return {screenX(), screenY(), getWidth(), getHeight()}; }
+CBase::Box CBase::screenBox() { return boxAt(screenX(), screenY()); }
+
+CBase::Box CBase::boxAt(i16 x, i16 y) {
+  const QXBlobSize size = getSize();
+  return {x, y, size.width, size.height};
+}
 
 CBase::Box CBase::coveredBox(Box box, bool) { return box; }
 
 void CBase::invalidate(i16 x, i16 y) {
-  Box box = x != -1 || y != -1 ? Box{x, y, getWidth(), getHeight()} : screenBox();
+  Box box = x != -1 || y != -1 ? boxAt(x, y) : screenBox();
   box = coveredBox(box, true);
   m_application->getGraphics()->invalidateRect(box.x, box.y, box.w, box.h);
 }

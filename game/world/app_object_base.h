@@ -6,6 +6,7 @@
 #include "framework/qxf_application.h"
 #include "framework/qxf_object.h"
 #include "framework/qxf_state_stream.h"
+#include "platform/qx_blob.h"
 
 class CQXFApplication;
 class CTank;
@@ -114,8 +115,10 @@ class CBase : public CQXFObject {
   virtual bool wantsShelter();
   virtual void setAnimState(i32 state) = 0;
   virtual void die(bool withSound);
-  virtual i16 getWidth() = 0;
-  virtual i16 getHeight() = 0;
+  // The picture's width and height, in one look-up of its blob.
+  virtual QXBlobSize getSize() = 0;
+  i16 getWidth() { return getSize().width; }
+  i16 getHeight() { return getSize().height; }
   virtual void getEatValue(i16& foodValue, i32& capLevel, i16& growth) = 0;
 
   void assignId();
@@ -166,6 +169,8 @@ class CBase : public CQXFObject {
   i16 screenX() const;
   i16 screenY() const;
   Box screenBox();
+  // The picture's box at screen x, y.
+  Box boxAt(i16 x, i16 y);
 
  protected:
   // What the object covers with its picture at `box`: the picture alone, unless it draws more around

@@ -76,14 +76,9 @@ void CBilaterusBone::followLeader(const CBilaterusBone& leader) {
 
 u16 CBilaterusBone::bodyBlob() const { return static_cast<u16>(BONE_BODY_BASE[StyleIndex(m_style)] + std::abs(m_frame) - 1); }
 
-i16 CBilaterusBone::getWidth() {
-  if (isHead()) return CFish::getWidth();
-  return m_application->getGraphics()->blobWidth(BONE_SIZE_BLOB[StyleIndex(m_style)]);
-}
-
-i16 CBilaterusBone::getHeight() {
-  if (isHead()) return CFish::getHeight();
-  return m_application->getGraphics()->blobHeight(BONE_SIZE_BLOB[StyleIndex(m_style)]);
+QXBlobSize CBilaterusBone::getSize() {
+  if (isHead()) return CFish::getSize();
+  return QXGetBlobSizeById(BONE_SIZE_BLOB[StyleIndex(m_style)]);
 }
 
 void CBilaterusBone::update() {
@@ -98,8 +93,7 @@ void CBilaterusBone::update() {
   } else {
     updateMotion();
   }
-  const i16 w = getWidth();
-  const i16 h = getHeight();
+  const auto [w, h] = getSize();
   i16 sx = screenX();
   i16 sy = screenY();
   if (sx < LayoutTable[LAYOUT_SWIM_LEFT]) sx = LayoutTable[LAYOUT_SWIM_LEFT];

@@ -22,8 +22,7 @@ class CBilaterusBone : public CFish {
   void update() override;
   void reset() override;
   void setAnimState(i32 state) override;
-  i16 getWidth() override;
-  i16 getHeight() override;
+  QXBlobSize getSize() override;
   void eat(CBase* target) override;
   i16 getHungerThreshold(i32 level) override;
   i32 getHungerState() override;

@@ -78,8 +78,7 @@ void CBonusItem::update() {
   const i16 oldX = m_application->toScreenX(m_x);
   const i16 oldY = m_application->toScreenY(m_y);
   const bool frameChanged = m_animation.update(*m_application) != 0;
-  const i16 w = m_animation.getWidth(*m_application);
-  const i16 h = m_animation.getHeight(*m_application);
+  const auto [w, h] = m_animation.size(*m_application);
   m_x += m_vx * dt / 32;
   m_y += m_vy * dt / 32;
   i16 sx = m_application->toScreenX(m_x);

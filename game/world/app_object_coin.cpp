@@ -111,8 +111,7 @@ void CCoin::update() {
   const i16 dt = static_cast<i16>(m_application->getClock()->frameDelta(1, 20));
   const i16 oldX = m_application->toScreenX(m_x);
   const i16 oldY = m_application->toScreenY(m_y);
-  const i16 w = getWidth();
-  const i16 h = getHeight();
+  const auto [w, h] = getSize();
 
   const bool slowed = m_tank->petCountOf(PET_SLOW_COINS) > 0 && m_vy > 0;
   if (slowed) {
@@ -183,8 +182,7 @@ void CCoin::update() {
 
 i32 CCoin::handleTap(i32 layer, const TapRect& rect, i32 repeat) {
   if (layer != m_layer || m_motion == COIN_COLLECTED || repeat != 0) return 2;
-  const i16 w = getWidth();
-  const i16 h = getHeight();
+  const auto [w, h] = getSize();
   const i32 left = m_application->toScreenX(m_x) - w;
   const i32 top = m_application->toScreenY(m_y) - h;
   if (rect.x > left + 2 * w || left > rect.x + rect.width || rect.y > top + 2 * h || top > rect.y + rect.height) {
@@ -203,8 +201,7 @@ void CCoin::burstSparkles() {
 void CCoin::killTouchingFish() {
   const i16 sx = m_application->toScreenX(m_x);
   const i16 sy = m_application->toScreenY(m_y);
-  const i16 w = getWidth();
-  const i16 h = getHeight();
+  const auto [w, h] = getSize();
   constexpr u32 STAGES = GUPPY_SMALL | GUPPY_MEDIUM | GUPPY_LARGE | GUPPY_POTION | GUPPY_LAST;
   CBase* found = m_tank->findObject(OBJECT_CREATURE, CREATURE_GUPPY | CREATURE_CARNIVORE | CREATURE_STARCATCHER,
                                     STAGES, 0, 0, 0, 0, 0, static_cast<i16>(sx + w / 2), static_cast<i16>(sy + h / 2));

@@ -87,8 +87,7 @@ void CDecorationSparkle::update() {
   }
   const i16 oldX = m_application->toScreenX(m_x);
   const i16 oldY = m_application->toScreenY(m_y);
-  const i16 oldW = m_animation.getWidth(*m_application);
-  const i16 oldH = m_animation.getHeight(*m_application);
+  const auto [oldW, oldH] = m_animation.size(*m_application);
 
   StepAxis(m_velocityX, m_limitX, m_accelerationX, m_bounceX, dt);
   StepAxis(m_velocityY, m_limitY, m_accelerationY, m_bounceY, dt);
@@ -110,8 +109,7 @@ void CDecorationSparkle::update() {
 
   const i16 x = m_application->toScreenX(m_x);
   const i16 y = m_application->toScreenY(m_y);
-  const i16 w = m_animation.getWidth(*m_application);
-  const i16 h = m_animation.getHeight(*m_application);
+  const auto [w, h] = m_animation.size(*m_application);
   if (x < -w || x > LayoutTable[LAYOUT_SCREEN_WIDTH] || y < -h || y > LayoutTable[LAYOUT_SCREEN_HEIGHT] ||
       m_animation.isFinished())
     m_dead = 1;

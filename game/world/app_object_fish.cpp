@@ -142,31 +142,32 @@ void CFish::update() {
   const bool frameChanged = m_body.update(*m_application) != 0;
   m_overlay.update(*m_application);
   updateMotion();
-  keepInSwimArea();
-  const i16 sx = m_application->toScreenX(m_x);
-  const i16 sy = m_application->toScreenY(m_y);
-  if (frameChanged || sx != beforeX || sy != beforeY) {
+  const ScreenPoint at = keepInSwimArea();
+  if (frameChanged || at.x != beforeX || at.y != beforeY) {
     invalidate(beforeX, beforeY);
-    invalidate(sx, sy);
+    invalidate(at.x, at.y);
   }
 }
 
-void CFish::keepInSwimArea() {
-  const i16 sx = m_application->toScreenX(m_x);
-  const i16 sy = m_application->toScreenY(m_y);
-  const i16 w = getWidth();
-  const i16 h = getHeight();
-  if (sx < LayoutTable[LAYOUT_SWIM_LEFT]) {
+CFish::ScreenPoint CFish::keepInSwimArea() {
+  ScreenPoint at{m_application->toScreenX(m_x), m_application->toScreenY(m_y)};
+  const auto [w, h] = getSize();
+  if (at.x < LayoutTable[LAYOUT_SWIM_LEFT]) {
     m_x = m_application->toWorldX(LayoutTable[LAYOUT_SWIM_LEFT]);
-  } else if (sx + w >= LayoutTable[LAYOUT_SWIM_RIGHT]) {
+    at.x = m_application->toScreenX(m_x);
+  } else if (at.x + w >= LayoutTable[LAYOUT_SWIM_RIGHT]) {
     m_x = m_application->toWorldX(LayoutTable[LAYOUT_SWIM_RIGHT] - w);
+    at.x = m_application->toScreenX(m_x);
   }
-  if (sy < LayoutTable[LAYOUT_SWIM_TOP]) {
+  if (at.y < LayoutTable[LAYOUT_SWIM_TOP]) {
     m_y = m_application->toWorldY(LayoutTable[LAYOUT_SWIM_TOP]);
-  } else if (sy + h >= LayoutTable[LAYOUT_SWIM_FLOOR]) {
+    at.y = m_application->toScreenY(m_y);
+  } else if (at.y + h >= LayoutTable[LAYOUT_SWIM_FLOOR]) {
     m_y = m_application->toWorldY(LayoutTable[LAYOUT_SWIM_FLOOR] - h);
+    at.y = m_application->toScreenY(m_y);
     m_dropIn = 0;
   }
+  return at;
 }
 
 void CFish::emitDropInBubbles() {
@@ -355,9 +356,7 @@ CFish::Box CFish::coveredBox(Box box, bool invalidating) {
   return box;
 }
 
-i16 CFish::getWidth() { return m_body.getWidth(*m_application); }
-
-i16 CFish::getHeight() { return m_body.getHeight(*m_application); }
+QXBlobSize CFish::getSize() { return m_body.size(*m_application); }
 
 void CFish::getEatValue(i16& foodValue, i32& capLevel, i16& growth) {
   foodValue = 2375;

@@ -50,8 +50,7 @@ class CFish : public CBase {
   void reset() override;
   bool wantsShelter() override;
   void die(bool withSound) override;
-  i16 getWidth() override;
-  i16 getHeight() override;
+  QXBlobSize getSize() override;
   void getEatValue(i16& foodValue, i32& capLevel, i16& growth) override;
 
   // The operations that creatures add to the tank object's table.
@@ -77,7 +76,11 @@ class CFish : public CBase {
   void initFish(u32 kind, u8 dropIn);
   void placeRandomly();
   // Moves the creature back into the swim area where it has left it; landing on the floor ends a drop-in.
-  void keepInSwimArea();
+  // Gives the screen position it is at then.
+  struct ScreenPoint {
+    i16 x, y;
+  };
+  ScreenPoint keepInSwimArea();
   void setMoveMode(i32 mode);
   void pickRandomMove();
   void setHungerLevel(i32 level);

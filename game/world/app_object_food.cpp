@@ -73,8 +73,7 @@ void CFood::initThrown(i32 x, i32 y, u8 rightward) {
 void CFood::update() {
   const i16 oldX = m_application->toScreenX(m_x);
   const i16 oldY = m_application->toScreenY(m_y);
-  const i16 w = getWidth();
-  const i16 h = getHeight();
+  const auto [w, h] = getSize();
   updateMotion();
   const i16 sx = m_application->toScreenX(m_x);
   const i16 sy = m_application->toScreenY(m_y);

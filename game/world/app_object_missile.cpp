@@ -382,8 +382,7 @@ void CMissile::invalidate(i16 x, i16 y) {
 }
 
 void CMissile::setAnimState(i32) {}
-i16 CMissile::getWidth() { return m_animation.getWidth(*m_application); }
-i16 CMissile::getHeight() { return m_animation.getHeight(*m_application); }
+QXBlobSize CMissile::getSize() { return m_animation.size(*m_application); }
 
 void CMissile::getEatValue(i16& foodValue, i32& capLevel, i16& growth) {
   foodValue = 0;

@@ -30,8 +30,7 @@ class CMissile : public CBase {
   i32 handleTap(i32 layer, const TapRect& rect, i32 repeat) override;
   void invalidate(i16 x, i16 y) override;
   void setAnimState(i32 state) override;
-  i16 getWidth() override;
-  i16 getHeight() override;
+  QXBlobSize getSize() override;
   void getEatValue(i16& foodValue, i32& capLevel, i16& growth) override;
 
   void init(u32 type, i32 x, i32 y, u8 facingRight);

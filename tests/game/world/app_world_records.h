@@ -62,8 +62,7 @@ class StillObject : public CBase {
   void invalidate(i16, i16) override {}
   bool isInRedrawArea(const Box&) override { return false; }
   void setAnimState(i32) override {}
-  i16 getWidth() override { return 0; }
-  i16 getHeight() override { return 0; }
+  QXBlobSize getSize() override { return {}; }
   void getEatValue(i16&, i32&, i16&) override {}
 };
 
