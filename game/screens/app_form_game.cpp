@@ -226,6 +226,13 @@ i32 CAppGameForm::drawBackground() {
   if (m_tank == nullptr) return 1;
   m_tank->drawBackground();
 
+  // The caption's text is made only for a frame that redraws its place, as the font draws it only then.
+  const i16 captionX = static_cast<i16>(LayoutTable[LAYOUT_CAPTION_X] + content.x);
+  const i16 captionY = static_cast<i16>(LayoutTable[LAYOUT_CAPTION_Y] + content.y);
+  const i16 captionWidth = LayoutTable[LAYOUT_TANK_HALF_WIDTH];
+  if (fonts() == nullptr ||
+      !graphics->isRectDirty(captionX, captionY, captionWidth, fonts()->getLineHeight(APP_GAME_CAPTION_FONT)))
+    return 1;
   QXChar caption[CAPTION_CHARS + 1] = {};
   u16 stringId = 3290;
   if (m_gameMode == 2) stringId = 2891;
@@ -239,9 +246,7 @@ i32 CAppGameForm::drawBackground() {
   }
   // The corner is the caption's while this screen shows no left soft key; a screen over it that does
   // hides the caption whole.
-  drawTextUnlessUnderSoftKey(caption, static_cast<i16>(LayoutTable[LAYOUT_CAPTION_X] + content.x),
-                             static_cast<i16>(LayoutTable[LAYOUT_CAPTION_Y] + content.y),
-                             LayoutTable[LAYOUT_TANK_HALF_WIDTH], 0, APP_GAME_CAPTION_FONT, 120);
+  drawTextUnlessUnderSoftKey(caption, captionX, captionY, captionWidth, 0, APP_GAME_CAPTION_FONT, 120);
   return 1;
 }
 
