@@ -177,8 +177,12 @@ i32 QXGraphicsPipe::flush() {
   const u8* end = write_;
   for (const u8* c = buffer_.get(); c && c < end;) {
     const u32 length = Get<u32>(c, 4);
+    // The next blob's record is asked for now, so that it has arrived from memory when its turn comes.
+    const u8* next = c + length;
+    if (next < end && Get<u16>(next, 0) == QX_PIPE_BLOB && (Get<u16>(next, 16) & QX_PIPE_BLOB_POINTER))
+      __builtin_prefetch(Get<const QXBlob*>(next, 8));
     execute(c, Get<u16>(c, 0));
-    c += length;
+    c = next;
   }
   rewind();
   return QX_OK;
