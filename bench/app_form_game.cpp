@@ -248,6 +248,7 @@ void RunScene(benchmark::State& state, bool fullRedraw, i32 fishTotal = kFishTot
     double frameSeconds = 0;
     // Reading the process clock is a system call; what one reading costs between two is taken off.
     const double clockSeconds = ClockReadSeconds();
+    i64 frames = 0;
     for (auto _ : state) {
       const double start = ProcessSeconds();
       frame();
@@ -256,7 +257,9 @@ void RunScene(benchmark::State& state, bool fullRedraw, i32 fishTotal = kFishTot
       frameSeconds += seconds;
       aliens += Count(tank).brought;
       Refill(app, tank, fish);
-      copies.run(8);
+      // Now and then only: copies after every frame would push the game's objects out of the
+      // processor's second-level cache, which the game's own loop does not do between its frames.
+      if (frames++ % 16 == 0) copies.run(8);
     }
     if (app.formHandler()->topFormId() != APP_FORM_GAME) {
       failure = "the level stopped";

@@ -1,5 +1,6 @@
 // Blob drawing at 320 x 240 beside SDL2's software blitter doing the same work: 64 sprites of 32 x 32
-// (a disc, transparent around it) drawn opaque, masked, at half alpha, additively and flipped.
+// (a disc, transparent around it) drawn opaque, masked, at half alpha, additively and flipped; and
+// the same disc with an alpha channel (RGBA 4444) drawn by its own alpha and scaled by a constant one.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -34,6 +35,7 @@ int spriteY(int i) { return (i * 53) % (H - SPRITE); }
 
 struct Blobs {
   QXBlobSet set;
+  QXBlobSet set4444;
   Blobs() {
     QXBstSet made;
     made.packing = QX_BLOB_PACK_ZLIB;
@@ -41,6 +43,15 @@ struct Blobs {
     made.blobs.push_back({1, SPRITE, SPRITE, {}, opaque});
     made.blobs.push_back(QXBstMaskedBlob(2, SPRITE, SPRITE, opaque, 0));
     set.loadFromMemory(QXWriteBst(made), false);
+    // Every alpha from faint to opaque across the disc.
+    QXBstSet made4444;
+    made4444.format = QX_BLOB_FORMAT_RGBA4444;
+    made4444.packing = QX_BLOB_PACK_ZLIB;
+    std::vector<u16> translucent = opaque;
+    for (size_t i = 0; i < translucent.size(); ++i)
+      if (translucent[i] != 0) translucent[i] = static_cast<u16>((translucent[i] & 0xFFF0) | (1 + i % 15));
+    made4444.blobs.push_back(QXBstMaskedBlob(3, SPRITE, SPRITE, translucent, 0));
+    set4444.loadFromMemory(QXWriteBst(made4444), false);
   }
 };
 
@@ -48,7 +59,7 @@ void ours(benchmark::State& state, int which, u16 flags, i32 alpha) {
   static Blobs blobs;
   std::vector<u16> screen(W * H, 0x4208);
   const QXBlobTarget target{screen.data(), nullptr, W, W, H};
-  const QXBlob* blob = blobs.set.blob(which);
+  const QXBlob* blob = which == 2 ? blobs.set4444.blob(0) : blobs.set.blob(which);
   for (auto _ : state) {
     for (int i = 0; i < COUNT; ++i) QXBlitBlob(target, blob, spriteX(i), spriteY(i), nullptr, flags, alpha);
     benchmark::ClobberMemory();
@@ -128,5 +139,7 @@ BENCHMARK_CAPTURE(ours, additive, 1, QX_BLOB_ADDITIVE, QX_ALPHA_OPAQUE);
 BENCHMARK_CAPTURE(sdl, additive, SdlMode::Additive);
 BENCHMARK_CAPTURE(ours, flipped, 1, FLIPPED, QX_ALPHA_OPAQUE);
 BENCHMARK(sdlFlipped)->Name("sdl/flipped");
+BENCHMARK_CAPTURE(ours, own4444, 2, 0, QX_ALPHA_OPAQUE);
+BENCHMARK_CAPTURE(ours, scaled4444, 2, 0, 200);
 
 }  // namespace

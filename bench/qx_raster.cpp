@@ -85,6 +85,39 @@ void BM_CopyPlaneOpaque(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyPlaneOpaque);
 
+// The in-game screen's background restored in the rectangles a busy frame redraws, about three
+// quarters of the screen, against one memcpy of as many bytes.
+constexpr QXRect kRestored[] = {{48, 24, 17, 13},  {48, 36, 241, 13},  {64, 48, 225, 13},  {0, 60, 289, 13},
+                                {0, 72, 241, 13},  {0, 84, 225, 13},   {80, 96, 209, 25},  {96, 120, 193, 13},
+                                {64, 132, 225, 25}, {16, 156, 273, 13}, {16, 168, 289, 49}, {48, 216, 257, 13},
+                                {48, 228, 65, 12},  {0, 0, 320, 37}};
+size_t RestoredBytes() {
+  size_t bytes = 0;
+  for (const QXRect& r : kRestored) bytes += static_cast<size_t>(r.width) * r.height * 2;
+  return bytes;
+}
+
+void BM_CopyPlaneRects(benchmark::State& state) {
+  Graphics g(kWidth, kHeight);
+  const QXPlane* src = QXGetPlane(1, false);
+  for (auto _ : state) {
+    for (const QXRect& r : kRestored) QXSpriteDraw(src, r.x, r.y, r.x, r.y, r.width, r.height);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * RestoredBytes()));
+}
+BENCHMARK(BM_CopyPlaneRects);
+
+void BM_MemcpyRestoredBytes(benchmark::State& state) {
+  std::vector<u8> src(RestoredBytes(), 1), dst(src.size());
+  for (auto _ : state) {
+    std::memcpy(dst.data(), src.data(), src.size());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * src.size()));
+}
+BENCHMARK(BM_MemcpyRestoredBytes);
+
 void BM_MemcpyFrame(benchmark::State& state) {
   std::vector<u16> src(kWidth * kHeight, 1), dst(kWidth * kHeight);
   for (auto _ : state) {

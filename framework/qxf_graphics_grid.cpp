@@ -69,10 +69,9 @@ bool CQXFDirtyGrid::isRectDirty(i16 x, i16 y, i16 width, i16 height) const {
 }
 
 void CQXFDirtyGrid::coverRect(const QXRect& rect) {
-  for (auto& column : m_cover) {
-    for (u8& age : column) {
-      if (age != 0) ++age;
-    }
+  // Without a branch, so that the pass over every cell goes as one vector loop.
+  for (auto& row : m_cover) {
+    for (u8& age : row) age = static_cast<u8>(age + (age != 0));
   }
   if (rect.width <= 0 || rect.height <= 0 || m_cellWidth == 0 || m_cellHeight == 0) return;
   // Only cells wholly inside the rectangle are covered; the far bound is exclusive.
@@ -80,18 +79,16 @@ void CQXFDirtyGrid::coverRect(const QXRect& rect) {
   const int c1 = column(Add16(rect.x, rect.width - 1));
   const int r0 = row(Add16(rect.y, m_cellHeight - 1));
   const int r1 = row(Add16(rect.y, rect.height - 1));
-  for (int c = c0; c < c1; ++c) {
-    for (int r = r0; r < r1; ++r) {
-      if (m_cover[c][r] == 0) m_cover[c][r] = 1;
+  for (int r = r0; r < r1; ++r) {
+    for (int c = c0; c < c1; ++c) {
+      if (m_cover[r][c] == 0) m_cover[r][c] = 1;
     }
   }
 }
 
 void CQXFDirtyGrid::ageCovers() {
-  for (auto& column : m_cover) {
-    for (u8& age : column) {
-      if (age != 0) --age;
-    }
+  for (auto& row : m_cover) {
+    for (u8& age : row) age = static_cast<u8>(age - (age != 0));
   }
 }
 
@@ -99,9 +96,7 @@ bool CQXFDirtyGrid::computeUncovered() {
   bool any = false;
   for (int r = 0; r < kCells; ++r) {
     u32 mask = 0;
-    for (int c = 0; c < kCells; ++c) {
-      if (m_cover[c][r] == 0) mask |= 1u << c;
-    }
+    for (int c = 0; c < kCells; ++c) mask |= static_cast<u32>(m_cover[r][c] == 0) << c;
     m_uncovered[r] = mask;
     if (mask != 0) any = true;
   }

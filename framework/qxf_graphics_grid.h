@@ -48,7 +48,7 @@ class CQXFDirtyGrid {
   }
   u32 rowMask(int row) const { return m_dirty[row]; }
   u32 uncoveredMask(int row) const { return m_uncovered[row]; }
-  u8 coverAge(int column, int row) const { return m_cover[column][row]; }
+  u8 coverAge(int column, int row) const { return m_cover[row][column]; }
   const std::vector<QXRect>& presentList() const { return m_present; }
   const std::vector<QXRect>& redrawList() const { return m_redraw; }
 
@@ -62,7 +62,7 @@ class CQXFDirtyGrid {
   u16 m_cellHeight = 0;
   std::array<u32, kCells> m_dirty{};
   std::array<u32, kCells> m_uncovered{};
-  std::array<std::array<u8, kCells>, kCells> m_cover{};  // [column][row]
+  std::array<std::array<u8, kCells>, kCells> m_cover{};  // [row][column]
   bool m_fullRedraw = false;
   bool m_drawing = false;
   std::array<u32, kCells> m_nextDirty{};

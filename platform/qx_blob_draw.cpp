@@ -174,41 +174,117 @@ void markColumns(u32* pieces, i32 from, i32 to) {
 }
 
 #ifdef QX_WIDE_SPANS
-// A laid-out blob 32 columns at a time with the processor's masked stores: a fixed number of pieces to
-// a row and no branch on the runs. The operation runs on all 32 lanes in the vector form the compiler
-// makes of it; only the opaque lanes are stored. Mirrored, destination piece d shows source columns
-// width - 32 (d + 1) .. width - 1 - 32 d reversed, which the grid's margins let a whole load reach.
+// The pixel operations on 32 pixels at once, each lane exactly as the operation gives it.
+using Lanes = __m512i;
+
+QX_WIDE Lanes splat(u32 v) { return _mm512_set1_epi16(static_cast<i16>(v)); }
+QX_WIDE Lanes field(Lanes p, u32 shift, u32 bits) { return _mm512_and_si512(_mm512_srli_epi16(p, shift), splat(bits)); }
+// The channels of 5-6-5 pixels, each in the low bits of its lane, and back.
+QX_WIDE Lanes red(Lanes p) { return _mm512_srli_epi16(p, 11); }
+QX_WIDE Lanes green(Lanes p) { return field(p, 5, 63); }
+QX_WIDE Lanes blue(Lanes p) { return _mm512_and_si512(p, splat(31)); }
+QX_WIDE Lanes make565(Lanes r, Lanes g, Lanes b) {
+  return _mm512_or_si512(_mm512_or_si512(_mm512_slli_epi16(r, 11), _mm512_slli_epi16(g, 5)), b);
+}
+
+// A channel of QXMix565, (dc keep + cc a) >> shift, with weights per lane.
+template <u32 shift>
+QX_WIDE Lanes mixChannel(Lanes dc, Lanes cc, Lanes keep, Lanes a) {
+  return _mm512_srli_epi16(_mm512_add_epi16(_mm512_mullo_epi16(dc, keep), _mm512_mullo_epi16(cc, a)), shift);
+}
+
+// The 4444 colour's channels widened as convert4444 widens them, each mixed with the pixel's by the
+// weight w of 0..16: 16, the colour itself, stands for alpha 15.
+QX_WIDE Lanes blend4444(Lanes d, Lanes s, Lanes w) {
+  const Lanes r = _mm512_srli_epi16(s, 12), g = field(s, 8, 15), b = field(s, 4, 15);
+  const Lanes cr = _mm512_or_si512(_mm512_slli_epi16(r, 1), _mm512_srli_epi16(r, 3));
+  const Lanes cg = _mm512_or_si512(_mm512_slli_epi16(g, 2), _mm512_slli_epi16(_mm512_srli_epi16(g, 3), 1));
+  const Lanes cb = _mm512_or_si512(_mm512_slli_epi16(b, 1), _mm512_srli_epi16(b, 3));
+  const Lanes keep = _mm512_sub_epi16(splat(16), w);
+  return make565(mixChannel<4>(red(d), cr, keep, w), mixChannel<4>(green(d), cg, keep, w),
+                 mixChannel<4>(blue(d), cb, keep, w));
+}
+// Lanes of alpha 15 get the weight 16.
+QX_WIDE Lanes opaqueAt15(Lanes w, Lanes a) {
+  return _mm512_mask_mov_epi16(w, _mm512_cmpeq_epi16_mask(a, splat(15)), splat(16));
+}
+
+// A channel of QXAddLanes565, min(max, dc + (cc b) >> 4).
+QX_WIDE Lanes addChannel(Lanes dc, Lanes cc, Lanes b, u32 max) {
+  return _mm512_min_epu16(_mm512_add_epi16(dc, _mm512_srli_epi16(_mm512_mullo_epi16(cc, b), 4)), splat(max));
+}
+
+// QXAddSpread on 32-bit lanes, each holding a pixel in its low half.
+using Words = u32 __attribute__((vector_size(64)));
+QX_WIDE Words spread565(Words p) {
+  p &= 0xFFFF;
+  return (p | p << 16) & QX_SPREAD_MASK;
+}
+QX_WIDE Words addSpread(Words d, Words c, u32 b) {
+  const Words w = spread565(d) + ((spread565(c) * b) >> 4);
+  const Words saturate = ((w >> 5) & 1) * 0x1Fu | ((w >> 16) & 1) * 0xF800u | ((w >> 27) & 1) * 0x07E00000u;
+  const Words x = (w | saturate) & QX_SPREAD_MASK;
+  return (x | x >> 16) & 0xFFFF;
+}
+
+QX_WIDE Lanes onLanes(Blend565 op, Lanes d, Lanes s) {
+  const Lanes a = splat(op.a), keep = splat(32 - op.a);
+  return make565(mixChannel<5>(red(d), red(s), keep, a),
+                 mixChannel<5>(green(d), green(s), keep, a),
+                 mixChannel<5>(blue(d), blue(s), keep, a));
+}
+QX_WIDE Lanes onLanes(Add565<true> op, Lanes d, Lanes s) {
+  const Lanes b = splat(op.b);
+  return make565(addChannel(red(d), red(s), b, 31),
+                 addChannel(green(d), green(s), b, 63),
+                 addChannel(blue(d), blue(s), b, 31));
+}
+// The even pixels, then the odd ones.
+QX_WIDE Lanes onLanes(Add565<false> op, Lanes d, Lanes s) {
+  const Words dw = reinterpret_cast<Words>(d), sw = reinterpret_cast<Words>(s);
+  return reinterpret_cast<Lanes>(addSpread(dw, sw, op.b) | addSpread(dw >> 16, sw >> 16, op.b) << 16);
+}
+QX_WIDE Lanes onLanes(Own4444, Lanes d, Lanes s) {
+  const Lanes a = _mm512_and_si512(s, splat(15));
+  return blend4444(d, s, opaqueAt15(a, a));
+}
+// Below opaque the weight stays under 15; lanes of alpha 15 at 255 are shown as their colour.
+QX_WIDE Lanes onLanes(Scaled4444 op, Lanes d, Lanes s) {
+  const Lanes a = _mm512_and_si512(s, splat(15));
+  const Lanes w = _mm512_srli_epi16(_mm512_mullo_epi16(a, splat(op.alpha)), 8);
+  return blend4444(d, s, op.alpha == 255 ? opaqueAt15(w, a) : w);
+}
+
+// Source rows v0 .. v0 + rows - 1 of a laid-out blob 32 columns at a time with the processor's masked
+// stores, top the plane offset of the first one's left end: a fixed number of pieces to a row and no
+// branch on the runs. The operation runs on all 32 lanes; only the opaque lanes are stored. Mirrored,
+// destination piece d shows source columns width - 32 (d + 1) .. width - 1 - 32 d reversed, which the
+// grid's margins let a whole load reach.
 template <bool mirror, class Op>
-QX_WIDE void drawGrid(u16* pixels, ptrdiff_t top, ptrdiff_t pitch, const QXBlob& b, Op op) {
+QX_WIDE void drawGrid(u16* pixels, ptrdiff_t top, ptrdiff_t pitch, const QXBlob& b, i32 v0, i32 rows, Op op) {
   const i32 width = b.width;
   const i32 pieces = gridPieces(b);
-  const u32* masks = b.gridMasks + (mirror ? b.height * pieces : 0);
+  const u32* masks = b.gridMasks + (mirror ? b.height * pieces : 0) + v0 * pieces;
   const __m512i reversed = _mm512_set_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
                                             21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
-  const u16* row = b.grid;
-  for (i32 r = 0; r < b.height; ++r, top += pitch, row += width) {
+  const u16* row = b.grid + v0 * width;
+  for (i32 r = 0; r < rows; ++r, top += pitch, row += width) {
     for (i32 piece = 0; piece < pieces; ++piece) {
       const __mmask32 k = *masks++;
       if (k == 0) continue;
       u16* const dst = pixels + top + 32 * piece;
-      __m512i s;
+      Lanes s;
       if constexpr (mirror)
         s = _mm512_permutexvar_epi16(reversed, _mm512_loadu_si512(row + (width - 32 - 32 * piece)));
       else
         s = _mm512_loadu_si512(row + 32 * piece);
-      if constexpr (std::is_same_v<Op, Copy565>) {
+      if constexpr (std::is_same_v<Op, Copy565>)
         _mm512_mask_storeu_epi16(dst, k, s);
-      } else {
-        alignas(64) u16 d[32], c[32];
-        _mm512_store_si512(d, _mm512_maskz_loadu_epi16(k, dst));
-        _mm512_store_si512(c, s);
-        for (i32 i = 0; i < 32; ++i) d[i] = op(d[i], c[i]);
-        _mm512_mask_storeu_epi16(dst, k, _mm512_load_si512(d));
-      }
+      else
+        _mm512_mask_storeu_epi16(dst, k, onLanes(op, _mm512_maskz_loadu_epi16(k, dst), s));
     }
   }
 }
-
 #endif
 
 // clearMask: the plane has a mask and the blob a mask of its own, so that what it draws becomes opaque.
@@ -265,23 +341,29 @@ template <class Op>
 void blitWith(const QXBlobTarget& t, const QXBlob& b, i32 x0, i32 y0, const BlobArea& a, u16 flags, Op op) {
   const bool mirror = (flags & QX_BLOB_FLIP_HORIZONTAL) != 0;
   const bool flip = (flags & QX_BLOB_FLIP_VERTICAL) != 0;
-  if (b.hasMask && !t.mask && a.sx == 0 && a.sy == 0 && a.dw == b.width && a.dh == b.height) {
-    const ptrdiff_t top = static_cast<ptrdiff_t>(flip ? y0 + b.height - 1 : y0) * t.pitch + x0;
+  // A masked blob on a plane without a mask, its rows drawn whole: from its layout, or when it is drawn
+  // whole, by its runs alone.
+  if (b.hasMask && !t.mask && a.sx == 0 && a.dw == b.width) {
+    // The first source row drawn, and where its left end lands.
+    const i32 v0 = flip ? b.height - a.sy - a.dh : a.sy;
+    const ptrdiff_t top = static_cast<ptrdiff_t>(flip ? y0 + b.height - 1 - v0 : y0 + v0) * t.pitch + x0;
     const ptrdiff_t pitch = flip ? -t.pitch : t.pitch;
 #ifdef QX_WIDE_SPANS
     if (qxWideDrawing && b.gridMasks) {
       if (mirror)
-        drawGrid<true>(t.pixels, top, pitch, b, op);
+        drawGrid<true>(t.pixels, top, pitch, b, v0, a.dh, op);
       else
-        drawGrid<false>(t.pixels, top, pitch, b, op);
+        drawGrid<false>(t.pixels, top, pitch, b, v0, a.dh, op);
       return;
     }
 #endif
-    if (mirror)
-      drawMaskedRuns<true>(t.pixels, top, pitch, b, op);
-    else
-      drawMaskedRuns<false>(t.pixels, top, pitch, b, op);
-    return;
+    if (a.sy == 0 && a.dh == b.height) {
+      if (mirror)
+        drawMaskedRuns<true>(t.pixels, top, pitch, b, op);
+      else
+        drawMaskedRuns<false>(t.pixels, top, pitch, b, op);
+      return;
+    }
   }
   // A blob without a mask leaves the plane's mask as it is.
   const bool clearMask = t.mask && b.hasMask;
