@@ -259,10 +259,15 @@ void CTank::draw() {
   m_hud->draw();
   m_cash.draw();
   if (gameMode() == GAME_MODE_TIME_TRIAL) m_timer.draw();
-  for (i32 layer = BASE_LAYER_COUNT - 1; layer >= 0; --layer) {
-    for (CBase* object : m_index.all()) {
-      if (object->getLayer() == layer || object->drawsOffItsLayer()) object->draw(layer);
+  // One walk over the objects sorts them by layer in their order; no draw moves an object to another layer.
+  for (i32 layer = 0; layer < BASE_LAYER_COUNT; ++layer) m_drawLayers[layer].clear();
+  for (CBase* object : m_index.all()) {
+    for (i32 layer = 0; layer < BASE_LAYER_COUNT; ++layer) {
+      if (object->getLayer() == layer || object->drawsOffItsLayer()) m_drawLayers[layer].push_back(object);
     }
+  }
+  for (i32 layer = BASE_LAYER_COUNT - 1; layer >= 0; --layer) {
+    for (CBase* object : m_drawLayers[layer]) object->draw(layer);
   }
   m_events->drawMessage();
   m_predictor.draw();

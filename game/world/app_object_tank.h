@@ -220,6 +220,8 @@ class CTank : public CQXFObject {
   // Raised whenever the list is emptied, so that a walk over it notices.
   u32 m_listGeneration = 0;
   CObjectIndex m_index{m_objects, *this};
+  // The objects each layer's draw pass offers the layer, kept between frames for their storage.
+  std::array<std::vector<CBase*>, BASE_LAYER_COUNT> m_drawLayers;
   // Built in this order and destroyed in the reverse one.
   CCash m_cash;
   CTimer m_timer;
