@@ -155,7 +155,7 @@ bool CQXFFormHandler::softKeyAbove(const CQXFForm& form, const QXRect& rect) con
   for (size_t i = m_forms.size(); i-- > 0 && m_forms[i].get() != &form;) {
     const CQXFForm& above = *m_forms[i];
     const CQXFMenu* root = above.menuHandler ? above.menuHandler->root() : nullptr;
-    if (!above.closing && root && root->getKind() == 0 && static_cast<const CQXFMenuQuick*>(root)->keyOver(rect)) {
+    if (!above.closing && root && root->getKind() == QXF_MENU_QUICK && static_cast<const CQXFMenuQuick*>(root)->keyOver(rect)) {
       return true;
     }
   }

@@ -19,6 +19,15 @@ struct MenuStyle {
                     QX_NONE, QX_NONE, QX_NONE, QX_NONE, QX_NONE, QX_NONE};
 };
 
+// What getKind answers for each kind of menu.
+enum QXFMenuKind : u8 {
+  QXF_MENU_QUICK = 0,
+  QXF_MENU_BAR = 1,
+  QXF_MENU_POPUP = 2,
+  QXF_MENU_POPUP_FULLSCREEN = 3,
+  QXF_MENU_BAR_QUICK = 4,
+};
+
 class CQXFMenu : public CQXFObject {
  public:
   explicit CQXFMenu(CQXFObject* owner);

@@ -12,7 +12,7 @@ class CQXFMenuBar : public CQXFMenuList {
 
   i32 load(u16 resourceId, const u8* record, u32 size) override;
   i32 loadAt(u16 resourceId, const u8* record, u32 size, i16 x, i16 y, u8 placement) override;
-  u8 getKind() const override { return 1; }
+  u8 getKind() const override { return QXF_MENU_BAR; }
   i32 handleKey(u16 key, u8 navigation) override;
   i32 handlePen(u32 action, i16 x, i16 y) override;
   void draw() override;

@@ -13,7 +13,7 @@ class CQXFMenuBarQuick : public CQXFMenuList {
   i32 loadAt(u16 resourceId, const u8* record, u32 size, i16 x, i16 y, u8 placement) override;
   void setStyle(const MenuStyle& style) override;
   void show(bool) override {}
-  u8 getKind() const override { return 4; }
+  u8 getKind() const override { return QXF_MENU_BAR_QUICK; }
   i32 handleKey(u16, u8) override { return QX_NOT_HANDLED; }
   i32 handlePen(u32 action, i16 x, i16 y) override;
   void draw() override;

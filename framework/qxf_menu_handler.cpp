@@ -64,7 +64,7 @@ i32 CQXFMenuHandler::openMenu(u16 menuId, i16 x, i16 y, u8 placement) {
   if (!menu) return status;
   status = menu->loadAt(menuId, record.data(), static_cast<u32>(record.size()), x, y, placement);
   menu->setStyle(m_style);
-  if (CQXFMenu* below = topOpen(); below && below->getKind() == 1) menu->setOpenedFromBar();
+  if (CQXFMenu* below = topOpen(); below && below->getKind() == QXF_MENU_BAR) menu->setOpenedFromBar();
   if (status < 0) return status;
   menu->setFadeEnabled(m_fadeEnabled != 0);
   CQXFMenu* opened = menu.get();
@@ -144,7 +144,7 @@ bool CQXFMenuHandler::isActive() const {
   for (const auto& menu : m_menus) open += menu->closing() ? 0 : 1;
   if (open > 1) return true;
   const CQXFMenu* r = root();
-  return r && r->shown() && r->getKind() != 0 && r->getKind() != 4;
+  return r && r->shown() && r->getKind() != QXF_MENU_QUICK && r->getKind() != QXF_MENU_BAR_QUICK;
 }
 
 i32 CQXFMenuHandler::handleKey(u16 key, u16, u8 navigation) {
@@ -172,7 +172,7 @@ namespace {
 
 // The kinds that choose on a release. The soft keys and the bar strip fire only on a release that
 // follows their own press, and take nothing else of a stroke from the form below them.
-bool choosesOnRelease(const CQXFMenu& menu) { return menu.getKind() >= 1 && menu.getKind() <= 3; }
+bool choosesOnRelease(const CQXFMenu& menu) { return menu.getKind() >= QXF_MENU_BAR && menu.getKind() <= QXF_MENU_POPUP_FULLSCREEN; }
 
 }  // namespace
 

@@ -9,7 +9,7 @@ class CQXFMenuPopup : public CQXFMenuList {
   explicit CQXFMenuPopup(CQXFObject* owner) : CQXFMenuList(owner) {}
 
   i32 load(u16 resourceId, const u8* record, u32 size) override { return loadAsRoot(resourceId, record, size); }
-  u8 getKind() const override { return 2; }
+  u8 getKind() const override { return QXF_MENU_POPUP; }
   i32 handleKey(u16 key, u8 navigation) override;
   i32 handlePen(u32 action, i16 x, i16 y) override;
   void draw() override;

@@ -158,7 +158,7 @@ void CQXFMenuPopupFullScreen::activateItem(u16 row, bool choose) {
                                    static_cast<u8>(QXF_PLACE_RIGHT | (upper ? QXF_PLACE_BELOW : QXF_PLACE_ABOVE)));
     // Only a menu that did open takes this row's caption as its title.
     CQXFMenu* opened = h->top();
-    if (status >= 0 && opened != before && opened->getKind() == 3) {
+    if (status >= 0 && opened != before && opened->getKind() == QXF_MENU_POPUP_FULLSCREEN) {
       static_cast<CQXFMenuPopupFullScreen*>(opened)->setTitle(item.caption, m_title);
     }
     return;

@@ -10,7 +10,7 @@ class CQXFMenuPopupFullScreen : public CQXFMenuList {
 
   i32 load(u16 resourceId, const u8* record, u32 size) override { return loadAsRoot(resourceId, record, size); }
   void setStyle(const MenuStyle& style) override;
-  u8 getKind() const override { return 3; }
+  u8 getKind() const override { return QXF_MENU_POPUP_FULLSCREEN; }
   i32 handleKey(u16 key, u8 navigation) override;
   i32 handlePen(u32 action, i16 x, i16 y) override;
   void draw() override;

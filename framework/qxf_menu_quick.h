@@ -28,7 +28,7 @@ class CQXFMenuQuick : public CQXFMenu {
   i32 loadAt(u16 resourceId, const u8* record, u32 size, i16 x, i16 y, u8 placement) override;
   void setItemFlags(u16, u16) override {}
   void show(bool) override {}
-  u8 getKind() const override { return 0; }
+  u8 getKind() const override { return QXF_MENU_QUICK; }
   i32 handleKey(u16 key, u8 navigation) override;
   i32 handlePen(u32 action, i16 x, i16 y) override;
   void draw() override;

@@ -253,7 +253,7 @@ std::vector<bool> AppStand::TextPixels() {
 std::vector<QXRect> AppStand::SoftKeys(const CQXFForm& form) {
   std::vector<QXRect> keys;
   CQXFMenu* root = form.menuHandler ? form.menuHandler->root() : nullptr;
-  if (!root || root->getKind() != 0) return keys;
+  if (!root || root->getKind() != QXF_MENU_QUICK) return keys;
   for (int k = 0; k < 2; ++k) {
     const SoftKeyButton& key = static_cast<CQXFMenuQuick*>(root)->button(k);
     if (key.set) keys.push_back(QXRect{key.x, key.y, key.width, key.height});

@@ -438,7 +438,7 @@ class TextFit : public AppStand, public ::testing::WithParamInterface<bool> {
   void ExpectPauseMenuLeavesItsTexts() {
     CQXFForm* paused = Open(kPauseForm);
     ASSERT_NE(paused, nullptr);
-    ASSERT_TRUE(paused->menuHandler && paused->menuHandler->root() && paused->menuHandler->root()->getKind() == 0);
+    ASSERT_TRUE(paused->menuHandler && paused->menuHandler->root() && paused->menuHandler->root()->getKind() == QXF_MENU_QUICK);
     static_cast<CQXFMenuQuick*>(paused->menuHandler->root())->activateButton(1);
     ASSERT_GE(paused->menuHandler->menuCount(), 2u);
     const QXRect& menu = paused->menuHandler->top()->rect();

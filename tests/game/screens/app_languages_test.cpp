@@ -74,7 +74,7 @@ class Languages : public GameStand {
     Command(APP_FORM_LANGUAGE_SETTINGS, button);
     RunFrames(1);
     CQXFForm* form = FindForm(APP_FORM_LANGUAGE_SETTINGS);
-    ASSERT_TRUE(form->menuHandler && form->menuHandler->root() && form->menuHandler->root()->getKind() == 0);
+    ASSERT_TRUE(form->menuHandler && form->menuHandler->root() && form->menuHandler->root()->getKind() == QXF_MENU_QUICK);
     static_cast<CQXFMenuQuick*>(form->menuHandler->root())->activateButton(0);
     RunFor(1500);
     ASSERT_TRUE(Running());
@@ -97,7 +97,7 @@ class Languages : public GameStand {
     for (CQXFMenu* menu : {root, top == root ? nullptr : top}) {
       if (!menu) continue;
       const std::string where = name + " menu " + std::to_string(menu->resourceId()) + " caption ";
-      if (menu->getKind() == 0) {
+      if (menu->getKind() == QXF_MENU_QUICK) {
         for (int key = 0; key < 2; ++key) {
           const SoftKeyButton& button = static_cast<CQXFMenuQuick*>(menu)->button(key);
           if (button.set) shown.push_back({where + std::to_string(button.caption), button.caption, QXFLoadText(form.resources(), button.caption)});

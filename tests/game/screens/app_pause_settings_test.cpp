@@ -25,7 +25,7 @@ class PauseSettings : public GameStand {
   // The in-game Pause soft key, as the player presses it: the pause screen opens with its menu shown.
   CQXFMenuList* PauseWithMenu() {
     CQXFMenu* keys = Game()->menuHandler ? Game()->menuHandler->root() : nullptr;
-    if (!keys || keys->getKind() != 0) return nullptr;
+    if (!keys || keys->getKind() != QXF_MENU_QUICK) return nullptr;
     static_cast<CQXFMenuQuick*>(keys)->activateButton(1);
     RunFrames(2);
     CQXFForm* paused = FindForm(APP_FORM_PAUSED);

@@ -342,7 +342,7 @@ class PlayThrough : public GameStand {
   void TapSoftKey() {
     CQXFForm* form = Forms()->topForm();
     CQXFMenu* menu = form->menuHandler ? form->menuHandler->root() : nullptr;
-    ASSERT_TRUE(menu != nullptr && menu->getKind() == 0) << "no soft keys on form " << TopFormId();
+    ASSERT_TRUE(menu != nullptr && menu->getKind() == QXF_MENU_QUICK) << "no soft keys on form " << TopFormId();
     auto* keys = static_cast<CQXFMenuQuick*>(menu);
     for (int index : {1, 0}) {
       const SoftKeyButton& key = keys->button(index);

@@ -152,7 +152,7 @@ class ScreenPictures : public GameStand, public ::testing::WithParamInterface<st
   // The top form's menu, opened as its soft key (0 left, 1 right) opens it.
   void OpenMenu(int softKey) {
     CQXFMenuHandler* menus = Forms()->topForm()->menuHandler.get();
-    ASSERT_TRUE(menus && menus->root() && menus->root()->getKind() == 0);
+    ASSERT_TRUE(menus && menus->root() && menus->root()->getKind() == QXF_MENU_QUICK);
     if (!menus->isActive()) static_cast<CQXFMenuQuick*>(menus->root())->activateButton(softKey);
     RunFrames(2);
     EXPECT_TRUE(menus->isActive());
