@@ -235,11 +235,11 @@ i32 CAppGameForm::drawBackground() {
     return 1;
   QXChar caption[CAPTION_CHARS + 1] = {};
   u16 stringId = 3290;
-  if (m_gameMode == 2) stringId = 2891;
-  if (m_gameMode == 3) stringId = 2892;
-  if (m_gameMode == 4) stringId = 3291;
+  if (m_gameMode == GAME_MODE_TIME_TRIAL) stringId = 2891;
+  if (m_gameMode == GAME_MODE_CHALLENGE) stringId = 2892;
+  if (m_gameMode == GAME_MODE_SANDBOX) stringId = 3291;
   if (resources() != nullptr) resources()->loadString(stringId, caption, CAPTION_CHARS + 1);
-  if (m_gameMode == 1) {
+  if (m_gameMode == GAME_MODE_ADVENTURE) {
     QXChar number[QXF_INT_TEXT_SIZE];
     QXFStrReplace(caption, CAPTION_CHARS + 1, u"#a", QXFIntToStr(number, QXF_INT_TEXT_SIZE, m_tank->tankIndex + 1));
     QXFStrReplace(caption, CAPTION_CHARS + 1, u"#b", QXFIntToStr(number, QXF_INT_TEXT_SIZE, m_tank->level + 1));
