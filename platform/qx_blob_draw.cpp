@@ -175,43 +175,30 @@ void markColumns(u32* pieces, i32 from, i32 to) {
 
 #ifdef QX_WIDE_SPANS
 // The pixel operations on 32 pixels at once, each lane exactly as the operation gives it.
-using Lanes = __m512i;
-
-QX_WIDE Lanes splat(u32 v) { return _mm512_set1_epi16(static_cast<i16>(v)); }
-QX_WIDE Lanes field(Lanes p, u32 shift, u32 bits) { return _mm512_and_si512(_mm512_srli_epi16(p, shift), splat(bits)); }
-// The channels of 5-6-5 pixels, each in the low bits of its lane, and back.
-QX_WIDE Lanes red(Lanes p) { return _mm512_srli_epi16(p, 11); }
-QX_WIDE Lanes green(Lanes p) { return field(p, 5, 63); }
-QX_WIDE Lanes blue(Lanes p) { return _mm512_and_si512(p, splat(31)); }
-QX_WIDE Lanes make565(Lanes r, Lanes g, Lanes b) {
-  return _mm512_or_si512(_mm512_or_si512(_mm512_slli_epi16(r, 11), _mm512_slli_epi16(g, 5)), b);
-}
-
-// A channel of QXMix565, (dc keep + cc a) >> shift, with weights per lane.
-template <u32 shift>
-QX_WIDE Lanes mixChannel(Lanes dc, Lanes cc, Lanes keep, Lanes a) {
-  return _mm512_srli_epi16(_mm512_add_epi16(_mm512_mullo_epi16(dc, keep), _mm512_mullo_epi16(cc, a)), shift);
+QX_WIDE QXLanes field(QXLanes p, u32 shift, u32 bits) {
+  return _mm512_and_si512(_mm512_srli_epi16(p, shift), QXSplatLanes(bits));
 }
 
 // The 4444 colour's channels widened as convert4444 widens them, each mixed with the pixel's by the
 // weight w of 0..16: 16, the colour itself, stands for alpha 15.
-QX_WIDE Lanes blend4444(Lanes d, Lanes s, Lanes w) {
-  const Lanes r = _mm512_srli_epi16(s, 12), g = field(s, 8, 15), b = field(s, 4, 15);
-  const Lanes cr = _mm512_or_si512(_mm512_slli_epi16(r, 1), _mm512_srli_epi16(r, 3));
-  const Lanes cg = _mm512_or_si512(_mm512_slli_epi16(g, 2), _mm512_slli_epi16(_mm512_srli_epi16(g, 3), 1));
-  const Lanes cb = _mm512_or_si512(_mm512_slli_epi16(b, 1), _mm512_srli_epi16(b, 3));
-  const Lanes keep = _mm512_sub_epi16(splat(16), w);
-  return make565(mixChannel<4>(red(d), cr, keep, w), mixChannel<4>(green(d), cg, keep, w),
-                 mixChannel<4>(blue(d), cb, keep, w));
+QX_WIDE QXLanes blend4444(QXLanes d, QXLanes s, QXLanes w) {
+  const QXLanes r = _mm512_srli_epi16(s, 12), g = field(s, 8, 15), b = field(s, 4, 15);
+  const QXLanes cr = _mm512_or_si512(_mm512_slli_epi16(r, 1), _mm512_srli_epi16(r, 3));
+  const QXLanes cg = _mm512_or_si512(_mm512_slli_epi16(g, 2), _mm512_slli_epi16(_mm512_srli_epi16(g, 3), 1));
+  const QXLanes cb = _mm512_or_si512(_mm512_slli_epi16(b, 1), _mm512_srli_epi16(b, 3));
+  const QXLanes keep = _mm512_sub_epi16(QXSplatLanes(16), w);
+  return QXMake565Lanes(QXMixChannelLanes<4>(QXRedLanes(d), cr, keep, w),
+                        QXMixChannelLanes<4>(QXGreenLanes(d), cg, keep, w),
+                        QXMixChannelLanes<4>(QXBlueLanes(d), cb, keep, w));
 }
 // Lanes of alpha 15 get the weight 16.
-QX_WIDE Lanes opaqueAt15(Lanes w, Lanes a) {
-  return _mm512_mask_mov_epi16(w, _mm512_cmpeq_epi16_mask(a, splat(15)), splat(16));
+QX_WIDE QXLanes opaqueAt15(QXLanes w, QXLanes a) {
+  return _mm512_mask_mov_epi16(w, _mm512_cmpeq_epi16_mask(a, QXSplatLanes(15)), QXSplatLanes(16));
 }
 
 // A channel of QXAddLanes565, min(max, dc + (cc b) >> 4).
-QX_WIDE Lanes addChannel(Lanes dc, Lanes cc, Lanes b, u32 max) {
-  return _mm512_min_epu16(_mm512_add_epi16(dc, _mm512_srli_epi16(_mm512_mullo_epi16(cc, b), 4)), splat(max));
+QX_WIDE QXLanes addChannel(QXLanes dc, QXLanes cc, QXLanes b, u32 max) {
+  return _mm512_min_epu16(_mm512_add_epi16(dc, _mm512_srli_epi16(_mm512_mullo_epi16(cc, b), 4)), QXSplatLanes(max));
 }
 
 // QXAddSpread on 32-bit lanes, each holding a pixel in its low half.
@@ -227,31 +214,26 @@ QX_WIDE Words addSpread(Words d, Words c, u32 b) {
   return (x | x >> 16) & 0xFFFF;
 }
 
-QX_WIDE Lanes onLanes(Blend565 op, Lanes d, Lanes s) {
-  const Lanes a = splat(op.a), keep = splat(32 - op.a);
-  return make565(mixChannel<5>(red(d), red(s), keep, a),
-                 mixChannel<5>(green(d), green(s), keep, a),
-                 mixChannel<5>(blue(d), blue(s), keep, a));
-}
-QX_WIDE Lanes onLanes(Add565<true> op, Lanes d, Lanes s) {
-  const Lanes b = splat(op.b);
-  return make565(addChannel(red(d), red(s), b, 31),
-                 addChannel(green(d), green(s), b, 63),
-                 addChannel(blue(d), blue(s), b, 31));
+QX_WIDE QXLanes onLanes(Blend565 op, QXLanes d, QXLanes s) { return QXMix565Lanes(d, s, op.a); }
+QX_WIDE QXLanes onLanes(Add565<true> op, QXLanes d, QXLanes s) {
+  const QXLanes b = QXSplatLanes(op.b);
+  return QXMake565Lanes(addChannel(QXRedLanes(d), QXRedLanes(s), b, 31),
+                        addChannel(QXGreenLanes(d), QXGreenLanes(s), b, 63),
+                        addChannel(QXBlueLanes(d), QXBlueLanes(s), b, 31));
 }
 // The even pixels, then the odd ones.
-QX_WIDE Lanes onLanes(Add565<false> op, Lanes d, Lanes s) {
+QX_WIDE QXLanes onLanes(Add565<false> op, QXLanes d, QXLanes s) {
   const Words dw = reinterpret_cast<Words>(d), sw = reinterpret_cast<Words>(s);
-  return reinterpret_cast<Lanes>(addSpread(dw, sw, op.b) | addSpread(dw >> 16, sw >> 16, op.b) << 16);
+  return reinterpret_cast<QXLanes>(addSpread(dw, sw, op.b) | addSpread(dw >> 16, sw >> 16, op.b) << 16);
 }
-QX_WIDE Lanes onLanes(Own4444, Lanes d, Lanes s) {
-  const Lanes a = _mm512_and_si512(s, splat(15));
+QX_WIDE QXLanes onLanes(Own4444, QXLanes d, QXLanes s) {
+  const QXLanes a = _mm512_and_si512(s, QXSplatLanes(15));
   return blend4444(d, s, opaqueAt15(a, a));
 }
 // Below opaque the weight stays under 15; lanes of alpha 15 at 255 are shown as their colour.
-QX_WIDE Lanes onLanes(Scaled4444 op, Lanes d, Lanes s) {
-  const Lanes a = _mm512_and_si512(s, splat(15));
-  const Lanes w = _mm512_srli_epi16(_mm512_mullo_epi16(a, splat(op.alpha)), 8);
+QX_WIDE QXLanes onLanes(Scaled4444 op, QXLanes d, QXLanes s) {
+  const QXLanes a = _mm512_and_si512(s, QXSplatLanes(15));
+  const QXLanes w = _mm512_srli_epi16(_mm512_mullo_epi16(a, QXSplatLanes(op.alpha)), 8);
   return blend4444(d, s, op.alpha == 255 ? opaqueAt15(w, a) : w);
 }
 
@@ -273,7 +255,7 @@ QX_WIDE void drawGrid(u16* pixels, ptrdiff_t top, ptrdiff_t pitch, const QXBlob&
       const __mmask32 k = *masks++;
       if (k == 0) continue;
       u16* const dst = pixels + top + 32 * piece;
-      Lanes s;
+      QXLanes s;
       if constexpr (mirror)
         s = _mm512_permutexvar_epi16(reversed, _mm512_loadu_si512(row + (width - 32 - 32 * piece)));
       else

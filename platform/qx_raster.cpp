@@ -39,21 +39,12 @@ void FillPixels(u16* p, size_t count, u16 colour) {
 }
 
 #ifdef QX_WIDE_SPANS
-QX_WIDE __m512i Splat(u32 v) { return _mm512_set1_epi16(static_cast<i16>(v)); }
-// (channel keep + c) >> 5 on each lane.
-QX_WIDE __m512i MixChannel(__m512i channel, u32 keep, u32 c) {
-  return _mm512_srli_epi16(_mm512_add_epi16(_mm512_mullo_epi16(channel, Splat(keep)), Splat(c)), 5);
-}
-// A row blended as below, 32 pixels at a time, the last ones under a mask.
-QX_WIDE void BlendRowWide(u16* p, i32 count, u32 keep, u32 ar, u32 ag, u32 ab) {
+// A row blended with the colour as below, 32 pixels at a time, the last ones under a mask.
+QX_WIDE void BlendRowWide(u16* p, i32 count, u16 colour, u32 a) {
+  const QXLanes c = QXSplatLanes(colour);
   for (i32 i = 0; i < count; i += 32) {
     const __mmask32 lanes = count - i >= 32 ? ~0u : (1u << (count - i)) - 1;
-    const __m512i d = _mm512_maskz_loadu_epi16(lanes, p + i);
-    const __m512i r = MixChannel(_mm512_srli_epi16(d, 11), keep, ar);
-    const __m512i g = MixChannel(_mm512_and_si512(_mm512_srli_epi16(d, 5), Splat(63)), keep, ag);
-    const __m512i b = MixChannel(_mm512_and_si512(d, Splat(31)), keep, ab);
-    const __m512i rg = _mm512_or_si512(_mm512_slli_epi16(r, 11), _mm512_slli_epi16(g, 5));
-    _mm512_mask_storeu_epi16(p + i, lanes, _mm512_or_si512(rg, b));
+    _mm512_mask_storeu_epi16(p + i, lanes, QXMix565Lanes(_mm512_maskz_loadu_epi16(lanes, p + i), c, a));
   }
 }
 #endif
@@ -106,7 +97,7 @@ void FillRows(u16* row, i32 pitch, i32 count, i32 rows, u16 colour, u16 flags, i
     }
 #ifdef QX_WIDE_SPANS
     if (qxWideDrawing) {
-      for (i32 y = 0; y < rows; ++y, row += pitch) BlendRowWide(row, count, keep, ar, ag, ab);
+      for (i32 y = 0; y < rows; ++y, row += pitch) BlendRowWide(row, count, colour, a);
       return;
     }
 #endif
