@@ -138,7 +138,12 @@ class CQXResourceDatabase {
   // Opens a new, empty database of that name in memory, writable: nothing reaches storage before its
   // save or close, which write it whole. Refused as create is.
   virtual i32 openNew(const QXChar* name, u32 creator, u32 type) = 0;
+  // A writable open reads a file whose entry table is damaged as far as it can, each resource bounded
+  // by the file, and notes it (tableDamaged); a read-only one refuses it.
   virtual i32 open(const QXChar* name, u32 creator, u32 type, u8 readOnly, u8 anyName) = 0;
+  // Whether the last open had to read around a damaged entry table: what it read may be cut or run
+  // into its neighbour, and a resource may be missing.
+  virtual bool tableDamaged() const = 0;
   // The file the open database was read from; empty when none is open.
   virtual QXString filePath() const = 0;
   virtual i32 save() = 0;
@@ -189,6 +194,7 @@ class CQXResourceDatabaseWin32 : public CQXResourceDatabase {
   i32 openNew(const QXChar* name, u32 creator, u32 type) override;
   i32 open(const QXChar* name, u32 creator, u32 type, u8 readOnly, u8 anyName) override;
   QXString filePath() const override { return open_ ? QXString(path_) : QXString(); }
+  bool tableDamaged() const override { return tableDamaged_; }
   i32 save() override;
   i32 close() override;
   void discard() override;
@@ -229,6 +235,7 @@ class CQXResourceDatabaseWin32 : public CQXResourceDatabase {
   QXChar path_[QX_DATABASE_PATH_MAX] = {};
   QXDatabaseHeader header_;
   u8 readOnly_ = 0;
+  bool tableDamaged_ = false;
 };
 
 class CQXRecordDatabaseWin32 : public CQXRecordDatabase {

@@ -111,6 +111,18 @@ u32 QXComputePrefsChecksum(const void* data, u32 size) {
   return sum ^ kChecksumMask;
 }
 
+u32 QXChecksummedLength(const void* data, u32 size) {
+  if (size < 4) return 0;
+  const u8* bytes = static_cast<const u8*>(data);
+  const u32 stored = QXLoadU32be(bytes);
+  u32 sum = kChecksumStart, found = 0;
+  for (u32 length = 4; length <= size; ++length) {
+    if ((sum ^ kChecksumMask) == stored) found = length;
+    if (length < size) sum += ((bytes[length] ^ length ^ kChecksumXor) * kChecksumFactor) + length;
+  }
+  return found;
+}
+
 // ---- the holder ----
 
 QXSettingsDatabase::QXSettingsDatabase() : database_(QXNewResourceDatabase()) {}

@@ -224,12 +224,15 @@ i32 CAppApplication::restorePlayer(const QXString& database, bool making) {
     source.discard();
     partial = true;
   }
-  if (!partial && !user->lostSavedGame()) return QX_OK;
+  if (!partial && !user->lostSavedGame() && !user->readDamagedTable()) return QX_OK;
   // The next save writes only what was read: the file as it is now is kept beside it first, and
-  // while no copy can be kept the file is not written at all.
-  user->noteDamage(partial ? "is damaged past the player's profile" : "holds a damaged saved game");
-  if (user->keepDamagedCopy()) tellPlayer(partial ? kStringProfileOnly : kStringSavedGameUnreadable);
-  else tellPlayer(kStringDamageNotKept);
+  // while no copy can be kept the file is not written at all. A damaged entry table that cost
+  // nothing is mended by that save.
+  const u16 told = partial ? kStringProfileOnly : user->lostSavedGame() ? kStringSavedGameUnreadable : kStringHeaderMended;
+  user->noteDamage(partial                  ? "is damaged past the player's profile"
+                   : user->lostSavedGame() ? "holds a damaged saved game"
+                                           : "has a damaged entry table");
+  tellPlayer(user->keepDamagedCopy() ? told : kStringDamageNotKept);
   return QX_OK;
 }
 

@@ -104,16 +104,18 @@ i32 CAppUserForm::writeSavedGames(CQXFStateStream& stream) {
 void CAppUserForm::readSavedGames(CQXFRsrcDatabase* database) {
   m_lostSavedGame = false;
   m_restoredFrom = database && database->database() ? database->database()->filePath() : QXString();
+  m_readDamagedTable = database && database->database() && database->database()->tableDamaged();
   for (u16 slot = 0; slot < APP_SAVED_GAME_SLOTS; ++slot) {
     const u32 size = database ? database->getResourceSize(APP_RES_SAVED_GAME, slot) : 0;
     u8* data = size ? database->getResource(APP_RES_SAVED_GAME, slot) : nullptr;
     bool read = false;
-    if (data && size >= APP_SAVED_GAME_HEADER_SIZE && size <= 0xFFFF &&
-        QXByteReader(data, size).u32be() == QXComputePrefsChecksum(data, size)) {
+    // A record that a damaged entry table ran into its neighbour still reads as far as its checksum.
+    const u32 length = data && size <= 0xFFFF ? QXChecksummedLength(data, size) : 0;
+    if (length >= APP_SAVED_GAME_HEADER_SIZE) {
       CQXFStateStream reader;
       reader.mode = QXF_STREAM_READ_MEMORY;
       reader.data = data + 4;
-      reader.size = static_cast<u16>(size - 4);
+      reader.size = static_cast<u16>(length - 4);
       read = serialiseSavedGame(slot, reader) == QX_OK && reader.position == reader.size;
     }
     if (data) database->releaseResource(APP_RES_SAVED_GAME, slot);

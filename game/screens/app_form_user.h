@@ -63,8 +63,10 @@ class CAppUserForm : public CQXFForm {
   // Reads the three saved games from the player's database; a record that is missing or damaged
   // leaves its slot empty.
   void readSavedGames(CQXFRsrcDatabase* database);
-  // Whether the last restore found a saved game it could not read (the slot was emptied).
+  // Whether the last restore found a saved game it could not read (the slot was emptied), and whether
+  // it read a file whose entry table was damaged.
   bool lostSavedGame() const { return m_lostSavedGame; }
+  bool readDamagedTable() const { return m_readDamagedTable; }
   // Whether the last restore read the profile whole, and the file it read the saved games from.
   bool profileRead() const { return m_profileRead; }
   const QXString& restoredFrom() const { return m_restoredFrom; }
@@ -100,6 +102,7 @@ class CAppUserForm : public CQXFForm {
   CQXFFormHandler* m_formHandler = nullptr;
   SavedGame m_saved[APP_SAVED_GAME_SLOTS];
   bool m_lostSavedGame = false;
+  bool m_readDamagedTable = false;
   bool m_profileRead = false;
   QXString m_restoredFrom;
   std::string m_damage;
