@@ -249,8 +249,12 @@ i32 CQXFFormHandler::writeForms(u32 creator, const QXChar* name) {
     records.push_back(std::move(record));
   }
 
-  for (u16 index = 0; database.getResourceSize(QXF_RES_SAVED_FORM, index) > 0; ++index) {
-    database.removeResource(QXF_RES_SAVED_FORM, index);
+  // Every saved form goes, also one out of order or empty, as a damaged entry table may leave them.
+  u32 type = 0;
+  u16 id = 0;
+  for (u16 index = 0; database.database() && database.database()->resourceInfo(index, type, id);) {
+    if (type == QXF_RES_SAVED_FORM) database.removeResource(type, id);
+    else ++index;
   }
   for (size_t i = 0; i < records.size() && status >= 0; ++i) {
     status = database.addResource(QXF_RES_SAVED_FORM, static_cast<u16>(i), static_cast<u32>(records[i].size()),

@@ -232,8 +232,9 @@ u64 firstRecordAt(u64 count) { return QX_DATABASE_HEADER_SIZE + count * QX_RESOU
 // The entries of a writable database whose table is damaged, read as far as they can be, each bounded
 // by the file. The writer keeps the records in table order right after the table and its gap, so the
 // first record's place tells a count that contradicts it. The longest run of offsets that never goes
-// back stands; an entry off that run gets the bytes between the entries that stand around it, where
-// its record must lie. False when the table cannot be read at all.
+// back stands, each of its records up to the next; an entry off that run before all of them starts
+// where the writer puts the first record, and one after them is empty (its bytes end the record
+// before it). False when the table cannot be read at all.
 bool placeDamagedEntries(std::FILE* f, u32 count, u64 length, std::vector<TableEntry>& entries,
                          std::vector<u32>& sizes) {
   const u64 fits = (length - QX_DATABASE_HEADER_SIZE) / QX_RESOURCE_ENTRY_SIZE;
@@ -271,7 +272,7 @@ bool placeDamagedEntries(std::FILE* f, u32 count, u64 length, std::vector<TableE
   std::vector<bool> stands(entries.size(), false);
   for (size_t i = tails.empty() ? SIZE_MAX : tails.back(); i != SIZE_MAX; i = before[i]) stands[i] = true;
   sizes.assign(entries.size(), 0);
-  u64 previous = std::min(firstRecordAt(n), length);
+  bool beforeAll = true;
   for (size_t i = 0; i < entries.size(); ++i) {
     u64 next = length;
     for (size_t j = i + 1; j < entries.size(); ++j) {
@@ -280,9 +281,9 @@ bool placeDamagedEntries(std::FILE* f, u32 count, u64 length, std::vector<TableE
         break;
       }
     }
-    if (stands[i]) previous = entries[i].offset;
-    else entries[i].offset = static_cast<u32>(std::min(previous, next));
+    if (!stands[i]) entries[i].offset = static_cast<u32>(beforeAll ? std::min(firstRecordAt(n), next) : next);
     sizes[i] = static_cast<u32>(next - entries[i].offset);
+    beforeAll = beforeAll && !stands[i];
   }
   return true;
 }
@@ -742,6 +743,13 @@ i32 CQXResourceDatabaseWin32::readResource(u32 type, u16 id, u32 maximum, void* 
 u32 CQXResourceDatabaseWin32::getResourceSize(u32 type, u16 id) {
   const Entry* e = find(type, id);
   return e ? e->size : 0;
+}
+
+bool CQXResourceDatabaseWin32::resourceInfo(u16 index, u32& type, u16& id) const {
+  if (index >= entries_.size()) return false;
+  type = entries_[index].type;
+  id = entries_[index].id;
+  return true;
 }
 
 i32 CQXResourceDatabaseWin32::releaseResource(u32, u16) { return QX_ERR_GENERAL; }

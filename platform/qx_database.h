@@ -160,6 +160,8 @@ class CQXResourceDatabase {
   // the data could not be loaded.
   virtual i32 readResource(u32 type, u16 id, u32 maximum, void* buffer) = 0;
   virtual u32 getResourceSize(u32 type, u16 id) = 0;
+  // The type and id of the resource at that place of the table; false past its end.
+  virtual bool resourceInfo(u16 index, u32& type, u16& id) const = 0;
   virtual i32 releaseResource(u32 type, u16 id) = 0;
   virtual i32 loadResource(u32 type, u16 id) = 0;
   virtual i32 unloadResource(u32 type, u16 id) = 0;
@@ -205,6 +207,7 @@ class CQXResourceDatabaseWin32 : public CQXResourceDatabase {
   u8* getResource(u32 type, u16 id) override;
   i32 readResource(u32 type, u16 id, u32 maximum, void* buffer) override;
   u32 getResourceSize(u32 type, u16 id) override;
+  bool resourceInfo(u16 index, u32& type, u16& id) const override;
   i32 releaseResource(u32 type, u16 id) override;
   i32 loadResource(u32 type, u16 id) override;
   i32 unloadResource(u32 type, u16 id) override;

@@ -65,11 +65,12 @@ QXString PlayerOfDatabase(const QXString& database) {
   return database.substr(0, database.size() - suffix.size());
 }
 
-// The profile at the end of the user form's record, read even when the record's checksum or the
-// forms after it are damaged: it stands when it names its own player and its counts are in range.
-bool SalvageProfile(const CQXFObject& reporter, CQXFRsrcDatabase& database, const QXString& player, UserProfile& out) {
-  const u32 size = database.getResourceSize(QXF_RES_SAVED_FORM, 0);
-  u8* data = size >= APP_USER_PROFILE_SIZE ? database.getResource(QXF_RES_SAVED_FORM, 0) : nullptr;
+// The profile at the end of a record, read even when the record's checksum or the forms after it are
+// damaged: it stands when it names its own player and its counts are in range.
+bool ProfileAtEnd(const CQXFObject& reporter, CQXFRsrcDatabase& database, u32 type, u16 id, const QXString& player,
+                  UserProfile& out) {
+  const u32 size = database.getResourceSize(type, id);
+  u8* data = size >= APP_USER_PROFILE_SIZE ? database.getResource(type, id) : nullptr;
   if (!data) return false;
   CQXFStateStream stream;
   stream.mode = QXF_STREAM_READ_MEMORY;
@@ -77,7 +78,7 @@ bool SalvageProfile(const CQXFObject& reporter, CQXFRsrcDatabase& database, cons
   stream.size = static_cast<u16>(APP_USER_PROFILE_SIZE);
   UserProfile profile;
   const bool read = UserProfileSerialise(reporter, stream, profile) == QX_OK;
-  database.releaseResource(QXF_RES_SAVED_FORM, 0);
+  database.releaseResource(type, id);
   profile.name[APP_USER_NAME_SIZE - 1] = 0;
   QXString name(profile.name), wanted(player);
   QXFStrUpper(name.data());
@@ -87,6 +88,18 @@ bool SalvageProfile(const CQXFObject& reporter, CQXFRsrcDatabase& database, cons
                      profile.furthestLevel >= 0 && profile.furthestLevel <= 4;
   if (whole) out = profile;
   return whole;
+}
+
+// The profile of the user form's record, saved form 0, or, where a damaged entry table lost that
+// record's type or id, of whichever record ends in it.
+bool SalvageProfile(const CQXFObject& reporter, CQXFRsrcDatabase& database, const QXString& player, UserProfile& out) {
+  if (ProfileAtEnd(reporter, database, QXF_RES_SAVED_FORM, 0, player, out)) return true;
+  u32 type = 0;
+  u16 id = 0;
+  for (u16 index = 0; database.database() && database.database()->resourceInfo(index, type, id); ++index) {
+    if (ProfileAtEnd(reporter, database, type, id, player, out)) return true;
+  }
+  return false;
 }
 
 // Database names compare without regard to case, as storage finds them.
@@ -150,9 +163,17 @@ i32 CAppApplication::restoreUsersAndForms(bool preferencesLoaded) {
   for (u8 restart = 1; finder.findDatabase(creator, QXF_DB_USER, restart, found) == QX_OK; restart = 0) {
     listed.emplace_back(found);
     const QXString name = PlayerOfDatabase(found);
-    if (name.empty()) continue;
     i16 index = -1;
-    prefs->addUser(name.c_str(), &index);
+    if (name.empty() || prefs->addUser(name.c_str(), &index)) continue;
+    // A player left off the list is said, with the way back, so that his file is not lost from sight.
+    const i16 same = prefs->findUserAnyCase(name.c_str());
+    const std::string why =
+        name.size() >= APP_NAME_SIZE ? "its player's name is longer than 10 characters; a shorter file name lists it"
+        : same >= 0 ? "it is the file of " + HostToUtf8(prefs->userName(same)) + " but for case; another file name lists it"
+                    : "eight players are listed already; deleting one lists it at the next start";
+    const QXString file = QXDatabaseFileInSaveFolder(found);
+    HostReportProblem("the player database " + HostNativePath(file.empty() ? QXString(found) : file) +
+                      " is not listed: " + why);
   }
   // A player's file that is not a player database any more is left as it is, and said so: creating
   // the player again keeps it aside before anything is saved under its name.
@@ -168,7 +189,7 @@ i32 CAppApplication::restoreUsersAndForms(bool preferencesLoaded) {
 
   bool restored = false;
   if (remember) {
-    const i16 index = prefs->findUser(remembered);
+    const i16 index = prefs->findUserAnyCase(remembered);
     prefs->setCurrentUser(index);
     const QXString database = AppUserDatabaseName(*prefs, index);
     if (!database.empty()) restored = restorePlayer(database) == QX_OK;

@@ -270,7 +270,7 @@ TEST_F(DatabaseTest, DamagedFilesGiveAStatus) {
   } cases[] = {
       {"whole", 0, {}, 0, QX_OK, QX_OK, {1, 2, 3}, {4, 5}},
       {"decreasing offsets", 84, {0, 0, 0, 104}, 0, QX_ERR_GENERAL, QX_OK, {1, 2, 3}, {4, 5}},
-      {"offset past the end", 94, {0, 0, 1, 0}, 0, QX_ERR_GENERAL, QX_OK, {1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}},
+      {"offset past the end", 94, {0, 0, 1, 0}, 0, QX_ERR_GENERAL, QX_OK, {1, 2, 3, 4, 5}, {}},
       {"offset inside the table", 84, {0, 0, 0, 80}, 0, QX_ERR_GENERAL, QX_OK, {1, 2, 3}, {4, 5}},
       {"first offset moved on", 84, {0, 0, 0, 101}, 0, QX_OK, QX_OK, {2, 3}, {4, 5}},
       {"count past the table", 76, {0xFF, 0xFF}, 0, QX_ERR_GENERAL, QX_OK, {1, 2, 3}, {4, 5}},
