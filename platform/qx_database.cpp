@@ -241,7 +241,7 @@ bool placeDamagedEntries(std::FILE* f, u32 count, u64 length, std::vector<TableE
   const u64 base = firstRecordAt(0);
   u64 n = std::min<u64>(count, fits);
   u8 first[QX_RESOURCE_ENTRY_SIZE];
-  if (count > 0 && fits > 0 && std::fseek(f, QX_DATABASE_HEADER_SIZE, SEEK_SET) == 0 && readExactly(f, first, sizeof first)) {
+  if (fits > 0 && std::fseek(f, QX_DATABASE_HEADER_SIZE, SEEK_SET) == 0 && readExactly(f, first, sizeof first)) {
     const u64 start = QXLoadU32be(first + 6);
     const u64 implied = start > base && (start - base) % QX_RESOURCE_ENTRY_SIZE == 0 ? (start - base) / QX_RESOURCE_ENTRY_SIZE : 0;
     if (start != firstRecordAt(count) && implied > 0 && implied <= fits) n = implied;
@@ -594,11 +594,12 @@ i32 CQXResourceDatabaseWin32::open(const QXChar* name, u32 creator, u32 type, u8
   std::vector<u8> table;
   std::vector<TableEntry> parsed;
   std::vector<u32> sizes;
-  bool ok = readTable(f, count, QX_RESOURCE_ENTRY_SIZE, table) && decodeResourceTable(table, count, length, parsed);
-  // The writer puts the first record right after the table and its gap: a file of the game's own data
-  // (writable) whose table does not read or has its first record elsewhere is read around the damage.
-  // The game's packs (read only) are not.
-  tableDamaged_ = !readOnly_ && (!ok || (count > 0 && parsed[0].offset != firstRecordAt(count)));
+  bool ok = readTable(f, count, QX_RESOURCE_ENTRY_SIZE, table) && decodeResourceTable(table, count, length, parsed) &&
+            (count == 0 ? length <= firstRecordAt(0) : parsed[0].offset == firstRecordAt(count));
+  // The writer puts the first record right after the table and its gap: a table that does not read, has
+  // its first record elsewhere or lists nothing before more bytes is damaged. A file of the game's own data (writable) is read around
+  // the damage; the game's packs (read only) are refused.
+  tableDamaged_ = !ok && !readOnly_;
   if (tableDamaged_) ok = placeDamagedEntries(f, count, length, parsed, sizes);
   if (ok) {
     entries_.clear();

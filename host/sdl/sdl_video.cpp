@@ -99,5 +99,4 @@ const HostBackendOps kHostSdlBackend = {
     .localTime = SdlLocalTime,
     .waveOut = HostSdlWaveOutBackend,
     .handheldKeys = false,
-    .startFailureBox = true,
 };

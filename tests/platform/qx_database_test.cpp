@@ -272,9 +272,10 @@ TEST_F(DatabaseTest, DamagedFilesGiveAStatus) {
       {"decreasing offsets", 84, {0, 0, 0, 104}, 0, QX_ERR_GENERAL, QX_OK, {1, 2, 3}, {4, 5}},
       {"offset past the end", 94, {0, 0, 1, 0}, 0, QX_ERR_GENERAL, QX_OK, {1, 2, 3, 4, 5}, {}},
       {"offset inside the table", 84, {0, 0, 0, 80}, 0, QX_ERR_GENERAL, QX_OK, {1, 2, 3}, {4, 5}},
-      {"first offset moved on", 84, {0, 0, 0, 101}, 0, QX_OK, QX_OK, {2, 3}, {4, 5}},
+      {"first offset moved on", 84, {0, 0, 0, 101}, 0, QX_ERR_GENERAL, QX_OK, {2, 3}, {4, 5}},
       {"count past the table", 76, {0xFF, 0xFF}, 0, QX_ERR_GENERAL, QX_OK, {1, 2, 3}, {4, 5}},
-      {"count one short", 76, {0, 1}, 0, QX_OK, QX_OK, {1, 2, 3}, {4, 5}},
+      {"count one short", 76, {0, 1}, 0, QX_ERR_GENERAL, QX_OK, {1, 2, 3}, {4, 5}},
+      {"count zeroed", 76, {0, 0}, 0, QX_ERR_GENERAL, QX_OK, {1, 2, 3}, {4, 5}},
       {"short header", 0, {}, 50, QX_ERR_DB_NOT_FOUND, QX_ERR_DB_NOT_FOUND, {}, {}},
       {"short table", 0, {}, 90, QX_ERR_GENERAL, QX_OK, {}, {}},
   };
