@@ -310,10 +310,11 @@ QXString QXDatabaseFileInSaveFolder(const QXChar* name) {
 }
 
 QXString QXKeepDamagedFile(const QXString& path, bool move, const std::string& what, const std::string& problem,
-                           const std::string& then, const std::string& otherwise) {
+                           const std::string& then, const std::string& otherwise, bool sayRefusal) {
   const QXString kept = move ? HostMoveAside(path, u".damaged") : HostCopyAside(path, u".damaged");
   const std::string said = what + " " + HostNativePath(path) + " " + problem;
   if (kept.empty()) {
+    if (!sayRefusal) return kept;
     HostReportProblem(said + " and could not be kept aside (" + HostLastFileError() + ")" + otherwise);
   } else {
     HostReportProblem(said + "; it is kept as " + HostNativePath(kept) + then);
@@ -354,6 +355,11 @@ QXMendResult QXMendDatabaseHeader(const QXChar* name, u32 creator, u32 type, con
     return QX_MEND_NOT_KEPT;
   }
   return QX_MEND_MENDED;
+}
+
+std::string QXWhyUnreadable(const QXString& path) {
+  std::vector<u8> bytes;
+  return HostReadFile(path, bytes) ? "what it holds is damaged" : HostLastFileError();
 }
 
 std::string QXLastFileError() { return HostLastFileError(); }

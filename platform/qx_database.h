@@ -52,9 +52,10 @@ QXString QXDatabaseFileInSaveFolder(const QXChar* name);
 // Keeps a file the game cannot use for the player, beside it under the first free name of path +
 // ".damaged", "-2", ...: moved there when the game will not read it again, else copied. Says on stderr,
 // in one line, what the file is, its path, what is wrong with it, where it is kept and `then`, or why
-// it could not be kept and `otherwise`. Answers the kept file's path, empty when it could not be kept.
+// it could not be kept and `otherwise` (unless sayRefusal is false: a caller trying again says it once).
+// Answers the kept file's path, empty when it could not be kept.
 QXString QXKeepDamagedFile(const QXString& path, bool move, const std::string& what, const std::string& problem,
-                           const std::string& then, const std::string& otherwise);
+                           const std::string& then, const std::string& otherwise, bool sayRefusal = true);
 // Whether the file holds exactly the empty resource database that create writes for that name,
 // creator and type, and nothing else: what a create leaves before anything is saved into it.
 bool QXIsEmptyResourceDatabase(const QXString& path, const QXChar* name, u32 creator, u32 type);
@@ -70,6 +71,9 @@ enum QXMendResult {
   QX_MEND_NOT_KEPT,    // no copy could be kept, or the mended file not written: left as it is, and said
 };
 QXMendResult QXMendDatabaseHeader(const QXChar* name, u32 creator, u32 type, const std::string& what);
+// Why a file that is there does not read as a database: the system's reason when its bytes cannot be
+// read (e.g. "Permission denied"), else that what it holds is damaged.
+std::string QXWhyUnreadable(const QXString& path);
 // The system's reason for the last failure to write, create or move a file, e.g. "Permission denied",
 // and the kind of that reason.
 std::string QXLastFileError();

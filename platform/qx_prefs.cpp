@@ -189,6 +189,10 @@ i32 QXOpenPreferences() {
   // The empty database a start creates is what a run that never reached its shut-down (killed, or its
   // power lost) leaves behind: nothing was ever saved into it, so nothing in it can be missing.
   g_settingsRead = status == QX_OK && !g_settings->neverSaved();
+  // What a damaged entry table still let be read stands; the next save writes the table anew.
+  if (status == QX_OK && g_settings->tableDamaged()) {
+    QXKeepSettingsCopy("the entry table", "; the game goes on with the settings that could be read");
+  }
   if (status == QX_OK) return QX_OK;
   // A file that is there but does not open is moved aside whole, under a name that says so, and the
   // run starts from the defaults and saves as usual. When it cannot be moved it is kept as it is and

@@ -75,6 +75,8 @@ class QXSettingsDatabase {
   bool isOpen() const { return open_; }
   // From now on the blocks live in memory only and the file stays as it is.
   void keepFileAsItIs() { keepFile_ = true; }
+  // Whether the open read around a damaged entry table.
+  bool tableDamaged() const { return database_ && database_->tableDamaged(); }
 
  private:
   std::unique_ptr<CQXResourceDatabase> database_;

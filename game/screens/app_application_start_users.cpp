@@ -33,6 +33,7 @@ constexpr u16 kStringNotSavedNoFolder = 2250;
 constexpr u16 kStringNotSavedOther = 2251;
 constexpr u16 kStringHeaderMended = 2260;
 constexpr u16 kStringDamageNotKept = 2261;
+constexpr u16 kStringNameSpaces = 2253;
 
 u16 MessageText(u32 code) {
   switch (code) {
@@ -44,6 +45,7 @@ u16 MessageText(u32 code) {
     case APP_USER_MESSAGE_LIST_FULL: return 2242;
     case APP_USER_MESSAGE_NAME_UNSHOWN: return 2240;
     case APP_USER_MESSAGE_NAME_DOT: return 2252;
+    case APP_USER_MESSAGE_NAME_SPACES: return kStringNameSpaces;
     default: return APP_STRING_MESSAGE_TITLE;
   }
 }
@@ -51,7 +53,8 @@ u16 MessageText(u32 code) {
 // A refused name or a full list changes nothing: the player stays, and so does the stack.
 bool OnlyARefusal(u32 code) {
   return code == APP_USER_MESSAGE_BAD_NAME || code == APP_USER_MESSAGE_NAME_TAKEN ||
-         code == APP_USER_MESSAGE_LIST_FULL || code == APP_USER_MESSAGE_NAME_UNSHOWN || code == APP_USER_MESSAGE_NAME_DOT;
+         code == APP_USER_MESSAGE_LIST_FULL || code == APP_USER_MESSAGE_NAME_UNSHOWN || code == APP_USER_MESSAGE_NAME_DOT ||
+         code == APP_USER_MESSAGE_NAME_SPACES;
 }
 
 // The player a database name stands for: the name before the suffix that ends it; empty for a
@@ -182,8 +185,9 @@ i32 CAppApplication::restoreUsersAndForms(bool preferencesLoaded) {
         std::find(said.begin(), said.end(), file) != said.end()) {
       continue;
     }
-    HostReportProblem("the player database " + HostNativePath(QXDatabaseSavePath(file.c_str())) +
-                      " cannot be read; it is left as it is and its player is not listed");
+    const QXString path = QXDatabaseSavePath(file.c_str());
+    HostReportProblem("the player database " + HostNativePath(path) + " cannot be read (" + QXWhyUnreadable(path) +
+                      "); it is left as it is and its player is not listed");
     tellPlayer(kStringUnreadableLeft);
   }
 
@@ -235,7 +239,8 @@ i32 CAppApplication::restorePlayer(const QXString& database, bool making) {
       ClearStack(*this);
       const QXString file = making ? QXString() : QXDatabaseFileInSaveFolder(database.c_str());
       if (!file.empty()) {
-        HostReportProblem("the player database " + HostNativePath(file) + " cannot be read; it is left as it is");
+        HostReportProblem("the player database " + HostNativePath(file) + " cannot be read (" + QXWhyUnreadable(file) +
+                          "); it is left as it is");
         tellPlayer(kStringUnreadableLeft);
       }
       return status;

@@ -72,7 +72,10 @@ class CAppUserForm : public CQXFForm {
   const QXString& restoredFrom() const { return m_restoredFrom; }
   // What the last restore left out of the file it read, as the line on stderr says it ("holds a
   // damaged saved game"): the next save would write over it.
-  void noteDamage(const char* problem) { m_damage = problem; }
+  void noteDamage(const char* problem) {
+    m_damage = problem;
+    m_copyRefused = false;
+  }
   // Keeps a copy of that file beside it, once, when the restore left something out; true when it is
   // kept or nothing was left out. While false, the player's saves leave the file as it is.
   bool keepDamagedCopy();
@@ -106,4 +109,5 @@ class CAppUserForm : public CQXFForm {
   bool m_profileRead = false;
   QXString m_restoredFrom;
   std::string m_damage;
+  bool m_copyRefused = false;
 };
