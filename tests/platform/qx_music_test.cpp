@@ -39,6 +39,10 @@ TEST(QXMusic, OpensFromTheStartupFolderStartsAndIsDeletedAtUnload) {
   AuScreamTrackerSong song;
   EXPECT_EQ(QXMusicOpenS3M(&song, u"missing.s3m"), QX_ERR_GENERAL);
   ASSERT_EQ(QXMusicOpenS3M(&song, u"tune.s3m"), QX_OK);
+  // The extension does not make the path: a name without it is not found, one with another is.
+  AuScreamTrackerSong named;
+  EXPECT_EQ(QXMusicOpenFile(&named, u"tune", u".s3m"), QX_ERR_GENERAL);
+  EXPECT_EQ(QXMusicOpenFile(&named, u"tune.s3m", u".it"), QX_OK);
   ASSERT_NE(QXMusicGetPlayer(), nullptr);
   EXPECT_FALSE(QXMusicIsLoaded());
   EXPECT_EQ(QXMusicStart(&song), QX_OK);
