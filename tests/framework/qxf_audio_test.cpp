@@ -144,14 +144,7 @@ TEST_F(QXFAudio, MusicPlaysByOrderAndMutes) {
 }
 
 TEST_F(QXFAudio, ScreamTrackerMusicPlaysTheSameWay) {
-  AuModule m;
-  m.channels = {0, 8};
-  m.orders = {0};
-  m.samples = {AuFlatSample(200)};
-  AuModulePattern p;
-  p.cells = {{AuCellAt(0, 0x40, 1)}};
-  m.patterns = {p};
-  putFile("tune.s3m", AuWriteScreamTracker(m));
+  putFile("tune.s3m", AuOneNoteScreamTracker());
   ASSERT_EQ(manager->loadScreamTrackerMusic(u"tune.s3m"), QX_OK);
   EXPECT_NE(dynamic_cast<AuScreamTrackerSong*>(manager->song()), nullptr);
   ASSERT_NE(manager->player(), nullptr);

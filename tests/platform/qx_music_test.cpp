@@ -19,14 +19,7 @@
 
 TEST(QXMusic, OpensFromTheStartupFolderStartsAndIsDeletedAtUnload) {
   const std::filesystem::path dir = HostTestFolder("au_music_test");
-  AuModule m;
-  m.channels = {0, 8};
-  m.orders = {0};
-  m.samples = {AuFlatSample(200)};
-  AuModulePattern p;
-  p.cells = {{AuCellAt(0, 0x40, 1)}};
-  m.patterns = {p};
-  const std::vector<u8> image = AuWriteScreamTracker(m);
+  const std::vector<u8> image = AuOneNoteScreamTracker();
   std::ofstream(dir / "tune.s3m", std::ios::binary).write(reinterpret_cast<const char*>(image.data()), image.size());
   const QXString folder = HostFromUtf8(dir.string());
   std::copy(folder.begin(), folder.end(), QXGetAppInfo().startupFolder);
