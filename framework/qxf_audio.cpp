@@ -57,7 +57,8 @@ i32 CQXFAudioManager::noteToPeriod(i32 octave, i32 semitone) {
 
 i32 CQXFAudioManager::playSound(u32 soundId, i16 pan, i16 semitones, i16 volume, i16 priority) {
   if (getSoundMode() == 1) return 1;
-  const i32 period = (semitones < 0 ? noteToPeriod(3, semitones + 12) : noteToPeriod(4, semitones)) + QX_SOUND_BASE_PERIOD;
+  const i32 period =
+      (semitones < 0 ? noteToPeriod(3, semitones + 12) : noteToPeriod(4, semitones)) + QX_SOUND_BASE_PERIOD;
   // A start that took no channel leaves every channel as it was.
   i32 channel = -1;
   const i32 status = startSample(soundId, priority, &channel, 0);
@@ -78,14 +79,11 @@ i32 CQXFAudioManager::startSample(const QXSoundRecord& record, i32* outChannel, 
 }
 
 bool CQXFAudioManager::isSamplePlaying(u32 soundId, i32 channel) {
-  QXSample** table = QXGetSampleTable();
-  if (!m_device || !table || soundId < QX_SOUND_FIRST_ID || soundId >= QX_SOUND_FIRST_ID + QX_SOUND_SAMPLE_COUNT) {
-    return false;
-  }
-  QXSample* sample = table[soundId - QX_SOUND_FIRST_ID];
+  QXSample* sample = QXGetSoundSample(soundId);
+  if (!m_device || !sample) return false;
   AuLockGuard guard(m_device->deviceLock());
   const AuMixerChannel* ch = channelAt(channel);
-  return sample && ch && !ch->silent() && ch->start() == sample->data()->samples();
+  return ch && !ch->silent() && ch->start() == sample->data()->samples();
 }
 
 AuMixerChannel* CQXFAudioManager::channelAt(i32 channel) { return m_device ? QXGetMixerChannel(channel) : nullptr; }

@@ -31,14 +31,6 @@ void deleteSampleObjects() {
   }
 }
 
-// The loaded sample of a sound id, or none.
-QXSample* sampleOf(u32 soundId) {
-  if (!g_sound.samples || soundId < QX_SOUND_FIRST_ID || soundId >= QX_SOUND_FIRST_ID + QX_SOUND_SAMPLE_COUNT) {
-    return nullptr;
-  }
-  return g_sound.samples[soundId - QX_SOUND_FIRST_ID];
-}
-
 template <class Set>
 i32 changeChannel(i32 channel, i32 value, Set set) {
   AuWin32AudioDevice* device = g_sound.device;
@@ -175,7 +167,7 @@ i32 QXPlaySoundRecord(const QXSoundRecord& record) {
 i32 QXPlaySoundRecordCopy(const QXSoundRecord& record) { return QXPlaySoundRecord(record); }
 
 i32 QXStartSample(u32 soundId, i16 priority, i32* outChannel, u8 flag) {
-  QXSample* sample = sampleOf(soundId);
+  QXSample* sample = QXGetSoundSample(soundId);
   if (!sample || !g_sound.device) return QX_ERR_GENERAL;
   return g_sound.device->playSample(sample->data(), QX_SOUND_BASE_PERIOD, priority, outChannel, flag);
 }
@@ -184,7 +176,7 @@ u8 QXIsSoundAvailable() { return g_sound.device && g_sound.device->hasOutput() ?
 
 i32 QXConvertAllSamples() {
   for (u32 n = 0; n < QX_SOUND_SAMPLE_COUNT; ++n) {
-    if (QXSample* sample = sampleOf(QX_SOUND_FIRST_ID + n)) sample->data()->convertTo(QXSampleData::kPcm);
+    if (QXSample* sample = QXGetSoundSample(QX_SOUND_FIRST_ID + n)) sample->data()->convertTo(QXSampleData::kPcm);
   }
   return QX_OK;
 }
@@ -228,6 +220,13 @@ void QXResetSound() {
 AuWin32AudioDevice* QXGetAudioDevice() { return g_sound.device; }
 
 QXSample** QXGetSampleTable() { return g_sound.samples; }
+
+QXSample* QXGetSoundSample(u32 soundId) {
+  if (!g_sound.samples || soundId < QX_SOUND_FIRST_ID || soundId >= QX_SOUND_FIRST_ID + QX_SOUND_SAMPLE_COUNT) {
+    return nullptr;
+  }
+  return g_sound.samples[soundId - QX_SOUND_FIRST_ID];
+}
 
 u16 QXGetSoundMasterScale() { return g_sound.masterScale; }
 

@@ -86,5 +86,7 @@ void QXResetSound();
 // The engine's process-wide records, for the framework's audio manager and the music glue.
 AuWin32AudioDevice* QXGetAudioDevice();
 QXSample** QXGetSampleTable();
+// The loaded sample of a sound id, or none (also for an id outside 4000..4063).
+QXSample* QXGetSoundSample(u32 soundId);
 // 64, or 32 on the MotoQ.
 u16 QXGetSoundMasterScale();
