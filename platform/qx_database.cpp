@@ -622,6 +622,14 @@ i32 CQXResourceDatabaseWin32::open(const QXChar* name, u32 creator, u32 type, u8
       }
       entries_.push_back(std::move(e));
     }
+    // Of two entries of one type and id only the first is ever found: a table that holds such a pair
+    // is damaged too, and the file's own data keeps the first alone, so that its next save is whole.
+    for (size_t i = 0; !readOnly_ && i < entries_.size(); ++i) {
+      const Entry& e = entries_[i];
+      if (find(e.type, e.id) == &e) continue;
+      entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i--));
+      tableDamaged_ = true;
+    }
     header_.entryCount = static_cast<u16>(entries_.size());
   }
   std::fclose(f);

@@ -1,5 +1,6 @@
 #include "platform/qx_prefs.h"
 
+#include <algorithm>
 #include <new>
 
 #include "base/qx_bytes.h"
@@ -272,19 +273,41 @@ i32 QXReadPreferences(u16 prefId, u8 saved, void* buffer, u32 size, u8 checksum)
   return QXComputePrefsChecksum(buffer, size) == QXByteReader(buffer, size).u32le() ? QX_OK : QX_ERR_GENERAL;
 }
 
+namespace {
+
+// A block of one byte value throughout is what a zeroed or erased record leaves: no run writes one.
+bool allOneByte(const u8* bytes, size_t size) {
+  return std::all_of(bytes, bytes + size, [bytes](u8 b) { return b == bytes[0]; });
+}
+
+bool stateWhole(const u8 (&bytes)[QX_PLATFORM_STATE_SIZE]) {
+  return !allOneByte(bytes, sizeof bytes) && QXDecodePlatformState(bytes).frameInterval >= -1;
+}
+
+bool prefsWhole(const u8 (&bytes)[QX_PLATFORM_PREFS_SIZE]) {
+  const QXPlatformPrefs p = QXDecodePlatformPrefs(bytes);
+  return !allOneByte(bytes, sizeof bytes) && p.musicVolume <= 256 && p.effectVolume <= 256 && p.musicMuted <= 1 &&
+         p.effectsMuted <= 1 && p.firstRunDone <= 1 && p.soundInitialised <= 1 && p.orientation <= 4;
+}
+
+}  // namespace
+
 i32 QXReadPlatformPrefs() {
   g_prefs = QXPlatformPrefs{};
+  g_state = QXPlatformState{10, -1, 512, 512};
+  g_prefs.soundMode = 3;
+  // A block that is stored but does not read as one a run writes is kept aside and said; the defaults stand.
   u8 state[QX_PLATFORM_STATE_SIZE];
-  if (QXReadPreferences(QX_PREFS_ID_PLATFORM, 0, state, sizeof state, 0) == QX_OK) {
+  if (QXReadPreferences(QX_PREFS_ID_PLATFORM, 0, state, sizeof state, 0) == QX_OK && stateWhole(state)) {
     g_state = QXDecodePlatformState(state);
-  } else {
-    g_state = QXPlatformState{10, -1, 512, 512};
+  } else if (QXGetPreferenceSize(QX_PREFS_ID_PLATFORM, 0) > 0) {
+    QXKeepSettingsCopy("the platform's state", " and its defaults stand");
   }
   u8 prefs[QX_PLATFORM_PREFS_SIZE];
-  if (QXReadPreferences(QX_PREFS_ID_PLATFORM, 1, prefs, sizeof prefs, 0) == QX_OK) {
+  if (QXReadPreferences(QX_PREFS_ID_PLATFORM, 1, prefs, sizeof prefs, 0) == QX_OK && prefsWhole(prefs)) {
     g_prefs = QXDecodePlatformPrefs(prefs);
-  } else {
-    g_prefs.soundMode = 3;
+  } else if (QXGetPreferenceSize(QX_PREFS_ID_PLATFORM, 1) > 0) {
+    QXKeepSettingsCopy("the volumes, mutes and language", " and their defaults stand");
   }
   return QX_OK;
 }

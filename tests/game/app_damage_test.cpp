@@ -18,7 +18,9 @@
 #include "base/qx_bytes.h"
 #include "framework/qxf_form_handler.h"
 #include "game/screens/app_form_title.h"
+#include "platform/qx_prefs.h"
 #include "tests/game/screens/app_front_door_stand.h"
+#include "tools/lib/resbuild.h"
 
 namespace {
 
@@ -456,6 +458,67 @@ TEST_F(DamageTest, AFlippedBitInTheEntryTableLeavesThePlayerChoosable) {
                               ", profiles cut short by a moved offset " + std::to_string(cutProfiles);
   RecordProperty("figures", figures);
   std::printf("entry table: %s\n", figures.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// Every block of the settings file that the game stops using for damage is kept aside and said, once:
+// the shut-down after it writes the file whole again, and the players stay listed.
+TEST_F(DamageTest, ADamagedSettingsBlockIsKeptAsideAndSaidOnce) {
+  MakeBaseline();
+  const Bytes& whole = baseline_[settings_];
+  const std::vector<Entry> entries = Entries(whole);
+  auto block = [&](const char (&type)[5]) {
+    for (const Entry& e : entries) {
+      if (e.type == QXFourCC(type)) return e;
+    }
+    ADD_FAILURE() << "no block " << type;
+    return Entry{};
+  };
+  auto filled = [&](const char (&type)[5], u8 value) {
+    Bytes bytes = whole;
+    const Entry e = block(type);
+    std::fill(bytes.begin() + static_cast<long>(e.at), bytes.begin() + static_cast<long>(e.end), value);
+    return bytes;
+  };
+  auto flipped = [&](const char (&type)[5], size_t at, u8 bits) {
+    Bytes bytes = whole;
+    bytes[block(type).at + at] ^= bits;
+    return bytes;
+  };
+  // The file again with a second list of players after the first.
+  QXResDatabaseBuilder twice("Glimmerdrench Maxima-Settings", QX_TYPE_PREF, QXFourCC("QxGD"));
+  for (const Entry& e : entries) twice.resources.push_back({e.type, e.id, Bytes(whole.begin() + static_cast<long>(e.at), whole.begin() + static_cast<long>(e.end))});
+  const Entry players = block("prSA");
+  twice.resources.push_back({players.type, players.id, Bytes(players.end - players.at, 0)});
+  struct Case {
+    const char* what;
+    Bytes bytes;
+  };
+  for (const Case& c : {Case{"the platform's state zeroed", filled("QXUN", 0)}, Case{"the platform's state erased", filled("QXUN", 0xFF)},
+                        Case{"the volumes, mutes and language zeroed", filled("QXSA", 0)},
+                        Case{"a key of the key map flipped", flipped("CMSA", 40, 0x40)},
+                        Case{"the version byte of a high-score table flipped", flipped("h0SA", 56, 0x01)},
+                        Case{"a second list of players", twice.bytes()}}) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NE(c.bytes, whole);
+    PutSavedFiles(baseline_);
+    WriteFile(SaveFolder() / settings_, c.bytes);
+    ::testing::internal::CaptureStderr();
+    for (int start = 0; start < 2; ++start) {
+      ASSERT_EQ(Start(), 0);
+      RunFor(100);
+      EXPECT_EQ(Prefs().getUserCount(), 2);
+      EXPECT_EQ(Prefs().getCurrentUser(), Prefs().findUser(u"Bob"));
+      ASSERT_EQ(Stop(), 0);
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Lines(said), 1u) << said;
+    EXPECT_NE(said.find(settings_ + " was damaged; it is kept as "), std::string::npos) << said;
+    EXPECT_TRUE(KeptAside(settings_, c.bytes));
+  }
 }
 
 }  // namespace
