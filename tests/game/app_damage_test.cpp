@@ -431,12 +431,15 @@ TEST_F(DamageTest, AFlippedBitInTheEntryTableLeavesThePlayerChoosable) {
                           User()->profile().shells == (file == "Ann-GMUser.pdb" ? 1111 : 2222);
       Stop();
       const std::string stderrText = ::testing::internal::GetCapturedStderr();
-      // An offset moved back into the user form's record cuts the profile out of what the table
-      // names; only a scan of the whole file would find it again.
-      bool cut = false;
-      const std::vector<Entry> was = Entries(whole), now = Entries(damaged);
-      for (size_t k = 0; k + 1 < was.size() && k + 1 < now.size(); ++k) {
-        cut = cut || (was[k].type == kSavedForm && was[k].id == 0 && now[k + 1].at > was[k].at && now[k + 1].at < was[k].end);
+      // An offset moved into the user form's record can leave no record of the damaged table that
+      // holds the whole profile; only a scan of the whole file would find it again.
+      size_t profileEnd = 0;
+      for (const Entry& e : Entries(whole)) {
+        if (e.type == kSavedForm && e.id == 0) profileEnd = e.end;
+      }
+      bool cut = true;
+      for (const Entry& e : Entries(damaged)) {
+        cut = cut && !(e.at + APP_USER_PROFILE_SIZE <= profileEnd && e.end >= profileEnd);
       }
       cutProfiles += cut;
       EXPECT_TRUE(chosen || cut) << stderrText;
