@@ -47,6 +47,23 @@ TEST(HostSettings, TheLanguageIsWhatTheDeviceReports) {
   HostSetSettings(before);
 }
 
+TEST(HostSettings, TheAudioGainIsWholeDecibelsFromNoneToForty) {
+  const HostSettings before = HostGetSettings();
+  const struct {
+    const char* value;
+    int gain;
+  } cases[] = {{"12", 12}, {"0", 0}, {"40", 40}, {"41", 24}, {"-6", 24}, {"loud", 24}, {"6.5", 24}};
+  for (const auto& c : cases) {
+    ::setenv("QX_AUDIO_GAIN", c.value, 1);
+    ::testing::internal::CaptureStderr();
+    HostLoadSettings();
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(HostGetSettings().audioGain, c.gain) << c.value;
+  }
+  ::unsetenv("QX_AUDIO_GAIN");
+  HostSetSettings(before);
+}
+
 TEST(HostSettings, AnEmptySaveFolderIsRefusedNotTakenAsTheDefault) {
   const HostSettings before = HostGetSettings();
   ::setenv("QX_SAVE_DIR", "", 1);
