@@ -6,11 +6,12 @@
 
 namespace {
 
-// The limiter holds every sample at or below 1 dB under full scale.
+// The limiter holds every sample at or below 1 dB under full scale, which leaves room for the peaks
+// between samples that a resampler on the way to the sound card may find.
 const double kCeiling = 32767 * std::pow(10.0, -1.0 / 20);
-// After a loud moment the gain comes back with this time constant: long enough that the limiting
-// does not pump with the waveform, short enough that the music after an effect is not held down.
-constexpr double kReleaseSeconds = 0.15;
+// After a loud moment the gain comes back with this time constant: slow beside the waveform, so that
+// it does not bend it, and quick enough that an effect's tail and the music after it are not held down.
+constexpr double kReleaseSeconds = 0.05;
 
 }  // namespace
 

@@ -11,10 +11,11 @@ namespace {
 
 constexpr i32 kLoopCycle = 128;  // samples per period of a looped tone at C-5
 constexpr i32 kWarmCycles = 16;  // periods rendered before the kept ones, so that the filters settle
-// The music is a bed under the sound effects, which stand at least 6 dB above it in the game's mix.
+// The music is a bed under the sound effects, which stand well above it in the game's mix (at the
+// desktop's gain the music sits near -24 dBFS RMS and the effects' loudest moments near full scale).
 // It is made quiet in the samples themselves: the volumes on the way to the mixer are whole steps of
 // at most 16 at the default music volume, and every step less would coarsen the envelopes' fades.
-constexpr double kBed = 0.3;
+constexpr double kBed = 0.12;
 
 bool makeSample(const MusicInstrument& ins, AuModuleSample& sample, std::string& error) {
   std::vector<double> pcm;
