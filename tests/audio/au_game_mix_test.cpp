@@ -169,6 +169,7 @@ class AuGameMixSdl : public AuGameMix {
   void SetUp() override {
     ::setenv("SDL_AUDIODRIVER", "disk", 1);
     ::setenv("SDL_DISKAUDIODELAY", "0", 1);
+    ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
     HostSettings settings = HostGetSettings();
     settings.backend = HostBackend::Sdl;
     settings.audioGain = HostSettings().audioGain;
@@ -177,6 +178,7 @@ class AuGameMixSdl : public AuGameMix {
   }
   void TearDown() override {
     AuGameMix::TearDown();
+    std::filesystem::remove(file);
     ::unsetenv("SDL_AUDIODRIVER");
     ::unsetenv("SDL_DISKAUDIODELAY");
     ::unsetenv("SDL_DISKAUDIOFILE");
@@ -188,9 +190,7 @@ class AuGameMixSdl : public AuGameMix {
   // locked so that the effect starts whole at the next buffer, and regions gets the frames of the
   // stream within which it begins.
   std::vector<i16> capture(i32 order, u32 buffers, bool effects, std::vector<std::pair<size_t, size_t>>& regions) {
-    const std::filesystem::path file = dir / "sdl.raw";
     if (manager) manager->shutdown();
-    ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
     start();
     AuWin32AudioDevice* device = manager->device();
     device->lock();
@@ -249,6 +249,9 @@ class AuGameMixSdl : public AuGameMix {
   }
 
   static constexpr u32 kSdlEffectEvery = 12;  // buffers: more than the regions' slack apart
+  // Where SDL writes: a new file at every start of the device.
+  const std::filesystem::path file =
+      std::filesystem::path(::testing::TempDir()) / ("au_game_mix_sdl_" + std::to_string(::getpid()) + ".raw");
 };
 
 }  // namespace
