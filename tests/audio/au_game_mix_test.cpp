@@ -184,12 +184,13 @@ class AuGameMixSdl : public AuGameMix {
     ::unsetenv("SDL_DISKAUDIOFILE");
   }
 
-  // A tune played from its start for about the given buffers, and effects started on the way when
-  // wanted, as SDL wrote them, from the tune's first sound on. The audio thread runs by itself: an
-  // effect is started once it has refilled kSdlEffectEvery buffers since the last, with the device
-  // locked so that the effect starts whole at the next buffer, and regions gets the frames of the
-  // stream within which it begins.
-  std::vector<i16> capture(i32 order, u32 buffers, bool effects, std::vector<std::pair<size_t, size_t>>& regions) {
+  // A tune played from its start, as SDL wrote it from the tune's first sound on: with effects, until
+  // kSdlSlots slots of them have started and played out, and buffers is then how long that took in the
+  // device's buffers; without, for the given buffers. The audio thread runs by itself: a slot starts
+  // once the device has refilled kSdlEffectEvery buffers since the last (later on a busy machine),
+  // with the device locked so that its effects start whole at the next buffer, and regions gets the
+  // frames of the stream within which they begin.
+  std::vector<i16> capture(i32 order, u32& buffers, bool effects, std::vector<std::pair<size_t, size_t>>& regions) {
     if (manager) manager->shutdown();
     start();
     AuWin32AudioDevice* device = manager->device();
@@ -199,23 +200,19 @@ class AuGameMixSdl : public AuGameMix {
     device->unlock();
     // Two refills a buffer; the one counted and the buffer it mixed may differ by one on either side,
     // and the tune's first sound may come late in its buffer: hence the region's slack.
-    auto buffer = [begin](u32 refills) { return static_cast<i64>(refills / 2) - static_cast<i64>(begin / 2); };
+    auto buffer = [begin](u32 refills) { return static_cast<u32>(refills / 2 - begin / 2); };
     u32 next = begin + 2 * kSdlEffectEvery;
-    size_t slot = 0;
-    while (buffer(next) < static_cast<i64>(buffers)) {
+    for (size_t slot = 0; effects && slot < kSdlSlots; ++slot) {
       if (!waitForRefills(next)) return {};
-      if (!effects || buffer(next) + kSdlEffectEvery > static_cast<i64>(buffers)) {
-        next += 2 * kSdlEffectEvery;
-        continue;
-      }
       device->lock();
       const u32 at = device->refillCount();
-      startSlot(*manager, slot++ % kWithBusy);
+      startSlot(*manager, slot % kWithBusy);
       device->unlock();
-      const size_t b = static_cast<size_t>(buffer(at));
-      regions.emplace_back((b - 2) * AU_BUFFER_FRAMES, std::min<size_t>(buffers, b + kSdlEffectEvery - 2) * AU_BUFFER_FRAMES);
+      const size_t b = buffer(at);
+      regions.emplace_back((b - 2) * AU_BUFFER_FRAMES, (b + kSdlEffectEvery - 2) * AU_BUFFER_FRAMES);
       next = at + 2 * kSdlEffectEvery;
     }
+    if (effects) buffers = buffer(next);
     // What the device mixed reaches SDL's file a few buffers later.
     if (!waitForRefills(begin + 2 * (buffers + 4))) return {};
     manager->shutdown();
@@ -249,6 +246,7 @@ class AuGameMixSdl : public AuGameMix {
   }
 
   static constexpr u32 kSdlEffectEvery = 12;  // buffers: more than the regions' slack apart
+  static constexpr size_t kSdlSlots = 2 * kWithBusy;  // in each tune
   // Where SDL writes: a new file at every start of the device.
   const std::filesystem::path file =
       std::filesystem::path(::testing::TempDir()) / ("au_game_mix_sdl_" + std::to_string(::getpid()) + ".raw");
@@ -263,13 +261,12 @@ TEST_F(AuGameMixSdl, TheDesktopHearsTheGameLoudWithoutClipping) {
   size_t bedFrames = 0;
   for (i32 order : kTankTunes) {
     SCOPED_TRACE(order);
-    const u32 buffers = 15 * AU_OUTPUT_RATE / AU_BUFFER_FRAMES;
+    u32 buffers = 0;
     std::vector<std::pair<size_t, size_t>> none, regions;
-    const std::vector<i16> music = capture(order, buffers, false, none);
     const std::vector<i16> mix = capture(order, buffers, true, regions);
-    ASSERT_EQ(music.size(), 2 * size_t{buffers} * AU_BUFFER_FRAMES);
-    ASSERT_EQ(mix.size(), music.size());
-    ASSERT_GE(regions.size(), 8u);
+    const std::vector<i16> music = capture(order, buffers, false, none);
+    ASSERT_EQ(mix.size(), 2 * size_t{buffers} * AU_BUFFER_FRAMES);
+    ASSERT_EQ(music.size(), mix.size());
     EXPECT_EQ(AuClipped(mix), 0u);
     peak = std::max(peak, AuPeak(mix));
     loudestWindow = std::max(loudestWindow, loudest(mix, 0, mix.size() / 2, kEffectWindow).first);
