@@ -41,13 +41,14 @@ struct Effect {
 constexpr Effect kEffects[] = {{4007, "feed"}, {4015, "coin"}, {4003, "purchase"}};
 constexpr i32 kTankTunes[] = {0, 1, 2, 3, 4};
 // What the slots of a play start in turn: each effect alone, and where a play has a fourth slot, the
-// loudest moment of a level: a coin on every effect channel at once, as when coins are taken together.
-constexpr const char* kSlotNames[] = {"feed", "coin", "purchase", "coins"};
+// loudest moment of a level as a played one shows it: the feed sound on every effect channel at once,
+// as quick taps drop pellets.
+constexpr const char* kSlotNames[] = {"feed", "coin", "purchase", "4 x feed"};
 constexpr size_t kSingles = std::size(kEffects), kWithBusy = kSingles + 1;
 
 void startSlot(CQXFAudioManager& manager, size_t slot) {
   for (u16 k = 0; k < (slot < kSingles ? 1 : AU_EFFECT_SLOTS); ++k) {
-    EXPECT_EQ(manager.playSound(kEffects[slot < kSingles ? slot : 1].id, 8, 0, 64, 30), QX_OK);
+    EXPECT_EQ(manager.playSound(kEffects[slot < kSingles ? slot : 0].id, 8, 0, 64, 30), QX_OK);
   }
 }
 
@@ -278,9 +279,7 @@ TEST_F(AuGameMixSdl, TheDesktopHearsTheGameLoudWithoutClipping) {
   const double bedDb = AuDecibels(std::sqrt(bed / static_cast<double>(bedFrames)));
   std::printf("loudest 100 ms %.1f dBFS, loudest sample %.1f dBFS, the music alone %.1f dBFS RMS\n",
               AuDecibels(loudestWindow), AuDecibels(peak), bedDb);
-  // The limiter's ceiling is 1 dB under full scale, and the effects' loudest 100 ms lie some 5.5 dB
-  // under their own peaks: that is as loud as they get without being bent out of shape.
-  EXPECT_GE(AuDecibels(loudestWindow), -7.0);
+  EXPECT_GE(AuDecibels(loudestWindow), -6.0);
   EXPECT_LE(AuDecibels(loudestWindow), -1.0);
   EXPECT_NEAR(bedDb, -24.0, 3.0);
 }
