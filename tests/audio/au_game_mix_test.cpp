@@ -226,7 +226,8 @@ class AuGameMixSdl : public AuGameMix {
     while (first < pcm.size() && pcm[first] == 0) ++first;
     first &= ~size_t{1};
     const size_t end = std::min(pcm.size(), first + 2 * size_t{buffers} * AU_BUFFER_FRAMES);
-    return std::vector<i16>(pcm.begin() + static_cast<std::ptrdiff_t>(first), pcm.begin() + static_cast<std::ptrdiff_t>(end));
+    using Offset = std::ptrdiff_t;
+    return std::vector<i16>(pcm.begin() + static_cast<Offset>(first), pcm.begin() + static_cast<Offset>(end));
   }
 
   // Waits for the device to have refilled that often; false (and a failure) when it stops refilling.
