@@ -80,7 +80,7 @@ i32 CAppBonusForm::loadFromResource(u16 formId, u32 parameter) {
   m_decorations = new (std::nothrow) CDecorationManager(this);
   if (m_decorations == nullptr) return QXFReport(*this, QX_ERR_GENERAL);
   m_decorations->clear();
-  m_keyGrid = new (std::nothrow) CKeyGrid(this);
+  m_keyGrid = new (std::nothrow) CKeyGrid(this, game->getTank());
   if (m_keyGrid == nullptr) return QXFReport(*this, QX_ERR_GENERAL);
   m_keyGrid->layout();
   m_spawnTimer = kSpawnTime;

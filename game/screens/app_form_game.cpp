@@ -105,7 +105,7 @@ i32 CAppGameForm::loadFromResource(u16 id, u32 param) {
   m_decorations = new (std::nothrow) CDecorationManager(this);
   if (m_decorations == nullptr) return QXFReportAt(*this, "app_form_game", 36, -1);
   m_decorations->clear();
-  m_keyGrid = new (std::nothrow) CKeyGrid(this);
+  m_keyGrid = new (std::nothrow) CKeyGrid(this, m_tank);
   if (m_keyGrid == nullptr) return QXFReportAt(*this, "app_form_game", 39, -1);
   m_keyGrid->layout();
 

@@ -57,6 +57,7 @@ CHud::CHud(CQXFObject* owner) : CQXFObject(owner) {
 
 void CHud::reset() {
   m_application = static_cast<CQXFApplication*>(findAncestor(QXF_TYPE_APPLICATION));
+  m_tank = static_cast<CTank*>(findAncestor(QXF_TYPE_GAME));
   for (CHudButton& button : m_buttons) {
     button.setParent(this);
     button.reset();
@@ -109,7 +110,7 @@ void CHud::setup(i32 tank, i32 level, u32 mode) {
 }
 
 void CHud::update(i16 dt) {
-  CAppWorldScreens* screens = AppFindWorldScreens(m_application);
+  CAppWorldScreens* screens = m_tank != nullptr ? m_tank->screens() : nullptr;
   if (screens != nullptr && screens->gameMode() == GAME_MODE_CHALLENGE) {
     m_inflationCountdown = static_cast<i16>(m_inflationCountdown - dt);
     if (m_inflationCountdown < 0) {

@@ -81,7 +81,7 @@ i32 CTank::onTap(i16 x, i16 y, u8 repeat, i16 width, i16 height, u8 fromPen) {
     const i16 halfHeight = graphics ? static_cast<i16>(graphics->blobHeight(TANK_SHOT_BLOB) / 2) : 0;
     const i32 shotX = m_application ? m_application->toWorldX(x - halfWidth) : x - halfWidth;
     const i32 shotY = m_application ? m_application->toWorldY(y - halfHeight) : y - halfHeight;
-    if (CDecorationManager* decorations = AppGameDecorations(m_application)) {
+    if (CDecorationManager* decorations = AppGameDecorations(this)) {
       if (auto* sparkle = new (std::nothrow) CDecorationSparkle()) {
         sparkle->setAnim(ShotAnimation(weapon), 10, shotX, shotY, 0);
         decorations->add(sparkle);

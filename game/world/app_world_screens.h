@@ -7,7 +7,6 @@
 
 class CDecorationManager;
 class CKeyGrid;
-class CQXFApplication;
 class CTank;
 struct UserProfile;
 
@@ -48,6 +47,3 @@ class CAppWorldScreens {
  protected:
   ~CAppWorldScreens() = default;
 };
-
-// The open in-game screen's answers, or null.
-CAppWorldScreens* AppFindWorldScreens(const CQXFApplication* application);
