@@ -184,7 +184,10 @@ void CAppApplication::loadMusic() {
                       " is missing or damaged; the game plays without sound effects");
   } else if (!damaged.empty()) {
     std::string ids;
-    for (const u16 id : damaged) ids += (ids.empty() ? "" : ", ") + std::to_string(id);
+    for (const u16 id : damaged) {
+      if (!ids.empty()) ids += ", ";
+      ids += std::to_string(id);
+    }
     HostReportProblem(std::string(damaged.size() == 1 ? "the sound effect " : "the sound effects ") + ids +
                       " in the game data " + installed + kSoundFile + (damaged.size() == 1 ? " is" : " are") +
                       " damaged; the game plays without " + (damaged.size() == 1 ? "it" : "them"));
