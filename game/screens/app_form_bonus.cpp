@@ -253,7 +253,7 @@ i32 CAppBonusForm::take(i16 x, i16 y, i16 width, i16 height) {
 i32 CAppBonusForm::onTap(i16 x, i16 y, i16 width, i16 height) { return take(x, y, width, height); }
 
 i32 CAppBonusForm::onPen(const PenEvent& event) {
-  if (event.action != QXF_PEN_DOWN) return QX_NOT_HANDLED;
+  if (event.action != QX_PEN_DOWN) return QX_NOT_HANDLED;
   return take(event.x, event.y, 0, 0);
 }
 

@@ -145,7 +145,7 @@ void CHud::removeTooltip() {
 }
 
 i32 CHud::onPen(const PenEvent& pen) {
-  if (pen.action == QXF_PEN_DOWN) {
+  if (pen.action == QX_PEN_DOWN) {
     for (i16 i = 0; i < HUD_SLOTS; ++i) {
       if (!m_buttons[i].hitTest(pen)) continue;
       if (m_selection >= 0 && m_selection != i) m_buttons[m_selection].invalidate();
@@ -154,7 +154,7 @@ i32 CHud::onPen(const PenEvent& pen) {
     }
     return 2;
   }
-  if (pen.action == QXF_PEN_UP) {
+  if (pen.action == QX_PEN_UP) {
     if (m_selection >= 0) {
       CHudButton& selected = m_buttons[m_selection];
       if (selected.hitTest(pen)) {

@@ -40,7 +40,7 @@ bool CTank::offerTap(const TapRect& rect, i32 repeat) {
 }
 
 i32 CTank::onPen(const PenEvent* event) {
-  if (event->action == QXF_PEN_UP) {
+  if (event->action == QX_PEN_UP) {
     penRepeatTimer = TANK_PEN_REPEAT_TIME;
     penRepeat = 0;
   }
@@ -48,14 +48,14 @@ i32 CTank::onPen(const PenEvent* event) {
   if (event->y >= AppLayoutValue(LAYOUT_TANK_TOP)) {
     lastPenX = event->x;
     lastPenY = event->y;
-    if (event->action == QXF_PEN_DOWN) {
+    if (event->action == QX_PEN_DOWN) {
       const i16 aliensBefore = alienCount;
       onTap(event->x, event->y, 0, 0, 0, 1);
       if ((foodCount == TANK_TOP_FOOD_COUNT && (aliensBefore == 0 || alienCountOf(ALIEN_GLUTTON) > 0)) ||
           (weapon == TANK_TOP_WEAPON && aliensBefore > 0))
         penRepeat = 1;
       penRepeatTimer = TANK_PEN_REPEAT_TIME;
-    } else if (event->action == QXF_PEN_MOVE) {
+    } else if (event->action == QX_PEN_MOVE) {
       onDrag(event->x, event->y, 0);
     }
   } else {
