@@ -367,8 +367,9 @@ i32 AppBonusRoundTotal(const CAppApplication* application) {
   return form != nullptr ? static_cast<CAppBonusForm*>(form)->getTotal() : 0;
 }
 
-i32 AppBonusRoundTap(CQXFForm* bonusForm, i16 x, i16 y, i16 width, i16 height) {
-  return bonusForm != nullptr ? static_cast<CAppBonusForm*>(bonusForm)->onTap(x, y, width, height) : QX_NOT_HANDLED;
+i32 AppBonusRoundTap(const CAppApplication* application, i16 x, i16 y, i16 width, i16 height) {
+  CQXFForm* form = application != nullptr ? application->findForm(APP_FORM_BONUS) : nullptr;
+  return form != nullptr ? static_cast<CAppBonusForm*>(form)->onTap(x, y, width, height) : QX_NOT_HANDLED;
 }
 
 i32 CAppBonusForm::onBack() { return AppChooseMenuItem(*this, APP_MENU_STORE_AND_QUIT); }

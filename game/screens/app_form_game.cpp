@@ -425,6 +425,10 @@ i32 CAppGameForm::openLevelEndScreen(u16 formId) {
 
 i32 CAppGameForm::bonusRoundTotal() const { return AppBonusRoundTotal(AppApplicationOf(*this)); }
 
+i32 CAppGameForm::tapBonusRound(i16 x, i16 y, i16 width, i16 height) {
+  return AppBonusRoundTap(AppApplicationOf(*this), x, y, width, height);
+}
+
 void CAppGameForm::showAlert(u16 titleId, u16 textId) {
   if (CAppApplication* application = AppApplicationOf(*this)) application->showAlert(titleId, textId, ALERT_BUTTON_OK);
 }

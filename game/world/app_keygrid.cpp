@@ -9,6 +9,7 @@
 #include "game/world/app_object_base.h"
 #include "game/world/app_object_hud.h"
 #include "game/world/app_object_tank.h"
+#include "game/world/app_world_screens.h"
 #include "platform/qx_system.h"
 #include "app_layout_names.h"
 
@@ -78,8 +79,9 @@ i32 CKeyGrid::handleKey(const KeyEvent* event) {
     case QXF_VK_ENTER: {
       const i16 x = static_cast<i16>(cellX(m_column) + m_cellWidth / 2);
       const i16 y = static_cast<i16>(cellY(m_row) + m_cellHeight / 2);
+      // Enter on the bonus round taps it with the cursor cell.
       if (bonus) {
-        AppBonusRoundTap(bonus, x, y, m_cellWidth, m_cellHeight);
+        if (m_tank && m_tank->screens()) m_tank->screens()->tapBonusRound(x, y, m_cellWidth, m_cellHeight);
       } else if (CTank* gameTank = m_tank) {
         gameTank->onTap(x, y, 0, m_cellWidth, m_cellHeight, 0);
       }

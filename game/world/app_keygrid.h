@@ -7,7 +7,6 @@
 
 struct KeyEvent;
 class CQXFApplication;
-class CQXFForm;
 class CTank;
 
 constexpr i16 KEYGRID_TYPE_ID = 4118;
@@ -15,9 +14,6 @@ constexpr u8 KEYGRID_CELLS = 5;
 constexpr u16 KEYGRID_CURSOR_BLOB = 2930;
 constexpr u8 KEYGRID_ALPHA = 90;
 constexpr u32 KEYGRID_REPEAT_TIME = 25;
-
-// Enter on the bonus round taps it with the cursor cell: centre x, y and the cell's size.
-i32 AppBonusRoundTap(CQXFForm* bonusForm, i16 x, i16 y, i16 width, i16 height);
 
 class CKeyGrid : public CQXFObject {
  public:
