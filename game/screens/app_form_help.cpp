@@ -23,6 +23,9 @@ constexpr u16 kPrevious = 1401;
 constexpr u16 kNext = 1402;
 constexpr u16 kPageNumber = 21;
 constexpr u16 kClose = 1283;
+// The soft keys of the first and the last page, where the one that cannot turn closes.
+constexpr u16 kFirstPageMenu = 1401;
+constexpr u16 kLastPageMenu = 1402;
 constexpr size_t kTextChars = 250;
 constexpr i32 kPictures[APP_HELP_PAGES] = {1, 4, 83, 202, 226, 231, 28, 227, 228, 229, 107, 119, 158, 230, 0, 0};
 
@@ -66,10 +69,14 @@ i32 CAppHelpForm::loadFromResource(u16 formId, u32 page) {
   if (status < 0) return QXFReportAt(*this, "app_form_help", __LINE__, status);
   const i32 wanted = static_cast<i32>(page);
   m_page = static_cast<i16>(wanted < 1 ? 0 : wanted >= APP_HELP_PAGES - 1 ? APP_HELP_PAGES - 1 : wanted);
-  if (wanted < 1) removeGadget(kPrevious);
+  if (wanted < 1) {
+    removeGadget(kPrevious);
+    setMenuId(kFirstPageMenu);
+  }
   if (gadgetHandler) gadgetHandler->setFocus(kNext);
   if (wanted >= APP_HELP_PAGES - 1) {
     removeGadget(kNext);
+    setMenuId(kLastPageMenu);
     // The close button takes the focus on the last page: the left soft key's command (1) turns back.
     if (gadgetHandler) gadgetHandler->setFocus(kClose);
   }

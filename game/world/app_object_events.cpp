@@ -34,6 +34,7 @@ enum class Show : u8 {
   ALERT,
   GAME_OVER,
   REFILL,  // the money given to a player who ran out on the first level
+  NO_MESSAGE,  // the message that runs goes: it spoke of what is over now
 };
 
 enum class Repeat : u8 {
@@ -162,6 +163,8 @@ constexpr HintRow ROWS[] = {
     {HINT_WARNING_FINAL, Anywhere, Show::MESSAGE_NEXT_GAME, Repeat::EVERY_TIME, {2805}},
     {HINT_WARNING_MIXED, Anywhere, Show::MESSAGE, Repeat::EVERY_TIME, {2806}},
     {HINT_CHALLENGE_GROUP_GONE, Anywhere, Show::MESSAGE, Repeat::EVERY_TIME, {2742}},
+    // A starving guppy's warning would go on about the fish that died.
+    {HINT_NO_FISH_LEFT, Anywhere, Show::NO_MESSAGE},
     {HINT_NO_FISH_LEFT, [](const HintSituation& s) { return s.at(0, 0); }, Show::ALERT, Repeat::EVERY_TIME, {2809}, 0,
      2808},
     {HINT_NO_FISH_LEFT, [](const HintSituation& s) { return !s.at(0, 0); }, Show::GAME_OVER},
@@ -321,6 +324,9 @@ void CEvents::act(const HintRow& row, const HintSituation& s) {
       break;
     case Show::REFILL:
       m_tank->setCash(REFILL_MONEY);
+      break;
+    case Show::NO_MESSAGE:
+      if (m_messageTimer > 0) clearMessage();
       break;
   }
 }

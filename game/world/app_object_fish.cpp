@@ -87,6 +87,10 @@ void CFish::placeRandomly() {
   }
   m_x = m_application->toWorldX(sx);
   m_y = m_application->toWorldY(sy);
+  // The drop-in height lies above the top line, over the shop bar: kept in the swim area at once, a
+  // creature is never drawn there, also when it comes after the frame's moves (the free guppy, a
+  // purchase handled after them).
+  if (m_dropIn != 0) keepInSwimArea();
 }
 
 void CFish::setMoveMode(i32 mode) {

@@ -187,6 +187,21 @@ TEST_F(GuppyTest, DroppingInBubblesStayOnANarrowBody) {
   EXPECT_TRUE(guppy->isDroppingIn());
 }
 
+// Every fish kind that drops in, as the shop and the free guppy make it, starts on the top line: it
+// is drawn before its first move when it comes after the frame's moves, and over the shop bar above
+// the line it would hide the slots and the money.
+TEST_F(GuppyTest, AFishDroppingInStartsBelowTheShopBar) {
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 1));
+  CTank& tank = Tank();
+  for (CBase* fish : {tank.spawnGuppy(GUPPY_SMALL, 1, -1, -1), tank.spawnCarnivore(1), tank.spawnStarcatcher(1),
+                      tank.spawnBeetlemuncher(1), tank.spawnUltravore(1), tank.spawnBreeder(1, 1),
+                      tank.spawnGuppycruncher(1)}) {
+    ASSERT_NE(fish, nullptr);
+    EXPECT_EQ(fish->screenY(), LayoutTable[LAYOUT_SWIM_TOP]) << fish->getName();
+    EXPECT_TRUE(static_cast<CFish*>(fish)->isDroppingIn()) << fish->getName();
+  }
+}
+
 TEST_F(GuppyTest, RecordReadsBackAndWritesTheSameBytes) {
   ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 1));
   RunFrames(37);
