@@ -12,6 +12,7 @@
 #include "game/screens/app_application.h"
 #include "game/screens/app_fonts.h"
 #include "game/screens/app_form_user.h"
+#include "game/world/app_input_text.h"
 #include "game/world/app_object_decoration.h"
 #include "base/qx_status.h"
 #include "platform/qx_system.h"
@@ -151,7 +152,9 @@ i32 CAppHelpForm::drawForeground() {
   const i16 pictureY = static_cast<i16>(LayoutTable[LAYOUT_HELP_PICTURE_DY] + top);
   m_picture.draw(*m_application, Centred(m_picture.getWidth(*m_application)), pictureY);
   QXChar text[kTextChars + 1] = {};
-  if (resources()) resources()->loadString(static_cast<u16>(APP_HELP_FIRST_TEXT + m_page), text, kTextChars + 1);
+  const CAppUserForm* user = AppFindUserForm(*this);
+  const u16 textId = AppInputText(static_cast<u16>(APP_HELP_FIRST_TEXT + m_page), user && user->profile().keypadCursor);
+  if (resources()) resources()->loadString(textId, text, kTextChars + 1);
   const QXRect box = textBox();
   fonts()->drawWrapped(text, box.x, box.y, box.width, box.height, 1, APP_HELP_TEXT_FONT, 255);
   return QX_HANDLED;

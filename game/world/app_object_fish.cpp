@@ -87,10 +87,6 @@ void CFish::placeRandomly() {
   }
   m_x = m_application->toWorldX(sx);
   m_y = m_application->toWorldY(sy);
-  // The drop-in height lies above the top line, over the shop bar: kept in the swim area at once, a
-  // creature is never drawn there, also when it comes after the frame's moves (the free guppy, a
-  // purchase handled after them).
-  if (m_dropIn != 0) keepInSwimArea();
 }
 
 void CFish::setMoveMode(i32 mode) {
@@ -328,7 +324,9 @@ void CFish::die(bool withSound) {
 void CFish::draw(i32 layer) {
   if (layer != m_layer) return;
   const Box box = screenBox();
-  if (!isInRedrawArea(box)) return;
+  // A creature dropping in starts above the top line, over the shop bar, until its first move keeps it
+  // in the swim area: one that comes after the frame's moves (a purchase, the free guppy) shows then.
+  if (box.y < LayoutTable[LAYOUT_SWIM_TOP] || !isInRedrawArea(box)) return;
   m_body.draw(*m_application, box.x, box.y);
   m_overlay.draw(*m_application, box.x, box.y);
   CQXFGraphics* graphics = m_application->getGraphics();

@@ -248,7 +248,9 @@ void CTank::unlink(PointerListNode* node) {
 
 void CTank::onNoFishLeft() {
   if (gameMode() == GAME_MODE_ADVENTURE && tankIndex == 0 && level == 0) {
-    spawnGuppy(1, 1, -1, -1);
+    // Spawned after the objects' walk, the free guppy is drawn before any update has moved it from its
+    // drop-in start above the top line, over the shop bar, where the alert that follows would keep it.
+    if (CBase* guppy = spawnGuppy(1, 1, -1, -1)) static_cast<CFish*>(guppy)->keepInSwimArea();
   }
   fireEvent(HINT_NO_FISH_LEFT);
 }

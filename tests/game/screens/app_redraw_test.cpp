@@ -14,6 +14,8 @@
 #include "framework/qxf_menu_list.h"
 #include "framework/qxf_menu_quick.h"
 #include "game/screens/app_forms_user_setup.h"
+#include "game/world/app_keygrid.h"
+#include "game/world/app_object_events.h"
 #include "game/world/app_object_guppy.h"
 #include "host/host_screen.h"
 #include "tests/game/tank_stand_program.h"
@@ -142,6 +144,37 @@ TEST_P(Redraw, TheTitleKeepsItsGreetingUnderEveryDialog) {
     ASSERT_EQ(TopFormId(), APP_FORM_TITLE) << dialog.name;
     EXPECT_EQ(PixelsUnlikeFullRedraw(), 0) << dialog.name << " closed again";
   }
+}
+
+// The first level's tooltips stand under the shop's first buttons, in the keypad cursor's start cell:
+// their letters are drawn over the cursor's fill and brackets, not washed out by them.
+TEST_P(Redraw, TheFirstTooltipReadsOverTheKeypadCursor) {
+  ASSERT_NO_FATAL_FAILURE(StartAtTitle());
+  ASSERT_NE(AppStartTankGame(*App(), GAME_MODE_ADVENTURE, 0, 0), nullptr);
+  SetKeypadCursor(true);
+  RunFrames(3);
+  Tank().fireEvent(HINT_GUPPY_MEDIUM);
+  RunFrames(3);
+  const CKeyGrid& grid = *Game()->getKeyGrid();
+  ASSERT_EQ(grid.getColumn(), 0);
+  ASSERT_EQ(grid.getRow(), 0);
+  const std::vector<bool> text = TextPixels();
+  const auto underCursor = Screen().pixels;
+  Key(VK_RIGHT);
+  RunFrames(2);
+  i32 letters = 0, changed = 0;
+  for (i32 y = grid.cellY(0); y < grid.cellY(1); ++y) {
+    for (i32 x = grid.cellX(0); x < grid.cellX(1); ++x) {
+      const size_t at = static_cast<size_t>(y * Screen().width + x);
+      if (!text[at]) continue;
+      ++letters;
+      changed += underCursor[at] != Screen().pixels[at] ? 1 : 0;
+    }
+  }
+  EXPECT_GT(letters, 0) << "the tooltip stands in the start cell";
+  // Only the letters' soft edges, which blend with what lies under them, may change; drawn under the
+  // cursor's fill every letter pixel does.
+  EXPECT_LT(changed, letters / 2) << "of " << letters << " letter pixels";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothScreens, Redraw, ::testing::Bool(),
