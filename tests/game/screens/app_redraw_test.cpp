@@ -24,6 +24,20 @@
 
 namespace {
 
+// Each dialog a player opens from a screen, opened and closed again (and the screen looked at both
+// while it is open and after).
+struct DialogCase {
+  const char* name;
+  u16 item;       // the menu item that opens it, under the right soft key in a game and the left one on the title
+  u16 formId;     // the dialog
+  u16 closeWith;  // the gadget that closes it
+};
+constexpr DialogCase kDialogs[] = {
+    {"sound", 905, APP_FORM_SOUND_SETTINGS, 1},
+    {"keys", 906, APP_FORM_CONTROL_SETTINGS, 1},
+    {"language", 907, APP_FORM_LANGUAGE_SETTINGS, 1},
+};
+
 class Redraw : public GameStand, public ::testing::WithParamInterface<bool> {
  protected:
   void SetUp() override {
@@ -81,6 +95,19 @@ class Redraw : public GameStand, public ::testing::WithParamInterface<bool> {
     }
     return bright;
   }
+  // Each dialog of the screen on top opened from its menu (under the soft key) and closed again: the
+  // screen shows as a full redraw would, with the dialog open and after.
+  void OpenAndCloseEachDialog(int softKey) {
+    const u16 screen = TopFormId();
+    for (const DialogCase& dialog : kDialogs) {
+      Choose(softKey, dialog.item);
+      ASSERT_EQ(TopFormId(), dialog.formId) << dialog.name;
+      EXPECT_EQ(PixelsUnlikeFullRedraw(), 0) << dialog.name << " open over form " << screen;
+      Command(dialog.closeWith);
+      ASSERT_EQ(TopFormId(), screen) << dialog.name;
+      EXPECT_EQ(PixelsUnlikeFullRedraw(), 0) << dialog.name << " closed again";
+    }
+  }
   // The count of pixels that the presented picture has other than a full redraw draws them now.
   i32 PixelsUnlikeFullRedraw() {
     const auto presented = Screen().pixels;
@@ -90,20 +117,6 @@ class Redraw : public GameStand, public ::testing::WithParamInterface<bool> {
     for (size_t i = 0; i < presented.size(); ++i) differing += presented[i] != Screen().pixels[i] ? 1 : 0;
     return differing;
   }
-};
-
-// Each dialog a player opens from a screen, opened and closed again (and the screen looked at both
-// while it is open and after).
-struct DialogCase {
-  const char* name;
-  u16 item;       // the menu item that opens it, under the right soft key in a game and the left one on the title
-  u16 formId;     // the dialog
-  u16 closeWith;  // the gadget that closes it
-};
-constexpr DialogCase kDialogs[] = {
-    {"sound", 905, APP_FORM_SOUND_SETTINGS, 1},
-    {"keys", 906, APP_FORM_CONTROL_SETTINGS, 1},
-    {"language", 907, APP_FORM_LANGUAGE_SETTINGS, 1},
 };
 
 TEST_P(Redraw, ThePauseScreenShadesTheGameUnderEveryDialog) {
@@ -124,26 +137,12 @@ TEST_P(Redraw, ThePauseScreenShadesTheGameUnderEveryDialog) {
   for (CGuppy* guppy : guppies) EXPECT_EQ(BrightPixels(playing, guppy->screenBox()), 0) << guppy->screenX();
   SoftKey(1);
   EXPECT_EQ(PixelsUnlikeFullRedraw(), 0) << "paused";
-  for (const DialogCase& dialog : kDialogs) {
-    Choose(1, dialog.item);
-    ASSERT_EQ(TopFormId(), dialog.formId) << dialog.name;
-    EXPECT_EQ(PixelsUnlikeFullRedraw(), 0) << dialog.name << " open over the pause screen";
-    Command(dialog.closeWith);
-    ASSERT_EQ(TopFormId(), APP_FORM_PAUSED) << dialog.name;
-    EXPECT_EQ(PixelsUnlikeFullRedraw(), 0) << dialog.name << " closed again";
-  }
+  OpenAndCloseEachDialog(1);
 }
 
 TEST_P(Redraw, TheTitleKeepsItsGreetingUnderEveryDialog) {
   ASSERT_NO_FATAL_FAILURE(StartAtTitle());
-  for (const DialogCase& dialog : kDialogs) {
-    Choose(0, dialog.item);
-    ASSERT_EQ(TopFormId(), dialog.formId) << dialog.name;
-    EXPECT_EQ(PixelsUnlikeFullRedraw(), 0) << dialog.name << " open over the title";
-    Command(dialog.closeWith);
-    ASSERT_EQ(TopFormId(), APP_FORM_TITLE) << dialog.name;
-    EXPECT_EQ(PixelsUnlikeFullRedraw(), 0) << dialog.name << " closed again";
-  }
+  OpenAndCloseEachDialog(0);
 }
 
 // The first level's tooltips stand under the shop's first buttons, in the keypad cursor's start cell:
