@@ -1,6 +1,6 @@
-// What the dirty-cell drawing presents after a dialog opens and closes over a screen is what a full
-// redraw of the same moment shows: no creature brighter than the pause screen's shade, no sign left
-// blank where a dialog stood, no counter missing for a frame.
+// What the dirty-cell drawing presents while a dialog stands over a screen and after it closes is what
+// a full redraw of the same moment shows; the pause screen's shade lies over every creature; the shop's
+// first tooltip reads over the keypad cursor.
 #include <array>
 #include <functional>
 #include <string>
@@ -112,7 +112,7 @@ class Redraw : public GameStand, public ::testing::WithParamInterface<bool> {
   i32 PixelsUnlikeFullRedraw() {
     const auto presented = Screen().pixels;
     App()->getGraphics()->invalidateAll();
-    RunFrames(1);
+    App()->draw();
     i32 differing = 0;
     for (size_t i = 0; i < presented.size(); ++i) differing += presented[i] != Screen().pixels[i] ? 1 : 0;
     return differing;
