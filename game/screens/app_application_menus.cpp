@@ -77,6 +77,11 @@ i32 CAppApplication::onMenuCommand(const MenuEvent& event) {
       Open<CAppLanguageSettingsForm>(*this, APP_FORM_LANGUAGE_SETTINGS);
       return QX_HANDLED;
     case 918:
+      // The key settings lead on to the game settings, which take their place rather than stand over
+      // them: two boxes with a title each read as one muddle.
+      if (formHandler() && formHandler()->findForm(APP_FORM_CONTROL_SETTINGS)) {
+        formHandler()->closeForm(APP_FORM_CONTROL_SETTINGS);
+      }
       Open<CAppGameSettingsForm>(*this, APP_FORM_GAME_SETTINGS);
       return QX_HANDLED;
     case 917:

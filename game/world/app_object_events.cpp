@@ -11,6 +11,7 @@
 #include "framework/qxf_state_stream.h"
 #include "framework/qxf_ui.h"
 #include "framework/qxf_utils.h"
+#include "game/world/app_input_text.h"
 #include "game/world/app_object_hud_button.h"
 #include "game/world/app_object_tank.h"
 #include "game/world/app_world_screens.h"
@@ -34,6 +35,7 @@ enum class Show : u8 {
   ALERT,
   GAME_OVER,
   REFILL,  // the money given to a player who ran out on the first level
+  NO_MESSAGE,  // the message that runs goes: it spoke of what is over now
 };
 
 enum class Repeat : u8 {
@@ -67,10 +69,9 @@ struct HintRow {
   bool (*when)(const HintSituation&);
   Show show;
   Repeat repeat = Repeat::EVERY_TIME;
-  // By count for a counted row (the last repeating), otherwise the first; an alert's text.
+  // By count for a counted row (the last repeating), otherwise the first; an alert's text. A text
+  // that tells how to tap is worded for the player's device and keypad cursor (AppInputText).
   u16 texts[4] = {};
-  // Takes the first text's place while the keypad cursor is on: a tip that mentions the stylus.
-  u16 keypadText = 0;
   u16 alertTitle = 0;
   HudButtonKind buttons[3] = {};
 };
@@ -82,13 +83,13 @@ constexpr i32 REFILL_MONEY = 100;
 constexpr bool Anywhere(const HintSituation&) { return true; }
 
 constexpr HintRow ROWS[] = {
-    {HINT_GUPPY_MEDIUM, [](const HintSituation& s) { return s.tank == 3; }, Show::BUTTONS, Repeat::ONCE, {}, 0, 0,
+    {HINT_GUPPY_MEDIUM, [](const HintSituation& s) { return s.tank == 3; }, Show::BUTTONS, Repeat::ONCE, {}, 0,
      {HUD_BREEDER}},
-    {HINT_GUPPY_MEDIUM, [](const HintSituation& s) { return s.tank != 3; }, Show::BUTTONS, Repeat::ONCE, {}, 0, 0,
+    {HINT_GUPPY_MEDIUM, [](const HintSituation& s) { return s.tank != 3; }, Show::BUTTONS, Repeat::ONCE, {}, 0,
      {HUD_GUPPY}},
     {HINT_GUPPY_MEDIUM, [](const HintSituation& s) { return s.firstLevel(); }, Show::MESSAGE, Repeat::ONCE, {2726}},
-    {HINT_GUPPY_MEDIUM, [](const HintSituation& s) { return s.firstLevel(); }, Show::TOOLTIP, Repeat::ONCE, {2821},
-     3265, 0, {HUD_GUPPY}},
+    {HINT_GUPPY_MEDIUM, [](const HintSituation& s) { return s.firstLevel(); }, Show::TOOLTIP, Repeat::ONCE, {2821}, 0,
+     {HUD_GUPPY}},
     {HINT_GUPPY_LARGE, Anywhere, Show::LEVEL_START_BUTTONS, Repeat::ONCE},
     {HINT_RAGER_HEALED, Anywhere, Show::BLINKING, Repeat::EVERY_TIME, {2700}},
     {HINT_LEVEL_START, [](const HintSituation& s) { return s.adventure() && s.at(0, 0) && s.completed > 0; },
@@ -122,14 +123,13 @@ constexpr HintRow ROWS[] = {
      Repeat::EVERY_TIME, {2718}},
     {HINT_GUPPY_UNAFFORDABLE, [](const HintSituation& s) { return s.adventure() && s.at(0, 0); }, Show::MESSAGE,
      Repeat::EVERY_TIME, {2719}},
-    {HINT_FOOD_COUNT_BOUGHT, Anywhere, Show::MESSAGE, Repeat::EVERY_TIME, {2720}, 3433},
-    {HINT_POTION_BOUGHT, [](const HintSituation& s) { return s.at(1, 0); }, Show::MESSAGE, Repeat::ONCE, {2721}, 3260},
+    {HINT_FOOD_COUNT_BOUGHT, Anywhere, Show::MESSAGE, Repeat::EVERY_TIME, {2720}},
+    {HINT_POTION_BOUGHT, [](const HintSituation& s) { return s.at(1, 0); }, Show::MESSAGE, Repeat::ONCE, {2721}},
     {HINT_GUPPY_COIN, [](const HintSituation& s) { return s.firstLevel() && s.count < 3; }, Show::MESSAGE,
-     Repeat::COUNTED, {2722}, 3261},
-    {HINT_GUPPY_FAMISHED, [](const HintSituation& s) { return s.count < 3; }, Show::MESSAGE, Repeat::COUNTED, {2723},
-     3262},
-    {HINT_GUPPY_HUNGRY, Anywhere, Show::MESSAGE, Repeat::ONCE, {2724}, 3263},
-    {HINT_GUPPY_STARVING, Anywhere, Show::MESSAGE, Repeat::ONCE, {2725}, 3264},
+     Repeat::COUNTED, {2722}},
+    {HINT_GUPPY_FAMISHED, [](const HintSituation& s) { return s.count < 3; }, Show::MESSAGE, Repeat::COUNTED, {2723}},
+    {HINT_GUPPY_HUNGRY, Anywhere, Show::MESSAGE, Repeat::ONCE, {2724}},
+    {HINT_GUPPY_STARVING, Anywhere, Show::MESSAGE, Repeat::ONCE, {2725}},
     {HINT_POTION_KILLED_GUPPY, [](const HintSituation& s) { return s.tank == 1 && s.level <= 1; }, Show::MESSAGE,
      Repeat::COUNTED, {2729, 2730, 2731, 2732}},
     {HINT_STARCATCHER_STARVING, [](const HintSituation& s) { return s.at(1, 1); }, Show::MESSAGE, Repeat::COUNTED,
@@ -138,21 +138,21 @@ constexpr HintRow ROWS[] = {
      {2733, 2734, 2735}},
     {HINT_CARNIVORE_STARVING, [](const HintSituation& s) { return s.at(0, 2); }, Show::MESSAGE, Repeat::COUNTED,
      {2736, 2737, 2738}},
-    {HINT_CARNIVORE_BOUGHT, [](const HintSituation& s) { return s.tank != 3; }, Show::BUTTONS, Repeat::ONCE, {}, 0, 0,
+    {HINT_CARNIVORE_BOUGHT, [](const HintSituation& s) { return s.tank != 3; }, Show::BUTTONS, Repeat::ONCE, {}, 0,
      {HUD_WEAPON, HUD_EGG}},
-    {HINT_CARNIVORE_BOUGHT, [](const HintSituation& s) { return s.at(3, 0); }, Show::BUTTONS, Repeat::ONCE, {}, 0, 0,
+    {HINT_CARNIVORE_BOUGHT, [](const HintSituation& s) { return s.at(3, 0); }, Show::BUTTONS, Repeat::ONCE, {}, 0,
      {HUD_EGG}},
     {HINT_CARNIVORE_BOUGHT, [](const HintSituation& s) { return s.tank == 3 && s.level != 0; }, Show::BUTTONS,
-     Repeat::ONCE, {}, 0, 0, {HUD_ULTRAVORE, HUD_WEAPON, HUD_EGG}},
-    {HINT_STARCATCHER_BOUGHT, Anywhere, Show::BUTTONS, Repeat::ONCE, {}, 0, 0, {HUD_WEAPON, HUD_EGG}},
+     Repeat::ONCE, {}, 0, {HUD_ULTRAVORE, HUD_WEAPON, HUD_EGG}},
+    {HINT_STARCATCHER_BOUGHT, Anywhere, Show::BUTTONS, Repeat::ONCE, {}, 0, {HUD_WEAPON, HUD_EGG}},
     {HINT_GUPPYCRUNCHER_BOUGHT, [](const HintSituation& s) { return s.level >= 1; }, Show::BUTTONS, Repeat::ONCE, {},
-     0, 0, {HUD_BEETLEMUNCHER}},
+     0, {HUD_BEETLEMUNCHER}},
     {HINT_GUPPYCRUNCHER_BOUGHT, [](const HintSituation& s) { return s.level < 1; }, Show::BUTTONS, Repeat::ONCE, {},
-     0, 0, {HUD_EGG}},
-    {HINT_BEETLEMUNCHER_BOUGHT, Anywhere, Show::BUTTONS, Repeat::ONCE, {}, 0, 0, {HUD_WEAPON, HUD_EGG}},
-    {HINT_ULTRAVORE_BOUGHT, Anywhere, Show::BUTTONS, Repeat::ONCE, {}, 0, 0, {HUD_WEAPON, HUD_EGG}},
+     0, {HUD_EGG}},
+    {HINT_BEETLEMUNCHER_BOUGHT, Anywhere, Show::BUTTONS, Repeat::ONCE, {}, 0, {HUD_WEAPON, HUD_EGG}},
+    {HINT_ULTRAVORE_BOUGHT, Anywhere, Show::BUTTONS, Repeat::ONCE, {}, 0, {HUD_WEAPON, HUD_EGG}},
     {HINT_FOOD_QUALITY_BOUGHT, [](const HintSituation& s) { return s.at(0, 1); }, Show::BUTTONS, Repeat::EVERY_TIME,
-     {}, 0, 0, {HUD_FOOD_COUNT, HUD_EGG}},
+     {}, 0, {HUD_FOOD_COUNT, HUD_EGG}},
     {HINT_WARNING_SWIMMER, Anywhere, Show::MESSAGE, Repeat::EVERY_TIME, {2807}},
     {HINT_WARNING_GLUTTON, Anywhere, Show::MESSAGE, Repeat::EVERY_TIME, {2800}},
     {HINT_WARNING_LAUNCHER, Anywhere, Show::MESSAGE, Repeat::EVERY_TIME, {2801}},
@@ -162,31 +162,32 @@ constexpr HintRow ROWS[] = {
     {HINT_WARNING_FINAL, Anywhere, Show::MESSAGE_NEXT_GAME, Repeat::EVERY_TIME, {2805}},
     {HINT_WARNING_MIXED, Anywhere, Show::MESSAGE, Repeat::EVERY_TIME, {2806}},
     {HINT_CHALLENGE_GROUP_GONE, Anywhere, Show::MESSAGE, Repeat::EVERY_TIME, {2742}},
-    {HINT_NO_FISH_LEFT, [](const HintSituation& s) { return s.at(0, 0); }, Show::ALERT, Repeat::EVERY_TIME, {2809}, 0,
+    // A starving guppy's warning would go on about the fish that died.
+    {HINT_NO_FISH_LEFT, Anywhere, Show::NO_MESSAGE},
+    {HINT_NO_FISH_LEFT, [](const HintSituation& s) { return s.at(0, 0); }, Show::ALERT, Repeat::EVERY_TIME, {2809},
      2808},
     {HINT_NO_FISH_LEFT, [](const HintSituation& s) { return !s.at(0, 0); }, Show::GAME_OVER},
     {HINT_NO_MONEY, [](const HintSituation& s) { return s.at(0, 0) && s.eggPieces != 3; }, Show::ALERT,
-     Repeat::EVERY_TIME, {2814}, 0, 2813},
+     Repeat::EVERY_TIME, {2814}, 2813},
     {HINT_NO_MONEY, [](const HintSituation& s) { return s.at(0, 0) && s.eggPieces != 3; }, Show::REFILL},
     // Every warning counts; the alerts belong to the first warnings of their levels.
     {HINT_WARNING_TUTORIAL, Anywhere, Show::NOTHING, Repeat::COUNTED},
     {HINT_WARNING_TUTORIAL, [](const HintSituation& s) { return s.at(0, 1) && s.count == 1; }, Show::ALERT,
-     Repeat::EVERY_TIME, {2816}, 3268, 2815},
+     Repeat::EVERY_TIME, {2816}, 2815},
     {HINT_WARNING_TUTORIAL, [](const HintSituation& s) { return s.at(0, 1) && s.count == 2; }, Show::ALERT,
-     Repeat::EVERY_TIME, {2818}, 0, 2817},
+     Repeat::EVERY_TIME, {2818}, 2817},
     {HINT_WARNING_TUTORIAL, [](const HintSituation& s) { return s.at(1, 2) && s.count == 1; }, Show::ALERT,
-     Repeat::EVERY_TIME, {2820}, 0, 2819},
+     Repeat::EVERY_TIME, {2820}, 2819},
     {HINT_WARNING_TUTORIAL, [](const HintSituation& s) { return s.at(1, 3) && s.count == 1; }, Show::ALERT,
-     Repeat::EVERY_TIME, {2826}, 0, 2819},
+     Repeat::EVERY_TIME, {2826}, 2819},
 };
 
-// The row's text: the keypad's own while the keypad cursor is on, a counted row's by its count.
+// The row's text, a counted row's by its count, in the wording for the player's way of tapping.
 u16 TextOf(const HintRow& row, const HintSituation& s) {
-  if (row.keypadText != 0 && s.keypad) return row.keypadText;
   i32 given = 1;
   while (given < 4 && row.texts[given] != 0) ++given;
   const i32 index = row.repeat == Repeat::COUNTED ? std::min(s.count, given) - 1 : 0;
-  return row.texts[index];
+  return AppInputText(row.texts[index], s.keypad);
 }
 
 bool Counted(HintEvent event) {
@@ -322,6 +323,9 @@ void CEvents::act(const HintRow& row, const HintSituation& s) {
     case Show::REFILL:
       m_tank->setCash(REFILL_MONEY);
       break;
+    case Show::NO_MESSAGE:
+      if (m_messageTimer > 0) clearMessage();
+      break;
   }
 }
 
@@ -350,10 +354,10 @@ void CEvents::showLevelStartButtons() {
   }
   if (t == 0 && l == 0 && m_tank->gamesCompleted() == 0) {
     showMessage(2727, 0);
-    m_tank->showTooltip(HUD_EGG, keypad ? 3266 : 2822);
+    m_tank->showTooltip(HUD_EGG, static_cast<i16>(AppInputText(2822, keypad)));
   } else if (t == 0 && l == 1) {
     showMessage(2728, 0);
-    m_tank->showTooltip(HUD_FOOD_QUALITY, keypad ? 3267 : 2823);
+    m_tank->showTooltip(HUD_FOOD_QUALITY, static_cast<i16>(AppInputText(2823, keypad)));
   }
 }
 

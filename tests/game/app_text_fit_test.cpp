@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <numeric>
 #include <string>
@@ -89,13 +90,14 @@ constexpr Message kMessages[] = {
     {2235, 2244}, {2235, 2245}, {2235, 2246}, {2235, 2247}, {2235, 2248}, {2235, 2249}, {2235, 2250}, {2235, 2251},
     {2235, 2252}, {2235, 2260}, {2235, 2261}, {2620, 2621}, {2620, 2622}, {2620, 2623}, {2620, 2624}, {2620, 2625},
     {2808, 2809}, {2813, 2814},
-    {2815, 2816}, {2815, 3268}, {2817, 2818}, {2819, 2820}, {2819, 2826}, {2875, 2876}, {2880, 2881},
+    {2815, 2816}, {2815, 3268}, {2815, 3449}, {2817, 2818}, {2819, 2820}, {2819, 2826}, {2875, 2876}, {2880, 2881},
 };
 
 // The tank's hints, drawn wrapped into the message box of the in-game screen (layout entries 195 x,
 // 194 y, 193 width, 192 height), where a line is drawn while its top is inside the box.
 const std::vector<u16> kHints = [] {
-  std::vector<u16> hints = {3260, 3261, 3262, 3263, 3264, 3433};
+  // With the tap's wordings beside them: the keys alone and both ways (3440 to 3453).
+  std::vector<u16> hints = {3260, 3261, 3262, 3263, 3264, 3433, 3440, 3441, 3442, 3443, 3444, 3445, 3450, 3451, 3452, 3453};
   for (u16 id = 2700; id <= 2742; ++id) {
     if (id < 2711 || id > 2715) hints.push_back(id);
   }
@@ -125,6 +127,12 @@ constexpr u16 kFirstClosingText = 3240, kLastClosingText = 3248, kClosingFont = 
 const std::vector<std::pair<u16, u16>> kPetTexts = [] {
   std::vector<std::pair<u16, u16>> pets = {{2550, 2525}, {2935, 2937}};
   for (u16 k = 1; k <= 24; ++k) pets.push_back({static_cast<u16>(2525 + k), static_cast<u16>(2550 + k)});
+  // The descriptions that tell how to tap, in their keys-only and both-ways wordings.
+  for (const auto& [name, keys, both] : {std::array<u16, 3>{2526, 3456, 3457}, std::array<u16, 3>{2535, 3458, 3459},
+                                         std::array<u16, 3>{2548, 3460, 3461}}) {
+    pets.push_back({name, keys});
+    pets.push_back({name, both});
+  }
   return pets;
 }();
 constexpr u16 kPanelCorner = 2330;
@@ -139,12 +147,12 @@ bool Shows(const QXChar* text) {
 
 // The shop's tooltips: their box is as high as the text wrapped at entry 191's width, and the text is
 // drawn into it at entry 190's width, in the small font.
-constexpr u16 kTooltips[] = {2821, 2822, 2823, 3265, 3266, 3267};
+constexpr u16 kTooltips[] = {2821, 2822, 2823, 3265, 3266, 3267, 3446, 3447, 3448};
 constexpr u16 kTooltipFont = 200;
 
 // The title's greetings with a long player's name in the sign (layout entries 273 x, 272 y, 271
 // width, 270 height), in the large font.
-constexpr u16 kGreetings[] = {2306, 2307};
+constexpr u16 kGreetings[] = {2305, 2306, 2307};
 constexpr const QXChar* kLongName = u"Maximilian";
 constexpr u16 kGreetingFont = 0;
 
@@ -351,6 +359,10 @@ class TextFit : public AppStand, public ::testing::WithParamInterface<bool> {
     for (u16 page = 0; page < APP_HELP_PAGES; ++page) {
       ExpectWrappedFits(where + ", help page " + std::to_string(page + 1) + ": ", Text(static_cast<u16>(APP_HELP_FIRST_TEXT + page)),
                         APP_HELP_TEXT_FONT, CAppHelpForm::textBox(), false);
+    }
+    for (u16 keysOnly : {3462, 3463, 3464}) {  // the pages that tell how to tap, for the keys alone
+      ExpectWrappedFits(where + ", help text " + std::to_string(keysOnly) + ": ", Text(keysOnly), APP_HELP_TEXT_FONT,
+                        CAppHelpForm::textBox(), false);
     }
     const QXRect screen{0, 0, static_cast<i16>(ScreenWidth()), static_cast<i16>(ScreenHeight())};
     for (u16 id = kFirstClosingText; id <= kLastClosingText; ++id) {
