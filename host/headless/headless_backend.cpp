@@ -164,6 +164,20 @@ void HostHeadlessInput(DWORD milliseconds, const HostEvent& event) {
   HostHeadlessAt(milliseconds, [event] { HostPostEvent(event); });
 }
 
+void HostHeadlessHoldKey(DWORD milliseconds, WORD key, DWORD duration, QXChar ch) {
+  HostEvent down{HostEventKind::KeyDown};
+  down.key = key;
+  HostEvent typed{HostEventKind::Char};
+  typed.ch = ch;
+  for (DWORD t = 0; t < duration; t = t == 0 ? kHostKeyRepeatDelayMs : t + kHostKeyRepeatIntervalMs) {
+    HostHeadlessInput(milliseconds + t, down);
+    if (ch != 0) HostHeadlessInput(milliseconds + t, typed);
+  }
+  HostEvent up{HostEventKind::KeyUp};
+  up.key = key;
+  HostHeadlessInput(milliseconds + duration, up);
+}
+
 void HostHeadlessPower(DWORD milliseconds, bool on) {
   HostHeadlessAt(milliseconds, [on] {
     for (int i = 0; i < 200 && !HostPowerListening(); ++i) Sleep(10);
