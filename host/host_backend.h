@@ -35,8 +35,9 @@ struct HostBackendOps {
   WORD (*userLanguage)();
   void (*localTime)(std::tm& out);
   const HostWaveOutBackend& (*waveOut)();
-  // Whether the handheld's own keys (Home, the Windows key) reach the application as its keys.
-  bool handheldKeys;
+  // Whether the handheld's own keys (Home, the Windows key) reach the application as its keys, or a
+  // desktop keyboard's, on which they are ordinary keys and Escape is Back.
+  bool (*handheldKeys)();
   // Whether a failed start is shown in a message box besides stderr.
   bool startFailureBox;
 };

@@ -89,7 +89,7 @@ void HostPostEvent(const HostEvent& e) {
   }
 }
 
-bool HostHasHandheldKeys() { return HostGetBackend().handheldKeys; }
+bool HostHasHandheldKeys() { return HostGetBackend().handheldKeys(); }
 
 i16 GetAsyncKeyState(int key) {
   if (key < 0 || key > 0xFF) return 0;

@@ -30,6 +30,7 @@ struct HeadlessState {
   std::string dumpFolder;
   bool shownNow = false;
   std::vector<QXString> browserAddresses;
+  bool desktopKeyboard = false;
 };
 
 HeadlessState g_headless;
@@ -152,7 +153,7 @@ const HostBackendOps kHostHeadlessBackend = {
     .userLanguage = userLanguage,
     .localTime = localTime,
     .waveOut = HostHeadlessWaveOutBackend,
-    .handheldKeys = true,
+    .handheldKeys = [] { return !g_headless.desktopKeyboard; },
     .startFailureBox = false,
 };
 
@@ -185,6 +186,8 @@ void HostHeadlessPower(DWORD milliseconds, bool on) {
     HostWaitForPostedMessage(kPowerWaitMs);
   });
 }
+
+void HostHeadlessUseDesktopKeyboard(bool desktop) { g_headless.desktopKeyboard = desktop; }
 
 void HostHeadlessDumpFrames(const std::string& folder) { g_headless.dumpFolder = folder; }
 

@@ -98,6 +98,6 @@ const HostBackendOps kHostSdlBackend = {
     .userLanguage = SdlUserLanguage,
     .localTime = SdlLocalTime,
     .waveOut = HostSdlWaveOutBackend,
-    .handheldKeys = false,
+    .handheldKeys = [] { return false; },
     .startFailureBox = true,
 };
