@@ -108,7 +108,10 @@ class ContinueKeys : public FrontDoorTest {
       QXSetLanguage(1031);
       Forms()->closeFormsAbove(APP_FORM_USER, false);
       App()->requestRestart();
-      for (int i = 0; i < 20 && (App()->isRestartPending() || TopFormId() != APP_FORM_TITLE); ++i) RunFrames(1);
+      for (int i = 0; i < 20 && Running() && (App()->isRestartPending() || TopFormId() != APP_FORM_TITLE); ++i) {
+        RunFrames(1);
+      }
+      ASSERT_TRUE(Running()) << "the restart ended the program";
       ASSERT_EQ(TopFormId(), APP_FORM_TITLE) << "after the restart";
     }
     RunFor(1000);
