@@ -14,6 +14,7 @@
 #include "game/screens/app_form_title.h"
 #include "game/screens/app_forms_user_setup.h"
 #include "game/world/app_keygrid.h"
+#include "game/world/app_object_hud.h"
 #include "host/headless/headless_hooks.h"
 #include "tests/game/world/app_game_stand.h"
 
@@ -140,14 +141,13 @@ TEST_F(HeldKeys, OnTheLeaveDialogOnADesktopKeyboard) {
 }
 
 // The keypad cursor goes on moving while an arrow is held: one step for the press and one for every
-// repeat, wrapping at the edge.
-TEST_F(HeldKeys, AnArrowHeldMovesTheCursorOn) {
+// repeat, wrapping at the edge; a digit held in the game buys once.
+TEST_F(HeldKeys, AnArrowHeldMovesTheCursorOnAndADigitBuysOnce) {
   for (HostDevice device : {HostDevice::Smartphone, HostDevice::PocketPC}) {
     SCOPED_TRACE(device == HostDevice::Smartphone ? "Smartphone" : "desktop keyboard");
-    StartAtTitle(device);
-    Press(APP_FORM_TITLE, APP_GADGET_ADVENTURE);
-    RunFrames(2);
-    ASSERT_EQ(TopFormId(), APP_FORM_GAME);
+    Settings().device = device;
+    ASSERT_TRUE(OpenGame());
+    if (device == HostDevice::PocketPC) HostHeadlessUseDesktopKeyboard(true);
     SetKeypadCursor(true);
     CKeyGrid& grid = *Game()->getKeyGrid();
     const u8 column = grid.getColumn();
@@ -155,6 +155,12 @@ TEST_F(HeldKeys, AnArrowHeldMovesTheCursorOn) {
     const u32 steps = 1 + (kHoldMs - kHostKeyRepeatDelayMs + kHostKeyRepeatIntervalMs - 1) / kHostKeyRepeatIntervalMs;
     EXPECT_EQ(grid.getColumn(), (column + steps) % KEYGRID_CELLS);
     EXPECT_EQ(TopFormId(), APP_FORM_GAME);
+    // A digit held buys once, however much money there is.
+    Tank().cash().setValue(100000);
+    Tank().hud().showButtonKind(HUD_GUPPY);
+    const i16 fish = Tank().fishCount;
+    HoldKey('1', kHoldMs);
+    EXPECT_EQ(Tank().fishCount, fish + 1);
   }
 }
 
