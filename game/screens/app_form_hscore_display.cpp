@@ -34,6 +34,8 @@ constexpr u16 kOwnRecordsTitle = 2893;
 constexpr u16 kTankWord = 2894;
 constexpr u16 kEmptyFooter = 2895;
 constexpr u16 kFinalTankFooter = 2896;
+// Between the own records' title and the mode: each language sets its colon its own way.
+constexpr u16 kTitleSeparator = 2897;
 constexpr u16 kNoExportTitle = 2880;
 constexpr u16 kNoExportText = 2881;
 
@@ -142,8 +144,9 @@ void CAppHScoreDisplayForm::fillPage() {
   } else {
     strings->loadString(kOwnRecordsTitle, title, kTitleChars + 1);
     const u16 mode = static_cast<u16>(m_subPage < 4 ? 0 : m_subPage - 3);
+    strings->loadString(kTitleSeparator, word, kTitleChars + 1);
+    Append(title, kTitleChars + 1, word);
     strings->loadString(static_cast<u16>(kFirstPageTitle + mode), word, kTitleChars + 1);
-    Append(title, kTitleChars + 1, u": ");
     Append(title, kTitleChars + 1, word);
   }
   AppUpperCaseAscii(title, static_cast<i32>(kTitleChars));
