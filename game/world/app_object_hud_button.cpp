@@ -169,7 +169,7 @@ void CHudButton::setIcon() {
     case HUD_POTION: still(2213); break;
     case HUD_RANDOM_PET: still(2248); break;
     case HUD_EGG: {
-      CAppWorldScreens* screens = AppFindWorldScreens(m_application);
+      CAppWorldScreens* screens = m_tank->screens();
       const bool timeTrial = screens != nullptr && screens->gameMode() == GAME_MODE_TIME_TRIAL;
       still(timeTrial ? 2248 : 2245 + m_tank->eggPieces);
       break;
@@ -260,7 +260,7 @@ void CHudButton::buyRandomPet() {
 
 void CHudButton::press() {
   if (m_tank == nullptr || m_application == nullptr) return;
-  CAppWorldScreens* screens = AppFindWorldScreens(m_application);
+  CAppWorldScreens* screens = m_tank->screens();
   const u32 mode = screens != nullptr ? screens->gameMode() : 0;
   switch (m_kind) {
     case HUD_FOOD_QUALITY:

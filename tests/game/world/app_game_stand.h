@@ -8,7 +8,7 @@
 #include "framework/qxf_form_handler.h"
 #include "game/screens/app_form_user.h"
 #include "tests/game/tank_stand.h"
-#include "tests/game/world/app_world_records.h"
+#include "tests/world/app_world_records.h"
 
 class GameStand : public TankStand {
  protected:

@@ -23,8 +23,8 @@ class HudTest : public GameStand {
   // A press through the stylus: down and up over the button.
   void Press(i32 slot) {
     CHudButton& button = Hud().button(slot - 1);
-    Hud().onPen(Pen(QXF_PEN_DOWN, button));
-    Hud().onPen(Pen(QXF_PEN_UP, button));
+    Hud().onPen(Pen(QX_PEN_DOWN, button));
+    Hud().onPen(Pen(QX_PEN_UP, button));
   }
 };
 
