@@ -80,3 +80,23 @@ size_t HostTextLength(const QXChar* text) {
   if (text) while (text[n]) ++n;
   return n;
 }
+
+std::u16string HostWrapText(std::u16string_view text, size_t width) {
+  std::u16string out;
+  size_t lineStart = 0;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    const size_t space = text.find_first_of(u" \n", pos);
+    const size_t end = space == std::u16string_view::npos ? text.size() : space;
+    if (end - lineStart > width && pos > lineStart) {
+      out.back() = u'\n';
+      lineStart = pos;
+    }
+    out.append(text.substr(pos, end - pos));
+    if (end == text.size()) break;
+    out.push_back(text[end]);
+    if (text[end] == u'\n') lineStart = end + 1;
+    pos = end + 1;
+  }
+  return out;
+}

@@ -11,3 +11,6 @@ std::string HostToUtf8(std::u16string_view text);
 std::u16string HostFromUtf8(std::string_view text);
 // The length of a zero-terminated 16-bit text.
 size_t HostTextLength(const QXChar* text);
+// The text broken into lines of at most width characters at its spaces (a longer word keeps its own
+// line), for the desktop's message boxes, which show each line whole however long it is.
+std::u16string HostWrapText(std::u16string_view text, size_t width);

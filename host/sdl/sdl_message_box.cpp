@@ -5,7 +5,9 @@
 #include "host/sdl/sdl_local.h"
 
 int SdlMessageBox(const QXChar* text, const QXChar* caption, UINT flags) {
-  const std::string message = HostToUtf8(text);
+  // SDL's boxes do not wrap: a path-long line would run off the screen.
+  constexpr size_t kBoxLineWidth = 72;
+  const std::string message = HostToUtf8(HostWrapText(text, kBoxLineWidth));
   const std::string title = HostToUtf8(caption);
   SDL_MessageBoxButtonData buttons[2];
   int count = 0;

@@ -21,3 +21,17 @@ TEST(HostText, MalformedInputBecomesReplacement) {
   for (const Case& c : cases) EXPECT_EQ(HostFromUtf8(c.utf8), c.expected) << c.utf8;
   EXPECT_EQ(HostToUtf8(std::u16string(1, u'\xD800')), "\xEF\xBF\xBD");  // lone surrogate
 }
+
+TEST(HostText, WrapsAtSpacesWithinTheWidth) {
+  struct Case {
+    std::u16string text;
+    std::u16string expected;
+  } cases[] = {
+      {u"short one", u"short one"},
+      {u"the game data is missing", u"the game\ndata is\nmissing"},
+      {u"a verylongfoldername here", u"a\nverylongfoldername\nhere"},
+      {u"kept\nbreaks stay here", u"kept\nbreaks\nstay here"},
+      {u"", u""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HostWrapText(c.text, 9), c.expected) << HostToUtf8(c.text);
+}
