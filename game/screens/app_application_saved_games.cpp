@@ -146,7 +146,9 @@ i32 CAppApplication::restoreUsersAndForms(bool preferencesLoaded) {
     const QXString database = AppUserDatabaseName(*prefs, index);
     if (!database.empty()) restored = restorePlayer(database) == QX_OK;
   }
+  // A remembered player whose file did not load is not playing: the title is built for no one.
   if (!restored) {
+    prefs->setCurrentUser(APP_NO_USER);
     clearStack();
     const i32 status = forms->pushForm(APP_FORM_USER, new (std::nothrow) CAppUserForm, 0);
     if (status != QX_OK) return QXFReport(*this, status);
@@ -158,7 +160,6 @@ i32 CAppApplication::restoreUsersAndForms(bool preferencesLoaded) {
   }
   if (restored) return QX_OK;
   if (prefs->getUserCount() == 0) return AppOpenCreateUserForm(*forms, false);
-  prefs->setCurrentUser(APP_NO_USER);
   return forms->pushForm(APP_FORM_SELECT_USER, new (std::nothrow) CAppSelectUserForm, 0);
 }
 

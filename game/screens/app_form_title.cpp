@@ -53,12 +53,19 @@ i32 CAppTitleForm::loadFromResource(u16 id, u32 param) {
 // The application gaining or losing focus sends the title no activation events.
 i32 CAppTitleForm::onAppActivate(i32) { return QX_OK; }
 
+// Empty while no player is current.
+void CAppTitleForm::currentName(QXChar out[APP_USER_NAME_SIZE]) const {
+  out[0] = 0;
+  const CAppApplication* app = AppApplicationOf(*this);
+  if (app && app->preferences()) app->preferences()->getUserName(app->preferences()->getCurrentUser(), out);
+}
+
 void CAppTitleForm::makeGreeting() {
   CAppApplication* app = AppApplicationOf(*this);
   CAppUserForm* user = AppFindUserForm(*this);
-  if (!app || !app->preferences()) return;
-  QXChar name[APP_USER_NAME_SIZE] = {};
-  app->preferences()->getUserName(app->preferences()->getCurrentUser(), name);
+  if (!app) return;
+  QXChar* name = m_greetedName;
+  currentName(name);
   const bool back = user && user->profile().returning;
   // Before the first player is made, behind the new-player dialog, there is no name to greet.
   const u16 greeting = name[0] == 0 ? kStringGreetingNoName : back ? kStringGreetingBack : kStringGreetingNew;
@@ -200,4 +207,14 @@ i32 CAppTitleForm::onKey(const KeyEvent&) {
 
 i32 CAppTitleForm::onPen(const PenEvent&) { return QX_NOT_HANDLED; }
 
-i32 CAppTitleForm::onUpdate() { return QX_NOT_HANDLED; }
+// The current player can change under the title (his file failing to load, the last one deleted):
+// the greeting follows, so that it never names a player the players' list does not.
+i32 CAppTitleForm::onUpdate() {
+  QXChar name[APP_USER_NAME_SIZE] = {};
+  currentName(name);
+  if (QXFStrCompare(name, m_greetedName) != 0) {
+    makeGreeting();
+    invalidate();
+  }
+  return QX_NOT_HANDLED;
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "framework/qxf_form.h"
+#include "game/world/app_user_profile.h"
 
 constexpr u16 APP_TITLE_PLANE = 8;
 constexpr size_t APP_GREETING_SIZE = 100;
@@ -42,9 +43,11 @@ class CAppTitleForm : public CQXFForm {
   const QXChar* greeting() const { return m_greeting; }
 
  private:
+  void currentName(QXChar out[APP_USER_NAME_SIZE]) const;
   void makeGreeting();
 
   QXChar m_greeting[APP_GREETING_SIZE] = {};
+  QXChar m_greetedName[APP_USER_NAME_SIZE] = {};
   i16 m_greetingOffset = 0;
   u32 m_activationTick = 0;
 };

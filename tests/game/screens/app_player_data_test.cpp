@@ -3,7 +3,9 @@
 // where and why, and names map to files one to one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -410,6 +412,66 @@ TEST_F(PlayerDataTest, AFailedSaveTellsThePlayerWhyAndSaysWhereOnStderr) {
   EXPECT_NE(Message().find(u"the save folder is missing"), QXString::npos);
   std::filesystem::remove(SaveFolder());
   std::filesystem::rename(moved, SaveFolder());
+}
+
+// The title greets the player the players' list says is playing, whoever that turns out to be once
+// the remembered player's file is read, found missing, or its player deleted.
+TEST_F(PlayerDataTest, TheTitleGreetsThePlayerTheListSaysIsPlaying) {
+  TwoPlayers();
+  const std::map<std::string, std::vector<u8>> files = SavedFiles();
+  const FrontDoorTest::Span user = ResourceSpan(files.at("Bob-GMUser.pdb"), kSavedForm, 0);
+  ASSERT_GT(user.end, user.at);
+  const auto choose = [this] { Command(APP_FORM_TITLE, APP_GADGET_CHOOSE_USER); };
+  struct Case {
+    const char* what;
+    std::function<void()> onStorage, inGame;
+    const QXChar* greeting;
+    const QXChar* label;  // the players' list's, or null where the list is not open; with no one
+                          // playing, it names the player marked to be chosen
+  };
+  const Case cases[] = {
+      {"the first start", [this] { PutSavedFiles({}); }, [] {}, u"Hello!", nullptr},
+      {"a remembered player", [] {}, choose, u"Welcome back, Bob!", u"Playing as Bob"},
+      {"a remembered player whose file cannot be loaded",
+       [&] {
+         std::vector<u8> bytes = ReadFile(Database("Bob"));
+         std::fill(bytes.begin() + static_cast<long>(user.at), bytes.begin() + static_cast<long>(user.end), 0xFF);
+         WriteFile(Database("Bob"), bytes);
+       },
+       [] {}, u"Hello!", u"Selected: Ann"},
+      {"a remembered player whose file is gone", [this] { std::filesystem::remove(Database("Bob")); }, [] {},
+       u"Hello!", u"Selected: Ann"},
+      {"a remembered player whose file was renamed",
+       [this] { std::filesystem::rename(Database("Bob"), Database("Carl")); }, [] {}, u"Hello!",
+       u"Selected: Ann"},
+      {"the last player deleted", [this] { std::filesystem::remove(Database("Ann")); },
+       [&] {
+         choose();
+         Command(APP_FORM_SELECT_USER, APP_GADGET_DELETE);
+         Command(APP_FORM_DELETE_USER, APP_GADGET_DELETE_OK);
+         RunFrames(3);
+         ASSERT_EQ(TopFormId(), APP_FORM_CREATE_USER);
+       },
+       u"Hello!", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PutSavedFiles(files);
+    c.onStorage();
+    ASSERT_EQ(Start(), 0);
+    RunFor(1000);
+    c.inGame();
+    RunFrames(2);
+    const auto* title = dynamic_cast<const CAppTitleForm*>(FindForm(APP_FORM_TITLE));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(QXString(title->greeting()), c.greeting);
+    CQXFForm* players = FindForm(APP_FORM_SELECT_USER);
+    if (c.label) {
+      ASSERT_NE(players, nullptr);
+      EXPECT_EQ(QXString(players->getGadgetText(APP_GADGET_USER_NAME_TEXT)), c.label);
+    }
+    ASSERT_EQ(Stop(), 0);
+  }
 }
 
 TEST_F(PlayerDataTest, ARefusedNameLeavesTheCurrentPlayerAndNamesMapToFilesBothWays) {
