@@ -21,11 +21,14 @@
 #include "game/screens/app_preferences.h"
 #include "base/qx_status.h"
 #include "app_sound_names.h"
+#include "app_text_names.h"
+#include "app_menu_names.h"
 
 namespace {
 
-constexpr u16 kFirstMenuItem = 901;
-constexpr u16 kLastMenuItem = 921;
+// The commands handled here lie between these.
+constexpr u16 kFirstMenuItem = MENU_QUIT;
+constexpr u16 kLastMenuItem = MENU_PRESTO;
 constexpr i16 kCentrePan = 8;
 constexpr i16 kFullVolume = 64;
 constexpr i16 kSoundPriority = 30;
@@ -61,44 +64,44 @@ i32 CAppApplication::onMenuCommand(const MenuEvent& event) {
     return QX_NOT_HANDLED;
   }
   switch (event.itemId) {
-    case 901:
+    case MENU_QUIT:
       if (CAppUserForm* user = UserForm(*this); user && formHandler()->topFormId() == APP_FORM_TITLE) {
         user->profile().returning = 1;
       }
       requestQuit();
       return QX_HANDLED;
-    case 902:
+    case MENU_STORE_AND_QUIT:
       openAlert(APP_ALERT_QUIT_GAME);
       if (getAudio()) getAudio()->playSound(SOUND_QUIT_QUESTION, kCentrePan, 0, kFullVolume, kSoundPriority);
       return QX_NOT_HANDLED;
-    case 908:
+    case MENU_ABOUT:
       Open<CAppAboutForm>(*this, APP_FORM_ABOUT);
       return QX_HANDLED;
-    case 905:
+    case MENU_SOUND_SETTINGS:
       Open<CAppSoundSettingsForm>(*this, APP_FORM_SOUND_SETTINGS);
       return QX_HANDLED;
-    case 906:
+    case MENU_KEY_SETTINGS:
       Open<CAppControlSettingsForm>(*this, APP_FORM_CONTROL_SETTINGS);
       return QX_HANDLED;
-    case 907:
+    case MENU_LANGUAGE:
       Open<CAppLanguageSettingsForm>(*this, APP_FORM_LANGUAGE_SETTINGS);
       return QX_HANDLED;
-    case 918:
+    case MENU_GAME_SETTINGS:
       Open<CAppGameSettingsForm>(*this, APP_FORM_GAME_SETTINGS);
       return QX_HANDLED;
-    case 917:
+    case MENU_HELP:
       Open<CAppHelpForm>(*this, APP_FORM_HELP, 0);
       return QX_NOT_HANDLED;
-    case 921:
+    case MENU_PRESTO:
       Push(*this, APP_FORM_PRESTO_SELECT, NewTaggedForm(*this, "frmprsel"));
       return QX_NOT_HANDLED;
-    case 909:
+    case MENU_TIPS:
       openAlert(APP_ALERT_MENU_1);
       return QX_HANDLED;
-    case 910:
+    case MENU_CREDITS:
       openAlert(APP_ALERT_MENU_2);
       return QX_HANDLED;
-    case 911:
+    case MENU_RESET_RECORDS:
       openAlert(APP_ALERT_RESET_RECORDS);
       return QX_HANDLED;
     default:
@@ -152,7 +155,7 @@ i32 CAppApplication::resumeSavedGame(u32 gameMode) {
     if (status >= 0) return status;
   }
   returnToTitle();
-  showAlert(APP_STRING_MESSAGE_TITLE, APP_STRING_SAVED_GAME_LOST, APP_STRING_OK);
+  showAlert(TEXT_MESSAGE_TITLE, TEXT_SAVED_GAME_LOST, TEXT_OK);
   return status;
 }
 

@@ -20,31 +20,22 @@
 #include "host/host_text.h"
 #include "platform/qx_database.h"
 #include "platform/qx_system.h"
+#include "app_text_names.h"
 
 namespace {
 
-constexpr u16 kStringSavedGameUnreadable = 2237;
-constexpr u16 kStringProfileOnly = 2244;
-constexpr u16 kStringUnreadablePutAside = 2245;
-constexpr u16 kStringUnreadableLeft = 2246;
-constexpr u16 kStringNotSavedReadOnly = 2247;
-constexpr u16 kStringNotSavedFull = 2249;
-constexpr u16 kStringNotSavedNoFolder = 2250;
-constexpr u16 kStringNotSavedOther = 2251;
-constexpr u16 kStringHeaderMended = 2260;
-constexpr u16 kStringDamageNotKept = 2261;
 
 u16 MessageText(u32 code) {
   switch (code) {
-    case APP_USER_MESSAGE_RENAME_FAILED: return 2238;
-    case APP_USER_MESSAGE_ADD_FAILED: return 2236;
-    case APP_USER_MESSAGE_SWITCH_FAILED: return 2239;
-    case APP_USER_MESSAGE_BAD_NAME: return 2241;
-    case APP_USER_MESSAGE_NAME_TAKEN: return 2243;
-    case APP_USER_MESSAGE_LIST_FULL: return 2242;
-    case APP_USER_MESSAGE_NAME_UNSHOWN: return 2240;
-    case APP_USER_MESSAGE_NAME_DOT: return 2252;
-    default: return APP_STRING_MESSAGE_TITLE;
+    case APP_USER_MESSAGE_RENAME_FAILED: return TEXT_USER_RENAME_FAILED;
+    case APP_USER_MESSAGE_ADD_FAILED: return TEXT_USER_ADD_FAILED;
+    case APP_USER_MESSAGE_SWITCH_FAILED: return TEXT_USER_SWITCH_FAILED;
+    case APP_USER_MESSAGE_BAD_NAME: return TEXT_BAD_NAME;
+    case APP_USER_MESSAGE_NAME_TAKEN: return TEXT_NAME_TAKEN;
+    case APP_USER_MESSAGE_LIST_FULL: return TEXT_USER_LIST_FULL;
+    case APP_USER_MESSAGE_NAME_UNSHOWN: return TEXT_NAME_UNSHOWN;
+    case APP_USER_MESSAGE_NAME_DOT: return TEXT_NAME_DOT;
+    default: return TEXT_MESSAGE_TITLE;
   }
 }
 
@@ -134,10 +125,10 @@ i32 CAppApplication::restoreUsersAndForms(bool preferencesLoaded) {
   std::vector<QXString> said;
   for (const QXString& file : files) {
     switch (QXMendDatabaseHeader(file.c_str(), creator, QXF_DB_USER, "the player database")) {
-      case QX_MEND_MENDED: tellPlayer(kStringHeaderMended); break;
+      case QX_MEND_MENDED: tellPlayer(TEXT_HEADER_MENDED); break;
       case QX_MEND_NOT_KEPT:
         said.push_back(file);
-        tellPlayer(kStringUnreadableLeft);
+        tellPlayer(TEXT_UNREADABLE_LEFT);
         break;
       default: break;
     }
@@ -163,7 +154,7 @@ i32 CAppApplication::restoreUsersAndForms(bool preferencesLoaded) {
     }
     HostReportProblem("the player database " + HostNativePath(QXDatabaseSavePath(file.c_str())) +
                       " cannot be read; it is left as it is and its player is not listed");
-    tellPlayer(kStringUnreadableLeft);
+    tellPlayer(TEXT_UNREADABLE_LEFT);
   }
 
   bool restored = false;
@@ -215,7 +206,7 @@ i32 CAppApplication::restorePlayer(const QXString& database, bool making) {
       const QXString file = making ? QXString() : QXDatabaseFileInSaveFolder(database.c_str());
       if (!file.empty()) {
         HostReportProblem("the player database " + HostNativePath(file) + " cannot be read; it is left as it is");
-        tellPlayer(kStringUnreadableLeft);
+        tellPlayer(TEXT_UNREADABLE_LEFT);
       }
       return status;
     }
@@ -228,8 +219,8 @@ i32 CAppApplication::restorePlayer(const QXString& database, bool making) {
   // The next save writes only what was read: the file as it is now is kept beside it first, and
   // while no copy can be kept the file is not written at all.
   user->noteDamage(partial ? "is damaged past the player's profile" : "holds a damaged saved game");
-  if (user->keepDamagedCopy()) tellPlayer(partial ? kStringProfileOnly : kStringSavedGameUnreadable);
-  else tellPlayer(kStringDamageNotKept);
+  if (user->keepDamagedCopy()) tellPlayer(partial ? TEXT_PROFILE_ONLY : TEXT_SAVED_GAME_UNREADABLE);
+  else tellPlayer(TEXT_DAMAGE_NOT_KEPT);
   return QX_OK;
 }
 
@@ -244,10 +235,10 @@ void CAppApplication::tellSaveFailed(const QXString& path, const QXChar* player)
                       QXLastFileError() + "); the file there is kept as it was");
   }
   switch (QXLastFileProblem()) {
-    case QX_FILE_READ_ONLY: tellPlayer(kStringNotSavedReadOnly); break;
-    case QX_FILE_FULL: tellPlayer(kStringNotSavedFull); break;
-    case QX_FILE_NO_FOLDER: tellPlayer(kStringNotSavedNoFolder); break;
-    default: tellPlayer(kStringNotSavedOther); break;
+    case QX_FILE_READ_ONLY: tellPlayer(TEXT_NOT_SAVED_READ_ONLY); break;
+    case QX_FILE_FULL: tellPlayer(TEXT_NOT_SAVED_FULL); break;
+    case QX_FILE_NO_FOLDER: tellPlayer(TEXT_NOT_SAVED_NO_FOLDER); break;
+    default: tellPlayer(TEXT_NOT_SAVED_OTHER); break;
   }
 }
 
@@ -255,7 +246,7 @@ void CAppApplication::showNotices() {
   if (m_notices.empty() || !formHandler()) return;
   const std::vector<u16> notices = std::move(m_notices);
   m_notices.clear();
-  for (const u16 text : notices) showAlert(APP_STRING_MESSAGE_TITLE, text, APP_STRING_OK);
+  for (const u16 text : notices) showAlert(TEXT_MESSAGE_TITLE, text, TEXT_OK);
 }
 
 // --- the user operations ---
@@ -380,7 +371,7 @@ i32 CAppApplication::runUserCreate() {
     return status == QX_OK ? QX_ERR_MISSING_OBJECT : status;
   }
   status = user->initProfile(index);
-  if (status == QX_OK && unreadable) tellPlayer(kStringUnreadablePutAside);
+  if (status == QX_OK && unreadable) tellPlayer(TEXT_UNREADABLE_PUT_ASIDE);
   requestUserSwitch(index, back);
   return status;
 }
@@ -390,7 +381,7 @@ i32 CAppApplication::showUserMessage() {
   CQXFFormHandler* forms = formHandler();
   m_userMessage = APP_USER_MESSAGE_NONE;
   if (OnlyARefusal(code)) {
-    showAlert(APP_STRING_MESSAGE_TITLE, MessageText(code), APP_STRING_OK);
+    showAlert(TEXT_MESSAGE_TITLE, MessageText(code), TEXT_OK);
     return QX_OK;
   }
   m_pendingUserOp = APP_USER_OP_NONE;
@@ -398,6 +389,6 @@ i32 CAppApplication::showUserMessage() {
   m_preferences->setCurrentUser(APP_NO_USER);
   ClearStack(*this);
   PushUserTitleAndSelect(*forms);
-  showAlert(APP_STRING_MESSAGE_TITLE, MessageText(code), APP_STRING_OK);
+  showAlert(TEXT_MESSAGE_TITLE, MessageText(code), TEXT_OK);
   return QX_OK;
 }

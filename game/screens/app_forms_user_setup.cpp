@@ -15,10 +15,10 @@
 #include "game/screens/app_preferences.h"
 #include "platform/qx_database.h"
 #include "platform/qx_system.h"
+#include "app_text_names.h"
 
 namespace {
 
-constexpr u16 kStringNoUser = 2226;
 constexpr u16 kListFont = 100;
 
 // Whether the name entry left out letters it was given.
@@ -108,7 +108,7 @@ i32 CAppSelectUserForm::loadFromResource(u16 id, u32 param) {
   fillList();
   QXChar name[APP_USER_NAME_SIZE] = {};
   if (!preferences->getUserName(current, name)) {
-    m_application->getResources()->loadString(kStringNoUser, name, APP_USER_NAME_SIZE);
+    m_application->getResources()->loadString(TEXT_NOBODY, name, APP_USER_NAME_SIZE);
   }
   replaceGadgetText(APP_GADGET_USER_NAME_TEXT, u"#a", name);
   return QX_OK;

@@ -16,6 +16,10 @@
 
 namespace {
 
+// What a coin eaten as food is worth.
+constexpr i16 BEETLE_FOOD_VALUE = 1750;
+constexpr i16 COIN_FOOD_VALUE = 2250;
+
 struct CoinInfo {
   u32 kind;
   i32 value;
@@ -216,7 +220,7 @@ void CCoin::killTouchingFish() {
 }
 
 void CCoin::getEatValue(i16& foodValue, i32& capLevel, i16& growth) {
-  foodValue = m_kind == COIN_BEETLE ? 1750 : 2250;
+  foodValue = m_kind == COIN_BEETLE ? BEETLE_FOOD_VALUE : COIN_FOOD_VALUE;
   capLevel = 0;
   growth = 0;
 }

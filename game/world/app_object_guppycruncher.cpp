@@ -11,6 +11,7 @@
 #include "platform/qx_system.h"
 #include "app_layout_names.h"
 #include "app_sound_names.h"
+#include "app_anim_names.h"
 
 namespace {
 
@@ -155,10 +156,12 @@ void CGuppycruncher::update() {
 void CGuppycruncher::setAnimState(i32 state) {
   m_state = static_cast<u32>(state);
   switch (state) {
-    case FISH_STATE_SWIM: AppFishShowAnim(*this, 61, FISH_FRAME_TIME[m_speedClass]); break;
-    case FISH_STATE_EAT: AppFishShowAnim(*this, 62, 9); break;
-    case FISH_STATE_HUNGRY_SWIM: AppFishShowAnim(*this, 63, FISH_FRAME_TIME[m_speedClass]); break;
-    case FISH_STATE_DEAD: AppFishShowAnim(*this, 65, 18); break;
+    case FISH_STATE_SWIM: AppFishShowAnim(*this, ANIM_GUPPYCRUNCHER_SWIM, FISH_FRAME_TIME[m_speedClass]); break;
+    case FISH_STATE_EAT: AppFishShowAnim(*this, ANIM_GUPPYCRUNCHER_EAT, 9); break;
+    case FISH_STATE_HUNGRY_SWIM:
+      AppFishShowAnim(*this, ANIM_GUPPYCRUNCHER_HUNGRY_SWIM, FISH_FRAME_TIME[m_speedClass]);
+      break;
+    case FISH_STATE_DEAD: AppFishShowAnim(*this, ANIM_GUPPYCRUNCHER_DEAD, 18); break;
     default: break;
   }
 }

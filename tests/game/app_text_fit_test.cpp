@@ -37,6 +37,8 @@
 #include "platform/qx_resource.h"
 #include "tests/game/app_stand.h"
 #include "app_layout_names.h"
+#include "app_text_names.h"
+#include "app_menu_names.h"
 
 namespace {
 
@@ -78,7 +80,7 @@ const std::vector<PlacedTexts> kPlacedTexts = [] {
 
 // Menu items whose screens fill their gadgets as they open (the key settings show each control's
 // keys, the help its page number): each screen is opened as the menu opens it.
-constexpr u16 kMenuScreens[] = {905, 906, 907, 917, 918};
+constexpr u16 kMenuScreens[] = {MENU_SOUND_SETTINGS, MENU_KEY_SETTINGS, MENU_LANGUAGE, MENU_HELP, MENU_GAME_SETTINGS};
 
 // The general message box's titles and texts as the screens and the game open it.
 struct Message {
@@ -468,7 +470,7 @@ class TextFit : public AppStand, public ::testing::WithParamInterface<bool> {
   // The message box as it opens with each of its messages.
   void ExpectMessagesFit() {
     for (const Message& m : kMessages) {
-      CQXFForm* alert = App()->showAlert(m.title, m.text, APP_STRING_OK);
+      CQXFForm* alert = App()->showAlert(m.title, m.text, TEXT_OK);
       ASSERT_NE(alert, nullptr) << m.text;
       SCOPED_TRACE("message " + std::to_string(m.text));
       ExpectFormFits(*alert);

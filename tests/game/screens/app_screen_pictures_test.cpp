@@ -44,6 +44,8 @@
 #include "tests/game/tank_stand_program.h"
 #include "tests/game/world/app_game_stand.h"
 #include "app_layout_names.h"
+#include "app_text_names.h"
+#include "app_menu_names.h"
 
 namespace {
 
@@ -274,13 +276,13 @@ std::vector<ScreenPictures::Case> ScreenPictures::Cases() {
          s.Push<CAppDeleteUserForm>(APP_FORM_DELETE_USER);
        },
        {20, 1205, 2}},
-      {"about", APP_FORM_ABOUT, [](ScreenPictures& s) { s.AtTitle(); s.Choose(908); }, {1101, 1102, 1105, 1106, 1}},
-      {"settings-sound", APP_FORM_SOUND_SETTINGS, [](ScreenPictures& s) { s.AtTitle(); s.Choose(905); },
+      {"about", APP_FORM_ABOUT, [](ScreenPictures& s) { s.AtTitle(); s.Choose(MENU_ABOUT); }, {1101, 1102, 1105, 1106, 1}},
+      {"settings-sound", APP_FORM_SOUND_SETTINGS, [](ScreenPictures& s) { s.AtTitle(); s.Choose(MENU_SOUND_SETTINGS); },
        {1041, 1043, 1044, 1046}},
-      {"settings-game", APP_FORM_GAME_SETTINGS, [](ScreenPictures& s) { s.AtTitle(); s.Choose(918); }, {1391}},
-      {"settings-language", APP_FORM_LANGUAGE_SETTINGS, [](ScreenPictures& s) { s.AtTitle(); s.Choose(907); },
+      {"settings-game", APP_FORM_GAME_SETTINGS, [](ScreenPictures& s) { s.AtTitle(); s.Choose(MENU_GAME_SETTINGS); }, {1391}},
+      {"settings-language", APP_FORM_LANGUAGE_SETTINGS, [](ScreenPictures& s) { s.AtTitle(); s.Choose(MENU_LANGUAGE); },
        {20, 1081, 1082, 1083, 1084, 1085}},
-      {"settings-keys", APP_FORM_CONTROL_SETTINGS, [](ScreenPictures& s) { s.AtTitle(); s.Choose(906); },
+      {"settings-keys", APP_FORM_CONTROL_SETTINGS, [](ScreenPictures& s) { s.AtTitle(); s.Choose(MENU_KEY_SETTINGS); },
        {1061, 1062, 1063, 1064, 1065, 1068, 1069, 1066, 1067, 1070, 6, 1}},
       {"settings-press-a-key", APP_FORM_CONTROL_PRESS, [](ScreenPictures& s) { s.Command(1068); }, {20}},
 
@@ -297,7 +299,7 @@ std::vector<ScreenPictures::Case> ScreenPictures::Cases() {
       {"records-export", APP_FORM_HSCORE_EXPORT,
        [](ScreenPictures& s) {
          s.CloseMenu();
-         s.Choose(915);
+         s.Choose(MENU_EXPORT);
        },
        {22, 23, 24, 25, 1}},
       {"records-best-times", APP_FORM_HSCORE_DISPLAY,
@@ -387,7 +389,7 @@ std::vector<ScreenPictures::Case> ScreenPictures::Cases() {
        [](ScreenPictures& s) {
          s.Forms()->closeForm(APP_FORM_PAUSED);
          s.RunFrames(1);
-         s.Choose(902);
+         s.Choose(MENU_STORE_AND_QUIT);
        },
        {20, 1052, 1051}},
       {"alert-continue-or-new", APP_ALERT_CONTINUE_OR_NEW,
@@ -463,17 +465,17 @@ std::vector<ScreenPictures::Case> ScreenPictures::Cases() {
          s.RunFrames(2);
        },
        {20}},
-      {"alert-tips", APP_ALERT_MENU_1, [](ScreenPictures& s) { s.AtTitle(); s.Choose(909); }, {20, 1111, 1112}},
+      {"alert-tips", APP_ALERT_MENU_1, [](ScreenPictures& s) { s.AtTitle(); s.Choose(MENU_TIPS); }, {20, 1111, 1112}},
       {"alert-tips-first", APP_ALERT_FURTHER_1, [](ScreenPictures& s) { s.Command(1111); }, {20}},
       {"alert-tips-second", APP_ALERT_FURTHER_2,
        [](ScreenPictures& s) {
          s.AtTitle();
-         s.Choose(909);
+         s.Choose(MENU_TIPS);
          s.Command(1112);
        },
        {20}},
-      {"alert-credits", APP_ALERT_MENU_2, [](ScreenPictures& s) { s.AtTitle(); s.Choose(910); }, {20}},
-      {"alert-reset-records", APP_ALERT_RESET_RECORDS, [](ScreenPictures& s) { s.AtTitle(); s.Choose(911); }, {20}},
+      {"alert-credits", APP_ALERT_MENU_2, [](ScreenPictures& s) { s.AtTitle(); s.Choose(MENU_CREDITS); }, {20}},
+      {"alert-reset-records", APP_ALERT_RESET_RECORDS, [](ScreenPictures& s) { s.AtTitle(); s.Choose(MENU_RESET_RECORDS); }, {20}},
       {"alert-records-reset", APP_ALERT_RECORDS_RESET, [](ScreenPictures& s) { s.Alert(APP_ALERT_RECORDS_RESET); }, {1}},
       {"alert-no-export", APP_ALERT_NO_EXPORT, [](ScreenPictures& s) { s.Alert(APP_ALERT_NO_EXPORT); }, {20}},
       {"alert-language-restart", APP_ALERT_LANGUAGE_RESTART,
@@ -500,7 +502,7 @@ std::vector<ScreenPictures::Case> ScreenPictures::Cases() {
                      [page](ScreenPictures& s) {
                        if (page == 0) {
                          s.AtTitle();
-                         s.Choose(917);
+                         s.Choose(MENU_HELP);
                        } else {
                          s.Command(1402);
                        }
@@ -512,7 +514,7 @@ std::vector<ScreenPictures::Case> ScreenPictures::Cases() {
     cases.push_back({"message-" + std::to_string(title) + "-" + std::to_string(text), APP_ALERT_MESSAGE,
                      [title, text](ScreenPictures& s) {
                        s.AtTitle();
-                       ASSERT_NE(s.App()->showAlert(title, text, APP_STRING_OK), nullptr);
+                       ASSERT_NE(s.App()->showAlert(title, text, TEXT_OK), nullptr);
                        s.RunFrames(2);
                      },
                      {20, 1}});

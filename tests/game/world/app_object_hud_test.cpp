@@ -7,6 +7,7 @@
 #include "game/world/app_object_hud.h"
 #include "tests/game/world/app_game_stand.h"
 #include "app_layout_names.h"
+#include "app_text_names.h"
 
 namespace {
 
@@ -128,11 +129,11 @@ TEST_F(HudTest, PricesInflateInChallengeAndEggPiecesRestoreTheOthers) {
 
 TEST_F(HudTest, TooltipsHoldAWholeHundredCharactersAndTimeOut) {
   ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 2));
-  Hud().showTooltip(HUD_WEAPON, 2821);
+  Hud().showTooltip(HUD_WEAPON, TEXT_TOOLTIP_GUPPY);
   EXPECT_EQ(Hud().getTooltipButton(), 4);
   EXPECT_EQ(Hud().getTooltipTimer(), 2000);
   EXPECT_GT(QXFStrLen(Hud().getTooltipText()), 0);
-  Hud().showTooltip(HUD_EGG + 100, 2821);
+  Hud().showTooltip(HUD_EGG + 100, TEXT_TOOLTIP_GUPPY);
   EXPECT_EQ(Hud().getTooltipButton(), 4) << "a kind not in the bar shows nothing";
   for (CGuppy* guppy : Objects<CGuppy>(OBJECT_CREATURE)) guppy->setHunger(3500);  // nobody starves meanwhile
   RunFrames(1000);
