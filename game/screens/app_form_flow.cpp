@@ -19,7 +19,8 @@
 
 namespace {
 
-constexpr u16 kHiddenItems[] = {MENU_GAME_SETTINGS, 17, MENU_PRESTO, MENU_PET_PANEL, MENU_FISH_PANEL, MENU_NOTHING, MENU_ALIEN_PANEL, MENU_SANDBOX, 16};
+constexpr u16 kHiddenItems[] = {MENU_GAME_SETTINGS, 17, MENU_PRESTO, MENU_PET_PANEL, MENU_FISH_PANEL, MENU_NOTHING,
+                                MENU_ALIEN_PANEL, MENU_SANDBOX, 16};
 
 }  // namespace
 

@@ -34,7 +34,8 @@ constexpr u16 kSavedPets = 18;
 // The closing texts run from TEXT_COMPLETE_CONGRATULATION to TEXT_COMPLETE_FIRST.
 constexpr u16 kSwimmerWidthBlob = 1015;
 constexpr u16 kMenuSkip = 6;
-constexpr u16 kHiddenItems[] = {MENU_GAME_SETTINGS, MENU_PRESTO, MENU_PET_PANEL, MENU_FISH_PANEL, MENU_NOTHING, MENU_ALIEN_PANEL, MENU_SANDBOX, 16, MENU_STORE_AND_QUIT, MENU_SPARE, 17};
+constexpr u16 kHiddenItems[] = {MENU_GAME_SETTINGS, MENU_PRESTO, MENU_PET_PANEL, MENU_FISH_PANEL, MENU_NOTHING,
+                                MENU_ALIEN_PANEL, MENU_SANDBOX, 16, MENU_STORE_AND_QUIT, MENU_SPARE, 17};
 
 u16 ClosingText(i16 saved) {
   if (saved <= 7) return TEXT_COMPLETE_FEW_SAVED;

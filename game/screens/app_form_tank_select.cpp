@@ -24,7 +24,8 @@ constexpr u16 kBlobSets[] = {87, 88, 89};
 constexpr u16 kTankButtons[3][4] = {{1301, 1302, 1303, 1304}, {1309, 1310, 1311, 1312}, {1314, 1315, 1316, 1317}};
 constexpr u16 kGadgetAlertText = 20;
 constexpr i16 kMusic = 4;
-constexpr u16 kMenuHidden[] = {MENU_GAME_SETTINGS, 17, MENU_PRESTO, MENU_PET_PANEL, MENU_FISH_PANEL, MENU_NOTHING, MENU_ALIEN_PANEL, MENU_SANDBOX, 16};
+constexpr u16 kMenuHidden[] = {MENU_GAME_SETTINGS, 17, MENU_PRESTO, MENU_PET_PANEL, MENU_FISH_PANEL, MENU_NOTHING,
+                               MENU_ALIEN_PANEL, MENU_SANDBOX, 16};
 
 }  // namespace
 

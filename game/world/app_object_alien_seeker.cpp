@@ -245,7 +245,9 @@ void CAlienSeeker::takeDamage(i32 amount) {
       decorations->addDebrisBurst(screenX(), screenY(), getWidth(), getHeight(), 15, 255);
     }
   }
-  if (m_alienType == ALIEN_FINAL) m_tank->showTooltip(HUD_EGG, m_tank->keypadCursorOn() ? TEXT_TOOLTIP_EGG_KEYS : TEXT_TOOLTIP_EGG);
+  if (m_alienType == ALIEN_FINAL) {
+    m_tank->showTooltip(HUD_EGG, m_tank->keypadCursorOn() ? TEXT_TOOLTIP_EGG_KEYS : TEXT_TOOLTIP_EGG);
+  }
 }
 
 i16 CAlienSeeker::getHungerThreshold(i32) { return m_hunger; }

@@ -373,5 +373,7 @@ i32 CEvents::serialise(CQXFStateStream& stream) {
     attach();
     m_messageTimer = 0;
   }
-  return AppFieldRecord(stream, *this, "app_object_events").fields(m_counters, EVENT_COUNT, COUNTERS_RECORD_LINE).status();
+  return AppFieldRecord(stream, *this, "app_object_events")
+      .fields(m_counters, EVENT_COUNT, COUNTERS_RECORD_LINE)
+      .status();
 }

@@ -41,15 +41,20 @@ struct ShopCreature {
 namespace {
 
 constexpr ShopCreature SHOP_CREATURES[] = {
-    {HUD_GUPPY, ANIM_SHOP_GUPPY, [](CTank& tank) { return tank.spawnGuppy(1, 1, -1, -1); }, NO_HINT, HINT_GUPPY_UNAFFORDABLE},
-    {HUD_CARNIVORE, ANIM_SHOP_CARNIVORE, [](CTank& tank) { return tank.spawnCarnivore(1); }, HINT_CARNIVORE_BOUGHT, NO_HINT},
-    {HUD_STARCATCHER, ANIM_SHOP_STARCATCHER, [](CTank& tank) { return tank.spawnStarcatcher(1); }, HINT_STARCATCHER_BOUGHT, NO_HINT},
-    {HUD_GUPPYCRUNCHER, ANIM_SHOP_GUPPYCRUNCHER, [](CTank& tank) { return tank.spawnGuppycruncher(1); }, HINT_GUPPYCRUNCHER_BOUGHT,
-     NO_HINT},
-    {HUD_BEETLEMUNCHER, ANIM_SHOP_BEETLEMUNCHER, [](CTank& tank) { return tank.spawnBeetlemuncher(1); }, HINT_BEETLEMUNCHER_BOUGHT,
-     NO_HINT},
-    {HUD_ULTRAVORE, ANIM_SHOP_ULTRAVORE, [](CTank& tank) { return tank.spawnUltravore(1); }, HINT_ULTRAVORE_BOUGHT, NO_HINT},
-    {HUD_BREEDER, ANIM_SHOP_BREEDER, [](CTank& tank) { return tank.spawnBreeder(1, 1); }, NO_HINT, NO_HINT},
+    {HUD_GUPPY, ANIM_SHOP_GUPPY, [](CTank& tank) { return tank.spawnGuppy(1, 1, -1, -1); },
+     NO_HINT, HINT_GUPPY_UNAFFORDABLE},
+    {HUD_CARNIVORE, ANIM_SHOP_CARNIVORE, [](CTank& tank) { return tank.spawnCarnivore(1); },
+     HINT_CARNIVORE_BOUGHT, NO_HINT},
+    {HUD_STARCATCHER, ANIM_SHOP_STARCATCHER, [](CTank& tank) { return tank.spawnStarcatcher(1); },
+     HINT_STARCATCHER_BOUGHT, NO_HINT},
+    {HUD_GUPPYCRUNCHER, ANIM_SHOP_GUPPYCRUNCHER, [](CTank& tank) { return tank.spawnGuppycruncher(1); },
+     HINT_GUPPYCRUNCHER_BOUGHT, NO_HINT},
+    {HUD_BEETLEMUNCHER, ANIM_SHOP_BEETLEMUNCHER, [](CTank& tank) { return tank.spawnBeetlemuncher(1); },
+     HINT_BEETLEMUNCHER_BOUGHT, NO_HINT},
+    {HUD_ULTRAVORE, ANIM_SHOP_ULTRAVORE, [](CTank& tank) { return tank.spawnUltravore(1); },
+     HINT_ULTRAVORE_BOUGHT, NO_HINT},
+    {HUD_BREEDER, ANIM_SHOP_BREEDER, [](CTank& tank) { return tank.spawnBreeder(1, 1); },
+     NO_HINT, NO_HINT},
 };
 
 const ShopCreature* ShopCreatureOf(i32 kind) {
