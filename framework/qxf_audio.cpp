@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr i32 kBasePeriod = 1712;
 constexpr u32 kPlatformWithoutMusic = 768;
 
 }  // namespace
@@ -23,11 +22,7 @@ CQXFAudioManager::CQXFAudioManager(CQXFObject* parent) : CQXFObject(parent) {
   setType(QXF_TYPE_AUDIO_MANAGER, this);
 }
 
-CQXFAudioManager::~CQXFAudioManager() {
-  stopSong();
-  delete m_song;
-  deletePlayer();
-}
+CQXFAudioManager::~CQXFAudioManager() { deleteMusic(); }
 
 i32 CQXFAudioManager::init() {
   if (!QXGetAudioDevice()) {
@@ -37,7 +32,6 @@ i32 CQXFAudioManager::init() {
   if (!QXGetAudioDevice()) return QX_ERR_MISSING_OBJECT;
   m_device = QXGetAudioDevice();
   m_device->setActive(1);
-  m_samples = QXGetSampleTable();
   const QXPlatformPrefs& prefs = QXGetPlatformPrefs();
   setEffectsVolume(prefs.effectVolume);
   setMusicVolume(prefs.musicVolume);
@@ -45,15 +39,9 @@ i32 CQXFAudioManager::init() {
 }
 
 i32 CQXFAudioManager::shutdown() {
-  if (m_song) {
-    stopSong();
-    delete m_song;
-    m_song = nullptr;
-  }
-  deletePlayer();
+  deleteMusic();
   if (m_device) m_device->setActive(0);
   m_device = nullptr;
-  m_samples = nullptr;
   const i32 status = _UnloadSampleResources();
   if (status < 0) return QXFReport(*this, status);
   QXSleep(100);
@@ -64,12 +52,13 @@ i32 CQXFAudioManager::update() { return m_device ? m_device->update() : QX_OK; }
 
 i32 CQXFAudioManager::noteToPeriod(i32 octave, i32 semitone) {
   if (semitone < 0 || semitone > 11) return 0;
-  return ((kAuPeriodTable[semitone] * 16) >> octave) - kBasePeriod;
+  return ((kAuPeriodTable[semitone] * 16) >> octave) - QX_SOUND_BASE_PERIOD;
 }
 
 i32 CQXFAudioManager::playSound(u32 soundId, i16 pan, i16 semitones, i16 volume, i16 priority) {
   if (getSoundMode() == 1) return 1;
-  const i32 period = (semitones < 0 ? noteToPeriod(3, semitones + 12) : noteToPeriod(4, semitones)) + kBasePeriod;
+  const i32 period =
+      (semitones < 0 ? noteToPeriod(3, semitones + 12) : noteToPeriod(4, semitones)) + QX_SOUND_BASE_PERIOD;
   // A start that took no channel leaves every channel as it was.
   i32 channel = -1;
   const i32 status = startSample(soundId, priority, &channel, 0);
@@ -79,45 +68,41 @@ i32 CQXFAudioManager::playSound(u32 soundId, i16 pan, i16 semitones, i16 volume,
   return setChannelVolume(channel, volume);
 }
 
+// The channel operations are the platform's; the manager only refuses them while it is not bound to
+// the device (before init and after shutdown).
 i32 CQXFAudioManager::startSample(u32 soundId, i16 priority, i32* outChannel, u8 flag) {
-  if (soundId < QX_SOUND_FIRST_ID || soundId >= QX_SOUND_FIRST_ID + m_sampleSlots || !m_samples || !m_device) {
-    return QX_ERR_GENERAL;
-  }
-  QXSample* sample = m_samples[soundId - QX_SOUND_FIRST_ID];
-  if (!sample) return QX_ERR_GENERAL;
-  return m_device->playSample(sample->data(), kBasePeriod, priority, outChannel, flag);
+  return m_device ? QXStartSample(soundId, priority, outChannel, flag) : QX_ERR_GENERAL;
 }
 
-AuMixerChannel* CQXFAudioManager::channelAt(i32 channel) {
-  return m_device ? m_device->getChannelBank()->channel(channel & 31) : nullptr;
+i32 CQXFAudioManager::startSample(const QXSoundRecord& record, i32* outChannel, u8 flag) {
+  return startSample(record.soundId & ~QX_SOUND_RECORD_FLAG, record.priority, outChannel, flag);
 }
 
-template <class Set>
-i32 CQXFAudioManager::changeChannel(i32 channel, i32 value, Set set) {
-  if (!m_device || channel == -1 || !m_device->canChangeChannel(channel, value)) return QX_ERR_UNSUPPORTED;
-  m_device->lock();
-  if (AuMixerChannel* ch = channelAt(channel)) set(*ch);
-  m_device->unlock();
-  return QX_OK;
+bool CQXFAudioManager::isSamplePlaying(u32 soundId, i32 channel) {
+  QXSample* sample = QXGetSoundSample(soundId);
+  if (!m_device || !sample) return false;
+  AuLockGuard guard(m_device->deviceLock());
+  const AuMixerChannel* ch = channelAt(channel);
+  return ch && !ch->silent() && ch->start() == sample->data()->samples();
 }
+
+AuMixerChannel* CQXFAudioManager::channelAt(i32 channel) { return m_device ? QXGetMixerChannel(channel) : nullptr; }
 
 i32 CQXFAudioManager::setChannelPan(i32 channel, i32 pan) {
-  return changeChannel(channel, pan, [pan](AuMixerChannel& ch) { ch.setPan(pan); });
+  return m_device ? QXSetChannelPan(channel, pan) : QX_ERR_UNSUPPORTED;
 }
 
 i32 CQXFAudioManager::setChannelPeriod(i32 channel, i32 period) {
-  return changeChannel(channel, period, [period](AuMixerChannel& ch) { ch.setPeriod(period); });
+  return m_device ? QXSetChannelPeriod(channel, period) : QX_ERR_UNSUPPORTED;
 }
 
 i32 CQXFAudioManager::setChannelVolume(i32 channel, i32 volume) {
-  const i32 effects = m_device ? m_device->getEffectsVolume() : 0;
-  const i32 scaled = volume * effects / 256;
-  return changeChannel(channel, volume, [scaled](AuMixerChannel& ch) { ch.setVolume(static_cast<i16>(scaled)); });
+  return m_device ? QXSetChannelVolume(channel, volume) : QX_ERR_UNSUPPORTED;
 }
 
-void CQXFAudioManager::setSoundMode(u32 mode) { QXGetPlatformPrefs().soundMode = mode; }
+void CQXFAudioManager::setSoundMode(u32 mode) { QXSetSoundMode(mode); }
 
-u32 CQXFAudioManager::getSoundMode() const { return QXGetPlatformPrefs().soundMode; }
+u32 CQXFAudioManager::getSoundMode() const { return QXGetSoundMode(); }
 
 void CQXFAudioManager::setEffectsVolume(u16 volume) {
   QXPlatformPrefs& prefs = QXGetPlatformPrefs();
@@ -127,7 +112,7 @@ void CQXFAudioManager::setEffectsVolume(u16 volume) {
   }
 }
 
-u16 CQXFAudioManager::getEffectsVolume() const { return QXGetPlatformPrefs().effectVolume; }
+u16 CQXFAudioManager::getEffectsVolume() const { return QXGetSoundEffectVolume(); }
 
 void CQXFAudioManager::setEffectsMuted(u8 flag) {
   QXGetPlatformPrefs().effectsMuted = flag;
@@ -156,6 +141,13 @@ void CQXFAudioManager::applyVolumes() {
   setMusicVolume(getMusicVolume());
 }
 
+void CQXFAudioManager::muteAll() {
+  if (m_player) m_player->setVolume(0);
+  if (m_device) m_device->setVolume(0);
+}
+
+i32 CQXFAudioManager::stopAll() { return m_device ? m_device->stopAll() : QX_OK; }
+
 bool CQXFAudioManager::isAvailable() const { return m_device && m_device->hasOutput(); }
 
 bool CQXFAudioManager::createPlayer(AuSong* song) {
@@ -181,6 +173,15 @@ void CQXFAudioManager::stopSong() {
   QXSleep(10);
 }
 
+void CQXFAudioManager::deleteMusic() {
+  if (m_song) {
+    stopSong();
+    delete m_song;
+    m_song = nullptr;
+  }
+  deletePlayer();
+}
+
 i32 CQXFAudioManager::loadMusicFile(AuSong* song, const QXString& fileName) {
   const i32 status = QXGetPlatformCode() == kPlatformWithoutMusic ? QX_ERR_UNSUPPORTED
                                                                    : QXMusicLoadFromFolders(song, fileName);
@@ -193,16 +194,19 @@ i32 CQXFAudioManager::loadMusicFile(AuSong* song, const QXString& fileName) {
   return status;
 }
 
-i32 CQXFAudioManager::loadImpulseTrackerMusic(const QXString& fileName) {
-  if (m_song) {
-    stopSong();
-    delete m_song;
-    m_song = nullptr;
-  }
-  deletePlayer();
-  m_song = new (std::nothrow) AuImpulseTrackerSong;
+i32 CQXFAudioManager::loadMusic(AuSong* song, const QXString& fileName) {
+  deleteMusic();
+  m_song = song;
   if (!m_song) return QX_ERR_NO_MEMORY;
   return loadMusicFile(m_song, fileName);
+}
+
+i32 CQXFAudioManager::loadImpulseTrackerMusic(const QXString& fileName) {
+  return loadMusic(new (std::nothrow) AuImpulseTrackerSong, fileName);
+}
+
+i32 CQXFAudioManager::loadScreamTrackerMusic(const QXString& fileName) {
+  return loadMusic(new (std::nothrow) AuScreamTrackerSong, fileName);
 }
 
 void CQXFAudioManager::startSong(AuSong* song) {

@@ -11,9 +11,9 @@ QXAppHooks g_hooks;
 CQXFApplication* g_application = nullptr;
 
 const QXAppEntryPoints kEntryPoints = {
-    QXAppStart,     QXAppStop,           QXAppHandleMessage, QXAppPenEvent,  QXAppFrame,
-    QXAppSetRunning, QXAppRedraw,        QXDefaultAppParameters, AppOnFirstRun, QXAppOnError,
-    QXAppOnCommand, AppOnKeyEvent,       QXAppAfterMessage,
+    QXAppStart,           QXAppStop,           QXAppHandleMessage, QXAppPenEvent, QXAppFrame,
+    QXAppSetRunning,      QXAppRedraw,         QXAppRequestRestart, QXDefaultAppParameters,
+    AppOnFirstRun,        QXAppOnError,        QXAppOnCommand,     AppOnKeyEvent, QXAppAfterMessage,
 };
 
 }  // namespace

@@ -12,6 +12,7 @@ const QXAppEntryPoints kNoApplication = {
     [] { return 1; },
     [](i32) { return u32{QX_NOT_HANDLED}; },
     [] { return u32{1}; },
+    [] { return u32{0}; },
     [](QXAppInfo*) { return QX_NOT_HANDLED; },
     [] { return QX_NOT_HANDLED; },
     [](i32) { return u32{QX_NOT_HANDLED}; },
@@ -27,5 +28,7 @@ QXAppEntryPoints g_entryPoints = kNoApplication;
 void QXInstallAppEntryPoints(const QXAppEntryPoints& entryPoints) { g_entryPoints = entryPoints; }
 
 const QXAppEntryPoints& QXGetAppEntryPoints() { return g_entryPoints; }
+
+u32 QXSetAppReinitPending() { return g_entryPoints.requestRestart(); }
 
 void QXResetAppEntryPoints() { g_entryPoints = kNoApplication; }

@@ -16,6 +16,8 @@ struct QXAppEntryPoints {
   i32 (*frame)();
   u32 (*setRunning)(i32 flag);
   u32 (*redraw)();
+  // Asks for the application's restart at its next frame; 0.
+  u32 (*requestRestart)();
   // The hooks: 2 means not handled, so the platform's default applies.
   i32 (*defaultAppParameters)(QXAppInfo* info);
   i32 (*onFirstRun)();
@@ -27,5 +29,7 @@ struct QXAppEntryPoints {
 
 void QXInstallAppEntryPoints(const QXAppEntryPoints& entryPoints);
 const QXAppEntryPoints& QXGetAppEntryPoints();
+// The platform's name for asking the application to restart at its next frame; 0.
+u32 QXSetAppReinitPending();
 // Back to the missing application's answers (QXReset).
 void QXResetAppEntryPoints();

@@ -87,6 +87,11 @@ std::unique_ptr<QXHighscoreTable> QXCreateHighscoreTable(u16 count, u8 sortOrder
   return table;
 }
 
+i32 QXFreeHighscoreTable(std::unique_ptr<QXHighscoreTable> table) {
+  table.reset();
+  return QX_OK;
+}
+
 u16 QXGetHighscoreCount(const QXHighscoreTable& table) { return table.count; }
 
 QXHighscoreEntry* QXGetHighscoreEntries(QXHighscoreTable& table) { return table.entries.data(); }

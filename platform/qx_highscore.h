@@ -37,6 +37,8 @@ constexpr size_t QX_SUBMISSION_CODE_CHARS = 20;
 
 // A zeroed table of count entries with the application's table version; none when memory runs out.
 std::unique_ptr<QXHighscoreTable> QXCreateHighscoreTable(u16 count, u8 sortOrder);
+// Frees the table now rather than where its owner goes; 0.
+i32 QXFreeHighscoreTable(std::unique_ptr<QXHighscoreTable> table);
 u16 QXGetHighscoreCount(const QXHighscoreTable& table);
 QXHighscoreEntry* QXGetHighscoreEntries(QXHighscoreTable& table);
 // The position the score would take, or -1.

@@ -8,11 +8,12 @@
 #include "base/qx_status.h"
 
 void QXResponseBuffer::append(u32 size, std::unique_ptr<u8[]> bytes) {
-  chunks_.push_back(Chunk{size, std::move(bytes)});
+  chunks_.add(size, bytes.release());
   total_ += size;
 }
 
 void QXResponseBuffer::clear() {
+  for (const QXChunkList::Chunk& chunk : chunks_) delete[] chunk.bytes;
   chunks_.clear();
   total_ = 0;
 }
@@ -20,13 +21,13 @@ void QXResponseBuffer::clear() {
 u32 QXResponseBuffer::copyRange(u32 offset, u32 count, u8* out) const {
   u32 copied = 0;
   u32 chunkStart = 0;
-  for (const Chunk& chunk : chunks_) {
+  for (const QXChunkList::Chunk& chunk : chunks_) {
     if (copied == count) break;
     u32 chunkEnd = chunkStart + chunk.size;
     if (offset < chunkEnd) {
       u32 from = offset > chunkStart ? offset - chunkStart : 0;
       u32 take = std::min(chunk.size - from, count - copied);
-      std::memcpy(out + copied, chunk.bytes.get() + from, take);
+      std::memcpy(out + copied, chunk.bytes + from, take);
       copied += take;
       offset += take;
     }

@@ -28,24 +28,45 @@ constexpr u32 QX_HTTP_TOO_LARGE = 11;    // the response grew past the request's
 // Largest response a request keeps unless told otherwise.
 constexpr u32 kQXHttpDefaultResponseLimit = 4 * 1024 * 1024;
 
-class QXResponseBuffer {
+// Chunks of bytes in arrival order, each its size and its bytes; the list does not own the bytes.
+class QXChunkList {
  public:
   struct Chunk {
     u32 size;
-    std::unique_ptr<u8[]> bytes;
+    u8* bytes;
   };
 
+  void add(u32 size, u8* bytes) { nodes_.push_back(Chunk{size, bytes}); }
+  // Frees the nodes but not their bytes, which stay with whoever owns them; count 0.
+  void clear() { nodes_.clear(); }
+  u32 count() const { return static_cast<u32>(nodes_.size()); }
+  const Chunk* begin() const { return nodes_.data(); }
+  const Chunk* end() const { return nodes_.data() + nodes_.size(); }
+
+ private:
+  std::vector<Chunk> nodes_;
+};
+
+// The response as it arrived: its chunks, whose bytes the buffer owns.
+class QXResponseBuffer {
+ public:
+  QXResponseBuffer() = default;
+  QXResponseBuffer(const QXResponseBuffer&) = delete;
+  QXResponseBuffer& operator=(const QXResponseBuffer&) = delete;
+  ~QXResponseBuffer() { clear(); }
+
   u32 total() const { return total_; }
-  const std::vector<Chunk>& chunks() const { return chunks_; }
+  const QXChunkList& chunks() const { return chunks_; }
   // Takes over the bytes.
   void append(u32 size, std::unique_ptr<u8[]> bytes);
+  // Frees every chunk and its bytes; total 0.
   void clear();
   // Copies up to count bytes from the offset on, across chunks; the number copied.
   u32 copyRange(u32 offset, u32 count, u8* out) const;
 
  private:
   u32 total_ = 0;
-  std::vector<Chunk> chunks_;
+  QXChunkList chunks_;
 };
 
 class CQXAsyncHttp {

@@ -18,7 +18,8 @@ AuSongPlayer* QXMusicGetPlayer();
 bool QXMusicIsLoaded();
 bool QXMusicIsPlaying();
 // Loads the file from the start-up folder, else from "InstallDir" of the application's key: 0, or
-// -1 when it cannot be read.
+// -1 when it cannot be read. The extension names the song's format for the caller: the file is
+// looked for by the name as given.
 i32 QXMusicOpenFile(AuSong* song, const QXString& fileName, const QXString& extension);
 i32 QXMusicOpenS3M(AuSong* song, const QXString& fileName);
 i32 QXMusicOpenIT(AuSong* song, const QXString& fileName);

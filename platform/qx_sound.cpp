@@ -31,6 +31,16 @@ void deleteSampleObjects() {
   }
 }
 
+template <class Set>
+i32 changeChannel(i32 channel, i32 value, Set set) {
+  AuWin32AudioDevice* device = g_sound.device;
+  if (!device || channel == -1 || !device->canChangeChannel(channel, value)) return QX_ERR_UNSUPPORTED;
+  // The mix writes the channel back at the end of each block: a change outside the lock could be lost.
+  AuLockGuard guard(device->deviceLock());
+  if (AuMixerChannel* ch = QXGetMixerChannel(channel)) set(*ch);
+  return QX_OK;
+}
+
 }  // namespace
 
 i32 QXStartSound() {
@@ -136,6 +146,72 @@ i32 _UnloadSampleResources() {
   return QX_OK;
 }
 
+void QXSetSoundMode(u32 mode) { QXGetPlatformPrefs().soundMode = mode; }
+
+u32 QXGetSoundMode() { return QXGetPlatformPrefs().soundMode; }
+
+void QXStopAllSounds() {
+  if (g_sound.device) g_sound.device->stopAll();
+}
+
+i32 QXStopSound() {
+  QXStopAllSounds();
+  return QX_OK;
+}
+
+i32 QXPlaySoundRecord(const QXSoundRecord& record) {
+  QXStartSample(record.soundId & ~QX_SOUND_RECORD_FLAG, record.priority, nullptr, 0);
+  return QX_OK;
+}
+
+i32 QXPlaySoundRecordCopy(const QXSoundRecord& record) { return QXPlaySoundRecord(record); }
+
+i32 QXStartSample(u32 soundId, i16 priority, i32* outChannel, u8 flag) {
+  QXSample* sample = QXGetSoundSample(soundId);
+  if (!sample || !g_sound.device) return QX_ERR_GENERAL;
+  return g_sound.device->playSample(sample->data(), QX_SOUND_BASE_PERIOD, priority, outChannel, flag);
+}
+
+u8 QXIsSoundAvailable() { return g_sound.device && g_sound.device->hasOutput() ? 1 : 0; }
+
+i32 QXConvertAllSamples() {
+  for (u32 n = 0; n < QX_SOUND_SAMPLE_COUNT; ++n) {
+    if (QXSample* sample = QXGetSoundSample(QX_SOUND_FIRST_ID + n)) sample->data()->convertTo(QXSampleData::kPcm);
+  }
+  return QX_OK;
+}
+
+u16 QXGetAudibleEffectsVolume() { return QXGetSoundMode() == 1 ? 0 : QXGetSoundEffectVolume(); }
+
+u16 QXGetSoundEffectVolume() { return QXGetPlatformPrefs().effectVolume; }
+
+i16 QXGetSoundEffectVolumeSigned() { return static_cast<i16>(QXGetSoundEffectVolume()); }
+
+i32 QXSetSoundEffectVolumeChecked(u16 volume) {
+  QXSetSoundEffectVolume(volume);
+  return QX_OK;
+}
+
+bool QXIsSamplePlaying(u32) { return false; }
+
+AuMixerChannel* QXGetMixerChannel(i32 channel) {
+  return g_sound.device ? g_sound.device->getChannelBank()->channel(channel & 31) : nullptr;
+}
+
+i32 QXSetChannelPan(i32 channel, i32 pan) {
+  return changeChannel(channel, pan, [pan](AuMixerChannel& ch) { ch.setPan(pan); });
+}
+
+i32 QXSetChannelPeriod(i32 channel, i32 period) {
+  return changeChannel(channel, period, [period](AuMixerChannel& ch) { ch.setPeriod(period); });
+}
+
+i32 QXSetChannelVolume(i32 channel, i32 volume) {
+  const i32 effects = g_sound.device ? g_sound.device->getEffectsVolume() : 0;
+  const i32 scaled = volume * effects / 256;
+  return changeChannel(channel, volume, [scaled](AuMixerChannel& ch) { ch.setVolume(static_cast<i16>(scaled)); });
+}
+
 void QXResetSound() {
   _UnloadSampleResources();
   g_sound = SoundGlobals{};
@@ -144,6 +220,13 @@ void QXResetSound() {
 AuWin32AudioDevice* QXGetAudioDevice() { return g_sound.device; }
 
 QXSample** QXGetSampleTable() { return g_sound.samples; }
+
+QXSample* QXGetSoundSample(u32 soundId) {
+  if (!g_sound.samples || soundId < QX_SOUND_FIRST_ID || soundId >= QX_SOUND_FIRST_ID + QX_SOUND_SAMPLE_COUNT) {
+    return nullptr;
+  }
+  return g_sound.samples[soundId - QX_SOUND_FIRST_ID];
+}
 
 u16 QXGetSoundMasterScale() { return g_sound.masterScale; }
 

@@ -189,8 +189,6 @@ HWND createMenuBar(HWND parent, UINT resourceId, DWORD flags) {
   return SHCreateMenuBar(&info) ? info.hwndMB : nullptr;
 }
 
-i32 menuBarsCreatedHook() { return 0; }
-
 // The ending of every message handled here.
 LRESULT handled(const QXSystemMessage& message) {
   QXUpdateSound();
@@ -451,8 +449,10 @@ i32 QXCreateMenuBars(u16 count) {
   }
   shell.menuBar = info.menuBarHandles[0];
   if (info.menuBarCallback) info.menuBarCallback(shell.menuBar);
-  return menuBarsCreatedHook();
+  return QXMenuBarsCreatedHook();
 }
+
+i32 QXMenuBarsCreatedHook() { return 0; }
 
 void QXShowMenuBar(u16 id) {
   const QXAppInfo& info = QXGetAppInfo();

@@ -51,6 +51,8 @@ i32 QXCreateMenuBar(HWND window, i16 resourceId);
 // Several soft-key bars from the resources 7800, 7801, ...; the first becomes the menu bar. -1 when one
 // cannot be made.
 i32 QXCreateMenuBars(u16 count);
+// Called once the bars exist; its answer is QXCreateMenuBars's. Nothing needs it here: 0.
+i32 QXMenuBarsCreatedHook();
 // Shows bar number (id - 120) and hides the others.
 void QXShowMenuBar(u16 id);
 HWND QXFindAppWindow(HWND window);

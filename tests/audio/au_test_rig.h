@@ -49,3 +49,16 @@ inline AuModuleCell AuCellAt(u8 channel, i16 note, u8 instrument = 0, i16 volume
                              u8 parameter = 0) {
   return AuModuleCell{channel, note, instrument, volume, command, parameter};
 }
+
+// The smallest ScreamTracker 3 file that sounds: one pattern whose first row plays a flat sample on
+// the first of two channels.
+inline std::vector<u8> AuOneNoteScreamTracker() {
+  AuModule m;
+  m.channels = {0, 8};
+  m.orders = {0};
+  m.samples = {AuFlatSample(200)};
+  AuModulePattern p;
+  p.cells = {{AuCellAt(0, 0x40, 1)}};
+  m.patterns = {p};
+  return AuWriteScreamTracker(m);
+}

@@ -8,6 +8,7 @@
 #include "framework/qxf_entry.h"
 #include "framework/qxf_error.h"
 #include "framework/qxf_graphics.h"
+#include "platform/qx_app_entry.h"
 #include "host/host_window.h"
 #include "platform/qx_fullscreen.h"
 #include "platform/qx_shell.h"
@@ -110,6 +111,7 @@ void ExpectNoApplicationAnswers() {
   EXPECT_EQ(QXAppSetRunning(1), 2u);
   EXPECT_EQ(QXAppRedraw(), 1u);
   EXPECT_EQ(QXAppRequestRestart(), 0u);
+  EXPECT_EQ(QXSetAppReinitPending(), 0u);
   EXPECT_EQ(QXAppStop(), 0);
 }
 
@@ -220,6 +222,9 @@ TEST_F(EntryTest, ARestartRunsTheOverridesAtTheNextFrame) {
   EXPECT_EQ(QXAppFrame(), 1);
   EXPECT_EQ(taken(), (Log{"shutdown", "init", "beginFrame", "logic", "draw"}));
   EXPECT_FALSE(g_made->isRestartPending());
+  // The platform asks through its own name for the same entry point.
+  EXPECT_EQ(QXSetAppReinitPending(), 0u);
+  EXPECT_TRUE(g_made->isRestartPending());
 }
 
 TEST_F(EntryTest, AFailedRestartIsReportedOnceAndQuitsInsteadOfRetrying) {

@@ -16,6 +16,7 @@
 #include "platform/qx_sample.h"
 #include "platform/qx_shell.h"
 #include "platform/qx_sound.h"
+#include "tests/audio/au_test_rig.h"
 #include "tests/host/host_test_folder.h"
 #include "tools/lib/resbuild_module.h"
 #include "tools/lib/resbuild_wave.h"
@@ -32,9 +33,15 @@ class QXFAudio : public ::testing::Test {
   }
   AuChannelBank* bank() { return manager->device()->getChannelBank(); }
 
-  // A module file in a temporary folder that the start-up folder names.
-  void writeModule() {
+  // A file in a temporary folder that the start-up folder names.
+  void putFile(const char* name, const std::vector<u8>& image) {
     dir = HostTestFolder("qxf_audio_test");
+    std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), image.size());
+    const QXString folder = HostFromUtf8(dir.string());
+    std::copy(folder.begin(), folder.end(), QXGetAppInfo().startupFolder);
+  }
+
+  void writeModule() {
     AuModule m;
     m.globalVolume = 128;
     m.channels = {32, 32};
@@ -46,10 +53,7 @@ class QXFAudio : public ::testing::Test {
     AuModulePattern p;
     p.cells = {{AuModuleCell{0, 60, 1, -1, 0, 0}}};
     m.patterns = {p, p};
-    const std::vector<u8> image = AuWriteImpulseTracker(m);
-    std::ofstream(dir / "music.it", std::ios::binary).write(reinterpret_cast<const char*>(image.data()), image.size());
-    const QXString folder = HostFromUtf8(dir.string());
-    std::copy(folder.begin(), folder.end(), QXGetAppInfo().startupFolder);
+    putFile("music.it", AuWriteImpulseTracker(m));
   }
 
   std::unique_ptr<CQXFAudioManager> manager;
@@ -137,4 +141,56 @@ TEST_F(QXFAudio, MusicPlaysByOrderAndMutes) {
   EXPECT_EQ(manager->shutdown(), QX_OK);
   EXPECT_EQ(QXGetAudioDevice(), nullptr);
   std::filesystem::remove_all(dir);
+}
+
+TEST_F(QXFAudio, ScreamTrackerMusicPlaysTheSameWay) {
+  putFile("tune.s3m", AuOneNoteScreamTracker());
+  ASSERT_EQ(manager->loadScreamTrackerMusic(u"tune.s3m"), QX_OK);
+  EXPECT_NE(dynamic_cast<AuScreamTrackerSong*>(manager->song()), nullptr);
+  ASSERT_NE(manager->player(), nullptr);
+  manager->playMusic(0);
+  HostHeadlessWaveOutPlay(20480);
+  EXPECT_FALSE(bank()->channel(4)->silent());
+  // A module that cannot be read in its place leaves no music.
+  EXPECT_EQ(manager->loadImpulseTrackerMusic(u"missing.it"), QX_ERR_GENERAL);
+  EXPECT_EQ(manager->song(), nullptr);
+  EXPECT_EQ(manager->player(), nullptr);
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(QXFAudio, KnowsWhichSampleAChannelPlaysAndStopsOrMutesEverything) {
+  writeModule();
+  ASSERT_EQ(manager->loadImpulseTrackerMusic(u"music.it"), QX_OK);
+  manager->playMusic(0);
+  i32 channel = -1;
+  ASSERT_EQ(manager->startSample(QXSoundRecord{4000 | QX_SOUND_RECORD_FLAG, 30}, &channel, 0), QX_OK);
+  ASSERT_GE(channel, 0);
+  EXPECT_TRUE(manager->isSamplePlaying(4000, channel));
+  EXPECT_FALSE(manager->isSamplePlaying(4001, channel));
+  EXPECT_FALSE(manager->isSamplePlaying(4000, channel + 1));
+
+  manager->muteAll();
+  EXPECT_EQ(manager->player()->songVolume(), 0);
+  EXPECT_EQ(manager->device()->getEffectsVolume(), 0);
+  EXPECT_EQ(manager->getMusicVolume(), 256);  // the saved volumes stay
+  EXPECT_EQ(manager->getEffectsVolume(), 256);
+  manager->applyVolumes();
+  EXPECT_EQ(manager->player()->songVolume(), 64);
+  EXPECT_EQ(manager->device()->getEffectsVolume(), 64);
+
+  EXPECT_EQ(manager->stopAll(), QX_OK);
+  EXPECT_FALSE(manager->isSamplePlaying(4000, channel));
+  EXPECT_TRUE(bank()->channel(4)->silent());
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(QXFAudio, AManagerNotBoundToTheDeviceTouchesNoChannel) {
+  CQXFAudioManager unbound(nullptr);
+  i32 channel = -1;
+  EXPECT_EQ(unbound.startSample(4000, 30, &channel, 0), QX_ERR_GENERAL);
+  EXPECT_EQ(channel, -1);
+  EXPECT_EQ(unbound.setChannelPan(0, 3), QX_ERR_UNSUPPORTED);
+  EXPECT_EQ(unbound.channelAt(0), nullptr);
+  EXPECT_FALSE(unbound.isSamplePlaying(4000, 0));
+  EXPECT_TRUE(bank()->channel(0)->silent());
 }

@@ -85,6 +85,7 @@ TEST_F(HighscoreTest, LongNamesAreCutAndAnEmptyTableTakesNothing) {
   EXPECT_EQ(QXGetHighscorePosition(*empty, 100), -1);
   EXPECT_EQ(QXInsertHighscore(*empty, 100, u"A", 0), -1);
   EXPECT_EQ(QXComputeHighscoreChecksum(*empty), 0u);
+  EXPECT_EQ(QXFreeHighscoreTable(std::move(empty)), 0);
 }
 
 TEST_F(HighscoreTest, ChecksumFoldsEveryScoreAndIsStable) {

@@ -322,7 +322,20 @@ TEST(ResponseBufferTest, CopyRangeCrossesChunksAndStartsAtTheNextOneOnABoundary)
   EXPECT_EQ(buffer.copyRange(9, 4, out), 0u);
   buffer.clear();
   EXPECT_EQ(buffer.total(), 0u);
-  EXPECT_TRUE(buffer.chunks().empty());
+  EXPECT_EQ(buffer.chunks().count(), 0u);
+}
+
+TEST(ResponseBufferTest, AChunkListForgetsItsNodesButLeavesTheirBytes) {
+  u8 bytes[2][3] = {{1, 2, 3}, {4, 5, 6}};
+  QXChunkList list;
+  list.add(3, bytes[0]);
+  list.add(3, bytes[1]);
+  EXPECT_EQ(list.count(), 2u);
+  EXPECT_EQ(list.begin()[1].bytes, bytes[1]);
+  list.clear();
+  EXPECT_EQ(list.count(), 0u);
+  EXPECT_EQ(list.begin(), list.end());
+  EXPECT_EQ(bytes[1][2], 6);  // bytes on the stack: freeing them would trip the address checker
 }
 
 }  // namespace

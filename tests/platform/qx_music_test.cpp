@@ -19,14 +19,7 @@
 
 TEST(QXMusic, OpensFromTheStartupFolderStartsAndIsDeletedAtUnload) {
   const std::filesystem::path dir = HostTestFolder("au_music_test");
-  AuModule m;
-  m.channels = {0, 8};
-  m.orders = {0};
-  m.samples = {AuFlatSample(200)};
-  AuModulePattern p;
-  p.cells = {{AuCellAt(0, 0x40, 1)}};
-  m.patterns = {p};
-  const std::vector<u8> image = AuWriteScreamTracker(m);
+  const std::vector<u8> image = AuOneNoteScreamTracker();
   std::ofstream(dir / "tune.s3m", std::ios::binary).write(reinterpret_cast<const char*>(image.data()), image.size());
   const QXString folder = HostFromUtf8(dir.string());
   std::copy(folder.begin(), folder.end(), QXGetAppInfo().startupFolder);
@@ -39,6 +32,10 @@ TEST(QXMusic, OpensFromTheStartupFolderStartsAndIsDeletedAtUnload) {
   AuScreamTrackerSong song;
   EXPECT_EQ(QXMusicOpenS3M(&song, u"missing.s3m"), QX_ERR_GENERAL);
   ASSERT_EQ(QXMusicOpenS3M(&song, u"tune.s3m"), QX_OK);
+  // The extension does not make the path: a name without it is not found, one with another is.
+  AuScreamTrackerSong named;
+  EXPECT_EQ(QXMusicOpenFile(&named, u"tune", u".s3m"), QX_ERR_GENERAL);
+  EXPECT_EQ(QXMusicOpenFile(&named, u"tune.s3m", u".it"), QX_OK);
   ASSERT_NE(QXMusicGetPlayer(), nullptr);
   EXPECT_FALSE(QXMusicIsLoaded());
   EXPECT_EQ(QXMusicStart(&song), QX_OK);
