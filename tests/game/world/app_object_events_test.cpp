@@ -85,13 +85,13 @@ TEST_F(EventsTest, CountersFollowTheRowsOfTheirEvents) {
 
 TEST_F(EventsTest, FirstGrowthShowsTheGuppyButtonAndTheFirstLevelTip) {
   ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 0));
-  EXPECT_EQ(Tank().hud().button(0).isVisible(), 0);
+  EXPECT_EQ(HudButton(HUD_GUPPY).isVisible(), 0);
   Events().fire(HINT_GUPPY_MEDIUM);
-  EXPECT_EQ(Tank().hud().button(0).isVisible(), 1);
+  EXPECT_EQ(HudButton(HUD_GUPPY).isVisible(), 1);
   EXPECT_EQ(Message(), Text(TEXT_HINT_GUPPY_GROWN));
   EXPECT_EQ(Tank().hud().getTooltipButton(), 0);
   Events().fire(HINT_GUPPY_LARGE);
-  EXPECT_EQ(Tank().hud().button(6).isVisible(), 1) << "the egg piece at the first stage 4";
+  EXPECT_EQ(HudButton(HUD_EGG).isVisible(), 1) << "the egg piece at the first stage 4";
   EXPECT_EQ(Message(), Text(TEXT_HINT_GOLD_COINS));
 }
 
@@ -140,7 +140,7 @@ TEST_F(LevelEndTest, TheThirdEggPieceEndsTheLevelOnceAndTheTankStandsStill) {
   CHud& hud = Tank().hud();
   hud.showAllButtons();
   Tank().setCash(9000);
-  CHudButton& egg = hud.button(6);
+  CHudButton& egg = HudButton(HUD_EGG);
   for (i32 piece = 0; piece < 3; ++piece) egg.press();
   EXPECT_EQ(Tank().eggPieces, 3);
   EXPECT_EQ(Tank().levelEnded, 1);

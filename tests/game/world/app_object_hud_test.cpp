@@ -112,14 +112,14 @@ TEST_F(HudTest, PricesInflateInChallengeAndEggPiecesRestoreTheOthers) {
   RunFrames(440 / 2);
   EXPECT_EQ(Hud().button(0).getPrice(), 101) << "base 100 grows by 1 every 438 hundredths";
   EXPECT_EQ(Hud().button(4).getPrice(), 2020) << "base 2000 grows by 20";
-  EXPECT_EQ(Hud().button(6).getPrice(), 15150);
+  EXPECT_EQ(HudButton(HUD_EGG).getPrice(), 15150);
   Tank().setCash(20000);
   Press(7);
   EXPECT_EQ(Tank().eggPieces, 1);
   EXPECT_EQ(Tank().cash().getValue(), 20000 - 15150);
   EXPECT_EQ(Hud().button(0).getPrice(), 100);
-  EXPECT_EQ(Hud().button(6).getPrice(), 15150) << "the egg piece keeps its price";
-  EXPECT_EQ(Hud().button(6).icon().currentBlob(), 2246) << "one piece bought";
+  EXPECT_EQ(HudButton(HUD_EGG).getPrice(), 15150) << "the egg piece keeps its price";
+  EXPECT_EQ(HudButton(HUD_EGG).icon().currentBlob(), 2246) << "one piece bought";
 
   CHudButton& egg = Hud().button(6);
   egg.setPrice(2000000);
