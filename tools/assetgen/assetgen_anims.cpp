@@ -28,9 +28,13 @@ bool AssetgenReadAnimations(const std::filesystem::path& file, AssetgenAnimation
         (t[3] != "c" && !QXResParseNumber(t[3], 0, 127, time))) {
       return AssetgenFail(error, s.line, "expected <row> <name> <first blob> <frame time or c> <loop> <offsets>...");
     }
-    if (row != next) return AssetgenFail(error, s.line, "row " + t[0] + " where row " + std::to_string(next) + " comes");
+    if (row != next) {
+      return AssetgenFail(error, s.line, "row " + t[0] + " where row " + std::to_string(next) + " comes");
+    }
     const auto mode = kLoopModes.find(t[4]);
-    if (mode == kLoopModes.end()) return AssetgenFail(error, s.line, "'" + t[4] + "' is no loop (once, pingpong, loop, hold)");
+    if (mode == kLoopModes.end()) {
+      return AssetgenFail(error, s.line, "'" + t[4] + "' is no loop (once, pingpong, loop, hold)");
+    }
     if (t.size() - 5 > kMostFrames) return AssetgenFail(error, s.line, "a row has 15 frames at most");
     std::string offsets;
     for (size_t i = 5; i < t.size(); ++i) {

@@ -37,7 +37,9 @@ bool AssetgenReadNames(const std::filesystem::path& file, const std::set<u16>& k
     if (s.tokens.size() != 2 || !QXResParseNumber(s.tokens[0], 0, 0xFFFF, id)) {
       return AssetgenFail(error, s.line, "expected <id> <name>");
     }
-    if (!known.count(static_cast<u16>(id))) return AssetgenFail(error, s.line, "there is no id " + s.tokens[0] + " to name");
+    if (!known.count(static_cast<u16>(id))) {
+      return AssetgenFail(error, s.line, "there is no id " + s.tokens[0] + " to name");
+    }
     if (id <= previous) return AssetgenFail(error, s.line, "the names are kept sorted by id, each id once");
     previous = id;
     std::string message;

@@ -775,13 +775,16 @@ class ScreenReader {
   }
 
  private:
+  // command <id> <MENU_NAME>: a menu command's name for the game's code, once an id.
   bool command(const AssetgenStatement& s) {
     i64 id = 0;
     std::string message;
     if (s.tokens.size() != 3 || !QXResParseNumber(s.tokens[1], 0, 0xFFFE, id)) {
       return AssetgenFail(error_, s.line, "expected command <id> <name>");
     }
-    if (!commandIds_.insert(static_cast<u16>(id)).second) return AssetgenFail(error_, s.line, "command " + s.tokens[1] + " is named twice");
+    if (!commandIds_.insert(static_cast<u16>(id)).second) {
+      return AssetgenFail(error_, s.line, "command " + s.tokens[1] + " is named twice");
+    }
     return index_.commands.add(s.tokens[2], static_cast<long>(id), message) || AssetgenFail(error_, s.line, message);
   }
 
