@@ -72,6 +72,11 @@ const QXFKeyboardKey* CQXFGadgetKeyboard::keyAt(u32 column, u32 row) const {
   return m_grid[column + m_columns * row];
 }
 
+QXRect CQXFGadgetKeyboard::cellRect(u32 column, u32 row) const {
+  return {static_cast<i16>(m_rect.x + m_padding + m_cellWidth * column), static_cast<i16>(m_rect.y + m_padding + m_cellHeight * row),
+          static_cast<i16>(m_cellWidth), static_cast<i16>(m_cellHeight)};
+}
+
 void CQXFGadgetKeyboard::layout() {
   CQXFGadget::layout();
   m_rect.width = static_cast<i16>(m_columns * m_cellWidth + 2 * m_padding);

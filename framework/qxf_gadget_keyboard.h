@@ -55,6 +55,8 @@ class CQXFGadgetKeyboard : public CQXFGadget {
   bool pressed() const { return m_pressed != 0; }
   // The key covering the cell, or none (also outside the grid).
   const QXFKeyboardKey* keyAt(u32 column, u32 row) const;
+  // Where the cell lies on the form: a pen action inside it reaches the cell's key.
+  QXRect cellRect(u32 column, u32 row) const;
 
  private:
   void buildGrid();

@@ -170,7 +170,7 @@ whole=640x480+0+0
 menu=240x230+390+10
 middle=400x150+120+150
 dialog=500x300+70+85
-field=480x36+84+142
+field=480x30+84+109
 slot=60x70+0+0
 cash=130x70+505+0
 user=$WORK/save/Ann-GMUser.pdb
@@ -182,7 +182,7 @@ expect new-player "the new-player dialog" settled "$whole"
 xdotool type --window "$wid" --delay 50 Ann
 expect name-typed "the name in the name field" changed "$field"
 named=$last
-tap 200 352
+tap 190 390
 expect title "the title after creating the player" all file_has "$user" GMUser 1 -- unlike "$named" "$dialog"
 title=$last
 tap 505 60

@@ -132,8 +132,10 @@ void CAppHScoreDisplayForm::fillPage() {
   } else {
     strings->loadString(TEXT_MY_RECORDS, title, kTitleChars + 1);
     const u16 mode = static_cast<u16>(m_subPage < 4 ? 0 : m_subPage - 3);
+    // Between the own records' title and the mode: each language sets its colon its own way.
+    strings->loadString(TEXT_TITLE_SEPARATOR, word, kTitleChars + 1);
+    Append(title, kTitleChars + 1, word);
     strings->loadString(static_cast<u16>(TEXT_ADVENTURE + mode), word, kTitleChars + 1);
-    Append(title, kTitleChars + 1, u": ");
     Append(title, kTitleChars + 1, word);
   }
   AppUpperCaseAscii(title, static_cast<i32>(kTitleChars));

@@ -151,7 +151,8 @@ constexpr DrawnLine kDrawnLines[] = {
 };
 
 // The closing texts of the game complete sequence, wrapped across the whole screen.
-constexpr u16 kFirstClosingText = 3240, kLastClosingText = 3248, kClosingFont = 100;
+constexpr u16 kFirstClosingText = TEXT_COMPLETE_CONGRATULATION, kLastClosingText = TEXT_COMPLETE_FIRST;
+constexpr u16 kClosingFont = 100;
 
 // A pet's name and description (2525 + k and 2550 + k, the fourth slot's 2935 and 2937), shown
 // together in the egg's prize box (layout entries 48 wide, 47 high; the name in the large font) and
@@ -599,24 +600,30 @@ TEST_P(TextFit, TheMoneyCounterShowsEveryAmount) {
 
 // An accented capital is as tall as the plain one: in the rows of the plain letter's fill the
 // accented letter has as much fill, and its accent lies above them, apart (a pressed-down letter
-// under its accent reads as lower case).
+// under its accent reads as lower case), its outline not joined to the letter's (where the two meet
+// the accent reads as the top of the letter, as the grave did over the point of À).
 TEST_P(TextFit, AccentedCapitalsAreAsTallAsTheOthers) {
   ASSERT_EQ(Start(), 0);
   const QXString accented = u"ÀÈÌÒÙÁÉÍÓÚÝÂÊÎÔÛÃÑÕÄËÏÖÜŸÅ";
   const QXString plain = u"AEIOUAEIOUYAEIOUANOAEIOUYA";
   CQXFFontManager& fonts = *App()->getFonts();
-  // Per row of a glyph drawn on black, its fill pixels (bright, where the outline is dark) or, with
-  // anyInk, every pixel it draws.
-  const auto fillRows = [&](QXChar ch, u16 font, bool anyInk = false) {
+  // A glyph drawn on black: its width and pixels.
+  const auto drawn = [&](QXChar ch, u16 font) {
     const QXBlob* blob = QXGetBlobById(fonts.glyphIndex(ch, font));
-    std::vector<i32> rows;
-    if (!blob) return rows;
-    std::vector<u16> pixels(static_cast<size_t>(blob->width) * blob->height, 0);
-    QXBlitBlob(QXBlobTarget{pixels.data(), nullptr, blob->width, blob->width, blob->height}, blob, 0, 0, nullptr, 0, 255);
-    rows.assign(static_cast<size_t>(blob->height), 0);
-    for (size_t i = 0; i < pixels.size(); ++i) {
-      rows[i / blob->width] += (anyInk ? pixels[i] != 0 : ((pixels[i] >> 5) & 63) >= 32) ? 1 : 0;
-    }
+    std::pair<i32, std::vector<u16>> glyph{0, {}};
+    if (!blob) return glyph;
+    glyph.first = blob->width;
+    glyph.second.assign(static_cast<size_t>(blob->width) * blob->height, 0);
+    QXBlitBlob(QXBlobTarget{glyph.second.data(), nullptr, blob->width, blob->width, blob->height}, blob, 0, 0, nullptr, 0, 255);
+    return glyph;
+  };
+  // Fill pixels are bright, the outline's dark.
+  const auto isFill = [](u16 pixel) { return ((pixel >> 5) & 63) >= 32; };
+  // Per row of a glyph, its fill pixels or, with anyInk, every pixel it draws.
+  const auto fillRows = [&](QXChar ch, u16 font, bool anyInk = false) {
+    const auto [width, pixels] = drawn(ch, font);
+    std::vector<i32> rows(width > 0 ? pixels.size() / static_cast<size_t>(width) : 0, 0);
+    for (size_t i = 0; i < pixels.size(); ++i) rows[i / static_cast<size_t>(width)] += (anyInk ? pixels[i] != 0 : isFill(pixels[i])) ? 1 : 0;
     return rows;
   };
   for (u16 font : {u16{0}, u16{100}, u16{200}}) {
@@ -631,8 +638,20 @@ TEST_P(TextFit, AccentedCapitalsAreAsTallAsTheOthers) {
         EXPECT_NEAR(mark[row], letter[row], 1) << where << "row " << row << " differs from the plain letter's";
       }
       EXPECT_EQ(mark[top - 1], 0) << where << "the accent touches the letter";
-      const std::vector<i32> drawn = fillRows(accented[i], font, true);
-      EXPECT_GT(std::accumulate(drawn.begin(), drawn.begin() + static_cast<std::ptrdiff_t>(top - 1), 0), 0) << where << "no accent";
+      const std::vector<i32> inked = fillRows(accented[i], font, true);
+      EXPECT_GT(std::accumulate(inked.begin(), inked.begin() + static_cast<std::ptrdiff_t>(top - 1), 0), 0) << where << "no accent";
+      // No pixel of the row between has the accent's fill above it and the letter's below it.
+      const auto [width, pixels] = drawn(accented[i], font);
+      const auto fillNear = [&, width = width, &pixels = pixels](size_t row, i32 x) {
+        for (i32 dx = -1; dx <= 1; ++dx) {
+          if (x + dx >= 0 && x + dx < width && isFill(pixels[row * static_cast<size_t>(width) + static_cast<size_t>(x + dx)])) return true;
+        }
+        return false;
+      };
+      for (i32 x = 0; x < width; ++x) {
+        const bool joined = pixels[(top - 1) * static_cast<size_t>(width) + static_cast<size_t>(x)] != 0 && fillNear(top - 2, x) && fillNear(top, x);
+        EXPECT_FALSE(joined) << where << "the accent's outline joins the letter's in column " << x;
+      }
     }
   }
 }

@@ -110,6 +110,24 @@ TEST_F(AssetgenScreensTest, FormTakesDefaultsAndPlacesItsValues) {
   EXPECT_EQ(layout.freeEntriesText().find("{1, 200, 240},"), 0u);
 }
 
+// A row of keys: each small letter, the accented ones too, shifts to its capital; ß, ÿ (whose
+// capitals are no single-byte characters there) and the digits to themselves.
+TEST_F(AssetgenScreensTest, KeyboardKeysShiftTheirSmallLettersToTheirCapitals) {
+  ASSERT_TRUE(build("form 1200\n"
+                    "size 200/240 auto\n"
+                    "keyboard 22 at 0 0 columns 6 rows 1 cell 19 17 keys 0 0 \"aßéü9ÿ\"\n"))
+      << error;
+  const std::vector<u8> form = resource(QXFourCC("qFRM"), 1200);
+  constexpr size_t kKeys = 49 + 31;  // the form's header, the keyboard's own fields
+  ASSERT_GE(form.size(), kKeys + 6 * 13);
+  EXPECT_EQ(form[49 + 30], 6);
+  const std::pair<u8, u8> expected[] = {{'a', 'A'}, {0xDF, 0xDF}, {0xE9, 0xC9}, {0xFC, 0xDC}, {'9', '9'}, {0xFF, 0xFF}};
+  for (size_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(form[kKeys + 13 * i], i) << "column of key " << i;
+    EXPECT_EQ(std::make_pair(form[kKeys + 13 * i + 2], form[kKeys + 13 * i + 3]), expected[i]) << "key " << i;
+  }
+}
+
 TEST_F(AssetgenScreensTest, FaultsNameFileAndLine) {
   struct Case {
     const char* body;

@@ -89,6 +89,7 @@ u16 rgba4444(const Colour& c, double alpha) {
 struct Ink {
   int left = 0, top = 0, width = 0, rows = 0;
   std::vector<double> cover;
+  std::vector<double> accent;  // of a letter with an accent: the accent's share of the coverage
   double at(int x, int row) const { return cover[static_cast<size_t>(row) * width + x]; }
 };
 
@@ -176,16 +177,18 @@ bool lineInk(FT_Face face, const FontDesc& f, char16_t character, Ink& ink) {
   both.width = right - left;
   both.rows = bottom - top;
   both.cover.assign(static_cast<size_t>(both.width) * both.rows, 0.0);
-  auto add = [&](const Ink& part, int partLeft, int partTop) {
+  both.accent = both.cover;
+  auto add = [&](std::vector<double>& cover, const Ink& part, int partLeft, int partTop) {
     for (int row = 0; row < part.rows; ++row) {
       for (int col = 0; col < part.width; ++col) {
-        double& c = both.cover[static_cast<size_t>(partTop - top + row) * both.width + partLeft - left + col];
+        double& c = cover[static_cast<size_t>(partTop - top + row) * both.width + partLeft - left + col];
         c = std::min(1.0, c + part.at(col, row));
       }
     }
   };
-  add(letter, letter.left, letterTop);
-  add(mark, markLeft, markTop);
+  add(both.cover, letter, letter.left, letterTop);
+  add(both.cover, mark, markLeft, markTop);
+  add(both.accent, mark, markLeft, markTop);
   ink = std::move(both);
   return true;
 }
@@ -220,12 +223,14 @@ bool renderGlyph(FT_Face face, const FontDesc& f, char16_t character, u16 blobId
   const int width = std::max(advance, inkRight) - left + 2 * pad;
   const int height = f.lineHeight;
   std::vector<double> cover(static_cast<size_t>(width) * height, 0.0);
+  std::vector<double> accent(ink.accent.empty() ? 0 : cover.size(), 0.0);
   for (int row = 0; row < ink.rows; ++row) {
     const int y = f.baseline - ink.top + row;
     if (y < 0 || y >= height) continue;
     for (int col = 0; col < ink.width; ++col) {
-      const int x = pad + ink.left - left + col;
-      cover[static_cast<size_t>(y) * width + x] = ink.at(col, row);
+      const size_t at = static_cast<size_t>(y) * width + pad + ink.left - left + col;
+      cover[at] = ink.at(col, row);
+      if (!accent.empty()) accent[at] = ink.accent[static_cast<size_t>(row) * ink.width + col];
     }
   }
   const int capTop = std::max(0, f.baseline - static_cast<int>((face->size->metrics.ascender >> 6) * 3 / 4));
@@ -238,15 +243,23 @@ bool renderGlyph(FT_Face face, const FontDesc& f, char16_t character, u16 blobId
       const double c = cover[static_cast<size_t>(y) * width + x];
       double o = 0;
       if (f.outlined) {
+        // The outlines of the letter and of its accent apart; where both would meet in the row
+        // between them, that row stays clear, so that the accent never reads as part of the letter.
+        double letterOutline = 0, accentOutline = 0;
         for (int dy = -1; dy <= 1; ++dy) {
           for (int dx = -1; dx <= 1; ++dx) {
             const int nx = x + dx, ny = y + dy;
             if (nx < 0 || ny < 0 || nx >= width || ny >= height) continue;
             const double weight = dx != 0 && dy != 0 ? 0.75 : 1.0;
-            o = std::max(o, cover[static_cast<size_t>(ny) * width + nx] * weight);
+            const size_t at = static_cast<size_t>(ny) * width + nx;
+            const double fromAccent = accent.empty() ? 0 : accent[at];
+            letterOutline = std::max(letterOutline, (cover[at] - fromAccent) * weight);
+            accentOutline = std::max(accentOutline, fromAccent * weight);
           }
         }
-        o = std::min(1.0, o * 1.6);
+        constexpr double kVisible = 0.25;
+        if (c == 0 && letterOutline >= kVisible && accentOutline >= kVisible) continue;
+        o = std::min(1.0, std::max(letterOutline, accentOutline) * 1.6);
       }
       const double a = c + o * (1 - c);
       if (a * 15.0 < 0.5) continue;

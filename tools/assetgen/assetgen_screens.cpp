@@ -15,6 +15,10 @@ namespace {
 
 using Tokens = std::vector<std::string>;
 
+// A small letter of the single-byte character set whose capital lies 32 below it (ß and ÿ have none
+// there; ÷ is no letter).
+bool IsSmallLetter(u8 c) { return (c >= 'a' && c <= 'z') || (c >= 0xE0 && c != 0xF7 && c != 0xFF); }
+
 struct Define {
   AssetgenLine line;
   Tokens tokens;
@@ -401,7 +405,7 @@ const std::map<std::string, Kind>& kinds() {
           key.column = column++;
           key.row = row;
           key.character = c;
-          key.shifted = c >= 'a' && c <= 'z' ? static_cast<u8>(c - 32) : c;
+          key.shifted = IsSmallLetter(c) ? static_cast<u8>(c - 32) : c;
           g.keyboard.keys.push_back(key);
         }
         return true;

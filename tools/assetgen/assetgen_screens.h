@@ -58,7 +58,8 @@
 //   keyboard   columns <n> rows <n> cell <w> <h> font <font> keyskin <blob> <alpha> <cursor blob>
 //              <alpha> <pressed blob> <alpha>
 //              keys <row> <first column> "<characters>"   (repeatable: one key a character, left to
-//                right; a to z shift to A to Z, the others to themselves)
+//                right; a to z and the accented small letters shift to their capitals, the others
+//                (ß among them) to themselves)
 //              key <column> <row> <code> <shifted code> [skin <blob> <alpha> <cursor blob> <alpha>
 //                <pressed blob> <alpha>]                   (repeatable: one key, e.g. 16 Shift, 8 back)
 //   graphic    blob <blob> <alpha> width <w> height <h>

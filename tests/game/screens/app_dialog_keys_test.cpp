@@ -51,7 +51,8 @@ TEST_F(DialogKeys, TheFocusWalksFromTheNameOverTheKeyboardToCreateWhichEnterPres
   Key(VK_UP);
   EXPECT_EQ(Focused(), APP_GADGET_CREATE_ENTRY);
   Key(VK_DOWN);
-  for (int i = 0; i < 3; ++i) Key(VK_DOWN);
+  // Down to the key in the bottom row of the cursor's column.
+  for (int i = 0; i < 8 && keyboard->keyAt(keyboard->cursorColumn(), keyboard->cursorRow() + 1u); ++i) Key(VK_DOWN);
   EXPECT_EQ(Focused(), kKeyboard);
   Key(VK_DOWN);
   ASSERT_EQ(Focused(), APP_GADGET_CREATE);

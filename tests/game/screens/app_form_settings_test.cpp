@@ -300,6 +300,17 @@ TEST_F(SettingsTest, RecordsShowEveryPageAndExportTheirCode) {
   EXPECT_EQ(TopFormId(), APP_ALERT_NO_EXPORT) << "the built-in challenge table has no code";
 }
 
+// French sets a no-break space before its colon, English none: the own records' title takes the
+// colon from the language's texts.
+TEST_F(SettingsTest, TheOwnRecordsTitleSetsItsColonAsTheLanguageDoes) {
+  Settings().language = 1036;
+  StartAtTitle();
+  auto* display = Open<CAppHScoreDisplayForm>(APP_FORM_HSCORE_DISPLAY);
+  ASSERT_NE(display, nullptr);
+  Command(APP_FORM_HSCORE_DISPLAY, 1019);
+  EXPECT_EQ(Text(APP_FORM_HSCORE_DISPLAY, 1020), u"MES RECORDS\u00a0: AVENTURE");
+}
+
 TEST_F(SettingsTest, FinalTankRecordIsACountOfPets) {
   StartAtTitle();
   App()->preferences()->submitBestRecord(4, 0, u"Ann", 7);

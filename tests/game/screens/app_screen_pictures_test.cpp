@@ -97,12 +97,29 @@ struct Language {
 };
 constexpr Language kLanguages[] = {{1033, "en"}, {1031, "de"}, {1034, "es"}, {1036, "fr"}, {1040, "it"}};
 
-// The general message box's titles and texts as the screens and the game open it.
+// The general message box's titles and texts as the screens and the game open it (those with a
+// number in them are opened by their screens, which put it in).
 constexpr std::pair<u16, u16> kMessages[] = {
-    {2235, 2236}, {2235, 2237}, {2235, 2238}, {2235, 2239}, {2235, 2241}, {2235, 2242}, {2235, 2243},
-    {2235, 2248}, {2620, 2621}, {2620, 2622}, {2620, 2623}, {2620, 2624}, {2620, 2625}, {2808, 2809},
-    {2813, 2814}, {2815, 2816}, {2815, 3268}, {2817, 2818}, {2819, 2820}, {2819, 2826}, {2875, 2876},
-    {2880, 2881},
+    {TEXT_MESSAGE_TITLE, TEXT_USER_ADD_FAILED},
+    {TEXT_MESSAGE_TITLE, TEXT_SAVED_GAME_UNREADABLE},
+    {TEXT_MESSAGE_TITLE, TEXT_USER_RENAME_FAILED},
+    {TEXT_MESSAGE_TITLE, TEXT_USER_SWITCH_FAILED},
+    {TEXT_MESSAGE_TITLE, TEXT_BAD_NAME},
+    {TEXT_MESSAGE_TITLE, TEXT_USER_LIST_FULL},
+    {TEXT_MESSAGE_TITLE, TEXT_NAME_TAKEN},
+    {TEXT_MESSAGE_TITLE, TEXT_SAVED_GAME_LOST},
+    {TEXT_LOCKED_TITLE, TEXT_CHALLENGE_LOCKED},
+    {TEXT_LOCKED_TITLE, TEXT_TIME_TRIAL_LOCKED},
+    {TEXT_LOCKED_TITLE, TEXT_NO_STORIES},
+    {TEXT_NO_FISH_TITLE, TEXT_NO_FISH_LEFT},
+    {TEXT_NO_MONEY_TITLE, TEXT_NO_MONEY},
+    {TEXT_ALIENS_TITLE, TEXT_ALIENS},
+    {TEXT_ALIENS_TITLE, TEXT_ALIENS_KEYS},
+    {TEXT_ALIENS_AGAIN_TITLE, TEXT_ALIENS_AGAIN},
+    {TEXT_NEW_ALIEN_TITLE, TEXT_NEW_ALIEN_UNSHOOTABLE},
+    {TEXT_NEW_ALIEN_TITLE, TEXT_NEW_ALIEN_MISSILES},
+    {TEXT_MORE_PETS_TITLE, TEXT_MORE_PETS},
+    {TEXT_NO_EXPORT_TITLE, TEXT_NO_EXPORT},
 };
 
 // The language and whether the screen is the square one.
@@ -192,6 +209,12 @@ class ScreenPictures : public GameStand, public ::testing::WithParamInterface<st
       box.x = static_cast<i16>(box.x + form.contentRect().x);
       box.y = static_cast<i16>(box.y + form.contentRect().y);
       boxes.push_back(box);
+    }
+    for (u16 id : texts) {
+      const QXString shown = form.getGadgetText(id) ? QXString(form.getGadgetText(id)) : QXString();
+      for (char16_t marker = u'a'; marker <= u'e'; ++marker) {
+        EXPECT_EQ(shown.find(QXString{u'#', marker}), QXString::npos) << name << ": gadget " << id << " shows #" << static_cast<char>(marker);
+      }
     }
     const std::vector<bool> text = TextPixels();
     EXPECT_GT(std::count(text.begin(), text.end(), true), 0) << name << " shows no text";
@@ -324,8 +347,11 @@ std::vector<ScreenPictures::Case> ScreenPictures::Cases() {
          s.StartMode(GAME_MODE_TIME_TRIAL);
        },
        {20, 1305, 1306}},
+      // A tank not reached yet, and one not won yet: the alert names the tank.
+      {"tank-locked-time-trial", APP_ALERT_MESSAGE, [](ScreenPictures& s) { s.Command(1304); }, {20, 1}},
       {"tank-choice-challenge", APP_FORM_TANK_SELECT, [](ScreenPictures& s) { s.StartMode(GAME_MODE_CHALLENGE); },
        {20, 1305, 1313}},
+      {"tank-locked-challenge", APP_ALERT_MESSAGE, [](ScreenPictures& s) { s.Command(1304); }, {20, 1}},
       {"game", APP_FORM_GAME,
        [](ScreenPictures& s) {
          s.Play(GAME_MODE_ADVENTURE, 0, 1);
