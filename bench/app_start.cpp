@@ -13,6 +13,7 @@
 
 #include "base/qx_status.h"
 #include "game/screens/app_preferences.h"
+#include "host/headless/headless_hooks.h"
 #include "host/host_files.h"
 #include "host/host_registry.h"
 #include "host/host_screen.h"
@@ -63,7 +64,7 @@ void OnPresent(const RECT&) {
 
 // The game's application, made once the window is open: the watch on presents goes in then.
 CQXFApplication* CreateWatchedApplication() {
-  HostSetScreenUpdatedHook(OnPresent);
+  HostHeadlessWatchPresents(OnPresent);
   return AppHooks().createApplication();
 }
 

@@ -1,5 +1,6 @@
 // The whole asset pipeline, sources to databases, as the build runs it; beside it the floor of only
-// writing the same databases' bytes again. The counters give each database's size in bytes.
+// writing the same databases' bytes again. The counters give each database's size in bytes. The CPU
+// column is the whole process's: the pipeline draws the art on several threads.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -11,12 +12,26 @@
 
 namespace {
 
-std::filesystem::path scratch() {
-  static const std::filesystem::path dir = [] {
+// A temporary folder for the pack, removed when the program ends.
+class Scratch {
+ public:
+  Scratch() {
     char pattern[] = "/tmp/qx_bench_pack_XXXXXX";
-    return std::filesystem::path(::mkdtemp(pattern));
-  }();
-  return dir;
+    if (::mkdtemp(pattern) != nullptr) dir_ = pattern;
+  }
+  ~Scratch() {
+    std::error_code ignored;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
+  }
+  const std::filesystem::path& dir() const { return dir_; }
+
+ private:
+  std::filesystem::path dir_;
+};
+
+const std::filesystem::path& scratch() {
+  static const Scratch folder;
+  return folder.dir();
 }
 
 void BM_AssetgenPack(benchmark::State& state) {
@@ -30,7 +45,7 @@ void BM_AssetgenPack(benchmark::State& state) {
   }
   for (const auto& db : result.databases) state.counters[db.file] = static_cast<double>(db.bytes);
 }
-BENCHMARK(BM_AssetgenPack)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AssetgenPack)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_RewriteSameBytes(benchmark::State& state) {
   AssetgenResult result;
@@ -50,6 +65,6 @@ void BM_RewriteSameBytes(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_RewriteSameBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RewriteSameBytes)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }  // namespace

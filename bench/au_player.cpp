@@ -4,7 +4,6 @@
 // tune with four of its sound effects playing at once, mono and stereo, beside libopenmpt rendering
 // that tune alone. Frames per CPU second are the items per second; their ratio is the comparison.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -18,14 +17,11 @@ namespace {
 
 constexpr u32 kBlock = 2560;
 
-// The game's own kind of module: the gltron IT when Debian's package can be had, else one written
-// here with 16 busy channels.
+// The game's own kind of module: the gltron IT when scripts/deps.sh --tests has fetched Debian's
+// package, else one written here with 16 busy channels.
 const AuReferenceModule& playerModule() {
   static const AuReferenceModule module = [] {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("qx_bench_au_modules_" + std::to_string(getpid()));
-    std::vector<AuReferenceModule> fetched = AuFetchReferenceModules(folder);
-    std::filesystem::remove_all(folder);
+    std::vector<AuReferenceModule> fetched = AuReadReferenceModules(QX_REFERENCE_MODULES_DIR);
     for (AuReferenceModule& m : fetched) {
       if (m.it) return std::move(m);
     }

@@ -1,11 +1,15 @@
-# Each layer is one static library made of every source file in its folders, so adding a file needs no
-# edit here. A layer with no sources yet still builds, from an empty placeholder.
+# Each layer is one static library made of every source file in its folders (but those under EXCLUDE,
+# which a target of their own builds), so adding a file needs no edit here. A layer with no sources yet
+# still builds, from an empty placeholder.
 function(qx_layer name)
-  cmake_parse_arguments(ARG "" "" "DIRS;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE;LINKS" ${ARGN})
   set(sources "")
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.c")
     list(APPEND sources ${found})
+  endforeach()
+  foreach(dir IN LISTS ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "^${dir}/")
   endforeach()
   if(NOT sources)
     set(placeholder "${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp")

@@ -2,6 +2,7 @@
 // events, keys and pen actions.
 #pragma once
 
+#include "platform/qx_app_entry.h"
 #include "platform/qx_plane.h"
 #include "base/qx_types.h"
 
@@ -68,16 +69,8 @@ struct KeyEvent {
   u8 navigation = 0;
 };
 
-// Pen actions.
-enum : u32 {
-  QXF_PEN_UP = 0,
-  QXF_PEN_DOWN = 1,
-  QXF_PEN_MOVE = 2,
-  QXF_PEN_MOVE_OTHER = 16,
-};
-
 struct PenEvent {
-  u32 action = 0;
+  u32 action = 0;  // QX_PEN_UP, QX_PEN_DOWN, QX_PEN_MOVE or QX_PEN_MOVE_RIGHT
   i16 x = 0;
   i16 y = 0;
 };

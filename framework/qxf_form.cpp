@@ -88,12 +88,12 @@ i32 CQXFForm::handlePen(u32 action, i16 x, i16 y) {
   }
   // Only a form with a title bar can be dragged by it.
   const bool onTitle = m_title && m_titleRect.width > 0 && m_titleRect.height > 0 && QXFPenInside(m_titleRect, x, y);
-  if (m_dragging || (action == QXF_PEN_DOWN && !fullScreen && onTitle)) {
-    if (m_dragging && action != QXF_PEN_DOWN) {
+  if (m_dragging || (action == QX_PEN_DOWN && !fullScreen && onTitle)) {
+    if (m_dragging && action != QX_PEN_DOWN) {
       moveBy(static_cast<i16>(x - m_dragLastX), static_cast<i16>(y - m_dragLastY), true);
       m_dragLastX = x;
       m_dragLastY = y;
-      if (action == QXF_PEN_UP) m_dragging = 0;
+      if (action == QX_PEN_UP) m_dragging = 0;
     } else {
       m_dragging = 1;
       m_dragLastX = x;

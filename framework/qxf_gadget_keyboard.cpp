@@ -188,7 +188,7 @@ i32 CQXFGadgetKeyboard::handlePen(u32 action, i16 x, i16 y) {
     m_cursorColumn = static_cast<u8>(std::min<i32>(column, m_columns - 1));
     m_cursorRow = static_cast<u8>(std::min<i32>(row, m_rows - 1));
   }
-  if (action != QXF_PEN_UP) {
+  if (action != QX_PEN_UP) {
     m_pressed = 1;
     invalidate();
   } else {

@@ -271,7 +271,7 @@ i32 CQXFGadgetList::handlePen(u32 action, i16 x, i16 y) {
     if (answer == QX_HANDLED) taken = true;
   }
   restoreRowsContent();
-  if (m_selected != QX_NONE && action == QXF_PEN_UP && !taken) notifyRowChosen();
+  if (m_selected != QX_NONE && action == QX_PEN_UP && !taken) notifyRowChosen();
   invalidate();
   return QX_HANDLED;
 }

@@ -58,11 +58,11 @@ QXFPress QXFPressTracker::onPen(u32 action, bool inside) {
     pressed = 0;
     return QXFPress::Cancel;
   }
-  if (action == QXF_PEN_DOWN) {
+  if (action == QX_PEN_DOWN) {
     pressed = 1;
     return QXFPress::Down;
   }
-  if (action == QXF_PEN_UP && pressed) {
+  if (action == QX_PEN_UP && pressed) {
     pressed = 0;
     return QXFPress::Fire;
   }

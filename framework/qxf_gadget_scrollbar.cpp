@@ -81,7 +81,7 @@ QXFScrollPick QXFScrollBar::onPen(u32 action, i16 y, bool* redraw) {
     other = 0;
     *redraw = true;
   }
-  if (action != QXF_PEN_UP) {
+  if (action != QX_PEN_UP) {
     mine = 1;
     *redraw = true;
     return QXFScrollPick::Held;

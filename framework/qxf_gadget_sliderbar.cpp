@@ -89,7 +89,7 @@ i32 CQXFGadgetSliderbar::handleKey(u16 key, u8 navigation) {
 }
 
 i32 CQXFGadgetSliderbar::handlePen(u32 action, i16 x, i16 y) {
-  if (action != QXF_PEN_UP && action != QXF_PEN_DOWN && action != QXF_PEN_MOVE) return QX_NOT_HANDLED;
+  if (action != QX_PEN_UP && action != QX_PEN_DOWN && action != QX_PEN_MOVE) return QX_NOT_HANDLED;
   if (!QXFPenInside(m_rect, x, y)) return QX_NOT_HANDLED;
   // Without a track there is no scale to set the value by.
   const i32 trackWidth = m_graphics->blobWidth(m_track);

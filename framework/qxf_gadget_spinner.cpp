@@ -254,13 +254,13 @@ i32 CQXFGadgetSpinner::penClosed(u32 action, i16 x, i16 y) {
   else if (rows && m_normal.right != QX_NONE && x >= right && x <= m_rect.x + m_rect.width) zone = &m_forwardPressed;
   else if (rows && m_normal.middle != QX_NONE && x > left && x < right) zone = &m_bodyPressed;
   const bool anyPressed = m_backPressed || m_bodyPressed || m_forwardPressed;
-  if (zone && action == QXF_PEN_DOWN) {
+  if (zone && action == QX_PEN_DOWN) {
     m_backPressed = m_bodyPressed = m_forwardPressed = 0;
     *zone = 1;
     invalidate();
     return QX_HANDLED;
   }
-  if (zone && action == QXF_PEN_UP && *zone) {
+  if (zone && action == QX_PEN_UP && *zone) {
     m_backPressed = m_bodyPressed = m_forwardPressed = 0;
     invalidate();
     if (zone == &m_backPressed) {
@@ -273,7 +273,7 @@ i32 CQXFGadgetSpinner::penClosed(u32 action, i16 x, i16 y) {
     }
     return QX_HANDLED;
   }
-  if (action == QXF_PEN_UP && anyPressed) {
+  if (action == QX_PEN_UP && anyPressed) {
     m_backPressed = m_bodyPressed = m_forwardPressed = 0;
     invalidate();
   }
@@ -284,7 +284,7 @@ i32 CQXFGadgetSpinner::penOpen(u32 action, i16 x, i16 y) {
   const QXRect list = listRect();
   const bool inside = x > list.x && x < list.x + list.width && y > list.y && y < list.y + list.height;
   if (!inside) {
-    if (action == QXF_PEN_UP) {
+    if (action == QX_PEN_UP) {
       close();
       setValue(m_savedValue);
     }
@@ -315,7 +315,7 @@ i32 CQXFGadgetSpinner::penOpen(u32 action, i16 x, i16 y) {
   // The list's bottom margin lies below the last row: a tap there names no item.
   if (pick > m_highest || pick >= m_items.size()) return QX_HANDLED;
   setValue(pick);
-  if (action == QXF_PEN_UP) {
+  if (action == QX_PEN_UP) {
     notify();
     close();
   }

@@ -172,7 +172,7 @@ i32 CQXFGadgetTable::handlePen(u32 action, i16 x, i16 y) {
   if (rowCount() > 0) {
     const i32 offset = m_rowHeight ? (y - m_marginY - m_rect.y) / m_rowHeight : 0;
     m_selected = static_cast<u16>(std::clamp<i32>(m_firstRow + offset, 0, rowCount() - 1));
-    if (action == QXF_PEN_UP) notifyRowChosen();
+    if (action == QX_PEN_UP) notifyRowChosen();
   }
   invalidate();
   return QX_HANDLED;

@@ -172,7 +172,7 @@ i32 CQXFGadgetTextEntry::handleKey(u16 key, u8 navigation) {
 
 i32 CQXFGadgetTextEntry::handlePen(u32 action, i16 x, i16 y) {
   if (!QXFPenInside(m_rect, x, y)) return QX_NOT_HANDLED;
-  if (action != QXF_PEN_DOWN) return QX_HANDLED;
+  if (action != QX_PEN_DOWN) return QX_HANDLED;
   const i32 dx = x - m_rect.x - m_textX;
   const u16 len = length();
   if (dx < 1) {

@@ -120,11 +120,11 @@ i32 CQXFMenuBar::handleKey(u16 key, u8 navigation) {
 
 i32 CQXFMenuBar::handlePen(u32 action, i16 px, i16 py) {
   const bool inside = QXFPenInside(m_rect, px, py);
-  if (inside && (action == QXF_PEN_UP || action == QXF_PEN_DOWN || action == QXF_PEN_MOVE)) {
+  if (inside && (action == QX_PEN_UP || action == QX_PEN_DOWN || action == QX_PEN_MOVE)) {
     activateItem(slotAt(px), true, true);
     return QX_HANDLED;
   }
-  return (!inside && action == QXF_PEN_UP) ? QX_NOT_HANDLED : QX_HANDLED;
+  return (!inside && action == QX_PEN_UP) ? QX_NOT_HANDLED : QX_HANDLED;
 }
 
 void CQXFMenuBar::draw() {

@@ -87,18 +87,18 @@ i32 CQXFMenuBarQuick::handlePen(u32 action, i16 px, i16 py) {
   const bool inside = QXFPenInside(inner, px, py);
   const u16 slot = slotUnder(px, py);
   switch (action) {
-    case QXF_PEN_DOWN:
+    case QX_PEN_DOWN:
       if (!inside) return 0;
       if (slot != QX_NONE) selectItem(slot, false);
       return QX_HANDLED;
-    case QXF_PEN_MOVE:
+    case QX_PEN_MOVE:
       if (inside && slot == m_selectedRow) return QX_HANDLED;
       if (m_selectedRow != QX_NONE) {
         clearHighlight();
         invalidate();
       }
       return inside ? QX_HANDLED : 0;
-    case QXF_PEN_UP:
+    case QX_PEN_UP:
       if (!inside) return 0;
       if (slot != QX_NONE && slot == m_selectedRow) selectItem(slot, true);
       clearHighlight();

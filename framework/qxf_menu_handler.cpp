@@ -177,13 +177,13 @@ bool choosesOnRelease(const CQXFMenu& menu) { return menu.getKind() >= QXF_MENU_
 }  // namespace
 
 i32 CQXFMenuHandler::handlePen(u32 action, i16 x, i16 y) {
-  if (action == QXF_PEN_DOWN) {
+  if (action == QX_PEN_DOWN) {
     for (auto& menu : m_menus) {
       menu->setHoldsStroke(menu->shown() && !menu->closing() && QXFPenInside(menu->rect(), x, y));
     }
   }
   const i32 answer = walkPen(action, x, y);
-  if (action == QXF_PEN_UP) {
+  if (action == QX_PEN_UP) {
     for (auto& menu : m_menus) menu->setHoldsStroke(false);
   }
   return answer;
@@ -200,7 +200,7 @@ i32 CQXFMenuHandler::walkPen(u32 action, i16 x, i16 y) {
     CQXFMenu& menu = *m_menus[i];
     // A menu that opened under a held stylus (or a stroke that came down beside it) must not take
     // the rest of that stroke as a choice: its moves and release over the menu do nothing.
-    if (action != QXF_PEN_DOWN && !menu.holdsStroke() && choosesOnRelease(menu) && QXFPenInside(menu.rect(), x, y)) {
+    if (action != QX_PEN_DOWN && !menu.holdsStroke() && choosesOnRelease(menu) && QXFPenInside(menu.rect(), x, y)) {
       answer = QX_HANDLED;
     } else {
       answer = menu.handlePen(action, x, y);

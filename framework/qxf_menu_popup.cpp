@@ -139,12 +139,12 @@ i32 CQXFMenuPopup::handlePen(u32 action, i16 px, i16 py) {
   if (!shown()) return 0;
   const QXRect inner = innerRect();
   const bool inside = QXFPenInside(inner, px, py);
-  if (action != QXF_PEN_UP && action != QXF_PEN_DOWN && action != QXF_PEN_MOVE) return QX_HANDLED;
-  if (!inside) return action == QXF_PEN_UP ? QX_NOT_HANDLED : QX_HANDLED;
+  if (action != QX_PEN_UP && action != QX_PEN_DOWN && action != QX_PEN_MOVE) return QX_HANDLED;
+  if (!inside) return action == QX_PEN_UP ? QX_NOT_HANDLED : QX_HANDLED;
   // Without a row height no row can be hit.
   if (m_rowHeight == 0) return QX_HANDLED;
   const u16 row = static_cast<u16>((py - inner.y) / m_rowHeight);
-  activateItem(row, action == QXF_PEN_UP);
+  activateItem(row, action == QX_PEN_UP);
   return QX_HANDLED;
 }
 

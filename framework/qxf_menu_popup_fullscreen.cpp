@@ -216,7 +216,7 @@ i32 CQXFMenuPopupFullScreen::handlePen(u32 action, i16 px, i16 py) {
   const u16 row = onList ? rowAt(py - list.y) : QX_NONE;
   const auto invalidateBack = [this] { m_graphics->invalidateRectR(m_back); };
   switch (action) {
-    case QXF_PEN_DOWN:
+    case QX_PEN_DOWN:
       if (onBack && m_back.width > 0) {
         m_backPressed = 1;
         invalidateBack();
@@ -225,7 +225,7 @@ i32 CQXFMenuPopupFullScreen::handlePen(u32 action, i16 px, i16 py) {
         m_penOnList = 1;
       }
       break;
-    case QXF_PEN_MOVE:
+    case QX_PEN_MOVE:
       if (m_backPressed) {
         if (!onBack) {
           m_backPressed = 0;
@@ -235,7 +235,7 @@ i32 CQXFMenuPopupFullScreen::handlePen(u32 action, i16 px, i16 py) {
         m_penOnList = 0;
       }
       break;
-    case QXF_PEN_UP:
+    case QX_PEN_UP:
       if (m_backPressed) {
         m_backPressed = 0;
         invalidateBack();

@@ -107,16 +107,16 @@ i32 CQXFMenuQuick::buttonPen(SoftKeyButton& key, u32 action, i16 px, i16 py) {
   if (!key.set) return QX_NOT_HANDLED;
   const bool inside = QXFPenInside(QXRect{key.x, key.y, key.width, key.height}, px, py);
   switch (action) {
-    case QXF_PEN_DOWN:
+    case QX_PEN_DOWN:
       if (!inside) return QX_NOT_HANDLED;
       key.pressed = 1;
       invalidateButton(key);
       return QX_HANDLED;
-    case QXF_PEN_MOVE:
+    case QX_PEN_MOVE:
       if (!key.pressed) return QX_NOT_HANDLED;
       invalidateButton(key);
       return QX_HANDLED;
-    case QXF_PEN_UP:
+    case QX_PEN_UP:
       if (!key.pressed) return QX_NOT_HANDLED;
       key.pressed = 0;
       invalidateButton(key);

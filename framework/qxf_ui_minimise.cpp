@@ -3,13 +3,7 @@
 #include "framework/qxf_application.h"
 #include "framework/qxf_graphics.h"
 #include "base/qx_status.h"
-
-namespace {
-
-constexpr u32 kPenUp = 0;
-constexpr u32 kPenDown = 1;
-
-}  // namespace
+#include "platform/qx_app_entry.h"
 
 CQXFMinimise::CQXFMinimise(CQXFObject* parent) : CQXFObject(parent) {
   setType(QXF_TYPE_MINIMISE, this);
@@ -28,11 +22,11 @@ void CQXFMinimise::setHighlight(u8 highlighted) {
 
 u32 CQXFMinimise::handlePen(u32 action, i16 x, i16 y) {
   if (contains(x, y)) {
-    if (action == kPenDown) {
+    if (action == QX_PEN_DOWN) {
       setHighlight(1);
       return QX_HANDLED;
     }
-    if (action == kPenUp) {
+    if (action == QX_PEN_UP) {
       // Only a press that started here quits; a drag from elsewhere that ends here is the form's.
       if (!m_highlighted) return QX_NOT_HANDLED;
       setHighlight(0);
@@ -43,6 +37,6 @@ u32 CQXFMinimise::handlePen(u32 action, i16 x, i16 y) {
     return QX_HANDLED;
   }
   if (!m_highlighted) return QX_NOT_HANDLED;
-  if (action == kPenUp) setHighlight(0);
+  if (action == QX_PEN_UP) setHighlight(0);
   return QX_HANDLED;
 }

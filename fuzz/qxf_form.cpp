@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (forms.pushForm(qxf_forms::kFormId, form, 0) == 0) {
     stand->app->draw();
     for (u16 key : {QXF_VK_DOWN, QXF_VK_TAB, QXF_VK_ENTER, u16{'a'}, QXF_VK_BACK}) form->handleKey(key, 0, key != 'a');
-    for (u32 action : {QXF_PEN_DOWN, QXF_PEN_MOVE, QXF_PEN_UP}) form->handlePen(action, 60, 60);
+    for (u32 action : {QX_PEN_DOWN, QX_PEN_MOVE, QX_PEN_UP}) form->handlePen(action, 60, 60);
     std::vector<u8> state(form->getSaveSize() + 1);
     CQXFStateStream stream;
     stream.mode = QXF_STREAM_WRITE_MEMORY;

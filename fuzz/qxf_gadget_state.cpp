@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CQXFGadget* g = form->getGadget(id);
     g->tick();
     g->handleKey(QXF_VK_ENTER, 1);
-    for (u32 action : {QXF_PEN_DOWN, QXF_PEN_UP}) g->handlePen(action, g->rect().x, g->rect().y);
+    for (u32 action : {QX_PEN_DOWN, QX_PEN_UP}) g->handlePen(action, g->rect().x, g->rect().y);
   }
   stand->redraw();
   form->closing = 1;

@@ -94,10 +94,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (u16 key : {QXF_VK_DOWN, QXF_VK_ENTER, QXF_VK_UP, QXF_VK_RIGHT}) g->handleKey(key, 1);
     g->handleKey(u'a', 0);
     const QXRect r = g->rect();
-    for (u32 action : {QXF_PEN_DOWN, QXF_PEN_MOVE, QXF_PEN_UP}) {
+    for (u32 action : {QX_PEN_DOWN, QX_PEN_MOVE, QX_PEN_UP}) {
       g->handlePen(action, static_cast<i16>(r.x + r.width - 2), static_cast<i16>(r.y + r.height / 2));
     }
-    g->handlePen(QXF_PEN_UP, r.x, static_cast<i16>(r.y + r.height));
+    g->handlePen(QX_PEN_UP, r.x, static_cast<i16>(r.y + r.height));
   }
   stand->formApp().forms().drawForms();
   stand->formApp().forms().removeForm(form);

@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       form->handleKey(key, 0, 1);
       form->update();
     }
-    for (u32 action : {QXF_PEN_DOWN, QXF_PEN_MOVE, QXF_PEN_UP}) form->handlePen(action, 10, 230);
+    for (u32 action : {QX_PEN_DOWN, QX_PEN_MOVE, QX_PEN_UP}) form->handlePen(action, 10, 230);
     form->update();
     stand->app->draw();
     form->closing = 1;

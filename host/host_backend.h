@@ -18,6 +18,8 @@ struct HostBackendOps {
   void (*show)(const QXChar* title, bool visible);
   // Brings the desktop window to the front.
   void (*raise)();
+  // Shows the changed rectangle of the host screen; nothing while the display is closed.
+  void (*present)(const RECT& changed);
   // Hands every pending input event to HostPostEvent.
   void (*pump)();
   // Waits at most the given milliseconds (INFINITE: no limit) for input or a wake-up.

@@ -1,11 +1,11 @@
 #include "host/host_screen.h"
 
+#include "host/host_backend.h"
 #include "host/host_settings.h"
 
 namespace {
 
 HostScreen g_screen;
-std::function<void(const RECT&)> g_updated;
 
 }  // namespace
 
@@ -19,13 +19,6 @@ HostScreen& HostGetScreen() {
   return g_screen;
 }
 
-void HostScreenUpdated(const RECT& changed) {
-  if (g_updated) g_updated(changed);
-}
+void HostScreenUpdated(const RECT& changed) { HostGetBackend().present(changed); }
 
-void HostSetScreenUpdatedHook(std::function<void(const RECT&)> hook) { g_updated = std::move(hook); }
-
-void HostResetScreen() {
-  g_screen = HostScreen{};
-  g_updated = nullptr;
-}
+void HostResetScreen() { g_screen = HostScreen{}; }

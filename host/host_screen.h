@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <new>
 #include <vector>
 
@@ -36,7 +35,5 @@ struct HostScreen {
 HostScreen& HostGetScreen();
 // Tells the backend that a rectangle of the screen changed and should be shown.
 void HostScreenUpdated(const RECT& changed);
-// The backend's hook for HostScreenUpdated; none by default.
-void HostSetScreenUpdatedHook(std::function<void(const RECT&)> hook);
-// Drops the picture and the hook (tests, shut-down).
+// Drops the picture (tests, shut-down).
 void HostResetScreen();

@@ -8,6 +8,13 @@
 struct QXAppInfo;
 struct QXSystemMessage;
 
+// The pen actions that penEvent hands the application, and that the framework passes on to its forms,
+// gadgets and menus unchanged.
+constexpr u32 QX_PEN_UP = 0;
+constexpr u32 QX_PEN_DOWN = 1;
+constexpr u32 QX_PEN_MOVE = 2;
+constexpr u32 QX_PEN_MOVE_RIGHT = 16;
+
 struct QXAppEntryPoints {
   i32 (*start)();
   i32 (*stop)();

@@ -10,9 +10,10 @@
 
 struct QXBlob;
 
-// Command kinds and their record lengths in bytes. The pointer fields are pointer-sized, so the blob,
-// rotated-plane and plane-rectangle records are longer than 32-bit records; fill and gradient records
-// hold no pointer.
+// Command kinds. Every record starts with the header (type, 0, the record's length in bytes) and is
+// copied in and out of the buffer whole, in the machine's own layout: the buffer never leaves memory.
+// The pointer fields are pointer-sized, so the blob, rotated-plane and plane-rectangle records are
+// longer than 32-bit records; fill and gradient records hold no pointer.
 enum QXPipeCommand : u16 {
   QX_PIPE_BLOB = 1,
   QX_PIPE_FILL = 2,
@@ -20,12 +21,54 @@ enum QXPipeCommand : u16 {
   QX_PIPE_PLANE_RECT = 4,
   QX_PIPE_GRADIENT = 5,
 };
-constexpr size_t QX_PIPE_HEADER_SIZE = 8;
-constexpr size_t QX_PIPE_BLOB_SIZE = 24;
-constexpr size_t QX_PIPE_FILL_SIZE = 24;
-constexpr size_t QX_PIPE_ROTATED_PLANE_SIZE = 32;
-constexpr size_t QX_PIPE_PLANE_RECT_SIZE = 32;
-constexpr size_t QX_PIPE_GRADIENT_SIZE = 28;
+
+struct QXPipeHeader {
+  u16 type;
+  u16 zero;
+  u32 length;
+};
+struct QXPipeBlob {
+  QXPipeHeader header;
+  union {
+    u16 id;
+    const QXBlob* pointer;  // with QX_PIPE_BLOB_POINTER in the flags
+  } blob;
+  u16 flags;
+  i16 x, y;
+  u16 alpha;
+};
+struct QXPipeFill {
+  QXPipeHeader header;
+  u32 colour;
+  i16 x, y, width, height;
+  u16 flags, alpha;
+};
+struct QXPipeRotatedPlane {
+  QXPipeHeader header;
+  const QXPlane* plane;
+  i16 x, y;  // the centre
+  u16 flags, alpha;
+  i16 sine, cosine;  // x 256
+  i16 angle;
+};
+struct QXPipePlaneRect {
+  QXPipeHeader header;
+  const QXPlane* plane;
+  i16 srcX, srcY, dstX, dstY, width, height;
+  u16 flags;  // not used when executed
+};
+struct QXPipeGradient {
+  QXPipeHeader header;
+  u32 topColour, bottomColour;
+  i16 x, y, width, height;
+  u16 flags, alpha;
+};
+
+constexpr size_t QX_PIPE_BLOB_SIZE = sizeof(QXPipeBlob);
+constexpr size_t QX_PIPE_FILL_SIZE = sizeof(QXPipeFill);
+constexpr size_t QX_PIPE_ROTATED_PLANE_SIZE = sizeof(QXPipeRotatedPlane);
+constexpr size_t QX_PIPE_PLANE_RECT_SIZE = sizeof(QXPipePlaneRect);
+constexpr size_t QX_PIPE_GRADIENT_SIZE = sizeof(QXPipeGradient);
 
 // Blob flag bit 0 in a queued blob command: the reference is a blob record pointer.
 constexpr u16 QX_PIPE_BLOB_POINTER = 0x0001;
@@ -59,9 +102,10 @@ class QXGraphicsPipe {
   void setAutoFlush(bool on) { autoFlush_ = on; }
 
  private:
-  u8* start(u16 type, size_t length);
-  // A blob command with every field but its blob reference.
-  u8* startBlob(i16 x, i16 y, u16 flags, u16 alpha);
+  // Copies the record, its header filled in, to the write position.
+  template <typename Record>
+  i32 put(u16 type, Record record);
+  i32 putBlob(QXPipeBlob record, i16 x, i16 y, u16 flags, u16 alpha);
   void execute(const u8* command, u16 type) const;
 
   std::unique_ptr<u8[]> buffer_;

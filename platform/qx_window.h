@@ -13,12 +13,6 @@ struct QXSystemMessage {
   LPARAM lParam;
 };
 
-// Pen actions handed to the application.
-constexpr u32 QX_PEN_UP = 0;
-constexpr u32 QX_PEN_DOWN = 1;
-constexpr u32 QX_PEN_MOVE = 2;
-constexpr u32 QX_PEN_MOVE_RIGHT = 16;
-
 // Posted by the power thread: wParam 0 power down, 1 power up.
 constexpr UINT QX_WM_POWER = 0x8001;
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the game and the tests (--tests) or the libFuzzer run (--fuzz)
-# need: with apt-get when run as root, otherwise it prints the apt-get line to run.
+# need: with apt-get when run as root, otherwise it prints the apt-get line to run. With --tests it also
+# fetches, once, the tracker modules the audio tests compare with into a cache folder.
 set -euo pipefail
 
 # What building and playing the game needs: the compiler and build tools, the libraries the game links,
@@ -27,14 +28,39 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
 
-if [ "$(id -u)" -eq 0 ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
-else
-  echo "Missing packages. Install them with:"
-  echo "  sudo apt-get install ${missing[*]}"
-  exit 1
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" -eq 0 ]; then
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  else
+    echo "Missing packages. Install them with:"
+    echo "  sudo apt-get install ${missing[*]}"
+    exit 1
+  fi
 fi
+
+# The modules of the game packages gltron, bb and gweled (downloaded, never installed), unpacked into the
+# folder the build gives the tests (QX_REFERENCE_MODULES_DIR); without them those tests are skipped.
+fetch_reference_modules() {
+  local folder="${QX_REFERENCE_MODULES_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/glimmerdrench/reference-modules}"
+  [ -e "$folder/unpacked.done" ] && return 0
+  local work
+  work="$(mktemp -d)"
+  if ! (cd "$work" && apt-get download gltron bb gweled >/dev/null 2>&1); then
+    # The package lists may be older than the archive.
+    if [ "$(id -u)" -eq 0 ]; then apt-get update -qq || true; fi
+    (cd "$work" && apt-get download gltron bb gweled >/dev/null 2>&1) || {
+      echo "The reference modules (Debian's gltron, bb and gweled) could not be downloaded; the tests that compare with them are skipped."
+      rm -rf "$work"
+      return 0
+    }
+  fi
+  rm -rf "$folder/unpacked"
+  mkdir -p "$folder"
+  for deb in "$work"/*.deb; do dpkg-deb -x "$deb" "$folder/unpacked"; done
+  rm -rf "$work"
+  touch "$folder/unpacked.done"
+}
+if [ "${1:-}" = "--tests" ]; then fetch_reference_modules; fi

@@ -1,9 +1,9 @@
 // The main of every test program: the host settings are read once (tests/qx_test_settings.h), the
-// program's folder is removed at the end, and every test starts and ends with every layer as a fresh
-// process has it and with those settings in force.
+// program's folder is removed at the end, and every test starts and ends with every layer the program
+// links as a fresh process has it and with those settings in force.
 #include <gtest/gtest.h>
 
-#include "framework/qxf_reset.h"
+#include "tests/qx_test_reset.h"
 #include "tests/qx_test_settings.h"
 
 namespace {
@@ -16,7 +16,7 @@ class FreshLayers : public ::testing::EmptyTestEventListener {
 
  private:
   void reset() {
-    QXFResetAll();
+    QXTestResetLayers();
     HostSetSettings(settings_);
   }
   HostSettings settings_;
@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
   QXLoadTestSettings(folder);
   ::testing::UnitTest::GetInstance()->listeners().Append(new FreshLayers);
   const int result = RUN_ALL_TESTS();
-  QXFResetAll();
+  QXTestResetLayers();
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
   return result;

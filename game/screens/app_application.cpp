@@ -1,34 +1,16 @@
+// The application's frame: the screens it offers and their layouts, the frame-rate throttle and the
+// user operation or message a frame carries out, and the look-ups of the form stack.
 #include "game/screens/app_application.h"
 
 #include <iterator>
-#include <new>
-#include <string>
-#include <vector>
 
-#include "framework/qxf_audio.h"
-#include "framework/qxf_controls.h"
-#include "framework/qxf_error.h"
+#include "base/qx_status.h"
 #include "framework/qxf_form_handler.h"
-#include "framework/qxf_graphics.h"
-#include "framework/qxf_highscores.h"
 #include "framework/qxf_ui.h"
 #include "framework/qxf_utils.h"
-#include "game/screens/app_application_layout.h"
-#include "game/screens/app_application_minimise.h"
-#include "game/screens/app_application_tags.h"
-#include "game/screens/app_fonts.h"
-#include "game/screens/app_load_screen.h"
-#include "game/screens/app_preferences.h"
-#include "base/qx_status.h"
-#include "host/host_files.h"
-#include "host/host_message_box.h"
-#include "platform/qx_database.h"
+#include "game/screens/app_form_user.h"
+#include "game/screens/app_layout.h"
 #include "platform/qx_fullscreen.h"
-#include "platform/qx_plane.h"
-#include "platform/qx_shell.h"
-#include "platform/qx_sound.h"
-#include "platform/qx_system.h"
-#include "platform/qx_window.h"
 
 namespace {
 
@@ -40,64 +22,14 @@ constexpr QXFScreenMode kFixedModes[] = {
     {APP_SCREEN_WIDE, 16, 320, 240, QX_MODE_ANY_DEVICE},
 };
 
-// Steps the game adds to the load screen: 66 preload groups, the fonts, the high scores, the
-// preferences and the rest of start-up.
-constexpr u16 kStartSteps = 70;
-constexpr u16 kShutdownSteps = 6;
-
-// The sprite sheets, loaded in groups; the load screen advances after each group.
-constexpr u16 kGroupEnd = 0xFFFF;
-constexpr u16 kPreload[] = {
-    79, 94, 95, 96, 97, 98, kGroupEnd, 100, 101, 102, 103, 104, kGroupEnd, 110, 111, 112, 113, kGroupEnd,
-    115, 116, 117, 118, kGroupEnd, 125, 127, 126, 128, kGroupEnd, 9, kGroupEnd, 10, 11, 12, 13, 14, 15,
-    kGroupEnd, 16, kGroupEnd, 17, 18, kGroupEnd, 19, 20, 21, kGroupEnd,
-    22, kGroupEnd, 23, kGroupEnd, 24, kGroupEnd, 25, kGroupEnd, 26, kGroupEnd, 27, kGroupEnd, 28, kGroupEnd,
-    29, kGroupEnd, 30, kGroupEnd, 31, kGroupEnd, 32, kGroupEnd, 33, kGroupEnd, 34, kGroupEnd, 35, kGroupEnd,
-    36, kGroupEnd, 37, kGroupEnd, 38, kGroupEnd, 39, kGroupEnd, 40, kGroupEnd, 41, kGroupEnd, 42, kGroupEnd,
-    43, kGroupEnd, 44, kGroupEnd, 45, kGroupEnd, 46, kGroupEnd, 47, kGroupEnd, 48, kGroupEnd,
-    50, kGroupEnd, 51, kGroupEnd, 52, kGroupEnd, 53, kGroupEnd, 54, kGroupEnd, 55, kGroupEnd, 56, kGroupEnd,
-    57, kGroupEnd, 58, kGroupEnd, 59, kGroupEnd, 60, kGroupEnd,
-    70, kGroupEnd, 73, kGroupEnd, 76, kGroupEnd, 77, kGroupEnd, 78, kGroupEnd, 80, kGroupEnd, 81, kGroupEnd,
-    82, kGroupEnd, 83, kGroupEnd, 90, kGroupEnd, 1, kGroupEnd, 2, kGroupEnd, 3, kGroupEnd, 4, kGroupEnd,
-    0, kGroupEnd, 91, kGroupEnd, 92, kGroupEnd, 93, 129, 71, kGroupEnd,
-};
-
-constexpr char kMusicFile[] = "glimmerdrenchmaxima-music.it";
-constexpr char kSoundFile[] = "Glimmerdrench-Sound.pdb";
-constexpr i16 kMusicStartOrder = 4;
-constexpr u16 kAlertScreenResolution = 1011;
-constexpr i16 kRefusedWidth = 176;
-constexpr i16 kRefusedHeight = 220;
-
-constexpr u16 kHighscoreTables = 8;
-constexpr u16 kHighscoreEntries = 5;
-constexpr u16 kHighscoreDefaultStrings = 900;
-constexpr i32 kFirstAscendingTable = 4;
-
 constexpr i16 kBusyInterval = 2;
 constexpr i16 kIdleInterval = 10;
 
 constexpr size_t kReportChars = 200;
 
-template <typename Manager>
-void Delete(Manager*& manager) {
-  delete manager;
-  manager = nullptr;
-}
-
 }  // namespace
 
 CAppApplication::CAppApplication() : CQXFApplication(nullptr) { setType(QXF_TYPE_APPLICATION, this); }
-
-// A start-up that failed half way leaves managers that no shut-down saved: they go unsaved.
-CAppApplication::~CAppApplication() {
-  Delete(m_loadScreen);
-  Delete(m_preferences);
-  Delete(m_highscores);
-  Delete(m_fonts);
-  Delete(m_controls);
-  Delete(m_minimise);
-}
 
 i32 CAppApplication::getScreenModes(const QXFScreenMode** table) {
   if (QXCanRotateScreen()) {
@@ -120,140 +52,6 @@ std::span<const i16> CAppApplication::selectLayout(u16 screenType) {
     default:
       return {};
   }
-}
-
-void CAppApplication::advanceLoadScreen() {
-  if (m_loadScreen) m_loadScreen->step();
-}
-
-i32 CAppApplication::init() {
-  auto* loadScreen = new (std::nothrow) CAppLoadScreen(this);
-  if (!loadScreen) return QXFReport(*this, QX_ERR_NO_MEMORY);
-  loadScreen->addSteps(kStartSteps);
-  m_loadScreen = loadScreen;
-
-  i32 status = CQXFApplication::init();
-  if (status < 0) return QXFReport(*this, status);
-
-  m_controls = new (std::nothrow) CQXFControls(this);
-  if (!m_controls) return QXFReport(*this, QX_ERR_NO_MEMORY);
-  status = m_controls->init(1, AppSetDefaultKeys);
-  if (status < 0) return QXFReport(*this, status);
-
-  status = preloadGraphics();
-  if (status < 0) return QXFReport(*this, status);
-
-  CQXFGraphics* graphics = getGraphics();
-  if (graphics->deviceWidth() == kRefusedWidth && graphics->deviceHeight() == kRefusedHeight) {
-    QXAlert(kAlertScreenResolution);
-    QXCloseMainWindow();
-  }
-
-  loadMusic();
-
-  auto* fonts = new (std::nothrow) CAppFontManager(this);
-  if (!fonts) return QXFReport(*this, QX_ERR_NO_MEMORY);
-  m_fonts = fonts;
-  status = fonts->init();
-  if (status < 0) return QXFReport(*this, status);
-  advanceLoadScreen();
-
-  m_minimise = new (std::nothrow) CAppMinimise(this);
-  if (!m_minimise) return QXFReport(*this, QX_ERR_NO_MEMORY);
-
-  m_highscores = new (std::nothrow) CQXFHighscores(this);
-  if (!m_highscores) return QXFReport(*this, QX_ERR_NO_MEMORY);
-  status = m_highscores->init(kHighscoreTables, kHighscoreEntries, kHighscoreDefaultStrings);
-  if (status < 0) return QXFReport(*this, status);
-  for (i32 table = kFirstAscendingTable; table < kHighscoreTables; ++table) m_highscores->setAscending(table);
-  advanceLoadScreen();
-
-  m_preferences = new (std::nothrow) CAppPreferences(this);
-  if (!m_preferences) return QXFReport(*this, QX_ERR_NO_MEMORY);
-  status = m_preferences->loadOrKeepAside();
-  if (status < 0 && status != QX_ERR_RECORD) return status;
-  const bool loaded = status == QX_OK;
-  advanceLoadScreen();
-
-  status = restoreUsersAndForms(loaded);
-  if (status < 0) return status;
-
-  m_loadScreen->close();
-  Delete(m_loadScreen);
-
-  autoPause(findForm(APP_FORM_GAME) != nullptr);
-  return QX_OK;
-}
-
-i32 CAppApplication::preloadGraphics() {
-  CQXFGraphics* graphics = getGraphics();
-  for (u16 set : kPreload) {
-    if (set == kGroupEnd) {
-      advanceLoadScreen();
-      continue;
-    }
-    // A sheet the pack does not hold yet is left out (the pack's consistency test names it); any other
-    // failure ends start-up.
-    const i32 status = graphics->loadBlobSet(set);
-    if (status < 0 && status != QX_ERR_NOT_FOUND) return status;
-  }
-  return QX_OK;
-}
-
-// The music and the sound effects are a pleasure, not a need: the game goes on without them, and says
-// so.
-void CAppApplication::loadMusic() {
-  CQXFAudioManager* audio = getAudio();
-  if (!audio) return;
-  QXChar folder[QX_DATABASE_PATH_MAX] = {};
-  const std::string installed =
-      QXBuildDatabasePath(folder, u"", 0, 1, 0) ? HostNativePath(folder) : std::string();
-  const i32 status = audio->loadImpulseTrackerMusic(QXString(std::begin(kMusicFile), std::end(kMusicFile) - 1));
-  if (status < 0 && status != QX_ERR_UNSUPPORTED) {
-    HostReportProblem(std::string("the music ") + installed + kMusicFile +
-                      " is missing or damaged; the game plays without music");
-  }
-  const std::vector<u16>& damaged = QXDamagedSoundEffects();
-  if (QXSoundEffectsMissing()) {
-    HostReportProblem("no sound effect could be read from the game data: " + installed + kSoundFile +
-                      " is missing or damaged; the game plays without sound effects");
-  } else if (!damaged.empty()) {
-    std::string ids;
-    for (const u16 id : damaged) ids += (ids.empty() ? "" : ", ") + std::to_string(id);
-    HostReportProblem(std::string(damaged.size() == 1 ? "the sound effect " : "the sound effects ") + ids +
-                      " in the game data " + installed + kSoundFile + (damaged.size() == 1 ? " is" : " are") +
-                      " damaged; the game plays without " + (damaged.size() == 1 ? "it" : "them"));
-  }
-  audio->playMusic(kMusicStartOrder);
-}
-
-i32 CAppApplication::shutdown() {
-  Delete(m_loadScreen);
-  auto* loadScreen = new (std::nothrow) CAppLoadScreen(this);
-  if (loadScreen) {
-    loadScreen->addSteps(kShutdownSteps);
-    if (loadScreen->open() != QX_OK) Delete(loadScreen);
-  }
-  m_loadScreen = loadScreen;
-
-  saveCurrentProfile();
-  advanceLoadScreen();
-  if (m_preferences) m_preferences->save();
-  Delete(m_preferences);
-  advanceLoadScreen();
-  if (m_highscores) m_highscores->shutdown();
-  Delete(m_highscores);
-  advanceLoadScreen();
-  if (m_fonts) m_fonts->reset();
-  Delete(m_fonts);
-  advanceLoadScreen();
-  if (m_controls) m_controls->shutdown();
-  Delete(m_controls);
-  Delete(m_minimise);
-  advanceLoadScreen();
-  const i32 status = CQXFApplication::shutdown();
-  Delete(m_loadScreen);
-  return status;
 }
 
 void CAppApplication::beginFrame() {
@@ -280,13 +78,6 @@ i32 CAppApplication::runFrameLogic() {
   }
 }
 
-i32 CAppApplication::registerFactories() {
-  const i32 status = CQXFApplication::registerFactories();
-  if (status < 0) return QXFReport(*this, status);
-  for (const TagFactoryEntry& entry : AppTagFactories()) getTagRegistry().append(entry);
-  return QX_OK;
-}
-
 // Errors are not shown to the player and nothing is logged: the text is made and dropped.
 void CAppApplication::reportError(const char* file, i32 line, i32 status) {
   QXString name;
@@ -302,45 +93,12 @@ CQXFForm* CAppApplication::findForm(u16 formId) const {
   return forms ? forms->findForm(formId) : nullptr;
 }
 
-i32 AppFillAppInfo(QXAppInfo& info) {
-  info.title = APP_STRING_TITLE;
-  info.className = APP_STRING_CLASS_NAME;
-  info.keyTextA = APP_STRING_KEY_TEXT_A;
-  info.keyTextB = APP_STRING_KEY_TEXT_B;
-  info.icon = 10;
-  info.accelerators = 11;
-  info.menuBar = 7800;
-  info.creator = QXFourCC("QxGD");
-  info.blobMapSize = 4000;
-  info.blobSetSlots = 150;
-  info.planeTableSize = 20;
-  info.borderColourIndex = QXFindNearestColour(0, 0, 0);
-  info.scoreDivisor = 1;
-  info.highScoreTableVersion = 1;
-  return 0;
+CAppUserForm* CAppApplication::userForm() const {
+  CQXFFormHandler* forms = formHandler();
+  return forms ? AppFindUserForm(*forms) : nullptr;
 }
 
-i32 AppSetDefaultKeys(QXControlsManager& manager) {
-  struct Key {
-    u32 control;
-    u32 defaultKey;
-  };
-  constexpr Key kKeys[] = {{QX_BUTTON_UP, 0},    {QX_BUTTON_DOWN, 1},   {QX_BUTTON_LEFT, 7},
-                           {QX_BUTTON_RIGHT, 8}, {QX_BUTTON_ACTION, 6}};
-  for (const Key& key : kKeys) manager.setKey(manager.getDefaultKey(key.defaultKey), key.control);
-  if (manager.deviceKind() == QX_DEVICE_KIND_SMARTPHONE) {
-    constexpr Key kDigits[] = {{QX_BUTTON_UP, '2'},    {QX_BUTTON_DOWN, '8'},  {QX_BUTTON_LEFT, '4'},
-                               {QX_BUTTON_RIGHT, '6'}, {QX_BUTTON_ACTION, '5'}};
-    for (const Key& key : kDigits) manager.setKey(key.defaultKey, key.control);
-  }
-  return 0;
-}
-
-CQXFApplication* AppCreateApplication() { return new (std::nothrow) CAppApplication(); }
-
-QXAppHooks AppHooks() {
-  QXAppHooks hooks;
-  hooks.fillAppInfo = AppFillAppInfo;
-  hooks.createApplication = AppCreateApplication;
-  return hooks;
+void CAppApplication::clearStack() {
+  formHandler()->closeAllForms();
+  getInput()->updateForms();
 }

@@ -1,7 +1,7 @@
 // The game's application object: its start-up and shut-down order, the frame-rate throttle, the
-// per-frame user operations, the menu commands and the screen switching that forms and game objects
-// ask of it; and what the platform asks of the game before it starts: the application info record,
-// the application factory, the default keys and the hook answers.
+// per-frame user operations, the players' saved files, the menu commands and the screen switching that
+// forms and game objects ask of it; and what the platform asks of the game before it starts: the
+// application info record, the application factory, the default keys and the hook answers.
 #pragma once
 
 #include <vector>
@@ -14,6 +14,7 @@
 struct QXAppInfo;
 class CAppAlertForm;
 class CAppPreferences;
+class CAppUserForm;
 class CQXFForm;
 class CQXFFormHandler;
 class CQXFHighscores;
@@ -158,6 +159,10 @@ class CAppApplication : public CQXFApplication {
   // name is being made (its save keeps the file aside and says so). The restore's status.
   i32 restorePlayer(const QXString& database, bool making = false);
   void showNotices();
+  // The user form at the bottom of the stack, or null.
+  CAppUserForm* userForm() const;
+  // Empties the stack at once, so that what is pushed next is alone on it.
+  void clearStack();
 
   // The pending user operation (PendingUserOp) and message (UserMessageCode).
   u32 m_pendingUserOp = APP_USER_OP_NONE;

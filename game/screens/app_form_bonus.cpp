@@ -80,7 +80,7 @@ i32 CAppBonusForm::loadFromResource(u16 formId, u32 parameter) {
   m_decorations = new (std::nothrow) CDecorationManager(this);
   if (m_decorations == nullptr) return QXFReport(*this, QX_ERR_GENERAL);
   m_decorations->clear();
-  m_keyGrid = new (std::nothrow) CKeyGrid(this);
+  m_keyGrid = new (std::nothrow) CKeyGrid(this, game->getTank());
   if (m_keyGrid == nullptr) return QXFReport(*this, QX_ERR_GENERAL);
   m_keyGrid->layout();
   m_spawnTimer = kSpawnTime;
@@ -253,7 +253,7 @@ i32 CAppBonusForm::take(i16 x, i16 y, i16 width, i16 height) {
 i32 CAppBonusForm::onTap(i16 x, i16 y, i16 width, i16 height) { return take(x, y, width, height); }
 
 i32 CAppBonusForm::onPen(const PenEvent& event) {
-  if (event.action != QXF_PEN_DOWN) return QX_NOT_HANDLED;
+  if (event.action != QX_PEN_DOWN) return QX_NOT_HANDLED;
   return take(event.x, event.y, 0, 0);
 }
 
@@ -367,8 +367,9 @@ i32 AppBonusRoundTotal(const CAppApplication* application) {
   return form != nullptr ? static_cast<CAppBonusForm*>(form)->getTotal() : 0;
 }
 
-i32 AppBonusRoundTap(CQXFForm* bonusForm, i16 x, i16 y, i16 width, i16 height) {
-  return bonusForm != nullptr ? static_cast<CAppBonusForm*>(bonusForm)->onTap(x, y, width, height) : QX_NOT_HANDLED;
+i32 AppBonusRoundTap(const CAppApplication* application, i16 x, i16 y, i16 width, i16 height) {
+  CQXFForm* form = application != nullptr ? application->findForm(APP_FORM_BONUS) : nullptr;
+  return form != nullptr ? static_cast<CAppBonusForm*>(form)->onTap(x, y, width, height) : QX_NOT_HANDLED;
 }
 
 i32 CAppBonusForm::onBack() { return AppChooseMenuItem(*this, MENU_STORE_AND_QUIT); }

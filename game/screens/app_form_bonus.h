@@ -72,3 +72,5 @@ class CAppBonusForm : public CQXFForm {
 
 // The collected total of the open bonus round, 0 when none is open.
 i32 AppBonusRoundTotal(const CAppApplication* application);
+// A keypad cell's tap (its centre and size) on the open bonus round; QX_NOT_HANDLED when none is open.
+i32 AppBonusRoundTap(const CAppApplication* application, i16 x, i16 y, i16 width, i16 height);

@@ -394,7 +394,7 @@ i32 CAppEggForm::onMenu(const MenuEvent& event) {
 }
 
 i32 CAppEggForm::onPen(const PenEvent& event) {
-  if (event.action == QXF_PEN_UP) advance();
+  if (event.action == QX_PEN_UP) advance();
   return QX_NOT_HANDLED;
 }
 

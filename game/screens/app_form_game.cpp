@@ -103,7 +103,7 @@ i32 CAppGameForm::loadFromResource(u16 id, u32 param) {
   m_decorations = new (std::nothrow) CDecorationManager(this);
   if (m_decorations == nullptr) return QXFReportAt(*this, "app_form_game", 36, -1);
   m_decorations->clear();
-  m_keyGrid = new (std::nothrow) CKeyGrid(this);
+  m_keyGrid = new (std::nothrow) CKeyGrid(this, m_tank);
   if (m_keyGrid == nullptr) return QXFReportAt(*this, "app_form_game", 39, -1);
   m_keyGrid->layout();
 
@@ -422,6 +422,10 @@ i32 CAppGameForm::openLevelEndScreen(u16 formId) {
 }
 
 i32 CAppGameForm::bonusRoundTotal() const { return AppBonusRoundTotal(AppApplicationOf(*this)); }
+
+i32 CAppGameForm::tapBonusRound(i16 x, i16 y, i16 width, i16 height) {
+  return AppBonusRoundTap(AppApplicationOf(*this), x, y, width, height);
+}
 
 void CAppGameForm::showAlert(u16 titleId, u16 textId) {
   if (CAppApplication* application = AppApplicationOf(*this)) application->showAlert(titleId, textId, TEXT_OK);

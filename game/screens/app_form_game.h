@@ -74,6 +74,7 @@ class CAppGameForm : public CQXFForm, public CAppWorldScreens {
   void markPetEaten(u32 petBit) override { m_eatenPets |= petBit; }
   i32 openLevelEndScreen(u16 formId) override;
   i32 bonusRoundTotal() const override;
+  i32 tapBonusRound(i16 x, i16 y, i16 width, i16 height) override;
   void showAlert(u16 titleId, u16 textId) override;
   void showGameOver(bool finalTank) override;
   void saveGameAndQuitToTitle() override;

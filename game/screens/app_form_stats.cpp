@@ -264,7 +264,7 @@ i32 CAppStatsForm::onMenu(const MenuEvent& event) {
 }
 
 i32 CAppStatsForm::onPen(const PenEvent& event) {
-  if (event.action == QXF_PEN_UP) finish();
+  if (event.action == QX_PEN_UP) finish();
   return QX_NOT_HANDLED;
 }
 

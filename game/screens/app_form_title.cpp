@@ -11,7 +11,7 @@
 #include "framework/qxf_resource.h"
 #include "framework/qxf_utils.h"
 #include "game/screens/app_application.h"
-#include "game/screens/app_application_start.h"
+#include "game/screens/app_start_game.h"
 #include "game/screens/app_fonts.h"
 #include "game/screens/app_form_alert.h"
 #include "game/screens/app_form_help.h"

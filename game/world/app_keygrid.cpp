@@ -29,7 +29,7 @@ u8 Wrap(u8 value, i32 step) { return static_cast<u8>((value + KEYGRID_CELLS + st
 
 }  // namespace
 
-CKeyGrid::CKeyGrid(CQXFObject* owner) : CQXFObject(owner) {
+CKeyGrid::CKeyGrid(CQXFObject* owner, CTank* tank) : CQXFObject(owner), m_tank(tank) {
   setType(KEYGRID_TYPE_ID, this);
   reset();
 }
@@ -64,15 +64,7 @@ i16 CKeyGrid::cellX(u8 column) const { return static_cast<i16>(column * m_cellWi
 
 i16 CKeyGrid::cellY(u8 row) const { return static_cast<i16>(AppLayoutValue(LAYOUT_STRIP_HEIGHT) + row * m_cellHeight); }
 
-CTank* CKeyGrid::tank() const {
-  CAppWorldScreens* screens = AppFindWorldScreens(m_application);
-  return screens ? screens->tank() : nullptr;
-}
-
-bool CKeyGrid::optionOn() const {
-  CTank* gameTank = tank();
-  return gameTank && gameTank->keypadCursorOn();
-}
+bool CKeyGrid::optionOn() const { return m_tank && m_tank->keypadCursorOn(); }
 
 i32 CKeyGrid::handleKey(const KeyEvent* event) {
   if (!optionOn()) return QX_NOT_HANDLED;
@@ -87,9 +79,10 @@ i32 CKeyGrid::handleKey(const KeyEvent* event) {
     case QXF_VK_ENTER: {
       const i16 x = static_cast<i16>(cellX(m_column) + m_cellWidth / 2);
       const i16 y = static_cast<i16>(cellY(m_row) + m_cellHeight / 2);
+      // Enter on the bonus round taps it with the cursor cell.
       if (bonus) {
-        AppBonusRoundTap(bonus, x, y, m_cellWidth, m_cellHeight);
-      } else if (CTank* gameTank = tank()) {
+        if (m_tank && m_tank->screens()) m_tank->screens()->tapBonusRound(x, y, m_cellWidth, m_cellHeight);
+      } else if (CTank* gameTank = m_tank) {
         gameTank->onTap(x, y, 0, m_cellWidth, m_cellHeight, 0);
       }
       m_lastTap = QXGetTicks();
@@ -97,8 +90,8 @@ i32 CKeyGrid::handleKey(const KeyEvent* event) {
     }
     default:
       // While the bonus round runs the level is over: its shop takes no more purchases.
-      if (event->key >= KEYGRID_FIRST_DIGIT && event->key <= KEYGRID_LAST_DIGIT && !bonus && tank()) {
-        answer = tank()->hud().onKey(*event);
+      if (event->key >= KEYGRID_FIRST_DIGIT && event->key <= KEYGRID_LAST_DIGIT && !bonus && m_tank) {
+        answer = m_tank->hud().onKey(*event);
       } else {
         answer = QX_NOT_HANDLED;
       }
@@ -109,7 +102,7 @@ i32 CKeyGrid::handleKey(const KeyEvent* event) {
 }
 
 i32 CKeyGrid::repeatTap() {
-  CTank* gameTank = tank();
+  CTank* gameTank = m_tank;
   if (!gameTank) return QX_NOT_HANDLED;
   const bool fire = m_autoFire && gameTank->alienCount > 0 && gameTank->alienCountOf(ALIEN_GLUTTON) == 0;
   const bool feed = m_autoFeed && gameTank->alienCount == gameTank->alienCountOf(ALIEN_GLUTTON);

@@ -7,7 +7,6 @@
 
 struct KeyEvent;
 class CQXFApplication;
-class CQXFForm;
 class CTank;
 
 constexpr i16 KEYGRID_TYPE_ID = 4118;
@@ -16,12 +15,10 @@ constexpr u16 KEYGRID_CURSOR_BLOB = 2930;
 constexpr u8 KEYGRID_ALPHA = 90;
 constexpr u32 KEYGRID_REPEAT_TIME = 25;
 
-// Enter on the bonus round taps it with the cursor cell: centre x, y and the cell's size.
-i32 AppBonusRoundTap(CQXFForm* bonusForm, i16 x, i16 y, i16 width, i16 height);
-
 class CKeyGrid : public CQXFObject {
  public:
-  explicit CKeyGrid(CQXFObject* owner);
+  // The tank is the one of the game, which the grid taps and whose options it follows.
+  CKeyGrid(CQXFObject* owner, CTank* tank);
   CKeyGrid();
   ~CKeyGrid() override;
 
@@ -44,11 +41,10 @@ class CKeyGrid : public CQXFObject {
   void setAutoFeed(u8 flag) { m_autoFeed = flag; }
 
  private:
-  // The tank of the open game form, or null.
-  CTank* tank() const;
   bool optionOn() const;
 
   CQXFApplication* m_application = nullptr;
+  CTank* m_tank = nullptr;
   u8 m_column = 0;
   u8 m_row = 0;
   i16 m_cellWidth = 0;

@@ -100,7 +100,7 @@ void CAlien::updateDying(i16 dt) {
   }
   m_bubbleTimer = static_cast<i16>(m_bubbleTimer - dt);
   if (m_bubbleTimer < 0) {
-    if (CDecorationManager* decorations = AppGameDecorations(m_application)) {
+    if (CDecorationManager* decorations = AppGameDecorations(m_tank)) {
       decorations->addDebrisBurst(screenX(), screenY(), getWidth(), getHeight(), 3,
                                   static_cast<i16>(m_alpha / 2 * 3));
     }

@@ -114,7 +114,7 @@ i32 CAlienBilaterus::handleTap(i32 layer, const TapRect& rect, i32) {
 }
 
 void CAlienBilaterus::addDebris(i32 style, i32 x, i32 y) {
-  CDecorationManager* decorations = AppGameDecorations(m_application);
+  CDecorationManager* decorations = AppGameDecorations(m_tank);
   if (decorations == nullptr) return;
   auto* sparkle = new (std::nothrow) CDecorationSparkle(decorations);
   if (sparkle == nullptr) return;

@@ -241,7 +241,7 @@ void CAlienSeeker::takeDamage(i32 amount) {
   if (m_alienType == ALIEN_GLUTTON) {
     invalidate(-1, -1);
     m_remove = 1;
-    if (CDecorationManager* decorations = AppGameDecorations(m_application)) {
+    if (CDecorationManager* decorations = AppGameDecorations(m_tank)) {
       decorations->addDebrisBurst(screenX(), screenY(), getWidth(), getHeight(), 15, 255);
     }
   }

@@ -7,7 +7,6 @@
 #include "framework/qxf_ui_metrics.h"
 #include "game/world/app_object_decoration.h"
 #include "game/world/app_object_decoration_sparkle.h"
-#include "game/world/app_world_screens.h"
 #include "platform/qx_system.h"
 #include "app_layout_names.h"
 #include "app_anim_names.h"
@@ -118,8 +117,7 @@ i16 AppFishFeed(CFish& fish, CBase& target, u32 sound) {
 
 void AppFishChomp(CFish& fish, CBase& target) {
   CQXFApplication* application = fish.application();
-  if (AppFindWorldScreens(application) == nullptr) return;
-  CDecorationManager* decorations = AppGameDecorations(application);
+  CDecorationManager* decorations = AppGameDecorations(fish.tank());
   if (decorations == nullptr) return;
   auto* chomp = new (std::nothrow) CDecorationSparkle(decorations);
   if (chomp == nullptr) return;

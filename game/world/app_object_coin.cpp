@@ -172,7 +172,7 @@ void CCoin::update() {
     case COIN_COLLECTED:
       if (m_y <= m_application->toWorldY(LayoutTable[LAYOUT_CASH_Y])) {
         m_remove = 1;
-        if (AppFindWorldScreens(m_application) != nullptr) m_tank->setCash(m_tank->cash().getValue() + getValue());
+        if (m_tank->screens() != nullptr) m_tank->setCash(m_tank->cash().getValue() + getValue());
       }
       break;
     case COIN_THROWN_UP:
@@ -204,7 +204,7 @@ i32 CCoin::handleTap(i32 layer, const TapRect& rect, i32 repeat) {
 }
 
 void CCoin::burstSparkles() {
-  AppBurstEffects(m_application, m_application->toScreenX(m_x), m_application->toScreenY(m_y), getWidth(),
+  AppBurstEffects(m_tank, m_application->toScreenX(m_x), m_application->toScreenY(m_y), getWidth(),
                   getHeight());
 }
 

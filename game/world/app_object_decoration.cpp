@@ -5,6 +5,7 @@
 #include "framework/qxf_application.h"
 #include "game/world/app_object_decoration_score.h"
 #include "game/world/app_object_decoration_sparkle.h"
+#include "game/world/app_object_tank.h"
 #include "game/world/app_world_screens.h"
 #include "platform/qx_system.h"
 #include "app_layout_names.h"
@@ -179,13 +180,13 @@ void CDecorationManager::addFloatScore(i32 x, i32 y, i32 value) {
   add(score);
 }
 
-CDecorationManager* AppGameDecorations(CQXFApplication* application) {
-  CAppWorldScreens* screens = AppFindWorldScreens(application);
+CDecorationManager* AppGameDecorations(const CTank* tank) {
+  CAppWorldScreens* screens = tank != nullptr ? tank->screens() : nullptr;
   return screens != nullptr ? screens->decorations() : nullptr;
 }
 
-void AppBurstEffects(CQXFApplication* application, i16 x, i16 y, i16 width, i16 height) {
-  CDecorationManager* decorations = AppGameDecorations(application);
+void AppBurstEffects(const CTank* tank, i16 x, i16 y, i16 width, i16 height) {
+  CDecorationManager* decorations = AppGameDecorations(tank);
   if (decorations == nullptr) return;
   const i32 n = R(3) + 1;
   for (i32 i = 0; i < n; ++i) {

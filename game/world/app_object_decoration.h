@@ -5,6 +5,8 @@
 #include "framework/qxf_pointer_list.h"
 #include "game/world/app_object_decoration_base.h"
 
+class CTank;
+
 constexpr i16 DECORATION_MANAGER_TYPE_ID = 4106;
 
 class CDecorationManager : public CQXFObject {
@@ -33,7 +35,8 @@ class CDecorationManager : public CQXFObject {
   PointerList m_decorations;
 };
 
-// The decorations of the open in-game screen, or null when it is not open.
-CDecorationManager* AppGameDecorations(CQXFApplication* application);
-// 1 to 3 effect particles over the box (screen units) when the in-game screen is open: coins and pellets.
-void AppBurstEffects(CQXFApplication* application, i16 x, i16 y, i16 width, i16 height);
+// The decorations of the in-game screen that shows the tank, or null when none does.
+CDecorationManager* AppGameDecorations(const CTank* tank);
+// 1 to 3 effect particles over the box (screen units) when the in-game screen shows the tank: coins and
+// pellets.
+void AppBurstEffects(const CTank* tank, i16 x, i16 y, i16 width, i16 height);

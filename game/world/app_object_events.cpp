@@ -277,12 +277,12 @@ void CEvents::drawMessage() {
 }
 
 void CEvents::alert(u16 title, u16 text) {
-  if (CAppWorldScreens* screens = AppFindWorldScreens(m_application)) screens->showAlert(title, text);
+  if (CAppWorldScreens* screens = m_tank != nullptr ? m_tank->screens() : nullptr) screens->showAlert(title, text);
 }
 
 void CEvents::fire(i32 id) {
   if (id < 0 || id >= EVENT_COUNT || m_application == nullptr || m_tank == nullptr) return;
-  CAppWorldScreens* screens = AppFindWorldScreens(m_application);
+  CAppWorldScreens* screens = m_tank->screens();
   if (screens == nullptr || screens->profile() == nullptr) return;
   const auto event = static_cast<HintEvent>(id);
   if (!Counted(event) && m_counters[id] != 0) return;
@@ -328,7 +328,7 @@ void CEvents::act(const HintRow& row, const HintSituation& s) {
       alert(row.alertTitle, TextOf(row, s));
       break;
     case Show::GAME_OVER:
-      if (CAppWorldScreens* screens = AppFindWorldScreens(m_application)) screens->showGameOver(s.tank == TANK_FINAL);
+      if (CAppWorldScreens* screens = m_tank->screens()) screens->showGameOver(s.tank == TANK_FINAL);
       break;
     case Show::REFILL:
       m_tank->setCash(REFILL_MONEY);

@@ -173,7 +173,7 @@ CFish::ScreenPoint CFish::keepInSwimArea() {
 void CFish::emitDropInBubbles() {
   m_bubbleTimer = static_cast<i16>(m_bubbleTimer - m_application->getClock()->frameDelta(1, 20));
   if (m_bubbleTimer >= 0) return;
-  if (CDecorationManager* decorations = AppGameDecorations(m_application)) {
+  if (CDecorationManager* decorations = AppGameDecorations(m_tank)) {
     CQXFGraphics* graphics = m_application->getGraphics();
     const Box box = screenBox();
     // A body narrower than the bubble still gets its bubble at its left edge.

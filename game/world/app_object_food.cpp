@@ -102,7 +102,7 @@ void CFood::update() {
 }
 
 void CFood::burst() {
-  AppBurstEffects(m_application, m_application->toScreenX(m_x), m_application->toScreenY(m_y), getWidth(),
+  AppBurstEffects(m_tank, m_application->toScreenX(m_x), m_application->toScreenY(m_y), getWidth(),
                   getHeight());
   m_remove = 1;
 }

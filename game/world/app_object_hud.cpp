@@ -57,6 +57,7 @@ CHud::CHud(CQXFObject* owner) : CQXFObject(owner) {
 
 void CHud::reset() {
   m_application = static_cast<CQXFApplication*>(findAncestor(QXF_TYPE_APPLICATION));
+  m_tank = static_cast<CTank*>(findAncestor(QXF_TYPE_GAME));
   for (CHudButton& button : m_buttons) {
     button.setParent(this);
     button.reset();
@@ -109,7 +110,7 @@ void CHud::setup(i32 tank, i32 level, u32 mode) {
 }
 
 void CHud::update(i16 dt) {
-  CAppWorldScreens* screens = AppFindWorldScreens(m_application);
+  CAppWorldScreens* screens = m_tank != nullptr ? m_tank->screens() : nullptr;
   if (screens != nullptr && screens->gameMode() == GAME_MODE_CHALLENGE) {
     m_inflationCountdown = static_cast<i16>(m_inflationCountdown - dt);
     if (m_inflationCountdown < 0) {
@@ -144,7 +145,7 @@ void CHud::removeTooltip() {
 }
 
 i32 CHud::onPen(const PenEvent& pen) {
-  if (pen.action == QXF_PEN_DOWN) {
+  if (pen.action == QX_PEN_DOWN) {
     for (i16 i = 0; i < HUD_SLOTS; ++i) {
       if (!m_buttons[i].hitTest(pen)) continue;
       if (m_selection >= 0 && m_selection != i) m_buttons[m_selection].invalidate();
@@ -153,7 +154,7 @@ i32 CHud::onPen(const PenEvent& pen) {
     }
     return 2;
   }
-  if (pen.action == QXF_PEN_UP) {
+  if (pen.action == QX_PEN_UP) {
     if (m_selection >= 0) {
       CHudButton& selected = m_buttons[m_selection];
       if (selected.hitTest(pen)) {

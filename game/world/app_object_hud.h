@@ -48,6 +48,7 @@ class CHud : public CQXFObject {
   void removeTooltip();
 
   CQXFApplication* m_application = nullptr;
+  CTank* m_tank = nullptr;
   CHudButton m_buttons[HUD_SLOTS];
   i16 m_selection = -1;
   i16 m_inflationCountdown = 0;

@@ -178,7 +178,7 @@ void CHudButton::setIcon() {
     case HUD_POTION: still(2213); break;
     case HUD_RANDOM_PET: still(BLOB_MYSTERY); break;
     case HUD_EGG: {
-      CAppWorldScreens* screens = AppFindWorldScreens(m_application);
+      CAppWorldScreens* screens = m_tank->screens();
       const bool timeTrial = screens != nullptr && screens->gameMode() == GAME_MODE_TIME_TRIAL;
       still(timeTrial ? BLOB_MYSTERY : BLOB_FIRST_EGG + m_tank->eggPieces);
       break;
@@ -269,7 +269,7 @@ void CHudButton::buyRandomPet() {
 
 void CHudButton::press() {
   if (m_tank == nullptr || m_application == nullptr) return;
-  CAppWorldScreens* screens = AppFindWorldScreens(m_application);
+  CAppWorldScreens* screens = m_tank->screens();
   const u32 mode = screens != nullptr ? screens->gameMode() : 0;
   switch (m_kind) {
     case HUD_FOOD_QUALITY:

@@ -181,7 +181,7 @@ void CMissile::steerToTarget() {
 }
 
 void CMissile::smokePuff() {
-  CDecorationManager* decorations = AppGameDecorations(m_application);
+  CDecorationManager* decorations = AppGameDecorations(m_tank);
   if (decorations == nullptr) return;
   CQXFGraphics* graphics = m_application->getGraphics();
   const i16 bw = graphics->blobWidth(SMOKE_BLOB);

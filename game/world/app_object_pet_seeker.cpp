@@ -207,7 +207,7 @@ void CPetSeeker::eat(CBase* target) {
     creature->setRemove(1);
     m_guppyTimer = 3925;
   }
-  if (CDecorationManager* decorations = AppGameDecorations(m_application)) {
+  if (CDecorationManager* decorations = AppGameDecorations(m_tank)) {
     auto* hit = new (std::nothrow) CDecorationSparkle(decorations);
     if (hit == nullptr) return;
     hit->attach();

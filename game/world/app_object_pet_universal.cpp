@@ -160,7 +160,7 @@ void CPetUniversal::updateShelter(bool& refresh) {
 }
 
 void CPetUniversal::update() {
-  CAppWorldScreens* screens = AppFindWorldScreens(m_application);
+  CAppWorldScreens* screens = m_tank != nullptr ? m_tank->screens() : nullptr;
   if (screens == nullptr) return;
   const i32 startVx = m_vx;
   const u32 startState = m_state;
@@ -176,7 +176,7 @@ void CPetUniversal::update() {
   if (!inFinalTank()) {
     if (m_petId == PET_BOOSTER) {
       if (startTimer > BOOST_START && m_actionTimer <= BOOST_START) {
-        if (CDecorationManager* decorations = AppGameDecorations(m_application)) {
+        if (CDecorationManager* decorations = AppGameDecorations(m_tank)) {
           auto* sparkle = new (std::nothrow) CDecorationSparkle(decorations);
           if (sparkle != nullptr) {
             sparkle->attach();

@@ -44,7 +44,7 @@ bool CTank::offerTap(const TapRect& rect, i32 repeat) {
 }
 
 i32 CTank::onPen(const PenEvent* event) {
-  if (event->action == QXF_PEN_UP) {
+  if (event->action == QX_PEN_UP) {
     penRepeatTimer = TANK_PEN_REPEAT_TIME;
     penRepeat = 0;
   }
@@ -52,14 +52,14 @@ i32 CTank::onPen(const PenEvent* event) {
   if (event->y >= AppLayoutValue(LAYOUT_TANK_TOP)) {
     lastPenX = event->x;
     lastPenY = event->y;
-    if (event->action == QXF_PEN_DOWN) {
+    if (event->action == QX_PEN_DOWN) {
       const i16 aliensBefore = alienCount;
       onTap(event->x, event->y, 0, 0, 0, 1);
       if ((foodCount == TANK_TOP_FOOD_COUNT && (aliensBefore == 0 || alienCountOf(ALIEN_GLUTTON) > 0)) ||
           (weapon == TANK_TOP_WEAPON && aliensBefore > 0))
         penRepeat = 1;
       penRepeatTimer = TANK_PEN_REPEAT_TIME;
-    } else if (event->action == QXF_PEN_MOVE) {
+    } else if (event->action == QX_PEN_MOVE) {
       onDrag(event->x, event->y, 0);
     }
   } else {
@@ -85,7 +85,7 @@ i32 CTank::onTap(i16 x, i16 y, u8 repeat, i16 width, i16 height, u8 fromPen) {
     const i16 halfHeight = graphics ? static_cast<i16>(graphics->blobHeight(TANK_SHOT_BLOB) / 2) : 0;
     const i32 shotX = m_application ? m_application->toWorldX(x - halfWidth) : x - halfWidth;
     const i32 shotY = m_application ? m_application->toWorldY(y - halfHeight) : y - halfHeight;
-    if (CDecorationManager* decorations = AppGameDecorations(m_application)) {
+    if (CDecorationManager* decorations = AppGameDecorations(this)) {
       if (auto* sparkle = new (std::nothrow) CDecorationSparkle()) {
         sparkle->setAnim(ShotAnimation(weapon), 10, shotX, shotY, 0);
         decorations->add(sparkle);

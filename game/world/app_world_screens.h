@@ -7,7 +7,6 @@
 
 class CDecorationManager;
 class CKeyGrid;
-class CQXFApplication;
 class CTank;
 struct UserProfile;
 
@@ -39,6 +38,9 @@ class CAppWorldScreens {
   virtual i32 openLevelEndScreen(u16 formId) = 0;
   // What the bonus round open above the game has collected.
   virtual i32 bonusRoundTotal() const = 0;
+  // Taps the bonus round open above the game with a keypad cell (its centre and size); QX_NOT_HANDLED
+  // when none is open.
+  virtual i32 tapBonusRound(i16 x, i16 y, i16 width, i16 height) = 0;
   virtual void showAlert(u16 titleId, u16 textId) = 0;
   // The game-over question; in the final tank with its own text.
   virtual void showGameOver(bool finalTank) = 0;
@@ -48,6 +50,3 @@ class CAppWorldScreens {
  protected:
   ~CAppWorldScreens() = default;
 };
-
-// The open in-game screen's answers, or null.
-CAppWorldScreens* AppFindWorldScreens(const CQXFApplication* application);

@@ -24,9 +24,11 @@ struct HeadlessState {
   std::deque<int> answers;
   std::vector<HostShownMessageBox> shown;
   DWORD start = 0;
+  bool open = false;
   DWORD limit = kDefaultTimeLimit;
   bool limitReached = false;
   u32 presents = 0;
+  std::function<void(const RECT&)> watch;
   std::string dumpFolder;
   bool shownNow = false;
   std::vector<QXString> browserAddresses;
@@ -70,14 +72,19 @@ void dumpFrame() {
 
 bool open() {
   g_headless.start = GetTickCount();
-  HostSetScreenUpdatedHook([](const RECT&) {
-    ++g_headless.presents;
-    if (!g_headless.dumpFolder.empty()) dumpFrame();
-  });
+  g_headless.open = true;
   return true;
 }
 
-void close() { HostSetScreenUpdatedHook(nullptr); }
+void close() { g_headless.open = false; }
+
+// A test's watch sees every change of the screen, the display open or not.
+void present(const RECT& changed) {
+  if (g_headless.watch) g_headless.watch(changed);
+  if (!g_headless.open) return;
+  ++g_headless.presents;
+  if (!g_headless.dumpFolder.empty()) dumpFrame();
+}
 
 void show(const QXChar*, bool visible) { g_headless.shownNow = visible; }
 
@@ -142,6 +149,7 @@ const HostBackendOps kHostHeadlessBackend = {
     .close = close,
     .show = show,
     .raise = raise,
+    .present = present,
     .pump = pump,
     .wait = wait,
     .wake = wake,
@@ -181,6 +189,8 @@ void HostHeadlessAnswerMessageBox(int answer) { g_headless.answers.push_back(ans
 const std::vector<HostShownMessageBox>& HostHeadlessMessageBoxes() { return g_headless.shown; }
 
 u32 HostHeadlessPresentCount() { return g_headless.presents; }
+
+void HostHeadlessWatchPresents(std::function<void(const RECT&)> watch) { g_headless.watch = std::move(watch); }
 
 bool HostHeadlessWindowShown() { return g_headless.shownNow; }
 

@@ -31,6 +31,8 @@ const std::vector<HostShownMessageBox>& HostHeadlessMessageBoxes();
 
 // How many times the screen was presented; the picture itself is HostGetScreen().
 u32 HostHeadlessPresentCount();
+// Calls the watch with every rectangle of the screen that changed (none: no watch).
+void HostHeadlessWatchPresents(std::function<void(const RECT&)> watch);
 // From now on every presented picture is also written to the folder as frame_NNNNNN.rgb565: the raw
 // 16-bit pixels, rows top to bottom, in the machine's byte order. An empty folder stops the dumps.
 void HostHeadlessDumpFrames(const std::string& folder);

@@ -39,18 +39,19 @@ bool open() {
   }
   g_display.wakeEvent = SDL_RegisterEvents(1);
   SDL_StartTextInput();
-  HostSetScreenUpdatedHook([](const RECT&) { SdlPresent(); });
   return true;
 }
 
 void close() {
-  HostSetScreenUpdatedHook(nullptr);
   if (g_display.texture) SDL_DestroyTexture(g_display.texture);
   if (g_display.renderer) SDL_DestroyRenderer(g_display.renderer);
   if (g_display.window) SDL_DestroyWindow(g_display.window);
   g_display = SdlDisplay{};
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
+
+// The whole picture goes to the window whatever changed: SDL's streaming texture is updated whole.
+void present(const RECT&) { SdlPresent(); }
 
 void show(const QXChar* title, bool visible) {
   if (!g_display.window) return;
@@ -88,6 +89,7 @@ const HostBackendOps kHostSdlBackend = {
     .close = close,
     .show = show,
     .raise = SdlRaise,
+    .present = present,
     .pump = SdlPump,
     .wait = SdlWait,
     .wake = SdlWake,

@@ -1,11 +1,10 @@
-// Real tracker modules that no one here wrote, fetched from Debian's game packages into a temporary
-// folder, and renders of one module by our player and by libopenmpt in the same format: 22050 Hz,
+// Real tracker modules that no one here wrote, from Debian's game packages that scripts/deps.sh --tests
+// fetches once into a cache folder (QX_REFERENCE_MODULES_DIR), and renders of one module by our player and by libopenmpt in the same format: 22050 Hz,
 // mono, 16-bit, no interpolation, no volume ramping.
 #pragma once
 
 #include <libopenmpt/libopenmpt.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -23,20 +22,13 @@ struct AuReferenceModule {
   bool it = false;
 };
 
-// The modules of the packages gltron, bb and gweled, downloaded and unpacked under folder once and
-// kept there for later runs; empty when apt-get or dpkg-deb cannot get them (no network, no archive).
-inline std::vector<AuReferenceModule> AuFetchReferenceModules(const std::filesystem::path& folder) {
+// The modules of the packages gltron, bb and gweled unpacked under the folder, by name; empty while the
+// packages have not been fetched (a run never reaches the network for them).
+inline std::vector<AuReferenceModule> AuReadReferenceModules(const std::filesystem::path& folder) {
   namespace fs = std::filesystem;
   std::vector<AuReferenceModule> modules;
-  const fs::path done = folder / "unpacked.done";
-  if (!fs::exists(done)) {
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    const std::string fetch = "cd '" + folder.string() + "' && apt-get download gltron bb gweled >/dev/null 2>&1 && " +
-                              "for f in *.deb; do dpkg-deb -x \"$f\" unpacked || exit 1; done && rm -f *.deb";
-    if (std::system(fetch.c_str()) != 0) return modules;
-    std::ofstream{done};
-  }
+  std::error_code missing;
+  if (!fs::exists(folder / "unpacked.done", missing)) return modules;
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder / "unpacked")) {
     const std::string ext = entry.path().extension().string();
     if (ext != ".it" && ext != ".s3m") continue;

@@ -91,9 +91,9 @@ const Expectation kExpected[] = {
 }  // namespace
 
 TEST(AuReference, PlayersFollowLibopenmptOnRealModules) {
-  const std::vector<AuReferenceModule> modules = AuFetchReferenceModules(QX_TEST_BINARY_DIR "/reference_modules");
+  const std::vector<AuReferenceModule> modules = AuReadReferenceModules(QX_REFERENCE_MODULES_DIR);
   if (modules.empty()) {
-    GTEST_SKIP() << "no reference modules: 'apt-get download gltron bb gweled' did not succeed here";
+    GTEST_SKIP() << "no reference modules in " QX_REFERENCE_MODULES_DIR ": scripts/deps.sh --tests fetches them";
   }
   for (const AuReferenceModule& module : modules) {
     const Expectation* expected = nullptr;

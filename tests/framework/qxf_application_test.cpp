@@ -10,6 +10,7 @@
 #include "framework/qxf_graphics.h"
 #include "platform/qx_app_entry.h"
 #include "host/host_window.h"
+#include "platform/qx_app_entry.h"
 #include "platform/qx_fullscreen.h"
 #include "platform/qx_shell.h"
 #include "base/qx_status.h"

@@ -85,7 +85,7 @@ struct FormHandlerTest : ::testing::Test {
 TEST_F(FormHandlerTest, EmptyStack) {
   EXPECT_EQ(forms().topFormId(), QX_NONE);
   EXPECT_EQ(forms().routeKey('a', 0, 0), QX_NOT_HANDLED);
-  EXPECT_EQ(forms().routePen(QXF_PEN_DOWN, 1, 1), QX_NOT_HANDLED);
+  EXPECT_EQ(forms().routePen(QX_PEN_DOWN, 1, 1), QX_NOT_HANDLED);
   EXPECT_EQ(forms().routeText(u"x"), QX_NOT_HANDLED);
 }
 
@@ -138,11 +138,11 @@ TEST_F(FormHandlerTest, InputForAClosingTopFormWaitsForTheUpdateThenGoesOnInOrde
   push(2, new LoggingForm(log, 'B', false));
   forms().closeForm(2);
   const i16 x = static_cast<i16>(bottom->contentRect().x + 1), y = static_cast<i16>(bottom->contentRect().y + 1);
-  EXPECT_EQ(forms().routePen(QXF_PEN_DOWN, x, y), QX_NOT_HANDLED);
+  EXPECT_EQ(forms().routePen(QX_PEN_DOWN, x, y), QX_NOT_HANDLED);
   EXPECT_EQ(forms().routeKey('K', 0, 0), QX_NOT_HANDLED);
   EXPECT_EQ(forms().routeText(u"T"), QX_NOT_HANDLED);
   EXPECT_EQ(forms().routeText(nullptr), QX_NOT_HANDLED);
-  EXPECT_EQ(forms().routePen(QXF_PEN_UP, x, y), QX_NOT_HANDLED);
+  EXPECT_EQ(forms().routePen(QX_PEN_UP, x, y), QX_NOT_HANDLED);
   EXPECT_TRUE(log.empty()) << "nothing reaches the closing form, nor the form below before the update";
   forms().update();
   EXPECT_EQ(log, (std::vector<std::string>{"A p1", "A kK", "A tT", "A t-", "A p0"}));

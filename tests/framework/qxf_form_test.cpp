@@ -131,14 +131,14 @@ TEST_F(FormTest, PenRoutingInsideAndOutsideContent) {
   for (const Case& c : cases) {
     form->pens.clear();
     gadget->pens.clear();
-    form->handlePen(QXF_PEN_DOWN, c.x, c.y);
+    form->handlePen(QX_PEN_DOWN, c.x, c.y);
     EXPECT_EQ(form->pens.size(), c.toForm ? 1u : 0u) << c.x << "," << c.y;
     ASSERT_EQ(gadget->pens.size(), 1u);
     EXPECT_EQ(gadget->pens[0].x, c.cx);
     EXPECT_EQ(gadget->pens[0].y, c.cy);
   }
   form->closing = 1;
-  EXPECT_EQ(form->handlePen(QXF_PEN_DOWN, 80, 100), QX_NOT_HANDLED);
+  EXPECT_EQ(form->handlePen(QX_PEN_DOWN, 80, 100), QX_NOT_HANDLED);
 }
 
 TEST_F(FormTest, TitleBarDrags) {
@@ -146,24 +146,24 @@ TEST_F(FormTest, TitleBarDrags) {
   desc.titleFont = kFont;
   ProbeForm* form = push(desc);
   // Without a title there is nothing to drag by, even at the title rectangle's corner.
-  EXPECT_EQ(form->handlePen(QXF_PEN_DOWN, form->titleRect().x, form->titleRect().y), QX_NOT_HANDLED);
+  EXPECT_EQ(form->handlePen(QX_PEN_DOWN, form->titleRect().x, form->titleRect().y), QX_NOT_HANDLED);
   form->setTitle(u"AB");
   const QXRect title = form->titleRect();
   ASSERT_GT(title.width, 0);
   const QXRect before = form->formRect();
-  EXPECT_EQ(form->handlePen(QXF_PEN_DOWN, title.x, title.y), QX_HANDLED);
-  EXPECT_EQ(form->handlePen(QXF_PEN_MOVE, static_cast<i16>(title.x + 5), static_cast<i16>(title.y + 3)), QX_HANDLED);
-  EXPECT_EQ(form->handlePen(QXF_PEN_UP, static_cast<i16>(title.x + 5), static_cast<i16>(title.y + 3)), QX_HANDLED);
+  EXPECT_EQ(form->handlePen(QX_PEN_DOWN, title.x, title.y), QX_HANDLED);
+  EXPECT_EQ(form->handlePen(QX_PEN_MOVE, static_cast<i16>(title.x + 5), static_cast<i16>(title.y + 3)), QX_HANDLED);
+  EXPECT_EQ(form->handlePen(QX_PEN_UP, static_cast<i16>(title.x + 5), static_cast<i16>(title.y + 3)), QX_HANDLED);
   EXPECT_EQ(form->formRect().x, before.x + 5);
   EXPECT_EQ(form->formRect().y, before.y + 3);
   EXPECT_EQ(form->contentRect().x, before.x + 5);
   // Dragged far off, the form stays on the screen.
-  form->handlePen(QXF_PEN_DOWN, form->titleRect().x, form->titleRect().y);
-  form->handlePen(QXF_PEN_UP, -500, -500);
+  form->handlePen(QX_PEN_DOWN, form->titleRect().x, form->titleRect().y);
+  form->handlePen(QX_PEN_UP, -500, -500);
   EXPECT_EQ(form->formRect().x, 0);
   EXPECT_EQ(form->formRect().y, 0);
   form->fullScreen = 1;
-  EXPECT_NE(form->handlePen(QXF_PEN_DOWN, form->titleRect().x, form->titleRect().y), QX_HANDLED);
+  EXPECT_NE(form->handlePen(QX_PEN_DOWN, form->titleRect().x, form->titleRect().y), QX_HANDLED);
 }
 
 TEST_F(FormTest, KeyRouting) {

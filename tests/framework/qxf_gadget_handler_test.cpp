@@ -88,11 +88,11 @@ TEST_F(GadgetHandlerTest, PenGoesToTheLastAddedVisibleGadget) {
   ASSERT_EQ(form->addGadget(Desc(9), over), 0);
   over->takePen = true;
   gadgets[1]->takePen = true;
-  EXPECT_EQ(handler().routePen(QXF_PEN_DOWN, 5, 5), QX_HANDLED);
+  EXPECT_EQ(handler().routePen(QX_PEN_DOWN, 5, 5), QX_HANDLED);
   EXPECT_EQ(over->pens.size(), 1u);
   EXPECT_TRUE(gadgets[1]->pens.empty());
   form->setGadgetVisible(9, false);
-  handler().routePen(QXF_PEN_DOWN, 5, 5);
+  handler().routePen(QX_PEN_DOWN, 5, 5);
   EXPECT_EQ(over->pens.size(), 1u) << "hidden gadgets never see the pen";
   EXPECT_EQ(gadgets[1]->pens.size(), 1u);
 }

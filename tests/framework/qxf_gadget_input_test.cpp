@@ -62,14 +62,14 @@ TEST_F(GadgetInputTest, PenSequences) {
     std::vector<i32> button, others;
     bool fires;
   } cases[] = {
-      {"down, move, up inside", {{QXF_PEN_DOWN, 2, 2}, {QXF_PEN_MOVE, 3, 2}, {QXF_PEN_UP, 3, 2}}, {T, P, T}, {T, T, T},
+      {"down, move, up inside", {{QX_PEN_DOWN, 2, 2}, {QX_PEN_MOVE, 3, 2}, {QX_PEN_UP, 3, 2}}, {T, P, T}, {T, T, T},
        true},
-      {"up on the right and bottom edges", {{QXF_PEN_DOWN, 0, 0}, {QXF_PEN_UP, kEdge, kEdge}}, {T, T}, {T, T}, true},
-      {"up just past the right edge", {{QXF_PEN_DOWN, 2, 2}, {QXF_PEN_UP, kPast, 2}}, {T, P}, {T, P}, false},
-      {"up just below", {{QXF_PEN_DOWN, 2, 2}, {QXF_PEN_UP, 2, kPast}}, {T, P}, {T, P}, false},
-      {"out and back", {{QXF_PEN_DOWN, 2, 2}, {QXF_PEN_MOVE, -1, 2}, {QXF_PEN_MOVE, 2, 2}, {QXF_PEN_UP, 2, 2}},
+      {"up on the right and bottom edges", {{QX_PEN_DOWN, 0, 0}, {QX_PEN_UP, kEdge, kEdge}}, {T, T}, {T, T}, true},
+      {"up just past the right edge", {{QX_PEN_DOWN, 2, 2}, {QX_PEN_UP, kPast, 2}}, {T, P}, {T, P}, false},
+      {"up just below", {{QX_PEN_DOWN, 2, 2}, {QX_PEN_UP, 2, kPast}}, {T, P}, {T, P}, false},
+      {"out and back", {{QX_PEN_DOWN, 2, 2}, {QX_PEN_MOVE, -1, 2}, {QX_PEN_MOVE, 2, 2}, {QX_PEN_UP, 2, 2}},
        {T, P, P, P}, {T, P, T, T}, false},
-      {"down outside, up inside", {{QXF_PEN_DOWN, -1, -1}, {QXF_PEN_UP, 2, 2}}, {P, P}, {P, T}, false},
+      {"down outside, up inside", {{QX_PEN_DOWN, -1, -1}, {QX_PEN_UP, 2, 2}}, {P, P}, {P, T}, false},
   };
   for (const Case& c : cases) {
     for (u16 id : {u16{1}, u16{2}, u16{3}}) {
@@ -85,11 +85,11 @@ TEST_F(GadgetInputTest, PenSequences) {
 
 TEST_F(GadgetInputTest, ButtonPressIsCancelledOutside) {
   auto* button = stand.gadget<CQXFGadgetButton>(form, 1);
-  run(1, {{QXF_PEN_DOWN, 1, 1}});
+  run(1, {{QX_PEN_DOWN, 1, 1}});
   EXPECT_TRUE(button->pressed());
-  run(1, {{QXF_PEN_MOVE, -5, 1}});
+  run(1, {{QX_PEN_MOVE, -5, 1}});
   EXPECT_FALSE(button->pressed());
-  run(1, {{QXF_PEN_MOVE, 1, 1}});
+  run(1, {{QX_PEN_MOVE, 1, 1}});
   EXPECT_FALSE(button->pressed()) << "coming back does not renew the press";
 }
 
@@ -123,7 +123,7 @@ TEST_F(GadgetInputTest, SingleBoxToggles) {
   CQXFGadget* box = form->getGadget(2);
   for (u8 expected : {1, 0, 1}) {
     form->commands.clear();
-    run(2, {{QXF_PEN_DOWN, 1, 1}, {QXF_PEN_UP, 1, 1}});
+    run(2, {{QX_PEN_DOWN, 1, 1}, {QX_PEN_UP, 1, 1}});
     ASSERT_EQ(form->commands.size(), 1u);
     EXPECT_EQ(form->commands[0].checkboxGroup, QX_NONE);
     EXPECT_EQ(form->commands[0].checkboxState, expected);
@@ -157,8 +157,8 @@ TEST_F(GadgetInputTest, SliderPenSetsTheValueWhereItLands) {
     i16 dx;
     i32 answer;
     u32 value;
-  } cases[] = {{QXF_PEN_DOWN, 42, QX_HANDLED, 37}, {QXF_PEN_MOVE, 2, QX_HANDLED, 0}, {QXF_PEN_UP, 109, QX_HANDLED, 100},
-               {QXF_PEN_MOVE, 111, QX_NOT_HANDLED, 100}, {QXF_PEN_MOVE_OTHER, 42, QX_NOT_HANDLED, 100}};
+  } cases[] = {{QX_PEN_DOWN, 42, QX_HANDLED, 37}, {QX_PEN_MOVE, 2, QX_HANDLED, 0}, {QX_PEN_UP, 109, QX_HANDLED, 100},
+               {QX_PEN_MOVE, 111, QX_NOT_HANDLED, 100}, {QX_PEN_MOVE_RIGHT, 42, QX_NOT_HANDLED, 100}};
   for (const Case& c : cases) {
     form->commands.clear();
     EXPECT_EQ(run(4, {{c.action, c.dx, 3}})[0], c.answer) << c.dx;
@@ -200,8 +200,8 @@ TEST_F(GadgetInputTest, RadioGroups) {
   for (const Step& s : steps) {
     group->commands.clear();
     CQXFGadget* g = group->getGadget(s.tap);
-    g->handlePen(QXF_PEN_DOWN, g->rect().x, g->rect().y);
-    g->handlePen(QXF_PEN_UP, g->rect().x, g->rect().y);
+    g->handlePen(QX_PEN_DOWN, g->rect().x, g->rect().y);
+    g->handlePen(QX_PEN_UP, g->rect().x, g->rect().y);
     EXPECT_EQ(states(), s.states) << "tap " << s.tap;
     ASSERT_EQ(group->commands.size(), 1u);
     EXPECT_EQ(group->commands[0].checkboxGroup, 7);
@@ -222,8 +222,8 @@ TEST_F(GadgetInputTest, PlainTextLinkTakesNoFocus) {
   EXPECT_FALSE(link->canFocus());
   EXPECT_FALSE(link->focusable());
   EXPECT_EQ(other->gadgetHandler->focusedId(), 2);
-  link->handlePen(QXF_PEN_DOWN, link->rect().x, link->rect().y);
-  link->handlePen(QXF_PEN_UP, link->rect().x, link->rect().y);
+  link->handlePen(QX_PEN_DOWN, link->rect().x, link->rect().y);
+  link->handlePen(QX_PEN_UP, link->rect().x, link->rect().y);
   link->handleKey(QXF_VK_ENTER, 1);
   EXPECT_EQ(opened(), 0u);
 }

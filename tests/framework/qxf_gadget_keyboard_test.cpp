@@ -42,8 +42,8 @@ struct KeyboardTest : ::testing::Test {
   // A tap at the centre of a cell.
   void tap(u8 column, u8 row) {
     const i16 x = static_cast<i16>(10 + 20 * column + 10), y = static_cast<i16>(10 + 20 * row + 10);
-    keyboard->handlePen(QXF_PEN_DOWN, x, y);
-    keyboard->handlePen(QXF_PEN_UP, x, y);
+    keyboard->handlePen(QX_PEN_DOWN, x, y);
+    keyboard->handlePen(QX_PEN_UP, x, y);
   }
 
   ViewStand stand;
@@ -104,12 +104,12 @@ TEST_F(KeyboardTest, ShiftTypesOneCapitalAndCapsStays) {
 }
 
 TEST_F(KeyboardTest, TheKeyUnderTheReleaseIsTyped) {
-  keyboard->handlePen(QXF_PEN_DOWN, 20, 20);
-  keyboard->handlePen(QXF_PEN_MOVE, 40, 20);
+  keyboard->handlePen(QX_PEN_DOWN, 20, 20);
+  keyboard->handlePen(QX_PEN_MOVE, 40, 20);
   EXPECT_TRUE(keyboard->pressed());
-  keyboard->handlePen(QXF_PEN_UP, 40, 20);
-  keyboard->handlePen(QXF_PEN_DOWN, 20, 20);
-  keyboard->handlePen(QXF_PEN_MOVE, 300, 20);  // off the keyboard: nothing typed
+  keyboard->handlePen(QX_PEN_UP, 40, 20);
+  keyboard->handlePen(QX_PEN_DOWN, 20, 20);
+  keyboard->handlePen(QX_PEN_MOVE, 300, 20);  // off the keyboard: nothing typed
   EXPECT_FALSE(keyboard->pressed());
   EXPECT_EQ(form->keys, std::vector<u16>{'b'});
   keyboard->handleKey(QXF_VK_ENTER, 1);

@@ -92,7 +92,7 @@ TEST_F(GadgetLayoutTest, ButtonDrawsItsSkinAndMiddles) {
   EXPECT_EQ(FormStand::Pixel(screen.x + 79, screen.y + 1), kBlue) << "right cap at the fixed width's end";
   EXPECT_EQ(FormStand::Pixel(screen.x + 70, screen.y + 1), kGreen) << "middles run up to the right cap";
 
-  ASSERT_EQ(button->handlePen(QXF_PEN_DOWN, 2, 2), QX_HANDLED);
+  ASSERT_EQ(button->handlePen(QX_PEN_DOWN, 2, 2), QX_HANDLED);
   stand.redraw();
   EXPECT_EQ(FormStand::Pixel(screen.x, screen.y + 1), kGrey) << "no pressed skin: the focused one";
 }
@@ -283,7 +283,7 @@ TEST_F(GadgetLayoutTest, ZeroSizeRecordsAreSafe) {
   for (const FormGadgetDesc& r : records) {
     CQXFGadget* g = form->getGadget(r.id);
     const QXRect rect = g->rect();
-    for (u32 action : {QXF_PEN_DOWN, QXF_PEN_MOVE, QXF_PEN_UP}) g->handlePen(action, rect.x, rect.y);
+    for (u32 action : {QX_PEN_DOWN, QX_PEN_MOVE, QX_PEN_UP}) g->handlePen(action, rect.x, rect.y);
     g->handleKey(QXF_VK_RIGHT, 1);
     g->handleKey(QXF_VK_ENTER, 1);
   }

@@ -54,8 +54,8 @@ TEST_F(ListTest, AnEmptyListShowsOneRowAndSelectsNothing) {
   build(30);
   EXPECT_EQ(list->rowPitch(), 30);
   EXPECT_EQ(list->visibleRows(), 1);
-  EXPECT_EQ(penOnRow(QXF_PEN_DOWN, 0), QX_HANDLED);
-  EXPECT_EQ(penOnRow(QXF_PEN_UP, 0), QX_HANDLED);
+  EXPECT_EQ(penOnRow(QX_PEN_DOWN, 0), QX_HANDLED);
+  EXPECT_EQ(penOnRow(QX_PEN_UP, 0), QX_HANDLED);
   EXPECT_EQ(list->selectedRow(), QX_NONE);
   EXPECT_TRUE(form->commands.empty());
   EXPECT_EQ(list->handleKey(QXF_VK_UP, 1), QX_NOT_HANDLED);
@@ -66,7 +66,7 @@ TEST_F(ListTest, RowsOfNoHeightStillStepByAPixel) {
   build(0);
   addRows(2, 0);
   EXPECT_EQ(list->rowPitch(), 1);
-  EXPECT_EQ(list->handlePen(QXF_PEN_UP, kListX + 10, kListY), QX_HANDLED);
+  EXPECT_EQ(list->handlePen(QX_PEN_UP, kListX + 10, kListY), QX_HANDLED);
   EXPECT_EQ(list->selectedRow(), 0);
   list->handleKey(QXF_VK_DOWN, 1);
   stand.formApp().forms().drawForms();
@@ -122,12 +122,12 @@ TEST_F(ListTest, KeysMoveTheSelectionAndScrollIt) {
 TEST_F(ListTest, ThePenSelectsWhileDraggingAndTheReleaseChooses) {
   build(100);
   addRows(8, 10);
-  penOnRow(QXF_PEN_DOWN, 4);
+  penOnRow(QX_PEN_DOWN, 4);
   EXPECT_EQ(list->selectedRow(), 4);
-  penOnRow(QXF_PEN_MOVE, 5);
+  penOnRow(QX_PEN_MOVE, 5);
   EXPECT_EQ(list->selectedRow(), 5);
   EXPECT_TRUE(form->commands.empty());
-  penOnRow(QXF_PEN_UP, 5);
+  penOnRow(QX_PEN_UP, 5);
   ASSERT_EQ(form->commands.size(), 1u);
   EXPECT_EQ(form->commands[0].listRow, 5);
   EXPECT_EQ(list->highlightedRow(), 5);
@@ -138,7 +138,7 @@ TEST_F(ListTest, ThePenSelectsWhileDraggingAndTheReleaseChooses) {
   EXPECT_EQ(rows[5]->pens.back().y, 5);
   // A row that takes the release keeps the list from choosing.
   rows[6]->takePen = true;
-  penOnRow(QXF_PEN_UP, 6);
+  penOnRow(QX_PEN_UP, 6);
   EXPECT_EQ(form->commands.size(), 1u);
   EXPECT_EQ(list->selectedRow(), 6);
 }
@@ -154,10 +154,10 @@ TEST_F(ListTest, TrackTapPlacesTheThumbOnThePen) {
   EXPECT_EQ(height, 25);
   EXPECT_EQ(offset, 75);
   const i16 barX = static_cast<i16>(kListX + 95);
-  EXPECT_EQ(list->handlePen(QXF_PEN_DOWN, barX, kListY + 10 + 60), QX_HANDLED);
+  EXPECT_EQ(list->handlePen(QX_PEN_DOWN, barX, kListY + 10 + 60), QX_HANDLED);
   EXPECT_EQ(list->firstVisibleRow(), (60 - 12) * 20 / 100);
   EXPECT_EQ(list->selectedRow(), 9);  // pulled down to the rows shown
-  list->handlePen(QXF_PEN_MOVE, barX, kListY + 109);  // the track's foot: the last view
+  list->handlePen(QX_PEN_MOVE, barX, kListY + 109);  // the track's foot: the last view
   EXPECT_EQ(list->firstVisibleRow(), 15);
   EXPECT_EQ(list->selectedRow(), 15);
   EXPECT_TRUE(form->commands.empty());
@@ -167,25 +167,25 @@ TEST_F(ListTest, ArrowsScrollOnTheReleaseOverAnArrow) {
   build(120, QXF_LIST_SCROLL_BAR);
   addRows(20, 24);
   const i16 barX = static_cast<i16>(kListX + 95);
-  list->handlePen(QXF_PEN_DOWN, barX, kListY + 2);
+  list->handlePen(QX_PEN_DOWN, barX, kListY + 2);
   EXPECT_TRUE(list->scrollBar().upPressed);
-  list->handlePen(QXF_PEN_MOVE, barX, kListY + 115);
+  list->handlePen(QX_PEN_MOVE, barX, kListY + 115);
   EXPECT_FALSE(list->scrollBar().upPressed);
   EXPECT_TRUE(list->scrollBar().downPressed);
-  list->handlePen(QXF_PEN_UP, barX, kListY + 115);
+  list->handlePen(QX_PEN_UP, barX, kListY + 115);
   EXPECT_EQ(list->firstVisibleRow(), 1);
   EXPECT_EQ(list->selectedRow(), 1);  // pushed down with the view
   // Released outside the list: no scroll.
-  list->handlePen(QXF_PEN_DOWN, barX, kListY + 115);
-  list->handlePen(QXF_PEN_UP, barX, kListY + 200);
+  list->handlePen(QX_PEN_DOWN, barX, kListY + 115);
+  list->handlePen(QX_PEN_UP, barX, kListY + 200);
   EXPECT_EQ(list->firstVisibleRow(), 1);
   EXPECT_FALSE(list->scrollBar().downPressed);
   // Up arrow: the view moves up and a selection below it comes along.
   list->handleKey(QXF_VK_DOWN, 1);
   for (int i = 0; i < 5; ++i) list->handleKey(QXF_VK_DOWN, 1);
   const u16 first = list->firstVisibleRow();
-  list->handlePen(QXF_PEN_DOWN, barX, kListY + 2);
-  list->handlePen(QXF_PEN_UP, barX, kListY + 2);
+  list->handlePen(QX_PEN_DOWN, barX, kListY + 2);
+  list->handlePen(QX_PEN_UP, barX, kListY + 2);
   EXPECT_EQ(list->firstVisibleRow(), first - 1);
   EXPECT_EQ(list->selectedRow(), first - 1 + 4);
 }
@@ -196,8 +196,8 @@ TEST_F(ListTest, ArrowsTallerThanTheListLeaveNoTrackToDivideBy) {
   EXPECT_LT(list->scrollBar().trackHeight, 0);
   const i16 barX = static_cast<i16>(kListX + 95);
   for (i16 y : {0, 30, 50, 80, 100}) {
-    list->handlePen(QXF_PEN_DOWN, barX, static_cast<i16>(kListY + y));
-    list->handlePen(QXF_PEN_UP, barX, static_cast<i16>(kListY + y));
+    list->handlePen(QX_PEN_DOWN, barX, static_cast<i16>(kListY + y));
+    list->handlePen(QX_PEN_UP, barX, static_cast<i16>(kListY + y));
   }
   stand.formApp().forms().drawForms();
   EXPECT_LE(list->firstVisibleRow(), 20);

@@ -103,17 +103,17 @@ TEST(GadgetParts, PressSequences) {
     std::vector<Pen> pens;
   } cases[] = {
       {"down, move, up inside",
-       {{QXF_PEN_DOWN, 15, 15, QXFPress::Down}, {QXF_PEN_MOVE, 16, 15, QXFPress::Inside},
-        {QXF_PEN_UP, 16, 15, QXFPress::Fire}}},
+       {{QX_PEN_DOWN, 15, 15, QXFPress::Down}, {QX_PEN_MOVE, 16, 15, QXFPress::Inside},
+        {QX_PEN_UP, 16, 15, QXFPress::Fire}}},
       {"up on the right and bottom edges",
-       {{QXF_PEN_DOWN, 10, 10, QXFPress::Down}, {QXF_PEN_UP, 30, 20, QXFPress::Fire}}},
+       {{QX_PEN_DOWN, 10, 10, QXFPress::Down}, {QX_PEN_UP, 30, 20, QXFPress::Fire}}},
       {"dragged out and back",
-       {{QXF_PEN_DOWN, 15, 15, QXFPress::Down}, {QXF_PEN_MOVE, 31, 15, QXFPress::Cancel},
-        {QXF_PEN_MOVE, 15, 15, QXFPress::Inside}, {QXF_PEN_UP, 15, 15, QXFPress::Inside}}},
+       {{QX_PEN_DOWN, 15, 15, QXFPress::Down}, {QX_PEN_MOVE, 31, 15, QXFPress::Cancel},
+        {QX_PEN_MOVE, 15, 15, QXFPress::Inside}, {QX_PEN_UP, 15, 15, QXFPress::Inside}}},
       {"down outside, up inside",
-       {{QXF_PEN_DOWN, 9, 15, QXFPress::Outside}, {QXF_PEN_UP, 15, 15, QXFPress::Inside}}},
-      {"up outside", {{QXF_PEN_DOWN, 15, 21, QXFPress::Outside}, {QXF_PEN_DOWN, 15, 20, QXFPress::Down},
-                      {QXF_PEN_UP, 15, 21, QXFPress::Cancel}}},
+       {{QX_PEN_DOWN, 9, 15, QXFPress::Outside}, {QX_PEN_UP, 15, 15, QXFPress::Inside}}},
+      {"up outside", {{QX_PEN_DOWN, 15, 21, QXFPress::Outside}, {QX_PEN_DOWN, 15, 20, QXFPress::Down},
+                      {QX_PEN_UP, 15, 21, QXFPress::Cancel}}},
   };
   for (const Case& c : cases) {
     QXFPressTracker tracker;

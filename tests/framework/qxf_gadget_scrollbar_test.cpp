@@ -62,18 +62,18 @@ TEST(ScrollBar, ATrackOfNoLengthMovesNothing) {
 TEST(ScrollBar, ArrowsFireOnTheReleaseOverThemselves) {
   QXFScrollBar bar = Bar();
   bool redraw = false;
-  EXPECT_EQ(bar.onPen(QXF_PEN_DOWN, 5, &redraw), QXFScrollPick::Held);
+  EXPECT_EQ(bar.onPen(QX_PEN_DOWN, 5, &redraw), QXFScrollPick::Held);
   EXPECT_TRUE(bar.upPressed && redraw);
-  EXPECT_EQ(bar.onPen(QXF_PEN_UP, 5, &redraw), QXFScrollPick::Up);
+  EXPECT_EQ(bar.onPen(QX_PEN_UP, 5, &redraw), QXFScrollPick::Up);
   EXPECT_FALSE(bar.upPressed);
-  EXPECT_EQ(bar.onPen(QXF_PEN_UP, 5, &redraw), QXFScrollPick::None);
-  bar.onPen(QXF_PEN_DOWN, 5, &redraw);
-  EXPECT_EQ(bar.onPen(QXF_PEN_MOVE, 115, &redraw), QXFScrollPick::Held);  // slid onto the down arrow
+  EXPECT_EQ(bar.onPen(QX_PEN_UP, 5, &redraw), QXFScrollPick::None);
+  bar.onPen(QX_PEN_DOWN, 5, &redraw);
+  EXPECT_EQ(bar.onPen(QX_PEN_MOVE, 115, &redraw), QXFScrollPick::Held);  // slid onto the down arrow
   EXPECT_FALSE(bar.upPressed);
-  EXPECT_EQ(bar.onPen(QXF_PEN_UP, 115, &redraw), QXFScrollPick::Down);
-  bar.onPen(QXF_PEN_DOWN, 115, &redraw);
+  EXPECT_EQ(bar.onPen(QX_PEN_UP, 115, &redraw), QXFScrollPick::Down);
+  bar.onPen(QX_PEN_DOWN, 115, &redraw);
   redraw = false;
-  EXPECT_EQ(bar.onPen(QXF_PEN_MOVE, 50, &redraw), QXFScrollPick::Track);  // the track lets it go
+  EXPECT_EQ(bar.onPen(QX_PEN_MOVE, 50, &redraw), QXFScrollPick::Track);  // the track lets it go
   EXPECT_TRUE(redraw);
   EXPECT_FALSE(bar.release());
 }

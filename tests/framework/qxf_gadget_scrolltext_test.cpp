@@ -48,7 +48,7 @@ TEST_F(ScrollTextTest, AShortTextHasNoScrollBar) {
   EXPECT_EQ(text->wrapWidth(), 34);  // the widest line
   EXPECT_EQ(text->handleKey(QXF_VK_DOWN, 1), QX_NOT_HANDLED);
   EXPECT_EQ(text->handleKey(QXF_VK_UP, 1), QX_NOT_HANDLED);
-  EXPECT_EQ(text->handlePen(QXF_PEN_DOWN, kX + 45, kY + 35), QX_HANDLED);
+  EXPECT_EQ(text->handlePen(QX_PEN_DOWN, kX + 45, kY + 35), QX_HANDLED);
   stand.formApp().forms().drawForms();
 }
 
@@ -71,18 +71,18 @@ TEST_F(ScrollTextTest, KeysScrollALineAtATime) {
 TEST_F(ScrollTextTest, ArrowsScrollOnReleaseAndTheTrackCentresTheThumb) {
   text->setText(kLongText);
   const i16 barX = kX + 45;
-  text->handlePen(QXF_PEN_DOWN, barX, kY + 35);
+  text->handlePen(QX_PEN_DOWN, barX, kY + 35);
   EXPECT_TRUE(text->scrollBar().downPressed);
-  text->handlePen(QXF_PEN_MOVE, kX + 10, kY + 35);  // onto the text
-  text->handlePen(QXF_PEN_UP, kX + 10, kY + 35);
+  text->handlePen(QX_PEN_MOVE, kX + 10, kY + 35);  // onto the text
+  text->handlePen(QX_PEN_UP, kX + 10, kY + 35);
   EXPECT_FALSE(text->scrollBar().downPressed);
   EXPECT_EQ(text->firstVisibleLine(), 0);
-  text->handlePen(QXF_PEN_DOWN, barX, kY + 35);
-  text->handlePen(QXF_PEN_UP, barX, kY + 35);
+  text->handlePen(QX_PEN_DOWN, barX, kY + 35);
+  text->handlePen(QX_PEN_UP, barX, kY + 35);
   EXPECT_EQ(text->firstVisibleLine(), 1);
-  text->handlePen(QXF_PEN_DOWN, barX, kY + 29);
+  text->handlePen(QX_PEN_DOWN, barX, kY + 29);
   EXPECT_EQ(text->firstVisibleLine(), 5);
-  text->handlePen(QXF_PEN_MOVE, barX, kY + 11);
+  text->handlePen(QX_PEN_MOVE, barX, kY + 11);
   EXPECT_EQ(text->firstVisibleLine(), 0);
 }
 
@@ -105,7 +105,7 @@ TEST(ScrollTextSize, AutomaticSizesFillTheFormAndNoFontShowsNoLines) {
   EXPECT_EQ(right->rect().width, 180);
   EXPECT_EQ(fontless->visibleLines(), 0);
   fontless->handleKey(QXF_VK_DOWN, 1);
-  fontless->handlePen(QXF_PEN_DOWN, 55, 15);
+  fontless->handlePen(QX_PEN_DOWN, 55, 15);
   stand.formApp().forms().drawForms();
 }
 

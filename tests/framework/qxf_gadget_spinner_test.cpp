@@ -30,8 +30,8 @@ struct SpinnerTest : ::testing::Test {
     spinner->setText(u"AB");
   }
   void tap(i16 x, i16 y) {
-    spinner->handlePen(QXF_PEN_DOWN, x, y);
-    spinner->handlePen(QXF_PEN_UP, x, y);
+    spinner->handlePen(QX_PEN_DOWN, x, y);
+    spinner->handlePen(QX_PEN_UP, x, y);
   }
   void withItems(int count) {
     SpinnerDropDownStyle style;
@@ -69,9 +69,9 @@ TEST_F(SpinnerTest, StepsWrapAndTellTheForm) {
 }
 
 TEST_F(SpinnerTest, APressSlidToTheOtherArrowIsCancelled) {
-  spinner->handlePen(QXF_PEN_DOWN, kX + 3, 6);
-  spinner->handlePen(QXF_PEN_MOVE, kX + 30, 6);
-  EXPECT_EQ(spinner->handlePen(QXF_PEN_UP, kX + 30, 6), QX_NOT_HANDLED);
+  spinner->handlePen(QX_PEN_DOWN, kX + 3, 6);
+  spinner->handlePen(QX_PEN_MOVE, kX + 30, 6);
+  EXPECT_EQ(spinner->handlePen(QX_PEN_UP, kX + 30, 6), QX_NOT_HANDLED);
   EXPECT_EQ(spinner->getValue(), 0u);
   EXPECT_TRUE(form->commands.empty());
   tap(kX + 30, 6);  // nothing left pressed: a fresh tap steps
@@ -112,9 +112,9 @@ TEST_F(SpinnerTest, ARowTapChoosesAndAReleaseOutsideCancels) {
   EXPECT_EQ(form->gadgetHandler->focusedId(), kSpinnerId);
   const QXRect list = spinner->listRect();
   ASSERT_EQ(list.height, 28);
-  spinner->handlePen(QXF_PEN_DOWN, static_cast<i16>(list.x + 5), static_cast<i16>(list.y + 18));
+  spinner->handlePen(QX_PEN_DOWN, static_cast<i16>(list.x + 5), static_cast<i16>(list.y + 18));
   EXPECT_EQ(spinner->getValue(), 2u);
-  spinner->handlePen(QXF_PEN_UP, 150, 30);  // outside: back to the value it opened with
+  spinner->handlePen(QX_PEN_UP, 150, 30);  // outside: back to the value it opened with
   EXPECT_FALSE(spinner->dropDownOpen());
   EXPECT_EQ(spinner->getValue(), 1u);
   EXPECT_TRUE(form->commands.empty());
@@ -180,7 +180,7 @@ TEST(SpinnerFont, ADropDownWithoutAFontShowsNoRows) {
   spinner->handleKey(QXF_VK_ENTER, 1);
   ASSERT_TRUE(spinner->dropDownOpen());
   const QXRect list = spinner->listRect();
-  spinner->handlePen(QXF_PEN_UP, static_cast<i16>(list.x + 2), static_cast<i16>(list.y + 2));
+  spinner->handlePen(QX_PEN_UP, static_cast<i16>(list.x + 2), static_cast<i16>(list.y + 2));
   spinner->handleKey(QXF_VK_DOWN, 1);
   stand.formApp().forms().drawForms();
 }

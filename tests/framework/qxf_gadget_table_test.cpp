@@ -83,15 +83,15 @@ TEST_F(TableTest, KeysStopAtTheEndsAndEnterChooses) {
 TEST_F(TableTest, ThePenSelectsAndTheReleaseChooses) {
   build(8);
   addRows(6);
-  penOnRow(QXF_PEN_DOWN, 3);
-  penOnRow(QXF_PEN_MOVE, 5);
+  penOnRow(QX_PEN_DOWN, 3);
+  penOnRow(QX_PEN_MOVE, 5);
   EXPECT_EQ(table->selectedRow(), 5);
   EXPECT_TRUE(form->commands.empty());
-  penOnRow(QXF_PEN_UP, 5);
+  penOnRow(QX_PEN_UP, 5);
   ASSERT_EQ(form->commands.size(), 1u);
   EXPECT_EQ(form->commands[0].tableRow, 5);
   EXPECT_EQ(table->chosenRow(), 5);
-  penOnRow(QXF_PEN_UP, 7);  // below the last row: the last row
+  penOnRow(QX_PEN_UP, 7);  // below the last row: the last row
   EXPECT_EQ(form->commands.back().tableRow, 5);
   EXPECT_EQ(form->commands.size(), 2u);
   table->setChosenRow(6);
@@ -104,12 +104,12 @@ TEST_F(TableTest, DraggingTheThumbToTheBottomShowsTheLastRows) {
   table->handleKey(QXF_VK_DOWN, 1);
   table->handleKey(QXF_VK_DOWN, 1);
   const i16 barX = static_cast<i16>(kTableX + 110);
-  table->handlePen(QXF_PEN_DOWN, barX, kTableY + 50);
-  table->handlePen(QXF_PEN_MOVE, barX, kTableY + 89);
+  table->handlePen(QX_PEN_DOWN, barX, kTableY + 50);
+  table->handlePen(QX_PEN_MOVE, barX, kTableY + 89);
   EXPECT_EQ(table->firstRow(), 6);
   EXPECT_EQ(table->selectedRow(), 6);
-  table->handlePen(QXF_PEN_DOWN, barX, kTableY + 2);
-  table->handlePen(QXF_PEN_UP, barX, kTableY + 2);
+  table->handlePen(QX_PEN_DOWN, barX, kTableY + 2);
+  table->handlePen(QX_PEN_UP, barX, kTableY + 2);
   EXPECT_EQ(table->firstRow(), 5);
   EXPECT_EQ(table->selectedRow(), 6);
 }
@@ -211,7 +211,7 @@ TEST(TableRecord, RowsOfNoHeightStillTakeThePen) {
   ASSERT_EQ(table->rowHeight(), 0);
   table->addRow();
   table->addRow();
-  EXPECT_EQ(table->handlePen(QXF_PEN_UP, 50, 2), QX_HANDLED);
+  EXPECT_EQ(table->handlePen(QX_PEN_UP, 50, 2), QX_HANDLED);
   EXPECT_EQ(table->selectedRow(), 0);
   stand.formApp().forms().drawForms();
 }

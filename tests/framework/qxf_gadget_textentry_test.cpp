@@ -134,13 +134,13 @@ TEST_F(TextEntryTest, ThePenPutsTheCaretBetweenCharacters) {
   build(1);
   entry->setText(u"ABAB");
   const i16 textLeft = kX + 10;
-  entry->handlePen(QXF_PEN_DOWN, textLeft, kY + 5);
+  entry->handlePen(QX_PEN_DOWN, textLeft, kY + 5);
   EXPECT_EQ(entry->caret(), 0);
-  entry->handlePen(QXF_PEN_DOWN, textLeft + 10, kY + 5);  // over the second character
+  entry->handlePen(QX_PEN_DOWN, textLeft + 10, kY + 5);  // over the second character
   EXPECT_EQ(entry->caret(), 2);
-  entry->handlePen(QXF_PEN_DOWN, textLeft + 60, kY + 5);
+  entry->handlePen(QX_PEN_DOWN, textLeft + 60, kY + 5);
   EXPECT_EQ(entry->caret(), 4);
-  EXPECT_EQ(entry->handlePen(QXF_PEN_DOWN, 300, 5), QX_NOT_HANDLED);
+  EXPECT_EQ(entry->handlePen(QX_PEN_DOWN, 300, 5), QX_NOT_HANDLED);
   stand.formApp().forms().drawForms();
 }
 

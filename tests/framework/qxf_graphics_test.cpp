@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "host/headless/headless_hooks.h"
 #include "host/host_screen.h"
 #include "platform/qx_screen.h"
 #include "base/qx_status.h"
@@ -67,9 +68,9 @@ class FrameTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(stand.app->init(), 0);
-    HostSetScreenUpdatedHook([this](const RECT& r) { presented.push_back(r); });
+    HostHeadlessWatchPresents([this](const RECT& r) { presented.push_back(r); });
   }
-  void TearDown() override { HostSetScreenUpdatedHook(nullptr); }
+  void TearDown() override { HostHeadlessWatchPresents(nullptr); }
 
   Stand stand;
   std::vector<RECT> presented;

@@ -30,7 +30,7 @@ class MenuForm : public ProbeForm {
   }
   // A form may open its menu on a press of its own.
   i32 onPen(const PenEvent& event) override {
-    if (toggleOnPress && event.action == QXF_PEN_DOWN) {
+    if (toggleOnPress && event.action == QX_PEN_DOWN) {
       toggleMenu();
       return QX_HANDLED;
     }
@@ -147,17 +147,17 @@ TEST_F(MenuTest, PenOutsideThePopupClosesItOnRelease) {
   const QXRect r = popup->rect();
   EXPECT_EQ(r.x, 0);
   EXPECT_EQ(r.y, 0) << "placement 0 hangs from the top-left corner";
-  EXPECT_EQ(form->handlePen(QXF_PEN_DOWN, 200, 200), QX_HANDLED) << "a press outside is the menu's";
+  EXPECT_EQ(form->handlePen(QX_PEN_DOWN, 200, 200), QX_HANDLED) << "a press outside is the menu's";
   EXPECT_TRUE(popup->shown());
-  EXPECT_EQ(form->handlePen(QXF_PEN_UP, 200, 200), QX_HANDLED);
+  EXPECT_EQ(form->handlePen(QX_PEN_UP, 200, 200), QX_HANDLED);
   EXPECT_FALSE(popup->shown());
   EXPECT_EQ(form->inactiveDepth, 0);
   // Press on one row, release on another: the release's row is chosen.
   form->toggleMenu();
   const i16 rowHeight = static_cast<CQXFMenuPopup*>(popup)->rowHeight();
   ASSERT_GT(rowHeight, 0);
-  form->handlePen(QXF_PEN_DOWN, 2, 1);
-  form->handlePen(QXF_PEN_UP, 2, static_cast<i16>(rowHeight + 1));
+  form->handlePen(QX_PEN_DOWN, 2, 1);
+  form->handlePen(QX_PEN_UP, 2, static_cast<i16>(rowHeight + 1));
   ASSERT_FALSE(form->menus.empty());
   EXPECT_EQ(form->menus.back().itemId, 11);
 }
@@ -174,28 +174,28 @@ TEST_F(MenuTest, AStrokeThatDidNotBeginOnThePopupChoosesNothing) {
     switch (how) {
       case OpenedByThePress:
         form->toggleOnPress = true;
-        form->handlePen(QXF_PEN_DOWN, 2, 1);
+        form->handlePen(QX_PEN_DOWN, 2, 1);
         break;
       case OpenedByAKeyWhileHeld:
-        form->handlePen(QXF_PEN_DOWN, 2, 1);
+        form->handlePen(QX_PEN_DOWN, 2, 1);
         form->handleKey(QXF_KEY_MENU_TOGGLE, 0, 0);
         break;
       case PressedBesideAndDraggedOn:
         form->toggleMenu();
-        EXPECT_EQ(form->handlePen(QXF_PEN_DOWN, 200, 200), QX_HANDLED);
-        EXPECT_EQ(form->handlePen(QXF_PEN_MOVE, 2, static_cast<i16>(rowHeight + 1)), QX_HANDLED);
+        EXPECT_EQ(form->handlePen(QX_PEN_DOWN, 200, 200), QX_HANDLED);
+        EXPECT_EQ(form->handlePen(QX_PEN_MOVE, 2, static_cast<i16>(rowHeight + 1)), QX_HANDLED);
         EXPECT_EQ(static_cast<CQXFMenuPopup*>(popup)->selectedRow(), 0) << how << ": the drag selected nothing";
         break;
     }
     ASSERT_TRUE(popup->shown()) << how;
-    EXPECT_EQ(form->handlePen(QXF_PEN_UP, 2, 1), QX_HANDLED) << how;
+    EXPECT_EQ(form->handlePen(QX_PEN_UP, 2, 1), QX_HANDLED) << how;
     EXPECT_EQ(form->chosen(), 0u) << how << ": the release chose a row";
     EXPECT_TRUE(popup->shown()) << how;
     EXPECT_EQ(form->pens.size(), how == OpenedByAKeyWhileHeld ? 1u : 0u) << how << ": the release went past the open menu";
     // The next tap is the menu's.
     form->toggleOnPress = false;
-    form->handlePen(QXF_PEN_DOWN, 2, static_cast<i16>(rowHeight + 1));
-    form->handlePen(QXF_PEN_UP, 2, static_cast<i16>(rowHeight + 1));
+    form->handlePen(QX_PEN_DOWN, 2, static_cast<i16>(rowHeight + 1));
+    form->handlePen(QX_PEN_UP, 2, static_cast<i16>(rowHeight + 1));
     ASSERT_EQ(form->chosen(), 1u) << how;
     EXPECT_EQ(form->menus.back().itemId, 11) << how;
     EXPECT_FALSE(popup->shown()) << how;
@@ -209,13 +209,13 @@ TEST_F(MenuTest, AClosedSubMenuIsDrawnAwayOverAStillForm) {
   SoftKeyDesc left{1, kSubMenu, 0x02, QX_NONE, 255, 300, 255};
   putMenu(kMenu, WriteSoftKeyMenu(0x02, kFont, left, {}));
   MenuForm* form = pushWithMenu(kMenu);
-  form->handlePen(QXF_PEN_DOWN, 5, 235);
-  form->handlePen(QXF_PEN_UP, 5, 235);
+  form->handlePen(QX_PEN_DOWN, 5, 235);
+  form->handlePen(QX_PEN_UP, 5, 235);
   ASSERT_EQ(handler(form).menuCount(), 2u);
   const QXRect r = handler(form).top()->rect();
   // A tap beside the pop-up closes it; the form under it draws nothing new of its own.
-  form->handlePen(QXF_PEN_DOWN, 200, 100);
-  form->handlePen(QXF_PEN_UP, 200, 100);
+  form->handlePen(QX_PEN_DOWN, 200, 100);
+  form->handlePen(QX_PEN_UP, 200, 100);
   EXPECT_EQ(form->chosen(), 0u);
   stand.app->draw();  // a frame: nothing is dirty after it
   form->update();
@@ -280,12 +280,12 @@ TEST_F(MenuTest, SoftKeysSendCommandsAndLeaveTheRestToTheForm) {
   EXPECT_EQ(form->backs, 1);
   // Press, move off, release outside: released without firing.
   const size_t before = form->menus.size();
-  form->handlePen(QXF_PEN_DOWN, 5, 235);
-  form->handlePen(QXF_PEN_MOVE, 100, 100);
-  form->handlePen(QXF_PEN_UP, 100, 100);
+  form->handlePen(QX_PEN_DOWN, 5, 235);
+  form->handlePen(QX_PEN_MOVE, 100, 100);
+  form->handlePen(QX_PEN_UP, 100, 100);
   EXPECT_EQ(form->menus.size(), before);
-  form->handlePen(QXF_PEN_DOWN, 5, 235);
-  form->handlePen(QXF_PEN_UP, 5, 235);
+  form->handlePen(QX_PEN_DOWN, 5, 235);
+  form->handlePen(QX_PEN_UP, 5, 235);
   EXPECT_EQ(form->menus.size(), before + 1);
 }
 
@@ -341,11 +341,11 @@ TEST_F(MenuTest, StripSlotsShareTheWidth) {
   EXPECT_TRUE(stand.app->getGraphics()->isRectDirtyR(before));
   // A press on one slot and a release on another chooses nothing; keys never reach the strip.
   const size_t events = form->menus.size();
-  form->handlePen(QXF_PEN_DOWN, 10, 230);
-  form->handlePen(QXF_PEN_UP, 100, 230);
+  form->handlePen(QX_PEN_DOWN, 10, 230);
+  form->handlePen(QX_PEN_UP, 100, 230);
   EXPECT_EQ(form->menus.size(), events);
-  form->handlePen(QXF_PEN_DOWN, 100, 230);
-  form->handlePen(QXF_PEN_UP, 100, 230);
+  form->handlePen(QX_PEN_DOWN, 100, 230);
+  form->handlePen(QX_PEN_UP, 100, 230);
   ASSERT_EQ(form->menus.size(), events + 1);
   EXPECT_EQ(form->menus.back().itemId, 3);
   EXPECT_EQ(form->handleKey(QXF_VK_ENTER, 0, 1), QX_NOT_HANDLED);
@@ -396,8 +396,8 @@ TEST_F(MenuTest, PiecesOfNoSizeAreNeitherTiledNorDividedBy) {
     handler(form).setStyle(style);
     form->toggleMenu();
     stand.app->draw();
-    form->handlePen(QXF_PEN_DOWN, 1, 1);
-    form->handlePen(QXF_PEN_UP, 1, 1);
+    form->handlePen(QX_PEN_DOWN, 1, 1);
+    form->handlePen(QX_PEN_UP, 1, 1);
     form->closing = 1;
     stand.formApp().forms().update();
   }

@@ -31,7 +31,7 @@
 #include "platform/qx_shell.h"
 #include "platform/qx_system.h"
 #include "tests/game/app_stand.h"
-#include "tests/game/world/app_world_records.h"
+#include "tests/world/app_world_records.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "framework/qxf_form_handler.h"
 #include "game/screens/app_form_user.h"
 #include "tests/game/tank_stand_program.h"
-#include "tests/game/world/app_world_records.h"
+#include "tests/world/app_world_records.h"
 
 int TankStand::StartGame(u32 mode, i8 tank, i8 level, u32 seed) {
   const int started = Start(seed);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/host_gdi_local.h"
+#include "host/headless/headless_hooks.h"
 #include "host/host_gdi_local.h"
 #include "host/host_screen.h"
 #include "host/host_settings.h"
@@ -83,7 +83,7 @@ TEST_F(HostGdiTest, BitBltClipsBothSidesAndReportsWhatTheScreenShows) {
   u16* bits;
   HDC src = Surface(4, 4, &bits);
   std::vector<RECT> updates;
-  HostSetScreenUpdatedHook([&](const RECT& r) { updates.push_back(r); });
+  HostHeadlessWatchPresents([&](const RECT& r) { updates.push_back(r); });
   HDC window = GetDC(nullptr);
   // From source (-1, -1): the copy starts at source (0, 0), one pixel in; it runs off the screen's right.
   ASSERT_TRUE(BitBlt(window, 29, 0, 5, 5, src, -1, -1, SRCCOPY));

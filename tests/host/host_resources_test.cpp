@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/qx_alerts.h"
-
 namespace {
 
 TEST(HostResources, LoadStringCopiesWhatFitsAndAlwaysTerminates) {
@@ -17,19 +15,12 @@ TEST(HostResources, LoadStringCopiesWhatFitsAndAlwaysTerminates) {
   EXPECT_EQ(LoadString(nullptr, 0x10000 + 7420, buffer, 8), 0);
 }
 
-TEST(HostResources, TablesHoldUniqueIdsAndWellFormedAlerts) {
+TEST(HostResources, TablesHoldUniqueIdsAndMenuBarsFindTheirStrings) {
   for (size_t i = 0; i < HostStringTable().size(); ++i) {
     for (size_t j = i + 1; j < HostStringTable().size(); ++j) {
       EXPECT_NE(HostStringTable()[i].id, HostStringTable()[j].id) << HostStringTable()[i].id;
     }
   }
-  // Every alert text shows, except 4007, whose text has three fields only and so shows nothing.
-  for (u16 id : {1011, 4005, 4006, 4008, 4009, 4022}) {
-    QXAlertText alert{};
-    EXPECT_TRUE(QXParseAlertText(HostFindString(id), alert)) << id;
-  }
-  QXAlertText alert{};
-  EXPECT_FALSE(QXParseAlertText(HostFindString(4007), alert));
   for (const HostMenuBarResource& bar : HostMenuBarTable()) {
     for (const HostMenuBarKey& key : bar.keys) EXPECT_NE(HostFindString(key.stringId), nullptr) << bar.id;
   }

@@ -4,8 +4,19 @@
 
 #include "host/headless/headless_hooks.h"
 #include "host/host_message_box.h"
+#include "host/host_resources.h"
 
 namespace {
+
+TEST(AlertText, TheHostsAlertsAreWellFormed) {
+  // Every alert text shows, except 4007, whose text has three fields only and so shows nothing.
+  for (u16 id : {1011, 4005, 4006, 4008, 4009, 4022}) {
+    QXAlertText alert{};
+    EXPECT_TRUE(QXParseAlertText(HostFindString(id), alert)) << id;
+  }
+  QXAlertText alert{};
+  EXPECT_FALSE(QXParseAlertText(HostFindString(4007), alert));
+}
 
 TEST(AlertText, SplitsFourFieldsAndMapsTypeAndButtonsWithoutCase) {
   struct Case {

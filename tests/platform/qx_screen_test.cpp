@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/headless/headless_hooks.h"
 #include "host/host_screen.h"
 #include "platform/qx_resource.h"
 #include "base/qx_status.h"
@@ -80,7 +81,7 @@ TEST_F(QXScreenTest, SlightlySmallerIsScaledSlightlyLargerIsCentred) {
 
 TEST_F(QXScreenTest, PresentingUnscaledCopiesOnlyTheRectangleGiven) {
   std::vector<RECT> updates;
-  HostSetScreenUpdatedHook([&](const RECT& r) { updates.push_back(r); });
+  HostHeadlessWatchPresents([&](const RECT& r) { updates.push_back(r); });
   PatternBack();
   ClearScreen();
   ASSERT_EQ(QXUpdateScreenXYWH(10, 20, 5, 3), 0);
@@ -166,7 +167,7 @@ TEST_F(QXScreenTest, ScalingDownAOnePixelColumnNoDestinationShowsPresentsNothing
   LayOut(160, 120);
   ASSERT_EQ(QXGetScreenLayout().scale, 1024);
   std::vector<RECT> updates;
-  HostSetScreenUpdatedHook([&](const RECT& r) { updates.push_back(r); });
+  HostHeadlessWatchPresents([&](const RECT& r) { updates.push_back(r); });
   QXUpdateScreenXYWH(5, 5, 1, 1);  // odd source columns are never shown at half size
   EXPECT_TRUE(updates.empty());
   QXUpdateScreenXYWH(4, 4, 1, 1);

@@ -9,6 +9,7 @@
 #include "host/host_instance.h"
 #include "host/host_message_box.h"
 #include "host/host_window.h"
+#include "platform/qx_app_entry.h"
 #include "platform/qx_database.h"
 #include "qx_shell_fixture.h"
 

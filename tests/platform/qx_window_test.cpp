@@ -4,6 +4,7 @@
 #include "host/host_input.h"
 #include "host/host_menubar.h"
 #include "host/host_window.h"
+#include "platform/qx_app_entry.h"
 #include "qx_shell_fixture.h"
 
 namespace {

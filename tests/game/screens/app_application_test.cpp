@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/screens/app_application_layout.h"
+#include "game/screens/app_layout.h"
 #include "host/host_settings.h"
 #include "platform/qx_screen_mode.h"
 #include "platform/qx_shell.h"

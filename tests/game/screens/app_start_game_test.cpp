@@ -5,7 +5,7 @@
 #include "framework/qxf_form_handler.h"
 #include "framework/qxf_graphics.h"
 #include "game/screens/app_application.h"
-#include "game/screens/app_application_start.h"
+#include "game/screens/app_start_game.h"
 #include "game/screens/app_form_game.h"
 #include "game/screens/app_form_sandbox.h"
 #include "game/screens/app_form_tank_select.h"

@@ -12,7 +12,7 @@
 #include "game/screens/app_form_user.h"
 #include "game/world/app_object_hud.h"
 #include "tests/game/tank_stand.h"
-#include "tests/game/world/app_world_records.h"
+#include "tests/world/app_world_records.h"
 
 class GameStand : public TankStand {
  protected:

@@ -26,9 +26,9 @@ class OtherFishShop : public OtherFishStand {
     PenEvent pen;
     pen.x = static_cast<i16>(App()->toScreenX(button.getX()) + 3);
     pen.y = static_cast<i16>(App()->toScreenY(button.getY()) + 3);
-    pen.action = QXF_PEN_DOWN;
+    pen.action = QX_PEN_DOWN;
     Tank().hud().onPen(pen);
-    pen.action = QXF_PEN_UP;
+    pen.action = QX_PEN_UP;
     Tank().hud().onPen(pen);
   }
   // One of each kind, in the middle of what it does.

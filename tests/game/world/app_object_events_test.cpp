@@ -149,8 +149,9 @@ TEST_F(LevelEndTest, TheThirdEggPieceEndsTheLevelOnceAndTheTankStandsStill) {
   EXPECT_TRUE(Objects<CBase>(OBJECT_CREATURE).empty());
   auto* user = static_cast<CAppUserForm*>(FindForm(APP_FORM_USER));
 
-  // The egg screen is not part of the game yet: its push fails, and the empty tank must not refill.
+  // The egg screen opens above the game, and the empty tank under it must not refill.
   RunFrames(50);
+  EXPECT_EQ(TopFormId(), APP_FORM_EGG);
   EXPECT_TRUE(Objects<CBase>(OBJECT_CREATURE).empty());
   Tank().endLevel();
   EXPECT_EQ(Tank().levelEnded, 1);

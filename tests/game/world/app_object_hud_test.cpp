@@ -24,8 +24,8 @@ class HudTest : public GameStand {
   // A press through the stylus: down and up over the button.
   void Press(i32 slot) {
     CHudButton& button = Hud().button(slot - 1);
-    Hud().onPen(Pen(QXF_PEN_DOWN, button));
-    Hud().onPen(Pen(QXF_PEN_UP, button));
+    Hud().onPen(Pen(QX_PEN_DOWN, button));
+    Hud().onPen(Pen(QX_PEN_UP, button));
   }
 };
 
@@ -121,7 +121,7 @@ TEST_F(HudTest, PricesInflateInChallengeAndEggPiecesRestoreTheOthers) {
   EXPECT_EQ(HudButton(HUD_EGG).getPrice(), 15150) << "the egg piece keeps its price";
   EXPECT_EQ(HudButton(HUD_EGG).icon().currentBlob(), 2246) << "one piece bought";
 
-  CHudButton& egg = Hud().button(6);
+  CHudButton& egg = HudButton(HUD_EGG);
   egg.setPrice(2000000);
   EXPECT_EQ(egg.getPrice(), HUD_PRICE_CAP);
   EXPECT_EQ(std::u16string(egg.getPriceText()), u"99999");

@@ -14,7 +14,7 @@
 #include "game/world/app_pets.h"
 #include "game/world/app_object_tank.h"
 #include "tests/game/tank_stand.h"
-#include "tests/game/world/app_world_records.h"
+#include "tests/world/app_world_records.h"
 
 namespace {
 

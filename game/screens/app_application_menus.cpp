@@ -9,11 +9,9 @@
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_highscores.h"
 #include "game/screens/app_application.h"
-#include "game/screens/app_fonts.h"
 #include "game/screens/app_form_about.h"
 #include "game/screens/app_form_alert.h"
 #include "game/screens/app_form_controlsettings.h"
-#include "game/screens/app_form_game.h"
 #include "game/screens/app_form_gamesettings.h"
 #include "game/screens/app_form_help.h"
 #include "game/screens/app_form_soundsettings.h"
@@ -52,11 +50,6 @@ CQXFForm* NewTaggedForm(CAppApplication& application, const char* tag) {
   return static_cast<CQXFForm*>(application.getTagRegistry().createFromTag(tag));
 }
 
-CAppUserForm* UserForm(const CAppApplication& application) {
-  CQXFFormHandler* forms = application.formHandler();
-  return forms ? AppFindUserForm(*forms) : nullptr;
-}
-
 }  // namespace
 
 i32 CAppApplication::onMenuCommand(const MenuEvent& event) {
@@ -65,7 +58,7 @@ i32 CAppApplication::onMenuCommand(const MenuEvent& event) {
   }
   switch (event.itemId) {
     case MENU_QUIT:
-      if (CAppUserForm* user = UserForm(*this); user && formHandler()->topFormId() == APP_FORM_TITLE) {
+      if (CAppUserForm* user = userForm(); user && formHandler()->topFormId() == APP_FORM_TITLE) {
         user->profile().returning = 1;
       }
       requestQuit();
@@ -144,29 +137,6 @@ i32 CAppApplication::returnToTitle() {
   // Without the title the player would be left before an empty screen: the fatal alert ends the game.
   if (status < 0) showFatalAlert();
   return status;
-}
-
-i32 CAppApplication::resumeSavedGame(u32 gameMode) {
-  CAppUserForm* user = UserForm(*this);
-  CQXFForm* game = findForm(APP_FORM_GAME);
-  i32 status = QX_ERR_GENERAL;
-  if (user && game) {
-    status = user->restoreSavedGame(static_cast<u16>(AppModeIndex(gameMode)), *game, true);
-    if (status >= 0) return status;
-  }
-  returnToTitle();
-  showAlert(TEXT_MESSAGE_TITLE, TEXT_SAVED_GAME_LOST, TEXT_OK);
-  return status;
-}
-
-i32 CAppApplication::saveGameAndQuitToTitle() {
-  CAppUserForm* user = UserForm(*this);
-  auto* game = static_cast<CAppGameForm*>(findForm(APP_FORM_GAME));
-  if (user && game && game->getGameMode() != GAME_MODE_SANDBOX) {
-    user->storeSavedGame(static_cast<u16>(AppModeIndex(game->getGameMode())), *game);
-  }
-  const i32 status = returnToTitle();
-  return user ? saveCurrentProfile() : status;
 }
 
 i32 CAppApplication::resetBestRecords() {

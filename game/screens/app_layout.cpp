@@ -1,4 +1,4 @@
-#include "game/screens/app_application_layout.h"
+#include "game/screens/app_layout.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/screens/app_application_minimise.h"
+#include "game/screens/app_minimise.h"
 
 #include "framework/qxf_application.h"
 #include "framework/qxf_graphics.h"

@@ -2,7 +2,7 @@
 
 #include "base/qx_status.h"
 #include "game/world/app_object_base.h"
-#include "tests/game/world/app_world_records.h"
+#include "tests/world/app_world_records.h"
 
 namespace {
 

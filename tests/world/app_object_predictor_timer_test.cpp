@@ -7,7 +7,7 @@
 #include "game/world/app_object_predictor.h"
 #include "game/world/app_object_timer.h"
 #include "platform/qx_system.h"
-#include "tests/game/world/app_world_records.h"
+#include "tests/world/app_world_records.h"
 
 namespace {
 

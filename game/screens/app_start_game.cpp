@@ -1,4 +1,4 @@
-#include "game/screens/app_application_start.h"
+#include "game/screens/app_start_game.h"
 
 #include <new>
 

@@ -6,7 +6,7 @@
 #include "game/world/app_anim_table.h"
 #include "game/world/app_object_anim_base.h"
 #include "tests/framework/qxf_graphics_stand.h"
-#include "tests/game/world/app_world_records.h"
+#include "tests/world/app_world_records.h"
 #include "app_anim_names.h"
 
 namespace {

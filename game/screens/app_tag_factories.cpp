@@ -1,4 +1,4 @@
-#include "game/screens/app_application_tags.h"
+#include "game/screens/app_tag_factories.h"
 
 #include <vector>
 

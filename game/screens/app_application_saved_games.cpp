@@ -1,0 +1,220 @@
+// The players' saved files: the user list and the form stack rebuilt from them at start-up, a player's
+// stack restored (or what of it is whole), and the saves of the current player and of the game played.
+#include <algorithm>
+#include <new>
+
+#include "base/qx_status.h"
+#include "framework/qxf_database.h"
+#include "framework/qxf_error.h"
+#include "framework/qxf_form_handler.h"
+#include "framework/qxf_state_stream.h"
+#include "framework/qxf_utils.h"
+#include "game/screens/app_application.h"
+#include "game/screens/app_fonts.h"
+#include "game/screens/app_form_game.h"
+#include "game/screens/app_form_title.h"
+#include "game/screens/app_form_user.h"
+#include "game/screens/app_forms_user_setup.h"
+#include "game/screens/app_preferences.h"
+#include "host/host_files.h"
+#include "host/host_message_box.h"
+#include "host/host_text.h"
+#include "platform/qx_database.h"
+#include "platform/qx_system.h"
+#include "app_text_names.h"
+
+namespace {
+
+
+// The player a database name stands for: the name before the suffix that ends it; empty for a
+// database of no player. Names map to files one to one: a name that itself ends in the suffix
+// keeps it.
+QXString PlayerOfDatabase(const QXString& database) {
+  const QXString suffix(APP_USER_DB_SUFFIX);
+  if (database.size() <= suffix.size() || database.compare(database.size() - suffix.size(), suffix.size(), suffix) != 0) {
+    return {};
+  }
+  return database.substr(0, database.size() - suffix.size());
+}
+
+// The profile at the end of the user form's record, read even when the record's checksum or the
+// forms after it are damaged: it stands when it names its own player and its counts are in range.
+bool SalvageProfile(const CQXFObject& reporter, CQXFRsrcDatabase& database, const QXString& player, UserProfile& out) {
+  const u32 size = database.getResourceSize(QXF_RES_SAVED_FORM, 0);
+  u8* data = size >= APP_USER_PROFILE_SIZE ? database.getResource(QXF_RES_SAVED_FORM, 0) : nullptr;
+  if (!data) return false;
+  CQXFStateStream stream;
+  stream.mode = QXF_STREAM_READ_MEMORY;
+  stream.data = data + size - APP_USER_PROFILE_SIZE;
+  stream.size = static_cast<u16>(APP_USER_PROFILE_SIZE);
+  UserProfile profile;
+  const bool read = UserProfileSerialise(reporter, stream, profile) == QX_OK;
+  database.releaseResource(QXF_RES_SAVED_FORM, 0);
+  profile.name[APP_USER_NAME_SIZE - 1] = 0;
+  QXString name(profile.name), wanted(player);
+  QXFStrUpper(name.data());
+  QXFStrUpper(wanted.data());
+  const bool whole = read && name == wanted && (profile.petSlots == 3 || profile.petSlots == 4) &&
+                     profile.shopStage <= 5 && profile.furthestTank >= 0 && profile.furthestTank <= 4 &&
+                     profile.furthestLevel >= 0 && profile.furthestLevel <= 4;
+  if (whole) out = profile;
+  return whole;
+}
+
+}  // namespace
+
+i32 CAppApplication::restoreUsersAndForms(bool preferencesLoaded) {
+  CQXFFormHandler* forms = formHandler();
+  CAppPreferences* prefs = m_preferences;
+  if (!forms || !prefs) return QXFReport(*this, QX_ERR_MISSING_OBJECT);
+  const u32 creator = QXGetCreatorId();
+
+  QXChar remembered[APP_NAME_SIZE] = {};
+  const bool remember = preferencesLoaded && prefs->getUserName(prefs->getCurrentUser(), remembered);
+
+  // A player's file whose header alone hides it from the list is mended first, a copy of it kept.
+  const std::vector<QXString> files = QXListSaveFolder((QXString(u"*") + APP_USER_DB_SUFFIX).c_str());
+  std::vector<QXString> said;
+  for (const QXString& file : files) {
+    switch (QXMendDatabaseHeader(file.c_str(), creator, QXF_DB_USER, "the player database")) {
+      case QX_MEND_MENDED: tellPlayer(TEXT_HEADER_MENDED); break;
+      case QX_MEND_NOT_KEPT:
+        said.push_back(file);
+        tellPlayer(TEXT_UNREADABLE_LEFT);
+        break;
+      default: break;
+    }
+  }
+
+  prefs->clearUsers();
+  CQXFRsrcDatabase finder;
+  QXChar found[QX_DATABASE_NAME_MAX + 1] = {};
+  std::vector<QXString> listed;
+  for (u8 restart = 1; finder.findDatabase(creator, QXF_DB_USER, restart, found) == QX_OK; restart = 0) {
+    listed.emplace_back(found);
+    const QXString name = PlayerOfDatabase(found);
+    if (name.empty()) continue;
+    i16 index = -1;
+    prefs->addUser(name.c_str(), &index);
+  }
+  // A player's file that is not a player database any more is left as it is, and said so: creating
+  // the player again keeps it aside before anything is saved under its name.
+  for (const QXString& file : files) {
+    if (std::find(listed.begin(), listed.end(), file) != listed.end() ||
+        std::find(said.begin(), said.end(), file) != said.end()) {
+      continue;
+    }
+    HostReportProblem("the player database " + HostNativePath(QXDatabaseSavePath(file.c_str())) +
+                      " cannot be read; it is left as it is and its player is not listed");
+    tellPlayer(TEXT_UNREADABLE_LEFT);
+  }
+
+  bool restored = false;
+  if (remember) {
+    const i16 index = prefs->findUser(remembered);
+    prefs->setCurrentUser(index);
+    const QXString database = AppUserDatabaseName(*prefs, index);
+    if (!database.empty()) restored = restorePlayer(database) == QX_OK;
+  }
+  if (!restored) {
+    clearStack();
+    const i32 status = forms->pushForm(APP_FORM_USER, new (std::nothrow) CAppUserForm, 0);
+    if (status != QX_OK) return QXFReport(*this, status);
+  }
+  // Without the title the game has nothing to show: the start ends rather than wait for good.
+  if (forms->topFormId() == APP_FORM_USER) {
+    const i32 status = forms->pushForm(APP_FORM_TITLE, new (std::nothrow) CAppTitleForm, 0);
+    if (status != QX_OK) return QXFReport(*this, status);
+  }
+  if (restored) return QX_OK;
+  if (prefs->getUserCount() == 0) return AppOpenCreateUserForm(*forms, false);
+  prefs->setCurrentUser(APP_NO_USER);
+  return forms->pushForm(APP_FORM_SELECT_USER, new (std::nothrow) CAppSelectUserForm, 0);
+}
+
+i32 CAppApplication::restorePlayer(const QXString& database, bool making) {
+  CQXFFormHandler* forms = formHandler();
+  if (!forms) return QXFReport(*this, QX_ERR_MISSING_OBJECT);
+  i32 status = forms->restoreForms(QXGetCreatorId(), database.c_str(), false, APP_FORM_USER);
+  CAppUserForm* user = AppFindUserForm(*forms);
+  bool partial = false;
+  if (status == QXF_RESTORE_CUT_BACK) {
+    partial = user && user->profileRead();
+    status = partial ? QX_OK : QX_ERR_RECORD;
+  }
+  if (status == QX_OK && !user) status = QX_ERR_MISSING_OBJECT;
+  if (status != QX_OK) {
+    // Whatever of the stack did not read goes; the profile may still stand on its own.
+    clearStack();
+    user = nullptr;
+    CQXFRsrcDatabase source;
+    UserProfile profile;
+    if (source.open(database.c_str(), QXGetCreatorId(), QXF_DB_USER, 0) != QX_OK ||
+        !SalvageProfile(*this, source, PlayerOfDatabase(database), profile) ||
+        forms->pushForm(APP_FORM_USER, new (std::nothrow) CAppUserForm, 0) != QX_OK ||
+        !(user = AppFindUserForm(*forms))) {
+      source.discard();
+      clearStack();
+      const QXString file = making ? QXString() : QXDatabaseFileInSaveFolder(database.c_str());
+      if (!file.empty()) {
+        HostReportProblem("the player database " + HostNativePath(file) + " cannot be read; it is left as it is");
+        tellPlayer(TEXT_UNREADABLE_LEFT);
+      }
+      return status;
+    }
+    user->profile() = profile;
+    user->readSavedGames(&source);
+    source.discard();
+    partial = true;
+  }
+  if (!partial && !user->lostSavedGame()) return QX_OK;
+  // The next save writes only what was read: the file as it is now is kept beside it first, and
+  // while no copy can be kept the file is not written at all.
+  user->noteDamage(partial ? "is damaged past the player's profile" : "holds a damaged saved game");
+  if (user->keepDamagedCopy()) tellPlayer(partial ? TEXT_PROFILE_ONLY : TEXT_SAVED_GAME_UNREADABLE);
+  else tellPlayer(TEXT_DAMAGE_NOT_KEPT);
+  return QX_OK;
+}
+
+i32 CAppApplication::saveCurrentProfile() {
+  CAppUserForm* user = userForm();
+  if (!user || !m_preferences) return QX_OK;
+  return user->saveProfile(m_preferences->getCurrentUser());
+}
+
+void CAppApplication::tellSaveFailed(const QXString& path, const QXChar* player) {
+  if (player) {
+    const std::string where = path.empty() ? std::string("the save folder, which is not set") : HostNativePath(path);
+    HostReportProblem("the progress of " + HostToUtf8(player) + " could not be saved to " + where + " (" +
+                      QXLastFileError() + "); the file there is kept as it was");
+  }
+  switch (QXLastFileProblem()) {
+    case QX_FILE_READ_ONLY: tellPlayer(TEXT_NOT_SAVED_READ_ONLY); break;
+    case QX_FILE_FULL: tellPlayer(TEXT_NOT_SAVED_FULL); break;
+    case QX_FILE_NO_FOLDER: tellPlayer(TEXT_NOT_SAVED_NO_FOLDER); break;
+    default: tellPlayer(TEXT_NOT_SAVED_OTHER); break;
+  }
+}
+
+i32 CAppApplication::resumeSavedGame(u32 gameMode) {
+  CAppUserForm* user = userForm();
+  CQXFForm* game = findForm(APP_FORM_GAME);
+  i32 status = QX_ERR_GENERAL;
+  if (user && game) {
+    status = user->restoreSavedGame(static_cast<u16>(AppModeIndex(gameMode)), *game, true);
+    if (status >= 0) return status;
+  }
+  returnToTitle();
+  showAlert(TEXT_MESSAGE_TITLE, TEXT_SAVED_GAME_LOST, TEXT_OK);
+  return status;
+}
+
+i32 CAppApplication::saveGameAndQuitToTitle() {
+  CAppUserForm* user = userForm();
+  auto* game = static_cast<CAppGameForm*>(findForm(APP_FORM_GAME));
+  if (user && game && game->getGameMode() != GAME_MODE_SANDBOX) {
+    user->storeSavedGame(static_cast<u16>(AppModeIndex(game->getGameMode())), *game);
+  }
+  const i32 status = returnToTitle();
+  return user ? saveCurrentProfile() : status;
+}

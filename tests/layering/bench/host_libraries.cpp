@@ -1,0 +1,2 @@
+// A benchmark may include what it compares with.
+#include <SDL.h>

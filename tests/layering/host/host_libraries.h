@@ -1,0 +1,5 @@
+// The host may include its own libraries.
+#pragma once
+
+#include <SDL.h>
+#include <ft2build.h>

@@ -1,0 +1,4 @@
+#include "framework/qxf_reset.h"
+#include "tests/qx_test_reset.h"
+
+void QXTestResetLayers() { QXFResetAll(); }

@@ -1,0 +1,4 @@
+#include "host/host_reset.h"
+#include "tests/qx_test_reset.h"
+
+void QXTestResetLayers() { HostReset(); }
