@@ -1,6 +1,7 @@
 #include "framework/qxf_audio.h"
 
 #include <new>
+#include <optional>
 
 #include "audio/au_player.h"
 #include "audio/au_waveout_device.h"
@@ -59,7 +60,10 @@ i32 CQXFAudioManager::playSound(u32 soundId, i16 pan, i16 semitones, i16 volume,
   if (getSoundMode() == 1) return 1;
   const i32 period =
       (semitones < 0 ? noteToPeriod(3, semitones + 12) : noteToPeriod(4, semitones)) + QX_SOUND_BASE_PERIOD;
-  // A start that took no channel leaves every channel as it was.
+  // A start that took no channel leaves every channel as it was. The start and its settings are one
+  // step for the audio thread, so no buffer mixes the new sound at the channel's old pan or pitch.
+  std::optional<AuLockGuard> guard;
+  if (m_device) guard.emplace(m_device->deviceLock());
   i32 channel = -1;
   const i32 status = startSample(soundId, priority, &channel, 0);
   if (status < 0 || channel < 0) return status;

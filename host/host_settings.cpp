@@ -72,6 +72,10 @@ void apply(HostSettings& s, const std::string& key, const std::string& value) {
     const int id = toInt(value, 0);
     if (id >= 1 && id <= 0xFFFF) s.language = static_cast<u16>(id);
     else std::fprintf(stderr, "settings: language must be a language id such as 1031, not '%s'\n", value.c_str());
+  } else if (key == "audio_gain") {
+    const int db = toInt(value, -1);
+    if (db >= 0 && db <= 40) s.audioGain = db;
+    else std::fprintf(stderr, "settings: audio_gain must be 0 to 40 (dB), not '%s'\n", value.c_str());
   } else {
     std::fprintf(stderr, "settings: unknown key '%s'\n", key.c_str());
   }
@@ -102,6 +106,7 @@ void HostLoadSettings() {
       {"QX_ZOOM", "zoom"},         {"QX_ROTATABLE", "rotatable"}, {"QX_REGISTRY", "registry"},
       {"QX_DATA_DIR", "data_dir"}, {"QX_SAVE_DIR", "save_dir"}, {"QX_RUNTIME_DIR", "runtime_dir"},
       {"QX_CLOSE_AFTER_FRAMES", "close_after_frames"}, {"QX_LANGUAGE", "language"},
+      {"QX_AUDIO_GAIN", "audio_gain"},
   };
   for (const auto& e : kEnv) {
     if (const char* v = std::getenv(e.env)) apply(s, e.key, v);

@@ -19,12 +19,10 @@
 #include "game/screens/app_preferences.h"
 #include "base/qx_status.h"
 #include "app_sound_names.h"
-#include "app_text_names.h"
 #include "app_menu_names.h"
 
 namespace {
 
-// The commands handled here lie between these.
 constexpr u16 kFirstMenuItem = MENU_QUIT;
 constexpr u16 kLastMenuItem = MENU_PRESTO;
 constexpr i16 kCentrePan = 8;
@@ -80,6 +78,11 @@ i32 CAppApplication::onMenuCommand(const MenuEvent& event) {
       Open<CAppLanguageSettingsForm>(*this, APP_FORM_LANGUAGE_SETTINGS);
       return QX_HANDLED;
     case MENU_GAME_SETTINGS:
+      // The key settings lead on to the game settings, which take their place rather than stand over
+      // them: two boxes with a title each read as one muddle.
+      if (formHandler() && formHandler()->findForm(APP_FORM_CONTROL_SETTINGS)) {
+        formHandler()->closeForm(APP_FORM_CONTROL_SETTINGS);
+      }
       Open<CAppGameSettingsForm>(*this, APP_FORM_GAME_SETTINGS);
       return QX_HANDLED;
     case MENU_HELP:

@@ -28,6 +28,7 @@ constexpr Row kLeftSoftKey[] = {
     {APP_ALERT_RECORDS_RESET, {Action::Close, QX_HANDLED}},
     {APP_ALERT_NO_EXPORT, {Action::Close, QX_HANDLED}},
     {APP_ALERT_MESSAGE, {Action::Close, QX_HANDLED}},
+    {APP_ALERT_LANGUAGE_RESTART, {Action::RestartForLanguage, QX_HANDLED}},
     {APP_ALERT_FURTHER_1, {Action::Close, QX_HANDLED}},
     {APP_ALERT_FURTHER_2, {Action::Close, QX_HANDLED}},
     {APP_ALERT_RESET_RECORDS, {Action::ResetRecords, QX_HANDLED}},

@@ -14,6 +14,7 @@
 #include "game/screens/app_form_game.h"
 #include "game/screens/app_form_shoulder.h"
 #include "game/screens/app_form_user.h"
+#include "game/world/app_input_text.h"
 #include "game/world/app_object_base.h"
 #include "game/world/app_object_decoration.h"
 #include "game/world/app_object_decoration_sparkle.h"
@@ -217,7 +218,7 @@ void CAppEggForm::showPrize(bool withSound) {
   CAppUserForm::getPetInfo(pet, &animation, texts);
   // The pet's name is its second text, as the stories name it; the first is its description.
   m_nameId = texts[1];
-  m_descriptionId = texts[0];
+  m_descriptionId = AppInputText(texts[0], profile.keypadCursor != 0);
   if (m_userForm->profile().hasAllStoriesButBoss()) {
     m_nameId = TEXT_STORIES_BUT_ONE_TITLE;
     m_descriptionId = TEXT_STORIES_BUT_ONE;

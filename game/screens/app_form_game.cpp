@@ -27,6 +27,7 @@
 #include "game/screens/app_preferences.h"
 #include "game/world/app_keygrid.h"
 #include "game/world/app_object_decoration.h"
+#include "game/world/app_object_hud.h"
 #include "game/world/app_object_tank.h"
 #include "platform/qx_system.h"
 #include "platform/qx_window.h"
@@ -252,6 +253,9 @@ i32 CAppGameForm::drawForeground() {
   if (m_tank != nullptr) m_tank->draw();
   if (m_decorations != nullptr) m_decorations->draw();
   if (m_keyGrid != nullptr) m_keyGrid->draw(1);
+  // The shop's tooltip comes last: the first ones stand in the keypad cursor's start cell, whose
+  // fill and brackets drawn over them washed out their text.
+  if (m_tank != nullptr) m_tank->hud().drawTooltip();
   return 1;
 }
 

@@ -12,6 +12,7 @@
 #include "game/screens/app_application.h"
 #include "game/screens/app_fonts.h"
 #include "game/screens/app_form_user.h"
+#include "game/world/app_input_text.h"
 #include "game/world/app_object_decoration.h"
 #include "base/qx_status.h"
 #include "platform/qx_system.h"
@@ -24,6 +25,9 @@ constexpr u16 kPrevious = 1401;
 constexpr u16 kNext = 1402;
 constexpr u16 kPageNumber = 21;
 constexpr u16 kClose = 1283;
+// The soft keys of the first and the last page, where the one that cannot turn closes.
+constexpr u16 kFirstPageMenu = 1401;
+constexpr u16 kLastPageMenu = 1402;
 constexpr size_t kTextChars = 250;
 // The picture of each page, 0 for none.
 constexpr i32 kPictures[APP_HELP_PAGES] = {
@@ -74,10 +78,14 @@ i32 CAppHelpForm::loadFromResource(u16 formId, u32 page) {
   if (status < 0) return QXFReportAt(*this, "app_form_help", __LINE__, status);
   const i32 wanted = static_cast<i32>(page);
   m_page = static_cast<i16>(wanted < 1 ? 0 : wanted >= APP_HELP_PAGES - 1 ? APP_HELP_PAGES - 1 : wanted);
-  if (wanted < 1) removeGadget(kPrevious);
+  if (wanted < 1) {
+    removeGadget(kPrevious);
+    setMenuId(kFirstPageMenu);
+  }
   if (gadgetHandler) gadgetHandler->setFocus(kNext);
   if (wanted >= APP_HELP_PAGES - 1) {
     removeGadget(kNext);
+    setMenuId(kLastPageMenu);
     // The close button takes the focus on the last page: the left soft key's command (1) turns back.
     if (gadgetHandler) gadgetHandler->setFocus(kClose);
   }
@@ -152,7 +160,9 @@ i32 CAppHelpForm::drawForeground() {
   const i16 pictureY = static_cast<i16>(LayoutTable[LAYOUT_HELP_PICTURE_DY] + top);
   m_picture.draw(*m_application, Centred(m_picture.getWidth(*m_application)), pictureY);
   QXChar text[kTextChars + 1] = {};
-  if (resources()) resources()->loadString(static_cast<u16>(APP_HELP_FIRST_TEXT + m_page), text, kTextChars + 1);
+  const CAppUserForm* user = AppFindUserForm(*this);
+  const u16 textId = AppInputText(static_cast<u16>(APP_HELP_FIRST_TEXT + m_page), user && user->profile().keypadCursor);
+  if (resources()) resources()->loadString(textId, text, kTextChars + 1);
   const QXRect box = textBox();
   fonts()->drawWrapped(text, box.x, box.y, box.width, box.height, 1, APP_HELP_TEXT_FONT, 255);
   return QX_HANDLED;

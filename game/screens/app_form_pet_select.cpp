@@ -16,6 +16,7 @@
 #include "game/screens/app_form_game.h"
 #include "game/screens/app_form_shoulder.h"
 #include "game/screens/app_form_user.h"
+#include "game/world/app_input_text.h"
 #include "game/world/app_object_tank.h"
 #include "app_layout_names.h"
 #include "app_text_names.h"
@@ -107,7 +108,7 @@ void CAppPetSelectForm::showPetInfo(u32 petBit) {
   u16 texts[3] = {};
   CAppUserForm::getPetInfo(petBit, nullptr, texts);
   m_infoNameId = texts[1];
-  m_infoTextId = texts[0];
+  m_infoTextId = AppInputText(texts[0], m_userForm != nullptr && m_userForm->profile().keypadCursor != 0);
   const i16 width = LayoutTable[LAYOUT_PET_INFO_TEXT_WIDTH];
   QXRect size{};
   i32 longest = 0;

@@ -26,6 +26,7 @@
 
 namespace {
 
+constexpr u16 kStringGreetingNoName = 2305;
 constexpr u16 kGadgetContinueHeading = 1055;
 constexpr u16 kGadgetText = 20;
 constexpr u32 kStartGuardTicks = 50;
@@ -54,8 +55,10 @@ void CAppTitleForm::makeGreeting() {
   QXChar name[APP_USER_NAME_SIZE] = {};
   app->preferences()->getUserName(app->preferences()->getCurrentUser(), name);
   const bool back = user && user->profile().returning;
+  // Before the first player is made, behind the new-player dialog, there is no name to greet.
+  const u16 greeting = name[0] == 0 ? kStringGreetingNoName : back ? TEXT_GREETING_BACK : TEXT_GREETING_NEW;
   m_greeting[0] = 0;
-  app->getResources()->loadString(back ? TEXT_GREETING_BACK : TEXT_GREETING_NEW, m_greeting, APP_GREETING_SIZE);
+  app->getResources()->loadString(greeting, m_greeting, APP_GREETING_SIZE);
   QXFStrReplace(m_greeting, APP_GREETING_SIZE, u"#a", name);
   QXRect size{};
   i32 longest = 0;

@@ -11,6 +11,7 @@
 #include "framework/qxf_state_stream.h"
 #include "framework/qxf_ui.h"
 #include "framework/qxf_utils.h"
+#include "game/world/app_input_text.h"
 #include "game/world/app_object_hud_button.h"
 #include "game/world/app_object_tank.h"
 #include "game/world/app_world_screens.h"
@@ -37,6 +38,7 @@ enum class Show : u8 {
   ALERT,
   GAME_OVER,
   REFILL,  // the money given to a player who ran out on the first level
+  NO_MESSAGE,  // the message that runs goes: it spoke of what is over now
 };
 
 enum class Repeat : u8 {
@@ -70,10 +72,9 @@ struct HintRow {
   bool (*when)(const HintSituation&);
   Show show;
   Repeat repeat = Repeat::EVERY_TIME;
-  // By count for a counted row (the last repeating), otherwise the first; an alert's text.
+  // By count for a counted row (the last repeating), otherwise the first; an alert's text. A text
+  // that tells how to tap is worded for the player's device and keypad cursor (AppInputText).
   u16 texts[4] = {};
-  // Takes the first text's place while the keypad cursor is on: a tip that mentions the stylus.
-  u16 keypadText = 0;
   u16 alertTitle = 0;
   HudButtonKind buttons[3] = {};
 };
@@ -85,15 +86,15 @@ constexpr i32 REFILL_MONEY = 100;
 constexpr bool Anywhere(const HintSituation&) { return true; }
 
 constexpr HintRow ROWS[] = {
-    {HINT_GUPPY_MEDIUM, [](const HintSituation& s) { return s.tank == 3; }, Show::BUTTONS, Repeat::ONCE, {}, 0, 0,
+    {HINT_GUPPY_MEDIUM, [](const HintSituation& s) { return s.tank == 3; }, Show::BUTTONS, Repeat::ONCE, {}, 0,
      {HUD_BREEDER}},
-    {HINT_GUPPY_MEDIUM, [](const HintSituation& s) { return s.tank != 3; }, Show::BUTTONS, Repeat::ONCE, {}, 0, 0,
+    {HINT_GUPPY_MEDIUM, [](const HintSituation& s) { return s.tank != 3; }, Show::BUTTONS, Repeat::ONCE, {}, 0,
      {HUD_GUPPY}},
     {HINT_GUPPY_MEDIUM, [](const HintSituation& s) { return s.firstLevel(); }, Show::MESSAGE, Repeat::ONCE,
      {TEXT_HINT_GUPPY_GROWN}},
     {HINT_GUPPY_MEDIUM, [](const HintSituation& s) { return s.firstLevel(); }, Show::TOOLTIP, Repeat::ONCE,
-     {TEXT_TOOLTIP_GUPPY},
-     TEXT_TOOLTIP_GUPPY_KEYS, 0, {HUD_GUPPY}},
+     {TEXT_TOOLTIP_GUPPY}, 0,
+     {HUD_GUPPY}},
     {HINT_GUPPY_LARGE, Anywhere, Show::LEVEL_START_BUTTONS, Repeat::ONCE},
     {HINT_RAGER_HEALED, Anywhere, Show::BLINKING, Repeat::EVERY_TIME, {TEXT_HINT_SHIELDED}},
     {HINT_LEVEL_START, [](const HintSituation& s) { return s.adventure() && s.at(0, 0) && s.completed > 0; },
@@ -127,18 +128,15 @@ constexpr HintRow ROWS[] = {
      Repeat::EVERY_TIME, {TEXT_HINT_PRICES_DROP}},
     {HINT_GUPPY_UNAFFORDABLE, [](const HintSituation& s) { return s.adventure() && s.at(0, 0); }, Show::MESSAGE,
      Repeat::EVERY_TIME, {TEXT_HINT_NO_MONEY_FOR_GUPPY}},
-    {HINT_FOOD_COUNT_BOUGHT, Anywhere, Show::MESSAGE, Repeat::EVERY_TIME, {TEXT_HINT_FOOD_COUNT},
-     TEXT_HINT_FOOD_COUNT_KEYS},
+    {HINT_FOOD_COUNT_BOUGHT, Anywhere, Show::MESSAGE, Repeat::EVERY_TIME, {TEXT_HINT_FOOD_COUNT}},
     {HINT_POTION_BOUGHT, [](const HintSituation& s) { return s.at(1, 0); }, Show::MESSAGE, Repeat::ONCE,
-     {TEXT_HINT_POTION}, TEXT_HINT_POTION_KEYS},
+     {TEXT_HINT_POTION}},
     {HINT_GUPPY_COIN, [](const HintSituation& s) { return s.firstLevel() && s.count < 3; }, Show::MESSAGE,
-     Repeat::COUNTED, {TEXT_HINT_COIN}, TEXT_HINT_COIN_KEYS},
+     Repeat::COUNTED, {TEXT_HINT_COIN}},
     {HINT_GUPPY_FAMISHED, [](const HintSituation& s) { return s.count < 3; }, Show::MESSAGE, Repeat::COUNTED,
-     {TEXT_HINT_GUPPY_FAMISHED},
-     TEXT_HINT_GUPPY_FAMISHED_KEYS},
-    {HINT_GUPPY_HUNGRY, Anywhere, Show::MESSAGE, Repeat::ONCE, {TEXT_HINT_GUPPY_HUNGRY}, TEXT_HINT_GUPPY_HUNGRY_KEYS},
-    {HINT_GUPPY_STARVING, Anywhere, Show::MESSAGE, Repeat::ONCE, {TEXT_HINT_GUPPY_STARVING},
-     TEXT_HINT_GUPPY_STARVING_KEYS},
+     {TEXT_HINT_GUPPY_FAMISHED}},
+    {HINT_GUPPY_HUNGRY, Anywhere, Show::MESSAGE, Repeat::ONCE, {TEXT_HINT_GUPPY_HUNGRY}},
+    {HINT_GUPPY_STARVING, Anywhere, Show::MESSAGE, Repeat::ONCE, {TEXT_HINT_GUPPY_STARVING}},
     {HINT_POTION_KILLED_GUPPY, [](const HintSituation& s) { return s.tank == 1 && s.level <= 1; }, Show::MESSAGE,
      Repeat::COUNTED, {TEXT_HINT_POTION_TOO_STRONG, TEXT_HINT_POTION_SPARE_SMALL, TEXT_HINT_POTION_STAR_GUPPIES,
          TEXT_HINT_POTION_CAREFUL}},
@@ -148,21 +146,21 @@ constexpr HintRow ROWS[] = {
      {TEXT_HINT_GUPPYCRUNCHER, TEXT_HINT_GUPPYCRUNCHER_FEED, TEXT_HINT_BEETLES}},
     {HINT_CARNIVORE_STARVING, [](const HintSituation& s) { return s.at(0, 2); }, Show::MESSAGE, Repeat::COUNTED,
      {TEXT_HINT_CARNIVORE, TEXT_HINT_CARNIVORE_FEED, TEXT_HINT_CARNIVORE_WORTH}},
-    {HINT_CARNIVORE_BOUGHT, [](const HintSituation& s) { return s.tank != 3; }, Show::BUTTONS, Repeat::ONCE, {}, 0, 0,
+    {HINT_CARNIVORE_BOUGHT, [](const HintSituation& s) { return s.tank != 3; }, Show::BUTTONS, Repeat::ONCE, {}, 0,
      {HUD_WEAPON, HUD_EGG}},
-    {HINT_CARNIVORE_BOUGHT, [](const HintSituation& s) { return s.at(3, 0); }, Show::BUTTONS, Repeat::ONCE, {}, 0, 0,
+    {HINT_CARNIVORE_BOUGHT, [](const HintSituation& s) { return s.at(3, 0); }, Show::BUTTONS, Repeat::ONCE, {}, 0,
      {HUD_EGG}},
     {HINT_CARNIVORE_BOUGHT, [](const HintSituation& s) { return s.tank == 3 && s.level != 0; }, Show::BUTTONS,
-     Repeat::ONCE, {}, 0, 0, {HUD_ULTRAVORE, HUD_WEAPON, HUD_EGG}},
-    {HINT_STARCATCHER_BOUGHT, Anywhere, Show::BUTTONS, Repeat::ONCE, {}, 0, 0, {HUD_WEAPON, HUD_EGG}},
+     Repeat::ONCE, {}, 0, {HUD_ULTRAVORE, HUD_WEAPON, HUD_EGG}},
+    {HINT_STARCATCHER_BOUGHT, Anywhere, Show::BUTTONS, Repeat::ONCE, {}, 0, {HUD_WEAPON, HUD_EGG}},
     {HINT_GUPPYCRUNCHER_BOUGHT, [](const HintSituation& s) { return s.level >= 1; }, Show::BUTTONS, Repeat::ONCE, {},
-     0, 0, {HUD_BEETLEMUNCHER}},
+     0, {HUD_BEETLEMUNCHER}},
     {HINT_GUPPYCRUNCHER_BOUGHT, [](const HintSituation& s) { return s.level < 1; }, Show::BUTTONS, Repeat::ONCE, {},
-     0, 0, {HUD_EGG}},
-    {HINT_BEETLEMUNCHER_BOUGHT, Anywhere, Show::BUTTONS, Repeat::ONCE, {}, 0, 0, {HUD_WEAPON, HUD_EGG}},
-    {HINT_ULTRAVORE_BOUGHT, Anywhere, Show::BUTTONS, Repeat::ONCE, {}, 0, 0, {HUD_WEAPON, HUD_EGG}},
+     0, {HUD_EGG}},
+    {HINT_BEETLEMUNCHER_BOUGHT, Anywhere, Show::BUTTONS, Repeat::ONCE, {}, 0, {HUD_WEAPON, HUD_EGG}},
+    {HINT_ULTRAVORE_BOUGHT, Anywhere, Show::BUTTONS, Repeat::ONCE, {}, 0, {HUD_WEAPON, HUD_EGG}},
     {HINT_FOOD_QUALITY_BOUGHT, [](const HintSituation& s) { return s.at(0, 1); }, Show::BUTTONS, Repeat::EVERY_TIME,
-     {}, 0, 0, {HUD_FOOD_COUNT, HUD_EGG}},
+     {}, 0, {HUD_FOOD_COUNT, HUD_EGG}},
     {HINT_WARNING_SWIMMER, Anywhere, Show::MESSAGE, Repeat::EVERY_TIME, {TEXT_WARNING_SWIMMER}},
     {HINT_WARNING_GLUTTON, Anywhere, Show::MESSAGE, Repeat::EVERY_TIME, {TEXT_WARNING_GLUTTON}},
     {HINT_WARNING_LAUNCHER, Anywhere, Show::MESSAGE, Repeat::EVERY_TIME, {TEXT_WARNING_LAUNCHER}},
@@ -172,32 +170,33 @@ constexpr HintRow ROWS[] = {
     {HINT_WARNING_FINAL, Anywhere, Show::MESSAGE_NEXT_GAME, Repeat::EVERY_TIME, {TEXT_WARNING_FINAL}},
     {HINT_WARNING_MIXED, Anywhere, Show::MESSAGE, Repeat::EVERY_TIME, {TEXT_WARNING_MIXED}},
     {HINT_CHALLENGE_GROUP_GONE, Anywhere, Show::MESSAGE, Repeat::EVERY_TIME, {TEXT_HINT_GROUP_GONE}},
+    // A starving guppy's warning would go on about the fish that died.
+    {HINT_NO_FISH_LEFT, Anywhere, Show::NO_MESSAGE},
     {HINT_NO_FISH_LEFT, [](const HintSituation& s) { return s.at(0, 0); }, Show::ALERT, Repeat::EVERY_TIME,
-     {TEXT_NO_FISH_LEFT}, 0,
+     {TEXT_NO_FISH_LEFT},
      TEXT_NO_FISH_TITLE},
     {HINT_NO_FISH_LEFT, [](const HintSituation& s) { return !s.at(0, 0); }, Show::GAME_OVER},
     {HINT_NO_MONEY, [](const HintSituation& s) { return s.at(0, 0) && s.eggPieces != 3; }, Show::ALERT,
-     Repeat::EVERY_TIME, {TEXT_NO_MONEY}, 0, TEXT_NO_MONEY_TITLE},
+     Repeat::EVERY_TIME, {TEXT_NO_MONEY}, TEXT_NO_MONEY_TITLE},
     {HINT_NO_MONEY, [](const HintSituation& s) { return s.at(0, 0) && s.eggPieces != 3; }, Show::REFILL},
     // Every warning counts; the alerts belong to the first warnings of their levels.
     {HINT_WARNING_TUTORIAL, Anywhere, Show::NOTHING, Repeat::COUNTED},
     {HINT_WARNING_TUTORIAL, [](const HintSituation& s) { return s.at(0, 1) && s.count == 1; }, Show::ALERT,
-     Repeat::EVERY_TIME, {TEXT_ALIENS}, TEXT_ALIENS_KEYS, TEXT_ALIENS_TITLE},
+     Repeat::EVERY_TIME, {TEXT_ALIENS}, TEXT_ALIENS_TITLE},
     {HINT_WARNING_TUTORIAL, [](const HintSituation& s) { return s.at(0, 1) && s.count == 2; }, Show::ALERT,
-     Repeat::EVERY_TIME, {TEXT_ALIENS_AGAIN}, 0, TEXT_ALIENS_AGAIN_TITLE},
+     Repeat::EVERY_TIME, {TEXT_ALIENS_AGAIN}, TEXT_ALIENS_AGAIN_TITLE},
     {HINT_WARNING_TUTORIAL, [](const HintSituation& s) { return s.at(1, 2) && s.count == 1; }, Show::ALERT,
-     Repeat::EVERY_TIME, {TEXT_NEW_ALIEN_UNSHOOTABLE}, 0, TEXT_NEW_ALIEN_TITLE},
+     Repeat::EVERY_TIME, {TEXT_NEW_ALIEN_UNSHOOTABLE}, TEXT_NEW_ALIEN_TITLE},
     {HINT_WARNING_TUTORIAL, [](const HintSituation& s) { return s.at(1, 3) && s.count == 1; }, Show::ALERT,
-     Repeat::EVERY_TIME, {TEXT_NEW_ALIEN_MISSILES}, 0, TEXT_NEW_ALIEN_TITLE},
+     Repeat::EVERY_TIME, {TEXT_NEW_ALIEN_MISSILES}, TEXT_NEW_ALIEN_TITLE},
 };
 
-// The row's text: the keypad's own while the keypad cursor is on, a counted row's by its count.
+// The row's text, a counted row's by its count, in the wording for the player's way of tapping.
 u16 TextOf(const HintRow& row, const HintSituation& s) {
-  if (row.keypadText != 0 && s.keypad) return row.keypadText;
   i32 given = 1;
   while (given < 4 && row.texts[given] != 0) ++given;
   const i32 index = row.repeat == Repeat::COUNTED ? std::min(s.count, given) - 1 : 0;
-  return row.texts[index];
+  return AppInputText(row.texts[index], s.keypad);
 }
 
 bool Counted(HintEvent event) {
@@ -333,6 +332,9 @@ void CEvents::act(const HintRow& row, const HintSituation& s) {
     case Show::REFILL:
       m_tank->setCash(REFILL_MONEY);
       break;
+    case Show::NO_MESSAGE:
+      if (m_messageTimer > 0) clearMessage();
+      break;
   }
 }
 
@@ -361,10 +363,10 @@ void CEvents::showLevelStartButtons() {
   }
   if (t == 0 && l == 0 && m_tank->gamesCompleted() == 0) {
     showMessage(TEXT_HINT_GOLD_COINS, 0);
-    m_tank->showTooltip(HUD_EGG, keypad ? TEXT_TOOLTIP_EGG_KEYS : TEXT_TOOLTIP_EGG);
+    m_tank->showTooltip(HUD_EGG, static_cast<i16>(AppInputText(TEXT_TOOLTIP_EGG, keypad)));
   } else if (t == 0 && l == 1) {
     showMessage(TEXT_HINT_BETTER_FOOD, 0);
-    m_tank->showTooltip(HUD_FOOD_QUALITY, keypad ? TEXT_TOOLTIP_FOOD_KEYS : TEXT_TOOLTIP_FOOD);
+    m_tank->showTooltip(HUD_FOOD_QUALITY, static_cast<i16>(AppInputText(TEXT_TOOLTIP_FOOD, keypad)));
   }
 }
 

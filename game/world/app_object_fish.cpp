@@ -324,7 +324,9 @@ void CFish::die(bool withSound) {
 void CFish::draw(i32 layer) {
   if (layer != m_layer) return;
   const Box box = screenBox();
-  if (!isInRedrawArea(box)) return;
+  // A creature dropping in starts above the top line, over the shop bar, until its first move keeps it
+  // in the swim area: one that comes after the frame's moves (a purchase, the free guppy) shows then.
+  if (box.y < LayoutTable[LAYOUT_SWIM_TOP] || !isInRedrawArea(box)) return;
   m_body.draw(*m_application, box.x, box.y);
   m_overlay.draw(*m_application, box.x, box.y);
   CQXFGraphics* graphics = m_application->getGraphics();

@@ -16,6 +16,8 @@
 namespace {
 
 constexpr FishThresholds HUNGER_THRESHOLD = {3500, 3500, 3500, 2250, 750, 0};
+// The upward speed a jump starts with.
+constexpr i32 JUMP_SPEED = 2560;
 
 bool Touching(const CFish::Box& a, const CFish::Box& b) {
   return b.y + b.h >= a.y && b.y <= a.y + a.h && b.x + b.w >= a.x && b.x <= a.x + a.w;
@@ -69,7 +71,7 @@ CBase* CGuppycruncher::targetAtCentre(Box& own, Box& prey) {
 }
 
 void CGuppycruncher::jump() {
-  m_vy = -2560;
+  m_vy = -JUMP_SPEED;
   m_jumpState = CRUNCHER_JUMPING;
   m_targetVy = 1000;
   m_ay = 32;

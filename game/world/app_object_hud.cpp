@@ -135,7 +135,6 @@ void CHud::update(i16 dt) {
 
 void CHud::draw() {
   for (CHudButton& button : m_buttons) button.draw();
-  drawTooltip();
 }
 
 void CHud::removeTooltip() {

@@ -20,6 +20,7 @@ class CHud : public CQXFObject {
   void setup(i32 tank, i32 level, u32 mode);
   void startInflationTimer();
   void update(i16 dt);
+  // The buttons. The tooltip is drawn apart, by the screen, over the keypad cursor.
   void draw();
   i32 onPen(const PenEvent& pen);
   i32 onKey(const KeyEvent& key);

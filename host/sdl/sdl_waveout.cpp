@@ -1,9 +1,13 @@
-// waveOut over SDL audio: SDL's audio thread asks for the stream and the host's pull fills it. SDL's
-// dummy driver counts as no device, so the game then runs silent without a thread.
+// waveOut over SDL audio: SDL's audio thread asks for the stream, the host's pull fills it and the
+// speaker stage brings it to a desktop's loudness. SDL's dummy driver counts as no device, so the game
+// then runs silent without a thread.
 #include <SDL.h>
 
 #include <cstring>
+#include <optional>
 
+#include "host/host_settings.h"
+#include "host/host_speaker.h"
 #include "host/host_waveout_backend.h"
 
 namespace {
@@ -12,12 +16,15 @@ struct SdlStream {
   SDL_AudioDeviceID device = 0;
   HostAudioPull pull = nullptr;
   void* user = nullptr;
+  u16 channels = 1;
+  std::optional<HostSpeaker> speaker;
 };
 
 SdlStream g_stream;
 
 void SDLCALL feed(void*, Uint8* out, int bytes) {
   g_stream.pull(g_stream.user, out, static_cast<size_t>(bytes));
+  g_stream.speaker->play(reinterpret_cast<i16*>(out), static_cast<size_t>(bytes) / (2 * g_stream.channels));
 }
 
 bool audioReady() {
@@ -58,6 +65,8 @@ bool open(u32, u32 rate, u16 channels, HostAudioPull pull, void* user) {
   want.callback = feed;
   g_stream.pull = pull;
   g_stream.user = user;
+  g_stream.channels = channels;
+  g_stream.speaker.emplace(HostGetSettings().audioGain, rate, channels);
   SDL_AudioSpec have{};
   // No changes allowed: SDL converts to whatever the hardware plays.
   g_stream.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);

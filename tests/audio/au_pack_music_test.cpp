@@ -39,8 +39,8 @@ const Music& music() {
 // Our player as the framework starts a tune: reset, then the tune's order.
 class TunePlayer {
  public:
-  explicit TunePlayer(i32 order, bool stereo = false) {
-    loaded_ = song_.loadImage(music().image) == 0;
+  explicit TunePlayer(i32 order, bool stereo = false, const std::vector<u8>& image = music().image) {
+    loaded_ = song_.loadImage(image) == 0;
     bank_.setOutputRate(AU_OUTPUT_RATE);
     bank_.setStereo(stereo);
     player_.reset(song_.createPlayer());
@@ -68,8 +68,8 @@ class TunePlayer {
 // and once through: it stops, without fading out, where the tune comes round to a row it has played.
 class OpenMptTune {
  public:
-  explicit OpenMptTune(i32 order)
-      : module_(openmpt_module_create_from_memory2(music().image.data(), music().image.size(), nullptr, nullptr,
+  explicit OpenMptTune(i32 order, const std::vector<u8>& image = music().image)
+      : module_(openmpt_module_create_from_memory2(image.data(), image.size(), nullptr, nullptr,
                                                    nullptr, nullptr, nullptr, nullptr, nullptr)) {
     if (!module_) return;
     openmpt_module_set_render_param(module_, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH, 1);
@@ -191,5 +191,49 @@ TEST(AuPackMusic, LibopenmptPlaysEveryTuneAsWeDo) {
     EXPECT_NEAR(la, lb, 3.0) << t.name;
     EXPECT_EQ(AuClipped(a), 0u) << t.name;
     EXPECT_EQ(AuClipped(b), 0u) << t.name;
+  }
+}
+
+// Every tune the game starts, with one channel panned hard right and the others hard left in turn:
+// the right side then holds that channel alone, and its loudness over time (50 ms windows) follows
+// libopenmpt's. A channel whose notes our player put on another channel's voice would be heard at
+// that voice's pan, on the wrong side.
+TEST(AuPackMusic, LibopenmptPansEveryChannelAsWeDo) {
+  ASSERT_TRUE(music().error.empty()) << music().error;
+  constexpr size_t kWindow = AU_OUTPUT_RATE / 20;
+  // The module's channels, as a tracker finds them: those with a pan of 0 to 64.
+  size_t channels = 0;
+  while (channels < 64 && music().image[0x40 + channels] <= 64) ++channels;
+  auto right = [](const std::vector<i16>& stereo) {
+    std::vector<i16> out(stereo.size() / 2);
+    for (size_t i = 0; i < out.size(); ++i) out[i] = stereo[2 * i + 1];
+    return AuWindowRms(out, kWindow, 1);
+  };
+  std::printf("tune      order  r of each channel panned right (- silent in both)\n");
+  for (const MusicTuneOrders& t : music().tunes) {
+    std::string line;
+    for (size_t c = 0; c < channels; ++c) {
+      std::vector<u8> image = music().image;
+      for (size_t k = 0; k < channels; ++k) image[0x40 + k] = k == c ? 64 : 0;
+      TunePlayer ours(t.orders.front(), true, image);
+      std::vector<i16> a(2 * loopFrames(t));
+      ours.render(a.data(), loopFrames(t));
+      OpenMptTune theirs(t.orders.front(), image);
+      ASSERT_TRUE(theirs.loaded());
+      const std::vector<double> ea = right(a), eb = right(theirs.renderPass());
+      const bool silentA = *std::max_element(ea.begin(), ea.end()) == 0;
+      const bool silentB = *std::max_element(eb.begin(), eb.end()) == 0;
+      EXPECT_EQ(silentA, silentB) << t.name << " channel " << c;
+      if (silentA && silentB) {
+        line += "      -";
+        continue;
+      }
+      const double r = AuCorrelation(ea, eb);
+      char cell[16];
+      std::snprintf(cell, sizeof cell, " %6.3f", r);
+      line += cell;
+      EXPECT_GE(r, 0.9) << t.name << " channel " << c;
+    }
+    std::printf("%-9s %5d %s\n", t.name.c_str(), t.orders.front(), line.c_str());
   }
 }

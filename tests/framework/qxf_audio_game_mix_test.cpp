@@ -1,15 +1,22 @@
 // The game's own mix as a player hears it at the default volumes: the music and the effects started
-// through the audio manager, mixed by the device and taken from the headless waveOut's stream. The
-// music is a bed: the feed, coin and purchase sounds stand clearly above the music around them
-// wherever in a tank's tune they fall, and nothing clips.
+// through the audio manager, mixed by the device and taken from the headless waveOut's stream, and
+// once more as the desktop plays it, through SDL and the speaker stage. The music is a bed: the feed,
+// coin and purchase sounds stand clearly above the music around them wherever in a tank's tune they
+// fall, and nothing clips.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <thread>
 
 #include "audio/au_waveout_device.h"
 #include "base/qx_status.h"
 #include "framework/qxf_audio.h"
 #include "host/headless/headless_waveout.h"
+#include "host/host_settings.h"
 #include "host/host_text.h"
 #include "platform/qx_memory_source.h"
 #include "platform/qx_shell.h"
@@ -33,6 +40,17 @@ struct Effect {
 };
 constexpr Effect kEffects[] = {{4007, "feed"}, {4015, "coin"}, {4003, "purchase"}};
 constexpr i32 kTankTunes[] = {0, 1, 2, 3, 4};
+// What the slots of a play start in turn: each effect alone, and where a play has a fourth slot, the
+// loudest moment of a level as a played one shows it: the feed sound on every effect channel at once,
+// as quick taps drop pellets.
+constexpr const char* kSlotNames[] = {"feed", "coin", "purchase", "4 x feed"};
+constexpr size_t kSingles = std::size(kEffects), kWithBusy = kSingles + 1;
+
+void startSlot(CQXFAudioManager& manager, size_t slot) {
+  for (u16 k = 0; k < (slot < kSingles ? 1 : AU_EFFECT_SLOTS); ++k) {
+    EXPECT_EQ(manager.playSound(kEffects[slot < kSingles ? slot : 0].id, 8, 0, 64, 30), QX_OK);
+  }
+}
 
 class AuGameMix : public ::testing::Test {
  protected:
@@ -47,13 +65,17 @@ class AuGameMix : public ::testing::Test {
     ASSERT_TRUE(AssetgenWriteMusic(data / "music", dir / "music.it", error)) << error;
     const QXString folder = HostFromUtf8(dir.string());
     std::copy(folder.begin(), folder.end(), QXGetAppInfo().startupFolder);
-    manager = std::make_unique<CQXFAudioManager>(nullptr);
-    ASSERT_EQ(manager->init(), QX_OK);
-    ASSERT_EQ(manager->loadImpulseTrackerMusic(u"music.it"), QX_OK);
+    start();
   }
   void TearDown() override {
     if (manager) manager->shutdown();
     std::filesystem::remove_all(dir);
+  }
+
+  void start() {
+    manager = std::make_unique<CQXFAudioManager>(nullptr);
+    ASSERT_EQ(manager->init(), QX_OK);
+    ASSERT_EQ(manager->loadImpulseTrackerMusic(u"music.it"), QX_OK);
   }
 
   // The stream of buffers played from the start of a tune, with the effect of slot k started after
@@ -65,10 +87,7 @@ class AuGameMix : public ::testing::Test {
     HostHeadlessWaveOutTake();
     manager->playMusic(order);
     for (u32 b = 0; b < buffers; ++b) {
-      if (effects && b > 0 && b % kEffectEvery == 0) {
-        const Effect& e = kEffects[(b / kEffectEvery - 1) % std::size(kEffects)];
-        EXPECT_EQ(manager->playSound(e.id, 8, 0, 64, 30), QX_OK);
-      }
+      if (effects && b > 0 && b % kEffectEvery == 0) startSlot(*manager, (b / kEffectEvery - 1) % kSingles);
       HostHeadlessWaveOutPlay(kBufferBytes);
     }
     return HostHeadlessWaveOutTake();
@@ -88,41 +107,180 @@ std::pair<double, size_t> loudest(const std::vector<i16>& pcm, size_t from, size
   return best;
 }
 
+// How far the effects stand above the music around them, by slot: the k-th effects, of slot k modulo
+// the slots, start within the frames regions[k] of the mix, whose music alone is the other stream;
+// what they add is the mix less the music.
+using Margins = std::vector<double>[kWithBusy];
+void measure(const std::vector<i16>& music, const std::vector<i16>& mix,
+             const std::vector<std::pair<size_t, size_t>>& regions, size_t slots, Margins& margins) {
+  ASSERT_EQ(mix.size(), music.size());
+  std::vector<i16> effects(mix.size());
+  for (size_t i = 0; i < mix.size(); ++i) effects[i] = static_cast<i16>(mix[i] - music[i]);
+  for (size_t k = 0; k < regions.size(); ++k) {
+    const auto [effect, at] = loudest(effects, regions[k].first, regions[k].second, kEffectWindow);
+    ASSERT_GT(effect, 0) << kSlotNames[k % slots] << " is not heard";
+    const size_t around = at + kEffectWindow / 2 > kMusicWindow / 2 ? at + kEffectWindow / 2 - kMusicWindow / 2 : 0;
+    const double bed = AuRms(music, 2 * around, 2 * (around + kMusicWindow));
+    margins[k % slots].push_back(AuDecibels(effect) - AuDecibels(bed));
+  }
+}
+
+void expectMargins(Margins& margins, size_t slots) {
+  for (size_t e = 0; e < slots; ++e) {
+    std::vector<double>& m = margins[e];
+    ASSERT_FALSE(m.empty());
+    std::sort(m.begin(), m.end());
+    std::printf("%-9s above the music by at least %.1f dB, by %.1f dB in the median (%zu times)\n", kSlotNames[e],
+                m.front(), m[m.size() / 2], m.size());
+    EXPECT_GE(m.front(), kMargin) << kSlotNames[e];
+  }
+}
+
 }  // namespace
 
 TEST_F(AuGameMix, EffectsStandAboveTheMusicAndNothingClips) {
   ASSERT_TRUE(manager->device()->getChannelBank()->stereo());
-  std::vector<double> margins[std::size(kEffects)];
+  Margins margins;
   i32 loudestPeak = 0;
   for (i32 order : kTankTunes) {
     SCOPED_TRACE(order);
     const u32 buffers = 30 * AU_OUTPUT_RATE / AU_BUFFER_FRAMES;
     const std::vector<i16> music = play(order, buffers, false);
     const std::vector<i16> mix = play(order, buffers, true);
-    ASSERT_EQ(mix.size(), music.size());
     EXPECT_EQ(AuClipped(mix), 0u);
     loudestPeak = std::max(loudestPeak, AuPeak(mix));
-    // What the effects add to the stream: the mix is the music's stream plus theirs.
-    std::vector<i16> effects(mix.size());
-    for (size_t i = 0; i < mix.size(); ++i) effects[i] = static_cast<i16>(mix[i] - music[i]);
+    std::vector<std::pair<size_t, size_t>> regions;
     const size_t frames = mix.size() / 2;
     for (u32 k = 0; (k + 1) * kEffectEvery * AU_BUFFER_FRAMES < frames; ++k) {
       const size_t from = (k + 1) * kEffectEvery * AU_BUFFER_FRAMES;
-      const size_t to = std::min(frames, from + kEffectEvery * AU_BUFFER_FRAMES);
-      const auto [effect, at] = loudest(effects, from, to, kEffectWindow);
-      ASSERT_GT(effect, 0) << kEffects[k % std::size(kEffects)].name << " is not heard";
-      const size_t around = at + kEffectWindow / 2 > kMusicWindow / 2 ? at + kEffectWindow / 2 - kMusicWindow / 2 : 0;
-      const double bed = AuRms(music, 2 * around, 2 * (around + kMusicWindow));
-      margins[k % std::size(kEffects)].push_back(AuDecibels(effect) - AuDecibels(bed));
+      regions.emplace_back(from, std::min(frames, from + kEffectEvery * AU_BUFFER_FRAMES));
     }
+    measure(music, mix, regions, kSingles, margins);
   }
-  for (size_t e = 0; e < std::size(kEffects); ++e) {
-    std::vector<double>& m = margins[e];
-    ASSERT_FALSE(m.empty());
-    std::sort(m.begin(), m.end());
-    std::printf("%-9s above the music by at least %.1f dB, by %.1f dB in the median (%zu times)\n", kEffects[e].name,
-                m.front(), m[m.size() / 2], m.size());
-    EXPECT_GE(m.front(), kMargin) << kEffects[e].name;
-  }
+  expectMargins(margins, kSingles);
   std::printf("loudest sample of the mix: %.1f dBFS\n", AuDecibels(loudestPeak));
+}
+
+namespace {
+
+// The same through the desktop's output: the SDL backend over SDL's disk driver, which writes what
+// SDL's audio thread plays to a file as fast as the thread goes, at the speaker stage's own gain.
+class AuGameMixSdl : public AuGameMix {
+ protected:
+  void SetUp() override {
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIODELAY", "0", 1);
+    ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    HostSettings settings = HostGetSettings();
+    settings.backend = HostBackend::Sdl;
+    settings.audioGain = HostSettings().audioGain;
+    HostSetSettings(settings);
+    AuGameMix::SetUp();
+  }
+  void TearDown() override {
+    AuGameMix::TearDown();
+    std::filesystem::remove(file);
+    ::unsetenv("SDL_AUDIODRIVER");
+    ::unsetenv("SDL_DISKAUDIODELAY");
+    ::unsetenv("SDL_DISKAUDIOFILE");
+  }
+
+  // A tune played from its start, as SDL wrote it from the tune's first sound on: with effects, until
+  // kSdlSlots slots of them have started and played out, and buffers is then how long that took in the
+  // device's buffers; without, for the given buffers. The audio thread runs by itself: a slot starts
+  // once the device has refilled kSdlEffectEvery buffers since the last (later on a busy machine),
+  // with the device locked so that its effects start whole at the next buffer, and regions gets the
+  // frames of the stream within which they begin.
+  std::vector<i16> capture(i32 order, u32& buffers, bool effects, std::vector<std::pair<size_t, size_t>>& regions) {
+    if (manager) manager->shutdown();
+    start();
+    AuWin32AudioDevice* device = manager->device();
+    device->lock();
+    manager->playMusic(order);
+    const u32 begin = device->refillCount();
+    device->unlock();
+    // Two refills a buffer; the one counted and the buffer it mixed may differ by one on either side,
+    // and the tune's first sound may come late in its buffer: hence the region's slack.
+    auto buffer = [begin](u32 refills) { return static_cast<u32>(refills / 2 - begin / 2); };
+    u32 next = begin + 2 * kSdlEffectEvery;
+    for (size_t slot = 0; effects && slot < kSdlSlots; ++slot) {
+      if (!waitForRefills(next)) return {};
+      device->lock();
+      const u32 at = device->refillCount();
+      startSlot(*manager, slot % kWithBusy);
+      device->unlock();
+      const size_t b = buffer(at);
+      regions.emplace_back((b - 2) * AU_BUFFER_FRAMES, (b + kSdlEffectEvery - 2) * AU_BUFFER_FRAMES);
+      next = at + 2 * kSdlEffectEvery;
+    }
+    if (effects) buffers = buffer(next);
+    // What the device mixed reaches SDL's file a few buffers later.
+    if (!waitForRefills(begin + 2 * (buffers + 4))) return {};
+    manager->shutdown();
+    manager.reset();
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+    std::vector<i16> pcm(bytes.size() / 2);
+    if (!pcm.empty()) std::memcpy(pcm.data(), bytes.data(), 2 * pcm.size());
+    size_t first = 0;
+    while (first < pcm.size() && pcm[first] == 0) ++first;
+    first &= ~size_t{1};
+    const size_t end = std::min(pcm.size(), first + 2 * size_t{buffers} * AU_BUFFER_FRAMES);
+    using Offset = std::ptrdiff_t;
+    return std::vector<i16>(pcm.begin() + static_cast<Offset>(first), pcm.begin() + static_cast<Offset>(end));
+  }
+
+  // Waits for the device to have refilled that often; false (and a failure) when it stops refilling.
+  bool waitForRefills(u32 count) {
+    u32 seen = manager->device()->refillCount();
+    for (u32 idle = 0; static_cast<i32>(manager->device()->refillCount() - count) < 0; ++idle) {
+      if (manager->device()->refillCount() != seen) {
+        seen = manager->device()->refillCount();
+        idle = 0;
+      }
+      if (idle > 20000) {
+        ADD_FAILURE() << "SDL's audio thread stopped at refill " << seen;
+        return false;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
+
+  static constexpr u32 kSdlEffectEvery = 12;  // buffers: more than the regions' slack apart
+  static constexpr size_t kSdlSlots = 2 * kWithBusy;  // in each tune
+  // Where SDL writes: a new file at every start of the device.
+  const std::filesystem::path file =
+      std::filesystem::path(::testing::TempDir()) / ("au_game_mix_sdl_" + std::to_string(::getpid()) + ".raw");
+};
+
+}  // namespace
+
+TEST_F(AuGameMixSdl, TheDesktopHearsTheGameLoudWithoutClipping) {
+  Margins margins;
+  double loudestWindow = 0, bed = 0;
+  i32 peak = 0;
+  size_t bedFrames = 0;
+  for (i32 order : kTankTunes) {
+    SCOPED_TRACE(order);
+    u32 buffers = 0;
+    std::vector<std::pair<size_t, size_t>> none, regions;
+    const std::vector<i16> mix = capture(order, buffers, true, regions);
+    const std::vector<i16> music = capture(order, buffers, false, none);
+    ASSERT_EQ(mix.size(), 2 * size_t{buffers} * AU_BUFFER_FRAMES);
+    ASSERT_EQ(music.size(), mix.size());
+    EXPECT_EQ(AuClipped(mix), 0u);
+    peak = std::max(peak, AuPeak(mix));
+    loudestWindow = std::max(loudestWindow, loudest(mix, 0, mix.size() / 2, kEffectWindow).first);
+    bed += AuRms(music, 0, music.size()) * AuRms(music, 0, music.size()) * static_cast<double>(music.size());
+    bedFrames += music.size();
+    measure(music, mix, regions, kWithBusy, margins);
+  }
+  expectMargins(margins, kWithBusy);
+  const double bedDb = AuDecibels(std::sqrt(bed / static_cast<double>(bedFrames)));
+  std::printf("loudest 100 ms %.1f dBFS, loudest sample %.1f dBFS, the music alone %.1f dBFS RMS\n",
+              AuDecibels(loudestWindow), AuDecibels(peak), bedDb);
+  EXPECT_GE(AuDecibels(loudestWindow), -6.0);
+  EXPECT_LE(AuDecibels(loudestWindow), -1.0);
+  EXPECT_NEAR(bedDb, -24.0, 3.0);
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <numeric>
 #include <string>
@@ -115,6 +116,7 @@ constexpr Message kMessages[] = {
     {TEXT_NO_MONEY_TITLE, TEXT_NO_MONEY},
     {TEXT_ALIENS_TITLE, TEXT_ALIENS},
     {TEXT_ALIENS_TITLE, TEXT_ALIENS_KEYS},
+    {TEXT_ALIENS_TITLE, 3449},
     {TEXT_ALIENS_AGAIN_TITLE, TEXT_ALIENS_AGAIN},
     {TEXT_NEW_ALIEN_TITLE, TEXT_NEW_ALIEN_UNSHOOTABLE},
     {TEXT_NEW_ALIEN_TITLE, TEXT_NEW_ALIEN_MISSILES},
@@ -125,8 +127,8 @@ constexpr Message kMessages[] = {
 // The tank's hints, drawn wrapped into the message box of the in-game screen (layout entries 195 x,
 // 194 y, 193 width, 192 height), where a line is drawn while its top is inside the box.
 const std::vector<u16> kHints = [] {
-  std::vector<u16> hints = {TEXT_HINT_POTION_KEYS, TEXT_HINT_COIN_KEYS, TEXT_HINT_GUPPY_FAMISHED_KEYS,
-                            TEXT_HINT_GUPPY_HUNGRY_KEYS, TEXT_HINT_GUPPY_STARVING_KEYS, TEXT_HINT_FOOD_COUNT_KEYS};
+  // With the tap's wordings beside them: the keys alone and both ways (3440 to 3453).
+  std::vector<u16> hints = {3260, 3261, 3262, 3263, 3264, 3433, 3440, 3441, 3442, 3443, 3444, 3445, 3450, 3451, 3452, 3453};
   for (u16 id = 2700; id <= 2742; ++id) {
     if (id < 2711 || id > 2715) hints.push_back(id);
   }
@@ -161,6 +163,12 @@ constexpr u16 kClosingFont = 100;
 const std::vector<std::pair<u16, u16>> kPetTexts = [] {
   std::vector<std::pair<u16, u16>> pets = {{2550, 2525}, {2935, 2937}};
   for (u16 k = 1; k <= 24; ++k) pets.push_back({static_cast<u16>(2525 + k), static_cast<u16>(2550 + k)});
+  // The descriptions that tell how to tap, in their keys-only and both-ways wordings.
+  for (const auto& [name, keys, both] : {std::array<u16, 3>{2526, 3456, 3457}, std::array<u16, 3>{2535, 3458, 3459},
+                                         std::array<u16, 3>{2548, 3460, 3461}}) {
+    pets.push_back({name, keys});
+    pets.push_back({name, both});
+  }
   return pets;
 }();
 constexpr u16 kPanelCorner = 2330;
@@ -175,12 +183,12 @@ bool Shows(const QXChar* text) {
 
 // The shop's tooltips: their box is as high as the text wrapped at entry 191's width, and the text is
 // drawn into it at entry 190's width, in the small font.
-constexpr u16 kTooltips[] = {2821, 2822, 2823, 3265, 3266, 3267};
+constexpr u16 kTooltips[] = {2821, 2822, 2823, 3265, 3266, 3267, 3446, 3447, 3448};
 constexpr u16 kTooltipFont = 200;
 
 // The title's greetings with a long player's name in the sign (layout entries 273 x, 272 y, 271
 // width, 270 height), in the large font.
-constexpr u16 kGreetings[] = {2306, 2307};
+constexpr u16 kGreetings[] = {2305, 2306, 2307};
 constexpr const QXChar* kLongName = u"Maximilian";
 constexpr u16 kGreetingFont = 0;
 
@@ -387,6 +395,10 @@ class TextFit : public AppStand, public ::testing::WithParamInterface<bool> {
     for (u16 page = 0; page < APP_HELP_PAGES; ++page) {
       ExpectWrappedFits(where + ", help page " + std::to_string(page + 1) + ": ", Text(static_cast<u16>(APP_HELP_FIRST_TEXT + page)),
                         APP_HELP_TEXT_FONT, CAppHelpForm::textBox(), false);
+    }
+    for (u16 keysOnly : {3462, 3463, 3464}) {  // the pages that tell how to tap, for the keys alone
+      ExpectWrappedFits(where + ", help text " + std::to_string(keysOnly) + ": ", Text(keysOnly), APP_HELP_TEXT_FONT,
+                        CAppHelpForm::textBox(), false);
     }
     const QXRect screen{0, 0, static_cast<i16>(ScreenWidth()), static_cast<i16>(ScreenHeight())};
     for (u16 id = kFirstClosingText; id <= kLastClosingText; ++id) {

@@ -47,6 +47,25 @@ TEST(HostSettings, TheLanguageIsWhatTheDeviceReports) {
   HostSetSettings(before);
 }
 
+TEST(HostSettings, TheAudioGainIsWholeDecibelsFromNoneToForty) {
+  const HostSettings before = HostGetSettings();
+  const struct {
+    const char* value;
+    int gain;
+  } cases[] = {{"12", 12}, {"0", 0}, {"40", 40}, {"41", -1}, {"-6", -1}, {"loud", -1}, {"6.5", -1}};
+  for (const auto& c : cases) {
+    ::setenv("QX_AUDIO_GAIN", c.value, 1);
+    ::testing::internal::CaptureStderr();
+    HostLoadSettings();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    // -1: refused, and the default stays.
+    EXPECT_EQ(HostGetSettings().audioGain, c.gain >= 0 ? c.gain : HostSettings().audioGain) << c.value;
+    EXPECT_EQ(said.empty(), c.gain >= 0) << said;
+  }
+  ::unsetenv("QX_AUDIO_GAIN");
+  HostSetSettings(before);
+}
+
 TEST(HostSettings, AnEmptySaveFolderIsRefusedNotTakenAsTheDefault) {
   const HostSettings before = HostGetSettings();
   ::setenv("QX_SAVE_DIR", "", 1);

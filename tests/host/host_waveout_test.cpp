@@ -48,7 +48,8 @@ struct Stream {
 }  // namespace
 
 // The SDL backend over SDL's disk driver: what SDL's audio thread writes is the queued buffers in
-// order, however SDL chunks them. The wait is for SDL's own thread to get that far.
+// order, however SDL chunks them (with no gain, so the numbers come out as they went in). The wait is
+// for SDL's own thread to get that far.
 TEST(HostWaveOut, SdlPlaysTheQueuedBuffersInOrder) {
   const std::filesystem::path file = HostTestFolder("host_waveout") / "disk.raw";
   setenv("SDL_AUDIODRIVER", "disk", 1);
@@ -56,6 +57,7 @@ TEST(HostWaveOut, SdlPlaysTheQueuedBuffersInOrder) {
   setenv("SDL_DISKAUDIODELAY", "0", 1);
   HostSettings settings = HostGetSettings();
   settings.backend = HostBackend::Sdl;
+  settings.audioGain = 0;
   HostSetSettings(settings);
   ASSERT_GE(waveOutGetNumDevs(), 1u);
   Stream s;

@@ -11,10 +11,11 @@ namespace {
 
 constexpr i32 kLoopCycle = 128;  // samples per period of a looped tone at C-5
 constexpr i32 kWarmCycles = 16;  // periods rendered before the kept ones, so that the filters settle
-// The music is a bed under the sound effects, which stand at least 6 dB above it in the game's mix.
+// The music is a bed under the sound effects, which stand well above it in the game's mix (at the
+// desktop's gain the music sits near -24 dBFS RMS and the effects' loudest moments near full scale).
 // It is made quiet in the samples themselves: the volumes on the way to the mixer are whole steps of
 // at most 16 at the default music volume, and every step less would coarsen the envelopes' fades.
-constexpr double kBed = 0.3;
+constexpr double kBed = 0.12;
 
 bool makeSample(const MusicInstrument& ins, AuModuleSample& sample, std::string& error) {
   std::vector<double> pcm;
@@ -86,6 +87,42 @@ void setCommand(std::vector<AuModuleCell>& row, u8 channel, u8 command, u8 param
 
 constexpr u8 kCommandA = 1, kCommandB = 2, kCommandT = 20;
 
+bool startsNote(i16 note) { return note >= 0 && note < 120; }
+
+// The note a channel first plays in the tune; the tune's first note when the channel plays none.
+const MusicCell* firstNote(const MusicTune& t, size_t channel) {
+  const MusicCell* any = nullptr;
+  for (i32 p : t.play) {
+    const MusicPattern& pattern = t.patterns[p];
+    for (size_t r = 0; r < static_cast<size_t>(pattern.rows); ++r) {
+      for (size_t c = 0; c < pattern.channels.size(); ++c) {
+        if (r >= pattern.channels[c].size() || !startsNote(pattern.channels[c][r].note)) continue;
+        if (c == channel) return &pattern.channels[c][r];
+        if (!any) any = &pattern.channels[c][r];
+      }
+    }
+  }
+  return any;
+}
+
+// Every channel starts a note in the tune's first row, at volume 0 where it has none of its own, so
+// that each channel takes the voice of its own number at the start and keeps it. A player that gives
+// a note the pan of the voice it is played on, as ours does, would otherwise play a channel that comes
+// in later on some other channel's voice and pan, and no other tracker would pan the tune alike. When
+// the tune comes round, a silent note ends what still rings on its channel: a short tail under the music.
+void claimVoices(const MusicTune& t, size_t channels, std::vector<AuModuleCell>& row) {
+  for (size_t c = 0; c < channels; ++c) {
+    const auto own = std::find_if(row.begin(), row.end(), [c](const AuModuleCell& cell) { return cell.channel == c; });
+    if (own != row.end() && startsNote(own->note)) continue;
+    const MusicCell* first = firstNote(t, c);
+    if (!first) return;
+    MusicCell silent = *first;
+    silent.volume = 0;
+    if (own != row.end()) *own = cellOf(silent, static_cast<u8>(c));
+    else row.push_back(cellOf(silent, static_cast<u8>(c)));
+  }
+}
+
 }  // namespace
 
 bool MusicBuildModule(const MusicSource& source, AuModule& m, std::vector<MusicTuneOrders>& tunes,
@@ -151,6 +188,7 @@ bool MusicBuildModule(const MusicSource& source, AuModule& m, std::vector<MusicT
         }
       }
       if (i == 0) {
+        claimVoices(t, source.channels.size(), out.cells[0]);
         setCommand(out.cells[0], 0, kCommandA, static_cast<u8>(t.speed));
         setCommand(out.cells[0], 1, kCommandT, static_cast<u8>(t.tempo));
       }

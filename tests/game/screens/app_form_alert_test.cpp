@@ -26,7 +26,7 @@ TEST(AppAlertCommandFor, SoftKeysAndButtonsOfEveryAlert) {
   } cases[] = {
       {1050, kLeft, Action::SaveAndQuitToTitle, 1},  {1050, kRight, Action::Close, 1},
       {1053, kLeft, Action::ContinueGame, 2},        {1053, kRight, Action::NewGame, 2},
-      {1090, kLeft, Action::None, 2},                {1090, kRight, Action::Close, 1},
+      {1090, kLeft, Action::RestartForLanguage, 1},  {1090, kRight, Action::Close, 1},
       {1110, kLeft, Action::Close, 1},               {1110, kRight, Action::Close, 1},
       {1120, kLeft, Action::Close, 1},               {1130, kLeft, Action::ResetRecords, 1},
       {1130, kRight, Action::Close, 1},              {1140, kLeft, Action::Close, 1},

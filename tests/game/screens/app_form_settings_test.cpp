@@ -7,6 +7,8 @@
 #include "framework/qxf_controls.h"
 #include "framework/qxf_form_handler.h"
 #include "framework/qxf_highscores.h"
+#include "framework/qxf_menu_handler.h"
+#include "framework/qxf_menu_quick.h"
 #include "framework/qxf_utils_system.h"
 #include "game/screens/app_application.h"
 #include "game/screens/app_form_controlsettings.h"
@@ -25,6 +27,10 @@
 #include "app_menu_names.h"
 
 namespace {
+
+constexpr u16 kCloseText = 5058;
+constexpr u16 kPreviousText = 6922;
+constexpr u16 kNextText = 6923;
 
 constexpr u16 kReservedKey = 131;  // a system key no control may take
 
@@ -126,11 +132,7 @@ TEST_F(SettingsTest, KeypadCursorAndRotationSurviveARestart) {
   Command(APP_FORM_GAME_SETTINGS, 1);
   EXPECT_EQ(QXGetOrientationSetting(), 2u);
   RunFrames(2);
-  EXPECT_EQ(TopFormId(), APP_FORM_CONTROL_SETTINGS);
-  RunFor(600);
-  Key(VK_F1);
-  RunFrames(2);
-  EXPECT_EQ(TopFormId(), APP_FORM_TITLE) << "the keys screen's left soft key closes it";
+  EXPECT_EQ(TopFormId(), APP_FORM_TITLE) << "the game settings took the keys screen's place";
   Restart();
   EXPECT_EQ(User()->profile().keypadCursor, before ? 0 : 1);
   EXPECT_EQ(QXGetOrientationSetting(), 2u);
@@ -226,6 +228,13 @@ TEST_F(SettingsTest, HelpPagesTurnFromFirstToLast) {
   auto* help = static_cast<CAppHelpForm*>(FindForm(APP_FORM_HELP));
   EXPECT_EQ(help->getGadget(1401), nullptr);
   EXPECT_EQ(Text(APP_FORM_HELP, 21), u"1/16");
+  // The soft key that has no page to turn to says that it closes the help.
+  const auto softKeys = [this] {
+    RunFrames(1);
+    auto* keys = static_cast<CQXFMenuQuick*>(Forms()->topForm()->menuHandler->root());
+    return std::pair<u16, u16>{keys->button(0).caption, keys->button(1).caption};
+  };
+  EXPECT_EQ(softKeys(), (std::pair<u16, u16>{kCloseText, kNextText}));
   QXRect firstNext{}, next{};
   help->getGadgetRect(1402, &firstNext);
   for (i16 page = 1; page < APP_HELP_PAGES; ++page) {
@@ -235,11 +244,13 @@ TEST_F(SettingsTest, HelpPagesTurnFromFirstToLast) {
     ASSERT_EQ(help->formId, APP_FORM_HELP);
     ASSERT_EQ(help->page(), page);
     if (page == 1) {
+      EXPECT_EQ(softKeys(), (std::pair<u16, u16>{kPreviousText, kNextText}));
       help->getGadgetRect(1402, &next);
       EXPECT_EQ(next.x, firstNext.x) << "next keeps its place when previous comes back, so a second tap goes on";
     }
   }
   EXPECT_EQ(Text(APP_FORM_HELP, 21), u"16/16");
+  EXPECT_EQ(softKeys(), (std::pair<u16, u16>{kPreviousText, kCloseText}));
   EXPECT_EQ(help->getGadget(1402), nullptr);
   EXPECT_EQ(help->gadgetHandler->focusedId(), 1283) << "the focus is on close, not on a page back";
   Command(APP_FORM_HELP, 1);

@@ -30,13 +30,17 @@ TEST_F(FrontDoorTest, FirstStartCreatesAPlayerWhoComesBackToTheirStackAfterARest
   EXPECT_EQ(FindForm(APP_FORM_CREATE_USER)->getGadget(APP_GADGET_CANCEL), nullptr) << "nothing to cancel to";
   EXPECT_FALSE(SoftKey(APP_FORM_CREATE_USER, 1).set) << "no cancel key that does nothing";
   EXPECT_TRUE(SoftKey(APP_FORM_CREATE_USER, 0).set);
-  EXPECT_NE(FindForm(APP_FORM_TITLE), nullptr);
+  ASSERT_NE(FindForm(APP_FORM_TITLE), nullptr);
+  EXPECT_EQ(static_cast<CAppTitleForm*>(FindForm(APP_FORM_TITLE))->greeting(), QXString(u"Hello!"))
+      << "no name to greet behind the dialog";
   Command(APP_FORM_CREATE_USER, APP_COMMAND_RIGHT_SOFT_KEY);
   RunFrames(1);
   EXPECT_EQ(TopFormId(), APP_FORM_CREATE_USER);
 
   CreatePlayer(u"Alpha");
   EXPECT_EQ(TopFormId(), APP_FORM_TITLE);
+  EXPECT_EQ(static_cast<CAppTitleForm*>(FindForm(APP_FORM_TITLE))->greeting(), QXString(u"Hello, Alpha!"))
+      << "a new player is greeted as new";
   EXPECT_EQ(Prefs().getUserCount(), 1);
   EXPECT_EQ(Prefs().getCurrentUser(), 0);
   EXPECT_TRUE(std::filesystem::exists(Database("Alpha")));

@@ -208,13 +208,12 @@ TEST_F(KeysPlayThrough, FromTheFirstStartIntoTheSecondTank) {
     ASSERT_EQ(TopFormId(), APP_FORM_TITLE) << "Back on form " << opened << " from title button " << button;
   }
 
-  // The key settings lead on to the game settings; Back goes back step by step.
+  // The key settings lead on to the game settings, which take their place; Back leaves them.
   ChooseFromMenu(MENU_KEY_SETTINGS);
   ASSERT_EQ(TopFormId(), kKeySettings);
   HotKey(VK_F2);
   ASSERT_EQ(TopFormId(), kGameSettings);
-  Back();
-  ASSERT_EQ(TopFormId(), kKeySettings);
+  EXPECT_EQ(FindForm(kKeySettings), nullptr) << "no box stands under the game settings";
   Back();
   ASSERT_EQ(TopFormId(), APP_FORM_TITLE);
 

@@ -117,6 +117,19 @@ TEST_F(EventsTest, NegativeAndUnknownIdsAreRefused) {
   EXPECT_EQ(Message(), shown);
 }
 
+// The warning about a starving guppy does not outlive it: with the last fish gone the message goes,
+// whether the first level gives a free guppy or another tank ends the game.
+TEST_F(EventsTest, TheLastFishGoneTakesItsWarningAlong) {
+  for (i8 tank : {0, 1}) {
+    if (tank > 0) Stop();
+    ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, tank, 0));
+    Events().showMessage(3262, 0);
+    for (CGuppy* guppy : Objects<CGuppy>(OBJECT_CREATURE)) guppy->die(false);
+    RunFrames(1);
+    EXPECT_EQ(Events().getMessageTimer(), 0) << int{tank};
+  }
+}
+
 TEST_F(EventsTest, AnEmptyTankOpensTheGameOverAlertAndStandsStillUnderIt) {
   ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 1, 0));
   for (CGuppy* guppy : Objects<CGuppy>(OBJECT_CREATURE)) guppy->die(false);
