@@ -249,8 +249,12 @@ i32 CQXFFormHandler::writeForms(u32 creator, const QXChar* name) {
     records.push_back(std::move(record));
   }
 
-  for (u16 index = 0; database.getResourceSize(QXF_RES_SAVED_FORM, index) > 0; ++index) {
-    database.removeResource(QXF_RES_SAVED_FORM, index);
+  // Every saved form goes, also one out of order or empty, as a damaged entry table may leave them.
+  u32 type = 0;
+  u16 id = 0;
+  for (u16 index = 0; database.database() && database.database()->resourceInfo(index, type, id);) {
+    if (type == QXF_RES_SAVED_FORM) database.removeResource(type, id);
+    else ++index;
   }
   for (size_t i = 0; i < records.size() && status >= 0; ++i) {
     status = database.addResource(QXF_RES_SAVED_FORM, static_cast<u16>(i), static_cast<u32>(records[i].size()),
@@ -290,7 +294,10 @@ i32 CQXFFormHandler::restoreForms(u32 creator, const QXChar* name, bool deleteAf
       u16 version = 0, formId = 0, language = 0;
       char tag[QXF_TAG_SIZE + 1] = {};
       CQXFStateStream::serialiseInt32(stream, &checksum, 1, 1);
-      const bool intact = checksum == QXComputePrefsChecksum(data, size);
+      // A record that a damaged entry table ran into its neighbour still reads as far as its checksum.
+      const u32 length = QXChecksummedLength(data, size);
+      const bool intact = length >= kRecordHeaderSize;
+      stream.size = static_cast<u16>(length);
       CQXFStateStream::serialiseInt16(stream, &version, 1, 1);
       CQXFStateStream::serialiseInt16(stream, &formId, 1, 1);
       CQXFStateStream::serialiseBytes(stream, QXF_TAG_SIZE, tag, 1);
@@ -299,9 +306,14 @@ i32 CQXFFormHandler::restoreForms(u32 creator, const QXChar* name, bool deleteAf
       CQXFObject* made = intact && app ? app->getTagRegistry().createFromTag(tag) : nullptr;
       auto* form = made && made->getType() == QXF_TYPE_FORM ? static_cast<CQXFForm*>(made) : nullptr;
       if (made && !form) delete made;
+      // A form saved in another language holds texts of that language: the stack stands as far as it
+      // was read, and the forms from here on are left for the caller to open afresh. That is no damage;
+      // only a stack of which nothing stands is not restored.
       if (form && language != m_language && !form->anyLanguage) {
         delete form;
-        form = nullptr;
+        database.releaseResource(QXF_RES_SAVED_FORM, index);
+        failed = index == 0;
+        break;
       }
       if (form && pushForm(formId, form, 0) == QX_OK && topFormId() == formId) {
         FormEvent event;

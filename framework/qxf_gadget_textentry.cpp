@@ -93,7 +93,8 @@ QXChar CQXFGadgetTextEntry::admit(QXChar ch) const {
   if (IsLetterOrSpace(ch) && (m_flags & QXF_ENTRY_LETTERS)) {
     return ch >= 'a' && ch <= 'z' && !(m_flags & QXF_ENTRY_KEEP_CASE) ? static_cast<QXChar>(ch - 32) : ch;
   }
-  if ((m_flags & QXF_ENTRY_GLYPHS) && ch != 0 && m_fonts && m_fonts->glyphIndex(ch, m_font) != QX_NONE) return ch;
+  // The space is drawn as an advance, without a glyph of its own.
+  if ((m_flags & QXF_ENTRY_GLYPHS) && (ch == ' ' || (ch != 0 && m_fonts && m_fonts->glyphIndex(ch, m_font) != QX_NONE))) return ch;
   return 0;
 }
 

@@ -13,7 +13,7 @@ class CQXFMetrics;
 // Character-set flags.
 constexpr u8 QXF_ENTRY_LETTERS = 1;  // a-z, A-Z and the space; small letters made capitals
 constexpr u8 QXF_ENTRY_DIGITS = 2;
-constexpr u8 QXF_ENTRY_GLYPHS = 4;  // anything the font has a glyph for
+constexpr u8 QXF_ENTRY_GLYPHS = 4;  // anything the font has a glyph for, and the space
 constexpr u8 QXF_ENTRY_KEEP_CASE = 8;
 
 struct TextEntryCreateDesc : GadgetCreateDesc {

@@ -1,9 +1,11 @@
 #include "framework/qxf_highscores.h"
 
 #include <new>
+#include <string>
 
 #include "framework/qxf_error.h"
 #include "base/qx_status.h"
+#include "platform/qx_prefs.h"
 
 CQXFHighscores::CQXFHighscores(CQXFObject* parent) : CQXFObject(parent) { setType(QXF_TYPE_HIGHSCORES, this); }
 
@@ -31,7 +33,12 @@ i32 CQXFHighscores::init(u16 tableCount, u16 entriesPerTable, u16 firstStringId)
   }
   i32 first = QX_OK;
   for (u16 t = 0; t < tableCount; ++t) {
-    if (QXReadHighscoreTable(*m_tables[t], static_cast<u16>(QXF_HIGHSCORE_PREFS_ID + t)) >= 0) continue;
+    const u16 prefId = static_cast<u16>(QXF_HIGHSCORE_PREFS_ID + t);
+    if (QXReadHighscoreTable(*m_tables[t], prefId) >= 0) continue;
+    // A stored table that does not read is kept aside and said before its defaults replace it.
+    if (QXGetPreferenceSize(prefId, 1) > 0) {
+      QXKeepSettingsCopy("the high-score table " + std::to_string(t + 1), " and its default scores stand");
+    }
     i32 status = QXResetHighscoreTable(*m_tables[t], static_cast<u16>(firstStringId + t));
     if (status < 0 && first == QX_OK) first = status;
   }

@@ -39,8 +39,6 @@ struct HostBackendOps {
   const HostWaveOutBackend& (*waveOut)();
   // Whether the handheld's own keys (Home, the Windows key) reach the application as its keys.
   bool handheldKeys;
-  // Whether a failed start is shown in a message box besides stderr.
-  bool startFailureBox;
 };
 
 const HostBackendOps& HostGetBackend();

@@ -6,9 +6,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 
+#include "host/host_message_box.h"
 #include "host/host_settings.h"
 #include "host/host_text.h"
 
@@ -43,8 +46,13 @@ HostInstanceLock::~HostInstanceLock() { release(); }
 
 bool HostInstanceLock::acquire(const QXString& className, const QXString& title) {
   release();
-  const int fd = open(lockPath(className, title).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
+  const std::string path = lockPath(className, title);
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    HostReportProblem("no lock against a second start can be made at " + path + " (" + std::strerror(errno) +
+                      "); a second start will not find this one, and both may save over each other's files");
+    return false;
+  }
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     close(fd);
     return false;

@@ -26,6 +26,5 @@ int MessageBox(HWND owner, const QXChar* text, const QXChar* caption, UINT flags
 
 // A problem the player should know of, as one line on stderr.
 void HostReportProblem(const std::string& line);
-// A start that failed, told to the player: the line on stderr and, where the backend has a desktop, in
-// a message box under the caption.
+// A start that failed, told to the player: the line on stderr and in a message box under the caption.
 void HostReportStartFailure(const QXString& caption, const QXString& line);

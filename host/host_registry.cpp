@@ -1,11 +1,14 @@
 #include "host/host_registry.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "host/host_message_box.h"
 #include "host/host_settings.h"
 #include "host/host_text.h"
 
@@ -67,7 +70,21 @@ bool isSystemKey(const std::string& path) {
   return false;
 }
 
+// The folders the registry file names in place of the ones the settings name, each said once a run.
+std::vector<std::string> g_said;
+
+void sayFolderFromRegistry(const HostRegistryKey& key, const std::string& value, const char* name,
+                           const std::string& setting, const char* variable) {
+  const std::string used = HostToUtf8(key.values.at(value));
+  if (setting.empty() || used == setting || std::find(g_said.begin(), g_said.end(), value) != g_said.end()) return;
+  g_said.push_back(value);
+  HostReportProblem("the folder " + used + " is used, as " + name + " in the registry file " + registryFile() +
+                    " names it; " + variable + "=" + setting + " is not (take the value out of the file to use it)");
+}
+
 }  // namespace
+
+void HostResetRegistry() { g_said.clear(); }
 
 QXString HostDefaultInstallDir() {
   const std::string& dir = HostGetSettings().dataDir;
@@ -94,6 +111,8 @@ LONG RegOpenKeyEx(HKEY parent, const QXChar* subKey, DWORD, REGSAM, HKEY* result
   }
   if (!key->values.count("installdir")) key->values["installdir"] = HostDefaultInstallDir();
   if (!key->values.count("savedir")) key->values["savedir"] = HostDefaultSaveDir();
+  sayFolderFromRegistry(*key, "installdir", "InstallDir", HostGetSettings().dataDir, "QX_DATA_DIR");
+  sayFolderFromRegistry(*key, "savedir", "SaveDir", HostGetSettings().saveDir, "QX_SAVE_DIR");
   *result = key;
   return ERROR_SUCCESS;
 }

@@ -29,6 +29,8 @@ LONG RegOpenKeyEx(HKEY parent, const QXChar* subKey, DWORD options, REGSAM acces
 LONG RegQueryValueEx(HKEY key, const QXChar* name, DWORD* reserved, DWORD* type, BYTE* data, DWORD* size);
 LONG RegCloseKey(HKEY key);
 
-// The two folders the registry answers when it holds no value.
+// The two folders the registry answers when it holds no value. Where the file names another folder than
+// a host setting does, the file's is used and stderr says so, once a run.
 QXString HostDefaultInstallDir();
 QXString HostDefaultSaveDir();
+void HostResetRegistry();

@@ -8,6 +8,7 @@
 #include "host/host_input.h"
 #include "host/host_instance.h"
 #include "host/host_menubar.h"
+#include "host/host_registry.h"
 #include "host/host_power.h"
 #include "host/host_screen.h"
 #include "host/host_time.h"
@@ -19,6 +20,7 @@ void HostReset() {
   HostResetMenuBars();
   HostResetInput();
   HostResetInstance();
+  HostResetRegistry();
   HostResetPower();
   HostResetDisplay();
   HostResetHeadless();

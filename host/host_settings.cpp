@@ -27,6 +27,24 @@ int toInt(const std::string& text, int fallback) {
   return (whole && v >= INT_MIN && v <= INT_MAX) ? static_cast<int>(v) : fallback;
 }
 
+struct FolderSetting {
+  const char* key;
+  const char* what;
+  std::string HostSettings::*member;
+};
+
+const FolderSetting* folderSetting(const std::string& key) {
+  static const FolderSetting kFolders[] = {
+      {"data_dir", "the game data folder (QX_DATA_DIR, data_dir)", &HostSettings::dataDir},
+      {"save_dir", "the save folder (QX_SAVE_DIR, save_dir)", &HostSettings::saveDir},
+      {"runtime_dir", "the lock folder (QX_RUNTIME_DIR, runtime_dir)", &HostSettings::runtimeDir},
+  };
+  for (const FolderSetting& folder : kFolders) {
+    if (key == folder.key) return &folder;
+  }
+  return nullptr;
+}
+
 // Applies one setting; unknown keys and malformed values are reported and ignored.
 void apply(HostSettings& s, const std::string& key, const std::string& value) {
   if (key == "backend") {
@@ -53,18 +71,14 @@ void apply(HostSettings& s, const std::string& key, const std::string& value) {
     s.rotatable = value == "1" || value == "yes" || value == "true";
   } else if (key == "registry") {
     s.registryFile = value;
-  } else if (key == "data_dir") {
-    s.dataDir = value;
-  } else if (key == "save_dir") {
+  } else if (const FolderSetting* folder = folderSetting(key)) {
     // An empty folder is not the default one: the player meant a folder and named none.
     if (value.empty()) {
-      std::fprintf(stderr, "glimmerdrench: the save folder (QX_SAVE_DIR, save_dir) is set but empty; name the "
-                           "folder to save into, or leave the setting out for the default one\n");
+      std::fprintf(stderr, "glimmerdrench: %s is set but empty; name the folder, or leave the setting out for the "
+                           "default one\n", folder->what);
       s.refused = true;
     }
-    s.saveDir = value;
-  } else if (key == "runtime_dir") {
-    s.runtimeDir = value;
+    s.*folder->member = value;
   } else if (key == "close_after_frames") {
     const int n = toInt(value, -1);
     if (n >= 0) s.closeAfterFrames = static_cast<u32>(n);

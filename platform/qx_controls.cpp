@@ -1,5 +1,6 @@
 #include "platform/qx_controls.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "host/host_input.h"
@@ -142,8 +143,16 @@ i32 QXWindowsControlsManager::setDefaultMap() {
 i32 QXWindowsControlsManager::loadMap() {
   setDefaultMap();
   u8 stored[QX_KEY_COUNT];
-  if (QXReadPreferencesExact(QX_PREFS_ID_KEY_MAP, 1, stored, QX_KEY_COUNT) < 0) return QX_ERR_GENERAL;
-  for (u32 key = 0; key < QX_KEY_COUNT; ++key) map_[key] = stored[key] < QX_BUTTON_COUNT ? stored[key] : QX_NO_BUTTON;
+  if (QXReadPreferencesExact(QX_PREFS_ID_KEY_MAP, 1, stored, QX_KEY_COUNT) < 0) {
+    if (QXGetPreferenceSize(QX_PREFS_ID_KEY_MAP, 1) > 0) QXKeepSettingsCopy("the key map", " and the default keys stand");
+    return QX_ERR_GENERAL;
+  }
+  // Every key holds a button or none: a key with anything else is damaged, and is left unmapped.
+  const auto button = [](u8 b) { return b < QX_BUTTON_COUNT || b == QX_NO_BUTTON; };
+  if (!std::all_of(stored, stored + QX_KEY_COUNT, button)) {
+    QXKeepSettingsCopy("the key map", "; the keys it holds whole stay, the others are not mapped");
+  }
+  for (u32 key = 0; key < QX_KEY_COUNT; ++key) map_[key] = button(stored[key]) ? stored[key] : QX_NO_BUTTON;
   return QX_OK;
 }
 

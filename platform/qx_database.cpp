@@ -226,6 +226,68 @@ bool decodeResourceTable(std::span<const u8> table, u32 count, u64 length, std::
   return in.ok() && offsetsInOrder(offsets, QX_RESOURCE_ENTRY_SIZE, length);
 }
 
+// Where the writer puts the first record of a table of that many entries.
+u64 firstRecordAt(u64 count) { return QX_DATABASE_HEADER_SIZE + count * QX_RESOURCE_ENTRY_SIZE + kGapSize; }
+
+// The entries of a writable database whose table is damaged, read as far as they can be, each bounded
+// by the file. The writer keeps the records in table order right after the table and its gap, so the
+// first record's place tells a count that contradicts it. The longest run of offsets that never goes
+// back stands, each of its records up to the next; an entry off that run before all of them starts
+// where the writer puts the first record, and one after them is empty (its bytes end the record
+// before it). False when the table cannot be read at all.
+bool placeDamagedEntries(std::FILE* f, u32 count, u64 length, std::vector<TableEntry>& entries,
+                         std::vector<u32>& sizes) {
+  const u64 fits = (length - QX_DATABASE_HEADER_SIZE) / QX_RESOURCE_ENTRY_SIZE;
+  const u64 base = firstRecordAt(0);
+  u64 n = std::min<u64>(count, fits);
+  u8 first[QX_RESOURCE_ENTRY_SIZE];
+  if (fits > 0 && std::fseek(f, QX_DATABASE_HEADER_SIZE, SEEK_SET) == 0 && readExactly(f, first, sizeof first)) {
+    const u64 start = QXLoadU32be(first + 6);
+    const u64 implied = start > base && (start - base) % QX_RESOURCE_ENTRY_SIZE == 0 ? (start - base) / QX_RESOURCE_ENTRY_SIZE : 0;
+    if (start != firstRecordAt(count) && implied > 0 && implied <= fits) n = implied;
+  }
+  std::vector<u8> table(static_cast<size_t>(n) * QX_RESOURCE_ENTRY_SIZE);
+  if (std::fseek(f, QX_DATABASE_HEADER_SIZE, SEEK_SET) != 0 || (!table.empty() && !readExactly(f, table.data(), table.size()))) {
+    return false;
+  }
+  QXByteReader in(table);
+  entries.assign(static_cast<size_t>(n), TableEntry{});
+  for (TableEntry& e : entries) {
+    e.type = in.u32be();
+    e.id = in.u16be();
+    e.offset = in.u32be();
+  }
+  // The longest run that never goes back, as the last entry of each run length and each entry's
+  // predecessor in its run.
+  const u64 tableEnd = QX_DATABASE_HEADER_SIZE + n * QX_RESOURCE_ENTRY_SIZE;
+  std::vector<size_t> tails, before(entries.size(), SIZE_MAX);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const u32 offset = entries[i].offset;
+    if (offset < tableEnd || offset > length) continue;
+    auto it = std::upper_bound(tails.begin(), tails.end(), offset, [&](u32 v, size_t t) { return v < entries[t].offset; });
+    if (it != tails.begin()) before[i] = *(it - 1);
+    if (it == tails.end()) tails.push_back(i);
+    else *it = i;
+  }
+  std::vector<bool> stands(entries.size(), false);
+  for (size_t i = tails.empty() ? SIZE_MAX : tails.back(); i != SIZE_MAX; i = before[i]) stands[i] = true;
+  sizes.assign(entries.size(), 0);
+  bool beforeAll = true;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    u64 next = length;
+    for (size_t j = i + 1; j < entries.size(); ++j) {
+      if (stands[j]) {
+        next = entries[j].offset;
+        break;
+      }
+    }
+    if (!stands[i]) entries[i].offset = static_cast<u32>(beforeAll ? std::min(firstRecordAt(n), next) : next);
+    sizes[i] = static_cast<u32>(next - entries[i].offset);
+    beforeAll = beforeAll && !stands[i];
+  }
+  return true;
+}
+
 bool readData(std::FILE* f, u32 offset, u32 size, std::unique_ptr<u8[]>& out) {
   std::unique_ptr<u8[]> data(new (std::nothrow) u8[size ? size : 1]);
   if (!data) return false;
@@ -248,10 +310,11 @@ QXString QXDatabaseFileInSaveFolder(const QXChar* name) {
 }
 
 QXString QXKeepDamagedFile(const QXString& path, bool move, const std::string& what, const std::string& problem,
-                           const std::string& then, const std::string& otherwise) {
+                           const std::string& then, const std::string& otherwise, bool sayRefusal) {
   const QXString kept = move ? HostMoveAside(path, u".damaged") : HostCopyAside(path, u".damaged");
   const std::string said = what + " " + HostNativePath(path) + " " + problem;
   if (kept.empty()) {
+    if (!sayRefusal) return kept;
     HostReportProblem(said + " and could not be kept aside (" + HostLastFileError() + ")" + otherwise);
   } else {
     HostReportProblem(said + "; it is kept as " + HostNativePath(kept) + then);
@@ -292,6 +355,11 @@ QXMendResult QXMendDatabaseHeader(const QXChar* name, u32 creator, u32 type, con
     return QX_MEND_NOT_KEPT;
   }
   return QX_MEND_MENDED;
+}
+
+std::string QXWhyUnreadable(const QXString& path) {
+  std::vector<u8> bytes;
+  return HostReadFile(path, bytes) ? "what it holds is damaged" : HostLastFileError();
 }
 
 std::string QXLastFileError() { return HostLastFileError(); }
@@ -531,22 +599,38 @@ i32 CQXResourceDatabaseWin32::open(const QXChar* name, u32 creator, u32 type, u8
   const u32 count = header_.entryCount;
   std::vector<u8> table;
   std::vector<TableEntry> parsed;
-  bool ok = readTable(f, count, QX_RESOURCE_ENTRY_SIZE, table) && decodeResourceTable(table, count, length, parsed);
+  std::vector<u32> sizes;
+  bool ok = readTable(f, count, QX_RESOURCE_ENTRY_SIZE, table) && decodeResourceTable(table, count, length, parsed) &&
+            (count == 0 ? length <= firstRecordAt(0) : parsed[0].offset == firstRecordAt(count));
+  // The writer puts the first record right after the table and its gap: a table that does not read, has
+  // its first record elsewhere or lists nothing before more bytes is damaged. A file of the game's own data (writable) is read around
+  // the damage; the game's packs (read only) are refused.
+  tableDamaged_ = !ok && !readOnly_;
+  if (tableDamaged_) ok = placeDamagedEntries(f, count, length, parsed, sizes);
   if (ok) {
     entries_.clear();
-    entries_.reserve(count + kGrowStep);
-    for (u32 i = 0; i < count; ++i) {
+    entries_.reserve(parsed.size() + kGrowStep);
+    for (size_t i = 0; i < parsed.size(); ++i) {
       Entry e;
       e.type = parsed[i].type;
       e.id = parsed[i].id;
       e.offset = parsed[i].offset;
-      e.size = static_cast<u32>((i + 1 < count ? parsed[i + 1].offset : length) - e.offset);
+      e.size = sizes.empty() ? static_cast<u32>((i + 1 < parsed.size() ? parsed[i + 1].offset : length) - e.offset) : sizes[i];
       if (!readOnly_ && !readData(f, e.offset, e.size, e.data)) {
         ok = false;
         break;
       }
       entries_.push_back(std::move(e));
     }
+    // Of two entries of one type and id only the first is ever found: a table that holds such a pair
+    // is damaged too, and the file's own data keeps the first alone, so that its next save is whole.
+    for (size_t i = 0; !readOnly_ && i < entries_.size(); ++i) {
+      const Entry& e = entries_[i];
+      if (find(e.type, e.id) == &e) continue;
+      entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i--));
+      tableDamaged_ = true;
+    }
+    header_.entryCount = static_cast<u16>(entries_.size());
   }
   std::fclose(f);
   if (!ok) {
@@ -674,6 +758,13 @@ i32 CQXResourceDatabaseWin32::readResource(u32 type, u16 id, u32 maximum, void* 
 u32 CQXResourceDatabaseWin32::getResourceSize(u32 type, u16 id) {
   const Entry* e = find(type, id);
   return e ? e->size : 0;
+}
+
+bool CQXResourceDatabaseWin32::resourceInfo(u16 index, u32& type, u16& id) const {
+  if (index >= entries_.size()) return false;
+  type = entries_[index].type;
+  id = entries_[index].id;
+  return true;
 }
 
 i32 CQXResourceDatabaseWin32::releaseResource(u32, u16) { return QX_ERR_GENERAL; }

@@ -52,9 +52,10 @@ QXString QXDatabaseFileInSaveFolder(const QXChar* name);
 // Keeps a file the game cannot use for the player, beside it under the first free name of path +
 // ".damaged", "-2", ...: moved there when the game will not read it again, else copied. Says on stderr,
 // in one line, what the file is, its path, what is wrong with it, where it is kept and `then`, or why
-// it could not be kept and `otherwise`. Answers the kept file's path, empty when it could not be kept.
+// it could not be kept and `otherwise` (unless sayRefusal is false: a caller trying again says it once).
+// Answers the kept file's path, empty when it could not be kept.
 QXString QXKeepDamagedFile(const QXString& path, bool move, const std::string& what, const std::string& problem,
-                           const std::string& then, const std::string& otherwise);
+                           const std::string& then, const std::string& otherwise, bool sayRefusal = true);
 // Whether the file holds exactly the empty resource database that create writes for that name,
 // creator and type, and nothing else: what a create leaves before anything is saved into it.
 bool QXIsEmptyResourceDatabase(const QXString& path, const QXChar* name, u32 creator, u32 type);
@@ -70,6 +71,9 @@ enum QXMendResult {
   QX_MEND_NOT_KEPT,    // no copy could be kept, or the mended file not written: left as it is, and said
 };
 QXMendResult QXMendDatabaseHeader(const QXChar* name, u32 creator, u32 type, const std::string& what);
+// Why a file that is there does not read as a database: the system's reason when its bytes cannot be
+// read (e.g. "Permission denied"), else that what it holds is damaged.
+std::string QXWhyUnreadable(const QXString& path);
 // The system's reason for the last failure to write, create or move a file, e.g. "Permission denied",
 // and the kind of that reason.
 std::string QXLastFileError();
@@ -138,7 +142,12 @@ class CQXResourceDatabase {
   // Opens a new, empty database of that name in memory, writable: nothing reaches storage before its
   // save or close, which write it whole. Refused as create is.
   virtual i32 openNew(const QXChar* name, u32 creator, u32 type) = 0;
+  // A writable open reads a file whose entry table is damaged as far as it can, each resource bounded
+  // by the file, and notes it (tableDamaged); a read-only one refuses it.
   virtual i32 open(const QXChar* name, u32 creator, u32 type, u8 readOnly, u8 anyName) = 0;
+  // Whether the last open had to read around a damaged entry table: what it read may be cut or run
+  // into its neighbour, and a resource may be missing.
+  virtual bool tableDamaged() const = 0;
   // The file the open database was read from; empty when none is open.
   virtual QXString filePath() const = 0;
   virtual i32 save() = 0;
@@ -155,6 +164,8 @@ class CQXResourceDatabase {
   // the data could not be loaded.
   virtual i32 readResource(u32 type, u16 id, u32 maximum, void* buffer) = 0;
   virtual u32 getResourceSize(u32 type, u16 id) = 0;
+  // The type and id of the resource at that place of the table; false past its end.
+  virtual bool resourceInfo(u16 index, u32& type, u16& id) const = 0;
   virtual i32 releaseResource(u32 type, u16 id) = 0;
   virtual i32 loadResource(u32 type, u16 id) = 0;
   virtual i32 unloadResource(u32 type, u16 id) = 0;
@@ -189,6 +200,7 @@ class CQXResourceDatabaseWin32 : public CQXResourceDatabase {
   i32 openNew(const QXChar* name, u32 creator, u32 type) override;
   i32 open(const QXChar* name, u32 creator, u32 type, u8 readOnly, u8 anyName) override;
   QXString filePath() const override { return open_ ? QXString(path_) : QXString(); }
+  bool tableDamaged() const override { return tableDamaged_; }
   i32 save() override;
   i32 close() override;
   void discard() override;
@@ -199,6 +211,7 @@ class CQXResourceDatabaseWin32 : public CQXResourceDatabase {
   u8* getResource(u32 type, u16 id) override;
   i32 readResource(u32 type, u16 id, u32 maximum, void* buffer) override;
   u32 getResourceSize(u32 type, u16 id) override;
+  bool resourceInfo(u16 index, u32& type, u16& id) const override;
   i32 releaseResource(u32 type, u16 id) override;
   i32 loadResource(u32 type, u16 id) override;
   i32 unloadResource(u32 type, u16 id) override;
@@ -229,6 +242,7 @@ class CQXResourceDatabaseWin32 : public CQXResourceDatabase {
   QXChar path_[QX_DATABASE_PATH_MAX] = {};
   QXDatabaseHeader header_;
   u8 readOnly_ = 0;
+  bool tableDamaged_ = false;
 };
 
 class CQXRecordDatabaseWin32 : public CQXRecordDatabase {

@@ -1,5 +1,6 @@
 #include "platform/qx_prefs.h"
 
+#include <algorithm>
 #include <new>
 
 #include "base/qx_bytes.h"
@@ -111,6 +112,18 @@ u32 QXComputePrefsChecksum(const void* data, u32 size) {
   return sum ^ kChecksumMask;
 }
 
+u32 QXChecksummedLength(const void* data, u32 size) {
+  if (size < 4) return 0;
+  const u8* bytes = static_cast<const u8*>(data);
+  const u32 stored = QXLoadU32be(bytes);
+  u32 sum = kChecksumStart, found = 0;
+  for (u32 length = 4; length <= size; ++length) {
+    if ((sum ^ kChecksumMask) == stored) found = length;
+    if (length < size) sum += ((bytes[length] ^ length ^ kChecksumXor) * kChecksumFactor) + length;
+  }
+  return found;
+}
+
 // ---- the holder ----
 
 QXSettingsDatabase::QXSettingsDatabase() : database_(QXNewResourceDatabase()) {}
@@ -177,6 +190,10 @@ i32 QXOpenPreferences() {
   // The empty database a start creates is what a run that never reached its shut-down (killed, or its
   // power lost) leaves behind: nothing was ever saved into it, so nothing in it can be missing.
   g_settingsRead = status == QX_OK && !g_settings->neverSaved();
+  // What a damaged entry table still let be read stands; the next save writes the table anew.
+  if (status == QX_OK && g_settings->tableDamaged()) {
+    QXKeepSettingsCopy("the entry table", "; the game goes on with the settings that could be read");
+  }
   if (status == QX_OK) return QX_OK;
   // A file that is there but does not open is moved aside whole, under a name that says so, and the
   // run starts from the defaults and saves as usual. When it cannot be moved it is kept as it is and
@@ -256,19 +273,41 @@ i32 QXReadPreferences(u16 prefId, u8 saved, void* buffer, u32 size, u8 checksum)
   return QXComputePrefsChecksum(buffer, size) == QXByteReader(buffer, size).u32le() ? QX_OK : QX_ERR_GENERAL;
 }
 
+namespace {
+
+// A block of one byte value throughout is what a zeroed or erased record leaves: no run writes one.
+bool allOneByte(const u8* bytes, size_t size) {
+  return std::all_of(bytes, bytes + size, [bytes](u8 b) { return b == bytes[0]; });
+}
+
+bool stateWhole(const u8 (&bytes)[QX_PLATFORM_STATE_SIZE]) {
+  return !allOneByte(bytes, sizeof bytes) && QXDecodePlatformState(bytes).frameInterval >= -1;
+}
+
+bool prefsWhole(const u8 (&bytes)[QX_PLATFORM_PREFS_SIZE]) {
+  const QXPlatformPrefs p = QXDecodePlatformPrefs(bytes);
+  return !allOneByte(bytes, sizeof bytes) && p.musicVolume <= 256 && p.effectVolume <= 256 && p.musicMuted <= 1 &&
+         p.effectsMuted <= 1 && p.firstRunDone <= 1 && p.soundInitialised <= 1 && p.orientation <= 4;
+}
+
+}  // namespace
+
 i32 QXReadPlatformPrefs() {
   g_prefs = QXPlatformPrefs{};
+  g_state = QXPlatformState{10, -1, 512, 512};
+  g_prefs.soundMode = 3;
+  // A block that is stored but does not read as one a run writes is kept aside and said; the defaults stand.
   u8 state[QX_PLATFORM_STATE_SIZE];
-  if (QXReadPreferences(QX_PREFS_ID_PLATFORM, 0, state, sizeof state, 0) == QX_OK) {
+  if (QXReadPreferences(QX_PREFS_ID_PLATFORM, 0, state, sizeof state, 0) == QX_OK && stateWhole(state)) {
     g_state = QXDecodePlatformState(state);
-  } else {
-    g_state = QXPlatformState{10, -1, 512, 512};
+  } else if (QXGetPreferenceSize(QX_PREFS_ID_PLATFORM, 0) > 0) {
+    QXKeepSettingsCopy("the platform's state", " and its defaults stand");
   }
   u8 prefs[QX_PLATFORM_PREFS_SIZE];
-  if (QXReadPreferences(QX_PREFS_ID_PLATFORM, 1, prefs, sizeof prefs, 0) == QX_OK) {
+  if (QXReadPreferences(QX_PREFS_ID_PLATFORM, 1, prefs, sizeof prefs, 0) == QX_OK && prefsWhole(prefs)) {
     g_prefs = QXDecodePlatformPrefs(prefs);
-  } else {
-    g_prefs.soundMode = 3;
+  } else if (QXGetPreferenceSize(QX_PREFS_ID_PLATFORM, 1) > 0) {
+    QXKeepSettingsCopy("the volumes, mutes and language", " and their defaults stand");
   }
   return QX_OK;
 }

@@ -50,6 +50,10 @@ QXPlatformPrefs QXDecodePlatformPrefs(const u8 in[QX_PLATFORM_PREFS_SIZE]);
 
 // The 32-bit checksum of bytes 4..size-1 of a block, whose first four bytes hold it.
 u32 QXComputePrefsChecksum(const void* data, u32 size);
+// The length of the record that the bytes start with, as its checksum (the first four bytes, big-endian)
+// tells it: the longest length of at least 4 whose checksum holds, or 0 when none does. Bytes past it
+// belong to a neighbour that a damaged entry table ran the record into.
+u32 QXChecksummedLength(const void* data, u32 size);
 
 // The holder of the open preferences database.
 class QXSettingsDatabase {
@@ -71,6 +75,8 @@ class QXSettingsDatabase {
   bool isOpen() const { return open_; }
   // From now on the blocks live in memory only and the file stays as it is.
   void keepFileAsItIs() { keepFile_ = true; }
+  // Whether the open read around a damaged entry table.
+  bool tableDamaged() const { return database_ && database_->tableDamaged(); }
 
  private:
   std::unique_ptr<CQXResourceDatabase> database_;

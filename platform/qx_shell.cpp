@@ -1,5 +1,7 @@
 #include "platform/qx_shell.h"
 
+#include <algorithm>
+
 #include "base/qx_status.h"
 #include "host/host_backend.h"
 #include "host/host_files.h"
@@ -131,6 +133,13 @@ QXString QXDescribeFailedStart(i32 status) {
   if (!resources.unreadableDatabases().empty()) {
     return u"the game data " + joined(resources.unreadableDatabases()) + u" is damaged; it was found in one of " +
            searchedFolders();
+  }
+  const std::vector<QXString>& found = resources.foundDatabases();
+  for (const QXChar* const* name = g_appInfo.requiredData; name && *name; ++name) {
+    if (std::find(found.begin(), found.end(), *name) == found.end()) {
+      return u"the game data " + QXString(*name) + u".pdb is missing or is not game data; it was looked for in " +
+             searchedFolders();
+    }
   }
   if (resources.foundDatabases().empty()) {
     return u"no game data (a database of type QRES, creator " + fourCC(QXGetCreatorId()) + u") in " +

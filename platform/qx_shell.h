@@ -37,6 +37,9 @@ struct QXAppInfo {
   u16 borderColourIndex;
   QXMenuBarCallback menuBarCallback;
   QXChar startupFolder[QX_START_FOLDER_CHARS];  // searched first for the music file; empty = none
+  // The databases (names without ".pdb") the game cannot start without, ending in a null; none: not
+  // named. A failed start names the first of them that was not found.
+  const QXChar* const* requiredData;
 };
 
 constexpr int QX_TITLE_CHARS = 128;

@@ -37,11 +37,12 @@ QXString PlayerOfDatabase(const QXString& database) {
   return database.substr(0, database.size() - suffix.size());
 }
 
-// The profile at the end of the user form's record, read even when the record's checksum or the
-// forms after it are damaged: it stands when it names its own player and its counts are in range.
-bool SalvageProfile(const CQXFObject& reporter, CQXFRsrcDatabase& database, const QXString& player, UserProfile& out) {
-  const u32 size = database.getResourceSize(QXF_RES_SAVED_FORM, 0);
-  u8* data = size >= APP_USER_PROFILE_SIZE ? database.getResource(QXF_RES_SAVED_FORM, 0) : nullptr;
+// The profile at the end of a record, read even when the record's checksum or the forms after it are
+// damaged: it stands when it names its own player and its counts are in range.
+bool ProfileAtEnd(const CQXFObject& reporter, CQXFRsrcDatabase& database, u32 type, u16 id, const QXString& player,
+                  UserProfile& out) {
+  const u32 size = database.getResourceSize(type, id);
+  u8* data = size >= APP_USER_PROFILE_SIZE ? database.getResource(type, id) : nullptr;
   if (!data) return false;
   CQXFStateStream stream;
   stream.mode = QXF_STREAM_READ_MEMORY;
@@ -49,7 +50,7 @@ bool SalvageProfile(const CQXFObject& reporter, CQXFRsrcDatabase& database, cons
   stream.size = static_cast<u16>(APP_USER_PROFILE_SIZE);
   UserProfile profile;
   const bool read = UserProfileSerialise(reporter, stream, profile) == QX_OK;
-  database.releaseResource(QXF_RES_SAVED_FORM, 0);
+  database.releaseResource(type, id);
   profile.name[APP_USER_NAME_SIZE - 1] = 0;
   QXString name(profile.name), wanted(player);
   QXFStrUpper(name.data());
@@ -59,6 +60,18 @@ bool SalvageProfile(const CQXFObject& reporter, CQXFRsrcDatabase& database, cons
                      profile.furthestLevel >= 0 && profile.furthestLevel <= 4;
   if (whole) out = profile;
   return whole;
+}
+
+// The profile of the user form's record, saved form 0, or, where a damaged entry table lost that
+// record's type or id, of whichever record ends in it.
+bool SalvageProfile(const CQXFObject& reporter, CQXFRsrcDatabase& database, const QXString& player, UserProfile& out) {
+  if (ProfileAtEnd(reporter, database, QXF_RES_SAVED_FORM, 0, player, out)) return true;
+  u32 type = 0;
+  u16 id = 0;
+  for (u16 index = 0; database.database() && database.database()->resourceInfo(index, type, id); ++index) {
+    if (ProfileAtEnd(reporter, database, type, id, player, out)) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -93,9 +106,17 @@ i32 CAppApplication::restoreUsersAndForms(bool preferencesLoaded) {
   for (u8 restart = 1; finder.findDatabase(creator, QXF_DB_USER, restart, found) == QX_OK; restart = 0) {
     listed.emplace_back(found);
     const QXString name = PlayerOfDatabase(found);
-    if (name.empty()) continue;
     i16 index = -1;
-    prefs->addUser(name.c_str(), &index);
+    if (name.empty() || prefs->addUser(name.c_str(), &index)) continue;
+    // A player left off the list is said, with the way back, so that his file is not lost from sight.
+    const i16 same = prefs->findUserAnyCase(name.c_str());
+    const std::string why =
+        name.size() >= APP_NAME_SIZE ? "its player's name is longer than 10 characters; a shorter file name lists it"
+        : same >= 0 ? "it is the file of " + HostToUtf8(prefs->userName(same)) + " but for case; another file name lists it"
+                    : "eight players are listed already; deleting one lists it at the next start";
+    const QXString file = QXDatabaseFileInSaveFolder(found);
+    HostReportProblem("the player database " + HostNativePath(file.empty() ? QXString(found) : file) +
+                      " is not listed: " + why);
   }
   // A player's file that is not a player database any more is left as it is, and said so: creating
   // the player again keeps it aside before anything is saved under its name.
@@ -104,14 +125,15 @@ i32 CAppApplication::restoreUsersAndForms(bool preferencesLoaded) {
         std::find(said.begin(), said.end(), file) != said.end()) {
       continue;
     }
-    HostReportProblem("the player database " + HostNativePath(QXDatabaseSavePath(file.c_str())) +
-                      " cannot be read; it is left as it is and its player is not listed");
+    const QXString path = QXDatabaseSavePath(file.c_str());
+    HostReportProblem("the player database " + HostNativePath(path) + " cannot be read (" + QXWhyUnreadable(path) +
+                      "); it is left as it is and its player is not listed");
     tellPlayer(TEXT_UNREADABLE_LEFT);
   }
 
   bool restored = false;
   if (remember) {
-    const i16 index = prefs->findUser(remembered);
+    const i16 index = prefs->findUserAnyCase(remembered);
     prefs->setCurrentUser(index);
     const QXString database = AppUserDatabaseName(*prefs, index);
     if (!database.empty()) restored = restorePlayer(database) == QX_OK;
@@ -157,7 +179,8 @@ i32 CAppApplication::restorePlayer(const QXString& database, bool making) {
       clearStack();
       const QXString file = making ? QXString() : QXDatabaseFileInSaveFolder(database.c_str());
       if (!file.empty()) {
-        HostReportProblem("the player database " + HostNativePath(file) + " cannot be read; it is left as it is");
+        HostReportProblem("the player database " + HostNativePath(file) + " cannot be read (" + QXWhyUnreadable(file) +
+                          "); it is left as it is");
         tellPlayer(TEXT_UNREADABLE_LEFT);
       }
       return status;
@@ -167,12 +190,15 @@ i32 CAppApplication::restorePlayer(const QXString& database, bool making) {
     source.discard();
     partial = true;
   }
-  if (!partial && !user->lostSavedGame()) return QX_OK;
+  if (!partial && !user->lostSavedGame() && !user->readDamagedTable()) return QX_OK;
   // The next save writes only what was read: the file as it is now is kept beside it first, and
-  // while no copy can be kept the file is not written at all.
-  user->noteDamage(partial ? "is damaged past the player's profile" : "holds a damaged saved game");
-  if (user->keepDamagedCopy()) tellPlayer(partial ? TEXT_PROFILE_ONLY : TEXT_SAVED_GAME_UNREADABLE);
-  else tellPlayer(TEXT_DAMAGE_NOT_KEPT);
+  // while no copy can be kept the file is not written at all. A damaged entry table that cost
+  // nothing is mended by that save.
+  const u16 told = partial ? TEXT_PROFILE_ONLY : user->lostSavedGame() ? TEXT_SAVED_GAME_UNREADABLE : TEXT_HEADER_MENDED;
+  user->noteDamage(partial                  ? "is damaged past the player's profile"
+                   : user->lostSavedGame() ? "holds a damaged saved game"
+                                           : "has a damaged entry table");
+  tellPlayer(user->keepDamagedCopy() ? told : TEXT_DAMAGE_NOT_KEPT);
   return QX_OK;
 }
 

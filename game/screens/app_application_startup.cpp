@@ -52,6 +52,8 @@ constexpr u16 kPreload[] = {
 
 constexpr char kMusicFile[] = "glimmerdrenchmaxima-music.it";
 constexpr char kSoundFile[] = "Glimmerdrench-Sound.pdb";
+// The game data without which nothing can be shown; the sound effects and the music are not needed.
+constexpr const QXChar* kRequiredData[] = {u"Glimmerdrench", u"Glimmerdrench-Art", nullptr};
 constexpr i16 kMusicStartOrder = 4;
 constexpr u16 kAlertScreenResolution = 1011;
 constexpr i16 kRefusedWidth = 176;
@@ -157,10 +159,10 @@ i32 CAppApplication::preloadGraphics() {
       advanceLoadScreen();
       continue;
     }
-    // A sheet the pack does not hold yet is left out (the pack's consistency test names it); any other
-    // failure ends start-up.
+    // The pack holds every sheet (its consistency test says so): one missing means the pack is, and the
+    // start ends, naming it, rather than show a window with nothing in it.
     const i32 status = graphics->loadBlobSet(set);
-    if (status < 0 && status != QX_ERR_NOT_FOUND) return status;
+    if (status < 0) return status;
   }
   return QX_OK;
 }
@@ -237,6 +239,7 @@ i32 AppFillAppInfo(QXAppInfo& info) {
   info.blobSetSlots = 150;
   info.planeTableSize = 20;
   info.borderColourIndex = QXFindNearestColour(0, 0, 0);
+  info.requiredData = kRequiredData;
   info.scoreDivisor = 1;
   info.highScoreTableVersion = 1;
   return 0;

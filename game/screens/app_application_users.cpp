@@ -28,6 +28,7 @@ u16 MessageText(u32 code) {
     case APP_USER_MESSAGE_LIST_FULL: return TEXT_USER_LIST_FULL;
     case APP_USER_MESSAGE_NAME_UNSHOWN: return TEXT_NAME_UNSHOWN;
     case APP_USER_MESSAGE_NAME_DOT: return TEXT_NAME_DOT;
+    case APP_USER_MESSAGE_NAME_SPACES: return TEXT_NAME_SPACES;
     default: return TEXT_MESSAGE_TITLE;
   }
 }
@@ -35,7 +36,8 @@ u16 MessageText(u32 code) {
 // A refused name or a full list changes nothing: the player stays, and so does the stack.
 bool OnlyARefusal(u32 code) {
   return code == APP_USER_MESSAGE_BAD_NAME || code == APP_USER_MESSAGE_NAME_TAKEN ||
-         code == APP_USER_MESSAGE_LIST_FULL || code == APP_USER_MESSAGE_NAME_UNSHOWN || code == APP_USER_MESSAGE_NAME_DOT;
+         code == APP_USER_MESSAGE_LIST_FULL || code == APP_USER_MESSAGE_NAME_UNSHOWN || code == APP_USER_MESSAGE_NAME_DOT ||
+         code == APP_USER_MESSAGE_NAME_SPACES;
 }
 
 // Database names compare without regard to case, as storage finds them.

@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr u16 kStringGreetingNoName = 2305;
 constexpr u16 kGadgetContinueHeading = 1055;
 constexpr u16 kGadgetText = 20;
 constexpr u32 kStartGuardTicks = 50;
@@ -56,7 +55,7 @@ void CAppTitleForm::makeGreeting() {
   app->preferences()->getUserName(app->preferences()->getCurrentUser(), name);
   const bool back = user && user->profile().returning;
   // Before the first player is made, behind the new-player dialog, there is no name to greet.
-  const u16 greeting = name[0] == 0 ? kStringGreetingNoName : back ? TEXT_GREETING_BACK : TEXT_GREETING_NEW;
+  const u16 greeting = name[0] == 0 ? TEXT_GREETING_NO_NAME : back ? TEXT_GREETING_BACK : TEXT_GREETING_NEW;
   m_greeting[0] = 0;
   app->getResources()->loadString(greeting, m_greeting, APP_GREETING_SIZE);
   QXFStrReplace(m_greeting, APP_GREETING_SIZE, u"#a", name);

@@ -1,6 +1,8 @@
 #include "game/screens/app_form_user.h"
 
+#include <algorithm>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "base/qx_bytes.h"
@@ -29,6 +31,22 @@ i16 AnimOfBit(u32 bit, const i16* anims, u32 count) {
     if (bit == (1u << i)) return anims[i];
   }
   return 0;
+}
+
+// Whether a player's file holds what the game writes into it and nothing else: saved forms 0 to n-1
+// and the saved-game slots, each once. Anything else is an entry whose type or id was damaged.
+bool OwnRecordsOnly(const CQXResourceDatabase& database) {
+  std::vector<std::pair<u32, u16>> seen;
+  u32 type = 0;
+  u16 id = 0;
+  u32 forms = 0;
+  for (u16 index = 0; database.resourceInfo(index, type, id); ++index) {
+    const bool own = type == QXF_RES_SAVED_FORM || (type == APP_RES_SAVED_GAME && id < APP_SAVED_GAME_SLOTS);
+    if (!own || std::find(seen.begin(), seen.end(), std::pair{type, id}) != seen.end()) return false;
+    seen.emplace_back(type, id);
+    forms += type == QXF_RES_SAVED_FORM;
+  }
+  return std::all_of(seen.begin(), seen.end(), [forms](const auto& r) { return r.first != QXF_RES_SAVED_FORM || r.second < forms; });
 }
 
 }  // namespace
@@ -84,10 +102,17 @@ i32 CAppUserForm::serialise(CQXFStateStream& stream) {
   return QX_OK;
 }
 
-// One "qpSV" record per slot, an empty slot as its six-byte header.
+// One "qpSV" record per slot, an empty slot as its six-byte header. The file holds nothing else but
+// the saved forms: a record that a damaged entry table left of another kind or id goes.
 i32 CAppUserForm::writeSavedGames(CQXFStateStream& stream) {
   auto* database = dynamic_cast<CQXFRsrcDatabase*>(stream.database);
-  if (!database) return QXFReport(*this, QX_ERR_GENERAL);
+  if (!database || !database->database()) return QXFReport(*this, QX_ERR_GENERAL);
+  u32 type = 0;
+  u16 id = 0;
+  for (u16 index = 0; database->database()->resourceInfo(index, type, id);) {
+    if (type != QXF_RES_SAVED_FORM) database->removeResource(type, id);
+    else ++index;
+  }
   for (u16 slot = 0; slot < APP_SAVED_GAME_SLOTS; ++slot) {
     const u32 size = APP_SAVED_GAME_HEADER_SIZE + m_saved[slot].size;
     std::vector<u8> record(size, 0);
@@ -99,7 +124,6 @@ i32 CAppUserForm::writeSavedGames(CQXFStateStream& stream) {
     if (status != QX_OK) return status;
     // The checksum leaves out its own four bytes.
     QXStoreU32be(record.data(), QXComputePrefsChecksum(record.data(), size));
-    database->removeResource(APP_RES_SAVED_GAME, slot);
     status = database->addResource(APP_RES_SAVED_GAME, slot, size, record.data());
     if (status != QX_OK) return QXFReport(*this, QX_ERR_GENERAL);
   }
@@ -110,16 +134,18 @@ i32 CAppUserForm::writeSavedGames(CQXFStateStream& stream) {
 void CAppUserForm::readSavedGames(CQXFRsrcDatabase* database) {
   m_lostSavedGame = false;
   m_restoredFrom = database && database->database() ? database->database()->filePath() : QXString();
+  m_readDamagedTable = database && database->database() && (database->database()->tableDamaged() || !OwnRecordsOnly(*database->database()));
   for (u16 slot = 0; slot < APP_SAVED_GAME_SLOTS; ++slot) {
     const u32 size = database ? database->getResourceSize(APP_RES_SAVED_GAME, slot) : 0;
     u8* data = size ? database->getResource(APP_RES_SAVED_GAME, slot) : nullptr;
     bool read = false;
-    if (data && size >= APP_SAVED_GAME_HEADER_SIZE && size <= 0xFFFF &&
-        QXByteReader(data, size).u32be() == QXComputePrefsChecksum(data, size)) {
+    // A record that a damaged entry table ran into its neighbour still reads as far as its checksum.
+    const u32 length = data && size <= 0xFFFF ? QXChecksummedLength(data, size) : 0;
+    if (length >= APP_SAVED_GAME_HEADER_SIZE) {
       CQXFStateStream reader;
       reader.mode = QXF_STREAM_READ_MEMORY;
       reader.data = data + 4;
-      reader.size = static_cast<u16>(size - 4);
+      reader.size = static_cast<u16>(length - 4);
       read = serialiseSavedGame(slot, reader) == QX_OK && reader.position == reader.size;
     }
     if (data) database->releaseResource(APP_RES_SAVED_GAME, slot);

@@ -63,14 +63,19 @@ class CAppUserForm : public CQXFForm {
   // Reads the three saved games from the player's database; a record that is missing or damaged
   // leaves its slot empty.
   void readSavedGames(CQXFRsrcDatabase* database);
-  // Whether the last restore found a saved game it could not read (the slot was emptied).
+  // Whether the last restore found a saved game it could not read (the slot was emptied), and whether
+  // it read a file whose entry table was damaged.
   bool lostSavedGame() const { return m_lostSavedGame; }
+  bool readDamagedTable() const { return m_readDamagedTable; }
   // Whether the last restore read the profile whole, and the file it read the saved games from.
   bool profileRead() const { return m_profileRead; }
   const QXString& restoredFrom() const { return m_restoredFrom; }
   // What the last restore left out of the file it read, as the line on stderr says it ("holds a
   // damaged saved game"): the next save would write over it.
-  void noteDamage(const char* problem) { m_damage = problem; }
+  void noteDamage(const char* problem) {
+    m_damage = problem;
+    m_copyRefused = false;
+  }
   // Keeps a copy of that file beside it, once, when the restore left something out; true when it is
   // kept or nothing was left out. While false, the player's saves leave the file as it is.
   bool keepDamagedCopy();
@@ -100,7 +105,9 @@ class CAppUserForm : public CQXFForm {
   CQXFFormHandler* m_formHandler = nullptr;
   SavedGame m_saved[APP_SAVED_GAME_SLOTS];
   bool m_lostSavedGame = false;
+  bool m_readDamagedTable = false;
   bool m_profileRead = false;
   QXString m_restoredFrom;
   std::string m_damage;
+  bool m_copyRefused = false;
 };

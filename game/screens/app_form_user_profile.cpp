@@ -29,6 +29,8 @@ u32 AppRefuseUserName(const CAppApplication& application, const QXChar* name) {
   if (!QXIsValidDatabaseName((QXString(name) + APP_USER_DB_SUFFIX).c_str())) return APP_USER_MESSAGE_BAD_NAME;
   // A file whose name starts with a dot is hidden from the folder's listing.
   if (name[0] == u'.') return APP_USER_MESSAGE_NAME_DOT;
+  // A space at either end cannot be seen in the list, and the handheld's storage drops a trailing one.
+  if (name[0] == u' ' || name[length - 1] == u' ') return APP_USER_MESSAGE_NAME_SPACES;
   const CQXFFontManager* fonts = application.getFonts();
   for (u16 i = 0; i < length; ++i) {
     // A lone half of a surrogate pair has no file name of its own.
@@ -85,10 +87,12 @@ i32 CAppUserForm::saveProfile(i16 userIndex) {
 
 bool CAppUserForm::keepDamagedCopy() {
   if (m_damage.empty()) return true;
+  // Every save tries again; stderr hears of the refusal once.
   if (QXKeepDamagedFile(m_restoredFrom, false, "the player database", m_damage,
                         "; the game goes on with what could be read",
-                        "; it is left as it is, and nothing is saved into it until a copy can be kept")
+                        "; it is left as it is, and nothing is saved into it until a copy can be kept", !m_copyRefused)
           .empty()) {
+    m_copyRefused = true;
     return false;
   }
   m_damage.clear();

@@ -34,7 +34,7 @@ bool AppCheckUserName(CAppApplication& application, const QXChar* name, bool lef
     application.setUserMessage(refusal);
     return false;
   }
-  if (application.preferences() && application.preferences()->findUser(name) >= 0) {
+  if (application.preferences() && application.preferences()->findUserAnyCase(name) >= 0) {
     application.setUserMessage(APP_USER_MESSAGE_NAME_TAKEN);
     return false;
   }
@@ -248,6 +248,11 @@ i32 CAppRenameUserForm::renameUser() {
   if (!userForm() || !getGadget(APP_GADGET_RENAME_ENTRY)) return missing(__LINE__);
   const QXChar* name = getGadgetText(APP_GADGET_RENAME_ENTRY);
   if (!AppCheckUserName(*m_application, name, LeftOutChars(*this, APP_GADGET_RENAME_ENTRY))) return QX_ERR_GENERAL;
+  // A file under the new name belongs to a player not on the list: the rename would save over it.
+  if (!QXDatabaseFileInSaveFolder((QXString(name) + APP_USER_DB_SUFFIX).c_str()).empty()) {
+    m_application->setUserMessage(APP_USER_MESSAGE_NAME_TAKEN);
+    return QX_ERR_GENERAL;
+  }
   m_application->requestUserRename(name, m_userIndex);
   return QX_OK;
 }

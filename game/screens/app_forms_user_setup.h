@@ -31,9 +31,9 @@ constexpr u16 APP_GADGET_RENAME_ENTRY = 1209;
 constexpr u16 APP_GADGET_CREATE_ENTRY = 1210;
 constexpr u16 APP_GADGET_USER_LIST = 1211;
 
-// Whether a typed name may become a player (AppRefuseUserName), and is not yet taken; a name whose
-// entry left out letters is refused as one the fonts cannot show. Otherwise the message that says
-// why is set and false answered.
+// Whether a typed name may become a player (AppRefuseUserName), and is not yet taken, whatever its
+// case; a name whose entry left out letters is refused as one the fonts cannot show. Otherwise the
+// message that says why is set and false answered.
 bool AppCheckUserName(CAppApplication& application, const QXChar* name, bool leftOut = false);
 
 // The common part of the dialogs: the application and the form handler, found when they open.

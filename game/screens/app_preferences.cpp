@@ -63,8 +63,21 @@ i16 CAppPreferences::findUser(const QXChar* name) const {
   return APP_NO_USER;
 }
 
+i16 CAppPreferences::findUserAnyCase(const QXChar* name) const {
+  if (!nameFits(name)) return APP_NO_USER;
+  QXChar wanted[APP_NAME_SIZE] = {};
+  QXFStrCopy(wanted, APP_NAME_SIZE, name);
+  QXFStrUpper(wanted);
+  for (i16 i = 0; i < m_userCount; ++i) {
+    QXChar listed[APP_NAME_SIZE] = {};
+    QXFStrCopy(listed, APP_NAME_SIZE, m_userNames[i]);
+    if (QXFStrCompare(QXFStrUpper(listed), wanted) == 0) return i;
+  }
+  return APP_NO_USER;
+}
+
 i32 CAppPreferences::addUser(const QXChar* name, i16* outIndex) {
-  if (!nameFits(name) || m_userCount >= APP_MAX_USERS || findUser(name) != APP_NO_USER) return 0;
+  if (!nameFits(name) || m_userCount >= APP_MAX_USERS || findUserAnyCase(name) != APP_NO_USER) return 0;
   const i16 index = m_userCount;
   QXFStrCopy(m_userNames[index], APP_NAME_SIZE, name);
   if (outIndex) *outIndex = index;

@@ -37,8 +37,11 @@ class CAppPreferences : public CQXFPreferences {
   i32 getUserDatabaseName(i16 index, QXChar* out, size_t capacity) const;
   // The first user of exactly that name (case counts), or APP_NO_USER.
   i16 findUser(const QXChar* name) const;
-  // Refused for a name of 11 characters or more, a ninth user or a name in the list; the new user
-  // becomes current.
+  // The first user whose name is that one but for case, or APP_NO_USER: storage finds a player's file
+  // without regard to case, so such a name is that player's.
+  i16 findUserAnyCase(const QXChar* name) const;
+  // Refused for a name of 11 characters or more, a ninth user or a name in the list but for case; the
+  // new user becomes current.
   i32 addUser(const QXChar* name, i16* outIndex);
   i32 removeUser(i16 index);
   i32 clearUsers();

@@ -161,7 +161,6 @@ const HostBackendOps kHostHeadlessBackend = {
     .localTime = localTime,
     .waveOut = HostHeadlessWaveOutBackend,
     .handheldKeys = true,
-    .startFailureBox = false,
 };
 
 void HostHeadlessAt(DWORD milliseconds, std::function<void()> action) {

@@ -101,5 +101,4 @@ const HostBackendOps kHostSdlBackend = {
     .localTime = SdlLocalTime,
     .waveOut = HostSdlWaveOutBackend,
     .handheldKeys = false,
-    .startFailureBox = true,
 };

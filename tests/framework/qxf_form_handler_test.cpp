@@ -216,6 +216,20 @@ TEST_F(FormHandlerTest, RestoreUnderAnotherLanguage) {
   CQXFFormHandler other(stand.app.get());
   QXSetLanguage(language);
   EXPECT_EQ(other.restoreForms(kCreator, kUser, false, QX_NONE), QX_ERR_RECORD);
+
+  // Below a form of any language, the stack stands up to the first form of the other language.
+  forms().closeAllForms();
+  forms().update();
+  push(1, new AnyLanguageForm)->score = 3;
+  push(2);
+  push(3, new AnyLanguageForm);
+  ASSERT_EQ(forms().saveForms(kCreator, kUser), 0);
+  QXSetLanguage(static_cast<u16>(language + 1));
+  CQXFFormHandler later(stand.app.get());
+  QXSetLanguage(language);
+  EXPECT_EQ(later.restoreForms(kCreator, kUser, false, QX_NONE), QX_OK);
+  ASSERT_EQ(later.formCount(), 1u);
+  EXPECT_EQ(static_cast<SavedForm*>(later.formAt(0))->score, 3u);
 }
 
 TEST_F(FormHandlerTest, DamagedRecordsStopTheRestore) {

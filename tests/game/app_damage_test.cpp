@@ -16,8 +16,11 @@
 #include <vector>
 
 #include "base/qx_bytes.h"
+#include "framework/qxf_form_handler.h"
 #include "game/screens/app_form_title.h"
+#include "platform/qx_prefs.h"
 #include "tests/game/screens/app_front_door_stand.h"
+#include "tools/lib/resbuild.h"
 
 namespace {
 
@@ -287,6 +290,238 @@ TEST_F(DamageTest, DamagedFilesNeverCrashLoseAPlayerOrGoUnsaid) {
                               std::to_string(leftAsItWas) + ")";
   RecordProperty("figures", figures);
   std::printf("damage: %s\n", figures.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// Storage finds a player's file whatever the case of its name: such a name is that player's.
+TEST_F(DamageTest, ANameButForCaseIsThatPlayerAndNoOtherPlayersFileGoes) {
+  MakeBaseline();
+  // A file under a name that is not listed: a rename onto it would save over it.
+  const Bytes carl = {1, 2, 3};
+  WriteFile(SaveFolder() / "Carl-GMUser.pdb", carl);
+  ASSERT_EQ(Start(), 0);
+  RunFor(100);
+  struct Case {
+    const char* what;
+    u16 dialog;
+    const QXChar* name;
+  };
+  for (const Case& c : {Case{"a new player ann", APP_FORM_CREATE_USER, u"ann"},
+                        Case{"a new player BOB", APP_FORM_CREATE_USER, u"BOB"},
+                        Case{"Bob renamed ANN", APP_FORM_RENAME_USER, u"ANN"},
+                        Case{"Bob renamed bob", APP_FORM_RENAME_USER, u"bob"},
+                        Case{"Bob renamed carl", APP_FORM_RENAME_USER, u"carl"}}) {
+    SCOPED_TRACE(c.what);
+    Command(APP_FORM_TITLE, APP_GADGET_CHOOSE_USER);
+    const bool create = c.dialog == APP_FORM_CREATE_USER;
+    if (create) Command(APP_FORM_SELECT_USER, APP_GADGET_NEW_USER);
+    else Forms()->pushForm(APP_FORM_RENAME_USER, new CAppRenameUserForm, Prefs().findUser(u"Bob"));
+    ASSERT_EQ(TopFormId(), c.dialog);
+    FindForm(c.dialog)->setGadgetText(create ? APP_GADGET_CREATE_ENTRY : APP_GADGET_RENAME_ENTRY, c.name);
+    Command(c.dialog, create ? APP_GADGET_CREATE : APP_GADGET_RENAME_OK);
+    EXPECT_EQ(App()->pendingUserMessage(), APP_USER_MESSAGE_NAME_TAKEN);
+    RunFrames(3);
+    ASSERT_EQ(TopFormId(), APP_ALERT_MESSAGE);
+    Command(APP_ALERT_MESSAGE, APP_COMMAND_LEFT_SOFT_KEY);
+    RunFrames(1);
+    if (create) Command(APP_FORM_CREATE_USER, APP_COMMAND_RIGHT_SOFT_KEY);
+    App()->requestUserSwitch(Prefs().findUser(u"Bob"), APP_FORM_TITLE);
+    RunFrames(3);
+    ASSERT_EQ(TopFormId(), APP_FORM_TITLE);
+    EXPECT_EQ(Prefs().getUserCount(), 2);
+    EXPECT_EQ(User()->profile().shells, 2222);
+  }
+  // Deleting Ann takes her file and no other.
+  Forms()->pushForm(APP_FORM_DELETE_USER, new CAppDeleteUserForm, Prefs().findUser(u"Ann"));
+  Command(APP_FORM_DELETE_USER, APP_GADGET_DELETE_OK);
+  RunFrames(3);
+  EXPECT_EQ(Prefs().getUserCount(), 1);
+  EXPECT_FALSE(std::filesystem::exists(SaveFolder() / "Ann-GMUser.pdb"));
+  EXPECT_EQ(ReadFile(SaveFolder() / "Carl-GMUser.pdb"), carl);
+  ASSERT_EQ(Stop(), 0);
+  EXPECT_EQ(Profile(ReadFile(SaveFolder() / "Bob-GMUser.pdb")), Profile(baseline_["Bob-GMUser.pdb"]));
+
+  // Two files whose names differ only in case, as another system may leave them: one player (the first
+  // in name order), and the other file is named on stderr with the way back, and left as it is.
+  PutSavedFiles(baseline_);
+  Bytes other = baseline_["Bob-GMUser.pdb"];
+  other.back() ^= 1;
+  WriteFile(SaveFolder() / "BOB-GMUser.pdb", other);
+  ::testing::internal::CaptureStderr();
+  ASSERT_EQ(Start(), 0);
+  RunFor(100);
+  EXPECT_EQ(Prefs().getUserCount(), 2);
+  EXPECT_GE(Prefs().findUser(u"BOB"), 0);
+  Stop();
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("Bob-GMUser.pdb is not listed: it is the file of BOB but for case"), std::string::npos) << said;
+  EXPECT_EQ(ReadFile(SaveFolder() / "Bob-GMUser.pdb"), baseline_["Bob-GMUser.pdb"]);
+}
+
+// A stack saved under another language holds the title's texts of that language: no damage, so no
+// line, no message and no copy, and the player comes back whole.
+TEST_F(DamageTest, AStackSavedInAnotherLanguageIsNoDamage) {
+  MakeBaseline();
+  ASSERT_EQ(Start(), 0);
+  RunFor(100);
+  MenuEvent open;
+  open.code = QXF_MENU_CHOSEN;
+  open.itemId = 907;
+  App()->onMenuCommand(open);
+  ASSERT_EQ(TopFormId(), APP_FORM_LANGUAGE_SETTINGS);
+  Command(APP_FORM_LANGUAGE_SETTINGS, 1031);
+  RunFrames(1);
+  static_cast<CQXFMenuQuick*>(FindForm(APP_FORM_LANGUAGE_SETTINGS)->menuHandler->root())->activateButton(0);
+  RunFor(1500);
+  ASSERT_TRUE(Running());
+  ASSERT_EQ(Stop(), 0);
+  ::testing::internal::CaptureStderr();
+  for (int start = 0; start < 2; ++start) {
+    ASSERT_EQ(Start(), 0);
+    RunFor(100);
+    for (const QXChar* name : {u"Ann", u"Bob"}) {
+      App()->requestUserSwitch(Prefs().findUser(name), APP_FORM_TITLE);
+      RunFrames(3);
+      EXPECT_EQ(TopFormId(), APP_FORM_TITLE) << start;
+      ASSERT_NE(User(), nullptr);
+      EXPECT_EQ(User()->profile().shells, QXString(name) == u"Ann" ? 1111 : 2222);
+      EXPECT_TRUE(User()->hasSavedGame(0));
+      EXPECT_TRUE(App()->pendingNotices().empty());
+    }
+    ASSERT_EQ(Stop(), 0);
+  }
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(Lines(said), 0u) << said;
+  EXPECT_TRUE(FilesStartingWith("Ann-GMUser.pdb.damaged").empty());
+  EXPECT_TRUE(FilesStartingWith("Bob-GMUser.pdb.damaged").empty());
+}
+
+// Every bit of a player's entry table (the count, each record's type, id and offset) flipped in turn:
+// the player stays choosable with his profile, the other player's file is untouched, and whatever the
+// game stops using is kept aside and said. The long form (QX_DAMAGE_CASES set) flips every bit, the
+// short one every eleventh.
+TEST_F(DamageTest, AFlippedBitInTheEntryTableLeavesThePlayerChoosable) {
+  MakeBaseline();
+  const size_t step = std::getenv("QX_DAMAGE_CASES") ? 1 : 11;
+  size_t cases = 0, said = 0, kept = 0, quiet = 0, cutProfiles = 0;
+  for (const std::string file : {"Ann-GMUser.pdb", "Bob-GMUser.pdb"}) {
+    const std::string other = file == "Ann-GMUser.pdb" ? "Bob-GMUser.pdb" : "Ann-GMUser.pdb";
+    const Bytes& whole = baseline_[file];
+    const size_t tableEnd = kHeader + Entries(whole).size() * kEntry;
+    for (size_t bit = 76 * 8; bit < tableEnd * 8; bit += step) {
+      Bytes damaged = whole;
+      damaged[bit / 8] ^= static_cast<u8>(1u << (bit % 8));
+      SCOPED_TRACE(file + " bit " + std::to_string(bit % 8) + " of byte " + std::to_string(bit / 8));
+      PutSavedFiles(baseline_);
+      WriteFile(SaveFolder() / file, damaged);
+      ::testing::internal::CaptureStderr();
+      ASSERT_EQ(Start(), 0);
+      RunFor(100);
+      const QXChar* name = file == "Ann-GMUser.pdb" ? u"Ann" : u"Bob";
+      const i16 index = Prefs().findUser(name);
+      EXPECT_GE(index, 0);
+      if (index >= 0) {
+        App()->requestUserSwitch(index, APP_FORM_TITLE);
+        RunFrames(3);
+      }
+      const bool chosen = User() && QXString(User()->profile().name) == name &&
+                          User()->profile().shells == (file == "Ann-GMUser.pdb" ? 1111 : 2222);
+      Stop();
+      const std::string stderrText = ::testing::internal::GetCapturedStderr();
+      // An offset moved into the user form's record can leave no record of the damaged table that
+      // holds the whole profile; only a scan of the whole file would find it again.
+      size_t profileEnd = 0;
+      for (const Entry& e : Entries(whole)) {
+        if (e.type == kSavedForm && e.id == 0) profileEnd = e.end;
+      }
+      bool cut = true;
+      for (const Entry& e : Entries(damaged)) {
+        cut = cut && !(e.at + APP_USER_PROFILE_SIZE <= profileEnd && e.end >= profileEnd);
+      }
+      cutProfiles += cut;
+      EXPECT_TRUE(chosen || cut) << stderrText;
+      ++cases;
+      EXPECT_EQ(ReadFile(SaveFolder() / other), baseline_[other]) << stderrText;
+      const bool keptAside = KeptAside(file, damaged);
+      const bool named = stderrText.find(file) != std::string::npos;
+      kept += keptAside;
+      said += named;
+      if (ReadFile(SaveFolder() / file) != damaged) {
+        EXPECT_TRUE(keptAside && named) << "the damaged bytes went unkept or unsaid: " << stderrText;
+      } else {
+        ++quiet;
+      }
+    }
+  }
+  const std::string figures = "entry-table cases " + std::to_string(cases) + ", said on stderr " + std::to_string(said) +
+                              ", kept aside " + std::to_string(kept) + ", file left as it was " + std::to_string(quiet) +
+                              ", profiles cut short by a moved offset " + std::to_string(cutProfiles);
+  RecordProperty("figures", figures);
+  std::printf("entry table: %s\n", figures.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// Every block of the settings file that the game stops using for damage is kept aside and said, once:
+// the shut-down after it writes the file whole again, and the players stay listed.
+TEST_F(DamageTest, ADamagedSettingsBlockIsKeptAsideAndSaidOnce) {
+  MakeBaseline();
+  const Bytes& whole = baseline_[settings_];
+  const std::vector<Entry> entries = Entries(whole);
+  auto block = [&](const char (&type)[5]) {
+    for (const Entry& e : entries) {
+      if (e.type == QXFourCC(type)) return e;
+    }
+    ADD_FAILURE() << "no block " << type;
+    return Entry{};
+  };
+  auto filled = [&](const char (&type)[5], u8 value) {
+    Bytes bytes = whole;
+    const Entry e = block(type);
+    std::fill(bytes.begin() + static_cast<long>(e.at), bytes.begin() + static_cast<long>(e.end), value);
+    return bytes;
+  };
+  auto flipped = [&](const char (&type)[5], size_t at, u8 bits) {
+    Bytes bytes = whole;
+    bytes[block(type).at + at] ^= bits;
+    return bytes;
+  };
+  // The file again with a second list of players after the first.
+  QXResDatabaseBuilder twice("Glimmerdrench Maxima-Settings", QX_TYPE_PREF, QXFourCC("QxGD"));
+  for (const Entry& e : entries) twice.resources.push_back({e.type, e.id, Bytes(whole.begin() + static_cast<long>(e.at), whole.begin() + static_cast<long>(e.end))});
+  const Entry players = block("prSA");
+  twice.resources.push_back({players.type, players.id, Bytes(players.end - players.at, 0)});
+  struct Case {
+    const char* what;
+    Bytes bytes;
+  };
+  for (const Case& c : {Case{"the platform's state zeroed", filled("QXUN", 0)}, Case{"the platform's state erased", filled("QXUN", 0xFF)},
+                        Case{"the volumes, mutes and language zeroed", filled("QXSA", 0)},
+                        Case{"a key of the key map flipped", flipped("CMSA", 40, 0x40)},
+                        Case{"the version byte of a high-score table flipped", flipped("h0SA", 56, 0x01)},
+                        Case{"a second list of players", twice.bytes()}}) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NE(c.bytes, whole);
+    PutSavedFiles(baseline_);
+    WriteFile(SaveFolder() / settings_, c.bytes);
+    ::testing::internal::CaptureStderr();
+    for (int start = 0; start < 2; ++start) {
+      ASSERT_EQ(Start(), 0);
+      RunFor(100);
+      EXPECT_EQ(Prefs().getUserCount(), 2);
+      EXPECT_EQ(Prefs().getCurrentUser(), Prefs().findUser(u"Bob"));
+      ASSERT_EQ(Stop(), 0);
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Lines(said), 1u) << said;
+    EXPECT_NE(said.find(settings_ + " was damaged; it is kept as "), std::string::npos) << said;
+    EXPECT_TRUE(KeptAside(settings_, c.bytes));
+  }
 }
 
 }  // namespace

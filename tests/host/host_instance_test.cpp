@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <string>
+
+#include "host/host_settings.h"
 
 namespace {
 
@@ -18,6 +21,23 @@ TEST(HostInstance, OneHolderAtATimeFoundThroughItsProcessId) {
     EXPECT_EQ(HostRaiseRequests(), 1u);
   }
   EXPECT_EQ(HostFindRunningInstance(u"InstanceTest", u"Title / with: odd characters"), 0);
+}
+
+// A lock folder that cannot hold the lock is said: without it two starts would save over each other.
+TEST(HostInstance, ALockThatCannotBeMadeIsSaid) {
+  const HostSettings before = HostGetSettings();
+  HostSettings settings = before;
+  settings.runtimeDir = "/nonexistent/lock/folder";
+  HostSetSettings(settings);
+  HostInstanceLock lock;
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(lock.acquire(u"InstanceTest", u"Title"));
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("no lock against a second start can be made at /nonexistent/lock/folder/InstanceTest-Title.lock "
+                      "(No such file or directory)"),
+            std::string::npos)
+      << said;
+  HostSetSettings(before);
 }
 
 }  // namespace

@@ -69,6 +69,21 @@ TEST_F(RegistryTest, ValuesDefaultsAndSystemKeys) {
   EXPECT_EQ(query(u"Software\\Apps\\Game", u"SaveDir0", 8), "<error 234>");
 }
 
+// A folder the registry file names in place of the one a setting names is used, and said once a run,
+// so that players saved elsewhere do not seem to vanish.
+TEST_F(RegistryTest, AFolderTheFileNamesOverASettingIsSaidOnce) {
+  std::ofstream(root + "/registry.txt") << "[Software\\Apps\\Game]\nSaveDir=/from/the/file\nInstallDir=/data/here\n";
+  HostResetRegistry();
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(query(u"Software\\Apps\\Game", u"SaveDir"), "/from/the/file");
+  EXPECT_EQ(query(u"Software\\Apps\\Game", u"SaveDir"), "/from/the/file");
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  const std::string line = "the folder /from/the/file is used, as SaveDir in the registry file " + root +
+                           "/registry.txt names it; QX_SAVE_DIR=/save/here is not";
+  EXPECT_NE(said.find(line), std::string::npos) << said;
+  EXPECT_EQ(said.find("glimmerdrench:"), said.rfind("glimmerdrench:")) << "once, and the install folder agrees";
+}
+
 TEST_F(RegistryTest, DefaultFoldersFollowTheSettings) {
   HostSetSettings(HostSettings{});
   // The build's data folder, which the build makes.

@@ -66,17 +66,21 @@ TEST(HostSettings, TheAudioGainIsWholeDecibelsFromNoneToForty) {
   HostSetSettings(before);
 }
 
-TEST(HostSettings, AnEmptySaveFolderIsRefusedNotTakenAsTheDefault) {
+TEST(HostSettings, AnEmptyFolderIsRefusedNotTakenAsTheDefault) {
   const HostSettings before = HostGetSettings();
-  ::setenv("QX_SAVE_DIR", "", 1);
-  ::testing::internal::CaptureStderr();
-  HostLoadSettings();
-  const std::string said = ::testing::internal::GetCapturedStderr();
-  EXPECT_TRUE(HostGetSettings().refused);
-  EXPECT_NE(said.find("the save folder (QX_SAVE_DIR, save_dir) is set but empty"), std::string::npos) << said;
-  ::unsetenv("QX_SAVE_DIR");
-  HostLoadSettings();
-  EXPECT_FALSE(HostGetSettings().refused);
+  for (const char* variable : {"QX_SAVE_DIR", "QX_DATA_DIR", "QX_RUNTIME_DIR"}) {
+    SCOPED_TRACE(variable);
+    ::setenv(variable, "", 1);
+    ::testing::internal::CaptureStderr();
+    HostLoadSettings();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(HostGetSettings().refused);
+    EXPECT_NE(said.find(std::string("(") + variable), std::string::npos) << said;
+    EXPECT_NE(said.find("is set but empty"), std::string::npos) << said;
+    ::unsetenv(variable);
+    HostLoadSettings();
+    EXPECT_FALSE(HostGetSettings().refused);
+  }
   HostSetSettings(before);
 }
 

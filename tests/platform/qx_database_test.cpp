@@ -256,20 +256,28 @@ TEST_F(DatabaseTest, DamagedFilesGiveAStatus) {
   good.add(kRes, 1, {1, 2, 3});
   good.add(kRes, 2, {4, 5});
   const std::vector<u8> base = good.bytes();  // entries at 78 and 88, data at 100 and 103
+  // A read-only open (the game's packs) refuses a damaged table; a writable one (the game's own data)
+  // reads each resource as far as the file and the entries that stand around it allow.
+  using Data = std::vector<u8>;
   struct Case {
     const char* what;
     size_t at;
     std::vector<u8> bytes;
     size_t truncate;
-    i32 expected;
+    i32 readOnly;
+    i32 writable;
+    Data first, second;
   } cases[] = {
-      {"whole", 0, {}, 0, QX_OK},
-      {"decreasing offsets", 84, {0, 0, 0, 104}, 0, QX_ERR_GENERAL},
-      {"offset past the end", 94, {0, 0, 1, 0}, 0, QX_ERR_GENERAL},
-      {"offset inside the table", 84, {0, 0, 0, 80}, 0, QX_ERR_GENERAL},
-      {"count past the table", 76, {0xFF, 0xFF}, 0, QX_ERR_GENERAL},
-      {"short header", 0, {}, 50, QX_ERR_DB_NOT_FOUND},
-      {"short table", 0, {}, 90, QX_ERR_GENERAL},
+      {"whole", 0, {}, 0, QX_OK, QX_OK, {1, 2, 3}, {4, 5}},
+      {"decreasing offsets", 84, {0, 0, 0, 104}, 0, QX_ERR_GENERAL, QX_OK, {1, 2, 3}, {4, 5}},
+      {"offset past the end", 94, {0, 0, 1, 0}, 0, QX_ERR_GENERAL, QX_OK, {1, 2, 3, 4, 5}, {}},
+      {"offset inside the table", 84, {0, 0, 0, 80}, 0, QX_ERR_GENERAL, QX_OK, {1, 2, 3}, {4, 5}},
+      {"first offset moved on", 84, {0, 0, 0, 101}, 0, QX_ERR_GENERAL, QX_OK, {2, 3}, {4, 5}},
+      {"count past the table", 76, {0xFF, 0xFF}, 0, QX_ERR_GENERAL, QX_OK, {1, 2, 3}, {4, 5}},
+      {"count one short", 76, {0, 1}, 0, QX_ERR_GENERAL, QX_OK, {1, 2, 3}, {4, 5}},
+      {"count zeroed", 76, {0, 0}, 0, QX_ERR_GENERAL, QX_OK, {1, 2, 3}, {4, 5}},
+      {"short header", 0, {}, 50, QX_ERR_DB_NOT_FOUND, QX_ERR_DB_NOT_FOUND, {}, {}},
+      {"short table", 0, {}, 90, QX_ERR_GENERAL, QX_OK, {}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -277,11 +285,21 @@ TEST_F(DatabaseTest, DamagedFilesGiveAStatus) {
     std::copy(c.bytes.begin(), c.bytes.end(), file.begin() + static_cast<std::ptrdiff_t>(c.at));
     if (c.truncate) file.resize(c.truncate);
     writeFile(save + "/Bad.pdb", file);
-    for (u8 readOnly : {u8{0}, u8{1}}) {
-      auto db = makeDb();
-      EXPECT_EQ(db->open(u"Bad", kCreator, kType, readOnly, 0), c.expected);
-      EXPECT_EQ(db->isOpen(), c.expected == QX_OK);
-    }
+    auto readOnly = makeDb();
+    EXPECT_EQ(readOnly->open(u"Bad", kCreator, kType, 1, 0), c.readOnly);
+    EXPECT_EQ(readOnly->isOpen(), c.readOnly == QX_OK);
+    EXPECT_FALSE(readOnly->tableDamaged());
+    auto db = makeDb();
+    ASSERT_EQ(db->open(u"Bad", kCreator, kType, 0, 0), c.writable);
+    if (c.writable != QX_OK) continue;
+    EXPECT_EQ(db->tableDamaged(), c.at != 0 || c.truncate != 0);
+    auto data = [&](u16 id) {
+      const u8* bytes = db->getResource(kRes, id);
+      return bytes ? Data(bytes, bytes + db->getResourceSize(kRes, id)) : Data{};
+    };
+    EXPECT_EQ(data(1), c.first);
+    EXPECT_EQ(data(2), c.second);
+    db->discard();
   }
 }
 

@@ -126,15 +126,18 @@ TEST_F(ShellRun, PowerDownPausesAndOnlyTheFirstPowerUpResumes) {
 TEST_F(ShellRun, FailedStartUpExitsNonZero) {
   TestApp().factoryFails = true;
   EXPECT_NE(Run(), 0);
-  // Out of memory: the executable's text for it has three fields only, so nothing is shown.
-  EXPECT_TRUE(HostHeadlessMessageBoxes().empty());
+  // Out of memory: the executable's text for it has three fields only, so only the box that says what
+  // failed is shown.
+  ASSERT_EQ(HostHeadlessMessageBoxes().size(), 1u);
+  EXPECT_EQ(HostHeadlessMessageBoxes()[0].caption, u"Glimmerdrench Maxima");
   EXPECT_EQ(QXGetShellState().shuttingDown, 1);
 
   ResetAll();
   TestApp().initStatus = QX_ERR_GENERAL;
   EXPECT_NE(Run(), 0);
-  ASSERT_EQ(HostHeadlessMessageBoxes().size(), 1u);
+  ASSERT_EQ(HostHeadlessMessageBoxes().size(), 2u);
   EXPECT_EQ(HostHeadlessMessageBoxes()[0].caption, u"Application Error");
+  EXPECT_EQ(HostHeadlessMessageBoxes()[1].caption, u"Glimmerdrench Maxima");
   EXPECT_EQ(TestApp().shutdowns, 1);  // the object that failed its init is stopped
 }
 

@@ -130,37 +130,41 @@ TEST_F(FrontDoorTest, PlayersAreCheckedCreatedRenamedAndDeleted) {
     ASSERT_EQ(TopFormId(), APP_FORM_TITLE);
   }
 
-  // "alpha" finds Alpha's database whatever the case: the import dialog, and keeping keeps it.
+  // "alpha" is Alpha but for case, and storage finds Alpha's file under it: the name is taken, and no
+  // second entry shares that file.
   Command(APP_FORM_TITLE, APP_GADGET_CHOOSE_USER);
   Command(APP_FORM_SELECT_USER, APP_GADGET_NEW_USER);
-  CreatePlayer(u"alpha");
-  ASSERT_EQ(TopFormId(), APP_FORM_IMPORT_USER);
-  EXPECT_EQ(Prefs().getCurrentUser(), 1);
-  EXPECT_EQ(User()->profile().shells, 4321);
-  Command(APP_FORM_IMPORT_USER, APP_GADGET_KEEP);
+  ASSERT_EQ(TopFormId(), APP_FORM_CREATE_USER);
+  FindForm(APP_FORM_CREATE_USER)->setGadgetText(APP_GADGET_CREATE_ENTRY, u"alpha");
+  Command(APP_FORM_CREATE_USER, APP_GADGET_CREATE);
+  EXPECT_EQ(App()->pendingUserMessage(), APP_USER_MESSAGE_NAME_TAKEN);
+  RunFrames(2);
+  EXPECT_EQ(Prefs().getUserCount(), 1);
+  Command(APP_ALERT_MESSAGE, APP_COMMAND_LEFT_SOFT_KEY);
+  Command(APP_FORM_CREATE_USER, APP_COMMAND_RIGHT_SOFT_KEY);
   RunFrames(1);
-  EXPECT_EQ(TopFormId(), APP_FORM_SELECT_USER);
+  ASSERT_EQ(TopFormId(), APP_FORM_SELECT_USER);
 
   // A third player, renamed: saved under the new name, the old database gone.
   Command(APP_FORM_SELECT_USER, APP_GADGET_NEW_USER);
   CreatePlayer(u"Gamma");
-  ASSERT_EQ(Prefs().findUser(u"Gamma"), 2);
+  ASSERT_EQ(Prefs().findUser(u"Gamma"), 1);
   User()->profile().shells = 777;
-  Forms()->pushForm(APP_FORM_RENAME_USER, new CAppRenameUserForm, 2);
+  Forms()->pushForm(APP_FORM_RENAME_USER, new CAppRenameUserForm, 1);
   FindForm(APP_FORM_RENAME_USER)->setGadgetText(APP_GADGET_RENAME_ENTRY, u"Delta");
   Command(APP_FORM_RENAME_USER, APP_GADGET_RENAME_OK);
   RunFrames(3);
-  EXPECT_EQ(Prefs().findUser(u"Delta"), 2);
+  EXPECT_EQ(Prefs().findUser(u"Delta"), 1);
   EXPECT_TRUE(std::filesystem::exists(Database("Delta")));
   EXPECT_FALSE(std::filesystem::exists(Database("Gamma")));
   ASSERT_NE(User(), nullptr);
   EXPECT_EQ(QXString(User()->profile().name), u"Delta");
 
   // Deleting the current player of several switches to player 0.
-  Forms()->pushForm(APP_FORM_DELETE_USER, new CAppDeleteUserForm, 2);
+  Forms()->pushForm(APP_FORM_DELETE_USER, new CAppDeleteUserForm, 1);
   Command(APP_FORM_DELETE_USER, APP_GADGET_DELETE_OK);
   RunFrames(3);
-  EXPECT_EQ(Prefs().getUserCount(), 2);
+  EXPECT_EQ(Prefs().getUserCount(), 1);
   EXPECT_FALSE(std::filesystem::exists(Database("Delta")));
   EXPECT_EQ(Prefs().getCurrentUser(), 0);
   EXPECT_EQ(TopFormId(), APP_FORM_SELECT_USER);

@@ -202,10 +202,11 @@ TEST_F(PlayerDataTest, WithoutACopyOfTheDamageTheFileIsNotWrittenOver) {
     EXPECT_EQ(User()->profile().shells, 2222);
     Dismiss();
 
+    // The save tries again and is refused again, without a second line: stderr said it.
     ::testing::internal::CaptureStderr();
     EXPECT_LT(App()->saveCurrentProfile(), 0);
     RunFrames(2);
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("could not be kept aside"), std::string::npos);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr().find("could not be kept aside"), std::string::npos);
     EXPECT_NE(Message().find(u"could not be saved"), QXString::npos);
     Dismiss();
     EXPECT_EQ(ReadFile(Database("Bob")), damaged);
@@ -359,12 +360,14 @@ TEST_F(PlayerDataTest, ASettingsFileThatLostItsBlocksIsStillSaidToBeDamaged) {
   QXStoreU16be(&countless[76], 0);
   std::vector<u8> redated = empty;
   redated[43] ^= 0x01;  // the modification date
+  // Of a table that lost its count, the list of players is still read.
   for (const std::vector<u8>& damaged : {countless, redated}) {
     SCOPED_TRACE(damaged.size());
     WriteFile(Settings(), damaged);
     std::filesystem::remove(Kept(Settings()));
     const std::string said = StartAndListen();
-    EXPECT_NE(said.find("the list of players in the settings file " + Settings().string() + " was damaged"),
+    const char* what = damaged == countless ? "the entry table" : "the list of players";
+    EXPECT_NE(said.find(what + std::string(" in the settings file ") + Settings().string() + " was damaged"),
               std::string::npos)
         << said;
     EXPECT_EQ(ReadFile(Kept(Settings())), damaged);
@@ -418,7 +421,8 @@ TEST_F(PlayerDataTest, ARefusedNameLeavesTheCurrentPlayerAndNamesMapToFilesBothW
   };
   for (const Case& c : {Case{u"a/b", APP_USER_MESSAGE_BAD_NAME}, Case{u".", APP_USER_MESSAGE_NAME_DOT},
                         Case{u".hidden", APP_USER_MESSAGE_NAME_DOT}, Case{u"\u0141ukasz", APP_USER_MESSAGE_NAME_UNSHOWN},
-                        Case{u"\u4e2d\u6587", APP_USER_MESSAGE_NAME_UNSHOWN}}) {
+                        Case{u"\u4e2d\u6587", APP_USER_MESSAGE_NAME_UNSHOWN}, Case{u" x ", APP_USER_MESSAGE_NAME_SPACES},
+                        Case{u"x ", APP_USER_MESSAGE_NAME_SPACES}, Case{u"ALPHA", APP_USER_MESSAGE_NAME_TAKEN}}) {
     SCOPED_TRACE(QXFStrLen(c.name));
     EXPECT_FALSE(AppCheckUserName(*App(), c.name));
     EXPECT_EQ(App()->pendingUserMessage(), c.message);
@@ -445,6 +449,18 @@ TEST_F(PlayerDataTest, ARefusedNameLeavesTheCurrentPlayerAndNamesMapToFilesBothW
   EXPECT_NE(Message().find(u"cannot show"), QXString::npos);
   Dismiss();
   ASSERT_EQ(TopFormId(), APP_FORM_CREATE_USER);
+
+  // The space is on the keyboard: typed at an end it is refused for what it is, inside a name it stays.
+  for (const QXChar* typed : {u" x ", u"a b"}) {
+    FindForm(APP_FORM_CREATE_USER)->setGadgetText(APP_GADGET_CREATE_ENTRY, u"");
+    for (const QXChar ch : QXString(typed)) entry->handleKey(ch, 0);
+    EXPECT_EQ(QXString(FindForm(APP_FORM_CREATE_USER)->getGadgetText(APP_GADGET_CREATE_ENTRY)), typed);
+  }
+  FindForm(APP_FORM_CREATE_USER)->setGadgetText(APP_GADGET_CREATE_ENTRY, u" x ");
+  Command(APP_FORM_CREATE_USER, APP_GADGET_CREATE);
+  RunFrames(2);
+  EXPECT_NE(Message().find(u"start or end with a space"), QXString::npos);
+  Dismiss();
   Command(APP_FORM_CREATE_USER, APP_COMMAND_RIGHT_SOFT_KEY);
   RunFrames(1);
 

@@ -129,9 +129,13 @@ TEST(AppPreferences, UserList) {
   EXPECT_EQ(prefs.addUser(u"Abcdefghij", &index), 1) << "10 characters";
   EXPECT_EQ(prefs.addUser(u"", &index), 1) << "the create form refuses empty names, not the list";
   EXPECT_EQ(prefs.addUser(u"Alpha", &index), 1);
-  EXPECT_EQ(prefs.addUser(u"alpha", &index), 1) << "case counts";
-  EXPECT_EQ(prefs.addUser(u"Alpha", &index), 0);
-  EXPECT_EQ(prefs.findUser(u"alpha"), 3);
+  // Storage finds a file whatever the case of its name: the same name but for case is the same player.
+  for (const char16_t* same : {u"alpha", u"ALPHA", u"Alpha"}) EXPECT_EQ(prefs.addUser(same, &index), 0);
+  EXPECT_EQ(prefs.findUser(u"alpha"), APP_NO_USER) << "case counts";
+  EXPECT_EQ(prefs.findUserAnyCase(u"aLPHA"), 2);
+  EXPECT_EQ(prefs.addUser(u"\u00e9t\u00e9", &index), 1);
+  EXPECT_EQ(prefs.findUserAnyCase(u"\u00c9T\u00c9"), 3);
+  EXPECT_EQ(prefs.addUser(u"\u00c9t\u00e9", &index), 0);
   for (const char16_t* name : {u"e", u"f", u"g", u"h"}) EXPECT_EQ(prefs.addUser(name, &index), 1);
   EXPECT_EQ(prefs.getUserCount(), 8);
   EXPECT_EQ(prefs.addUser(u"i", &index), 0) << "a ninth user";
@@ -140,7 +144,7 @@ TEST(AppPreferences, UserList) {
   ASSERT_TRUE(prefs.setCurrentUser(2));
   EXPECT_EQ(prefs.removeUser(2), 1);
   EXPECT_EQ(prefs.getCurrentUser(), 2) << "names the user that moved into its place";
-  EXPECT_EQ(QXString(prefs.userName(2)), u"alpha");
+  EXPECT_EQ(QXString(prefs.userName(2)), u"\u00e9t\u00e9");
   EXPECT_EQ(prefs.removeUser(0), 1);
   EXPECT_EQ(prefs.getCurrentUser(), 1);
   EXPECT_EQ(prefs.removeUser(6), 0);
@@ -150,7 +154,7 @@ TEST(AppPreferences, UserList) {
   EXPECT_EQ(prefs.getCurrentUser(), 1);
   QXChar database[20];
   ASSERT_EQ(prefs.getUserDatabaseName(1, database, 20), 1);
-  EXPECT_EQ(QXString(database), u"alpha-GMUser");
+  EXPECT_EQ(QXString(database), u"\u00e9t\u00e9-GMUser");
   EXPECT_EQ(prefs.getUserDatabaseName(6, database, 20), 0);
   EXPECT_EQ(prefs.setUserName(1, u"Omega"), 1);
   EXPECT_EQ(prefs.findUser(u"Omega"), 1);

@@ -2,14 +2,19 @@
 // start that cannot go on ends with that line instead of waiting on the load screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "base/qx_bytes.h"
 #include "framework/qxf_audio.h"
+#include "host/headless/headless_hooks.h"
+#include "host/host_text.h"
+#include "platform/qx_database.h"
 #include "platform/qx_sample.h"
 #include "platform/qx_sound.h"
 #include "tests/game/screens/app_front_door_stand.h"
@@ -40,13 +45,12 @@ class StartMessagesTest : public FrontDoorTest {
   }
 };
 
-TEST_F(StartMessagesTest, AMissingMainDatabaseIsNamedForWhatItHolds) {
+TEST_F(StartMessagesTest, AMissingMainDatabaseIsNamedByItsFileName) {
   const std::filesystem::path data = CopyData();
   std::filesystem::remove(data / "Glimmerdrench.pdb");
   std::string said;
   EXPECT_NE(StartAndListen(said), 0);
-  EXPECT_NE(said.find("the game data with the screen modes is missing or damaged: only Glimmerdrench-Art.pdb, "
-                      "Glimmerdrench-Sound.pdb were found, in"),
+  EXPECT_NE(said.find("the game data Glimmerdrench.pdb is missing or is not game data; it was looked for in"),
             std::string::npos)
       << said;
   EXPECT_NE(said.find(data.string() + " (InstallDir)"), std::string::npos) << said;
@@ -60,7 +64,7 @@ TEST_F(StartMessagesTest, AMainDatabaseCutShortEndsTheStartWithALine) {
   WriteFile(data / "Glimmerdrench.pdb", main);
   std::string said;
   EXPECT_NE(StartAndListen(said), 0) << "not a load screen for good";
-  EXPECT_NE(said.find("lacks what the game needs to start"), std::string::npos) << said;
+  EXPECT_NE(said.find("the game data Glimmerdrench.pdb is damaged"), std::string::npos) << said;
   EXPECT_NE(said.find(data.string() + " (InstallDir)"), std::string::npos) << said;
 }
 
@@ -100,6 +104,65 @@ TEST_F(StartMessagesTest, DamagedSoundEffectsAreNamedAndTheGamePlaysOnWithoutThe
   EXPECT_NE(samples[4], nullptr);
   App()->getAudio()->playSound(4003, 8, 0, 64, 30);
   RunFor(300);
+}
+
+}  // namespace
+
+namespace {
+
+// The pictures' pack missing or damaged in each way a copy, a disk or another program may leave it: the
+// start ends, and says which file, where and what is wrong, on stderr and in the message box the desktop
+// shows, instead of a window with nothing in it.
+TEST_F(StartMessagesTest, AMissingOrDamagedPicturePackEndsTheStartAndIsNamed) {
+  const std::filesystem::path data = CopyData();
+  const std::vector<u8> art = ReadFile(data / "Glimmerdrench-Art.pdb");
+  const u16 count = QXLoadU16be(&art[76]);
+  ASSERT_GT(count, 41u);
+  using Edit = std::function<void(std::vector<u8>&)>;
+  struct Case {
+    const char* what;
+    Edit edit;  // none: the file is taken away
+    const char* said;
+  } cases[] = {
+      {"missing", nullptr, "the game data Glimmerdrench-Art.pdb is missing"},
+      {"empty", [](std::vector<u8>& f) { f.clear(); }, "the game data Glimmerdrench-Art.pdb is missing"},
+      {"only a header", [](std::vector<u8>& f) { f.resize(QX_DATABASE_HEADER_SIZE); }, "Glimmerdrench-Art.pdb is damaged"},
+      {"cut at a tenth", [](std::vector<u8>& f) { f.resize(f.size() / 10); }, "Glimmerdrench-Art.pdb is damaged"},
+      {"cut at half", [](std::vector<u8>& f) { f.resize(f.size() / 2); }, "Glimmerdrench-Art.pdb is damaged"},
+      {"cut at nine tenths", [](std::vector<u8>& f) { f.resize(f.size() / 10 * 9); }, "Glimmerdrench-Art.pdb is damaged"},
+      {"count 0", [](std::vector<u8>& f) { QXStoreU16be(&f[76], 0); }, "Glimmerdrench-Art.pdb is damaged"},
+      {"count one short", [count](std::vector<u8>& f) { QXStoreU16be(&f[76], static_cast<u16>(count - 1)); },
+       "Glimmerdrench-Art.pdb is damaged"},
+      {"count one more", [count](std::vector<u8>& f) { QXStoreU16be(&f[76], static_cast<u16>(count + 1)); },
+       "Glimmerdrench-Art.pdb is damaged"},
+      {"count 65535", [](std::vector<u8>& f) { QXStoreU16be(&f[76], 0xFFFF); }, "Glimmerdrench-Art.pdb is damaged"},
+      {"first offset 0", [](std::vector<u8>& f) { QXStoreU32be(&f[84], 0); }, "Glimmerdrench-Art.pdb is damaged"},
+      {"an offset past the end", [](std::vector<u8>& f) { QXStoreU32be(&f[84 + 10 * 40], 0x7FFFFFFF); },
+       "Glimmerdrench-Art.pdb is damaged"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(data / "Glimmerdrench-Art.pdb");
+    if (c.edit) {
+      std::vector<u8> damaged = art;
+      c.edit(damaged);
+      WriteFile(data / "Glimmerdrench-Art.pdb", damaged);
+    }
+    std::string said;
+    EXPECT_NE(StartAndListen(said), 0) << "a window with nothing in it";
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    EXPECT_NE(said.find(data.string() + " (InstallDir)"), std::string::npos) << said;
+    const std::vector<HostShownMessageBox>& boxes = HostHeadlessMessageBoxes();
+    EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [&](const HostShownMessageBox& box) {
+      return HostToUtf8(box.text).find(c.said) != std::string::npos;
+    })) << "the desktop's message box";
+  }
+  // A folder in the file's place.
+  std::filesystem::remove(data / "Glimmerdrench-Art.pdb");
+  std::filesystem::create_directory(data / "Glimmerdrench-Art.pdb");
+  std::string said;
+  EXPECT_NE(StartAndListen(said), 0);
+  EXPECT_NE(said.find("the game data Glimmerdrench-Art.pdb is missing"), std::string::npos) << said;
 }
 
 }  // namespace
