@@ -18,6 +18,7 @@ constexpr UINT kImeEndComposition = 0x10E;
 constexpr UINT kImeComposition = 0x10F;
 constexpr UINT kHotKey = 0x312;
 constexpr LPARAM kCompositionString = 0x8;
+constexpr LPARAM kKeyWasDown = 0x40000000;  // a key message's previous-state bit: a held key's repeat
 
 constexpr u16 kKeyEnd = 0x73;
 constexpr u16 kKeyAction = 0x86;
@@ -67,15 +68,17 @@ void CQXFUI::drawForms() {
   if (m_forms) m_forms->drawForms();
 }
 
-i32 CQXFUI::keyDown(u16 key) {
-  if (key == kKeyEnd) QXCloseMainWindow();
+// A held key's repeats act only as the arrows: the cursor and the focus move on while they are held,
+// but every other key acts once per press, or a held key would walk on through the screens it opens.
+i32 CQXFUI::keyDown(u16 key, bool repeat) {
+  if (key == kKeyEnd && !repeat) QXCloseMainWindow();
   if (key == kKeyAction && !isSmartphone(m_deviceType)) {
     m_enterPending = 1;
     return QX_NOT_HANDLED;
   }
   if (key == 0x0D) {
     m_enterPending = 1;
-    return routeKey(0x0D, 0, 1);
+    return repeat ? QX_NOT_HANDLED : routeKey(0x0D, 0, 1);
   }
   if (key == 0x70 || key == 0x71) {
     m_softKeyPending = 1;
@@ -83,7 +86,7 @@ i32 CQXFUI::keyDown(u16 key) {
   }
   if (key >= 0x25 && key <= 0x28) return routeKey(key, 0, 1);
   // Back comes as a key only from a desktop keyboard's Escape; a Smartphone's comes as a hot key.
-  if (key == 0x1B && !isSmartphone(m_deviceType)) return routeKey(0x1B, 0, 1);
+  if (key == 0x1B && !isSmartphone(m_deviceType) && !repeat) return routeKey(0x1B, 0, 1);
   return QX_NOT_HANDLED;
 }
 
@@ -100,7 +103,7 @@ i32 CQXFUI::keyUp(u16 key) {
   return QX_HANDLED;
 }
 
-i32 CQXFUI::character(u16 ch) {
+i32 CQXFUI::character(u16 ch, bool repeat) {
   if (m_enterPending && ch == 0x0D) {
     m_enterPending = 0;
     return QX_NOT_HANDLED;
@@ -113,6 +116,8 @@ i32 CQXFUI::character(u16 ch) {
     m_softKeyPending = 0;
     return QX_NOT_HANDLED;
   }
+  // Only a held backspace goes on erasing; a held digit buys once, a held letter types once.
+  if (repeat && ch != 8) return QX_NOT_HANDLED;
   if (isSmartphone(m_deviceType) && (m_deviceType & 0xFF) >= 5 && m_composing) {
     routeKey(8, 0, 0);
     m_composing = 0;
@@ -143,9 +148,9 @@ void CQXFUI::composition(LPARAM lParam) {
 
 i32 CQXFUI::translateMessage(const QXSystemMessage& message) {
   switch (message.message) {
-    case kKeyDown: return keyDown(LOWORD(message.wParam));
+    case kKeyDown: return keyDown(LOWORD(message.wParam), (message.lParam & kKeyWasDown) != 0);
     case kKeyUp: return keyUp(LOWORD(message.wParam));
-    case kChar: return character(LOWORD(message.wParam));
+    case kChar: return character(LOWORD(message.wParam), (message.lParam & kKeyWasDown) != 0);
     case kImeEndComposition:
       if (m_forms && m_composition[0] && m_composition[1]) {
         m_forms->routeText(nullptr);
@@ -160,11 +165,15 @@ i32 CQXFUI::translateMessage(const QXSystemMessage& message) {
       // interval would act again when let go.
       if (LOWORD(static_cast<std::uintptr_t>(message.lParam)) & kHotKeyUp) return QX_NOT_HANDLED;
       const u32 now = QXGetTicks();
-      if (now - m_lastHotKey > kHotKeyInterval) {
-        const u16 key = HIWORD(static_cast<std::uintptr_t>(message.lParam));
-        if (key == 0x1B || key == 0x70 || key == 0x71) routeKey(key, 0, 1);
-        m_lastHotKey = now;
+      const u16 key = HIWORD(static_cast<std::uintptr_t>(message.lParam));
+      // A soft key within half a second of the last hot key is dropped, and every press, taken or
+      // not, starts the half second again. Back is taken at every press, as Escape is on the other
+      // devices: in a name field it is the backspace, and a player erasing at typing pace would
+      // lose letters.
+      if (key == 0x1B || ((key == 0x70 || key == 0x71) && now - m_lastHotKey > kHotKeyInterval)) {
+        routeKey(key, 0, 1);
       }
+      m_lastHotKey = now;
       return QX_NOT_HANDLED;
     }
     default: return QX_NOT_HANDLED;

@@ -28,8 +28,8 @@ class CQXFUI : public CQXFObject {
   CQXFFormHandler* formHandler() const { return m_forms.get(); }
 
  private:
-  i32 keyDown(u16 key);
-  i32 character(u16 ch);
+  i32 keyDown(u16 key, bool repeat);
+  i32 character(u16 ch, bool repeat);
   i32 keyUp(u16 key);
   void composition(LPARAM lParam);
 

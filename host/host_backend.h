@@ -37,8 +37,9 @@ struct HostBackendOps {
   WORD (*userLanguage)();
   void (*localTime)(std::tm& out);
   const HostWaveOutBackend& (*waveOut)();
-  // Whether the handheld's own keys (Home, the Windows key) reach the application as its keys.
-  bool handheldKeys;
+  // Whether the handheld's own keys (Home, the Windows key) reach the application as its keys, or a
+  // desktop keyboard's, on which they are ordinary keys and Escape is Back.
+  bool (*handheldKeys)();
 };
 
 const HostBackendOps& HostGetBackend();

@@ -21,6 +21,8 @@ struct KeyState {
   std::array<std::atomic<u8>, 256> pressed{};
 };
 KeyState g_keys;
+// Whether the last key went down as a held key's repeat: the characters it types are repeats too.
+bool g_lastKeyRepeated = false;
 
 struct InputContext {
   bool open = false;
@@ -36,10 +38,12 @@ void key(const HostEvent& e, bool down) {
   const bool repeat = down && g_keys.held[k] != 0;
   g_keys.held[k] = down ? 1 : 0;
   if (down) g_keys.pressed[k] = 1;
+  g_lastKeyRepeated = repeat;
   HWND target = GetForegroundWindow();
   if (!target) return;
   if (HostMenuBarTakesKey(target, e.key)) {
-    PostMessage(target, WM_HOTKEY, e.key, MAKELPARAM(down ? 0 : kHotKeyUp, e.key));
+    // A hot key is a press and its release; a held key's repeats are no new presses.
+    if (!repeat) PostMessage(target, WM_HOTKEY, e.key, MAKELPARAM(down ? 0 : kHotKeyUp, e.key));
     return;
   }
   PostMessage(target, down ? WM_KEYDOWN : WM_KEYUP, e.key, !down ? kKeyUpFlags : repeat ? kKeyRepeatFlags : kKeyDownFlags);
@@ -66,7 +70,9 @@ void HostPostEvent(const HostEvent& e) {
       key(e, false);
       break;
     case HostEventKind::Char:
-      if (HWND target = GetForegroundWindow()) PostMessage(target, WM_CHAR, e.ch, kKeyDownFlags);
+      if (HWND target = GetForegroundWindow()) {
+        PostMessage(target, WM_CHAR, e.ch, g_lastKeyRepeated ? kKeyRepeatFlags : kKeyDownFlags);
+      }
       break;
     case HostEventKind::Activate:
       HostSetDesktopFocus(true);
@@ -83,7 +89,7 @@ void HostPostEvent(const HostEvent& e) {
   }
 }
 
-bool HostHasHandheldKeys() { return HostGetBackend().handheldKeys; }
+bool HostHasHandheldKeys() { return HostGetBackend().handheldKeys(); }
 
 i16 GetAsyncKeyState(int key) {
   if (key < 0 || key > 0xFF) return 0;
@@ -121,5 +127,6 @@ void HostSetComposition(const std::u16string& text) { g_ime.composition = text; 
 void HostResetInput() {
   for (auto& k : g_keys.held) k = 0;
   for (auto& k : g_keys.pressed) k = 0;
+  g_lastKeyRepeated = false;
   g_ime = InputContext{};
 }

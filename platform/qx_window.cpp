@@ -28,7 +28,6 @@ constexpr WPARAM kDisplayChange = 0x3002;
 constexpr WPARAM kInputPanelChange = 0xE0;
 constexpr WPARAM kImeRequestMode = 0x1000;
 constexpr UINT kImeEscapeSetMode = 0x800;
-constexpr LPARAM kKeyWasDown = 0x40000000;  // a key message's previous-state bit: a held key's repeat
 constexpr LPARAM kOverrideNotify = 0x30003;
 constexpr u32 kPowerMessageBytes = 44;
 constexpr UINT kFirstMenuBar = 7800;
@@ -61,14 +60,12 @@ bool smartphoneGen5() {
   return QXDeviceFamily(type) == QX_FAMILY_SMARTPHONE && QXDeviceGeneration(type) >= 5;
 }
 
+// On a desktop keyboard Home and the Windows key are ordinary keys, and Escape is the Back key: a
+// desktop player presses it to close a menu or a dialog, and a Back that nothing takes asks the game
+// to quit.
 bool closeKey(WPARAM key) {
-  // On a desktop keyboard Home and the Windows key are ordinary keys, and Escape is the Back key.
   return HostHasHandheldKeys() && (key == VK_ESCAPE || key == VK_HOME || key == VK_LWIN);
 }
-
-// A desktop player presses Escape to close a menu or a dialog, so on a desktop keyboard it reaches
-// the game as Back: the screens close what is open, and a Back that nothing takes asks the game to quit.
-bool desktopEscape(WPARAM key) { return key == VK_ESCAPE && !HostHasHandheldKeys(); }
 
 void stopPowerThread() {
   g_window.powerStop = 1;
@@ -263,13 +260,9 @@ QXPenPoint QXTranslatePen(i32 clientX, i32 clientY, i32 offsetX, i32 offsetY, bo
 }
 
 LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (!smartphone() && (message == WM_KEYDOWN || message == WM_KEYUP || message == WM_CHAR)) {
-    if (closeKey(wParam)) {
-      QXCloseMainWindow();
-      return 0;
-    }
-    // Only the press, once: a held key's repeats would close one screen after another.
-    if (desktopEscape(wParam) && (message != WM_KEYDOWN || (lParam & kKeyWasDown) != 0)) return 0;
+  if (!smartphone() && (message == WM_KEYDOWN || message == WM_KEYUP || message == WM_CHAR) && closeKey(wParam)) {
+    QXCloseMainWindow();
+    return 0;
   }
   const QXSystemMessage record{window, message, wParam, lParam};
   if (QXGetAppEntryPoints().handleMessage(&record) == 1) return 0;

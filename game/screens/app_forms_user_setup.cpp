@@ -19,6 +19,7 @@
 
 namespace {
 
+constexpr size_t kLabelChars = 64;
 constexpr u16 kListFont = 100;
 
 // Whether the name entry left out letters it was given.
@@ -106,11 +107,6 @@ i32 CAppSelectUserForm::loadFromResource(u16 id, u32 param) {
     if (CAppUserForm* user = userForm()) user->saveProfile(current);
   }
   fillList();
-  QXChar name[APP_USER_NAME_SIZE] = {};
-  if (!preferences->getUserName(current, name)) {
-    m_application->getResources()->loadString(TEXT_NOBODY, name, APP_USER_NAME_SIZE);
-  }
-  replaceGadgetText(APP_GADGET_USER_NAME_TEXT, u"#a", name);
   return QX_OK;
 }
 
@@ -127,6 +123,30 @@ void CAppSelectUserForm::fillList() {
   list->highlightRow(row);
   // The choice starts on the current player, so that choosing at once keeps them.
   list->selectRow(row);
+  nameMarkedUser();
+}
+
+// The buttons act on the marked row (the one last tapped, or last pressed Enter on), which the list
+// keeps in its highlight whether it has the focus or not; the keys' cursor only moves over the rows.
+// The label says whom: the current player, or the one marked in its place.
+void CAppSelectUserForm::nameMarkedUser() {
+  auto* list = dynamic_cast<CQXFGadgetList*>(getGadget(APP_GADGET_USER_LIST));
+  CAppPreferences* preferences = m_application ? m_application->preferences() : nullptr;
+  CQXFResourceManager* resources = m_application ? m_application->getResources() : nullptr;
+  if (!list || !preferences || !resources) return;
+  const i16 current = preferences->getCurrentUser();
+  const u16 marked = list->highlightedRow();
+  QXChar name[APP_USER_NAME_SIZE] = {};
+  u16 text = TEXT_PLAYING_AS;
+  if (marked != QX_NONE && static_cast<i16>(marked) != current && preferences->getUserName(static_cast<i16>(marked), name)) {
+    text = TEXT_MARKED_PLAYER;
+  } else if (!preferences->getUserName(current, name)) {
+    resources->loadString(TEXT_NOBODY, name, APP_USER_NAME_SIZE);
+  }
+  QXChar label[kLabelChars] = {};
+  resources->loadString(text, label, kLabelChars);
+  setGadgetText(APP_GADGET_USER_NAME_TEXT, label);
+  replaceGadgetText(APP_GADGET_USER_NAME_TEXT, u"#a", name);
 }
 
 i32 CAppSelectUserForm::onEvent(const FormEvent& event) {
@@ -140,10 +160,11 @@ i32 CAppSelectUserForm::onCommand(const ControlEvent& event) {
   if (!list || !m_formHandler) return missing(__LINE__);
   if (event.code == QXF_CONTROL_LIST_ROW) {
     list->highlightRow(event.listRow);
+    nameMarkedUser();
     return QX_HANDLED;
   }
   if (event.code != QXF_CONTROL_BUTTON) return QX_NOT_HANDLED;
-  const u16 selected = list->selectedRow();
+  const u16 selected = list->highlightedRow();
   const bool any = selected != QX_NONE;
   switch (event.gadgetId) {
     case 1:
@@ -189,7 +210,7 @@ i32 CAppSelectUserForm::switchToSelected() {
   auto* list = dynamic_cast<CQXFGadgetList*>(getGadget(APP_GADGET_USER_LIST));
   CAppUserForm* user = userForm();
   if (!m_formHandler || !user || !list) return missing(__LINE__);
-  const u16 selected = list->selectedRow();
+  const u16 selected = list->highlightedRow();
   m_formHandler->closeFormsAbove(APP_FORM_USER, false);
   // Every form above the user form is closing, so this writes the profile alone.
   user->saveProfile(m_application->preferences()->getCurrentUser());

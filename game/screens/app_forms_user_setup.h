@@ -73,6 +73,7 @@ class CAppSelectUserForm : public CAppUserDialog {
  private:
   // Fills the list with the players and highlights the current one (row 0 with none).
   void fillList();
+  void nameMarkedUser();
 };
 
 class CAppCreateUserForm : public CAppUserDialog {

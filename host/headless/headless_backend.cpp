@@ -32,6 +32,7 @@ struct HeadlessState {
   std::string dumpFolder;
   bool shownNow = false;
   std::vector<QXString> browserAddresses;
+  bool desktopKeyboard = false;
 };
 
 HeadlessState g_headless;
@@ -160,7 +161,7 @@ const HostBackendOps kHostHeadlessBackend = {
     .userLanguage = userLanguage,
     .localTime = localTime,
     .waveOut = HostHeadlessWaveOutBackend,
-    .handheldKeys = true,
+    .handheldKeys = [] { return !g_headless.desktopKeyboard; },
 };
 
 void HostHeadlessAt(DWORD milliseconds, std::function<void()> action) {
@@ -171,6 +172,20 @@ void HostHeadlessInput(DWORD milliseconds, const HostEvent& event) {
   HostHeadlessAt(milliseconds, [event] { HostPostEvent(event); });
 }
 
+void HostHeadlessHoldKey(DWORD milliseconds, WORD key, DWORD duration, QXChar ch) {
+  HostEvent down{HostEventKind::KeyDown};
+  down.key = key;
+  HostEvent typed{HostEventKind::Char};
+  typed.ch = ch;
+  for (DWORD t = 0; t < duration; t = t == 0 ? kHostKeyRepeatDelayMs : t + kHostKeyRepeatIntervalMs) {
+    HostHeadlessInput(milliseconds + t, down);
+    if (ch != 0) HostHeadlessInput(milliseconds + t, typed);
+  }
+  HostEvent up{HostEventKind::KeyUp};
+  up.key = key;
+  HostHeadlessInput(milliseconds + duration, up);
+}
+
 void HostHeadlessPower(DWORD milliseconds, bool on) {
   HostHeadlessAt(milliseconds, [on] {
     for (int i = 0; i < 200 && !HostPowerListening(); ++i) Sleep(10);
@@ -178,6 +193,8 @@ void HostHeadlessPower(DWORD milliseconds, bool on) {
     HostWaitForPostedMessage(kPowerWaitMs);
   });
 }
+
+void HostHeadlessUseDesktopKeyboard(bool desktop) { g_headless.desktopKeyboard = desktop; }
 
 void HostHeadlessDumpFrames(const std::string& folder) { g_headless.dumpFolder = folder; }
 

@@ -13,6 +13,15 @@
 // the next step, whichever comes first.
 void HostHeadlessAt(DWORD milliseconds, std::function<void()> action);
 void HostHeadlessInput(DWORD milliseconds, const HostEvent& event);
+// A key held down for `duration` milliseconds from the time, as a desktop keyboard reports it: the
+// press, then after a delay a repeat at every interval, then the release. A key that types a
+// character (ch not 0) sends it after the press and after every repeat.
+constexpr DWORD kHostKeyRepeatDelayMs = 500;
+constexpr DWORD kHostKeyRepeatIntervalMs = 30;
+void HostHeadlessHoldKey(DWORD milliseconds, WORD key, DWORD duration, QXChar ch = 0);
+// The keys as a desktop keyboard's (Escape is Back, Home and the Windows key are ordinary keys), as the
+// window's backend has them, rather than the handheld's; until the reset.
+void HostHeadlessUseDesktopKeyboard(bool desktop);
 // A power-down (false) or power-up (true) reported to the power thread; the step waits (in real time,
 // briefly) until the thread has listened and passed it on, so that runs stay in order.
 void HostHeadlessPower(DWORD milliseconds, bool on);

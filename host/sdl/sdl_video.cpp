@@ -100,5 +100,5 @@ const HostBackendOps kHostSdlBackend = {
     .userLanguage = SdlUserLanguage,
     .localTime = SdlLocalTime,
     .waveOut = HostSdlWaveOutBackend,
-    .handheldKeys = false,
+    .handheldKeys = [] { return false; },
 };

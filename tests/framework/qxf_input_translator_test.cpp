@@ -52,16 +52,61 @@ TEST_F(InputTranslatorTest, EnterGivesOneKey) {
   EXPECT_EQ(form->keys.back(), 'q');
 }
 
-TEST_F(InputTranslatorTest, HotKeysAtMostTwicePerSecond) {
-  const LPARAM back = MAKELPARAM(0, 0x1B);
-  HostAdvanceVirtualClock(1000);
-  send(kHotKey, 0, back);
-  HostAdvanceVirtualClock(300);
-  send(kHotKey, 0, back);
-  EXPECT_EQ(form->keys.size(), 1u) << "0.3 s after the last";
-  HostAdvanceVirtualClock(600);
-  send(kHotKey, 0, back);
-  EXPECT_EQ(form->keys.size(), 2u) << "0.6 s after the last";
+// A soft key is taken only half a second after the last hot key, pressed or dropped; Back at every press.
+TEST_F(InputTranslatorTest, SoftKeysWaitHalfASecondAfterTheLastHotKeyAndBackNever) {
+  struct Press {
+    u32 afterMs;
+    u16 key;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Press> presses;
+    std::vector<u16> reached;
+  } cases[] = {
+      {"0.3 s apart", {{1000, 0x70}, {300, 0x70}}, {0x70}},
+      {"0.6 s apart", {{1000, 0x71}, {600, 0x71}}, {0x71, 0x71}},
+      {"a dropped press starts the half second again", {{1000, 0x70}, {300, 0x70}, {400, 0x70}}, {0x70}},
+      {"after the dropped one, 0.6 s", {{1000, 0x70}, {300, 0x70}, {600, 0x70}}, {0x70, 0x70}},
+      {"Back at typing pace", {{1000, 0x1B}, {100, 0x1B}, {100, 0x1B}, {50, 0x1B}}, {0x1B, 0x1B, 0x1B, 0x1B}},
+      {"a soft key just after Back", {{1000, 0x1B}, {300, 0x70}}, {0x1B}},
+      {"Back just after a soft key", {{1000, 0x70}, {100, 0x1B}}, {0x70, 0x1B}},
+  };
+  for (const Case& c : cases) {
+    form->keys.clear();
+    for (const Press& p : c.presses) {
+      HostAdvanceVirtualClock(p.afterMs);
+      send(kHotKey, 0, MAKELPARAM(0, p.key));
+      send(kHotKey, 0, MAKELPARAM(0x1000, p.key));  // the release counts for nothing
+    }
+    EXPECT_EQ(form->keys, c.reached) << c.name;
+  }
+}
+
+// A held key's repeats carry the previous-state bit: only the arrows and the backspace act on them.
+TEST_F(InputTranslatorTest, HeldKeysRepeatOnlyAsArrowsAndBackspace) {
+  constexpr LPARAM kPress = 1, kRepeat = 0x40000001;
+  struct Case {
+    const char* name;
+    UINT message;
+    u16 key;
+    std::vector<u16> reached;
+  } cases[] = {
+      {"Enter", kKeyDown, 0x0D, {0x0D}},
+      {"Escape as Back", kKeyDown, 0x1B, {0x1B}},
+      {"an arrow", kKeyDown, 0x28, {0x28, 0x28, 0x28}},
+      {"a digit", kChar, '1', {'1'}},
+      {"a letter", kChar, 'q', {'q'}},
+      {"the backspace", kChar, 8, {8, 8, 8}},
+  };
+  for (const Case& c : cases) {
+    form->keys.clear();
+    for (LPARAM flags : {kPress, kRepeat, kRepeat}) {
+      send(c.message, c.key, flags);
+      // What the keyboard types with Enter follows each of its key messages.
+      if (c.key == 0x0D) send(kChar, 0x0D, flags);
+    }
+    EXPECT_EQ(form->keys, c.reached) << c.name;
+  }
 }
 
 // A Pocket PC's Back comes only from a desktop keyboard's Escape, as a key: each press is one Back.

@@ -190,20 +190,30 @@ void AppStand::Key(u16 virtualKey) {
   KeyUp(virtualKey);
 }
 
+// A key that types a character sends it right after the key, as the system's keyboard does: the
+// digits reach the forms only as characters, and Enter's character ends its pending press.
+QXChar AppStand::Typed(u16 virtualKey) {
+  const bool types = virtualKey == VK_RETURN || virtualKey == VK_BACK || (virtualKey >= u'0' && virtualKey <= u'9');
+  return types ? static_cast<QXChar>(virtualKey) : 0;
+}
+
 void AppStand::KeyDown(u16 virtualKey) {
   HostEvent event{HostEventKind::KeyDown};
   event.key = virtualKey;
-  // A key that types a character sends it right after the key, as the system's keyboard does: the
-  // digits reach the forms only as characters, and Enter's character ends its pending press.
-  const bool types = virtualKey == VK_RETURN || virtualKey == VK_BACK || (virtualKey >= u'0' && virtualKey <= u'9');
-  if (!types) {
+  if (!Typed(virtualKey)) {
     PostAndRun(event);
     return;
   }
   HostHeadlessInput(now_, event);
   HostEvent character{HostEventKind::Char};
-  character.ch = virtualKey;
+  character.ch = Typed(virtualKey);
   PostAndRun(character);
+}
+
+void AppStand::HoldKey(u16 virtualKey, u32 milliseconds) {
+  HostHeadlessHoldKey(now_, virtualKey, milliseconds, Typed(virtualKey));
+  RunFor(milliseconds);
+  RunFrames(1);
 }
 
 void AppStand::KeyUp(u16 virtualKey) {

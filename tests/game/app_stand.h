@@ -67,6 +67,10 @@ class AppStand : public ShellRun {
   void Key(u16 virtualKey);
   void KeyDown(u16 virtualKey);
   void KeyUp(u16 virtualKey);
+  // The key held down this long with the host's key repeat, then let go, and one frame more.
+  void HoldKey(u16 virtualKey, u32 milliseconds);
+  // The character a key types after it (Enter, Backspace, a digit), or 0.
+  static QXChar Typed(u16 virtualKey);
 
   // What runs now. Null while the program does not run.
   CAppApplication* App() const;

@@ -131,6 +131,24 @@ TEST_F(HostWindows, InputEventsBecomeMessagesOfTheDesktopWindow) {
   EXPECT_EQ(g_seen, (std::vector<UINT>{WM_ACTIVATE, WM_KILLFOCUS, WM_ACTIVATE, WM_SETFOCUS}));
 }
 
+// A key's repeats, and the characters they type, carry the previous-state bit; a new press does not.
+TEST_F(HostWindows, AHeldKeysRepeatsAndTheirCharactersAreMarked) {
+  next();  // the first paint
+  HostEvent down{HostEventKind::KeyDown}, up{HostEventKind::KeyUp}, typed{HostEventKind::Char};
+  down.key = up.key = '4';
+  typed.ch = u'4';
+  for (const HostEvent& e : {down, typed, down, typed, up, down, typed}) HostPostEvent(e);
+  std::vector<std::pair<UINT, LPARAM>> got;
+  for (int i = 0; i < 7; ++i) {
+    const MSG m = next();
+    got.emplace_back(m.message, m.lParam);
+  }
+  const std::vector<std::pair<UINT, LPARAM>> expected = {
+      {WM_KEYDOWN, 1}, {WM_CHAR, 1}, {WM_KEYDOWN, 0x40000001}, {WM_CHAR, 0x40000001},
+      {WM_KEYUP, static_cast<LPARAM>(0xC0000001)}, {WM_KEYDOWN, 1}, {WM_CHAR, 1}};
+  EXPECT_EQ(got, expected);
+}
+
 TEST_F(HostWindows, ScriptedStepsRunOnTheVirtualClockAndTheRunEnds) {
   std::vector<DWORD> at;
   HostHeadlessAt(500, [&] { at.push_back(GetTickCount()); });

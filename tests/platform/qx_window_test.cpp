@@ -73,7 +73,7 @@ TEST_F(WindowProc, MouseMessagesBecomePenActions) {
 }
 
 // On the handheld Escape, Home and the Windows key close; on a desktop keyboard Escape is the Back key
-// that the game answers (its press once, never its repeats), and the other two are ordinary keys.
+// that the game answers, and the other two are ordinary keys.
 TEST_F(WindowProc, SystemKeysCloseOnTheHandheldAndEscapeIsBackOnTheDesktop) {
   struct Case {
     HostBackend backend;

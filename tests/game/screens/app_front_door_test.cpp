@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/qxf_form_handler.h"
+#include "framework/qxf_gadget_handler.h"
 #include "framework/qxf_gadget_list.h"
 #include "framework/qxf_menu_handler.h"
 #include "framework/qxf_menu_quick.h"
@@ -189,6 +190,42 @@ TEST_F(FrontDoorTest, ThePlayersListStartsOnTheCurrentPlayerSoThatChoosingAtOnce
   EXPECT_EQ(TopFormId(), APP_FORM_TITLE);
   EXPECT_EQ(Prefs().getCurrentUser(), 1);
   EXPECT_EQ(QXString(User()->profile().name), u"Bob");
+}
+
+// The buttons act on the marked row, which the label names: the keys' cursor only moves over the rows,
+// Enter (or a tap) marks one, and walking on out of the list to the buttons leaves the mark where it is.
+TEST_F(FrontDoorTest, ThePlayersListsButtonsActOnTheMarkedRowWhichItsLabelNames) {
+  Settings().device = HostDevice::Smartphone;
+  ASSERT_EQ(Start(), 0);
+  CreatePlayer(u"Ann");
+  Command(APP_FORM_TITLE, APP_GADGET_CHOOSE_USER);
+  Command(APP_FORM_SELECT_USER, APP_GADGET_NEW_USER);
+  CreatePlayer(u"Bob");
+  ASSERT_EQ(TopFormId(), APP_FORM_SELECT_USER);
+  CQXFForm& players = *FindForm(APP_FORM_SELECT_USER);
+  auto* list = dynamic_cast<CQXFGadgetList*>(players.getGadget(APP_GADGET_USER_LIST));
+  ASSERT_NE(list, nullptr);
+  auto label = [&] { return QXString(players.getGadgetText(APP_GADGET_USER_NAME_TEXT)); };
+  EXPECT_EQ(label(), u"Playing as Bob");
+  Key(VK_UP);
+  EXPECT_EQ(list->selectedRow(), 0);
+  EXPECT_EQ(label(), u"Playing as Bob") << "the cursor alone marks nothing";
+  Key(VK_RETURN);
+  EXPECT_EQ(list->highlightedRow(), 0);
+  EXPECT_EQ(label(), u"Selected: Ann");
+  // Down over Bob and out of the list, down to Rename and right to Delete.
+  for (u16 key : {VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT}) Key(key);
+  ASSERT_EQ(players.gadgetHandler->focusedId(), APP_GADGET_DELETE);
+  EXPECT_EQ(list->highlightedRow(), 0) << "walking out of the list moved the mark";
+  Key(VK_RETURN);
+  RunFrames(2);
+  ASSERT_EQ(TopFormId(), APP_FORM_DELETE_USER);
+  EXPECT_NE(QXString(FindForm(APP_FORM_DELETE_USER)->getGadgetText(APP_GADGET_USER_NAME_TEXT)).find(u"Ann"),
+            QXString::npos);
+  Command(APP_FORM_DELETE_USER, APP_GADGET_DELETE_OK);
+  RunFrames(3);
+  ASSERT_EQ(Prefs().getUserCount(), 1);
+  EXPECT_EQ(QXString(Prefs().userName(0)), u"Bob") << "Ann was marked, Ann is gone";
 }
 
 TEST_F(FrontDoorTest, AFailedSaveLeavesTheOldDatabaseAndADamagedSavedGameOnlyItsSlot) {
