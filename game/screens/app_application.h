@@ -60,11 +60,6 @@ constexpr u16 APP_ALERT_GAME_OVER = 1235;
 constexpr u16 APP_ALERT_FURTHER_1 = 1380;
 constexpr u16 APP_ALERT_FURTHER_2 = 1381;
 
-// Strings of the general message box that several screens show.
-constexpr u16 APP_STRING_MESSAGE_TITLE = 2235;
-constexpr u16 APP_STRING_SAVED_GAME_LOST = 2248;
-constexpr u16 APP_STRING_OK = 1012;
-
 // The one user operation a user dialog leaves for the next frame.
 enum PendingUserOp : u32 {
   APP_USER_OP_NONE = 0,
@@ -73,7 +68,7 @@ enum PendingUserOp : u32 {
   APP_USER_OP_CREATE = 3,
 };
 
-// The message the next frame shows in alert 1194 (title 2235, button 1012) before anything else.
+// The message the next frame shows in alert 1194 (TEXT_MESSAGE_TITLE, TEXT_OK) before anything else.
 enum UserMessageCode : u32 {
   APP_USER_MESSAGE_NONE = 0,
   APP_USER_MESSAGE_RENAME_FAILED = 1,

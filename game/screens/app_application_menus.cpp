@@ -19,11 +19,12 @@
 #include "game/screens/app_preferences.h"
 #include "base/qx_status.h"
 #include "app_sound_names.h"
+#include "app_menu_names.h"
 
 namespace {
 
-constexpr u16 kFirstMenuItem = 901;
-constexpr u16 kLastMenuItem = 921;
+constexpr u16 kFirstMenuItem = MENU_QUIT;
+constexpr u16 kLastMenuItem = MENU_PRESTO;
 constexpr i16 kCentrePan = 8;
 constexpr i16 kFullVolume = 64;
 constexpr i16 kSoundPriority = 30;
@@ -54,29 +55,29 @@ i32 CAppApplication::onMenuCommand(const MenuEvent& event) {
     return QX_NOT_HANDLED;
   }
   switch (event.itemId) {
-    case 901:
+    case MENU_QUIT:
       if (CAppUserForm* user = userForm(); user && formHandler()->topFormId() == APP_FORM_TITLE) {
         user->profile().returning = 1;
       }
       requestQuit();
       return QX_HANDLED;
-    case 902:
+    case MENU_STORE_AND_QUIT:
       openAlert(APP_ALERT_QUIT_GAME);
       if (getAudio()) getAudio()->playSound(SOUND_QUIT_QUESTION, kCentrePan, 0, kFullVolume, kSoundPriority);
       return QX_NOT_HANDLED;
-    case 908:
+    case MENU_ABOUT:
       Open<CAppAboutForm>(*this, APP_FORM_ABOUT);
       return QX_HANDLED;
-    case 905:
+    case MENU_SOUND_SETTINGS:
       Open<CAppSoundSettingsForm>(*this, APP_FORM_SOUND_SETTINGS);
       return QX_HANDLED;
-    case 906:
+    case MENU_KEY_SETTINGS:
       Open<CAppControlSettingsForm>(*this, APP_FORM_CONTROL_SETTINGS);
       return QX_HANDLED;
-    case 907:
+    case MENU_LANGUAGE:
       Open<CAppLanguageSettingsForm>(*this, APP_FORM_LANGUAGE_SETTINGS);
       return QX_HANDLED;
-    case 918:
+    case MENU_GAME_SETTINGS:
       // The key settings lead on to the game settings, which take their place rather than stand over
       // them: two boxes with a title each read as one muddle.
       if (formHandler() && formHandler()->findForm(APP_FORM_CONTROL_SETTINGS)) {
@@ -84,19 +85,19 @@ i32 CAppApplication::onMenuCommand(const MenuEvent& event) {
       }
       Open<CAppGameSettingsForm>(*this, APP_FORM_GAME_SETTINGS);
       return QX_HANDLED;
-    case 917:
+    case MENU_HELP:
       Open<CAppHelpForm>(*this, APP_FORM_HELP, 0);
       return QX_NOT_HANDLED;
-    case 921:
+    case MENU_PRESTO:
       Push(*this, APP_FORM_PRESTO_SELECT, NewTaggedForm(*this, "frmprsel"));
       return QX_NOT_HANDLED;
-    case 909:
+    case MENU_TIPS:
       openAlert(APP_ALERT_MENU_1);
       return QX_HANDLED;
-    case 910:
+    case MENU_CREDITS:
       openAlert(APP_ALERT_MENU_2);
       return QX_HANDLED;
-    case 911:
+    case MENU_RESET_RECORDS:
       openAlert(APP_ALERT_RESET_RECORDS);
       return QX_HANDLED;
     default:

@@ -21,18 +21,10 @@
 #include "host/host_text.h"
 #include "platform/qx_database.h"
 #include "platform/qx_system.h"
+#include "app_text_names.h"
 
 namespace {
 
-constexpr u16 kStringSavedGameUnreadable = 2237;
-constexpr u16 kStringProfileOnly = 2244;
-constexpr u16 kStringUnreadableLeft = 2246;
-constexpr u16 kStringNotSavedReadOnly = 2247;
-constexpr u16 kStringNotSavedFull = 2249;
-constexpr u16 kStringNotSavedNoFolder = 2250;
-constexpr u16 kStringNotSavedOther = 2251;
-constexpr u16 kStringHeaderMended = 2260;
-constexpr u16 kStringDamageNotKept = 2261;
 
 // The player a database name stands for: the name before the suffix that ends it; empty for a
 // database of no player. Names map to files one to one: a name that itself ends in the suffix
@@ -98,10 +90,10 @@ i32 CAppApplication::restoreUsersAndForms(bool preferencesLoaded) {
   std::vector<QXString> said;
   for (const QXString& file : files) {
     switch (QXMendDatabaseHeader(file.c_str(), creator, QXF_DB_USER, "the player database")) {
-      case QX_MEND_MENDED: tellPlayer(kStringHeaderMended); break;
+      case QX_MEND_MENDED: tellPlayer(TEXT_HEADER_MENDED); break;
       case QX_MEND_NOT_KEPT:
         said.push_back(file);
-        tellPlayer(kStringUnreadableLeft);
+        tellPlayer(TEXT_UNREADABLE_LEFT);
         break;
       default: break;
     }
@@ -136,7 +128,7 @@ i32 CAppApplication::restoreUsersAndForms(bool preferencesLoaded) {
     const QXString path = QXDatabaseSavePath(file.c_str());
     HostReportProblem("the player database " + HostNativePath(path) + " cannot be read (" + QXWhyUnreadable(path) +
                       "); it is left as it is and its player is not listed");
-    tellPlayer(kStringUnreadableLeft);
+    tellPlayer(TEXT_UNREADABLE_LEFT);
   }
 
   bool restored = false;
@@ -190,7 +182,7 @@ i32 CAppApplication::restorePlayer(const QXString& database, bool making) {
       if (!file.empty()) {
         HostReportProblem("the player database " + HostNativePath(file) + " cannot be read (" + QXWhyUnreadable(file) +
                           "); it is left as it is");
-        tellPlayer(kStringUnreadableLeft);
+        tellPlayer(TEXT_UNREADABLE_LEFT);
       }
       return status;
     }
@@ -203,11 +195,11 @@ i32 CAppApplication::restorePlayer(const QXString& database, bool making) {
   // The next save writes only what was read: the file as it is now is kept beside it first, and
   // while no copy can be kept the file is not written at all. A damaged entry table that cost
   // nothing is mended by that save.
-  const u16 told = partial ? kStringProfileOnly : user->lostSavedGame() ? kStringSavedGameUnreadable : kStringHeaderMended;
+  const u16 told = partial ? TEXT_PROFILE_ONLY : user->lostSavedGame() ? TEXT_SAVED_GAME_UNREADABLE : TEXT_HEADER_MENDED;
   user->noteDamage(partial                  ? "is damaged past the player's profile"
                    : user->lostSavedGame() ? "holds a damaged saved game"
                                            : "has a damaged entry table");
-  tellPlayer(user->keepDamagedCopy() ? told : kStringDamageNotKept);
+  tellPlayer(user->keepDamagedCopy() ? told : TEXT_DAMAGE_NOT_KEPT);
   return QX_OK;
 }
 
@@ -224,10 +216,10 @@ void CAppApplication::tellSaveFailed(const QXString& path, const QXChar* player)
                       QXLastFileError() + "); the file there is kept as it was");
   }
   switch (QXLastFileProblem()) {
-    case QX_FILE_READ_ONLY: tellPlayer(kStringNotSavedReadOnly); break;
-    case QX_FILE_FULL: tellPlayer(kStringNotSavedFull); break;
-    case QX_FILE_NO_FOLDER: tellPlayer(kStringNotSavedNoFolder); break;
-    default: tellPlayer(kStringNotSavedOther); break;
+    case QX_FILE_READ_ONLY: tellPlayer(TEXT_NOT_SAVED_READ_ONLY); break;
+    case QX_FILE_FULL: tellPlayer(TEXT_NOT_SAVED_FULL); break;
+    case QX_FILE_NO_FOLDER: tellPlayer(TEXT_NOT_SAVED_NO_FOLDER); break;
+    default: tellPlayer(TEXT_NOT_SAVED_OTHER); break;
   }
 }
 
@@ -240,7 +232,7 @@ i32 CAppApplication::resumeSavedGame(u32 gameMode) {
     if (status >= 0) return status;
   }
   returnToTitle();
-  showAlert(APP_STRING_MESSAGE_TITLE, APP_STRING_SAVED_GAME_LOST, APP_STRING_OK);
+  showAlert(TEXT_MESSAGE_TITLE, TEXT_SAVED_GAME_LOST, TEXT_OK);
   return status;
 }
 

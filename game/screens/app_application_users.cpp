@@ -13,24 +13,23 @@
 #include "game/screens/app_forms_user_setup.h"
 #include "game/screens/app_preferences.h"
 #include "platform/qx_database.h"
+#include "app_text_names.h"
 
 namespace {
 
-constexpr u16 kStringUnreadablePutAside = 2245;
-constexpr u16 kStringNameSpaces = 2253;
 
 u16 MessageText(u32 code) {
   switch (code) {
-    case APP_USER_MESSAGE_RENAME_FAILED: return 2238;
-    case APP_USER_MESSAGE_ADD_FAILED: return 2236;
-    case APP_USER_MESSAGE_SWITCH_FAILED: return 2239;
-    case APP_USER_MESSAGE_BAD_NAME: return 2241;
-    case APP_USER_MESSAGE_NAME_TAKEN: return 2243;
-    case APP_USER_MESSAGE_LIST_FULL: return 2242;
-    case APP_USER_MESSAGE_NAME_UNSHOWN: return 2240;
-    case APP_USER_MESSAGE_NAME_DOT: return 2252;
-    case APP_USER_MESSAGE_NAME_SPACES: return kStringNameSpaces;
-    default: return APP_STRING_MESSAGE_TITLE;
+    case APP_USER_MESSAGE_RENAME_FAILED: return TEXT_USER_RENAME_FAILED;
+    case APP_USER_MESSAGE_ADD_FAILED: return TEXT_USER_ADD_FAILED;
+    case APP_USER_MESSAGE_SWITCH_FAILED: return TEXT_USER_SWITCH_FAILED;
+    case APP_USER_MESSAGE_BAD_NAME: return TEXT_BAD_NAME;
+    case APP_USER_MESSAGE_NAME_TAKEN: return TEXT_NAME_TAKEN;
+    case APP_USER_MESSAGE_LIST_FULL: return TEXT_USER_LIST_FULL;
+    case APP_USER_MESSAGE_NAME_UNSHOWN: return TEXT_NAME_UNSHOWN;
+    case APP_USER_MESSAGE_NAME_DOT: return TEXT_NAME_DOT;
+    case APP_USER_MESSAGE_NAME_SPACES: return TEXT_NAME_SPACES;
+    default: return TEXT_MESSAGE_TITLE;
   }
 }
 
@@ -72,7 +71,7 @@ void CAppApplication::showNotices() {
   if (m_notices.empty() || !formHandler()) return;
   const std::vector<u16> notices = std::move(m_notices);
   m_notices.clear();
-  for (const u16 text : notices) showAlert(APP_STRING_MESSAGE_TITLE, text, APP_STRING_OK);
+  for (const u16 text : notices) showAlert(TEXT_MESSAGE_TITLE, text, TEXT_OK);
 }
 
 void CAppApplication::requestUserSwitch(i16 userIndex, u16 closeDownToFormId) {
@@ -188,7 +187,7 @@ i32 CAppApplication::runUserCreate() {
     return status == QX_OK ? QX_ERR_MISSING_OBJECT : status;
   }
   status = user->initProfile(index);
-  if (status == QX_OK && unreadable) tellPlayer(kStringUnreadablePutAside);
+  if (status == QX_OK && unreadable) tellPlayer(TEXT_UNREADABLE_PUT_ASIDE);
   requestUserSwitch(index, back);
   return status;
 }
@@ -198,7 +197,7 @@ i32 CAppApplication::showUserMessage() {
   CQXFFormHandler* forms = formHandler();
   m_userMessage = APP_USER_MESSAGE_NONE;
   if (OnlyARefusal(code)) {
-    showAlert(APP_STRING_MESSAGE_TITLE, MessageText(code), APP_STRING_OK);
+    showAlert(TEXT_MESSAGE_TITLE, MessageText(code), TEXT_OK);
     return QX_OK;
   }
   m_pendingUserOp = APP_USER_OP_NONE;
@@ -206,6 +205,6 @@ i32 CAppApplication::showUserMessage() {
   m_preferences->setCurrentUser(APP_NO_USER);
   clearStack();
   PushUserTitleAndSelect(*forms);
-  showAlert(APP_STRING_MESSAGE_TITLE, MessageText(code), APP_STRING_OK);
+  showAlert(TEXT_MESSAGE_TITLE, MessageText(code), TEXT_OK);
   return QX_OK;
 }

@@ -9,15 +9,10 @@
 #include "game/screens/app_form_user.h"
 #include "base/qx_status.h"
 #include "platform/qx_system.h"
+#include "app_text_names.h"
 
 namespace {
 
-constexpr u16 kStringName = 1000;
-constexpr u16 kStringVersion = 1001;
-constexpr u16 kStringFirstYear = 1002;
-constexpr u16 kStringSecondYear = 1003;
-constexpr u16 kStringBuildTitle = 3280;
-constexpr u16 kStringBuildText = 3281;
 constexpr u16 kWidgetName = 1101;
 constexpr u16 kWidgetVersion = 1102;
 constexpr u16 kWidgetYears = 1105;
@@ -88,9 +83,9 @@ i32 CAppAboutForm::onEvent(const FormEvent& event) {
   if (event.type != QXF_FORM_LOADED) return QX_HANDLED;
   CQXFResourceManager* strings = resources();
   QXChar text[kTextChars + 1];
-  loadString(strings, kStringName, text, sizeof text / sizeof text[0]);
+  loadString(strings, TEXT_GAME_NAME, text, sizeof text / sizeof text[0]);
   setGadgetText(kWidgetName, text);
-  loadString(strings, kStringVersion, text, sizeof text / sizeof text[0]);
+  loadString(strings, TEXT_VERSION, text, sizeof text / sizeof text[0]);
   QXChar version[kTextChars + kDateChars + 2];
   QXFStrCopy(version, sizeof version / sizeof version[0], text);
   QXFStrCat(version, sizeof version / sizeof version[0], u" ");
@@ -99,7 +94,7 @@ i32 CAppAboutForm::onEvent(const FormEvent& event) {
   const struct {
     const QXChar* marker;
     u16 stringId;
-  } years[] = {{u"#a", kStringSecondYear}, {u"#b", kStringFirstYear}};
+  } years[] = {{u"#a", TEXT_SECOND_YEAR}, {u"#b", TEXT_FIRST_YEAR}};
   for (const auto& year : years) {
     QXChar start[kYearChars + 1];
     loadString(strings, year.stringId, start, sizeof start / sizeof start[0]);
@@ -123,11 +118,11 @@ void CAppAboutForm::showBuildInfo() {
   if (!application) return;
   CQXFResourceManager* strings = resources();
   QXChar text[kBuildChars];
-  loadString(strings, kStringBuildText, text, kTextChars + 1);
+  loadString(strings, TEXT_BUILD_DETAILS, text, kTextChars + 1);
   QXChar name[51 + 21];
-  loadString(strings, kStringName, name, 51);
+  loadString(strings, TEXT_GAME_NAME, name, 51);
   QXChar version[21];
-  loadString(strings, kStringVersion, version, sizeof version / sizeof version[0]);
+  loadString(strings, TEXT_VERSION, version, sizeof version / sizeof version[0]);
   QXFStrCat(name, sizeof name / sizeof name[0], version);
   QXChar platformDate[kDateChars + 8] = {};
   QXChar platformTime[kDateChars + 8] = {};
@@ -143,7 +138,7 @@ void CAppAboutForm::showBuildInfo() {
   }
   CAppAlertForm* alert = application->openAlert(APP_ALERT_MESSAGE);
   if (!alert) return;
-  alert->setTitleFromString(kStringBuildTitle);
+  alert->setTitleFromString(TEXT_BUILD_TITLE);
   alert->setGadgetText(kAlertText, text);
 }
 

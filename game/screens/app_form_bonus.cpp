@@ -25,6 +25,8 @@
 #include "platform/qx_system.h"
 #include "app_layout_names.h"
 #include "app_sound_names.h"
+#include "app_text_names.h"
+#include "app_menu_names.h"
 
 namespace {
 
@@ -44,8 +46,6 @@ constexpr u16 kFirstDigitBlob = 1928;
 constexpr u16 kClockBlob = 2250;
 constexpr u16 kFirstLegendBlob = 2350;
 constexpr u16 kLegendStep = 10;
-constexpr u16 kStringCountInTitle = 2930;
-constexpr u16 kStringCountInText = 2931;
 constexpr size_t kTextSize = 100;
 constexpr i16 kItemValues[BONUS_ITEM_TIERS] = {1, 2, 5, 10, 20};
 constexpr u16 kWideScreenType = 'F';
@@ -286,11 +286,11 @@ void CAppBonusForm::drawIntro() {
   g->drawBlob(digit, static_cast<i16>((LayoutTable[LAYOUT_SCREEN_WIDTH] - g->blobWidth(digit)) / 2),
               LayoutTable[LAYOUT_BONUS_DIGIT_Y], 0, alpha);
   QXChar text[kTextSize + 1] = {};
-  resources()->loadString(kStringCountInTitle, text, kTextSize + 1);
+  resources()->loadString(TEXT_COUNT_IN_TITLE, text, kTextSize + 1);
   fonts()->drawText(text, LayoutTable[LAYOUT_TANK_LEFT], LayoutTable[LAYOUT_BONUS_LINE_TITLE_Y],
                     LayoutTable[LAYOUT_TANK_WIDTH], 1, kTitleFont, 255);
   text[0] = 0;
-  resources()->loadString(kStringCountInText, text, kTextSize + 1);
+  resources()->loadString(TEXT_COUNT_IN, text, kTextSize + 1);
   fonts()->drawText(text, LayoutTable[LAYOUT_TANK_LEFT], LayoutTable[LAYOUT_BONUS_LINE_TEXT_Y],
                     LayoutTable[LAYOUT_TANK_WIDTH], 1, APP_FONT_SMALL, 255);
   for (i32 kind = 1; kind <= BONUS_ITEM_TIERS; ++kind) {
@@ -372,4 +372,4 @@ i32 AppBonusRoundTap(const CAppApplication* application, i16 x, i16 y, i16 width
   return form != nullptr ? static_cast<CAppBonusForm*>(form)->onTap(x, y, width, height) : QX_NOT_HANDLED;
 }
 
-i32 CAppBonusForm::onBack() { return AppChooseMenuItem(*this, APP_MENU_STORE_AND_QUIT); }
+i32 CAppBonusForm::onBack() { return AppChooseMenuItem(*this, MENU_STORE_AND_QUIT); }

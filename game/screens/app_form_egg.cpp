@@ -22,6 +22,9 @@
 #include "platform/qx_system.h"
 #include "app_layout_names.h"
 #include "app_sound_names.h"
+#include "app_text_names.h"
+#include "app_menu_names.h"
+#include "app_anim_names.h"
 
 namespace {
 
@@ -46,9 +49,12 @@ struct EggLook {
 };
 
 // The first playthrough's egg, then the eggs of the shop stages 0 to 3.
-constexpr EggLook kFirstEgg = {2015, 100, {74, 75}};
+constexpr EggLook kFirstEgg = {2015, ANIM_EGG, {74, 75}};
 constexpr EggLook kStageEggs[4] = {
-    {2965, 239, {130, 131}}, {2995, 241, {132, 133}}, {3025, 242, {134, 135}}, {3055, 240, {136, 137}}};
+    {2965, ANIM_EGG_STAGE_0, {130, 131}},
+    {2995, ANIM_EGG_STAGE_1, {132, 133}},
+    {3025, ANIM_EGG_STAGE_2, {134, 135}},
+    {3055, ANIM_EGG_STAGE_3, {136, 137}}};
 constexpr u16 kAllEggSets[] = {74, 132, 134, 136, 130, 75, 133, 135, 137, 131};
 
 const EggLook& LookOf(const CAppUserForm* user) {
@@ -214,16 +220,16 @@ void CAppEggForm::showPrize(bool withSound) {
   m_nameId = texts[1];
   m_descriptionId = AppInputText(texts[0], profile.keypadCursor != 0);
   if (m_userForm->profile().hasAllStoriesButBoss()) {
-    m_nameId = 2938;
-    m_descriptionId = 2939;
-    animation = 238;
+    m_nameId = TEXT_STORIES_BUT_ONE_TITLE;
+    m_descriptionId = TEXT_STORIES_BUT_ONE;
+    animation = ANIM_AWARD_STORIES;
   }
   if (graphics() != nullptr) graphics()->invalidateAll();
   u32 sound = SOUND_STARTLE;
   if (game->getGameMode() == GAME_MODE_ADVENTURE && tank.tankIndex == 3 && tank.level == 4 && profile.completions == 0) {
-    m_nameId = 2550;
-    m_descriptionId = 2525;
-    animation = 199;
+    m_nameId = TEXT_WARNING;
+    m_descriptionId = TEXT_BOSS_WAITS;
+    animation = ANIM_FINAL_SWIM;
     sound = SOUND_BOSS_ARRIVES;
   }
   if (withSound) AppPlaySound(m_application, sound, kSoundPan);
@@ -384,7 +390,7 @@ void CAppEggForm::continueAfterReward() {
 i32 CAppEggForm::onMenu(const MenuEvent& event) {
   if (m_application == nullptr) return QX_ERR_GENERAL;
   if (AppFlowMenu(*this, *m_application, event) != 0) return QX_HANDLED;
-  if (event.code == QXF_MENU_CHOSEN && event.itemId == APP_MENU_CONTINUE) advance();
+  if (event.code == QXF_MENU_CHOSEN && event.itemId == MENU_DONE) advance();
   return m_application->onMenuCommand(event);
 }
 
@@ -397,4 +403,4 @@ i32 CAppEggForm::onCommand(const ControlEvent&) { return QX_NOT_HANDLED; }
 
 i32 CAppEggForm::onKey(const KeyEvent& event) { return AppEnterAsLeftSoftKey(*this, event); }
 
-i32 CAppEggForm::onBack() { return AppChooseMenuItem(*this, APP_MENU_STORE_AND_QUIT); }
+i32 CAppEggForm::onBack() { return AppChooseMenuItem(*this, MENU_STORE_AND_QUIT); }

@@ -14,12 +14,13 @@
 #include "game/world/app_object_anim_base.h"
 #include "game/world/app_object_tank.h"
 #include "app_layout_names.h"
+#include "app_text_names.h"
+#include "app_menu_names.h"
 
 namespace {
 
-constexpr u16 kHiddenItems[] = {918, 17, 921, 923, 924, 925, 926, 935, 16};
-constexpr u16 kStringTooManyPetsTitle = 2875;
-constexpr u16 kStringTooManyPets = 2876;
+constexpr u16 kHiddenItems[] = {MENU_GAME_SETTINGS, 17, MENU_PRESTO, MENU_PET_PANEL, MENU_FISH_PANEL, MENU_NOTHING,
+                                MENU_ALIEN_PANEL, MENU_SANDBOX, 16};
 
 }  // namespace
 
@@ -33,7 +34,7 @@ i32 AppFlowMenu(CQXFForm& form, CAppApplication& application, const MenuEvent& e
     for (u16 item : kHiddenItems) form.setMenuItemFlags(item, APP_MENU_HIDDEN);
     return 0;
   }
-  if (event.code == QXF_MENU_CHOSEN && event.itemId == APP_MENU_STORE_AND_QUIT) {
+  if (event.code == QXF_MENU_CHOSEN && event.itemId == MENU_STORE_AND_QUIT) {
     application.saveGameAndQuitToTitle();
     return 1;
   }
@@ -72,7 +73,7 @@ void AppFlowOpenPetChoice(CAppApplication& application, CAppGameForm& game, CApp
   if (auto* choice = static_cast<CAppPetSelectForm*>(forms->findForm(APP_FORM_PET_CHOICE))) choice->showPage(0);
   const UserProfile& profile = user.profile();
   if (user.profile().countUnlockedPets() == profile.petSlots + 1 && profile.completions == 0) {
-    application.showAlert(kStringTooManyPetsTitle, kStringTooManyPets, APP_STRING_OK);
+    application.showAlert(TEXT_MORE_PETS_TITLE, TEXT_MORE_PETS, TEXT_OK);
   }
 }
 

@@ -6,14 +6,13 @@
 #include "framework/qxf_form.h"
 #include "game/world/app_pets.h"
 #include "game/world/app_object_base.h"
+#include "app_menu_names.h"
 
 class CAppApplication;
 class CAppGameForm;
 class CAppUserForm;
 class CAnimFrames;
 
-constexpr u16 APP_MENU_STORE_AND_QUIT = 902;
-constexpr u16 APP_MENU_CONTINUE = 919;
 constexpr u16 APP_MENU_HIDDEN = 512;
 constexpr u16 APP_BLOB_PET_FRAME = 2328;
 constexpr u16 APP_BLOB_PET_FRAME_FOCUSED = 2329;

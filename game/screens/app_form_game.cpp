@@ -33,19 +33,17 @@
 #include "platform/qx_window.h"
 #include "app_layout_names.h"
 #include "app_sound_names.h"
+#include "app_text_names.h"
+#include "app_menu_names.h"
 
 namespace {
 
 constexpr u16 STRIP_PLANE = 13;
 constexpr u16 CAPTION_CHARS = 50;
-constexpr u16 MENU_ITEM_PAUSE = 920;
-constexpr u16 MENU_ITEM_HIDDEN_A = 918;
 constexpr u16 MENU_ITEM_HIDDEN_B = 17;
 constexpr u16 MENU_FLAG_HIDDEN = 512;
 constexpr i16 ALIEN_MUSIC_TRACK = 10;
-constexpr u16 ALERT_BUTTON_OK = 1012;
 constexpr u16 GADGET_GAME_OVER_TEXT = 20;
-constexpr u16 FINAL_GAME_OVER_TEXT = 2812;
 
 // The level-end screens in the order of their records: bonus, stats, pet choice, egg.
 constexpr u16 OVERLAY_FORMS[4] = {APP_FORM_BONUS, APP_FORM_STATS, APP_FORM_PET_CHOICE, APP_FORM_EGG};
@@ -183,12 +181,12 @@ i32 CAppGameForm::onEvent(const FormEvent& event) {
 
 i32 CAppGameForm::onMenu(const MenuEvent& event) {
   if (event.code == QXF_MENU_SHOWN) {
-    setMenuItemFlags(MENU_ITEM_HIDDEN_A, MENU_FLAG_HIDDEN);
+    setMenuItemFlags(MENU_GAME_SETTINGS, MENU_FLAG_HIDDEN);
     setMenuItemFlags(MENU_ITEM_HIDDEN_B, MENU_FLAG_HIDDEN);
   }
   auto* application = AppApplicationOf(*this);
   if (application == nullptr) return 2;
-  if (event.code == QXF_MENU_CHOSEN && event.itemId == MENU_ITEM_PAUSE) {
+  if (event.code == QXF_MENU_CHOSEN && event.itemId == MENU_PAUSE) {
     CQXFFormHandler* forms = application->formHandler();
     if (forms->topFormId() != APP_FORM_PAUSED) forms->pushForm(APP_FORM_PAUSED, AppNewScreen(*application, APP_FORM_PAUSED), 0);
     if (forms->topFormId() == APP_FORM_PAUSED) forms->topForm()->toggleMenu();
@@ -235,10 +233,10 @@ i32 CAppGameForm::drawBackground() {
       !graphics->isRectDirty(captionX, captionY, captionWidth, fonts()->getLineHeight(APP_GAME_CAPTION_FONT)))
     return 1;
   QXChar caption[CAPTION_CHARS + 1] = {};
-  u16 stringId = 3290;
-  if (m_gameMode == GAME_MODE_TIME_TRIAL) stringId = 2891;
-  if (m_gameMode == GAME_MODE_CHALLENGE) stringId = 2892;
-  if (m_gameMode == GAME_MODE_SANDBOX) stringId = 3291;
+  u16 stringId = TEXT_CAPTION_ADVENTURE;
+  if (m_gameMode == GAME_MODE_TIME_TRIAL) stringId = TEXT_TIME_TRIAL;
+  if (m_gameMode == GAME_MODE_CHALLENGE) stringId = TEXT_CHALLENGE;
+  if (m_gameMode == GAME_MODE_SANDBOX) stringId = TEXT_CAPTION_SANDBOX;
   if (resources() != nullptr) resources()->loadString(stringId, caption, CAPTION_CHARS + 1);
   if (m_gameMode == GAME_MODE_ADVENTURE) {
     QXChar number[QXF_INT_TEXT_SIZE];
@@ -401,7 +399,7 @@ CQXFForm* AppNewScreen(CAppApplication& application, u16 formId) {
   }
 }
 
-i32 CAppGameForm::onBack() { return AppChooseMenuItem(*this, MENU_ITEM_PAUSE); }
+i32 CAppGameForm::onBack() { return AppChooseMenuItem(*this, MENU_PAUSE); }
 
 UserProfile* CAppGameForm::profile() const { return m_userForm != nullptr ? &m_userForm->profile() : nullptr; }
 
@@ -434,7 +432,7 @@ i32 CAppGameForm::tapBonusRound(i16 x, i16 y, i16 width, i16 height) {
 }
 
 void CAppGameForm::showAlert(u16 titleId, u16 textId) {
-  if (CAppApplication* application = AppApplicationOf(*this)) application->showAlert(titleId, textId, ALERT_BUTTON_OK);
+  if (CAppApplication* application = AppApplicationOf(*this)) application->showAlert(titleId, textId, TEXT_OK);
 }
 
 void CAppGameForm::showGameOver(bool finalTank) {
@@ -442,7 +440,7 @@ void CAppGameForm::showGameOver(bool finalTank) {
   CQXFFormHandler* forms = application != nullptr ? application->formHandler() : nullptr;
   if (forms == nullptr) return;
   if (forms->pushForm(APP_ALERT_GAME_OVER, new (std::nothrow) CAppAlertForm(), 0) == 0 && finalTank) {
-    if (CQXFForm* opened = forms->findForm(APP_ALERT_GAME_OVER)) opened->setGadgetValue(GADGET_GAME_OVER_TEXT, FINAL_GAME_OVER_TEXT);
+    if (CQXFForm* opened = forms->findForm(APP_ALERT_GAME_OVER)) opened->setGadgetValue(GADGET_GAME_OVER_TEXT, TEXT_NO_PETS_LEFT);
   }
 }
 

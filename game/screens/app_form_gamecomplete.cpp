@@ -18,6 +18,9 @@
 #include "game/world/app_object_decoration.h"
 #include "platform/qx_system.h"
 #include "app_layout_names.h"
+#include "app_text_names.h"
+#include "app_menu_names.h"
+#include "app_anim_names.h"
 
 namespace {
 
@@ -28,20 +31,19 @@ constexpr i16 kFrameTime = 9;
 constexpr i16 kMusicComplete = 8;
 constexpr u16 kTextFont = 100;
 constexpr u16 kSavedPets = 18;
-constexpr u16 kTextFirstCompletion = 3248, kTextCongratulation = 3240, kTextSecond = 3247, kTextLost = 3244;
-constexpr u16 kFirstText = 3240, kLastText = 3248;
-constexpr i32 kAnimSwim = 103, kAnimTurn = 104, kAnimSwimOverlay = 105, kAnimTurnOverlay = 106;
+// The closing texts run from TEXT_COMPLETE_CONGRATULATION to TEXT_COMPLETE_FIRST.
 constexpr u16 kSwimmerWidthBlob = 1015;
 constexpr u16 kMenuSkip = 6;
-constexpr u16 kHiddenItems[] = {918, 921, 923, 924, 925, 926, 935, 16, 902, 951, 17};
+constexpr u16 kHiddenItems[] = {MENU_GAME_SETTINGS, MENU_PRESTO, MENU_PET_PANEL, MENU_FISH_PANEL, MENU_NOTHING,
+                                MENU_ALIEN_PANEL, MENU_SANDBOX, 16, MENU_STORE_AND_QUIT, MENU_SPARE, 17};
 
 u16 ClosingText(i16 saved) {
-  if (saved <= 7) return 3241;
-  if (saved <= 12) return 3242;
-  if (saved <= 14) return 3243;
-  if (saved <= 16) return 3244;
-  if (saved == 17) return 3245;
-  return 3246;
+  if (saved <= 7) return TEXT_COMPLETE_FEW_SAVED;
+  if (saved <= 12) return TEXT_COMPLETE_MANY_SAVED;
+  if (saved <= 14) return TEXT_COMPLETE_NEARLY_ALL_SAVED;
+  if (saved <= 16) return TEXT_COMPLETE_SOME_LOST;
+  if (saved == 17) return TEXT_COMPLETE_ONE_LOST;
+  return TEXT_COMPLETE_ALL_SAVED;
 }
 
 }  // namespace
@@ -78,7 +80,7 @@ i32 CAppGameCompleteForm::loadFromResource(u16 formId, u32 parameter) {
 void CAppGameCompleteForm::loadText() {
   m_text[0] = 0;
   if (resources() != nullptr) resources()->loadString(m_textId, m_text, APP_COMPLETE_TEXT_SIZE + 1);
-  if (m_textId == kTextLost) {
+  if (m_textId == TEXT_COMPLETE_SOME_LOST) {
     QXChar number[QXF_INT_TEXT_SIZE] = {};
     QXFStrReplace(m_text, APP_COMPLETE_TEXT_SIZE + 1, u"#a", QXFIntToStr(number, QXF_INT_TEXT_SIZE, kSavedPets - m_petsSaved));
   }
@@ -88,9 +90,9 @@ void CAppGameCompleteForm::setPhase(u8 phase) {
   m_phase = phase;
   const CAppUserForm* user = AppFindUserForm(*this);
   if (phase == COMPLETE_PHASE_CONGRATULATION) {
-    m_textId = user != nullptr && user->profile().completions == 1 ? kTextFirstCompletion : kTextCongratulation;
+    m_textId = user != nullptr && user->profile().completions == 1 ? TEXT_COMPLETE_FIRST : TEXT_COMPLETE_CONGRATULATION;
   } else if (phase == COMPLETE_PHASE_SECOND_TEXT) {
-    m_textId = kTextSecond;
+    m_textId = TEXT_COMPLETE_SECOND;
   } else if (phase == COMPLETE_PHASE_CLOSING) {
     m_textId = ClosingText(m_petsSaved);
   }
@@ -122,14 +124,14 @@ i32 CAppGameCompleteForm::serialise(CQXFStateStream& stream) {
   for (const CompleteFigure& figure : m_figures) figuresOk = figuresOk && figure.alpha >= 0 && figure.alpha <= 255;
   // A record that no running sequence could have written is refused.
   if (m_phase > COMPLETE_PHASE_CLOSING || m_figureCount > APP_COMPLETE_FIGURES || m_textAlpha < 0 || m_textAlpha > 255 ||
-      m_phaseTimer > kTextTime || m_textId < kFirstText || m_textId > kLastText || m_petsSaved < 0 ||
-      m_petsSaved > static_cast<i16>(kSavedPets) || m_swimmerShown > 1 || !figuresOk) {
+      m_phaseTimer > kTextTime || m_textId < TEXT_COMPLETE_CONGRATULATION || m_textId > TEXT_COMPLETE_FIRST ||
+      m_petsSaved < 0 || m_petsSaved > static_cast<i16>(kSavedPets) || m_swimmerShown > 1 || !figuresOk) {
     return record.fail(__LINE__, QX_ERR_RECORD).status();
   }
   // The swimmer's animations are not saved: a parade goes on swimming the way it was heading.
   if (m_phase == COMPLETE_PHASE_PARADE) {
-    m_swimmer.setAnim(kAnimSwim);
-    m_overlay.setAnim(kAnimSwimOverlay);
+    m_swimmer.setAnim(ANIM_LUMINA_SWIM);
+    m_overlay.setAnim(ANIM_LUMINA_SWIM_GLOW);
     for (CAnimFrames* animation : {&m_swimmer, &m_overlay}) {
       animation->setFrameTime(kFrameTime);
       animation->setMirror(m_swimmerVx > 0 ? 1 : 0);
@@ -150,8 +152,8 @@ void CAppGameCompleteForm::startParade() {
 
 void CAppGameCompleteForm::startSwim(u8 flag) {
   const bool mirror = m_swimmer.isMirrored();
-  m_swimmer.setAnim(kAnimSwim);
-  m_overlay.setAnim(kAnimSwimOverlay);
+  m_swimmer.setAnim(ANIM_LUMINA_SWIM);
+  m_overlay.setAnim(ANIM_LUMINA_SWIM_GLOW);
   for (CAnimFrames* animation : {&m_swimmer, &m_overlay}) {
     animation->setFrameTime(kFrameTime);
     animation->setMirror(mirror ? 1 : 0);
@@ -165,8 +167,8 @@ void CAppGameCompleteForm::startSwim(u8 flag) {
 
 void CAppGameCompleteForm::startTurn(u8 flag) {
   const bool mirror = m_swimmer.isMirrored();
-  m_swimmer.setAnim(kAnimTurn);
-  m_overlay.setAnim(kAnimTurnOverlay);
+  m_swimmer.setAnim(ANIM_LUMINA_TURN);
+  m_overlay.setAnim(ANIM_LUMINA_TURN_GLOW);
   for (CAnimFrames* animation : {&m_swimmer, &m_overlay}) {
     animation->setFrameTime(kFrameTime);
     animation->setMirror(mirror ? 1 : 0);
@@ -184,7 +186,7 @@ void CAppGameCompleteForm::invalidateSwimmer() {
 void CAppGameCompleteForm::updateSwimmer(i32 dt) {
   if (m_swimmerShown != 0) {
     invalidateSwimmer();
-    if (m_swimmer.getAnimNumber() == static_cast<u32>(kAnimSwim)) {
+    if (m_swimmer.getAnimNumber() == static_cast<u32>(ANIM_LUMINA_SWIM)) {
       m_swimmerX += dt * m_swimmerVx / 32;
       m_swimmerY += dt * m_swimmerVy / 140;
       if (m_petsLeft != 0) {

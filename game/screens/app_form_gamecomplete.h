@@ -5,6 +5,7 @@
 
 #include "framework/qxf_form.h"
 #include "game/world/app_object_anim_base.h"
+#include "app_text_names.h"
 
 class CAppApplication;
 class CDecorationManager;
@@ -79,7 +80,7 @@ class CAppGameCompleteForm : public CQXFForm {
   u8 m_phase = COMPLETE_PHASE_CONGRATULATION;
   i16 m_phaseTimer = 0;
   i16 m_textAlpha = 0;
-  u16 m_textId = 3240;
+  u16 m_textId = TEXT_COMPLETE_CONGRATULATION;
   i16 m_textBox[4] = {};
   i32 m_swimmerX = 0;
   i32 m_swimmerY = 0;

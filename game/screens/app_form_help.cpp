@@ -17,6 +17,7 @@
 #include "base/qx_status.h"
 #include "platform/qx_system.h"
 #include "app_layout_names.h"
+#include "app_anim_names.h"
 
 namespace {
 
@@ -28,7 +29,14 @@ constexpr u16 kClose = 1283;
 constexpr u16 kFirstPageMenu = 1401;
 constexpr u16 kLastPageMenu = 1402;
 constexpr size_t kTextChars = 250;
-constexpr i32 kPictures[APP_HELP_PAGES] = {1, 4, 83, 202, 226, 231, 28, 227, 228, 229, 107, 119, 158, 230, 0, 0};
+// The picture of each page, 0 for none.
+constexpr i32 kPictures[APP_HELP_PAGES] = {
+    ANIM_GUPPY_SMALL_SWIM, ANIM_GUPPY_SMALL_HUNGRY_SWIM, ANIM_COIN_GOLD,
+    ANIM_MINION_SWIM, ANIM_HELP_EGG_PIECES, ANIM_BONUS_TIER_1,
+    ANIM_CARNIVORE_SWIM, ANIM_HELP_FOOD_1, ANIM_HELP_FOOD_2,
+    ANIM_HELP_WEAPONS, ANIM_OCULO_SWIM, ANIM_RAMHORN_SWIM,
+    ANIM_SNAILOR_WALK, ANIM_HELP_EGG, 0, 0,
+};
 
 u16 Colour(u8 r, u8 g, u8 b) { return CQXFGraphics::makeColour(r, g, b); }
 

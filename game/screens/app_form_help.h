@@ -6,13 +6,14 @@
 #include "game/screens/app_fonts.h"
 #include "game/screens/app_form_shoulder.h"
 #include "game/world/app_object_anim_base.h"
+#include "app_text_names.h"
 
 class CAppApplication;
 class CDecorationManager;
 
 constexpr u16 APP_HELP_PAGES = 16;
 // Page n's text is string APP_HELP_FIRST_TEXT + n, drawn in APP_HELP_TEXT_FONT.
-constexpr u16 APP_HELP_FIRST_TEXT = 2903;
+constexpr u16 APP_HELP_FIRST_TEXT = TEXT_FIRST_HELP_PAGE;
 constexpr u16 APP_HELP_TEXT_FONT = APP_FONT_MAIN;
 
 // The blue gradient over the screen, then the decorations.

@@ -17,6 +17,8 @@
 #include "game/screens/app_preferences.h"
 #include "game/world/app_object_decoration.h"
 #include "base/qx_status.h"
+#include "app_text_names.h"
+#include "app_menu_names.h"
 
 namespace {
 
@@ -29,22 +31,8 @@ constexpr u16 kBack = 1283;
 constexpr i32 kRows = 5;
 constexpr i32 kPages = 4;
 
-constexpr u16 kFirstPageTitle = 2890;
-constexpr u16 kOwnRecordsTitle = 2893;
-constexpr u16 kTankWord = 2894;
-constexpr u16 kEmptyFooter = 2895;
-constexpr u16 kFinalTankFooter = 2896;
-// Between the own records' title and the mode: each language sets its colon its own way.
-constexpr u16 kTitleSeparator = 2897;
-constexpr u16 kNoExportTitle = 2880;
-constexpr u16 kNoExportText = 2881;
 
-constexpr u16 kMenuSettings = 918;
 constexpr u16 kMenuHidden = 17;
-constexpr u16 kMenuBack = 914;
-constexpr u16 kMenuExport = 915;
-constexpr u16 kMenuExportChallenge = 922;
-constexpr u16 kMenuDone = 919;
 constexpr u16 kHideItem = 512;
 
 constexpr i32 kFinalTank = 4;
@@ -128,25 +116,26 @@ void CAppHScoreDisplayForm::fillPage() {
   CQXFResourceManager* strings = resources();
   if (!strings) return;
   QXChar text[kFooterChars + 1] = {};
-  strings->loadString(kEmptyFooter, text, kFooterChars + 1);
+  strings->loadString(TEXT_EMPTY_FOOTER, text, kFooterChars + 1);
   setGadgetText(kFooter, text);
   if (gadgetHandler) gadgetHandler->setFocus(static_cast<u16>(kFirstPageButton + m_page));
 
   QXChar title[kTitleChars + 1] = {};
   QXChar word[kTitleChars + 1] = {};
   if (m_page < 3) {
-    strings->loadString(static_cast<u16>(kFirstPageTitle + m_page), title, kTitleChars + 1);
-    strings->loadString(kTankWord, word, kTitleChars + 1);
+    strings->loadString(static_cast<u16>(TEXT_ADVENTURE + m_page), title, kTitleChars + 1);
+    strings->loadString(TEXT_TANK, word, kTitleChars + 1);
     Append(title, kTitleChars + 1, u", ");
     Append(title, kTitleChars + 1, word);
     Append(title, kTitleChars + 1, u" ");
     AppendNumber(title, kTitleChars + 1, m_subPage + 1);
   } else {
-    strings->loadString(kOwnRecordsTitle, title, kTitleChars + 1);
+    strings->loadString(TEXT_MY_RECORDS, title, kTitleChars + 1);
     const u16 mode = static_cast<u16>(m_subPage < 4 ? 0 : m_subPage - 3);
-    strings->loadString(kTitleSeparator, word, kTitleChars + 1);
+    // Between the own records' title and the mode: each language sets its colon its own way.
+    strings->loadString(TEXT_TITLE_SEPARATOR, word, kTitleChars + 1);
     Append(title, kTitleChars + 1, word);
-    strings->loadString(static_cast<u16>(kFirstPageTitle + mode), word, kTitleChars + 1);
+    strings->loadString(static_cast<u16>(TEXT_ADVENTURE + mode), word, kTitleChars + 1);
     Append(title, kTitleChars + 1, word);
   }
   AppUpperCaseAscii(title, static_cast<i32>(kTitleChars));
@@ -212,7 +201,7 @@ void CAppHScoreDisplayForm::fillTable() {
 void CAppHScoreDisplayForm::fillOwnRecords() {
   CQXFResourceManager* strings = resources();
   QXChar word[kRowChars + 1] = {};
-  if (strings) strings->loadString(kTankWord, word, kRowChars + 1);
+  if (strings) strings->loadString(TEXT_TANK, word, kRowChars + 1);
   for (i32 r = 0; r < kRows; ++r) {
     QXChar name[kRowChars + 1] = {};
     i32 record = 0;
@@ -245,7 +234,7 @@ void CAppHScoreDisplayForm::fillFooter(i32 record, const QXChar* holder) {
     return;
   }
   QXChar text[kFooterChars + 1] = {};
-  strings->loadString(kFinalTankFooter, text, kFooterChars + 1);
+  strings->loadString(TEXT_FINAL_TANK_FOOTER, text, kFooterChars + 1);
   QXChar number[12];
   AppFormatNumber(number, sizeof number / sizeof number[0], kFinalTankLevels);
   QXFStrReplace(text, kFooterChars + 1, u"#a", number);
@@ -299,15 +288,15 @@ i32 CAppHScoreDisplayForm::onPen(const PenEvent&) { return QX_NOT_HANDLED; }
 i32 CAppHScoreDisplayForm::onMenu(const MenuEvent& event) {
   if (!m_application || !m_application->formHandler()) return QX_ERR_GENERAL;
   if (event.code == QXF_MENU_SHOWN) {
-    setMenuItemFlags(kMenuSettings, kHideItem);
+    setMenuItemFlags(MENU_GAME_SETTINGS, kHideItem);
     setMenuItemFlags(kMenuHidden, kHideItem);
-    setMenuItemFlags(m_page == 2 ? kMenuExport : kMenuExportChallenge, kHideItem);
+    setMenuItemFlags(m_page == 2 ? MENU_EXPORT : MENU_EXPORT_CHALLENGE, kHideItem);
   }
   const i32 answer = m_application->onMenuCommand(event);
   if (event.code != QXF_MENU_CHOSEN) return answer;
-  if (event.itemId == kMenuBack || event.itemId == kMenuDone) {
+  if (event.itemId == MENU_BACK_TO_TITLE || event.itemId == MENU_DONE) {
     backToTitle();
-  } else if (event.itemId == kMenuExport || event.itemId == kMenuExportChallenge) {
+  } else if (event.itemId == MENU_EXPORT || event.itemId == MENU_EXPORT_CHALLENGE) {
     if (m_page == 1 || m_page == 2) {
       const i32 table = m_page == 1 ? m_subPage : m_subPage + kTimeTrialTables;
       CQXFFormHandler* forms = m_application->formHandler();
@@ -315,7 +304,7 @@ i32 CAppHScoreDisplayForm::onMenu(const MenuEvent& event) {
         forms->pushForm(APP_FORM_HSCORE_EXPORT, exportForm, table);
       }
     } else {
-      m_application->showAlert(kNoExportTitle, kNoExportText, APP_STRING_OK);
+      m_application->showAlert(TEXT_NO_EXPORT_TITLE, TEXT_NO_EXPORT, TEXT_OK);
     }
   }
   return answer;

@@ -8,6 +8,7 @@
 #include "game/screens/app_form_shoulder.h"
 #include "game/screens/app_form_user.h"
 #include "base/qx_status.h"
+#include "app_text_names.h"
 
 namespace {
 
@@ -15,9 +16,6 @@ constexpr u16 kCode = 23;
 constexpr u16 kValueCaption = 24;
 constexpr u16 kValue = 25;
 constexpr u16 kAlertText = 20;
-constexpr u16 kTimeCaption = 2197;
-constexpr u16 kNoCodeTimeTitle = 2191;
-constexpr u16 kNoCodeTimeText = 3434;
 constexpr u32 kFirstTimeTable = 4;
 
 }  // namespace
@@ -35,7 +33,7 @@ i32 CAppHScoreExportForm::loadFromResource(u16 formId, u32 table) {
     if (const QXHighscoreEntry* top = highscores->entry(static_cast<i32>(table), 0)) {
       QXChar value[16] = {};
       if (times) {
-        setGadgetValue(kValueCaption, kTimeCaption);
+        setGadgetValue(kValueCaption, TEXT_TIME_CAPTION);
         AppFormatTime(value, sizeof value / sizeof value[0], static_cast<i32>(top->score));
       } else {
         AppFormatNumber(value, sizeof value / sizeof value[0], static_cast<i32>(top->score));
@@ -48,8 +46,8 @@ i32 CAppHScoreExportForm::loadFromResource(u16 formId, u32 table) {
   closing = 1;
   CAppAlertForm* alert = application->openAlert(APP_ALERT_NO_EXPORT);
   if (alert && times) {
-    alert->setTitleFromString(kNoCodeTimeTitle);
-    alert->setGadgetValue(kAlertText, kNoCodeTimeText);
+    alert->setTitleFromString(TEXT_NO_CODE_TIME_TITLE);
+    alert->setGadgetValue(kAlertText, TEXT_NO_CODE_TIME);
   }
   return QX_OK;
 }

@@ -13,6 +13,7 @@
 #include "game/screens/app_form_shoulder.h"
 #include "game/screens/app_form_user.h"
 #include "game/world/app_object_tank.h"
+#include "app_menu_names.h"
 
 namespace {
 
@@ -20,15 +21,8 @@ constexpr u16 kGadgetResume = 1;
 constexpr u8 kShade = 120;
 constexpr i16 kMusicAliens = 10;
 constexpr i16 kMusicNoGame = 4;
-constexpr u16 kMenuPresto = 921;
-constexpr u16 kMenuPetPanel = 923;
-constexpr u16 kMenuFishPanel = 924;
-constexpr u16 kMenuNothing = 925;
-constexpr u16 kMenuAlienPanel = 926;
-constexpr u16 kMenuFirstBackground = 930;
-constexpr u16 kMenuLastBackground = 934;
-constexpr u16 kAlwaysHidden[] = {918, 17};
-constexpr u16 kSandboxOnly[] = {923, 924, 925, 926, 935, 16};
+constexpr u16 kAlwaysHidden[] = {MENU_GAME_SETTINGS, 17};
+constexpr u16 kSandboxOnly[] = {MENU_PET_PANEL, MENU_FISH_PANEL, MENU_NOTHING, MENU_ALIEN_PANEL, MENU_SANDBOX, 16};
 
 }  // namespace
 
@@ -67,25 +61,25 @@ i32 CAppPausedForm::onMenu(const MenuEvent& event) {
   CTank* tank = game != nullptr ? game->getTank() : nullptr;
   if (event.code == QXF_MENU_SHOWN) {
     for (u16 item : kAlwaysHidden) setMenuItemFlags(item, APP_MENU_HIDDEN);
-    if (tank == nullptr || tank->findPresto() == nullptr) setMenuItemFlags(kMenuPresto, APP_MENU_HIDDEN);
+    if (tank == nullptr || tank->findPresto() == nullptr) setMenuItemFlags(MENU_PRESTO, APP_MENU_HIDDEN);
     if (game == nullptr || game->getGameMode() != GAME_MODE_SANDBOX) {
       for (u16 item : kSandboxOnly) setMenuItemFlags(item, APP_MENU_HIDDEN);
       // A background is the tank index itself: chosen during an adventure it would move the player
       // into another tank's rules and record the level there, so only the sandbox offers them.
-      for (u16 item = kMenuFirstBackground; item <= kMenuLastBackground; ++item) setMenuItemFlags(item, APP_MENU_HIDDEN);
+      for (u16 item = MENU_BACKGROUND_1; item <= MENU_BACKGROUND_5; ++item) setMenuItemFlags(item, APP_MENU_HIDDEN);
     }
   } else if (event.code == QXF_MENU_CHOSEN) {
     CQXFForm* panel = nullptr;
-    if (event.itemId == kMenuPetPanel) panel = new (std::nothrow) CAppSandboxPetSelectForm();
-    if (event.itemId == kMenuFishPanel) panel = new (std::nothrow) CAppSandboxFishSelectForm();
-    if (event.itemId == kMenuAlienPanel) panel = new (std::nothrow) CAppSandboxAlienSelectForm();
+    if (event.itemId == MENU_PET_PANEL) panel = new (std::nothrow) CAppSandboxPetSelectForm();
+    if (event.itemId == MENU_FISH_PANEL) panel = new (std::nothrow) CAppSandboxFishSelectForm();
+    if (event.itemId == MENU_ALIEN_PANEL) panel = new (std::nothrow) CAppSandboxAlienSelectForm();
     if (panel != nullptr) {
       application->formHandler()->pushForm(APP_FORM_PRESTO_SELECT, panel, 0);
       return QX_HANDLED;
     }
-    if (event.itemId == kMenuNothing) return QX_HANDLED;
-    if (event.itemId >= kMenuFirstBackground && event.itemId <= kMenuLastBackground && tank != nullptr) {
-      tank->setBackground(static_cast<i8>(event.itemId - kMenuFirstBackground));
+    if (event.itemId == MENU_NOTHING) return QX_HANDLED;
+    if (event.itemId >= MENU_BACKGROUND_1 && event.itemId <= MENU_BACKGROUND_5 && tank != nullptr) {
+      tank->setBackground(static_cast<i8>(event.itemId - MENU_BACKGROUND_1));
     }
   }
   return application->onMenuCommand(event);

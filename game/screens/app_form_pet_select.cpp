@@ -19,6 +19,8 @@
 #include "game/world/app_input_text.h"
 #include "game/world/app_object_tank.h"
 #include "app_layout_names.h"
+#include "app_text_names.h"
+#include "app_menu_names.h"
 
 namespace {
 
@@ -26,7 +28,6 @@ constexpr u16 kGadgetPrevious = 1266;
 constexpr u16 kGadgetNext = 1267;
 constexpr u16 kGadgetDone = 1283;
 constexpr u16 kGadgetAlertText = 20;
-constexpr u16 kStringFourSlots = 2263;
 constexpr u16 kFirstPanelBlob = 2330;
 constexpr i16 kFrameTime = 12;
 constexpr i16 kMusicChoice = 4;
@@ -157,7 +158,7 @@ void CAppPetSelectForm::done() {
   CQXFFormHandler* forms = m_application->formHandler();
   if (forms == nullptr || forms->pushForm(APP_ALERT_START_TANK, new (std::nothrow) CAppAlertForm(), 0) != QX_OK) return;
   if (m_userForm->profile().petSlots == 4) {
-    if (CQXFForm* alert = forms->findForm(APP_ALERT_START_TANK)) alert->setGadgetValue(kGadgetAlertText, kStringFourSlots);
+    if (CQXFForm* alert = forms->findForm(APP_ALERT_START_TANK)) alert->setGadgetValue(kGadgetAlertText, TEXT_FOUR_SLOTS);
   }
 }
 
@@ -285,7 +286,7 @@ i32 CAppPetSelectForm::drawForeground() {
 i32 CAppPetSelectForm::onMenu(const MenuEvent& event) {
   if (m_application == nullptr) return QX_ERR_GENERAL;
   if (AppFlowMenu(*this, *m_application, event) != 0) return QX_HANDLED;
-  if (event.code == QXF_MENU_CHOSEN && event.itemId == APP_MENU_CONTINUE) {
+  if (event.code == QXF_MENU_CHOSEN && event.itemId == MENU_DONE) {
     done();
     return QX_HANDLED;
   }
@@ -296,4 +297,4 @@ i32 CAppPetSelectForm::onKey(const KeyEvent&) { return QX_NOT_HANDLED; }
 
 i32 CAppPetSelectForm::onPen(const PenEvent&) { return QX_NOT_HANDLED; }
 
-i32 CAppPetSelectForm::onBack() { return AppChooseMenuItem(*this, APP_MENU_STORE_AND_QUIT); }
+i32 CAppPetSelectForm::onBack() { return AppChooseMenuItem(*this, MENU_STORE_AND_QUIT); }

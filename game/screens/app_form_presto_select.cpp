@@ -16,6 +16,7 @@
 #include "game/world/app_object_decoration_sparkle.h"
 #include "game/world/app_object_pet.h"
 #include "game/world/app_object_tank.h"
+#include "app_menu_names.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ i32 CAppPrestoSelectForm::drawForeground() {
 i32 CAppPrestoSelectForm::onMenu(const MenuEvent& event) {
   if (m_application == nullptr) return QX_ERR_GENERAL;
   if (AppFlowMenu(*this, *m_application, event) != 0) return QX_HANDLED;
-  if (event.code == QXF_MENU_CHOSEN && event.itemId == APP_MENU_CONTINUE) AppFlowClose(*this);
+  if (event.code == QXF_MENU_CHOSEN && event.itemId == MENU_DONE) AppFlowClose(*this);
   return m_application->onMenuCommand(event);
 }
 
@@ -147,4 +148,4 @@ i32 CAppPrestoSelectForm::onKey(const KeyEvent&) { return QX_NOT_HANDLED; }
 
 i32 CAppPrestoSelectForm::onPen(const PenEvent&) { return QX_NOT_HANDLED; }
 
-i32 CAppPrestoSelectForm::onBack() { return AppChooseMenuItem(*this, APP_MENU_CONTINUE); }
+i32 CAppPrestoSelectForm::onBack() { return AppChooseMenuItem(*this, MENU_DONE); }

@@ -9,15 +9,14 @@
 #include "game/screens/app_form_shoulder.h"
 #include "game/screens/app_form_user.h"
 #include "game/world/app_object_tank.h"
+#include "app_menu_names.h"
 
 namespace {
 
 constexpr i16 kItemFrameTime = 12;
 constexpr u16 kBlobFrame = 2328;
 constexpr u16 kBlobFrameFocused = 2329;
-constexpr u16 kMenuHidden[] = {918, 17, 921};
-constexpr u16 kMenuQuitToTitle = 902;
-constexpr u16 kMenuDone = 919;
+constexpr u16 kMenuHidden[] = {MENU_GAME_SETTINGS, 17, MENU_PRESTO};
 
 }  // namespace
 
@@ -77,10 +76,10 @@ i32 CAppSandboxPanel::onMenu(const MenuEvent& event) {
   if (!m_application) return QX_ERR_GENERAL;
   if (event.code == QXF_MENU_SHOWN) {
     for (u16 item : kMenuHidden) setMenuItemFlags(item, 512);
-  } else if (event.code == QXF_MENU_CHOSEN && event.itemId == kMenuQuitToTitle) {
+  } else if (event.code == QXF_MENU_CHOSEN && event.itemId == MENU_STORE_AND_QUIT) {
     m_application->saveGameAndQuitToTitle();
     return QX_HANDLED;
-  } else if (event.code == QXF_MENU_CHOSEN && event.itemId == kMenuDone) {
+  } else if (event.code == QXF_MENU_CHOSEN && event.itemId == MENU_DONE) {
     invalidate();
     closing = 1;
   }
@@ -132,4 +131,4 @@ i32 CAppSandboxPanel::drawForeground() {
   return QX_HANDLED;
 }
 
-i32 CAppSandboxPanel::onBack() { return AppChooseMenuItem(*this, kMenuDone); }
+i32 CAppSandboxPanel::onBack() { return AppChooseMenuItem(*this, MENU_DONE); }

@@ -18,6 +18,8 @@
 #include "game/world/app_object_base.h"
 #include "game/world/app_object_tank.h"
 #include "app_layout_names.h"
+#include "app_text_names.h"
+#include "app_menu_names.h"
 
 namespace {
 
@@ -27,7 +29,6 @@ constexpr i16 kMusicStats = 4;
 constexpr u8 kLastShopStage = 5;
 constexpr u16 kGadgetResultLabel = 1353, kGadgetResult = 1354, kGadgetRecordLabel = 1355, kGadgetRecord = 1356;
 constexpr u16 kGadgetEarnings = 1358, kGadgetShells = 1360, kGadgetPetLabel = 1361, kGadgetPetPrice = 1362;
-constexpr u16 kStringMoney = 2634, kStringBestMoney = 2635, kStringPetReady = 2934;
 constexpr u16 kFirstPetBlob = 2030;
 constexpr u16 kStageSets[] = {130, 132, 134, 136};
 constexpr u16 kAllSets[] = {74, 132, 134, 136, 130};
@@ -137,8 +138,8 @@ void CAppStatsForm::showRecords() {
       setGadgetText(kGadgetResult, text);
       AppFormatNumber(text, kTextSize, m_userForm->profile().getRecord(GAME_MODE_TIME_TRIAL, tank.tankIndex, 0));
       setGadgetText(kGadgetRecord, text);
-      setGadgetValue(kGadgetResultLabel, kStringMoney);
-      setGadgetValue(kGadgetRecordLabel, kStringBestMoney);
+      setGadgetValue(kGadgetResultLabel, TEXT_MONEY);
+      setGadgetValue(kGadgetRecordLabel, TEXT_BEST_MONEY);
       break;
     case GAME_MODE_CHALLENGE:
       AppFormatTime(text, kTextSize, tank.elapsedTime);
@@ -161,7 +162,7 @@ void CAppStatsForm::showRecords() {
     setGadgetText(kGadgetPetLabel, empty);
     setGadgetText(kGadgetPetPrice, empty);
   } else if (static_cast<i64>(m_shellsBefore) + m_earnings >= price && profile.shopStage < kLastShopStage) {
-    setGadgetValue(kGadgetPetLabel, kStringPetReady);
+    setGadgetValue(kGadgetPetLabel, TEXT_PET_READY);
     setGadgetText(kGadgetPetPrice, empty);
   } else if (profile.shopStage >= kLastShopStage) {
     setGadgetText(kGadgetPetLabel, empty);
@@ -258,7 +259,7 @@ i32 CAppStatsForm::drawForeground() {
 i32 CAppStatsForm::onMenu(const MenuEvent& event) {
   if (m_application == nullptr) return QX_ERR_GENERAL;
   if (AppFlowMenu(*this, *m_application, event) != 0) return QX_HANDLED;
-  if (event.code == QXF_MENU_CHOSEN && event.itemId == APP_MENU_CONTINUE) finish();
+  if (event.code == QXF_MENU_CHOSEN && event.itemId == MENU_DONE) finish();
   return m_application->onMenuCommand(event);
 }
 
@@ -271,4 +272,4 @@ i32 CAppStatsForm::onCommand(const ControlEvent&) { return QX_NOT_HANDLED; }
 
 i32 CAppStatsForm::onKey(const KeyEvent& event) { return AppEnterAsLeftSoftKey(*this, event); }
 
-i32 CAppStatsForm::onBack() { return AppChooseMenuItem(*this, APP_MENU_STORE_AND_QUIT); }
+i32 CAppStatsForm::onBack() { return AppChooseMenuItem(*this, MENU_STORE_AND_QUIT); }

@@ -12,6 +12,9 @@
 #include "game/world/app_object_decoration.h"
 #include "base/qx_status.h"
 #include "app_layout_names.h"
+#include "app_text_names.h"
+#include "app_menu_names.h"
+#include "app_anim_names.h"
 
 namespace {
 
@@ -22,11 +25,11 @@ constexpr u16 kPrevious = 1505;
 constexpr u16 kNext = 1506;
 constexpr u16 kPageCounter = 1507;
 constexpr u16 kClose = 1;
-constexpr u16 kFirstAlienStory = 3224;
+constexpr u16 kFirstAlienStory = TEXT_STORY_MASTER;
 constexpr u16 kFirstAlienRow = 24;
 constexpr i16 kFrameTime = 9;
 constexpr u16 kHideItem = 512;
-constexpr u16 kHiddenItems[] = {918, 17, 904, 935};
+constexpr u16 kHiddenItems[] = {MENU_GAME_SETTINGS, 17, MENU_HIGH_SCORES, MENU_SANDBOX};
 
 // A pet's row: its name, its picture and its story, as the pet's own row has them.
 constexpr StoryEntry PetStory(u32 pet) {
@@ -45,9 +48,15 @@ const StoryEntry kAppStoryEntries[APP_STORY_ROWS] = {
     PetStory(PET_BOUNCER), PetStory(PET_COIN_CHANGER), PetStory(PET_BRUTE),
     PetStory(PET_REVIVER), PetStory(PET_PRESTO), PetStory(PET_PELLET_EATER),
     PetStory(PET_CHARM), PetStory(PET_GUNNER), PetStory(PET_ARM),
-    {0, 0, 3100, 182, 3225, 0x1}, {0, 0, 3101, 185, 3226, 0x2}, {0, 0, 3102, 188, 3227, 0x4},
-    {0, 0, 3103, 204, 3228, 0x8}, {0, 0, 3104, 207, 3229, 0x20}, {0, 0, 3105, 191, 3230, 0x10},
-    {0, 0, 3106, 178, 3231, 0x40}, {0, 0, 3107, 202, 3232, 0x100}, {0, 0, 2550, 199, 3224, 0x80},
+    {0, 0, TEXT_ALIEN_GRUBBLER, ANIM_SWIMMER_SWIM, TEXT_STORY_GRUBBLER, 0x1},
+    {0, 0, TEXT_ALIEN_STALKOR, ANIM_HUNTER_SWIM, TEXT_STORY_STALKOR, 0x2},
+    {0, 0, TEXT_ALIEN_GULPUS, ANIM_GLUTTON_SWIM, TEXT_STORY_GULPUS, 0x4},
+    {0, 0, TEXT_ALIEN_BLASTOID, ANIM_LAUNCHER_SWIM, TEXT_STORY_BLASTOID, 0x8},
+    {0, 0, TEXT_ALIEN_HURLBEAST, ANIM_THROWER_SWIM, TEXT_STORY_HURLBEAST, 0x20},
+    {0, 0, TEXT_ALIEN_FURIO, ANIM_RAGER_RAGING_SWIM, TEXT_STORY_FURIO, 0x10},
+    {0, 0, TEXT_ALIEN_BILATERUS, ANIM_BONE_LEADING_SWIM, TEXT_STORY_BILATERUS, 0x40},
+    {0, 0, TEXT_ALIEN_MINIKIN, ANIM_MINION_SWIM, TEXT_STORY_MINIKIN, 0x100},
+    {0, 0, TEXT_WARNING, ANIM_FINAL_SWIM, TEXT_STORY_MASTER, 0x80},
 };
 
 CAppStoriesForm::CAppStoriesForm() : m_animation(this) {}

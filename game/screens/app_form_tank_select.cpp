@@ -15,20 +15,17 @@
 #include "game/screens/app_form_game.h"
 #include "game/screens/app_form_title.h"
 #include "game/screens/app_form_user.h"
+#include "app_text_names.h"
+#include "app_menu_names.h"
 
 namespace {
 
 constexpr u16 kBlobSets[] = {87, 88, 89};
 constexpr u16 kTankButtons[3][4] = {{1301, 1302, 1303, 1304}, {1309, 1310, 1311, 1312}, {1314, 1315, 1316, 1317}};
-constexpr u16 kStringChallengeHeading = 2611;
-constexpr u16 kStringLockedTitle = 2620;
-constexpr u16 kStringTimeTrialTankLocked = 2623;
-constexpr u16 kStringChallengeTankLocked = 2624;
-constexpr u16 kStringNoStories = 2625;
 constexpr u16 kGadgetAlertText = 20;
 constexpr i16 kMusic = 4;
-constexpr u16 kMenuHidden[] = {918, 17, 921, 923, 924, 925, 926, 935, 16};
-constexpr u16 kMenuQuitToTitle = 902;
+constexpr u16 kMenuHidden[] = {MENU_GAME_SETTINGS, 17, MENU_PRESTO, MENU_PET_PANEL, MENU_FISH_PANEL, MENU_NOTHING,
+                               MENU_ALIEN_PANEL, MENU_SANDBOX, 16};
 
 }  // namespace
 
@@ -63,7 +60,7 @@ i32 CAppTankSelectForm::setup() {
   i32 open = 0;
   if (profile.gameMode == GAME_MODE_CHALLENGE) {
     open = profile.challengeTanks + 1;
-    setGadgetValue(APP_GADGET_TANK_HEADING, kStringChallengeHeading);
+    setGadgetValue(APP_GADGET_TANK_HEADING, TEXT_CHALLENGE_HEADING);
   } else if (profile.gameMode == GAME_MODE_TIME_TRIAL) {
     open = profile.completions >= 1 ? 4 : profile.furthestTank;
     removeGadget(APP_GADGET_TANK_STORIES);
@@ -87,7 +84,7 @@ i32 CAppTankSelectForm::chooseTank(i32 tank) {
       profile.lastTankMode2 = static_cast<u8>(tank);
       return 1;
     }
-    refusal = kStringTimeTrialTankLocked;
+    refusal = TEXT_TIME_TRIAL_TANK_LOCKED;
     shown = tank + 1;
   } else if (profile.gameMode == GAME_MODE_CHALLENGE) {
     if (tank <= profile.challengeTanks) {
@@ -95,12 +92,12 @@ i32 CAppTankSelectForm::chooseTank(i32 tank) {
       profile.lastTankMode3 = static_cast<u8>(tank);
       return 1;
     }
-    refusal = kStringChallengeTankLocked;
+    refusal = TEXT_CHALLENGE_TANK_LOCKED;
     shown = tank;
   } else {
     return 0;
   }
-  if (CAppAlertForm* alert = m_application->showAlert(kStringLockedTitle, refusal, APP_STRING_OK)) {
+  if (CAppAlertForm* alert = m_application->showAlert(TEXT_LOCKED_TITLE, refusal, TEXT_OK)) {
     QXChar number[QXF_INT_TEXT_SIZE] = {};
     alert->replaceGadgetText(kGadgetAlertText, u"#a", QXFIntToStr(number, QXF_INT_TEXT_SIZE, shown));
   }
@@ -110,7 +107,7 @@ i32 CAppTankSelectForm::chooseTank(i32 tank) {
 i32 CAppTankSelectForm::openStories() {
   if (m_userForm && m_application) {
     if (!m_userForm->profile().hasAnyStory()) {
-      m_application->showAlert(kStringLockedTitle, kStringNoStories, APP_STRING_OK);
+      m_application->showAlert(TEXT_LOCKED_TITLE, TEXT_NO_STORIES, TEXT_OK);
     } else if (auto* stories = new (std::nothrow) CAppStoriesForm()) {
       if (m_application->formHandler()->pushForm(APP_FORM_STORIES, stories, 0) == QX_OK) stories->showFirst();
     }
@@ -157,7 +154,7 @@ i32 CAppTankSelectForm::onMenu(const MenuEvent& event) {
   if (!m_application) return QX_ERR_GENERAL;
   if (event.code == QXF_MENU_SHOWN) {
     for (u16 item : kMenuHidden) setMenuItemFlags(item, 512);
-  } else if (event.code == QXF_MENU_CHOSEN && event.itemId == kMenuQuitToTitle) {
+  } else if (event.code == QXF_MENU_CHOSEN && event.itemId == MENU_STORE_AND_QUIT) {
     // The game being set up is abandoned: nothing is stored for the mode.
     CQXFFormHandler* forms = m_application->formHandler();
     forms->closeFormsAbove(APP_FORM_USER, false);
@@ -177,4 +174,4 @@ i32 CAppTankSelectForm::drawBackground() {
 
 i32 CAppTankSelectForm::drawForeground() { return QX_HANDLED; }
 
-i32 CAppTankSelectForm::onBack() { return AppChooseMenuItem(*this, kMenuQuitToTitle); }
+i32 CAppTankSelectForm::onBack() { return AppChooseMenuItem(*this, MENU_STORE_AND_QUIT); }

@@ -21,17 +21,11 @@
 #include "game/screens/app_preferences.h"
 #include "platform/qx_system.h"
 #include "app_layout_names.h"
+#include "app_text_names.h"
+#include "app_menu_names.h"
 
 namespace {
 
-constexpr u16 kStringGreetingNoName = 2305;
-constexpr u16 kStringGreetingNew = 2306;
-constexpr u16 kStringGreetingBack = 2307;
-constexpr u16 kStringLockedTitle = 2620;
-constexpr u16 kStringChallengeLocked = 2621;
-constexpr u16 kStringTimeTrialLocked = 2622;
-constexpr u16 kStringContinueAdventure = 2010;
-constexpr u16 kStringContinueHeading = 3270;
 constexpr u16 kGadgetContinueHeading = 1055;
 constexpr u16 kGadgetText = 20;
 constexpr u32 kStartGuardTicks = 50;
@@ -64,14 +58,13 @@ void CAppTitleForm::makeGreeting() {
   CAppApplication* app = AppApplicationOf(*this);
   CAppUserForm* user = AppFindUserForm(*this);
   if (!app) return;
-  QXChar* name = m_greetedName;
-  currentName(name);
+  currentName(m_greetedName);
   const bool back = user && user->profile().returning;
   // Before the first player is made, behind the new-player dialog, there is no name to greet.
-  const u16 greeting = name[0] == 0 ? kStringGreetingNoName : back ? kStringGreetingBack : kStringGreetingNew;
+  const u16 greeting = m_greetedName[0] == 0 ? TEXT_GREETING_NO_NAME : back ? TEXT_GREETING_BACK : TEXT_GREETING_NEW;
   m_greeting[0] = 0;
   app->getResources()->loadString(greeting, m_greeting, APP_GREETING_SIZE);
-  QXFStrReplace(m_greeting, APP_GREETING_SIZE, u"#a", name);
+  QXFStrReplace(m_greeting, APP_GREETING_SIZE, u"#a", m_greetedName);
   QXRect size{};
   i32 longest = 0;
   fonts()->measureWrapped(m_greeting, kGreetingFont, LayoutTable[LAYOUT_GREETING_WIDTH], &size, &longest);
@@ -134,12 +127,12 @@ i32 CAppTitleForm::onCommand(const ControlEvent& event) {
     case APP_GADGET_TIME_TRIAL:
       if (!user) return QXFReport(*this, QX_ERR_MISSING_OBJECT);
       if (user->profile().completions >= 1 || user->profile().furthestTank >= 1) startMode(GAME_MODE_TIME_TRIAL);
-      else app->showAlert(kStringLockedTitle, kStringTimeTrialLocked, APP_STRING_OK);
+      else app->showAlert(TEXT_LOCKED_TITLE, TEXT_TIME_TRIAL_LOCKED, TEXT_OK);
       return QX_HANDLED;
     case APP_GADGET_CHALLENGE:
       if (!user) return QXFReport(*this, QX_ERR_MISSING_OBJECT);
       if (user->profile().completions >= 1) startMode(GAME_MODE_CHALLENGE);
-      else app->showAlert(kStringLockedTitle, kStringChallengeLocked, APP_STRING_OK);
+      else app->showAlert(TEXT_LOCKED_TITLE, TEXT_CHALLENGE_LOCKED, TEXT_OK);
       return QX_HANDLED;
     case APP_GADGET_HELP:
       if (app && app->formHandler()) app->formHandler()->pushForm(APP_FORM_HELP, new (std::nothrow) CAppHelpForm, 0);
@@ -167,10 +160,10 @@ i32 CAppTitleForm::startMode(u32 mode) {
     CQXFForm* alert = forms->findForm(APP_ALERT_CONTINUE_OR_NEW);
     if (alert && mode == GAME_MODE_ADVENTURE) {
       QXChar text[kAlertTextSize] = {};
-      app->getResources()->loadString(kStringContinueHeading, text, kAlertTextSize);
+      app->getResources()->loadString(TEXT_NEW_ADVENTURE, text, kAlertTextSize);
       alert->setGadgetText(kGadgetContinueHeading, text);
       text[0] = 0;
-      app->getResources()->loadString(kStringContinueAdventure, text, kAlertTextSize);
+      app->getResources()->loadString(TEXT_CONTINUE_OR_NEW, text, kAlertTextSize);
       QXChar number[QXF_INT_TEXT_SIZE] = {};
       QXFStrReplace(text, kAlertTextSize, u"#a", QXFIntToStr(number, QXF_INT_TEXT_SIZE, user->profile().currentTank + 1));
       QXFStrReplace(text, kAlertTextSize, u"#b", QXFIntToStr(number, QXF_INT_TEXT_SIZE, user->profile().currentLevel + 1));
@@ -187,12 +180,12 @@ i32 CAppTitleForm::onMenu(const MenuEvent& event) {
   CAppApplication* app = AppApplicationOf(*this);
   if (!app) return QXFReport(*this, QX_ERR_MISSING_OBJECT);
   if (event.code == QXF_MENU_SHOWN) {
-    setMenuItemFlags(APP_MENU_SETTINGS, 512);
+    setMenuItemFlags(MENU_GAME_SETTINGS, 512);
     const CAppUserForm* user = AppFindUserForm(*this);
-    if (!user || !user->profile().sandbox) setMenuItemFlags(APP_MENU_SANDBOX, 512);
-  } else if (event.code == QXF_MENU_CHOSEN && event.itemId == APP_MENU_SANDBOX) {
+    if (!user || !user->profile().sandbox) setMenuItemFlags(MENU_SANDBOX, 512);
+  } else if (event.code == QXF_MENU_CHOSEN && event.itemId == MENU_SANDBOX) {
     startMode(GAME_MODE_SANDBOX);
-  } else if (event.code == QXF_MENU_CHOSEN && event.itemId == APP_MENU_HIGH_SCORES && app->formHandler()) {
+  } else if (event.code == QXF_MENU_CHOSEN && event.itemId == MENU_HIGH_SCORES && app->formHandler()) {
     invalidate();
     closing = 1;
     app->formHandler()->pushForm(APP_FORM_HSCORE_DISPLAY, new (std::nothrow) CAppHScoreDisplayForm, 0);

@@ -4,6 +4,7 @@
 
 #include "framework/qxf_form.h"
 #include "game/world/app_user_profile.h"
+#include "app_menu_names.h"
 
 constexpr u16 APP_TITLE_PLANE = 8;
 constexpr size_t APP_GREETING_SIZE = 100;
@@ -14,9 +15,6 @@ constexpr u16 APP_GADGET_TIME_TRIAL = 1002;
 constexpr u16 APP_GADGET_CHALLENGE = 1003;
 constexpr u16 APP_GADGET_HELP = 1005;
 constexpr u16 APP_GADGET_CHOOSE_USER = 1006;
-constexpr u16 APP_MENU_HIGH_SCORES = 904;
-constexpr u16 APP_MENU_SETTINGS = 918;
-constexpr u16 APP_MENU_SANDBOX = 935;
 // The award pictures: every story read, and every shop pet bought.
 constexpr u16 APP_BLOB_AWARD_STORIES = 1927;
 constexpr u16 APP_BLOB_AWARD_SHOP = 1926;

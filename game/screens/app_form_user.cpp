@@ -13,11 +13,17 @@
 #include "framework/qxf_state_stream.h"
 #include "game/screens/app_application.h"
 #include "platform/qx_prefs.h"
+#include "app_text_names.h"
+#include "app_anim_names.h"
 
 namespace {
 
-constexpr i16 kAlienAnims[] = {182, 185, 188, 204, 194, 207, 178, 199, 202};
-constexpr i16 kFishAnims[] = {1, 28, 34, 61, 37, 43, 66, 25};
+constexpr i16 kAlienAnims[] = {ANIM_SWIMMER_SWIM, ANIM_HUNTER_SWIM, ANIM_GLUTTON_SWIM,
+                               ANIM_LAUNCHER_SWIM, ANIM_RAGER_SWIM, ANIM_THROWER_SWIM,
+                               ANIM_BONE_LEADING_SWIM, ANIM_FINAL_SWIM, ANIM_MINION_SWIM};
+constexpr i16 kFishAnims[] = {ANIM_GUPPY_SMALL_SWIM, ANIM_CARNIVORE_SWIM, ANIM_STARCATCHER_SWIM,
+                              ANIM_GUPPYCRUNCHER_SWIM, ANIM_BEETLEMUNCHER_SWIM, ANIM_BREEDER_SMALL_SWIM,
+                              ANIM_ULTRAVORE_SWIM, ANIM_GUPPY_POTION_SWIM};
 
 // The animation of a single bit among the first `count` bits, or 0.
 i16 AnimOfBit(u32 bit, const i16* anims, u32 count) {
@@ -213,12 +219,12 @@ void CAppUserForm::clearSavedGameSlot(u16 slot) { clearSavedGame(slot); }
 
 void CAppUserForm::getPetInfo(u32 petBit, i16* animation, u16 textIds[3]) {
   i16 anim = 0;
-  u16 texts[3] = {1000, 1000, 1000};
+  u16 texts[3] = {TEXT_GAME_NAME, TEXT_GAME_NAME, TEXT_GAME_NAME};
   if (petBit == APP_PET_FOURTH_SLOT) {
-    anim = 237;
-    texts[0] = 2937;
-    texts[1] = 2935;
-    texts[2] = 2936;
+    anim = ANIM_AWARD_SHOP;
+    texts[0] = TEXT_FOURTH_SLOT;
+    texts[1] = TEXT_FOURTH_SLOT_TITLE;
+    texts[2] = TEXT_FOURTH_SLOT_BUTTON;
   }
   if (AppIsPet(petBit)) {
     const PetRow& pet = AppPetRow(petBit);

@@ -11,10 +11,10 @@
 #include "game/screens/app_preferences.h"
 #include "platform/qx_database.h"
 #include "platform/qx_system.h"
+#include "app_text_names.h"
 
 namespace {
 
-constexpr u16 kStringSandboxName = 3305;
 
 }  // namespace
 
@@ -45,7 +45,7 @@ u32 AppRefuseUserName(const CAppApplication& application, const QXChar* name) {
 void CAppUserForm::checkSandboxName(bool upperCase) {
   QXChar special[APP_USER_NAME_SIZE] = {};
   if (m_application && m_application->getResources()) {
-    m_application->getResources()->loadString(kStringSandboxName, special, APP_USER_NAME_SIZE);
+    m_application->getResources()->loadString(TEXT_SANDBOX_NAME, special, APP_USER_NAME_SIZE);
   }
   QXChar name[APP_USER_NAME_SIZE] = {};
   QXFStrCopy(name, APP_USER_NAME_SIZE, m_profile.name);

@@ -15,12 +15,10 @@
 #include "game/screens/app_preferences.h"
 #include "platform/qx_database.h"
 #include "platform/qx_system.h"
+#include "app_text_names.h"
 
 namespace {
 
-constexpr u16 kStringNoUser = 2226;
-constexpr u16 kStringPlayingAs = 5521;
-constexpr u16 kStringMarkedUser = 5527;
 constexpr size_t kLabelChars = 64;
 constexpr u16 kListFont = 100;
 
@@ -139,11 +137,11 @@ void CAppSelectUserForm::nameMarkedUser() {
   const i16 current = preferences->getCurrentUser();
   const u16 marked = list->highlightedRow();
   QXChar name[APP_USER_NAME_SIZE] = {};
-  u16 text = kStringPlayingAs;
+  u16 text = TEXT_PLAYING_AS;
   if (marked != QX_NONE && static_cast<i16>(marked) != current && preferences->getUserName(static_cast<i16>(marked), name)) {
-    text = kStringMarkedUser;
+    text = TEXT_MARKED_PLAYER;
   } else if (!preferences->getUserName(current, name)) {
-    resources->loadString(kStringNoUser, name, APP_USER_NAME_SIZE);
+    resources->loadString(TEXT_NOBODY, name, APP_USER_NAME_SIZE);
   }
   QXChar label[kLabelChars] = {};
   resources->loadString(text, label, kLabelChars);

@@ -11,13 +11,12 @@
 #include "game/screens/app_form_user.h"
 #include "game/world/app_object_hud.h"
 #include "game/world/app_object_tank.h"
+#include "app_text_names.h"
 
 namespace {
 
 constexpr i32 kSandboxCash = 999999;
 constexpr i32 kHudKindLeave = 6;
-constexpr u16 kStringMorePetsTitle = 2875;
-constexpr u16 kStringMorePetsText = 2876;
 
 }  // namespace
 
@@ -67,7 +66,7 @@ i32 AppStartGame(CQXFForm& caller) {
   // The note on one pet more than the slots goes on top of everything, the tank choice included, so
   // that the player reads it first.
   if (choosePets && pets == profile.petSlots + 1 && profile.completions == 0) {
-    app->showAlert(kStringMorePetsTitle, kStringMorePetsText, APP_STRING_OK);
+    app->showAlert(TEXT_MORE_PETS_TITLE, TEXT_MORE_PETS, TEXT_OK);
   }
   return status;
 }

@@ -11,6 +11,7 @@
 #include "game/world/app_object_tank.h"
 #include "app_layout_names.h"
 #include "app_sound_names.h"
+#include "app_anim_names.h"
 
 CAlien::CAlien(CQXFObject* owner) : CFish(owner) { setType(FISH_TYPE_ID, this); }
 CAlien::CAlien() { setType(FISH_TYPE_ID, this); }
@@ -39,7 +40,7 @@ void CAlien::init(u32 type, i32 x, i32 y) {
   m_eatCooldown = ALIEN_EAT_COOLDOWN;
   m_speedClass = 2;
   setAnimState(FISH_STATE_SWIM);
-  m_overlay.setAnim(ALIEN_ANIM_WARP_OPEN);
+  m_overlay.setAnim(ANIM_WARP_OPEN);
   pickRandomMove();
   setPosition(x, y);
   m_warpOffset = m_application->toWorldX(getWidth());
@@ -115,7 +116,7 @@ void CAlien::updateWarp(i16 dt) {
       invalidate(-1, -1);
       if (m_overlay.isFinished()) {
         m_warpPhase = ALIEN_WARP_REVEAL;
-        m_overlay.setAnim(ALIEN_ANIM_WARP_REVEAL);
+        m_overlay.setAnim(ANIM_WARP_REVEAL);
       }
       break;
     case ALIEN_WARP_REVEAL:
@@ -125,7 +126,7 @@ void CAlien::updateWarp(i16 dt) {
       invalidate(-1, -1);
       if (m_warpOffset < 0) {
         m_warpPhase = ALIEN_WARP_CLOSING;
-        m_overlay.setAnim(ALIEN_ANIM_WARP_CLOSE);
+        m_overlay.setAnim(ANIM_WARP_CLOSE);
       }
       break;
     case ALIEN_WARP_CLOSING:

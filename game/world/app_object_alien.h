@@ -18,9 +18,6 @@ constexpr i32 ALIEN_PUSH = 1536;
 constexpr u16 ALIEN_BAR_BACK = 2200;
 constexpr u16 ALIEN_BAR_FILL = 2201;
 constexpr u16 ALIEN_BAR_FRAME = 2202;
-constexpr i32 ALIEN_ANIM_WARP_OPEN = 215;
-constexpr i32 ALIEN_ANIM_WARP_REVEAL = 216;
-constexpr i32 ALIEN_ANIM_WARP_CLOSE = 217;
 
 class CAlien : public CFish {
  public:

@@ -13,10 +13,13 @@
 #include "game/world/app_object_tank.h"
 #include "platform/qx_system.h"
 #include "app_sound_names.h"
+#include "app_anim_names.h"
 
 namespace {
 
 constexpr char BILATERUS_TAG[] = "objbil";
+// The least speed of a broken bone's debris, each way; up to twice that.
+constexpr i32 DEBRIS_SPEED = 3200;
 
 i32 RandomSign() { return QXRandom(2) == 0 ? 1 : -1; }
 
@@ -115,9 +118,12 @@ void CAlienBilaterus::addDebris(i32 style, i32 x, i32 y) {
   if (decorations == nullptr) return;
   auto* sparkle = new (std::nothrow) CDecorationSparkle(decorations);
   if (sparkle == nullptr) return;
-  sparkle->setAnim(style == BONE_LEADING_END ? 176 : style == BONE_TRAILING_END ? 177 : 175, 6, x, y, 0);
-  const i32 vx = RandomSign() * (3200 + QXRandom(3200));
-  const i32 vy = RandomSign() * (3200 + QXRandom(3200));
+  const i32 animation = style == BONE_LEADING_END    ? ANIM_BONE_LEADING_BREAK
+                        : style == BONE_TRAILING_END ? ANIM_BONE_TRAILING_BREAK
+                                                     : ANIM_BONE_BREAK;
+  sparkle->setAnim(animation, 6, x, y, 0);
+  const i32 vx = RandomSign() * (DEBRIS_SPEED + QXRandom(DEBRIS_SPEED));
+  const i32 vy = RandomSign() * (DEBRIS_SPEED + QXRandom(DEBRIS_SPEED));
   sparkle->setMotion(std::abs(vx), std::abs(vy), vx, vy, 0, 0, 0, 0);
   decorations->add(sparkle);
 }

@@ -9,11 +9,14 @@
 #include "game/world/app_object_decoration.h"
 #include "game/world/app_object_events.h"
 #include "game/world/app_object_food.h"
+#include "game/world/app_object_hud_button.h"
 #include "game/world/app_object_tank.h"
 #include "game/world/app_user_profile.h"
 #include "game/world/app_world_screens.h"
 #include "platform/qx_system.h"
 #include "app_sound_names.h"
+#include "app_text_names.h"
+#include "app_anim_names.h"
 
 namespace {
 
@@ -24,10 +27,15 @@ struct SeekerAnims {
   i32 swim, turn, special;  // 0: the state has no picture of its own
 };
 constexpr SeekerAnims SEEKER_ANIMS[] = {
-    {ALIEN_SWIMMER, 182, 183, 0}, {ALIEN_HUNTER, 185, 186, 0}, {ALIEN_GLUTTON, 188, 189, 190},
-    {ALIEN_RAGER, 194, 195, 197}, {ALIEN_FINAL, 199, 200, 0},  {ALIEN_MINION, 202, 203, 0},
+    {ALIEN_SWIMMER, ANIM_SWIMMER_SWIM, ANIM_SWIMMER_TURN, 0},
+    {ALIEN_HUNTER, ANIM_HUNTER_SWIM, ANIM_HUNTER_TURN, 0},
+    {ALIEN_GLUTTON, ANIM_GLUTTON_SWIM, ANIM_GLUTTON_TURN, ANIM_GLUTTON_EAT},
+    {ALIEN_RAGER, ANIM_RAGER_SWIM, ANIM_RAGER_TURN, ANIM_RAGER_SPECIAL},
+    {ALIEN_FINAL, ANIM_FINAL_SWIM, ANIM_FINAL_TURN, 0},
+    {ALIEN_MINION, ANIM_MINION_SWIM, ANIM_MINION_TURN, 0},
 };
-constexpr SeekerAnims SEEKER_RAGING_ANIMS = {ALIEN_RAGER, 191, 192, 198};
+constexpr SeekerAnims SEEKER_RAGING_ANIMS = {ALIEN_RAGER, ANIM_RAGER_RAGING_SWIM, ANIM_RAGER_RAGING_TURN,
+                                             ANIM_RAGER_RAGING_SPECIAL};
 
 // The final-tank exits of the profile; a damaged profile's count past 20 would leave the final enemy
 // without health.
@@ -237,7 +245,9 @@ void CAlienSeeker::takeDamage(i32 amount) {
       decorations->addDebrisBurst(screenX(), screenY(), getWidth(), getHeight(), 15, 255);
     }
   }
-  if (m_alienType == ALIEN_FINAL) m_tank->showTooltip(6, m_tank->keypadCursorOn() ? 3266 : 2822);
+  if (m_alienType == ALIEN_FINAL) {
+    m_tank->showTooltip(HUD_EGG, m_tank->keypadCursorOn() ? TEXT_TOOLTIP_EGG_KEYS : TEXT_TOOLTIP_EGG);
+  }
 }
 
 i16 CAlienSeeker::getHungerThreshold(i32) { return m_hunger; }

@@ -11,6 +11,7 @@
 #include "platform/qx_system.h"
 #include "app_layout_names.h"
 #include "app_sound_names.h"
+#include "app_anim_names.h"
 
 namespace {
 
@@ -40,9 +41,14 @@ void CAlienShooter::setAnimState(i32 state) {
   m_state = static_cast<u32>(state);
   if (!isAlive()) return;
   i32 anim = 0;
-  if (m_alienType == ALIEN_LAUNCHER) anim = state == FISH_STATE_SWIM ? 204 : state == FISH_STATE_TURN ? 205 : 0;
+  if (m_alienType == ALIEN_LAUNCHER) {
+    anim = state == FISH_STATE_SWIM ? ANIM_LAUNCHER_SWIM : state == FISH_STATE_TURN ? ANIM_LAUNCHER_TURN : 0;
+  }
   if (m_alienType == ALIEN_THROWER) {
-    anim = state == FISH_STATE_SWIM ? 207 : state == FISH_STATE_TURN ? 208 : state == FISH_STATE_EAT ? 210 : 0;
+    anim = state == FISH_STATE_SWIM   ? ANIM_THROWER_SWIM
+           : state == FISH_STATE_TURN ? ANIM_THROWER_TURN
+           : state == FISH_STATE_EAT  ? ANIM_THROWER_THROW
+                                      : 0;
   }
   if (anim == 0) return;
   m_body.setAnim(anim);

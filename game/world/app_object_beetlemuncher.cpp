@@ -7,11 +7,12 @@
 #include "game/world/app_object_tank.h"
 #include "platform/qx_system.h"
 #include "app_sound_names.h"
+#include "app_anim_names.h"
 
 namespace {
 
 constexpr FishThresholds HUNGER_THRESHOLD = {2500, 2500, 2500, 1250, 750, 0};
-constexpr i32 FIRST_ANIM = 37;
+constexpr i32 FIRST_ANIM = ANIM_BEETLEMUNCHER_SWIM;
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "game/world/app_object_tank.h"
 #include "app_layout_names.h"
 #include "app_sound_names.h"
+#include "app_anim_names.h"
 
 namespace {
 
@@ -53,7 +54,8 @@ void CBilaterusBone::setAnimState(i32 state) {
   m_state = static_cast<u32>(state);
   if (!isHead()) return;
   const bool leading = m_style == BONE_LEADING_END;
-  const i32 anim = state == FISH_STATE_TURN ? (leading ? 179 : 181) : (leading ? 178 : 180);
+  const i32 anim = state == FISH_STATE_TURN ? (leading ? ANIM_BONE_LEADING_TURN : ANIM_BONE_TRAILING_TURN)
+                                            : (leading ? ANIM_BONE_LEADING_SWIM : ANIM_BONE_TRAILING_SWIM);
   m_body.setAnim(anim);
   m_body.setFrameTime(FISH_FRAME_TIME[4]);
   m_body.setMirror(m_vx > 0 ? 1 : 0);

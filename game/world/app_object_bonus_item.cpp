@@ -7,10 +7,11 @@
 #include "game/world/app_object_base.h"
 #include "platform/qx_system.h"
 #include "app_layout_names.h"
+#include "app_anim_names.h"
 
 namespace {
 
-constexpr i32 kFirstTierAnim = 231;
+constexpr i32 kFirstTierAnim = ANIM_BONUS_TIER_1;
 constexpr u16 kWidestItemBlob = 2380;
 constexpr u16 kCounterBlob = 1925;
 constexpr i16 kFloorFade = 3;

@@ -9,17 +9,19 @@
 #include "game/world/app_object_hud_button.h"
 #include "platform/qx_system.h"
 #include "app_sound_names.h"
+#include "app_anim_names.h"
 
 namespace {
 
+constexpr i16 MEDIUM_BREED_INTERVAL = 2250;
 constexpr FishThresholds HUNGER_THRESHOLD = {3500, 2500, 2000, 1250, 750, 0};
 
 // The first animation (swim) of each stage; the others follow in state order.
 i32 FirstAnim(i32 stage) {
   switch (stage) {
-    case 1: return 43;
-    case 2: return 49;
-    case 4: return 55;
+    case 1: return ANIM_BREEDER_SMALL_SWIM;
+    case 2: return ANIM_BREEDER_MEDIUM_SWIM;
+    case 4: return ANIM_BREEDER_LARGE_SWIM;
     default: return -1;
   }
 }
@@ -53,7 +55,7 @@ void CBreeder::init(i32 stage, u8 dropIn) {
 }
 
 i16 CBreeder::getBreedInterval() {
-  if (m_stage == 2) return 2250;
+  if (m_stage == 2) return MEDIUM_BREED_INTERVAL;
   if (m_stage == 4) return static_cast<i16>(1250 + QXRandom(500));
   return -1;
 }

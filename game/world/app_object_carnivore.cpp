@@ -10,11 +10,12 @@
 #include "game/world/app_object_tank.h"
 #include "platform/qx_system.h"
 #include "app_sound_names.h"
+#include "app_anim_names.h"
 
 namespace {
 
 constexpr FishThresholds HUNGER_THRESHOLD = {3250, 3250, 3250, 1250, 750, 0};
-constexpr i32 FIRST_ANIM = 28;
+constexpr i32 FIRST_ANIM = ANIM_CARNIVORE_SWIM;
 
 }  // namespace
 

@@ -9,11 +9,12 @@
 #include "game/world/app_object_decoration_sparkle.h"
 #include "platform/qx_system.h"
 #include "app_layout_names.h"
+#include "app_anim_names.h"
 
 namespace {
 
-constexpr i32 ANIM_CHOMP = 211;
 constexpr u16 BLOB_CHOMP = 2530;
+constexpr i16 WALKER_LEAST_HUNGER = 2250;
 
 i16 FrameDelta(CFish& fish) { return static_cast<i16>(fish.application()->getClock()->frameDelta(1, 20)); }
 
@@ -166,7 +167,7 @@ void AppFishSettle(CFish& fish) {
 }
 
 void AppFishInitWalker(CFish& fish, u32 kind, u8 dropIn) {
-  AppFishInitKind(fish, kind, dropIn, 2250);
+  AppFishInitKind(fish, kind, dropIn, WALKER_LEAST_HUNGER);
   const i32 speed = FISH_SPEED[fish.getSpeedClass()];
   fish.setVelocity(QXRandom(2) == 0 ? speed : -speed, fish.getVy());
   AppFishSettle(fish);

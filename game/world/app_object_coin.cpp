@@ -13,8 +13,13 @@
 #include "game/world/app_world_screens.h"
 #include "app_layout_names.h"
 #include "app_sound_names.h"
+#include "app_anim_names.h"
 
 namespace {
+
+// What a coin eaten as food is worth.
+constexpr i16 BEETLE_FOOD_VALUE = 1750;
+constexpr i16 COIN_FOOD_VALUE = 2250;
 
 struct CoinInfo {
   u32 kind;
@@ -24,11 +29,16 @@ struct CoinInfo {
 };
 
 constexpr CoinInfo COINS[] = {
-    {COIN_SILVER, 15, 82, SOUND_COIN},     {COIN_GOLD, 35, 83, SOUND_COIN},
-    {COIN_STAR, 40, 84, SOUND_COIN},       {COIN_DIAMOND, 200, 85, SOUND_COIN_BIG},
-    {COIN_CHEST, 250, 86, SOUND_TREASURE}, {COIN_PET_MAKER, 1, 87, SOUND_COIN},
-    {COIN_KILLER, 150, 88, SOUND_COIN},    {COIN_BEETLE, 150, 89, SOUND_COIN},
-    {COIN_PEARL, 500, 86, SOUND_TREASURE}, {COIN_TREASURE, 2000, 90, SOUND_TREASURE},
+    {COIN_SILVER, 15, ANIM_COIN_SILVER, SOUND_COIN},
+    {COIN_GOLD, 35, ANIM_COIN_GOLD, SOUND_COIN},
+    {COIN_STAR, 40, ANIM_COIN_STAR, SOUND_COIN},
+    {COIN_DIAMOND, 200, ANIM_COIN_DIAMOND, SOUND_COIN_BIG},
+    {COIN_CHEST, 250, ANIM_COIN_CHEST, SOUND_TREASURE},
+    {COIN_PET_MAKER, 1, ANIM_COIN_PET_MAKER, SOUND_COIN},
+    {COIN_KILLER, 150, ANIM_COIN_KILLER, SOUND_COIN},
+    {COIN_BEETLE, 150, ANIM_COIN_BEETLE, SOUND_COIN},
+    {COIN_PEARL, 500, ANIM_COIN_CHEST, SOUND_TREASURE},
+    {COIN_TREASURE, 2000, ANIM_COIN_TREASURE, SOUND_TREASURE},
 };
 
 const CoinInfo* FindCoin(u32 kind) {
@@ -216,7 +226,7 @@ void CCoin::killTouchingFish() {
 }
 
 void CCoin::getEatValue(i16& foodValue, i32& capLevel, i16& growth) {
-  foodValue = m_kind == COIN_BEETLE ? 1750 : 2250;
+  foodValue = m_kind == COIN_BEETLE ? BEETLE_FOOD_VALUE : COIN_FOOD_VALUE;
   capLevel = 0;
   growth = 0;
 }

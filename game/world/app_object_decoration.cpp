@@ -9,12 +9,10 @@
 #include "game/world/app_world_screens.h"
 #include "platform/qx_system.h"
 #include "app_layout_names.h"
+#include "app_anim_names.h"
 
 namespace {
 
-constexpr i32 ANIM_BUBBLE = 99;
-constexpr i32 ANIM_SPARK = 224;
-constexpr i32 ANIM_SMOKE = 225;
 
 i32 R(i32 n) { return static_cast<i32>(QXRandom(static_cast<u32>(n < 1 ? 1 : n))); }
 
@@ -147,14 +145,14 @@ void CDecorationManager::addAmbientSwimmer() {
   if (m_application == nullptr) return;
   const i32 rightward = R(2);
   const i32 k = R(100);
-  i32 animation = 66;
+  i32 animation = ANIM_ULTRAVORE_SWIM;
   if (k < 75) {
     constexpr i32 GUPPIES[5] = {1, 7, 13, 25, 19};
     animation = GUPPIES[R(5)];
   } else if (k < 85) {
-    animation = 28;
+    animation = ANIM_CARNIVORE_SWIM;
   } else if (k < 95) {
-    animation = 49;
+    animation = ANIM_BREEDER_MEDIUM_SWIM;
   }
   auto* swimmer = new (std::nothrow) CDecorationSparkle(this);
   if (swimmer == nullptr) return;

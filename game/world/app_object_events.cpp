@@ -16,6 +16,7 @@
 #include "game/world/app_object_tank.h"
 #include "game/world/app_world_screens.h"
 #include "app_layout_names.h"
+#include "app_text_names.h"
 
 namespace {
 
@@ -23,6 +24,8 @@ constexpr u16 MESSAGE_FONT = 200;
 constexpr i16 MESSAGE_TIME = 400;
 constexpr i16 BLINK_TIME = 50;
 constexpr i32 COUNTER_CAP = 100;
+// The source line a failing counters record reports.
+constexpr i32 COUNTERS_RECORD_LINE = 926;
 
 enum class Show : u8 {
   NOTHING,
@@ -87,57 +90,62 @@ constexpr HintRow ROWS[] = {
      {HUD_BREEDER}},
     {HINT_GUPPY_MEDIUM, [](const HintSituation& s) { return s.tank != 3; }, Show::BUTTONS, Repeat::ONCE, {}, 0,
      {HUD_GUPPY}},
-    {HINT_GUPPY_MEDIUM, [](const HintSituation& s) { return s.firstLevel(); }, Show::MESSAGE, Repeat::ONCE, {2726}},
-    {HINT_GUPPY_MEDIUM, [](const HintSituation& s) { return s.firstLevel(); }, Show::TOOLTIP, Repeat::ONCE, {2821}, 0,
+    {HINT_GUPPY_MEDIUM, [](const HintSituation& s) { return s.firstLevel(); }, Show::MESSAGE, Repeat::ONCE,
+     {TEXT_HINT_GUPPY_GROWN}},
+    {HINT_GUPPY_MEDIUM, [](const HintSituation& s) { return s.firstLevel(); }, Show::TOOLTIP, Repeat::ONCE,
+     {TEXT_TOOLTIP_GUPPY}, 0,
      {HUD_GUPPY}},
     {HINT_GUPPY_LARGE, Anywhere, Show::LEVEL_START_BUTTONS, Repeat::ONCE},
-    {HINT_RAGER_HEALED, Anywhere, Show::BLINKING, Repeat::EVERY_TIME, {2700}},
+    {HINT_RAGER_HEALED, Anywhere, Show::BLINKING, Repeat::EVERY_TIME, {TEXT_HINT_SHIELDED}},
     {HINT_LEVEL_START, [](const HintSituation& s) { return s.adventure() && s.at(0, 0) && s.completed > 0; },
-     Show::MESSAGE, Repeat::ONCE, {2701}},
+     Show::MESSAGE, Repeat::ONCE, {TEXT_HINT_WELCOME_BACK}},
     {HINT_LEVEL_START, [](const HintSituation& s) { return s.adventure() && s.at(0, 0) && s.completed <= 0; },
-     Show::MESSAGE, Repeat::ONCE, {2702}},
+     Show::MESSAGE, Repeat::ONCE, {TEXT_HINT_WELCOME}},
     {HINT_LEVEL_START, [](const HintSituation& s) { return s.adventure() && s.at(0, 1); }, Show::MESSAGE,
-     Repeat::ONCE, {2703}},
+     Repeat::ONCE, {TEXT_HINT_FEED_TO_GROW}},
     {HINT_LEVEL_START, [](const HintSituation& s) { return s.adventure() && s.at(1, 0); }, Show::MESSAGE,
-     Repeat::ONCE, {2704}},
+     Repeat::ONCE, {TEXT_HINT_NEW_TANK}},
     {HINT_LEVEL_START, [](const HintSituation& s) { return s.mode == GAME_MODE_CHALLENGE; }, Show::MESSAGE,
-     Repeat::ONCE, {2705}},
+     Repeat::ONCE, {TEXT_HINT_CHALLENGE}},
     {HINT_LEVEL_START, [](const HintSituation& s) { return s.mode == GAME_MODE_TIME_TRIAL; }, Show::MESSAGE,
-     Repeat::ONCE, {2706}},
+     Repeat::ONCE, {TEXT_HINT_TIME_TRIAL}},
     {HINT_LEVEL_START, [](const HintSituation& s) { return s.mode == GAME_MODE_SANDBOX; }, Show::MESSAGE,
-     Repeat::ONCE, {2707}},
+     Repeat::ONCE, {TEXT_HINT_SANDBOX}},
     // A level without a greeting of its own has started all the same.
     {HINT_LEVEL_START, Anywhere, Show::NOTHING, Repeat::ONCE},
     {HINT_FOOD_REFUSED, [](const HintSituation& s) { return s.adventure() && s.firstLevel(); }, Show::MESSAGE,
-     Repeat::ONCE, {2708}},
+     Repeat::ONCE, {TEXT_HINT_ONE_PELLET}},
     {HINT_FOOD_REFUSED,
      [](const HintSituation& s) {
        return s.adventure() && s.completed == 0 && s.at(0, 1) && s.counters[HINT_GUPPY_LARGE] != 0;
      },
-     Show::MESSAGE, Repeat::ONCE, {2709}},
-    {HINT_WAVE_CANCELLED, Anywhere, Show::MESSAGE, Repeat::EVERY_TIME, {2710}},
-    {HINT_WEAPON_FULL, Anywhere, Show::MESSAGE, Repeat::EVERY_TIME, {2716}},
+     Show::MESSAGE, Repeat::ONCE, {TEXT_HINT_BUY_FOOD}},
+    {HINT_WAVE_CANCELLED, Anywhere, Show::MESSAGE, Repeat::EVERY_TIME, {TEXT_HINT_WAVE_CANCELLED}},
+    {HINT_WEAPON_FULL, Anywhere, Show::MESSAGE, Repeat::EVERY_TIME, {TEXT_HINT_WEAPON_FULL}},
     {HINT_EGG_PIECE_BOUGHT, [](const HintSituation& s) { return s.adventure() && s.firstLevel(); }, Show::MESSAGE,
-     Repeat::ONCE, {2717}},
+     Repeat::ONCE, {TEXT_HINT_EGG_PIECE}},
     {HINT_EGG_PIECE_BOUGHT, [](const HintSituation& s) { return s.mode == GAME_MODE_CHALLENGE; }, Show::MESSAGE,
-     Repeat::EVERY_TIME, {2718}},
+     Repeat::EVERY_TIME, {TEXT_HINT_PRICES_DROP}},
     {HINT_GUPPY_UNAFFORDABLE, [](const HintSituation& s) { return s.adventure() && s.at(0, 0); }, Show::MESSAGE,
-     Repeat::EVERY_TIME, {2719}},
-    {HINT_FOOD_COUNT_BOUGHT, Anywhere, Show::MESSAGE, Repeat::EVERY_TIME, {2720}},
-    {HINT_POTION_BOUGHT, [](const HintSituation& s) { return s.at(1, 0); }, Show::MESSAGE, Repeat::ONCE, {2721}},
+     Repeat::EVERY_TIME, {TEXT_HINT_NO_MONEY_FOR_GUPPY}},
+    {HINT_FOOD_COUNT_BOUGHT, Anywhere, Show::MESSAGE, Repeat::EVERY_TIME, {TEXT_HINT_FOOD_COUNT}},
+    {HINT_POTION_BOUGHT, [](const HintSituation& s) { return s.at(1, 0); }, Show::MESSAGE, Repeat::ONCE,
+     {TEXT_HINT_POTION}},
     {HINT_GUPPY_COIN, [](const HintSituation& s) { return s.firstLevel() && s.count < 3; }, Show::MESSAGE,
-     Repeat::COUNTED, {2722}},
-    {HINT_GUPPY_FAMISHED, [](const HintSituation& s) { return s.count < 3; }, Show::MESSAGE, Repeat::COUNTED, {2723}},
-    {HINT_GUPPY_HUNGRY, Anywhere, Show::MESSAGE, Repeat::ONCE, {2724}},
-    {HINT_GUPPY_STARVING, Anywhere, Show::MESSAGE, Repeat::ONCE, {2725}},
+     Repeat::COUNTED, {TEXT_HINT_COIN}},
+    {HINT_GUPPY_FAMISHED, [](const HintSituation& s) { return s.count < 3; }, Show::MESSAGE, Repeat::COUNTED,
+     {TEXT_HINT_GUPPY_FAMISHED}},
+    {HINT_GUPPY_HUNGRY, Anywhere, Show::MESSAGE, Repeat::ONCE, {TEXT_HINT_GUPPY_HUNGRY}},
+    {HINT_GUPPY_STARVING, Anywhere, Show::MESSAGE, Repeat::ONCE, {TEXT_HINT_GUPPY_STARVING}},
     {HINT_POTION_KILLED_GUPPY, [](const HintSituation& s) { return s.tank == 1 && s.level <= 1; }, Show::MESSAGE,
-     Repeat::COUNTED, {2729, 2730, 2731, 2732}},
+     Repeat::COUNTED, {TEXT_HINT_POTION_TOO_STRONG, TEXT_HINT_POTION_SPARE_SMALL, TEXT_HINT_POTION_STAR_GUPPIES,
+         TEXT_HINT_POTION_CAREFUL}},
     {HINT_STARCATCHER_STARVING, [](const HintSituation& s) { return s.at(1, 1); }, Show::MESSAGE, Repeat::COUNTED,
-     {2739, 2740, 2741}},
+     {TEXT_HINT_STARCATCHER, TEXT_HINT_STARS, TEXT_HINT_STARCATCHER_FEED}},
     {HINT_GUPPYCRUNCHER_STARVING, [](const HintSituation& s) { return s.at(2, 0); }, Show::MESSAGE, Repeat::COUNTED,
-     {2733, 2734, 2735}},
+     {TEXT_HINT_GUPPYCRUNCHER, TEXT_HINT_GUPPYCRUNCHER_FEED, TEXT_HINT_BEETLES}},
     {HINT_CARNIVORE_STARVING, [](const HintSituation& s) { return s.at(0, 2); }, Show::MESSAGE, Repeat::COUNTED,
-     {2736, 2737, 2738}},
+     {TEXT_HINT_CARNIVORE, TEXT_HINT_CARNIVORE_FEED, TEXT_HINT_CARNIVORE_WORTH}},
     {HINT_CARNIVORE_BOUGHT, [](const HintSituation& s) { return s.tank != 3; }, Show::BUTTONS, Repeat::ONCE, {}, 0,
      {HUD_WEAPON, HUD_EGG}},
     {HINT_CARNIVORE_BOUGHT, [](const HintSituation& s) { return s.at(3, 0); }, Show::BUTTONS, Repeat::ONCE, {}, 0,
@@ -153,33 +161,34 @@ constexpr HintRow ROWS[] = {
     {HINT_ULTRAVORE_BOUGHT, Anywhere, Show::BUTTONS, Repeat::ONCE, {}, 0, {HUD_WEAPON, HUD_EGG}},
     {HINT_FOOD_QUALITY_BOUGHT, [](const HintSituation& s) { return s.at(0, 1); }, Show::BUTTONS, Repeat::EVERY_TIME,
      {}, 0, {HUD_FOOD_COUNT, HUD_EGG}},
-    {HINT_WARNING_SWIMMER, Anywhere, Show::MESSAGE, Repeat::EVERY_TIME, {2807}},
-    {HINT_WARNING_GLUTTON, Anywhere, Show::MESSAGE, Repeat::EVERY_TIME, {2800}},
-    {HINT_WARNING_LAUNCHER, Anywhere, Show::MESSAGE, Repeat::EVERY_TIME, {2801}},
-    {HINT_WARNING_THROWER, Anywhere, Show::MESSAGE, Repeat::EVERY_TIME, {2802}},
-    {HINT_WARNING_RAGER, Anywhere, Show::MESSAGE, Repeat::EVERY_TIME, {2803}},
-    {HINT_WARNING_BILATERUS, Anywhere, Show::MESSAGE, Repeat::EVERY_TIME, {2804}},
-    {HINT_WARNING_FINAL, Anywhere, Show::MESSAGE_NEXT_GAME, Repeat::EVERY_TIME, {2805}},
-    {HINT_WARNING_MIXED, Anywhere, Show::MESSAGE, Repeat::EVERY_TIME, {2806}},
-    {HINT_CHALLENGE_GROUP_GONE, Anywhere, Show::MESSAGE, Repeat::EVERY_TIME, {2742}},
+    {HINT_WARNING_SWIMMER, Anywhere, Show::MESSAGE, Repeat::EVERY_TIME, {TEXT_WARNING_SWIMMER}},
+    {HINT_WARNING_GLUTTON, Anywhere, Show::MESSAGE, Repeat::EVERY_TIME, {TEXT_WARNING_GLUTTON}},
+    {HINT_WARNING_LAUNCHER, Anywhere, Show::MESSAGE, Repeat::EVERY_TIME, {TEXT_WARNING_LAUNCHER}},
+    {HINT_WARNING_THROWER, Anywhere, Show::MESSAGE, Repeat::EVERY_TIME, {TEXT_WARNING_THROWER}},
+    {HINT_WARNING_RAGER, Anywhere, Show::MESSAGE, Repeat::EVERY_TIME, {TEXT_WARNING_RAGER}},
+    {HINT_WARNING_BILATERUS, Anywhere, Show::MESSAGE, Repeat::EVERY_TIME, {TEXT_WARNING_BILATERUS}},
+    {HINT_WARNING_FINAL, Anywhere, Show::MESSAGE_NEXT_GAME, Repeat::EVERY_TIME, {TEXT_WARNING_FINAL}},
+    {HINT_WARNING_MIXED, Anywhere, Show::MESSAGE, Repeat::EVERY_TIME, {TEXT_WARNING_MIXED}},
+    {HINT_CHALLENGE_GROUP_GONE, Anywhere, Show::MESSAGE, Repeat::EVERY_TIME, {TEXT_HINT_GROUP_GONE}},
     // A starving guppy's warning would go on about the fish that died.
     {HINT_NO_FISH_LEFT, Anywhere, Show::NO_MESSAGE},
-    {HINT_NO_FISH_LEFT, [](const HintSituation& s) { return s.at(0, 0); }, Show::ALERT, Repeat::EVERY_TIME, {2809},
-     2808},
+    {HINT_NO_FISH_LEFT, [](const HintSituation& s) { return s.at(0, 0); }, Show::ALERT, Repeat::EVERY_TIME,
+     {TEXT_NO_FISH_LEFT},
+     TEXT_NO_FISH_TITLE},
     {HINT_NO_FISH_LEFT, [](const HintSituation& s) { return !s.at(0, 0); }, Show::GAME_OVER},
     {HINT_NO_MONEY, [](const HintSituation& s) { return s.at(0, 0) && s.eggPieces != 3; }, Show::ALERT,
-     Repeat::EVERY_TIME, {2814}, 2813},
+     Repeat::EVERY_TIME, {TEXT_NO_MONEY}, TEXT_NO_MONEY_TITLE},
     {HINT_NO_MONEY, [](const HintSituation& s) { return s.at(0, 0) && s.eggPieces != 3; }, Show::REFILL},
     // Every warning counts; the alerts belong to the first warnings of their levels.
     {HINT_WARNING_TUTORIAL, Anywhere, Show::NOTHING, Repeat::COUNTED},
     {HINT_WARNING_TUTORIAL, [](const HintSituation& s) { return s.at(0, 1) && s.count == 1; }, Show::ALERT,
-     Repeat::EVERY_TIME, {2816}, 2815},
+     Repeat::EVERY_TIME, {TEXT_ALIENS}, TEXT_ALIENS_TITLE},
     {HINT_WARNING_TUTORIAL, [](const HintSituation& s) { return s.at(0, 1) && s.count == 2; }, Show::ALERT,
-     Repeat::EVERY_TIME, {2818}, 2817},
+     Repeat::EVERY_TIME, {TEXT_ALIENS_AGAIN}, TEXT_ALIENS_AGAIN_TITLE},
     {HINT_WARNING_TUTORIAL, [](const HintSituation& s) { return s.at(1, 2) && s.count == 1; }, Show::ALERT,
-     Repeat::EVERY_TIME, {2820}, 2819},
+     Repeat::EVERY_TIME, {TEXT_NEW_ALIEN_UNSHOOTABLE}, TEXT_NEW_ALIEN_TITLE},
     {HINT_WARNING_TUTORIAL, [](const HintSituation& s) { return s.at(1, 3) && s.count == 1; }, Show::ALERT,
-     Repeat::EVERY_TIME, {2826}, 2819},
+     Repeat::EVERY_TIME, {TEXT_NEW_ALIEN_MISSILES}, TEXT_NEW_ALIEN_TITLE},
 };
 
 // The row's text, a counted row's by its count, in the wording for the player's way of tapping.
@@ -353,11 +362,11 @@ void CEvents::showLevelStartButtons() {
     default: break;
   }
   if (t == 0 && l == 0 && m_tank->gamesCompleted() == 0) {
-    showMessage(2727, 0);
-    m_tank->showTooltip(HUD_EGG, static_cast<i16>(AppInputText(2822, keypad)));
+    showMessage(TEXT_HINT_GOLD_COINS, 0);
+    m_tank->showTooltip(HUD_EGG, static_cast<i16>(AppInputText(TEXT_TOOLTIP_EGG, keypad)));
   } else if (t == 0 && l == 1) {
-    showMessage(2728, 0);
-    m_tank->showTooltip(HUD_FOOD_QUALITY, static_cast<i16>(AppInputText(2823, keypad)));
+    showMessage(TEXT_HINT_BETTER_FOOD, 0);
+    m_tank->showTooltip(HUD_FOOD_QUALITY, static_cast<i16>(AppInputText(TEXT_TOOLTIP_FOOD, keypad)));
   }
 }
 
@@ -366,5 +375,7 @@ i32 CEvents::serialise(CQXFStateStream& stream) {
     attach();
     m_messageTimer = 0;
   }
-  return AppFieldRecord(stream, *this, "app_object_events").fields(m_counters, EVENT_COUNT, 926).status();
+  return AppFieldRecord(stream, *this, "app_object_events")
+      .fields(m_counters, EVENT_COUNT, COUNTERS_RECORD_LINE)
+      .status();
 }

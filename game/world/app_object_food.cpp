@@ -10,15 +10,16 @@
 #include "game/world/app_object_events.h"
 #include "game/world/app_object_tank.h"
 #include "app_layout_names.h"
+#include "app_anim_names.h"
 
 namespace {
 
 i32 AnimationRow(u32 kind) {
   switch (kind) {
-    case FOOD_QUALITY_1: return 78;
-    case FOOD_QUALITY_2: return 79;
-    case FOOD_QUALITY_3: return 80;
-    case FOOD_POTION: return 81;
+    case FOOD_QUALITY_1: return ANIM_FOOD_QUALITY_1;
+    case FOOD_QUALITY_2: return ANIM_FOOD_QUALITY_2;
+    case FOOD_QUALITY_3: return ANIM_FOOD_QUALITY_3;
+    case FOOD_POTION: return ANIM_FOOD_POTION;
     default: return -1;
   }
 }

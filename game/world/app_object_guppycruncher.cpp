@@ -11,10 +11,13 @@
 #include "platform/qx_system.h"
 #include "app_layout_names.h"
 #include "app_sound_names.h"
+#include "app_anim_names.h"
 
 namespace {
 
 constexpr FishThresholds HUNGER_THRESHOLD = {3500, 3500, 3500, 2250, 750, 0};
+// The upward speed a jump starts with.
+constexpr i32 JUMP_SPEED = 2560;
 
 bool Touching(const CFish::Box& a, const CFish::Box& b) {
   return b.y + b.h >= a.y && b.y <= a.y + a.h && b.x + b.w >= a.x && b.x <= a.x + a.w;
@@ -68,7 +71,7 @@ CBase* CGuppycruncher::targetAtCentre(Box& own, Box& prey) {
 }
 
 void CGuppycruncher::jump() {
-  m_vy = -2560;
+  m_vy = -JUMP_SPEED;
   m_jumpState = CRUNCHER_JUMPING;
   m_targetVy = 1000;
   m_ay = 32;
@@ -155,10 +158,12 @@ void CGuppycruncher::update() {
 void CGuppycruncher::setAnimState(i32 state) {
   m_state = static_cast<u32>(state);
   switch (state) {
-    case FISH_STATE_SWIM: AppFishShowAnim(*this, 61, FISH_FRAME_TIME[m_speedClass]); break;
-    case FISH_STATE_EAT: AppFishShowAnim(*this, 62, 9); break;
-    case FISH_STATE_HUNGRY_SWIM: AppFishShowAnim(*this, 63, FISH_FRAME_TIME[m_speedClass]); break;
-    case FISH_STATE_DEAD: AppFishShowAnim(*this, 65, 18); break;
+    case FISH_STATE_SWIM: AppFishShowAnim(*this, ANIM_GUPPYCRUNCHER_SWIM, FISH_FRAME_TIME[m_speedClass]); break;
+    case FISH_STATE_EAT: AppFishShowAnim(*this, ANIM_GUPPYCRUNCHER_EAT, 9); break;
+    case FISH_STATE_HUNGRY_SWIM:
+      AppFishShowAnim(*this, ANIM_GUPPYCRUNCHER_HUNGRY_SWIM, FISH_FRAME_TIME[m_speedClass]);
+      break;
+    case FISH_STATE_DEAD: AppFishShowAnim(*this, ANIM_GUPPYCRUNCHER_DEAD, 18); break;
     default: break;
   }
 }

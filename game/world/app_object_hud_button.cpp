@@ -11,14 +11,18 @@
 #include "game/world/app_world_screens.h"
 #include "app_layout_names.h"
 #include "app_sound_names.h"
+#include "app_anim_names.h"
 
 namespace {
 
 constexpr u16 BLOB_HUD_FRAME_PRESSED = 2206;
 constexpr u16 BLOB_HUD_EMPTY = 2207;
+// The weapon's and the egg's icons, one a level or a piece, and the icon of what is not known yet.
+constexpr u16 BLOB_FIRST_WEAPON = 2235;
+constexpr u16 BLOB_FIRST_EGG = 2245;
+constexpr u16 BLOB_MYSTERY = 2248;
 constexpr u16 PRICE_FONT = 274;
 constexpr u16 DIGIT_FONT = 200;
-constexpr i32 ANIM_POP = 91;
 constexpr i32 NO_HINT = -1;
 
 }  // namespace
@@ -37,15 +41,20 @@ struct ShopCreature {
 namespace {
 
 constexpr ShopCreature SHOP_CREATURES[] = {
-    {HUD_GUPPY, 92, [](CTank& tank) { return tank.spawnGuppy(1, 1, -1, -1); }, NO_HINT, HINT_GUPPY_UNAFFORDABLE},
-    {HUD_CARNIVORE, 93, [](CTank& tank) { return tank.spawnCarnivore(1); }, HINT_CARNIVORE_BOUGHT, NO_HINT},
-    {HUD_STARCATCHER, 94, [](CTank& tank) { return tank.spawnStarcatcher(1); }, HINT_STARCATCHER_BOUGHT, NO_HINT},
-    {HUD_GUPPYCRUNCHER, 95, [](CTank& tank) { return tank.spawnGuppycruncher(1); }, HINT_GUPPYCRUNCHER_BOUGHT,
-     NO_HINT},
-    {HUD_BEETLEMUNCHER, 96, [](CTank& tank) { return tank.spawnBeetlemuncher(1); }, HINT_BEETLEMUNCHER_BOUGHT,
-     NO_HINT},
-    {HUD_ULTRAVORE, 97, [](CTank& tank) { return tank.spawnUltravore(1); }, HINT_ULTRAVORE_BOUGHT, NO_HINT},
-    {HUD_BREEDER, 98, [](CTank& tank) { return tank.spawnBreeder(1, 1); }, NO_HINT, NO_HINT},
+    {HUD_GUPPY, ANIM_SHOP_GUPPY, [](CTank& tank) { return tank.spawnGuppy(1, 1, -1, -1); },
+     NO_HINT, HINT_GUPPY_UNAFFORDABLE},
+    {HUD_CARNIVORE, ANIM_SHOP_CARNIVORE, [](CTank& tank) { return tank.spawnCarnivore(1); },
+     HINT_CARNIVORE_BOUGHT, NO_HINT},
+    {HUD_STARCATCHER, ANIM_SHOP_STARCATCHER, [](CTank& tank) { return tank.spawnStarcatcher(1); },
+     HINT_STARCATCHER_BOUGHT, NO_HINT},
+    {HUD_GUPPYCRUNCHER, ANIM_SHOP_GUPPYCRUNCHER, [](CTank& tank) { return tank.spawnGuppycruncher(1); },
+     HINT_GUPPYCRUNCHER_BOUGHT, NO_HINT},
+    {HUD_BEETLEMUNCHER, ANIM_SHOP_BEETLEMUNCHER, [](CTank& tank) { return tank.spawnBeetlemuncher(1); },
+     HINT_BEETLEMUNCHER_BOUGHT, NO_HINT},
+    {HUD_ULTRAVORE, ANIM_SHOP_ULTRAVORE, [](CTank& tank) { return tank.spawnUltravore(1); },
+     HINT_ULTRAVORE_BOUGHT, NO_HINT},
+    {HUD_BREEDER, ANIM_SHOP_BREEDER, [](CTank& tank) { return tank.spawnBreeder(1, 1); },
+     NO_HINT, NO_HINT},
 };
 
 const ShopCreature* ShopCreatureOf(i32 kind) {
@@ -165,13 +174,13 @@ void CHudButton::setIcon() {
   auto still = [this](i32 blob) { m_icon.addFrame(static_cast<i16>(blob)); };
   switch (m_kind) {
     case HUD_FOOD_QUALITY: still(m_tank->foodQuality == 1 ? 2211 : 2212); break;
-    case HUD_WEAPON: still(2235 + m_tank->weapon); break;
+    case HUD_WEAPON: still(BLOB_FIRST_WEAPON + m_tank->weapon); break;
     case HUD_POTION: still(2213); break;
-    case HUD_RANDOM_PET: still(2248); break;
+    case HUD_RANDOM_PET: still(BLOB_MYSTERY); break;
     case HUD_EGG: {
       CAppWorldScreens* screens = m_tank->screens();
       const bool timeTrial = screens != nullptr && screens->gameMode() == GAME_MODE_TIME_TRIAL;
-      still(timeTrial ? 2248 : 2245 + m_tank->eggPieces);
+      still(timeTrial ? BLOB_MYSTERY : BLOB_FIRST_EGG + m_tank->eggPieces);
       break;
     }
     case HUD_FOOD_COUNT: {

@@ -15,15 +15,12 @@
 #include "platform/qx_system.h"
 #include "app_layout_names.h"
 #include "app_sound_names.h"
+#include "app_anim_names.h"
 
 namespace {
 
 constexpr char MISSILE_TAG[] = "objmiss";
 constexpr u16 SMOKE_BLOB = 2508;
-constexpr i32 ANIM_THROWN = 72;
-constexpr i32 ANIM_KNOCKED_BACK = 73;
-constexpr i32 ANIM_PET_FIRST = 74;
-constexpr i32 ANIM_SMOKE = 225;
 constexpr i16 THROWN_ALPHA = 189;
 
 bool Meets(i32 ax, i32 ay, i32 aw, i32 ah, i32 bx, i32 by, i32 bw, i32 bh) {
@@ -65,11 +62,11 @@ void CMissile::init(u32 type, i32 x, i32 y, u8 facingRight) {
   setPosition(x, y);
   m_type = type;
   if (type == MISSILE_THROWN) {
-    m_animation.setAnim(ANIM_THROWN);
+    m_animation.setAnim(ANIM_GLOB_THROWN);
     m_animation.setAlpha(THROWN_ALPHA);
   } else if (type == MISSILE_PET) {
     m_variant = static_cast<i16>(QXRandom(4));
-    m_animation.setAnim(ANIM_PET_FIRST + m_variant);
+    m_animation.setAnim(ANIM_PET_MISSILE_1 + m_variant);
   } else if (type == MISSILE_HOMING) {
     m_trailTimer = 25;
   }
@@ -359,7 +356,7 @@ i32 CMissile::handleTap(i32 layer, const TapRect& rect, i32) {
     return 1;
   }
   m_spent = 1;
-  m_animation.setAnim(ANIM_KNOCKED_BACK);
+  m_animation.setAnim(ANIM_GLOB_KNOCKED_BACK);
   m_animation.setAlpha(THROWN_ALPHA);
   const i32 tapX = rect.x + rect.width / 2;
   const i32 tapY = rect.y + rect.height / 2;

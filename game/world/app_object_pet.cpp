@@ -7,10 +7,10 @@
 #include "framework/qxf_ui_metrics.h"
 #include "game/world/app_object_tank.h"
 #include "platform/qx_system.h"
+#include "app_anim_names.h"
 
 namespace {
 
-constexpr i32 PET_ANIM_PRESTO = 140;
 constexpr i32 PET_SPEED[4] = {0, 300, 500, 800};
 
 }  // namespace
@@ -54,7 +54,7 @@ void CPet::initPet(u32 petId, i32 x, i32 y) {
 void CPet::beginPrestoForm() {
   m_presto = 1;
   m_prestoTimer = PET_PRESTO_TIME;
-  m_overlay.setAnim(PET_ANIM_PRESTO);
+  m_overlay.setAnim(ANIM_PRESTO);
   m_overlay.play();
 }
 
@@ -108,7 +108,7 @@ void CPet::showAnim(i32 bodyRow, i16 frameTime, i32 overlayRow, bool mirrored, b
     m_overlay.setFrameTime(frameTime);
     m_overlay.setMirror(mirror);
     m_overlay.play();
-  } else if (m_overlay.getAnimNumber() != PET_ANIM_PRESTO || m_overlay.getState() != ANIM_PLAYING) {
+  } else if (m_overlay.getAnimNumber() != ANIM_PRESTO || m_overlay.getState() != ANIM_PLAYING) {
     // The change-of-form effect plays out over a form that has no overlay of its own.
     m_overlay.reset();
   }

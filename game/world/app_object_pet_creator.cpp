@@ -10,6 +10,7 @@
 #include "platform/qx_system.h"
 #include "app_layout_names.h"
 #include "app_sound_names.h"
+#include "app_anim_names.h"
 
 namespace {
 
@@ -56,23 +57,25 @@ void CPetCreator::setAnimState(i32 state) {
   switch (m_petId) {
     case PET_CHEST_HOLDER:
       // At the start of a new interval.
-      if (action && m_createTimer == getCreateInterval()) row = 127;
+      if (action && m_createTimer == getCreateInterval()) row = ANIM_CLAMZY_SHUT;
       break;
     case PET_GUPPY_MOTHER:
       // Near a birth, and at the start of a new interval.
-      if (state == FISH_STATE_SWIM && m_createTimer <= 500) row = 137;
-      if (action && m_createTimer == getCreateInterval()) row = 136;
+      if (state == FISH_STATE_SWIM && m_createTimer <= 500) row = ANIM_NANNY_SWIM_EXPECTING;
+      if (action && m_createTimer == getCreateInterval()) row = ANIM_NANNY_BIRTH_END;
       break;
     case PET_KILLER_COIN_MAKER:
       // Its last three seconds before a coin.
-      if (row >= 0 && m_createTimer <= 300) row = state == FISH_STATE_SWIM ? 149 : 150;
+      if (row >= 0 && m_createTimer <= 300) {
+        row = state == FISH_STATE_SWIM ? ANIM_SPIKELING_SWIM_READY : ANIM_SPIKELING_TURN_READY;
+      }
       break;
     case PET_GUNNER:
       // Armed through an attack.
       if (underAttack()) {
-        if (state == FISH_STATE_SWIM) row = 155;
-        if (state == FISH_STATE_TURN) row = 156;
-        if (action) row = m_createTimer < 1 ? 157 : 153;
+        if (state == FISH_STATE_SWIM) row = ANIM_TORPA_SWIM_ARMED;
+        if (state == FISH_STATE_TURN) row = ANIM_TORPA_TURN_ARMED;
+        if (action) row = m_createTimer < 1 ? ANIM_TORPA_FIRE_LAST : ANIM_TORPA_FIRE_ARMED;
       }
       break;
     default:

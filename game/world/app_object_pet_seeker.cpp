@@ -14,6 +14,7 @@
 #include "game/world/app_object_tank.h"
 #include "app_layout_names.h"
 #include "app_sound_names.h"
+#include "app_anim_names.h"
 
 namespace {
 
@@ -21,7 +22,6 @@ constexpr u32 FISH_KINDS = 0x7F;
 constexpr u32 FOOD_KINDS = 0xF;
 constexpr u32 ALIENS_BUT_RAGER_AND_FINAL = ALIEN_ALL & ~(ALIEN_RAGER | ALIEN_FINAL);
 constexpr u16 BLOB_CHOMP = 2530;
-constexpr i32 ANIM_HIT = 211;
 constexpr i32 FLOOR_FALL_SPEED = 1280;
 
 u32 CoinSound(u32 kind) {
@@ -218,7 +218,7 @@ void CPetSeeker::eat(CBase* target) {
     } else if (m_targetVx > 0) {
       x += m_application->toWorldX(getWidth() - m_application->getGraphics()->blobWidth(BLOB_CHOMP));
     }
-    hit->setAnim(ANIM_HIT, 10, x, y, 0);
+    hit->setAnim(ANIM_CHOMP, 10, x, y, 0);
     decorations->add(hit);
   }
 }
@@ -268,7 +268,7 @@ void CPetSeeker::setAnimState(i32 state) {
   const bool action = state == static_cast<i32>(PET_STATE_ACTION);
   i32 row = bodyAnim(state);
   // The floor collector stands on guard through an attack.
-  if (m_petId == PET_FLOOR_COLLECTOR && action && underAttack()) row = 160;
+  if (m_petId == PET_FLOOR_COLLECTOR && action && underAttack()) row = ANIM_SNAILOR_GUARD;
   if (row < 0) return;
   // The reviver glows: its overlay is the animation two after its body's.
   const i32 overlay = m_petId == PET_REVIVER ? row + 2 : -1;

@@ -9,6 +9,7 @@
 #include "game/world/app_object_tank.h"
 #include "platform/qx_system.h"
 #include "app_layout_names.h"
+#include "app_anim_names.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ void CPetTappable::setAnimState(i32 state) {
   i32 row = bodyAnim(state);
   // The arm out, then closing; at rest no action of its own.
   if (m_petId == PET_ARM && state == static_cast<i32>(PET_STATE_ACTION) && m_armPhase != ARM_OUT) {
-    row = m_armPhase == ARM_CLOSING ? 172 : -1;
+    row = m_armPhase == ARM_CLOSING ? ANIM_OCTAVO_ARM_CLOSING : -1;
   }
   if (row < 0) return;
   // The coin changer counts the player's taps in its overlay.

@@ -13,6 +13,7 @@
 #include "platform/qx_system.h"
 #include "app_layout_names.h"
 #include "app_sound_names.h"
+#include "app_anim_names.h"
 
 namespace {
 
@@ -20,7 +21,6 @@ constexpr i16 BOOST_INTERVAL = 3500;
 constexpr i16 BOOST_START = 250;
 constexpr i16 SEER_DELAY = 500;
 constexpr i16 TANK_WAVE_ANNOUNCED = 690;
-constexpr i32 ANIM_BOOST_SPARKLE = 124;
 constexpr i32 FLIGHT_SPEED = 1536;
 
 enum ShelterMode : i32 { SHELTER_CLOSED = 0, SHELTER_OPEN = 1, SHELTER_SHUT = 2 };
@@ -120,10 +120,10 @@ void CPetUniversal::setAnimState(i32 state) {
   const bool attack = underAttack();
   i32 row = bodyAnim(state);
   // The booster while it boosts.
-  if (m_petId == PET_BOOSTER && state == FISH_STATE_SWIM && m_actionTimer <= BOOST_START) row = 123;
+  if (m_petId == PET_BOOSTER && state == FISH_STATE_SWIM && m_actionTimer <= BOOST_START) row = ANIM_SPARKWING_BOOST;
   if (m_petId == PET_GUPPY_SHELTER && state == static_cast<i32>(PET_STATE_ACTION)) {
-    if (m_shelterMode == SHELTER_OPEN) row = 166;
-    if (m_shelterMode == SHELTER_SHUT) row = 167;
+    if (m_shelterMode == SHELTER_OPEN) row = ANIM_SHELLTER_OPEN;
+    if (m_shelterMode == SHELTER_SHUT) row = ANIM_SHELLTER_SHUT;
   }
   if (row < 0) return;
   // The leader shows the way through an attack: its overlay is the animation two after its body's.

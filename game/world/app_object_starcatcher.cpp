@@ -7,6 +7,7 @@
 #include "game/world/app_object_events.h"
 #include "platform/qx_system.h"
 #include "app_sound_names.h"
+#include "app_anim_names.h"
 
 namespace {
 
@@ -48,9 +49,9 @@ void CStarcatcher::setAnimState(i32 state) {
   const i16 frameTime = AppFishFrameTime(*this, state);
   m_state = static_cast<u32>(state);
   switch (state) {
-    case FISH_STATE_SWIM: AppFishShowAnim(*this, 34, frameTime); break;
-    case FISH_STATE_HUNGRY_SWIM: AppFishShowAnim(*this, 35, frameTime); break;
-    case FISH_STATE_DEAD: AppFishShowAnim(*this, 36, frameTime); break;
+    case FISH_STATE_SWIM: AppFishShowAnim(*this, ANIM_STARCATCHER_SWIM, frameTime); break;
+    case FISH_STATE_HUNGRY_SWIM: AppFishShowAnim(*this, ANIM_STARCATCHER_HUNGRY_SWIM, frameTime); break;
+    case FISH_STATE_DEAD: AppFishShowAnim(*this, ANIM_STARCATCHER_DEAD, frameTime); break;
     default: break;
   }
 }

@@ -12,6 +12,8 @@
 #include "game/world/app_world_screens.h"
 #include "app_layout_names.h"
 #include "app_sound_names.h"
+#include "app_text_names.h"
+#include "app_anim_names.h"
 
 namespace {
 
@@ -19,7 +21,9 @@ constexpr u16 TANK_SHOT_BLOB = 2515;
 constexpr i16 TANK_TOP_WEAPON = 10;
 constexpr i16 TANK_TOP_FOOD_COUNT = 9;
 
-i32 ShotAnimation(i16 weapon) { return weapon == TANK_TOP_WEAPON ? 214 : weapon >= 5 ? 213 : 212; }
+i32 ShotAnimation(i16 weapon) {
+  return weapon == TANK_TOP_WEAPON ? ANIM_SHOT_TOP : weapon >= 5 ? ANIM_SHOT_STRONG : ANIM_SHOT;
+}
 
 }  // namespace
 
@@ -113,7 +117,7 @@ i32 CTank::onTap(i16 x, i16 y, u8 repeat, i16 width, i16 height, u8 fromPen) {
   } else {
     m_cash.flash();
     if (m_cash.getValue() == 0 && tankIndex == 0 && level == 0) {
-      if (m_screens) m_screens->showAlert(2813, 2814);
+      if (m_screens) m_screens->showAlert(TEXT_NO_MONEY_TITLE, TEXT_NO_MONEY);
       m_cash.setValue(100);
     }
   }

@@ -4,10 +4,11 @@
 
 #include "game/world/app_object_carnivore_life.h"
 #include "game/world/app_object_coin.h"
+#include "app_anim_names.h"
 
 namespace {
 
-constexpr i32 FIRST_ANIM = 66;
+constexpr i32 FIRST_ANIM = ANIM_ULTRAVORE_SWIM;
 
 }  // namespace
 

@@ -38,6 +38,8 @@
 #include "platform/qx_resource.h"
 #include "tests/game/app_stand.h"
 #include "app_layout_names.h"
+#include "app_text_names.h"
+#include "app_menu_names.h"
 
 namespace {
 
@@ -79,18 +81,47 @@ const std::vector<PlacedTexts> kPlacedTexts = [] {
 
 // Menu items whose screens fill their gadgets as they open (the key settings show each control's
 // keys, the help its page number): each screen is opened as the menu opens it.
-constexpr u16 kMenuScreens[] = {905, 906, 907, 917, 918};
+constexpr u16 kMenuScreens[] = {MENU_SOUND_SETTINGS, MENU_KEY_SETTINGS, MENU_LANGUAGE, MENU_HELP, MENU_GAME_SETTINGS};
 
 // The general message box's titles and texts as the screens and the game open it.
 struct Message {
   u16 title, text;
 };
 constexpr Message kMessages[] = {
-    {2235, 2236}, {2235, 2237}, {2235, 2238}, {2235, 2239}, {2235, 2240}, {2235, 2241}, {2235, 2242}, {2235, 2243},
-    {2235, 2244}, {2235, 2245}, {2235, 2246}, {2235, 2247}, {2235, 2248}, {2235, 2249}, {2235, 2250}, {2235, 2251},
-    {2235, 2252}, {2235, 2260}, {2235, 2261}, {2620, 2621}, {2620, 2622}, {2620, 2623}, {2620, 2624}, {2620, 2625},
-    {2808, 2809}, {2813, 2814},
-    {2815, 2816}, {2815, 3268}, {2815, 3449}, {2817, 2818}, {2819, 2820}, {2819, 2826}, {2875, 2876}, {2880, 2881},
+    {TEXT_MESSAGE_TITLE, TEXT_USER_ADD_FAILED},
+    {TEXT_MESSAGE_TITLE, TEXT_SAVED_GAME_UNREADABLE},
+    {TEXT_MESSAGE_TITLE, TEXT_USER_RENAME_FAILED},
+    {TEXT_MESSAGE_TITLE, TEXT_USER_SWITCH_FAILED},
+    {TEXT_MESSAGE_TITLE, TEXT_NAME_UNSHOWN},
+    {TEXT_MESSAGE_TITLE, TEXT_BAD_NAME},
+    {TEXT_MESSAGE_TITLE, TEXT_USER_LIST_FULL},
+    {TEXT_MESSAGE_TITLE, TEXT_NAME_TAKEN},
+    {TEXT_MESSAGE_TITLE, TEXT_PROFILE_ONLY},
+    {TEXT_MESSAGE_TITLE, TEXT_UNREADABLE_PUT_ASIDE},
+    {TEXT_MESSAGE_TITLE, TEXT_UNREADABLE_LEFT},
+    {TEXT_MESSAGE_TITLE, TEXT_NOT_SAVED_READ_ONLY},
+    {TEXT_MESSAGE_TITLE, TEXT_SAVED_GAME_LOST},
+    {TEXT_MESSAGE_TITLE, TEXT_NOT_SAVED_FULL},
+    {TEXT_MESSAGE_TITLE, TEXT_NOT_SAVED_NO_FOLDER},
+    {TEXT_MESSAGE_TITLE, TEXT_NOT_SAVED_OTHER},
+    {TEXT_MESSAGE_TITLE, TEXT_NAME_DOT},
+    {TEXT_MESSAGE_TITLE, TEXT_HEADER_MENDED},
+    {TEXT_MESSAGE_TITLE, TEXT_DAMAGE_NOT_KEPT},
+    {TEXT_LOCKED_TITLE, TEXT_CHALLENGE_LOCKED},
+    {TEXT_LOCKED_TITLE, TEXT_TIME_TRIAL_LOCKED},
+    {TEXT_LOCKED_TITLE, TEXT_TIME_TRIAL_TANK_LOCKED},
+    {TEXT_LOCKED_TITLE, TEXT_CHALLENGE_TANK_LOCKED},
+    {TEXT_LOCKED_TITLE, TEXT_NO_STORIES},
+    {TEXT_NO_FISH_TITLE, TEXT_NO_FISH_LEFT},
+    {TEXT_NO_MONEY_TITLE, TEXT_NO_MONEY},
+    {TEXT_ALIENS_TITLE, TEXT_ALIENS},
+    {TEXT_ALIENS_TITLE, TEXT_ALIENS_KEYS},
+    {TEXT_ALIENS_TITLE, 3449},
+    {TEXT_ALIENS_AGAIN_TITLE, TEXT_ALIENS_AGAIN},
+    {TEXT_NEW_ALIEN_TITLE, TEXT_NEW_ALIEN_UNSHOOTABLE},
+    {TEXT_NEW_ALIEN_TITLE, TEXT_NEW_ALIEN_MISSILES},
+    {TEXT_MORE_PETS_TITLE, TEXT_MORE_PETS},
+    {TEXT_NO_EXPORT_TITLE, TEXT_NO_EXPORT},
 };
 
 // The tank's hints, drawn wrapped into the message box of the in-game screen (layout entries 195 x,
@@ -113,12 +144,17 @@ struct DrawnLine {
   u16 stringId, font, widthEntry;
 };
 constexpr DrawnLine kDrawnLines[] = {
-    {3290, APP_GAME_CAPTION_FONT, 240}, {2891, APP_GAME_CAPTION_FONT, 240}, {2892, APP_GAME_CAPTION_FONT, 240},
-    {3291, APP_GAME_CAPTION_FONT, 240}, {2930, 0, 242}, {2931, 200, 242},
+    {TEXT_CAPTION_ADVENTURE, APP_GAME_CAPTION_FONT, 240},
+    {TEXT_TIME_TRIAL, APP_GAME_CAPTION_FONT, 240},
+    {TEXT_CHALLENGE, APP_GAME_CAPTION_FONT, 240},
+    {TEXT_CAPTION_SANDBOX, APP_GAME_CAPTION_FONT, 240},
+    {TEXT_COUNT_IN_TITLE, 0, 242},
+    {TEXT_COUNT_IN, 200, 242},
 };
 
 // The closing texts of the game complete sequence, wrapped across the whole screen.
-constexpr u16 kFirstClosingText = 3240, kLastClosingText = 3248, kClosingFont = 100;
+constexpr u16 kFirstClosingText = TEXT_COMPLETE_CONGRATULATION, kLastClosingText = TEXT_COMPLETE_FIRST;
+constexpr u16 kClosingFont = 100;
 
 // A pet's name and description (2525 + k and 2550 + k, the fourth slot's 2935 and 2937), shown
 // together in the egg's prize box (layout entries 48 wide, 47 high; the name in the large font) and
@@ -480,7 +516,7 @@ class TextFit : public AppStand, public ::testing::WithParamInterface<bool> {
   // The message box as it opens with each of its messages.
   void ExpectMessagesFit() {
     for (const Message& m : kMessages) {
-      CQXFForm* alert = App()->showAlert(m.title, m.text, APP_STRING_OK);
+      CQXFForm* alert = App()->showAlert(m.title, m.text, TEXT_OK);
       ASSERT_NE(alert, nullptr) << m.text;
       SCOPED_TRACE("message " + std::to_string(m.text));
       ExpectFormFits(*alert);

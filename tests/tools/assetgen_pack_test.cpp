@@ -26,7 +26,8 @@ TEST_F(AssetgenPackTest, SameSourcesGiveTheSameBytes) {
     EXPECT_EQ(a.size(), db.bytes) << db.file;
     EXPECT_TRUE(a == contents(dir / "b" / db.file)) << db.file << " differs between two builds";
   }
-  for (const char* generated : {"app_layout_fixed.inc", "app_layout_free.inc", "app_layout_names.h"}) {
+  for (const char* generated : {"app_layout_fixed.inc", "app_layout_free.inc", "app_layout_names.h", "app_sound_names.h",
+                                "app_menu_names.h", "app_text_names.h", "app_anim_table.inc", "app_anim_names.h"}) {
     EXPECT_FALSE(contents(dir / "a" / generated).empty()) << generated;
     EXPECT_EQ(contents(dir / "a" / generated), contents(dir / "b" / generated)) << generated;
   }

@@ -143,6 +143,10 @@ TEST_F(AssetgenScreensTest, FaultsNameFileAndLine) {
       {"label 1 at 0 0 font 150", "is no font"},
       {"button 1 at 0 0 normal 1 2 3", "expected alpha at the end of the line"},
       {"label 1 at 0 0 text 100 text 101", "field 'text' is given twice"},
+      {"command 902", "expected command <id> <name>"},
+      {"command 902 QUIT", "'QUIT' is no name"},
+      {"command 902 MENU_QUIT\ncommand 902 MENU_STORE_AND_QUIT", "command 902 is named twice"},
+      {"command 901 MENU_QUIT\ncommand 902 MENU_QUIT", "the name MENU_QUIT is given twice"},
   };
   for (const Case& c : cases) {
     db = QXResDatabaseBuilder();
@@ -152,6 +156,14 @@ TEST_F(AssetgenScreensTest, FaultsNameFileAndLine) {
     EXPECT_EQ(error.rfind(at, 0), 0u) << error;
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
   }
+}
+
+TEST_F(AssetgenScreensTest, CommandsNameTheMenuItemsForTheCode) {
+  ASSERT_TRUE(build("command 902 MENU_STORE_AND_QUIT\nmenu 7 popup\nitem 902 100\ncommand 901 MENU_QUIT\n")) << error;
+  const std::string names = index.commands.headerText("The menu commands", "game/data/screens");
+  EXPECT_NE(names.find("\nconstexpr u16 MENU_STORE_AND_QUIT = 902;\nconstexpr u16 MENU_QUIT = 901;\n"), std::string::npos)
+      << names;
+  EXPECT_EQ(index.menuKinds.at(7), 2) << "a command line ends no menu";
 }
 
 TEST_F(AssetgenScreensTest, FixedEntriesGiveTheCodeTheirValuesAndNames) {

@@ -67,7 +67,9 @@ TEST_F(AssetgenTextTest, EveryLanguageHoldsTheEnglishIds) {
   EXPECT_NE(error.find("string 3 is not in 1033.txt"), std::string::npos) << error;
 
   write("text/1031.txt", "1 Eins\n2 Zwei\n");
+  write("text/names.txt", "2 TEXT_TWO\n");  // the names file is no language
   ASSERT_TRUE(AssetgenReadLanguages(dir / "text", languages, error)) << error;
+  EXPECT_EQ(languages.size(), 2u);
   QXResDatabaseBuilder db;
   ASSERT_TRUE(AssetgenAddStrings(languages, db, error)) << error;
   EXPECT_TRUE(db.has(QXFourCC("qSTH"), 0));

@@ -7,6 +7,7 @@
 #include "game/world/app_object_anim_base.h"
 #include "tests/framework/qxf_graphics_stand.h"
 #include "tests/world/app_world_records.h"
+#include "app_anim_names.h"
 
 namespace {
 
@@ -131,10 +132,10 @@ TEST_F(AnimFrames, FrameTimeCountsDownBeforeEachStep) {
   Make(loop, ANIM_LOOP, 2, 2);
   EXPECT_EQ(Play(loop, 7), (std::vector<i32>{0, 0, 0, 1, 1, 1, 0}));
   CAnimFrames still;
-  still.setAnim(86);
+  still.setAnim(ANIM_COIN_CHEST);
   EXPECT_EQ(still.update(*stand.app), 0);
   CAnimFrames empty;
-  empty.setAnim(0);
+  empty.setAnim(ANIM_EMPTY);
   EXPECT_EQ(empty.update(*stand.app), 0);
   EXPECT_EQ(empty.getWidth(*stand.app), 0);
 }
@@ -160,7 +161,7 @@ TEST_F(AnimFrames, AddFrameStopsAtFifteen) {
 
 TEST_F(AnimFrames, RecordRestoresEverythingButTheRowNumber) {
   CAnimFrames anim;
-  anim.setAnim(175);
+  anim.setAnim(ANIM_BONE_BREAK);
   anim.setFrameTime(-1);
   Play(anim, 5);
   anim.setAlpha(120);
@@ -184,7 +185,7 @@ TEST_F(AnimFrames, RecordRestoresEverythingButTheRowNumber) {
 
 TEST_F(AnimFrames, RecordWithAFrameListPastItsPlacesIsRefused) {
   CAnimFrames anim;
-  anim.setAnim(1);
+  anim.setAnim(ANIM_GUPPY_SMALL_SWIM);
   const std::vector<u8> good = app_world::WriteRecord(anim);
   struct Damage {
     i8 index;
@@ -204,7 +205,7 @@ TEST_F(AnimFrames, RecordWithAFrameListPastItsPlacesIsRefused) {
 
 TEST_F(AnimFrames, ShortRecordFailsInItsFields) {
   CAnimFrames anim;
-  anim.setAnim(1);
+  anim.setAnim(ANIM_GUPPY_SMALL_SWIM);
   std::vector<u8> bytes = app_world::WriteRecord(anim);
   bytes.resize(6);
   CAnimFrames copy;

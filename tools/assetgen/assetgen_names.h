@@ -10,9 +10,13 @@
 // names one id only.
 #pragma once
 
+#include <filesystem>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "base/qx_types.h"
 
 class AssetgenNames {
  public:
@@ -33,3 +37,9 @@ class AssetgenNames {
   std::string type_;
   std::vector<Entry> entries_;
 };
+
+// Reads a file of names, one a line, kept sorted by id ('#' begins a comment):
+//   <id> <NAME>
+// Each id must be one of known. False with "file:line: message" on the first fault.
+bool AssetgenReadNames(const std::filesystem::path& file, const std::set<u16>& known, AssetgenNames& names,
+                       std::string& error);

@@ -34,10 +34,12 @@ bool AssetgenBuildPack(const std::filesystem::path& sourceDir, const std::filesy
   if (!AssetgenReadLanguages(data / "text", languages, error) || !AssetgenAddStrings(languages, main, error)) return false;
   std::set<u16> strings;
   for (const auto& [id, text] : languages.at(1033)) strings.insert(id);
+  if (!AssetgenReadNames(data / "text" / (std::string(kAssetgenTextNames) + ".txt"), strings, result.texts, error)) return false;
   if (!result.layout.readFixed((data / "layout_fixed.txt").string(), error) ||
       !AssetgenAddScreens(data / "screens", strings, result.layout, main, result.screens, error)) {
     return false;
   }
+  if (!AssetgenReadAnimations(data / "animations.txt", result.animations, error)) return false;
   QXResDatabaseBuilder art("Glimmerdrench-Art");
   if (!AssetgenAddFonts(data / "fonts", art, error)) return false;
   if (!AssetgenAddArt(sourceDir / "art", art, error)) return false;
@@ -61,5 +63,14 @@ bool AssetgenBuildPack(const std::filesystem::path& sourceDir, const std::filesy
          writeIfChanged(generatedDir / "app_layout_free.inc", result.layout.freeEntriesText(), error) &&
          writeIfChanged(generatedDir / "app_layout_names.h", result.layout.namesText(), error) &&
          writeIfChanged(generatedDir / "app_sound_names.h",
-                        result.sounds.headerText("The sound effects the game plays", "game/data/sound"), error);
+                        result.sounds.headerText("The sound effects the game plays", "game/data/sound"), error) &&
+         writeIfChanged(generatedDir / "app_menu_names.h",
+                        result.screens.commands.headerText("The menu commands", "game/data/screens"),
+                        error) &&
+         writeIfChanged(generatedDir / "app_anim_table.inc", result.animations.tableText, error) &&
+         writeIfChanged(generatedDir / "app_anim_names.h",
+                        result.animations.names.headerText("The rows of the animation table", "game/data/animations.txt"),
+                        error) &&
+         writeIfChanged(generatedDir / "app_text_names.h",
+                        result.texts.headerText("The strings the game's code shows", "game/data/text/names.txt"), error);
 }

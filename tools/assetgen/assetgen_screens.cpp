@@ -745,11 +745,13 @@ class ScreenReader {
       : strings_(strings), layout_(layout), db_(db), index_(index), error_(error) {}
 
   bool run(const std::filesystem::path& dir) {
+    index_.commands.clear();
     std::vector<std::vector<AssetgenStatement>> files;
     for (const auto& path : AssetgenListFiles(dir, ".txt")) {
       files.emplace_back();
       if (!AssetgenReadStatements(path, files.back(), error_)) return false;
       for (const auto& s : files.back()) {
+        if (s.tokens[0] == "command" && !command(s)) return false;
         if (s.tokens[0] != "define") continue;
         if (s.tokens.size() < 3) return AssetgenFail(error_, s.line, "expected define <name> <token>...");
         const auto [it, added] = defines_.emplace(s.tokens[1], Define{s.line, Tokens(s.tokens.begin() + 2, s.tokens.end())});
@@ -767,7 +769,7 @@ class ScreenReader {
     }
     for (const auto& statements : files) {
       for (const auto& s : statements) {
-        if (s.tokens[0] == "define") continue;
+        if (s.tokens[0] == "define" || s.tokens[0] == "command") continue;
         Tokens tokens;
         if (!expand(s.tokens, expanded_, s.line, 0, tokens, error_) || !statement(s.line, tokens)) return false;
       }
@@ -777,6 +779,19 @@ class ScreenReader {
   }
 
  private:
+  // command <id> <MENU_NAME>: a menu command's name for the game's code, once an id.
+  bool command(const AssetgenStatement& s) {
+    i64 id = 0;
+    std::string message;
+    if (s.tokens.size() != 3 || !QXResParseNumber(s.tokens[1], 0, 0xFFFE, id)) {
+      return AssetgenFail(error_, s.line, "expected command <id> <name>");
+    }
+    if (!commandIds_.insert(static_cast<u16>(id)).second) {
+      return AssetgenFail(error_, s.line, "command " + s.tokens[1] + " is named twice");
+    }
+    return index_.commands.add(s.tokens[2], static_cast<long>(id), message) || AssetgenFail(error_, s.line, message);
+  }
+
   Reader reader(const AssetgenLine& line, Tokens tokens) {
     return Reader(line, std::move(tokens), expanded_, strings_, layout_, error_);
   }
@@ -893,6 +908,7 @@ class ScreenReader {
   std::unique_ptr<Form> form_;
   std::unique_ptr<Menu> menu_;
   u16 formId_ = 0, menuId_ = 0;
+  std::set<u16> commandIds_;
 };
 
 }  // namespace

@@ -77,6 +77,8 @@
 //   spinner    text <string> normal|pressed|focused <back> <middle> <forward> <alpha> font <font>
 //              width <fixed width> highest <n>
 //
+// A menu command's name, for the game's code (any file): command <id> <name>, the name MENU_...
+//
 // A menu
 //   menu <id> softkeys | bar | popup | fullscreen | strip
 //   place top|bottom|above|below|right|left ...   placement flags (top = below = 0x01, bottom =
@@ -106,13 +108,16 @@
 
 #include "base/qx_types.h"
 #include "tools/assetgen/assetgen_layout.h"
+#include "tools/assetgen/assetgen_names.h"
 
 class QXResDatabaseBuilder;
 
-// What the descriptions made, for the pack's own checks: form id -> gadget id -> gadget type.
+// What the descriptions made, for the pack's own checks: form id -> gadget id -> gadget type; and the
+// names of the menu commands.
 struct AssetgenScreenIndex {
   std::map<u16, std::map<u16, u8>> formGadgets;
   std::map<u16, u8> menuKinds;
+  AssetgenNames commands{"MENU_", "u16"};
 };
 
 // Reads every description under the folder into the database (qFRM, qMNU), placing the layout values

@@ -97,6 +97,7 @@ bool AssetgenReadLanguages(const std::filesystem::path& textDir, AssetgenLanguag
   languages.clear();
   for (const auto& file : AssetgenListFiles(textDir, ".txt")) {
     const std::string stem = file.stem().string();
+    if (stem == kAssetgenTextNames) continue;
     if (stem.empty() || stem.size() > 5 || !std::all_of(stem.begin(), stem.end(), ::isdigit) || std::stoul(stem) > 0xFFFF) {
       return (error = file.string() + ": a text file is named by its language id (1033.txt)", false);
     }

@@ -15,6 +15,10 @@
 // 1000 characters is refused.
 //
 // Every language must hold exactly the ids English holds. A fault stops the build with file and line.
+//
+// names.txt beside them names the strings the game's code shows (AssetgenReadNames: 2236
+// TEXT_USER_ADD_FAILED), so the translations carry ids alone and the name of a string is kept in one
+// place.
 #pragma once
 
 #include <filesystem>
@@ -24,6 +28,9 @@
 #include "base/qx_types.h"
 
 class QXResDatabaseBuilder;
+
+// The stem of the names file, which is no language.
+inline constexpr const char* kAssetgenTextNames = "names";
 
 using AssetgenStrings = std::map<u16, std::string>;  // id -> UTF-8 text
 using AssetgenLanguages = std::map<u16, AssetgenStrings>;  // language id -> its strings

@@ -12,6 +12,8 @@
 #include "game/screens/app_form_alert.h"
 #include "game/screens/app_form_user.h"
 #include "tests/game/app_stand.h"
+#include "app_text_names.h"
+#include "app_menu_names.h"
 
 namespace {
 
@@ -36,12 +38,24 @@ TEST_F(AppMenu, ItemsOpenTheirFormsAndAnswerAsTheirRows) {
     i32 answer;
     u16 opens;  // QX_NONE: the top form stays
   } cases[] = {
-      {902, 2, APP_ALERT_QUIT_GAME},  {904, 2, QX_NONE}, {905, 1, APP_FORM_SOUND_SETTINGS},
-      {906, 1, APP_FORM_CONTROL_SETTINGS}, {907, 1, APP_FORM_LANGUAGE_SETTINGS}, {908, 1, APP_FORM_ABOUT},
-      {909, 1, APP_ALERT_MENU_1},     {910, 1, APP_ALERT_MENU_2}, {911, 1, APP_ALERT_RESET_RECORDS},
-      {914, 2, QX_NONE},              {917, 2, APP_FORM_HELP}, {918, 1, APP_FORM_GAME_SETTINGS},
-      {919, 2, QX_NONE},              {920, 2, QX_NONE}, {921, 2, APP_FORM_PRESTO_SELECT},
-      {900, 2, QX_NONE},              {922, 2, QX_NONE}, {935, 2, QX_NONE},
+      {MENU_STORE_AND_QUIT, 2, APP_ALERT_QUIT_GAME},
+      {MENU_HIGH_SCORES, 2, QX_NONE},
+      {MENU_SOUND_SETTINGS, 1, APP_FORM_SOUND_SETTINGS},
+      {MENU_KEY_SETTINGS, 1, APP_FORM_CONTROL_SETTINGS},
+      {MENU_LANGUAGE, 1, APP_FORM_LANGUAGE_SETTINGS},
+      {MENU_ABOUT, 1, APP_FORM_ABOUT},
+      {MENU_TIPS, 1, APP_ALERT_MENU_1},
+      {MENU_CREDITS, 1, APP_ALERT_MENU_2},
+      {MENU_RESET_RECORDS, 1, APP_ALERT_RESET_RECORDS},
+      {MENU_BACK_TO_TITLE, 2, QX_NONE},
+      {MENU_HELP, 2, APP_FORM_HELP},
+      {MENU_GAME_SETTINGS, 1, APP_FORM_GAME_SETTINGS},
+      {MENU_DONE, 2, QX_NONE},
+      {MENU_PAUSE, 2, QX_NONE},
+      {MENU_PRESTO, 2, APP_FORM_PRESTO_SELECT},
+      {MENU_QUIT - 1, 2, QX_NONE},
+      {MENU_EXPORT_CHALLENGE, 2, QX_NONE},
+      {MENU_SANDBOX, 2, QX_NONE},
   };
   const u16 start = TopFormId();
   for (const Case& c : cases) {
@@ -50,14 +64,14 @@ TEST_F(AppMenu, ItemsOpenTheirFormsAndAnswerAsTheirRows) {
     Forms()->closeFormsAbove(start, false);
     RunFrames(1);
   }
-  EXPECT_EQ(Choose(908, QXF_MENU_SHOWN), 2) << "only a chosen item counts";
+  EXPECT_EQ(Choose(MENU_ABOUT, QXF_MENU_SHOWN), 2) << "only a chosen item counts";
   EXPECT_EQ(TopFormId(), start);
   EXPECT_FALSE(App()->isQuitRequested());
 }
 
 TEST_F(AppMenu, QuitMarksThePlayerReturningOnlyFromTheTitle) {
   ASSERT_NE(TopFormId(), APP_FORM_TITLE);
-  EXPECT_EQ(Choose(901), 1);
+  EXPECT_EQ(Choose(MENU_QUIT), 1);
   EXPECT_TRUE(App()->isQuitRequested());
   EXPECT_EQ(User()->profile().returning, 0);
 }
@@ -66,13 +80,13 @@ TEST_F(AppMenu, QuitFromTheTitle) {
   Forms()->closeFormsAbove(APP_FORM_TITLE, false);
   RunFrames(1);
   ASSERT_EQ(TopFormId(), APP_FORM_TITLE);
-  EXPECT_EQ(Choose(901), 1);
+  EXPECT_EQ(Choose(MENU_QUIT), 1);
   EXPECT_EQ(User()->profile().returning, 1);
   EXPECT_TRUE(App()->isQuitRequested());
 }
 
 TEST_F(AppMenu, MessageBoxCarriesItsTexts) {
-  CAppAlertForm* alert = App()->showAlert(APP_STRING_MESSAGE_TITLE, APP_STRING_SAVED_GAME_LOST, APP_STRING_OK);
+  CAppAlertForm* alert = App()->showAlert(TEXT_MESSAGE_TITLE, TEXT_SAVED_GAME_LOST, TEXT_OK);
   ASSERT_NE(alert, nullptr);
   EXPECT_EQ(alert->formId, APP_ALERT_MESSAGE);
   EXPECT_EQ(QXString(alert->getTitle()), u"Message");
@@ -81,7 +95,7 @@ TEST_F(AppMenu, MessageBoxCarriesItsTexts) {
 }
 
 TEST_F(AppMenu, AboutBoxShowsTheVersionAndTheBuildDetails) {
-  ASSERT_EQ(Choose(908), 1);
+  ASSERT_EQ(Choose(MENU_ABOUT), 1);
   auto* about = static_cast<CAppAboutForm*>(FindForm(APP_FORM_ABOUT));
   ASSERT_NE(about, nullptr);
   EXPECT_EQ(QXString(about->getGadgetText(1101)), u"Glimmerdrench Maxima ");
@@ -149,7 +163,8 @@ TEST_F(AppMenu, TheTitleMenuOpensTheTipsTheCreditsAndTheRecordsReset) {
   RunFor(600);  // the soft keys' hot keys count from start-up
   ASSERT_EQ(TopFormId(), APP_FORM_TITLE);
   CQXFForm* title = Forms()->topForm();
-  for (auto [item, alert] : {std::pair{909, APP_ALERT_MENU_1}, {910, APP_ALERT_MENU_2}, {911, APP_ALERT_RESET_RECORDS}}) {
+  for (auto [item, alert] : {std::pair{MENU_TIPS, APP_ALERT_MENU_1}, {MENU_CREDITS, APP_ALERT_MENU_2},
+                            {MENU_RESET_RECORDS, APP_ALERT_RESET_RECORDS}}) {
     Key(VK_F1);
     RunFrames(2);
     ASSERT_TRUE(title->menuHandler && title->menuHandler->isActive()) << "the menu does not open";

@@ -5,6 +5,7 @@
 #include "game/screens/app_form_alert.h"
 #include "platform/qx_system.h"
 #include "tests/game/world/app_game_stand.h"
+#include "app_text_names.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ class AppAlertInGame : public GameStand {
 
 TEST_F(AppAlertInGame, MessageBoxRightSoftKeyLeavesTheGameRunning) {
   ASSERT_TRUE(OpenGame());
-  CAppAlertForm* hint = App()->showAlert(APP_STRING_MESSAGE_TITLE, APP_STRING_SAVED_GAME_LOST, APP_STRING_OK);
+  CAppAlertForm* hint = App()->showAlert(TEXT_MESSAGE_TITLE, TEXT_SAVED_GAME_LOST, TEXT_OK);
   ASSERT_NE(hint, nullptr);
   RunFor(2000);
   EXPECT_EQ(Press(hint, APP_COMMAND_RIGHT_SOFT_KEY), 1);

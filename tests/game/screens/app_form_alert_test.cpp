@@ -8,6 +8,7 @@
 #include "game/screens/app_preferences.h"
 #include "platform/qx_system.h"
 #include "tests/game/app_stand.h"
+#include "app_text_names.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ TEST_F(AppAlert, EveryAlertOpensFromThePack) {
 }
 
 TEST_F(AppAlert, MessageBoxRightSoftKeyOnlyClosesIt) {
-  CAppAlertForm* alert = App()->showAlert(APP_STRING_MESSAGE_TITLE, APP_STRING_SAVED_GAME_LOST, APP_STRING_OK);
+  CAppAlertForm* alert = App()->showAlert(TEXT_MESSAGE_TITLE, TEXT_SAVED_GAME_LOST, TEXT_OK);
   ASSERT_NE(alert, nullptr);
   EXPECT_EQ(QXString(alert->getTitle()), u"Message");
   RunFor(2000);

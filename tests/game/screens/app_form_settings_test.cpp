@@ -24,6 +24,7 @@
 #include "game/screens/app_preferences.h"
 #include "platform/qx_system.h"
 #include "tests/game/app_stand.h"
+#include "app_menu_names.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ TEST_F(SettingsTest, APercentStoredAndShownAgainIsTheSamePercent) {
 
 TEST_F(SettingsTest, SoundSettingsTakeEffectAndSurviveARestart) {
   StartAtTitle();
-  Choose(905);
+  Choose(MENU_SOUND_SETTINGS);
   ASSERT_EQ(TopFormId(), APP_FORM_SOUND_SETTINGS);
   CQXFForm* form = FindForm(APP_FORM_SOUND_SETTINGS);
   CQXFAudioManager* audio = App()->getAudio();
@@ -108,13 +109,13 @@ TEST_F(SettingsTest, SoundSettingsTakeEffectAndSurviveARestart) {
   audio = App()->getAudio();
   EXPECT_EQ(audio->getEffectsVolume(), AppPercentToVolume(33));
   EXPECT_EQ(audio->isEffectsMuted(), 1);
-  Choose(905);
+  Choose(MENU_SOUND_SETTINGS);
   EXPECT_EQ(FindForm(APP_FORM_SOUND_SETTINGS)->getGadgetValue(1042), 33u);
 }
 
 TEST_F(SettingsTest, KeypadCursorAndRotationSurviveARestart) {
   StartAtTitle();
-  Choose(906);
+  Choose(MENU_KEY_SETTINGS);
   ASSERT_EQ(TopFormId(), APP_FORM_CONTROL_SETTINGS);
   RunFor(600);  // a new menu bar's keys count only half a second after it came
   Key(VK_F2);  // the keys screen's right soft key leads on to the game settings
@@ -139,14 +140,14 @@ TEST_F(SettingsTest, KeypadCursorAndRotationSurviveARestart) {
 
 TEST_F(SettingsTest, ALanguageChosenAtTheTitleRestartsInThatLanguage) {
   StartAtTitle();
-  Choose(907);
+  Choose(MENU_LANGUAGE);
   ASSERT_EQ(TopFormId(), APP_FORM_LANGUAGE_SETTINGS);
   EXPECT_EQ(FindForm(APP_FORM_LANGUAGE_SETTINGS)->getGadgetValue(1082), 1u) << "English is checked";
   Command(APP_FORM_LANGUAGE_SETTINGS, 1082);
   Command(APP_FORM_LANGUAGE_SETTINGS, 1);
   EXPECT_FALSE(App()->isRestartPending()) << "the language in use only closes the form";
 
-  Choose(907);
+  Choose(MENU_LANGUAGE);
   Command(APP_FORM_LANGUAGE_SETTINGS, 1083);
   EXPECT_EQ(QXFGetLanguage(), 1034);
   // An alert above the form and gone again: the change still counts.
@@ -167,7 +168,7 @@ TEST_F(SettingsTest, ALanguageChosenAtTheTitleRestartsInThatLanguage) {
 TEST_F(SettingsTest, ALanguageChosenDuringAGameAsksFirst) {
   StartAtTitle();
   Forms()->pushForm(APP_FORM_GAME, new CQXFForm(), 0);  // stands for the running game
-  Choose(907);
+  Choose(MENU_LANGUAGE);
   Command(APP_FORM_LANGUAGE_SETTINGS, 1084);
   Command(APP_FORM_LANGUAGE_SETTINGS, 1);
   ASSERT_EQ(TopFormId(), APP_ALERT_LANGUAGE_RESTART);
@@ -179,7 +180,7 @@ TEST_F(SettingsTest, ALanguageChosenDuringAGameAsksFirst) {
 
 TEST_F(SettingsTest, KeysAreTakenFromOtherControlsAndReservedKeysRefused) {
   StartAtTitle();
-  Choose(906);
+  Choose(MENU_KEY_SETTINGS);
   ASSERT_EQ(TopFormId(), APP_FORM_CONTROL_SETTINGS);
   QXWindowsControlsManager* keys = App()->getControls()->manager();
   ASSERT_NE(keys, nullptr);
@@ -215,14 +216,14 @@ TEST_F(SettingsTest, KeysAreTakenFromOtherControlsAndReservedKeysRefused) {
   Restart();
   keys = App()->getControls()->manager();
   EXPECT_EQ(keys->mapEntry(VK_LEFT), 0);
-  Choose(906);
+  Choose(MENU_KEY_SETTINGS);
   Command(APP_FORM_CONTROL_SETTINGS, 6);
   EXPECT_EQ(keys->mapEntry(VK_LEFT), 2) << "the default keys come back";
 }
 
 TEST_F(SettingsTest, HelpPagesTurnFromFirstToLast) {
   StartAtTitle();
-  Choose(917);
+  Choose(MENU_HELP);
   ASSERT_EQ(TopFormId(), APP_FORM_HELP);
   auto* help = static_cast<CAppHelpForm*>(FindForm(APP_FORM_HELP));
   EXPECT_EQ(help->getGadget(1401), nullptr);
@@ -291,7 +292,7 @@ TEST_F(SettingsTest, RecordsShowEveryPageAndExportTheirCode) {
 
   MenuEvent chosen;
   chosen.code = QXF_MENU_CHOSEN;
-  chosen.itemId = 915;
+  chosen.itemId = MENU_EXPORT;
   display->onMenu(chosen);
   EXPECT_EQ(TopFormId(), APP_ALERT_MESSAGE) << "page 3 has nothing to export";
   Forms()->closeForm(APP_ALERT_MESSAGE);
@@ -304,7 +305,7 @@ TEST_F(SettingsTest, RecordsShowEveryPageAndExportTheirCode) {
   Command(APP_FORM_HSCORE_EXPORT, 1);
   RunFrames(1);
   Command(APP_FORM_HSCORE_DISPLAY, 1018);
-  chosen.itemId = 922;
+  chosen.itemId = MENU_EXPORT_CHALLENGE;
   display->onMenu(chosen);
   RunFrames(1);
   EXPECT_EQ(TopFormId(), APP_ALERT_NO_EXPORT) << "the built-in challenge table has no code";

@@ -21,6 +21,7 @@
 #include "host/host_files.h"
 #include "platform/qx_prefs.h"
 #include "tests/game/screens/app_front_door_stand.h"
+#include "app_menu_names.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ TEST_F(FrontDoorTest, FirstStartCreatesAPlayerWhoComesBackToTheirStackAfterARest
   User()->profile().shells = 321;
   MenuEvent quit;
   quit.code = QXF_MENU_CHOSEN;
-  quit.itemId = 901;
+  quit.itemId = MENU_QUIT;
   FindForm(APP_FORM_TITLE)->onMenu(quit);
   RunFor(500);
   EXPECT_FALSE(Running());

@@ -12,6 +12,7 @@
 #include "game/screens/app_form_alert.h"
 #include "game/world/app_keygrid.h"
 #include "tests/game/screens/app_play_through.h"
+#include "app_menu_names.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ constexpr u16 kGameSettings = 1390;
 constexpr u16 kLanguage = 1080;
 constexpr u16 kAbout = 1100;
 constexpr u16 kTimeTrialPage = 1017;
-constexpr u16 kExportItem = 915;
+constexpr u16 kExportItem = MENU_EXPORT;
 constexpr u16 kNothingToExport = 1160;
 
 class KeysPlayThrough : public PlayThrough {
@@ -189,11 +190,11 @@ TEST_F(KeysPlayThrough, FromTheFirstStartIntoTheSecondTank) {
   CreatePlayerWithKeys();
   if (HasFatalFailure()) return;
 
-  VisitFromTitle(904, kHighScores);
-  VisitFromTitle(917, kHelp);
-  VisitFromTitle(905, kSoundSettings);
-  VisitFromTitle(907, kLanguage);
-  VisitFromTitle(908, kAbout);
+  VisitFromTitle(MENU_HIGH_SCORES, kHighScores);
+  VisitFromTitle(MENU_HELP, kHelp);
+  VisitFromTitle(MENU_SOUND_SETTINGS, kSoundSettings);
+  VisitFromTitle(MENU_LANGUAGE, kLanguage);
+  VisitFromTitle(MENU_ABOUT, kAbout);
   if (HasFatalFailure()) return;
 
   // The title's own buttons for the timed modes and the help: whatever each opens, Back comes back.
@@ -208,7 +209,7 @@ TEST_F(KeysPlayThrough, FromTheFirstStartIntoTheSecondTank) {
   }
 
   // The key settings lead on to the game settings, which take their place; Back leaves them.
-  ChooseFromMenu(906);
+  ChooseFromMenu(MENU_KEY_SETTINGS);
   ASSERT_EQ(TopFormId(), kKeySettings);
   HotKey(VK_F2);
   ASSERT_EQ(TopFormId(), kGameSettings);
@@ -218,7 +219,7 @@ TEST_F(KeysPlayThrough, FromTheFirstStartIntoTheSecondTank) {
 
   // The time trial's high scores exported: with nothing better than the built-in scores there is
   // only a message without buttons, which Enter closes as its OK does.
-  ChooseFromMenu(904);
+  ChooseFromMenu(MENU_HIGH_SCORES);
   PressGadget(kTimeTrialPage);
   ChooseFromMenu(kExportItem);
   ASSERT_EQ(TopFormId(), kNothingToExport);
@@ -258,7 +259,7 @@ TEST_F(KeysPlayThrough, FromTheFirstStartIntoTheSecondTank) {
   ASSERT_EQ(TopFormId(), APP_FORM_PAUSED);
   ASSERT_TRUE(Top().menuHandler->isActive()) << "the pause screen opens with its menu";
   // The pause menu's screens, each left with Back to the pause screen.
-  for (const auto& [item, formId] : {std::pair{917, kHelp}, std::pair{905, kSoundSettings}, std::pair{907, kLanguage}}) {
+  for (const auto& [item, formId] : {std::pair{MENU_HELP, kHelp}, std::pair{MENU_SOUND_SETTINGS, kSoundSettings}, std::pair{MENU_LANGUAGE, kLanguage}}) {
     if (!Top().menuHandler->isActive()) HotKey(VK_F2);
     ChooseFromOpenMenu(static_cast<u16>(item));
     ASSERT_EQ(TopFormId(), formId) << "pause menu item " << item;

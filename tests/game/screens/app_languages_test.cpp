@@ -21,6 +21,7 @@
 #include "tests/game/tank_stand_program.h"
 #include "tests/game/world/app_game_stand.h"
 #include "tools/assetgen/assetgen_text.h"
+#include "app_menu_names.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ class Languages : public GameStand {
   void ChooseLanguage(u16 button) {
     MenuEvent open;
     open.code = QXF_MENU_CHOSEN;
-    open.itemId = 907;
+    open.itemId = MENU_LANGUAGE;
     App()->onMenuCommand(open);
     ASSERT_EQ(TopFormId(), APP_FORM_LANGUAGE_SETTINGS);
     Command(APP_FORM_LANGUAGE_SETTINGS, button);
@@ -173,7 +174,7 @@ TEST_F(Languages, EachLanguageChosenShowsItsOwnTextsOnTheTitleAndInTheGame) {
     // The pause soft key opens the pause screen with its menu.
     MenuEvent pause;
     pause.code = QXF_MENU_CHOSEN;
-    pause.itemId = 920;
+    pause.itemId = MENU_PAUSE;
     Game()->onMenu(pause);
     RunFrames(2);
     ASSERT_EQ(TopFormId(), APP_FORM_PAUSED);

@@ -10,6 +10,7 @@
 #include "host/headless/headless_hooks.h"
 #include "host/host_time.h"
 #include "tests/game/world/app_game_stand.h"
+#include "app_menu_names.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ class LateFrameInput : public GameStand {
   void OpenLeaveAlert() {
     MenuEvent event;
     event.code = QXF_MENU_CHOSEN;
-    event.itemId = 902;
+    event.itemId = MENU_STORE_AND_QUIT;
     App()->onMenuCommand(event);
     RunFrames(2);
   }

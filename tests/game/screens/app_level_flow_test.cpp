@@ -21,6 +21,7 @@
 #include "game/world/app_object_decoration.h"
 #include "game/world/app_object_pet.h"
 #include "tests/game/world/app_game_stand.h"
+#include "app_menu_names.h"
 
 namespace {
 
@@ -373,7 +374,7 @@ TEST_F(LevelFlow, PauseResumesToTheBonusRoundOrTheGame) {
   ASSERT_EQ(Forms()->pushForm(APP_FORM_PAUSED, new CAppPausedForm(), 0), 0);
   MenuEvent background;
   background.code = QXF_MENU_CHOSEN;
-  background.itemId = 933;
+  background.itemId = MENU_BACKGROUND_4;
   Top<CAppPausedForm>()->onMenu(background);
   EXPECT_EQ(Tank().tankIndex, 3);
   Top<CAppPausedForm>()->onCommand(resume);

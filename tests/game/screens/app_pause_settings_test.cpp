@@ -17,6 +17,7 @@
 #include "game/screens/app_forms_user_setup.h"
 #include "tests/game/tank_stand_program.h"
 #include "tests/game/world/app_game_stand.h"
+#include "app_menu_names.h"
 
 namespace {
 
@@ -54,15 +55,15 @@ TEST_F(PauseSettings, ThePauseMenuOpensEverySettingAndComesBack) {
   ASSERT_NE(menu, nullptr) << "the Pause soft key opens the pause menu";
   std::map<u16, bool> shown;
   for (const QXFMenuItem& item : menu->items()) shown[item.id] = (item.flags & QXF_ITEM_HIDDEN) == 0;
-  for (u16 item : {905, 906, 907, 917, 902}) EXPECT_TRUE(shown[item]) << item;
-  EXPECT_FALSE(shown[918]) << "the game settings wait for the title";
+  for (u16 item : {MENU_SOUND_SETTINGS, MENU_KEY_SETTINGS, MENU_LANGUAGE, MENU_HELP, MENU_STORE_AND_QUIT}) EXPECT_TRUE(shown[item]) << item;
+  EXPECT_FALSE(shown[MENU_GAME_SETTINGS]) << "the game settings wait for the title";
 
   // Each screen opens above the pause screen and closes back to it; the game stays paused.
   struct Setting {
     u16 item, form, close;
   };
-  for (const Setting& s : {Setting{905, APP_FORM_SOUND_SETTINGS, 1}, Setting{906, APP_FORM_CONTROL_SETTINGS, 1},
-                           Setting{907, APP_FORM_LANGUAGE_SETTINGS, 1}, Setting{917, APP_FORM_HELP, 1283}}) {
+  for (const Setting& s : {Setting{MENU_SOUND_SETTINGS, APP_FORM_SOUND_SETTINGS, 1}, Setting{MENU_KEY_SETTINGS, APP_FORM_CONTROL_SETTINGS, 1},
+                           Setting{MENU_LANGUAGE, APP_FORM_LANGUAGE_SETTINGS, 1}, Setting{MENU_HELP, APP_FORM_HELP, 1283}}) {
     Choose(s.item);
     ASSERT_EQ(TopFormId(), s.form) << s.item;
     Command(s.form, s.close);
@@ -74,7 +75,7 @@ TEST_F(PauseSettings, ThePauseMenuOpensEverySettingAndComesBack) {
 TEST_F(PauseSettings, ALanguageChangedInThePauseMenuAsksBeforeTheRestart) {
   ASSERT_TRUE(OpenGame());
   ASSERT_NE(PauseWithMenu(), nullptr);
-  Choose(907);
+  Choose(MENU_LANGUAGE);
   ASSERT_EQ(TopFormId(), APP_FORM_LANGUAGE_SETTINGS);
   Command(APP_FORM_LANGUAGE_SETTINGS, 1084);  // French
   Command(APP_FORM_LANGUAGE_SETTINGS, 1);
@@ -97,7 +98,7 @@ TEST_F(PauseSettings, RestartingForANewLanguageKeepsTheGameToContinue) {
   Tank().setCash(570);
   const i16 fish = Tank().fishCount;
   ASSERT_NE(PauseWithMenu(), nullptr);
-  Choose(907);
+  Choose(MENU_LANGUAGE);
   Command(APP_FORM_LANGUAGE_SETTINGS, 1084);  // French
   Command(APP_FORM_LANGUAGE_SETTINGS, 1);
   ASSERT_EQ(TopFormId(), APP_ALERT_LANGUAGE_RESTART);

@@ -44,6 +44,8 @@
 #include "tests/game/tank_stand_program.h"
 #include "tests/game/world/app_game_stand.h"
 #include "app_layout_names.h"
+#include "app_text_names.h"
+#include "app_menu_names.h"
 
 namespace {
 
@@ -98,10 +100,26 @@ constexpr Language kLanguages[] = {{1033, "en"}, {1031, "de"}, {1034, "es"}, {10
 // The general message box's titles and texts as the screens and the game open it (those with a
 // number in them are opened by their screens, which put it in).
 constexpr std::pair<u16, u16> kMessages[] = {
-    {2235, 2236}, {2235, 2237}, {2235, 2238}, {2235, 2239}, {2235, 2241}, {2235, 2242}, {2235, 2243},
-    {2235, 2248}, {2620, 2621}, {2620, 2622}, {2620, 2625}, {2808, 2809},
-    {2813, 2814}, {2815, 2816}, {2815, 3268}, {2817, 2818}, {2819, 2820}, {2819, 2826}, {2875, 2876},
-    {2880, 2881},
+    {TEXT_MESSAGE_TITLE, TEXT_USER_ADD_FAILED},
+    {TEXT_MESSAGE_TITLE, TEXT_SAVED_GAME_UNREADABLE},
+    {TEXT_MESSAGE_TITLE, TEXT_USER_RENAME_FAILED},
+    {TEXT_MESSAGE_TITLE, TEXT_USER_SWITCH_FAILED},
+    {TEXT_MESSAGE_TITLE, TEXT_BAD_NAME},
+    {TEXT_MESSAGE_TITLE, TEXT_USER_LIST_FULL},
+    {TEXT_MESSAGE_TITLE, TEXT_NAME_TAKEN},
+    {TEXT_MESSAGE_TITLE, TEXT_SAVED_GAME_LOST},
+    {TEXT_LOCKED_TITLE, TEXT_CHALLENGE_LOCKED},
+    {TEXT_LOCKED_TITLE, TEXT_TIME_TRIAL_LOCKED},
+    {TEXT_LOCKED_TITLE, TEXT_NO_STORIES},
+    {TEXT_NO_FISH_TITLE, TEXT_NO_FISH_LEFT},
+    {TEXT_NO_MONEY_TITLE, TEXT_NO_MONEY},
+    {TEXT_ALIENS_TITLE, TEXT_ALIENS},
+    {TEXT_ALIENS_TITLE, TEXT_ALIENS_KEYS},
+    {TEXT_ALIENS_AGAIN_TITLE, TEXT_ALIENS_AGAIN},
+    {TEXT_NEW_ALIEN_TITLE, TEXT_NEW_ALIEN_UNSHOOTABLE},
+    {TEXT_NEW_ALIEN_TITLE, TEXT_NEW_ALIEN_MISSILES},
+    {TEXT_MORE_PETS_TITLE, TEXT_MORE_PETS},
+    {TEXT_NO_EXPORT_TITLE, TEXT_NO_EXPORT},
 };
 
 // The language and whether the screen is the square one.
@@ -281,13 +299,13 @@ std::vector<ScreenPictures::Case> ScreenPictures::Cases() {
          s.Push<CAppDeleteUserForm>(APP_FORM_DELETE_USER);
        },
        {20, 1205, 2}},
-      {"about", APP_FORM_ABOUT, [](ScreenPictures& s) { s.AtTitle(); s.Choose(908); }, {1101, 1102, 1105, 1106, 1}},
-      {"settings-sound", APP_FORM_SOUND_SETTINGS, [](ScreenPictures& s) { s.AtTitle(); s.Choose(905); },
+      {"about", APP_FORM_ABOUT, [](ScreenPictures& s) { s.AtTitle(); s.Choose(MENU_ABOUT); }, {1101, 1102, 1105, 1106, 1}},
+      {"settings-sound", APP_FORM_SOUND_SETTINGS, [](ScreenPictures& s) { s.AtTitle(); s.Choose(MENU_SOUND_SETTINGS); },
        {1041, 1043, 1044, 1046}},
-      {"settings-game", APP_FORM_GAME_SETTINGS, [](ScreenPictures& s) { s.AtTitle(); s.Choose(918); }, {1391}},
-      {"settings-language", APP_FORM_LANGUAGE_SETTINGS, [](ScreenPictures& s) { s.AtTitle(); s.Choose(907); },
+      {"settings-game", APP_FORM_GAME_SETTINGS, [](ScreenPictures& s) { s.AtTitle(); s.Choose(MENU_GAME_SETTINGS); }, {1391}},
+      {"settings-language", APP_FORM_LANGUAGE_SETTINGS, [](ScreenPictures& s) { s.AtTitle(); s.Choose(MENU_LANGUAGE); },
        {20, 1081, 1082, 1083, 1084, 1085}},
-      {"settings-keys", APP_FORM_CONTROL_SETTINGS, [](ScreenPictures& s) { s.AtTitle(); s.Choose(906); },
+      {"settings-keys", APP_FORM_CONTROL_SETTINGS, [](ScreenPictures& s) { s.AtTitle(); s.Choose(MENU_KEY_SETTINGS); },
        {1061, 1062, 1063, 1064, 1065, 1068, 1069, 1066, 1067, 1070, 6, 1}},
       {"settings-press-a-key", APP_FORM_CONTROL_PRESS, [](ScreenPictures& s) { s.Command(1068); }, {20}},
 
@@ -304,7 +322,7 @@ std::vector<ScreenPictures::Case> ScreenPictures::Cases() {
       {"records-export", APP_FORM_HSCORE_EXPORT,
        [](ScreenPictures& s) {
          s.CloseMenu();
-         s.Choose(915);
+         s.Choose(MENU_EXPORT);
        },
        {22, 23, 24, 25, 1}},
       {"records-best-times", APP_FORM_HSCORE_DISPLAY,
@@ -397,7 +415,7 @@ std::vector<ScreenPictures::Case> ScreenPictures::Cases() {
        [](ScreenPictures& s) {
          s.Forms()->closeForm(APP_FORM_PAUSED);
          s.RunFrames(1);
-         s.Choose(902);
+         s.Choose(MENU_STORE_AND_QUIT);
        },
        {20, 1052, 1051}},
       {"alert-continue-or-new", APP_ALERT_CONTINUE_OR_NEW,
@@ -473,17 +491,17 @@ std::vector<ScreenPictures::Case> ScreenPictures::Cases() {
          s.RunFrames(2);
        },
        {20}},
-      {"alert-tips", APP_ALERT_MENU_1, [](ScreenPictures& s) { s.AtTitle(); s.Choose(909); }, {20, 1111, 1112}},
+      {"alert-tips", APP_ALERT_MENU_1, [](ScreenPictures& s) { s.AtTitle(); s.Choose(MENU_TIPS); }, {20, 1111, 1112}},
       {"alert-tips-first", APP_ALERT_FURTHER_1, [](ScreenPictures& s) { s.Command(1111); }, {20}},
       {"alert-tips-second", APP_ALERT_FURTHER_2,
        [](ScreenPictures& s) {
          s.AtTitle();
-         s.Choose(909);
+         s.Choose(MENU_TIPS);
          s.Command(1112);
        },
        {20}},
-      {"alert-credits", APP_ALERT_MENU_2, [](ScreenPictures& s) { s.AtTitle(); s.Choose(910); }, {20}},
-      {"alert-reset-records", APP_ALERT_RESET_RECORDS, [](ScreenPictures& s) { s.AtTitle(); s.Choose(911); }, {20}},
+      {"alert-credits", APP_ALERT_MENU_2, [](ScreenPictures& s) { s.AtTitle(); s.Choose(MENU_CREDITS); }, {20}},
+      {"alert-reset-records", APP_ALERT_RESET_RECORDS, [](ScreenPictures& s) { s.AtTitle(); s.Choose(MENU_RESET_RECORDS); }, {20}},
       {"alert-records-reset", APP_ALERT_RECORDS_RESET, [](ScreenPictures& s) { s.Alert(APP_ALERT_RECORDS_RESET); }, {1}},
       {"alert-no-export", APP_ALERT_NO_EXPORT, [](ScreenPictures& s) { s.Alert(APP_ALERT_NO_EXPORT); }, {20}},
       {"alert-language-restart", APP_ALERT_LANGUAGE_RESTART,
@@ -510,7 +528,7 @@ std::vector<ScreenPictures::Case> ScreenPictures::Cases() {
                      [page](ScreenPictures& s) {
                        if (page == 0) {
                          s.AtTitle();
-                         s.Choose(917);
+                         s.Choose(MENU_HELP);
                        } else {
                          s.Command(1402);
                        }
@@ -522,7 +540,7 @@ std::vector<ScreenPictures::Case> ScreenPictures::Cases() {
     cases.push_back({"message-" + std::to_string(title) + "-" + std::to_string(text), APP_ALERT_MESSAGE,
                      [title, text](ScreenPictures& s) {
                        s.AtTitle();
-                       ASSERT_NE(s.App()->showAlert(title, text, APP_STRING_OK), nullptr);
+                       ASSERT_NE(s.App()->showAlert(title, text, TEXT_OK), nullptr);
                        s.RunFrames(2);
                      },
                      {20, 1}});

@@ -36,13 +36,13 @@ class SmartphoneKeys : public GameStand {
       return;
     }
     const i32 money = Tank().cash().getValue();
-    const CHudButton& egg = Tank().hud().button(6);
+    const CHudButton& egg = HudButton(HUD_EGG);
     if (egg.isVisible() != 0 && money >= egg.getPrice()) {
       Key('7');
       return;
     }
     std::vector<CGuppy*> guppies = Objects<CGuppy>(OBJECT_CREATURE);
-    const CHudButton& guppy = Tank().hud().button(0);
+    const CHudButton& guppy = HudButton(HUD_GUPPY);
     if (guppy.isVisible() != 0 && guppies.size() < 3 && money >= guppy.getPrice() + 10) {
       const i16 fish = Tank().fishCount;
       Key('1');

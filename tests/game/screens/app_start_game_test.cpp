@@ -14,6 +14,7 @@
 #include "game/screens/app_forms_user_setup.h"
 #include "game/world/app_object_tank.h"
 #include "tests/game/app_stand.h"
+#include "app_menu_names.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ TEST_F(StartGameTest, LeavingTheTankChoiceForTheTitleStoresNoGame) {
   RunFrames(2);
   MenuEvent quit;
   quit.code = QXF_MENU_CHOSEN;
-  quit.itemId = 902;
+  quit.itemId = MENU_STORE_AND_QUIT;
   EXPECT_EQ(TankChoice().onMenu(quit), QX_HANDLED);
   RunFrames(2);
   EXPECT_EQ(TopFormId(), APP_FORM_TITLE);

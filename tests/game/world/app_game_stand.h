@@ -1,12 +1,16 @@
 // The tank stand with what the fish, coin, shop and hint tests ask of it: the game opened by a yes or
-// no, the live objects of a category by class, screen-to-world conversions and in-memory records.
+// no, the live objects of a category by class, the shop button of a kind, screen-to-world conversions
+// and in-memory records.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <vector>
 
 #include "framework/qxf_application.h"
 #include "framework/qxf_form_handler.h"
 #include "game/screens/app_form_user.h"
+#include "game/world/app_object_hud.h"
 #include "tests/game/tank_stand.h"
 #include "tests/world/app_world_records.h"
 
@@ -18,6 +22,16 @@ class GameStand : public TankStand {
     if (StartGame(mode, tank, level, seed) != 0 || Game() == nullptr) return false;
     RunFrames(1);
     return true;
+  }
+
+  // The shop bar's button that sells the kind (HUD_EGG, HUD_GUPPY, ...); the first slot when none does.
+  CHudButton& HudButton(i32 kind) const {
+    CHud& hud = Tank().hud();
+    for (i32 i = 0; i < HUD_SLOTS; ++i) {
+      if (hud.button(i).getKind() == kind) return hud.button(i);
+    }
+    ADD_FAILURE() << "no shop button sells kind " << kind;
+    return hud.button(0);
   }
 
   i32 WorldX(i32 screenX) const { return App()->toWorldX(screenX); }

@@ -37,15 +37,14 @@ class LevelPlay : public GameStand {
       TapObject(*coin);
       return;
     }
-    CHud& hud = Tank().hud();
     const i32 money = Tank().cash().getValue();
-    const CHudButton& egg = hud.button(6);
+    const CHudButton& egg = HudButton(HUD_EGG);
     if (egg.isVisible() != 0 && money >= egg.getPrice()) {
       TapButton(egg);
       return;
     }
     std::vector<CGuppy*> guppies = Objects<CGuppy>(OBJECT_CREATURE);
-    const CHudButton& buy = hud.button(0);
+    const CHudButton& buy = HudButton(HUD_GUPPY);
     if (buy.isVisible() != 0 && guppies.size() < 4 && money >= buy.getPrice() + 50) {
       TapButton(buy);
       return;
@@ -123,7 +122,7 @@ TEST_F(LevelPlay, ANewcomerFinishesTheFirstLevel) {
   EXPECT_EQ(Tank().levelEnded, 0);
   EXPECT_EQ(Tank().cash().getValue(), 200);
   EXPECT_EQ(Tank().fishCount, 2);
-  EXPECT_EQ(Tank().hud().button(6).getPrice(), 500);
+  EXPECT_EQ(HudButton(HUD_EGG).getPrice(), 500);
 }
 
 TEST_F(LevelPlay, ThreeGuppiesDropCoinsAndTapsCollectThem) {

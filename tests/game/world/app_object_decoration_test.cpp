@@ -8,6 +8,7 @@
 #include "game/world/app_object_decoration_sparkle.h"
 #include "game/world/app_object_guppy.h"
 #include "tests/game/world/app_game_stand.h"
+#include "app_anim_names.h"
 
 namespace {
 
@@ -55,11 +56,11 @@ TEST_F(DecorationTest, ASparkleWithoutFadeDurationDiesAtOnceAndASwimmerCrosses) 
   ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 1));
   Decorations().clear();
   auto* sparkle = new CDecorationSparkle();
-  sparkle->setAnim(224, 12, WorldX(100), WorldY(100), 0);
+  sparkle->setAnim(ANIM_SPARK, 12, WorldX(100), WorldY(100), 0);
   sparkle->setFade(0, 1);
   Decorations().add(sparkle);
   auto* still = new CDecorationSparkle();
-  still->setAnim(99, 9, WorldX(50), WorldY(100), 0);
+  still->setAnim(ANIM_BUBBLE, 9, WorldX(50), WorldY(100), 0);
   still->setMotion(500, 0, 0, 0, 0, 0, 0, 0);
   still->setFade(150, 0);
   Decorations().add(still);

@@ -7,6 +7,7 @@
 #include "game/world/app_object_guppy.h"
 #include "game/world/app_object_hud.h"
 #include "tests/game/world/app_game_stand.h"
+#include "app_text_names.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ class EventsTest : public GameStand {
 
 TEST_F(EventsTest, TheLevelStartGreetsOnceAndARestoreDoesNotRepeatIt) {
   ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 0));
-  EXPECT_EQ(Message(), Text(2702));
+  EXPECT_EQ(Message(), Text(TEXT_HINT_WELCOME));
   EXPECT_GT(Events().getMessageTimer(), 380);
   EXPECT_EQ(Events().getCounter(HINT_LEVEL_START), 1);
   Events().showMessage(-1, 0);
@@ -42,7 +43,7 @@ TEST_F(EventsTest, TheLevelStartGreetsOnceAndARestoreDoesNotRepeatIt) {
 
 TEST_F(EventsTest, CountedHintsStepThroughTheirTexts) {
   ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 1, 0));
-  const u16 expected[] = {2729, 2730, 2731, 2732, 2732};
+  const u16 expected[] = {TEXT_HINT_POTION_TOO_STRONG, TEXT_HINT_POTION_SPARE_SMALL, TEXT_HINT_POTION_STAR_GUPPIES, TEXT_HINT_POTION_CAREFUL, TEXT_HINT_POTION_CAREFUL};
   for (u16 id : expected) {
     Events().fire(HINT_POTION_KILLED_GUPPY);
     EXPECT_EQ(Message(), Text(id));
@@ -84,14 +85,14 @@ TEST_F(EventsTest, CountersFollowTheRowsOfTheirEvents) {
 
 TEST_F(EventsTest, FirstGrowthShowsTheGuppyButtonAndTheFirstLevelTip) {
   ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 0));
-  EXPECT_EQ(Tank().hud().button(0).isVisible(), 0);
+  EXPECT_EQ(HudButton(HUD_GUPPY).isVisible(), 0);
   Events().fire(HINT_GUPPY_MEDIUM);
-  EXPECT_EQ(Tank().hud().button(0).isVisible(), 1);
-  EXPECT_EQ(Message(), Text(2726));
+  EXPECT_EQ(HudButton(HUD_GUPPY).isVisible(), 1);
+  EXPECT_EQ(Message(), Text(TEXT_HINT_GUPPY_GROWN));
   EXPECT_EQ(Tank().hud().getTooltipButton(), 0);
   Events().fire(HINT_GUPPY_LARGE);
-  EXPECT_EQ(Tank().hud().button(6).isVisible(), 1) << "the egg piece at the first stage 4";
-  EXPECT_EQ(Message(), Text(2727));
+  EXPECT_EQ(HudButton(HUD_EGG).isVisible(), 1) << "the egg piece at the first stage 4";
+  EXPECT_EQ(Message(), Text(TEXT_HINT_GOLD_COINS));
 }
 
 TEST_F(EventsTest, TheAlienMastersRoundReplacesItsMarkerWithinTheMessage) {
@@ -105,7 +106,7 @@ TEST_F(EventsTest, TheAlienMastersRoundReplacesItsMarkerWithinTheMessage) {
 
 TEST_F(EventsTest, NegativeAndUnknownIdsAreRefused) {
   ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 1));
-  Events().showMessage(2716, 0);
+  Events().showMessage(TEXT_HINT_WEAPON_FULL, 0);
   const QXString shown = Message();
   Events().showMessage(-7, 0);
   EXPECT_EQ(Message(), shown);
@@ -152,7 +153,7 @@ TEST_F(LevelEndTest, TheThirdEggPieceEndsTheLevelOnceAndTheTankStandsStill) {
   CHud& hud = Tank().hud();
   hud.showAllButtons();
   Tank().setCash(9000);
-  CHudButton& egg = hud.button(6);
+  CHudButton& egg = HudButton(HUD_EGG);
   for (i32 piece = 0; piece < 3; ++piece) egg.press();
   EXPECT_EQ(Tank().eggPieces, 3);
   EXPECT_EQ(Tank().levelEnded, 1);

@@ -7,6 +7,7 @@
 #include "game/world/app_object_hud.h"
 #include "tests/game/world/app_game_stand.h"
 #include "app_layout_names.h"
+#include "app_text_names.h"
 
 namespace {
 
@@ -111,16 +112,16 @@ TEST_F(HudTest, PricesInflateInChallengeAndEggPiecesRestoreTheOthers) {
   RunFrames(440 / 2);
   EXPECT_EQ(Hud().button(0).getPrice(), 101) << "base 100 grows by 1 every 438 hundredths";
   EXPECT_EQ(Hud().button(4).getPrice(), 2020) << "base 2000 grows by 20";
-  EXPECT_EQ(Hud().button(6).getPrice(), 15150);
+  EXPECT_EQ(HudButton(HUD_EGG).getPrice(), 15150);
   Tank().setCash(20000);
   Press(7);
   EXPECT_EQ(Tank().eggPieces, 1);
   EXPECT_EQ(Tank().cash().getValue(), 20000 - 15150);
   EXPECT_EQ(Hud().button(0).getPrice(), 100);
-  EXPECT_EQ(Hud().button(6).getPrice(), 15150) << "the egg piece keeps its price";
-  EXPECT_EQ(Hud().button(6).icon().currentBlob(), 2246) << "one piece bought";
+  EXPECT_EQ(HudButton(HUD_EGG).getPrice(), 15150) << "the egg piece keeps its price";
+  EXPECT_EQ(HudButton(HUD_EGG).icon().currentBlob(), 2246) << "one piece bought";
 
-  CHudButton& egg = Hud().button(6);
+  CHudButton& egg = HudButton(HUD_EGG);
   egg.setPrice(2000000);
   EXPECT_EQ(egg.getPrice(), HUD_PRICE_CAP);
   EXPECT_EQ(std::u16string(egg.getPriceText()), u"99999");
@@ -128,11 +129,11 @@ TEST_F(HudTest, PricesInflateInChallengeAndEggPiecesRestoreTheOthers) {
 
 TEST_F(HudTest, TooltipsHoldAWholeHundredCharactersAndTimeOut) {
   ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 2));
-  Hud().showTooltip(HUD_WEAPON, 2821);
+  Hud().showTooltip(HUD_WEAPON, TEXT_TOOLTIP_GUPPY);
   EXPECT_EQ(Hud().getTooltipButton(), 4);
   EXPECT_EQ(Hud().getTooltipTimer(), 2000);
   EXPECT_GT(QXFStrLen(Hud().getTooltipText()), 0);
-  Hud().showTooltip(HUD_EGG + 100, 2821);
+  Hud().showTooltip(HUD_EGG + 100, TEXT_TOOLTIP_GUPPY);
   EXPECT_EQ(Hud().getTooltipButton(), 4) << "a kind not in the bar shows nothing";
   for (CGuppy* guppy : Objects<CGuppy>(OBJECT_CREATURE)) guppy->setHunger(3500);  // nobody starves meanwhile
   RunFrames(1000);

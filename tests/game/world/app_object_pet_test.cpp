@@ -21,6 +21,7 @@
 #include "game/world/app_object_pet_tappable.h"
 #include "game/world/app_object_pet_universal.h"
 #include "tests/game/world/app_game_stand.h"
+#include "app_anim_names.h"
 
 namespace {
 
@@ -346,7 +347,7 @@ TEST_F(PetTest, ZadeziTakesEveryFormAndComesBackWithTheCountsInStep) {
     EXPECT_EQ(form->getVx(), vx);
     EXPECT_EQ(form->getPrestoTimer(), PET_PRESTO_TIME);
     if (id != PET_PRESTO && (id & (PET_COIN_CHANGER | PET_REVIVER | PET_LEADER)) == 0) {
-      EXPECT_EQ(form->overlay().getAnimNumber(), 140u) << "the change-of-form effect shows";
+      EXPECT_EQ(form->overlay().getAnimNumber(), static_cast<u32>(ANIM_PRESTO)) << "the change-of-form effect shows";
     }
     Play(2);
     EXPECT_EQ(Tank().findPetById(PET_PRESTO), form);
@@ -544,8 +545,7 @@ TEST_F(PetTest, TheShopsRandomPetIsPaidOnlyWhenAPetCame) {
   Restart();
   // The user's two pets came with the level; the egg button of a time trial sells a random pet.
   ASSERT_EQ(Tank().petCount, 2);
-  CHudButton& button = Tank().hud().button(6);
-  ASSERT_EQ(button.getKind(), HUD_EGG);
+  CHudButton& button = HudButton(HUD_EGG);
   Tank().setCash(5000);
   const i32 price = button.getPrice();
   button.press();
