@@ -200,8 +200,8 @@ i32 CAppTitleForm::onKey(const KeyEvent&) {
 
 i32 CAppTitleForm::onPen(const PenEvent&) { return QX_NOT_HANDLED; }
 
-// The current player can change under the title (his file failing to load, the last one deleted):
-// the greeting follows, so that it never names a player the players' list does not.
+// The current player can change while the title stands beneath the players' dialogs (the last one
+// deleted): the greeting follows, so that it never greets a player who is not playing.
 i32 CAppTitleForm::onUpdate() {
   QXChar name[APP_USER_NAME_SIZE] = {};
   currentName(name);
