@@ -111,20 +111,30 @@ void CQXFMenuHandler::clear() {
 void CQXFMenuHandler::toggleMenu() {
   CQXFMenu* r = root();
   if (!r) return;
+  // The top menu may take the toggle itself (the soft keys open their sub-menu with it): the form's
+  // activity follows what the menu became, whichever menu acted.
+  const bool wasActive = isActive();
   if (top()->handleKey(261, 0) != QX_HANDLED) {
     if (r->shown()) {
-      if (CQXFForm* f = form()) f->activate();
       closeAll();
     } else {
       r->show(true);
-      if (CQXFForm* f = form()) f->deactivate();
       r->openHighlighted();
     }
   }
+  followActivity(wasActive);
   if (r->shown()) {
     tellShown(top()->resourceId());
     r->fadeStep();
   }
+}
+
+void CQXFMenuHandler::followActivity(bool wasActive) {
+  CQXFForm* f = form();
+  if (!f) return;
+  const bool nowActive = isActive();
+  if (wasActive && !nowActive) f->activate();
+  else if (!wasActive && nowActive) f->deactivate();
 }
 
 void CQXFMenuHandler::update() {
@@ -160,11 +170,7 @@ i32 CQXFMenuHandler::handleKey(u16 key, u16, u8 navigation) {
     }
     return QX_NOT_HANDLED;
   }
-  const bool nowActive = isActive();
-  if (CQXFForm* f = form()) {
-    if (wasActive && !nowActive) f->activate();
-    else if (!wasActive && nowActive) f->deactivate();
-  }
+  followActivity(wasActive);
   return QX_HANDLED;
 }
 
@@ -218,11 +224,7 @@ i32 CQXFMenuHandler::walkPen(u32 action, i16 x, i16 y) {
     if (closedOne && f) f->activate();
     return closedOne ? QX_HANDLED : QX_NOT_HANDLED;
   }
-  const bool nowActive = isActive();
-  if (f) {
-    if (wasActive && !nowActive) f->activate();
-    else if (!wasActive && nowActive) f->deactivate();
-  }
+  followActivity(wasActive);
   return (answer == QX_HANDLED || closedOne) ? QX_HANDLED : QX_NOT_HANDLED;
 }
 

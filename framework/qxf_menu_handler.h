@@ -44,6 +44,8 @@ class CQXFMenuHandler : public CQXFObject {
   i32 walkPen(u32 action, i16 x, i16 y);
   CQXFForm* form() const;
   void tellShown(u16 menuId);
+  // Deactivates the form when its menu became active, activates it when the menu stopped being so.
+  void followActivity(bool wasActive);
 
   MenuStyle m_style;
   u8 m_fadeEnabled = 0;

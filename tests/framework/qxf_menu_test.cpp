@@ -289,6 +289,28 @@ TEST_F(MenuTest, SoftKeysSendCommandsAndLeaveTheRestToTheForm) {
   EXPECT_EQ(form->menus.size(), before + 1);
 }
 
+// The toggle the program runs itself (a screen opened with its menu showing) may be taken by the
+// soft keys, whose right key opens its sub-menu: the form is inactive while that menu is open and
+// active once it closed, also when the item chosen opened a dialog above it, which alone then draws
+// its soft keys and takes the keys.
+TEST_F(MenuTest, ASubMenuTheToggleOpensFromASoftKeyDeactivatesItsForm) {
+  putMenu(kSubMenu, WriteMenuResource(List(2, {{10, 1}, {11, 1}})));
+  SoftKeyDesc right{1, kSubMenu, 0x02, QX_NONE, 255, 300, 255};
+  putMenu(kMenu, WriteSoftKeyMenu(0x02, kFont, {}, right));
+  MenuForm* form = pushWithMenu(kMenu);
+  form->toggleMenu();
+  ASSERT_EQ(handler(form).menuCount(), 2u);
+  EXPECT_EQ(form->inactiveDepth, 1);
+  form->toggleMenu();
+  EXPECT_EQ(form->inactiveDepth, 0) << "closed by the toggle again";
+  form->toggleMenu();
+  MenuForm* dialog = pushWithMenu(kSubMenu);
+  EXPECT_EQ(form->handleKey(QXF_VK_ENTER, 0, 1), QX_HANDLED);
+  EXPECT_FALSE(handler(form).isActive());
+  EXPECT_EQ(form->inactiveDepth, 1) << "the dialog above keeps the form inactive";
+  EXPECT_EQ(dialog->inactiveDepth, 0);
+}
+
 // A form's text that a soft key of a form above lies over, even in part, is left out whole, as the
 // key would show only the rest of it; the form's own keys and those of a form that is closing (no
 // longer drawn) leave it, and a form above is not hidden by the keys of one below.
