@@ -74,6 +74,19 @@ constexpr bool QXGadgetFieldsFollowOn(std::span<const QXGadgetField> fields, u16
   return true;
 }
 
+// The header every record starts with: the gadget id, its kind, each axis as flags (bit 7 attached
+// to the anchor, low 4 bits the anchor mode), anchor id and layout value, the alignment and the
+// neighbours the arrow keys move to.
+struct QXGadgetHeaderFields {
+  using K = QXGadgetFieldKind;
+  enum : u8 { Id, Type, XFlags, XAnchor, XValue, YFlags, YAnchor, YValue, Alignment, Up, Right, Down, Left };
+  static constexpr QXGadgetField list[] = {
+      {"id", K::Id, 0},       {"type", K::Byte, 2},   {"at", K::Byte, 3},     {"at", K::Id, 4},
+      {"at", K::Word, 6},     {"at", K::Byte, 8},     {"at", K::Id, 9},       {"at", K::Word, 11},
+      {"align", K::Byte, 13}, {"up", K::Id, 14},      {"right", K::Id, 16},   {"down", K::Id, 18},
+      {"left", K::Id, 20}};
+};
+
 // Each kind: its record type, the indexes of its fields, and the list in record order.
 struct QXButtonFields {
   using K = QXGadgetFieldKind;
@@ -245,3 +258,5 @@ static_assert(QXGadgetListHolds<QXButtonFields>() && QXGadgetListHolds<QXSliderb
               QXGadgetListHolds<QXScrollTextFields>() && QXGadgetListHolds<QXTableFields>() &&
               QXGadgetListHolds<QXSpinnerFields>());
 static_assert(QXGadgetFieldsFollowOn(QXKeyboardFields::item, 0) && QXGadgetFieldsFollowOn(QXTableFields::item, 0));
+static_assert(QXGadgetFieldsFollowOn(QXGadgetHeaderFields::list, 0) &&
+              QXGadgetFieldsEnd(QXGadgetHeaderFields::list) == QX_GADGET_RECORD_HEADER_SIZE);

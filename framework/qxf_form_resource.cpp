@@ -69,15 +69,16 @@ constexpr bool KindsInTypeOrder() {
 }
 static_assert(KindsInTypeOrder());
 
-// One axis of the header: flags at `at`, anchor id at +1, value at +3.
-bool decodeAxis(QXFGadgetRecord& record, size_t at, i16 contentSize, GadgetAttachDesc* desc) {
-  const u8 flags = record.u8At(at);
-  const u16 value = record.u16At(at + 3);
+// One axis of the header: its flags, anchor id and value fields from `flags` on.
+bool decodeAxis(QXFGadgetRecord& record, u8 flagsField, i16 contentSize, GadgetAttachDesc* desc) {
+  using F = QXGadgetHeaderFields;
+  const u8 flags = record.u8At(QXGadgetAt<F>(flagsField));
+  const u16 value = record.u16At(QXGadgetAt<F>(static_cast<u8>(flagsField + F::XValue - F::XFlags)));
   *desc = GadgetAttachDesc{};
   if (flags & 0x80) {
     desc->attached = 1;
     desc->anchorMode = flags & 15;
-    desc->anchorId = record.u16At(at + 1);
+    desc->anchorId = record.u16At(QXGadgetAt<F>(static_cast<u8>(flagsField + F::XAnchor - F::XFlags)));
     return QXFLayoutValue(value, &desc->offset);
   }
   if (value < 0xFFF0) return QXFLayoutValue(value, &desc->position);
@@ -121,15 +122,18 @@ QXString QXFLoadText(CQXFResourceManager* resources, u16 id) {
 }
 
 bool CQXFForm::decodeGadgetPlacement(QXFGadgetRecord& record, GadgetCreateDesc* desc) const {
-  desc->id = record.u16At(0);
-  desc->type = record.u8At(2);
-  if (!decodeAxis(record, 3, content.width, &desc->x) || !decodeAxis(record, 8, content.height, &desc->y)) return false;
-  const u8 align = record.u8At(13);
+  using F = QXGadgetHeaderFields;
+  desc->id = record.u16At(QXGadgetAt<F>(F::Id));
+  desc->type = record.u8At(QXGadgetAt<F>(F::Type));
+  if (!decodeAxis(record, F::XFlags, content.width, &desc->x) || !decodeAxis(record, F::YFlags, content.height, &desc->y)) {
+    return false;
+  }
+  const u8 align = record.u8At(QXGadgetAt<F>(F::Alignment));
   desc->alignment = (align == 1 || align == 2) ? align : 0;
   desc->padding = static_cast<u16>(m_gadgetPadding);
   desc->focusColour = m_focusColour;
   desc->focusAlpha = m_focusAlpha;
-  for (int i = 0; i < 4; ++i) desc->neighbours[i] = record.u16At(14 + 2 * i);
+  for (u8 i = 0; i < 4; ++i) desc->neighbours[i] = record.u16At(QXGadgetAt<F>(static_cast<u8>(F::Up + i)));
   return true;
 }
 
@@ -188,7 +192,8 @@ i32 CQXFForm::loadFromResource(u16 id, u32 param) {
 
   size_t at = kHeaderSize;
   for (; recordCount > 0; --recordCount) {
-    const u8 type = at + 2 < bytes.size() ? bytes[at + 2] : 0;
+    const size_t typeAt = at + QXGadgetAt<QXGadgetHeaderFields>(QXGadgetHeaderFields::Type);
+    const u8 type = typeAt < bytes.size() ? bytes[typeAt] : 0;
     // A record of an unknown type ends the gadgets: its size is unknown, so nothing after it can be read.
     if (type == 0 || type >= std::size(kKinds)) break;
     const GadgetKind& kind = kKinds[type];

@@ -1,13 +1,22 @@
 #include "tools/lib/form_writer.h"
 
 #include "base/qx_bytes.h"
+#include "tools/lib/gadget_record_writer.h"
 
 namespace {
 
-void writeAxis(QXByteWriter& w, const FormAxisDesc& axis) {
-  w.u8v(static_cast<u8>((axis.attached ? 0x80 : 0) | (axis.anchorMode & 15)));
-  w.u16be(axis.anchorId);
-  w.u16be(axis.value);
+u32 AxisFlags(const FormAxisDesc& axis) { return (axis.attached ? 0x80u : 0u) | (axis.anchorMode & 15u); }
+
+// The 22-byte header before each gadget's body.
+std::vector<u8> GadgetHeader(const FormGadgetDesc& g) {
+  using F = QXGadgetHeaderFields;
+  GadgetBodyWriter w(F::list, 0);
+  w.set(F::Id, g.id).set(F::Type, g.type);
+  w.set(F::XFlags, AxisFlags(g.x)).set(F::XAnchor, g.x.anchorId).set(F::XValue, g.x.value);
+  w.set(F::YFlags, AxisFlags(g.y)).set(F::YAnchor, g.y.anchorId).set(F::YValue, g.y.value);
+  w.set(F::Alignment, g.alignment);
+  for (u8 i = 0; i < 4; ++i) w.set(static_cast<u8>(F::Up + i), g.links[i]);
+  return w.bytes();
 }
 
 }  // namespace
@@ -32,12 +41,8 @@ std::vector<u8> WriteFormResource(const FormDesc& form) {
   w.u16be(form.focusGadget);
   w.u16be(static_cast<u16>(form.gadgets.size()));
   for (const FormGadgetDesc& g : form.gadgets) {
-    w.u16be(g.id);
-    w.u8v(g.type);
-    writeAxis(w, g.x);
-    writeAxis(w, g.y);
-    w.u8v(g.alignment);
-    for (u16 link : g.links) w.u16be(link);
+    const std::vector<u8> header = GadgetHeader(g);
+    w.append(header.data(), header.size());
     w.append(g.body.data(), g.body.size());
   }
   return w.bytes();
