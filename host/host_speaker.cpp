@@ -56,8 +56,14 @@ void HostSpeaker::play(i16* samples, size_t frames) {
     }
     recentAt_ = (recentAt_ + 1) % kRecent;
     const double* window = recent_.data() + recentAt_ * channels_;
+    // Only a loud stretch can peak past the ceiling; a quiet one is taken at its bound.
     double after = 0;
-    for (u16 c = 0; c < channels_; ++c) after = std::max(after, HostTruePeakFrom(window + c, channels_));
+    for (size_t i = 0; i < kRecent * channels_; ++i) after = std::max(after, std::abs(window[i]));
+    after *= HostTruePeakMostRise();
+    if (after > kCeiling) {
+      after = 0;
+      for (u16 c = 0; c < channels_; ++c) after = std::max(after, HostTruePeakFrom(window + c, channels_));
+    }
     const double peak = std::max(peakBefore_, after);
     peakBefore_ = after;
     last_ = std::min(hold(peak > kCeiling ? kCeiling / peak : 1.0), last_ + (1 - last_) * release_);

@@ -47,3 +47,16 @@ double HostTruePeakFrom(const double* samples, size_t stride) {
   }
   return peak;
 }
+
+double HostTruePeakMostRise() {
+  static const double rise = [] {
+    double most = 0;
+    for (const auto& row : weights()) {
+      double sum = 0;
+      for (double v : row) sum += std::abs(v);
+      most = std::max(most, sum);
+    }
+    return most;
+  }();
+  return rise;
+}

@@ -15,3 +15,6 @@ constexpr u32 kHostTruePeakReach = 32;
 // The highest level from samples[(kHostTruePeakReach - 1) x stride], itself included, to the next
 // sample, of the 2 x kHostTruePeakReach samples that samples points at, stride apart.
 double HostTruePeakFrom(const double* samples, size_t stride);
+// The most the interpolation can raise a level: where every sample it reads stays within a level, no
+// point between them passes that level times this.
+double HostTruePeakMostRise();
