@@ -22,7 +22,7 @@ struct HostSettings {
   std::string runtimeDir;    // where the single-instance lock lives; empty: XDG runtime dir or /tmp
   u32 closeAfterFrames = 0;  // when set, the window is sent WM_CLOSE after this many frames
   u16 language = 0;          // the language the device reports (a Windows language id); 0: the backend's own
-  int audioGain = 26;        // dB the desktop's speaker stage raises the game's sound by; 0: as mixed
+  int audioGain = 20;        // dB the desktop's speaker stage raises the game's sound by; 0: as mixed
   bool refused = false;      // a setting that names nothing where the game needs a place: no start
 
   bool smartphone() const { return device == HostDevice::Smartphone; }

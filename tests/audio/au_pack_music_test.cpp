@@ -11,6 +11,7 @@
 #include "audio/au_player.h"
 #include "audio/au_song.h"
 #include "base/qx_bytes.h"
+#include "host/host_settings.h"
 #include "tests/audio/au_measure.h"
 #include "tools/assetgen/music_module.h"
 
@@ -112,12 +113,12 @@ TEST(AuPackMusic, HoldsEveryTuneTheGamePlaysWithinTheChannelsBesideTheEffects) {
   EXPECT_EQ(starts, (std::vector<i32>{0, 1, 2, 3, 4, 5, 7, 8, 10}));
   EXPECT_GE(seconds, 150.0) << "a few minutes of music in all";
   // The header as the format defines it, so that any tracker plays the module as we do: stereo with
-  // the channels' pans, full global volume and the mixing volume at our mixer's level, full channel,
+  // the channels' pans, full global volume and the mixing volume at its highest, full channel,
   // instrument and sample global volumes, and instruments that leave the pan to the channel.
   const std::vector<u8>& image = music().image;
   EXPECT_EQ(QXLoadU16le(image.data() + 0x2C) & 1, 1);
   EXPECT_EQ(image[0x30], 128);
-  EXPECT_EQ(image[0x31], 16);
+  EXPECT_EQ(image[0x31], 128);
   EXPECT_EQ(image[0x34], 128);
   const u16 orders = QXLoadU16le(image.data() + 0x20), instruments = QXLoadU16le(image.data() + 0x22);
   const u16 samples = QXLoadU16le(image.data() + 0x24);
@@ -167,12 +168,13 @@ TEST(AuPackMusic, EachTuneLoopsBackWithinItsOwnOrders) {
 }
 
 // Every tune the game starts, once through in stereo by our player at the default music volume and by
-// libopenmpt: the loudness over time (50 ms windows) rises and falls together, the two are as loud,
-// neither clips, and the pass lasts as long.
+// libopenmpt: the loudness over time (50 ms windows) rises and falls together, libopenmpt plays it as
+// loud as the desktop game does, raised by its speaker stage, neither clips, and the pass lasts as
+// long.
 TEST(AuPackMusic, LibopenmptPlaysEveryTuneAsWeDo) {
   ASSERT_TRUE(music().error.empty()) << music().error;
   constexpr size_t kWindow = AU_OUTPUT_RATE / 20;
-  std::printf("tune      order      r   ours dB    mpt dB  ours peak  mpt peak  clipped   frames\n");
+  std::printf("tune      order      r   ours dB    mpt dB  ours peak  mpt peak  clipped   frames (ours as mixed)\n");
   for (const MusicTuneOrders& t : music().tunes) {
     const u32 frames = loopFrames(t);
     TunePlayer ours(t.orders.front(), true);
@@ -188,7 +190,7 @@ TEST(AuPackMusic, LibopenmptPlaysEveryTuneAsWeDo) {
                 b.size() / 2);
     EXPECT_EQ(b.size(), a.size()) << t.name << ": one pass lasts as long in both";
     EXPECT_GE(r, 0.9) << t.name;
-    EXPECT_NEAR(la, lb, 3.0) << t.name;
+    EXPECT_NEAR(la + HostSettings().audioGain, lb, 2.0) << t.name;
     EXPECT_EQ(AuClipped(a), 0u) << t.name;
     EXPECT_EQ(AuClipped(b), 0u) << t.name;
   }

@@ -2,7 +2,7 @@
 // through the audio manager, mixed by the device and taken from the headless waveOut's stream, and
 // once more as the desktop plays it, through SDL and the speaker stage. The music is a bed: the feed,
 // coin and purchase sounds stand clearly above the music around them wherever in a tank's tune they
-// fall, and nothing clips.
+// fall, nothing clips and no peak between the samples passes 1 dB under full scale.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -17,6 +17,7 @@
 #include "framework/qxf_audio.h"
 #include "host/headless/headless_waveout.h"
 #include "host/host_settings.h"
+#include "host/host_speaker.h"
 #include "host/host_text.h"
 #include "platform/qx_memory_source.h"
 #include "platform/qx_shell.h"
@@ -60,7 +61,10 @@ class AuGameMix : public ::testing::Test {
     const std::filesystem::path data = std::filesystem::path(QX_TEST_SOURCE_DIR) / "game/data";
     ASSERT_TRUE(AssetgenAddSounds(data / "sound", db, error)) << error;
     QXMemorySource& source = QXAddMemorySource();
-    for (const QXResBuildResource& r : db.resources) source.put(r.type, r.id, r.data);
+    for (const QXResBuildResource& r : db.resources) {
+      source.put(r.type, r.id, r.data);
+      if (r.type == QXFourCC("WAVE")) sounds.push_back(r.id);
+    }
     dir = HostTestFolder("au_game_mix");
     ASSERT_TRUE(AssetgenWriteMusic(data / "music", dir / "music.it", error)) << error;
     const QXString folder = HostFromUtf8(dir.string());
@@ -93,9 +97,42 @@ class AuGameMix : public ::testing::Test {
     return HostHeadlessWaveOutTake();
   }
 
+  // The stream of one start of the effects: each sound at its pan, all at the default volume, with the
+  // music's channels beside them but the music silent, until they have played out.
+  std::vector<i16> effects(const std::vector<std::pair<u32, i16>>& sounds) {
+    manager->setMusicMuted(1);
+    manager->playMusic(-1);
+    HostHeadlessWaveOutPlay(3 * kBufferBytes);
+    HostHeadlessWaveOutTake();
+    manager->playMusic(kTitleTune);
+    for (const auto& [id, pan] : sounds) EXPECT_EQ(manager->playSound(id, pan, 0, 64, 30), QX_OK);
+    for (u32 b = 0; b < kEffectBuffers; ++b) HostHeadlessWaveOutPlay(kBufferBytes);
+    manager->setMusicMuted(0);
+    return HostHeadlessWaveOutTake();
+  }
+
+  static constexpr i32 kTitleTune = 4;
+  static constexpr u32 kEffectBuffers = 16;  // 1.9 s: longer than the longest sound
+
   std::unique_ptr<CQXFAudioManager> manager;
   std::filesystem::path dir;
+  std::vector<u32> sounds;
 };
+
+// The stream through the desktop's speaker stage at its default gain, and the deepest cut its limiter
+// made (dB) wherever the raised stream is louder than -30 dBFS.
+std::vector<i16> desktop(const std::vector<i16>& mix, double& cutDb) {
+  std::vector<i16> out = mix;
+  HostSpeaker(HostSettings().audioGain, AU_OUTPUT_RATE, 2).play(out.data(), out.size() / 2);
+  const double gain = std::pow(10.0, HostSettings().audioGain / 20.0);
+  cutDb = 0;
+  for (size_t i = 0; i + 2 * kHostSpeakerDelay < mix.size(); ++i) {
+    const double meant = std::abs(mix[i] * gain);
+    if (meant < 1000) continue;
+    cutDb = std::max(cutDb, 20 * std::log10(meant / std::max(1, std::abs(static_cast<i32>(out[i + 2 * kHostSpeakerDelay])))));
+  }
+  return out;
+}
 
 // The RMS of the loudest window of frames in [from, to) of the stereo stream, and where it begins.
 std::pair<double, size_t> loudest(const std::vector<i16>& pcm, size_t from, size_t to, size_t frames) {
@@ -159,6 +196,60 @@ TEST_F(AuGameMix, EffectsStandAboveTheMusicAndNothingClips) {
   }
   expectMargins(margins, kSingles);
   std::printf("loudest sample of the mix: %.1f dBFS\n", AuDecibels(loudestPeak));
+}
+
+// Every sound alone at the centre and hard at either edge (the pans 0 and 15 put 15/16 of it on one
+// side, the centre 8/16), through the desktop's speaker stage: the limiter leaves an effect at the
+// centre as it is and takes at most 3 dB off one at an edge, so that it works only where effects
+// stack; and every sound stands at least 6 dB above the loudest of the game's tunes.
+TEST_F(AuGameMix, AnEffectAlonePassesTheSpeakerStageAndStandsAboveTheMusic) {
+  double loudestTune = 0;
+  for (i32 order : {0, 1, 2, 3, 4, 10}) {
+    const std::vector<i16> music = play(order, 20 * AU_OUTPUT_RATE / AU_BUFFER_FRAMES, false);
+    loudestTune = std::max(loudestTune, AuRms(music, 0, music.size()));
+  }
+  ASSERT_EQ(sounds.size(), 28u);
+  size_t cutAtCentre = 0, cutPast3AtEdge = 0;
+  double deepestAtCentre = 0, deepestAtEdge = 0, leastMargin = 99;
+  std::printf("sound  cut: right  centre  left (dB)  above the music (dB)\n");
+  for (u32 id : sounds) {
+    double cut[3];
+    const i16 pans[] = {0, 8, 15};
+    double loudness = 0;
+    for (size_t p = 0; p < 3; ++p) {
+      const std::vector<i16> mix = effects({{id, pans[p]}});
+      desktop(mix, cut[p]);
+      if (pans[p] == 8) loudness = loudest(mix, 0, mix.size() / 2, kEffectWindow).first;
+    }
+    const double margin = AuDecibels(loudness) - AuDecibels(loudestTune);
+    std::printf("%u  %10.2f  %6.2f  %4.2f  %14.1f\n", id, cut[0], cut[1], cut[2], margin);
+    cutAtCentre += cut[1] > 0.05;
+    cutPast3AtEdge += std::max(cut[0], cut[2]) > 3;
+    deepestAtCentre = std::max(deepestAtCentre, cut[1]);
+    deepestAtEdge = std::max({deepestAtEdge, cut[0], cut[2]});
+    leastMargin = std::min(leastMargin, margin);
+    EXPECT_GE(margin, kMargin) << id;
+  }
+  std::printf("cut at the centre: %zu of %zu (deepest %.2f dB); more than 3 dB at an edge: %zu (deepest %.2f dB); "
+              "above the music by at least %.1f dB\n",
+              cutAtCentre, sounds.size(), deepestAtCentre, cutPast3AtEdge, deepestAtEdge, leastMargin);
+  EXPECT_EQ(cutAtCentre, 0u);
+  EXPECT_EQ(cutPast3AtEdge, 0u);
+}
+
+// The bright ones, whose noise peaks between the samples: the shot and the purchase, alone hard at an
+// edge and four at once, stay at or under -1 dB of full scale however a meter or resampler reads them.
+TEST_F(AuGameMix, TheDesktopKeepsTheTruePeakUnderFullScale) {
+  for (u32 id : {u32{4027}, u32{4003}}) {
+    for (u16 count : {u16{1}, AU_EFFECT_SLOTS}) {
+      SCOPED_TRACE(testing::Message() << count << " x sound " << id);
+      const std::vector<std::pair<u32, i16>> stacked(count, {id, 15});
+      double cut = 0;
+      const std::vector<i16> out = desktop(effects(stacked), cut);
+      EXPECT_LE(AuTruePeakDb(out, 2), -1.0);
+      EXPECT_LT(AuPeak(out), 32767);
+    }
+  }
 }
 
 namespace {
@@ -270,6 +361,7 @@ TEST_F(AuGameMixSdl, TheDesktopHearsTheGameLoudWithoutClipping) {
     ASSERT_EQ(mix.size(), 2 * size_t{buffers} * AU_BUFFER_FRAMES);
     ASSERT_EQ(music.size(), mix.size());
     EXPECT_EQ(AuClipped(mix), 0u);
+    EXPECT_LE(AuTruePeakDb(mix, 2), -1.0);
     peak = std::max(peak, AuPeak(mix));
     loudestWindow = std::max(loudestWindow, loudest(mix, 0, mix.size() / 2, kEffectWindow).first);
     bed += AuRms(music, 0, music.size()) * AuRms(music, 0, music.size()) * static_cast<double>(music.size());
@@ -280,7 +372,7 @@ TEST_F(AuGameMixSdl, TheDesktopHearsTheGameLoudWithoutClipping) {
   const double bedDb = AuDecibels(std::sqrt(bed / static_cast<double>(bedFrames)));
   std::printf("loudest 100 ms %.1f dBFS, loudest sample %.1f dBFS, the music alone %.1f dBFS RMS\n",
               AuDecibels(loudestWindow), AuDecibels(peak), bedDb);
-  EXPECT_GE(AuDecibels(loudestWindow), -6.0);
+  EXPECT_GE(AuDecibels(loudestWindow), -10.0);
   EXPECT_LE(AuDecibels(loudestWindow), -1.0);
   EXPECT_NEAR(bedDb, -24.0, 3.0);
 }

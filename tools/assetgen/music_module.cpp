@@ -12,10 +12,11 @@ namespace {
 constexpr i32 kLoopCycle = 128;  // samples per period of a looped tone at C-5
 constexpr i32 kWarmCycles = 16;  // periods rendered before the kept ones, so that the filters settle
 // The music is a bed under the sound effects, which stand well above it in the game's mix (at the
-// desktop's gain the music sits near -24 dBFS RMS and the effects' loudest moments near full scale).
+// desktop's gain the title's music plays near -23 LUFS, every effect 7 dB and more above the music,
+// and an effect alone at the centre stays under the speaker stage's limiter).
 // It is made quiet in the samples themselves: the volumes on the way to the mixer are whole steps of
 // at most 16 at the default music volume, and every step less would coarsen the envelopes' fades.
-constexpr double kBed = 0.12;
+constexpr double kBed = 0.21;
 
 bool makeSample(const MusicInstrument& ins, AuModuleSample& sample, std::string& error) {
   std::vector<double> pcm;
@@ -130,10 +131,11 @@ bool MusicBuildModule(const MusicSource& source, AuModule& m, std::vector<MusicT
   m = AuModule();
   m.name = "Glimmerdrench Maxima";
   // Full global volume, as every player reads it; other players scale their output by the mixing
-  // volume, which our mixer leaves out: at 16 they play the music as loud as the game does at its
-  // default volumes. Stereo, since the channels' pans are meant.
+  // volume, which our mixer leaves out: at 128, the most the format holds, libopenmpt plays the music
+  // as loud as the desktop game does, its speaker stage's gain included. Stereo, since the channels'
+  // pans are meant.
   m.globalVolume = 128;
-  m.mixVolume = 16;
+  m.mixVolume = 128;
   m.flags = 1;
   m.channels = source.pans;
   tunes.clear();

@@ -5,6 +5,8 @@
 #include <numbers>
 #include <sstream>
 
+#include "host/host_true_peak.h"
+
 namespace {
 
 bool parseNumbers(const std::string& text, std::vector<double>& out) {
@@ -174,10 +176,14 @@ void SoundRenderVoice(const SoundVoice& v, double rate, std::vector<double>& out
 
 SoundLevel SoundMeasure(const std::vector<double>& pcm, double rate) {
   SoundLevel level;
+  // Silence before and after, so that every sample has its neighbours to measure from.
+  std::vector<double> padded(kHostTruePeakReach - 1, 0.0);
+  padded.insert(padded.end(), pcm.begin(), pcm.end());
+  padded.resize(padded.size() + kHostTruePeakReach, 0.0);
   const size_t window = std::max<size_t>(1, static_cast<size_t>(rate * 0.05));
   double sum = 0;
   for (size_t i = 0; i < pcm.size(); ++i) {
-    level.peak = std::max(level.peak, std::abs(pcm[i]));
+    level.peak = std::max(level.peak, HostTruePeakFrom(padded.data() + i, 1));
     sum += pcm[i] * pcm[i];
     if (i >= window) sum -= pcm[i - window] * pcm[i - window];
     if (i + 1 >= window) level.loudness = std::max(level.loudness, std::sqrt(std::max(sum, 0.0) / window));
@@ -196,6 +202,10 @@ void SoundLevelTo(std::vector<double>& pcm, double rate, double loudness) {
   for (double& s : pcm) {
     const double v = std::abs(s * gain);
     s = std::copysign(v > knee ? knee + room * std::tanh((v - knee) / room) : v, s);
+  }
+  const double over = SoundMeasure(pcm, rate).peak / kSoundCeiling;
+  if (over > 1) {
+    for (double& s : pcm) s /= over;
   }
 }
 

@@ -45,6 +45,7 @@ bool SoundParseVoice(const std::vector<std::string>& words, SoundVoice& voice, s
 void SoundRenderVoice(const SoundVoice& voice, double rate, std::vector<double>& out);
 
 // Loudness of a render: the RMS of its loudest 50 ms, and its peak, both relative to full scale 1.
+// The peak is the true one, between the samples too, as a resampler or a loudness meter finds it.
 struct SoundLevel {
   double loudness = 0;
   double peak = 0;
@@ -52,7 +53,8 @@ struct SoundLevel {
 SoundLevel SoundMeasure(const std::vector<double>& pcm, double rate);
 // Scales the render to the common loudness of the game's sounds, loud enough to stand above the
 // music, and rounds its peaks off below the ceiling; a sharp sound is driven at most kSoundDrive times
-// past the ceiling, so that its onset does not hold the whole sound down.
+// past the ceiling, so that its onset does not hold the whole sound down. A sound whose peaks between
+// the samples still pass the ceiling (bright noise) is then turned down until they do not.
 constexpr double kSoundLoudness = 0.6;  // -4.4 dBFS
 constexpr double kSoundCeiling = 0.89;  // -1 dBFS
 constexpr double kSoundDrive = 2;
