@@ -13,6 +13,7 @@
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_highscores.h"
 #include "game/screens/app_application.h"
+#include "game/screens/app_font_glyphs.h"
 #include "game/screens/app_fonts.h"
 #include "game/screens/app_load_screen.h"
 #include "game/screens/app_minimise.h"
@@ -121,7 +122,7 @@ i32 CAppApplication::init() {
   auto* fonts = new (std::nothrow) CAppFontManager(this);
   if (!fonts) return QXFReport(*this, QX_ERR_NO_MEMORY);
   m_fonts = fonts;
-  status = fonts->init();
+  status = fonts->init(kAppFontCharacters);
   if (status < 0) return QXFReport(*this, status);
   advanceLoadScreen();
 

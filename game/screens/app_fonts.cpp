@@ -43,8 +43,6 @@ i16 metric(const MetricEntries& entries, u16 font) {
 
 CAppFontManager::CAppFontManager(CQXFObject* parent) : CQXFFontManager(parent) {}
 
-i32 CAppFontManager::init() { return CQXFFontManager::init(kAppFontCharacters); }
-
 u16 CAppFontManager::glyphIndex(QXChar ch, u16 font) const {
   const u16 blob = CQXFFontManager::glyphIndex(ch, font);
   if (blob == QX_NONE) return QX_NONE;

@@ -1,5 +1,7 @@
 // The desktop window: the physical screen's RGB 5-6-5 picture shown at an integer zoom.
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "host/host_backend.h"
@@ -13,9 +15,35 @@ namespace {
 
 SdlDisplay g_display;
 
+// Without an X11 or Wayland display SDL would fall back to a driver that draws where nobody sees it
+// (offscreen, dummy): a game nobody can see or stop holds the single-instance lock, so that start fails.
+bool displayNamed() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return true;
+  }
+  return false;
+}
+
+bool invisibleDriver(const char* driver) {
+  return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
 bool open() {
+  if (!displayNamed()) {
+    HostSetBackendProblem("no display to open it on (neither DISPLAY nor WAYLAND_DISPLAY names an X11 or Wayland display)",
+                          true);
+    return false;
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     HostSetBackendProblem(std::string("SDL cannot start its video: ") + SDL_GetError());
+    return false;
+  }
+  if (const char* driver = SDL_GetCurrentVideoDriver(); invisibleDriver(driver)) {
+    HostSetBackendProblem(std::string("no display to open it on: SDL reached no X11 or Wayland display, only its ") +
+                              driver + " driver",
+                          true);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
   const HostSettings& s = HostGetSettings();

@@ -3,6 +3,9 @@
 // only what the player has unlocked.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #include "framework/qxf_audio.h"
 #include "framework/qxf_controls.h"
 #include "framework/qxf_form_handler.h"
@@ -111,6 +114,37 @@ TEST_F(SettingsTest, SoundSettingsTakeEffectAndSurviveARestart) {
   EXPECT_EQ(audio->isEffectsMuted(), 1);
   Choose(MENU_SOUND_SETTINGS);
   EXPECT_EQ(FindForm(APP_FORM_SOUND_SETTINGS)->getGadgetValue(1042), 33u);
+}
+
+// What the sound settings write the next start reads back, up to the slider's end: no damage said,
+// no copy kept, and the language stored in the same block stays too.
+TEST_F(SettingsTest, LoudVolumesAndTheLanguageComeBackWithoutDamage) {
+  StartAtTitle();
+  Choose(MENU_LANGUAGE);
+  Command(APP_FORM_LANGUAGE_SETTINGS, 1081);  // German
+  Command(APP_FORM_LANGUAGE_SETTINGS, 1);
+  RunFor(1000);
+  ASSERT_EQ(QXFGetLanguage(), 1031);
+  Choose(MENU_SOUND_SETTINGS);
+  ASSERT_EQ(TopFormId(), APP_FORM_SOUND_SETTINGS);
+  CQXFForm* form = FindForm(APP_FORM_SOUND_SETTINGS);
+  ASSERT_NE(form->getGadget(1045), nullptr) << "the stand plays music";
+  form->setGadgetValue(1042, 75);
+  Command(APP_FORM_SOUND_SETTINGS, 1042, QXF_CONTROL_SLIDER);
+  form->setGadgetValue(1045, 100);
+  Command(APP_FORM_SOUND_SETTINGS, 1045, QXF_CONTROL_SLIDER);
+  Command(APP_FORM_SOUND_SETTINGS, 1);
+  RunFrames(2);
+  ::testing::internal::CaptureStderr();
+  Restart();
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said.find("glimmerdrench:"), std::string::npos) << said;
+  for (const auto& entry : std::filesystem::directory_iterator(SaveFolder())) {
+    EXPECT_EQ(entry.path().string().find(".damaged"), std::string::npos) << entry.path();
+  }
+  EXPECT_EQ(App()->getAudio()->getEffectsVolume(), AppPercentToVolume(75));
+  EXPECT_EQ(App()->getAudio()->getMusicVolume(), AppPercentToVolume(100));
+  EXPECT_EQ(QXFGetLanguage(), 1031);
 }
 
 TEST_F(SettingsTest, KeypadCursorAndRotationSurviveARestart) {
