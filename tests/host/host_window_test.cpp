@@ -186,12 +186,14 @@ TEST_F(HostWindows, PresentedFramesAreCountedAndDumpedOnRequest) {
 // the display is missing, so that no message box is tried either.
 TEST(HostSdlWindow, WithoutADisplayNoWindowOpens) {
   struct Case {
+    const char* display;      // DISPLAY; null: unset
     const char* videoDriver;  // SDL_VIDEODRIVER; null: unset
     const char* said;
   } cases[] = {
-      {nullptr, "neither DISPLAY nor WAYLAND_DISPLAY names an X11 or Wayland display"},
-      {"offscreen", "SDL reached no X11 or Wayland display, only its offscreen driver"},
-      {"dummy", "SDL reached no X11 or Wayland display, only its dummy driver"},
+      {nullptr, nullptr, "neither DISPLAY nor WAYLAND_DISPLAY names an X11 or Wayland display"},
+      {nullptr, "offscreen", "SDL reached no X11 or Wayland display, only its offscreen driver"},
+      {nullptr, "dummy", "SDL reached no X11 or Wayland display, only its dummy driver"},
+      {":9997", nullptr, "the X11 display :9997 (DISPLAY) cannot be reached"},
   };
   std::vector<std::pair<std::string, std::string>> kept;
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
@@ -207,7 +209,10 @@ TEST(HostSdlWindow, WithoutADisplayNoWindowOpens) {
   ASSERT_TRUE(RegisterClass(&wc));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.said);
-    if (c.videoDriver) setenv("SDL_VIDEODRIVER", c.videoDriver, 1);
+    for (const auto& [name, value] : {std::pair{"DISPLAY", c.display}, std::pair{"SDL_VIDEODRIVER", c.videoDriver}}) {
+      if (value) setenv(name, value, 1);
+      else unsetenv(name);
+    }
     HostSetBackendProblem("");
     EXPECT_EQ(CreateWindowEx(0, u"HostSdlWindowTest", u"Test", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                              CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr),
@@ -215,6 +220,7 @@ TEST(HostSdlWindow, WithoutADisplayNoWindowOpens) {
     EXPECT_NE(HostBackendProblem().find(c.said), std::string::npos) << HostBackendProblem();
     EXPECT_TRUE(HostBackendDisplayMissing());
   }
+  unsetenv("DISPLAY");
   unsetenv("SDL_VIDEODRIVER");
   for (const auto& [name, value] : kept) setenv(name.c_str(), value.c_str(), 1);
 }

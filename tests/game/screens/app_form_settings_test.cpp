@@ -338,7 +338,8 @@ TEST_F(SettingsTest, RecordsShowEveryPageAndExportTheirCode) {
   Command(APP_FORM_HSCORE_DISPLAY, 1016);
   ASSERT_EQ(display->page(), 0u);
   while (display->subPage() != 0) Command(APP_FORM_HSCORE_DISPLAY, 1016);
-  EXPECT_EQ(Text(APP_FORM_HSCORE_DISPLAY, 1021), u"1-1: Ann");
+  EXPECT_EQ(Text(APP_FORM_HSCORE_DISPLAY, 1020), u"ADVENTURE, TANK 1");
+  EXPECT_EQ(Text(APP_FORM_HSCORE_DISPLAY, 1021), u"1-1:Ann");
   EXPECT_EQ(Text(APP_FORM_HSCORE_DISPLAY, 1026), u"1:05");
   EXPECT_EQ(Text(APP_FORM_HSCORE_DISPLAY, 1027), u"....");
   EXPECT_EQ(Text(APP_FORM_HSCORE_DISPLAY, 1031), u"Tank 5: 7 of 18 pets saved. Ann");
@@ -346,7 +347,9 @@ TEST_F(SettingsTest, RecordsShowEveryPageAndExportTheirCode) {
   display->fillPage();
   Command(APP_FORM_HSCORE_DISPLAY, 1019);
   EXPECT_EQ(Text(APP_FORM_HSCORE_DISPLAY, 1020), u"MY RECORDS: ADVENTURE");
-  for (int i = 0; i < 6; ++i) Command(APP_FORM_HSCORE_DISPLAY, 1019);
+  for (int i = 0; i < 4; ++i) Command(APP_FORM_HSCORE_DISPLAY, 1019);
+  EXPECT_EQ(Text(APP_FORM_HSCORE_DISPLAY, 1021), u"Tank 1");
+  for (int i = 0; i < 2; ++i) Command(APP_FORM_HSCORE_DISPLAY, 1019);
   EXPECT_EQ(display->subPage(), 0) << "page 3 cycles through six sub-pages";
 
   MenuEvent chosen;
@@ -387,7 +390,7 @@ TEST_F(SettingsTest, FinalTankRecordIsACountOfPets) {
   User()->profile().furthestTank = 4;
   auto* display = Open<CAppHScoreDisplayForm>(APP_FORM_HSCORE_DISPLAY);
   ASSERT_EQ(display->subPage(), 4);
-  EXPECT_EQ(Text(APP_FORM_HSCORE_DISPLAY, 1021), u"5-1: Ann");
+  EXPECT_EQ(Text(APP_FORM_HSCORE_DISPLAY, 1021), u"5-1:Ann");
   EXPECT_EQ(Text(APP_FORM_HSCORE_DISPLAY, 1026), u"7");
   EXPECT_EQ(Text(APP_FORM_HSCORE_DISPLAY, 1022), u"");
 }
