@@ -20,36 +20,54 @@
 #include "framework/qxf_menu_handler.h"
 #include "framework/qxf_resource.h"
 #include "framework/qxf_utils.h"
+#include "base/qx_gadget_fields.h"
 #include "base/qx_status.h"
 
 namespace {
 
 constexpr size_t kHeaderSize = 49;
 
-// Record sizes per gadget type: a fixed part, plus per item when the record carries a count.
+// Record sizes per gadget type, from the kind's field list: a fixed part, plus per item when the
+// record carries a count.
 struct GadgetKind {
+  u8 type;
   u16 size;
   u16 countOffset;  // 0: no items
   u16 itemSize;
   QXFGadgetBuilder build;  // none: a kind this build has no class for; its record is passed over
 };
 
-const GadgetKind kKinds[14] = {
+template <typename Kind>
+constexpr GadgetKind KindOf(QXFGadgetBuilder build) {
+  GadgetKind kind{Kind::type, QXGadgetFieldsEnd(Kind::list), QXGadgetCountAt(Kind::list), 0, build};
+  if constexpr (requires { Kind::item; }) kind.itemSize = QXGadgetFieldsEnd(Kind::item);
+  return kind;
+}
+
+constexpr GadgetKind kKinds[] = {
     {},
-    {49, 0, 0, QXFBuildButton},     // 1 button
-    {31, 0, 0, QXFBuildSliderbar},  // 2 slider bar
-    {30, 0, 0, QXFBuildLabel},      // 3 label
-    {44, 0, 0, QXFBuildCheckbox},   // 4 check box
-    {47, 0, 0, QXFBuildTextEntry},  // 5 text entry
-    {31, 30, 13, QXFBuildKeyboard},  // 6 on-screen keyboard
-    {29, 0, 0, QXFBuildGraphic},    // 7 graphic
-    {41, 0, 0, QXFBuildURL},        // 8 link
-    {58, 0, 0, QXFBuildList},       // 9 list
-    {37, 0, 0, QXFBuildTimer},      // 10 timer
-    {55, 0, 0, QXFBuildScrollText},  // 11 scroll text
-    {60, 59, 3, QXFBuildTable},     // 12 table
-    {50, 0, 0, QXFBuildSpinner},    // 13 spinner
+    KindOf<QXButtonFields>(QXFBuildButton),
+    KindOf<QXSliderbarFields>(QXFBuildSliderbar),
+    KindOf<QXLabelFields>(QXFBuildLabel),
+    KindOf<QXCheckboxFields>(QXFBuildCheckbox),
+    KindOf<QXTextEntryFields>(QXFBuildTextEntry),
+    KindOf<QXKeyboardFields>(QXFBuildKeyboard),
+    KindOf<QXGraphicFields>(QXFBuildGraphic),
+    KindOf<QXLinkFields>(QXFBuildURL),
+    KindOf<QXListFields>(QXFBuildList),
+    KindOf<QXTimerFields>(QXFBuildTimer),
+    KindOf<QXScrollTextFields>(QXFBuildScrollText),
+    KindOf<QXTableFields>(QXFBuildTable),
+    KindOf<QXSpinnerFields>(QXFBuildSpinner),
 };
+
+constexpr bool KindsInTypeOrder() {
+  for (size_t i = 1; i < std::size(kKinds); ++i) {
+    if (kKinds[i].type != i) return false;
+  }
+  return true;
+}
+static_assert(KindsInTypeOrder());
 
 // One axis of the header: flags at `at`, anchor id at +1, value at +3.
 bool decodeAxis(QXFGadgetRecord& record, size_t at, i16 contentSize, GadgetAttachDesc* desc) {
@@ -159,7 +177,7 @@ i32 CQXFForm::loadFromResource(u16 id, u32 param) {
   for (; recordCount > 0; --recordCount) {
     const u8 type = at + 2 < bytes.size() ? bytes[at + 2] : 0;
     // A record of an unknown type ends the gadgets: its size is unknown, so nothing after it can be read.
-    if (type == 0 || type > 13) break;
+    if (type == 0 || type >= std::size(kKinds)) break;
     const GadgetKind& kind = kKinds[type];
     size_t size = kind.size;
     if (kind.itemSize) {

@@ -15,7 +15,7 @@
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_highscores.h"
 #include "game/screens/app_application.h"
-#include "game/screens/app_font_glyphs.h"
+#include "game/data/fonts/app_font_glyphs.h"
 #include "game/screens/app_fonts.h"
 #include "game/screens/app_load_screen.h"
 #include "game/screens/app_minimise.h"

@@ -2,7 +2,7 @@
 
 #include "framework/qxf_application.h"
 #include "framework/qxf_utils.h"
-#include "game/screens/app_font_glyphs.h"
+#include "game/data/fonts/app_font_glyphs.h"
 #include "app_layout_names.h"
 
 namespace {
