@@ -120,6 +120,19 @@ QXString QXFLoadText(CQXFResourceManager* resources, u16 id) {
   return text;
 }
 
+bool CQXFForm::decodeGadgetPlacement(QXFGadgetRecord& record, GadgetCreateDesc* desc) const {
+  desc->id = record.u16At(0);
+  desc->type = record.u8At(2);
+  if (!decodeAxis(record, 3, content.width, &desc->x) || !decodeAxis(record, 8, content.height, &desc->y)) return false;
+  const u8 align = record.u8At(13);
+  desc->alignment = (align == 1 || align == 2) ? align : 0;
+  desc->padding = static_cast<u16>(m_gadgetPadding);
+  desc->focusColour = m_focusColour;
+  desc->focusAlpha = m_focusAlpha;
+  for (int i = 0; i < 4; ++i) desc->neighbours[i] = record.u16At(14 + 2 * i);
+  return true;
+}
+
 i32 CQXFForm::loadFromResource(u16 id, u32 param) {
   if (gadgetHandler) gadgetHandler->removeAll();
   else gadgetHandler = std::make_unique<CQXFGadgetHandler>(this);
@@ -186,18 +199,7 @@ i32 CQXFForm::loadFromResource(u16 id, u32 param) {
     }
     if (size > bytes.size() - at) return QXFReport(*this, QX_ERR_RECORD);
     QXFGadgetRecord record{*this, bytes.subspan(at, size), {}};
-    GadgetCreateDesc& desc = record.common;
-    desc.id = record.u16At(0);
-    desc.type = type;
-    if (!decodeAxis(record, 3, content.width, &desc.x) || !decodeAxis(record, 8, content.height, &desc.y)) {
-      return QXFReport(*this, QX_ERR_RECORD);
-    }
-    const u8 align = record.u8At(13);
-    desc.alignment = (align == 1 || align == 2) ? align : 0;
-    desc.padding = static_cast<u16>(m_gadgetPadding);
-    desc.focusColour = m_focusColour;
-    desc.focusAlpha = m_focusAlpha;
-    for (int i = 0; i < 4; ++i) desc.neighbours[i] = record.u16At(14 + 2 * i);
+    if (!decodeGadgetPlacement(record, &record.common)) return QXFReport(*this, QX_ERR_RECORD);
     if (kind.build) {
       kind.build(record);
       if (!record.ok) return QXFReport(*this, QX_ERR_RECORD);

@@ -19,10 +19,10 @@ bool nameFits(const QXChar* name) { return name && QXFStrLen(name) < APP_NAME_SI
 }  // namespace
 
 CAppPreferences::CAppPreferences(CQXFObject* parent) : CQXFPreferences(parent, APP_PREFERENCES_ID, 1) {
-  resetToDefaults();
+  setDefaults();
 }
 
-void CAppPreferences::resetToDefaults() {
+void CAppPreferences::setDefaults() {
   m_reserved8 = 0;
   m_reserved16 = 0;
   m_reserved32 = 0;
@@ -168,7 +168,7 @@ i32 CAppPreferences::serialiseRecord(CQXFStateStream& stream) {
 i32 CAppPreferences::loadOrKeepAside() {
   const i32 status = load();
   // Every shut-down stores the record, so settings that a shut-down wrote without it are damaged too.
-  if (status == QX_ERR_RECORD && (QXGetPreferenceSize(prefId(), isSaved()) > 0 || QXSettingsWereRead())) {
+  if (status == QX_ERR_RECORD && QXPreferenceLost(prefId(), isSaved())) {
     QXKeepSettingsCopy("the list of players", " and the list is made again from the players' files");
   }
   return status;
