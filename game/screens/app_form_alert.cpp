@@ -7,6 +7,7 @@
 #include "game/screens/app_form_flow.h"
 #include "game/screens/app_form_pet_select.h"
 #include "game/screens/app_form_game.h"
+#include "game/screens/app_form_title.h"
 #include "game/screens/app_form_user.h"
 #include "base/qx_status.h"
 #include "platform/qx_system.h"
@@ -186,6 +187,11 @@ i32 CAppAlertForm::quitGame(bool guarded, CAppApplication& application, CQXFForm
   game->quitToTitle(false);
   user.clearSavedGame(static_cast<u16>(AppModeIndex(user.profile().getGameMode())));
   application.returnToTitle();
+  // The game-over alert opens by itself, often under a Back meant for the game: a second Back
+  // right after must not end the program.
+  if (formId == APP_ALERT_GAME_OVER) {
+    if (auto* title = static_cast<CAppTitleForm*>(forms.findForm(APP_FORM_TITLE))) title->guardBack();
+  }
   application.saveCurrentProfile();
   return QX_HANDLED;
 }

@@ -4,6 +4,7 @@
 #include "framework/qxf_graphics.h"
 #include "game/screens/app_application.h"
 #include "game/screens/app_form_user.h"
+#include "game/world/app_input_text.h"
 #include "base/qx_status.h"
 #include "platform/qx_fullscreen.h"
 #include "platform/qx_shell.h"
@@ -57,6 +58,8 @@ i32 CAppGameSettingsForm::onCommand(const ControlEvent& event) {
   if (event.gadgetId != kKeypadCursor) return QX_NOT_HANDLED;
   CAppUserForm* user = AppFindUserForm(*this);
   if (!user) return QXFReportAt(*this, "app_form_gamesettings", __LINE__, QX_ERR_MISSING_OBJECT);
+  // Without a stylus the cursor is the only way to play: the box stays ticked.
+  if (!AppHasStylus()) setGadgetValue(kKeypadCursor, 1);
   user->profile().keypadCursor = getGadgetValue(kKeypadCursor) != 0 ? 1 : 0;
   return QX_HANDLED;
 }

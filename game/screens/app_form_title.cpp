@@ -200,6 +200,11 @@ i32 CAppTitleForm::onKey(const KeyEvent&) {
 
 i32 CAppTitleForm::onPen(const PenEvent&) { return QX_NOT_HANDLED; }
 
+i32 CAppTitleForm::onBack() {
+  if (m_backGuarded && QXGetTicks() - m_activationTick <= APP_ALERT_GUARD_TICKS) return QX_HANDLED;
+  return CQXFForm::onBack();
+}
+
 // The current player can change while the title stands beneath the players' dialogs (the last one
 // deleted): the greeting follows, so that it never greets a player who is not playing.
 i32 CAppTitleForm::onUpdate() {

@@ -34,6 +34,11 @@ class CAppTitleForm : public CQXFForm {
   i32 onUpdate() override;
   i32 drawBackground() override;
   i32 drawForeground() override;
+  i32 onBack() override;
+
+  // Opened by the game-over alert: a Back that comes within the alert's guard time is the player's
+  // second press for the alert, and does not end the program.
+  void guardBack() { m_backGuarded = 1; }
 
   // The start request of a game mode 1 to 4; always 2.
   i32 startMode(u32 mode);
@@ -48,4 +53,5 @@ class CAppTitleForm : public CQXFForm {
   QXChar m_greetedName[APP_USER_NAME_SIZE] = {};
   i16 m_greetingOffset = 0;
   u32 m_activationTick = 0;
+  u8 m_backGuarded = 0;
 };

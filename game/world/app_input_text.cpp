@@ -36,10 +36,12 @@ constexpr InputTexts kTexts[] = {
 
 }  // namespace
 
+bool AppHasStylus() { return QXDeviceFamily(QXGetDeviceType()) != QX_FAMILY_SMARTPHONE; }
+
 u16 AppInputText(u16 textId, bool keypadCursor) {
   for (const InputTexts& texts : kTexts) {
     if (textId != texts.stylus && textId != texts.keys && textId != texts.both) continue;
-    if (QXDeviceFamily(QXGetDeviceType()) == QX_FAMILY_SMARTPHONE) return texts.keys;
+    if (!AppHasStylus()) return texts.keys;
     return keypadCursor ? texts.both : texts.stylus;
   }
   return textId;

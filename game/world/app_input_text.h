@@ -6,6 +6,9 @@
 
 #include "base/qx_types.h"
 
+// A Smartphone has no stylus: there the keypad cursor is the only way to play, and stays on.
+bool AppHasStylus();
+
 // The wording of the text for this player: any of a text's three ids gives the one that fits; a text
 // that names no way of reaching the tank is its own.
 u16 AppInputText(u16 textId, bool keypadCursor);

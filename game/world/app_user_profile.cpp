@@ -3,6 +3,7 @@
 #include "base/qx_status.h"
 #include "framework/qxf_error.h"
 #include "framework/qxf_state_stream.h"
+#include "game/world/app_input_text.h"
 #include "game/world/app_pets.h"
 
 namespace {
@@ -53,7 +54,11 @@ i32 UserProfileSerialise(const CQXFObject& reporter, CQXFStateStream& stream, Us
   }
   if (status == QX_OK) status = S::serialiseBytes(stream, sizeof p.reserved, p.reserved, 1);
   if (status != QX_OK) return QXFReport(reporter, status);
-  if (stream.mode == QXF_STREAM_READ_DB || stream.mode == QXF_STREAM_READ_MEMORY) p.gameMode = mode;
+  if (stream.mode == QXF_STREAM_READ_DB || stream.mode == QXF_STREAM_READ_MEMORY) {
+    p.gameMode = mode;
+    // A profile made on a device with a stylus may have the cursor off: without one it is the only way.
+    if (!AppHasStylus()) p.keypadCursor = 1;
+  }
   return QX_OK;
 }
 

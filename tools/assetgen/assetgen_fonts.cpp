@@ -139,6 +139,15 @@ bool accentedParts(FT_Face face, FT_UInt glyph, FT_UInt& base, FT_UInt& accent, 
   return true;
 }
 
+// An accent pressed into the two or three rows over a capital is faint: its strongest pixel is made
+// full and the rest in proportion, so that its shape (a stroke, a caret, two dots) reads at a glance.
+void strengthen(Ink& mark) {
+  double strongest = 0;
+  for (double c : mark.cover) strongest = std::max(strongest, c);
+  if (strongest <= 0 || strongest >= 1) return;
+  for (double& c : mark.cover) c = std::min(1.0, c / strongest);
+}
+
 // The glyph's coverage on the font's line. Every glyph stands at most the capitals' rows above the
 // baseline, pressed down when the face draws it taller; an accent above a letter keeps to the rows
 // over it, one row (the outline's) apart from the letter, pressed down only when it is taller than
@@ -166,6 +175,7 @@ bool lineInk(FT_Face face, const FontDesc& f, char16_t character, Ink& ink) {
     }
     markTop = std::max(0, room - mark.rows);
   }
+  strengthen(mark);
   const int markLeft = mark.left + static_cast<int>((dx + 32) >> 6);
   const int left = std::min(letter.left, markLeft);
   const int right = std::max(letter.left + letter.width, markLeft + mark.width);

@@ -172,6 +172,31 @@ TEST_F(SettingsTest, KeypadCursorAndRotationSurviveARestart) {
   EXPECT_EQ(QXGetOrientationSetting(), 2u);
 }
 
+// Without a stylus the keypad cursor is the only way to play: a profile saved with it off on a Pocket PC
+// comes up with it on, and its box cannot be unticked.
+TEST_F(SettingsTest, OnASmartphoneTheKeypadCursorStaysOn) {
+  StartAtTitle();
+  User()->profile().keypadCursor = 0;
+  ASSERT_EQ(App()->saveCurrentProfile(), QX_OK);
+  Stop();
+  Settings().device = HostDevice::Smartphone;
+  ASSERT_EQ(Start(), 0);
+  RunFor(500);
+  ASSERT_EQ(TopFormId(), APP_FORM_TITLE);
+  EXPECT_EQ(User()->profile().keypadCursor, 1) << "a profile saved with the cursor off";
+  Choose(MENU_KEY_SETTINGS);
+  RunFor(600);
+  Key(VK_F2);
+  RunFrames(2);
+  ASSERT_EQ(TopFormId(), APP_FORM_GAME_SETTINGS);
+  CQXFForm* form = FindForm(APP_FORM_GAME_SETTINGS);
+  EXPECT_EQ(form->getGadgetValue(1391), 1u);
+  form->setGadgetValue(1391, 0);
+  Command(APP_FORM_GAME_SETTINGS, 1391, QXF_CONTROL_CHECKBOX);
+  EXPECT_EQ(form->getGadgetValue(1391), 1u) << "the box stays ticked";
+  EXPECT_EQ(User()->profile().keypadCursor, 1);
+}
+
 TEST_F(SettingsTest, ALanguageChosenAtTheTitleRestartsInThatLanguage) {
   StartAtTitle();
   Choose(MENU_LANGUAGE);
