@@ -1,5 +1,7 @@
 // Building a form from its "qFRM" resource: the header into the form's fields, then one gadget per
 // record through the builder of its kind. Every count, size and index is checked against the resource.
+#include <iterator>
+
 #include "framework/qxf_application.h"
 #include "framework/qxf_error.h"
 #include "framework/qxf_form_record.h"
@@ -34,7 +36,7 @@ struct GadgetKind {
   QXFGadgetBuilder build;  // none: a kind this build has no class for; its record is passed over
 };
 
-const GadgetKind kKinds[14] = {
+const GadgetKind kKinds[] = {
     {},
     {49, 0, 0, QXFBuildButton},     // 1 button
     {31, 0, 0, QXFBuildSliderbar},  // 2 slider bar
@@ -159,7 +161,7 @@ i32 CQXFForm::loadFromResource(u16 id, u32 param) {
   for (; recordCount > 0; --recordCount) {
     const u8 type = at + 2 < bytes.size() ? bytes[at + 2] : 0;
     // A record of an unknown type ends the gadgets: its size is unknown, so nothing after it can be read.
-    if (type == 0 || type > 13) break;
+    if (type == 0 || type >= std::size(kKinds)) break;
     const GadgetKind& kind = kKinds[type];
     size_t size = kind.size;
     if (kind.itemSize) {
