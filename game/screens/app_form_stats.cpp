@@ -44,7 +44,7 @@ CAppStatsForm::~CAppStatsForm() = default;
 i32 CAppStatsForm::loadFromResource(u16 formId, u32 parameter) {
   m_application = AppApplicationOf(*this);
   m_userForm = AppFindUserForm(*this);
-  if (m_application == nullptr || m_userForm == nullptr) return QXFReportAt(*this, "app_form_stats", 1, QX_ERR_MISSING_OBJECT);
+  if (m_application == nullptr || m_userForm == nullptr) return QXFReportAt(*this, "app_form_stats", __LINE__, QX_ERR_MISSING_OBJECT);
   const i32 status = CQXFForm::loadFromResource(formId, parameter);
   if (status != QX_OK) return QXFReport(*this, status);
   CAppGameForm* game = AppFindGameForm(m_application);

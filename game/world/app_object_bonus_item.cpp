@@ -146,7 +146,7 @@ i32 CBonusItem::serialise(CQXFStateStream& stream) {
   const bool reading = AppStreamReads(stream);
   if (reading) reset();
   const i32 status = m_animation.serialise(stream);
-  if (status != 0) return QXFReportAt(*this, "app_object_bonus_item", 1, status);
+  if (status != 0) return QXFReportAt(*this, "app_object_bonus_item", __LINE__, status);
   AppFieldRecord record(stream, *this, "app_object_bonus_item");
   record.field(m_tier).field(m_x).field(m_y).field(m_vx).field(m_vy).field(m_gone).field(m_collected).field(m_points);
   if (record.status() == 0 && reading && (m_tier < 1 || m_tier > BONUS_ITEM_TIERS)) record.fail(__LINE__, QX_ERR_RECORD);
