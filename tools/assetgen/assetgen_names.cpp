@@ -14,7 +14,6 @@ bool AssetgenNames::add(const std::string& name, long id, std::string& message) 
   if (!wellFormed) return (message = "'" + name + "' is no name: capitals, digits and _ after " + prefix_, false);
   for (const Entry& e : entries_) {
     if (e.name == name) return (message = "the name " + name + " is given twice", false);
-    if (e.id == id) return (message = "id " + std::to_string(id) + " is named " + e.name + " already", false);
   }
   entries_.push_back({name, id});
   return true;

@@ -7,7 +7,7 @@
 //   constexpr <type> <NAME> = <id>;
 //
 // A name is capitals, digits and '_', beginning with the prefix of its kind (LAYOUT_, SOUND_, ...), and
-// names one id only, which has no other name.
+// names one id only.
 #pragma once
 
 #include <filesystem>
