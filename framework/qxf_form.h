@@ -15,6 +15,8 @@ class CQXFGraphics;
 class CQXFFontManager;
 class CQXFResourceManager;
 class CQXFStateStream;
+struct GadgetCreateDesc;
+struct QXFGadgetRecord;
 
 constexpr u32 QXF_RES_FORM = QXFourCC("qFRM");
 
@@ -130,6 +132,9 @@ class CQXFForm : public CQXFObject {
  protected:
   // Resource reading; kinds of gadget records are built by the table in the resource reader.
   friend struct QXFFormBuilder;
+  // The common part of a gadget record's descriptor, from its 22-byte header; false when a layout index
+  // lies outside the table.
+  bool decodeGadgetPlacement(QXFGadgetRecord& record, GadgetCreateDesc* desc) const;
 
   std::optional<QXString> m_title;
   u8 m_dragOutline = 1;

@@ -7,8 +7,7 @@
 
 #include "framework/qxf_form.h"
 #include "base/qx_bytes.h"
-
-constexpr u16 QXF_GADGET_HEADER_SIZE = 22;
+#include "base/qx_gadget_fields.h"
 
 struct QXFGadgetRecord {
   CQXFForm& form;

@@ -22,36 +22,54 @@
 #include "framework/qxf_menu_handler.h"
 #include "framework/qxf_resource.h"
 #include "framework/qxf_utils.h"
+#include "base/qx_gadget_fields.h"
 #include "base/qx_status.h"
 
 namespace {
 
 constexpr size_t kHeaderSize = 49;
 
-// Record sizes per gadget type: a fixed part, plus per item when the record carries a count.
+// Record sizes per gadget type, from the kind's field list: a fixed part, plus per item when the
+// record carries a count.
 struct GadgetKind {
+  u8 type;
   u16 size;
   u16 countOffset;  // 0: no items
   u16 itemSize;
   QXFGadgetBuilder build;  // none: a kind this build has no class for; its record is passed over
 };
 
-const GadgetKind kKinds[] = {
+template <typename Kind>
+constexpr GadgetKind KindOf(QXFGadgetBuilder build) {
+  GadgetKind kind{Kind::type, QXGadgetFieldsEnd(Kind::list), QXGadgetCountAt(Kind::list), 0, build};
+  if constexpr (requires { Kind::item; }) kind.itemSize = QXGadgetFieldsEnd(Kind::item);
+  return kind;
+}
+
+constexpr GadgetKind kKinds[] = {
     {},
-    {49, 0, 0, QXFBuildButton},     // 1 button
-    {31, 0, 0, QXFBuildSliderbar},  // 2 slider bar
-    {30, 0, 0, QXFBuildLabel},      // 3 label
-    {44, 0, 0, QXFBuildCheckbox},   // 4 check box
-    {47, 0, 0, QXFBuildTextEntry},  // 5 text entry
-    {31, 30, 13, QXFBuildKeyboard},  // 6 on-screen keyboard
-    {29, 0, 0, QXFBuildGraphic},    // 7 graphic
-    {41, 0, 0, QXFBuildURL},        // 8 link
-    {58, 0, 0, QXFBuildList},       // 9 list
-    {37, 0, 0, QXFBuildTimer},      // 10 timer
-    {55, 0, 0, QXFBuildScrollText},  // 11 scroll text
-    {60, 59, 3, QXFBuildTable},     // 12 table
-    {50, 0, 0, QXFBuildSpinner},    // 13 spinner
+    KindOf<QXButtonFields>(QXFBuildButton),
+    KindOf<QXSliderbarFields>(QXFBuildSliderbar),
+    KindOf<QXLabelFields>(QXFBuildLabel),
+    KindOf<QXCheckboxFields>(QXFBuildCheckbox),
+    KindOf<QXTextEntryFields>(QXFBuildTextEntry),
+    KindOf<QXKeyboardFields>(QXFBuildKeyboard),
+    KindOf<QXGraphicFields>(QXFBuildGraphic),
+    KindOf<QXLinkFields>(QXFBuildURL),
+    KindOf<QXListFields>(QXFBuildList),
+    KindOf<QXTimerFields>(QXFBuildTimer),
+    KindOf<QXScrollTextFields>(QXFBuildScrollText),
+    KindOf<QXTableFields>(QXFBuildTable),
+    KindOf<QXSpinnerFields>(QXFBuildSpinner),
 };
+
+constexpr bool KindsInTypeOrder() {
+  for (size_t i = 1; i < std::size(kKinds); ++i) {
+    if (kKinds[i].type != i) return false;
+  }
+  return true;
+}
+static_assert(KindsInTypeOrder());
 
 // One axis of the header: flags at `at`, anchor id at +1, value at +3.
 bool decodeAxis(QXFGadgetRecord& record, size_t at, i16 contentSize, GadgetAttachDesc* desc) {
@@ -102,6 +120,19 @@ QXString QXFLoadText(CQXFResourceManager* resources, u16 id) {
   resources->loadString(id, text.data(), static_cast<u16>(length + 1));
   text.resize(QXFStrLen(text.c_str()));
   return text;
+}
+
+bool CQXFForm::decodeGadgetPlacement(QXFGadgetRecord& record, GadgetCreateDesc* desc) const {
+  desc->id = record.u16At(0);
+  desc->type = record.u8At(2);
+  if (!decodeAxis(record, 3, content.width, &desc->x) || !decodeAxis(record, 8, content.height, &desc->y)) return false;
+  const u8 align = record.u8At(13);
+  desc->alignment = (align == 1 || align == 2) ? align : 0;
+  desc->padding = static_cast<u16>(m_gadgetPadding);
+  desc->focusColour = m_focusColour;
+  desc->focusAlpha = m_focusAlpha;
+  for (int i = 0; i < 4; ++i) desc->neighbours[i] = record.u16At(14 + 2 * i);
+  return true;
 }
 
 i32 CQXFForm::loadFromResource(u16 id, u32 param) {
@@ -170,18 +201,7 @@ i32 CQXFForm::loadFromResource(u16 id, u32 param) {
     }
     if (size > bytes.size() - at) return QXFReport(*this, QX_ERR_RECORD);
     QXFGadgetRecord record{*this, bytes.subspan(at, size), {}};
-    GadgetCreateDesc& desc = record.common;
-    desc.id = record.u16At(0);
-    desc.type = type;
-    if (!decodeAxis(record, 3, content.width, &desc.x) || !decodeAxis(record, 8, content.height, &desc.y)) {
-      return QXFReport(*this, QX_ERR_RECORD);
-    }
-    const u8 align = record.u8At(13);
-    desc.alignment = (align == 1 || align == 2) ? align : 0;
-    desc.padding = static_cast<u16>(m_gadgetPadding);
-    desc.focusColour = m_focusColour;
-    desc.focusAlpha = m_focusAlpha;
-    for (int i = 0; i < 4; ++i) desc.neighbours[i] = record.u16At(14 + 2 * i);
+    if (!decodeGadgetPlacement(record, &record.common)) return QXFReport(*this, QX_ERR_RECORD);
     if (kind.build) {
       kind.build(record);
       if (!record.ok) return QXFReport(*this, QX_ERR_RECORD);

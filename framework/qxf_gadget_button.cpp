@@ -134,14 +134,16 @@ i32 CQXFGadgetButton::serialise(CQXFStateStream& stream) {
 }
 
 void QXFBuildButton(QXFGadgetRecord& record) {
+  using F = QXButtonFields;
   ButtonCreateDesc desc;
   static_cast<GadgetCreateDesc&>(desc) = record.common;
-  const QXString caption = record.textAt(22);
+  const QXString caption = record.textAt(QXGadgetAt<F>(F::Text));
   desc.text = caption.empty() ? nullptr : caption.c_str();
-  QXFCapSet* sets[3] = {&desc.normal, &desc.pressed, &desc.focused};
-  for (size_t i = 0; i < 3; ++i) *sets[i] = QXFCapSetAt(record, 24 + 7 * i);
-  desc.font = record.u16At(45);
-  desc.fixedWidth = static_cast<u16>(record.layoutSize(47));
+  desc.normal = QXFCapSetAt(record, QXGadgetAt<F>(F::Normal));
+  desc.pressed = QXFCapSetAt(record, QXGadgetAt<F>(F::Pressed));
+  desc.focused = QXFCapSetAt(record, QXGadgetAt<F>(F::Focused));
+  desc.font = record.u16At(QXGadgetAt<F>(F::Font));
+  desc.fixedWidth = static_cast<u16>(record.layoutSize(QXGadgetAt<F>(F::Width)));
   if (!record.ok) return;
   record.form.gadgetHandler->addGadget(desc, new (std::nothrow) CQXFGadgetButton(&record.form));
 }

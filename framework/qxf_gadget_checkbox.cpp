@@ -155,21 +155,22 @@ i32 CQXFGadgetCheckbox::serialise(CQXFStateStream& stream) {
 }
 
 void QXFBuildCheckbox(QXFGadgetRecord& record) {
+  using F = QXCheckboxFields;
   CheckboxCreateDesc desc;
   static_cast<GadgetCreateDesc&>(desc) = record.common;
-  const QXString caption = record.textAt(22);
+  const QXString caption = record.textAt(QXGadgetAt<F>(F::Text));
   desc.text = caption.empty() ? nullptr : caption.c_str();
-  desc.group = record.u16At(24);
-  desc.off = record.u16At(26);
-  desc.on = record.u16At(28);
-  desc.alpha = record.u8At(30);
-  desc.focusedOff = record.u16At(31);
-  desc.focusedOn = record.u16At(33);
-  desc.focusedAlpha = record.u8At(35);
-  desc.gap = record.u16At(36) == QX_NONE ? 0 : record.layoutRequired(36);
-  desc.textWidth = static_cast<u16>(record.layoutSize(38));
-  desc.textHeight = static_cast<u16>(record.layoutSize(40));
-  desc.font = record.u16At(42);
+  desc.group = record.u16At(QXGadgetAt<F>(F::Group));
+  desc.off = record.u16At(QXGadgetAt<F>(F::Off));
+  desc.on = record.u16At(QXGadgetAt<F>(F::On));
+  desc.alpha = record.u8At(QXGadgetAt<F>(F::Alpha));
+  desc.focusedOff = record.u16At(QXGadgetAt<F>(F::FocusedOff));
+  desc.focusedOn = record.u16At(QXGadgetAt<F>(F::FocusedOn));
+  desc.focusedAlpha = record.u8At(QXGadgetAt<F>(F::FocusedAlpha));
+  desc.gap = record.u16At(QXGadgetAt<F>(F::Gap)) == QX_NONE ? 0 : record.layoutRequired(QXGadgetAt<F>(F::Gap));
+  desc.textWidth = static_cast<u16>(record.layoutSize(QXGadgetAt<F>(F::Width)));
+  desc.textHeight = static_cast<u16>(record.layoutSize(QXGadgetAt<F>(F::Height)));
+  desc.font = record.u16At(QXGadgetAt<F>(F::Font));
   if (!record.ok) return;
   record.form.gadgetHandler->addGadget(desc, new (std::nothrow) CQXFGadgetCheckbox(&record.form));
 }

@@ -62,12 +62,13 @@ i32 CQXFGadgetGraphic::serialise(CQXFStateStream& stream) {
 }
 
 void QXFBuildGraphic(QXFGadgetRecord& record) {
+  using F = QXGraphicFields;
   GraphicCreateDesc desc;
   static_cast<GadgetCreateDesc&>(desc) = record.common;
-  desc.blob = record.u16At(22);
-  desc.alpha = record.u8At(24);
-  desc.width = static_cast<u16>(record.layoutSize(25));
-  desc.height = static_cast<u16>(record.layoutSize(27));
+  desc.blob = record.u16At(QXGadgetAt<F>(F::Blob));
+  desc.alpha = record.u8At(QXGadgetAt<F>(F::Alpha));
+  desc.width = static_cast<u16>(record.layoutSize(QXGadgetAt<F>(F::Width)));
+  desc.height = static_cast<u16>(record.layoutSize(QXGadgetAt<F>(F::Height)));
   if (!record.ok) return;
   record.form.gadgetHandler->addGadget(desc, new (std::nothrow) CQXFGadgetGraphic(&record.form));
 }

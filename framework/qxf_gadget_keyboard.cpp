@@ -205,27 +205,28 @@ i32 CQXFGadgetKeyboard::serialise(CQXFStateStream& stream) {
 }
 
 void QXFBuildKeyboard(QXFGadgetRecord& record) {
+  using F = QXKeyboardFields;
   KeyboardCreateDesc desc;
   static_cast<GadgetCreateDesc&>(desc) = record.common;
-  desc.columns = record.u8At(22);
-  desc.rows = record.u8At(23);
-  desc.cellWidth = static_cast<u16>(record.layoutRequired(24));
-  desc.cellHeight = static_cast<u16>(record.layoutRequired(26));
-  desc.font = record.u16At(28);
+  desc.columns = record.u8At(QXGadgetAt<F>(F::Columns));
+  desc.rows = record.u8At(QXGadgetAt<F>(F::Rows));
+  desc.cellWidth = static_cast<u16>(record.layoutRequired(QXGadgetAt<F>(F::CellWidth)));
+  desc.cellHeight = static_cast<u16>(record.layoutRequired(QXGadgetAt<F>(F::CellHeight)));
+  desc.font = record.u16At(QXGadgetAt<F>(F::Font));
   // Cells of no size (or of a negative screen value) can hold no key.
   if (!record.ok || static_cast<i16>(desc.cellWidth) <= 0 || static_cast<i16>(desc.cellHeight) <= 0) return;
-  const u8 count = record.u8At(30);
+  const u8 count = record.u8At(QXGadgetAt<F>(F::KeyCount));
   desc.keys.resize(count);
   for (u32 i = 0; i < count; ++i) {
-    const size_t at = 31 + 13 * static_cast<size_t>(i);
+    const size_t at = QXGadgetFieldsEnd(F::list) + QXGadgetFieldsEnd(F::item) * static_cast<size_t>(i);
     QXFKeyboardKey& key = desc.keys[i];
-    key.column = record.u8At(at);
-    key.row = record.u8At(at + 1);
-    key.character = record.u8At(at + 2);
-    key.shifted = record.u8At(at + 3);
+    key.column = record.u8At(at + QXGadgetItemAt<F>(F::Column));
+    key.row = record.u8At(at + QXGadgetItemAt<F>(F::Row));
+    key.character = record.u8At(at + QXGadgetItemAt<F>(F::Character));
+    key.shifted = record.u8At(at + QXGadgetItemAt<F>(F::Shifted));
     for (u32 s = 0; s < 3; ++s) {
-      key.blobs[s] = record.u16At(at + 4 + 3 * s);
-      key.alphas[s] = record.u8At(at + 6 + 3 * s);
+      key.blobs[s] = record.u16At(at + QXGadgetItemAt<F>(static_cast<u8>(F::Normal + 2 * s)));
+      key.alphas[s] = record.u8At(at + QXGadgetItemAt<F>(static_cast<u8>(F::NormalAlpha + 2 * s)));
     }
   }
   record.form.gadgetHandler->addGadget(desc, new (std::nothrow) CQXFGadgetKeyboard(&record.form));

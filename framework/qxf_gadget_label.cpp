@@ -117,13 +117,14 @@ i32 CQXFGadgetLabel::serialise(CQXFStateStream& stream) {
 }
 
 void QXFBuildLabel(QXFGadgetRecord& record) {
+  using F = QXLabelFields;
   LabelCreateDesc desc;
   static_cast<GadgetCreateDesc&>(desc) = record.common;
-  const QXString text = record.textAt(22);
+  const QXString text = record.textAt(QXGadgetAt<F>(F::Text));
   desc.text = text.empty() ? nullptr : text.c_str();
-  desc.width = static_cast<u16>(record.layoutSize(24));
-  desc.height = static_cast<u16>(record.layoutSize(26));
-  desc.font = record.u16At(28);
+  desc.width = static_cast<u16>(record.layoutSize(QXGadgetAt<F>(F::Width)));
+  desc.height = static_cast<u16>(record.layoutSize(QXGadgetAt<F>(F::Height)));
+  desc.font = record.u16At(QXGadgetAt<F>(F::Font));
   if (!record.ok) return;
   record.form.gadgetHandler->addGadget(desc, new (std::nothrow) CQXFGadgetLabel(&record.form));
 }

@@ -503,16 +503,17 @@ i32 CQXFGadgetList::serialise(CQXFStateStream& stream) {
 }
 
 void QXFBuildList(QXFGadgetRecord& record) {
+  using F = QXListFields;
   ListCreateDesc desc;
   static_cast<GadgetCreateDesc&>(desc) = record.common;
-  desc.width = record.layoutRequired(22);
-  desc.height = record.layoutRequired(24);
-  desc.box = QXFBoxStyleAt(record, 26, 30);
-  desc.highlightAlpha = record.u8At(34);
-  desc.highlightColour = record.colourAt(35);
-  desc.flags = record.u8At(38);
-  desc.rowHeight = static_cast<u16>(record.layoutSize(39));
-  desc.scroll = QXFScrollBarStyleAt(record, 41);
+  desc.width = record.layoutRequired(QXGadgetAt<F>(F::Width));
+  desc.height = record.layoutRequired(QXGadgetAt<F>(F::Height));
+  desc.box = QXFBoxStyleAt(record, QXGadgetAt<F>(F::Frame), QXGadgetAt<F>(F::Fill));
+  desc.highlightAlpha = record.u8At(QXGadgetAt<F>(F::Highlight));
+  desc.highlightColour = record.colourAt(QXGadgetAt<F>(F::Highlight) + 1);
+  desc.flags = record.u8At(QXGadgetAt<F>(F::Flags));
+  desc.rowHeight = static_cast<u16>(record.layoutSize(QXGadgetAt<F>(F::Row)));
+  desc.scroll = QXFScrollBarStyleAt(record, QXGadgetAt<F>(F::Arrows));
   if (!record.ok) return;
   record.form.gadgetHandler->addGadget(desc, new (std::nothrow) CQXFGadgetList(&record.form));
 }

@@ -168,15 +168,16 @@ i32 CQXFGadgetScrollText::serialise(CQXFStateStream& stream) {
 }
 
 void QXFBuildScrollText(QXFGadgetRecord& record) {
+  using F = QXScrollTextFields;
   ScrollTextCreateDesc desc;
   static_cast<GadgetCreateDesc&>(desc) = record.common;
-  const QXString text = record.textAt(22);
+  const QXString text = record.textAt(QXGadgetAt<F>(F::Text));
   desc.text = text.empty() ? nullptr : text.c_str();
-  desc.width = record.layoutSize(24);
-  desc.height = record.layoutSize(26);
-  desc.font = record.u16At(28);
-  desc.box = QXFBoxStyleAt(record, 30, 34);
-  desc.scroll = QXFScrollBarStyleAt(record, 38);
+  desc.width = record.layoutSize(QXGadgetAt<F>(F::Width));
+  desc.height = record.layoutSize(QXGadgetAt<F>(F::Height));
+  desc.font = record.u16At(QXGadgetAt<F>(F::Font));
+  desc.box = QXFBoxStyleAt(record, QXGadgetAt<F>(F::Frame), QXGadgetAt<F>(F::Fill));
+  desc.scroll = QXFScrollBarStyleAt(record, QXGadgetAt<F>(F::Arrows));
   if (!record.ok) return;
   record.form.gadgetHandler->addGadget(desc, new (std::nothrow) CQXFGadgetScrollText(&record.form));
 }

@@ -108,13 +108,14 @@ i32 CQXFGadgetSliderbar::serialise(CQXFStateStream& stream) {
 }
 
 void QXFBuildSliderbar(QXFGadgetRecord& record) {
+  using F = QXSliderbarFields;
   SliderbarCreateDesc desc;
   static_cast<GadgetCreateDesc&>(desc) = record.common;
-  desc.track = record.u16At(22);
-  desc.trackAlpha = record.u8At(24);
-  desc.focusedTrack = record.u16At(25);
-  desc.focusedAlpha = record.u8At(27);
-  desc.thumb = record.u16At(28);
-  desc.step = record.u8At(30);
+  desc.track = record.u16At(QXGadgetAt<F>(F::Track));
+  desc.trackAlpha = record.u8At(QXGadgetAt<F>(F::TrackAlpha));
+  desc.focusedTrack = record.u16At(QXGadgetAt<F>(F::FocusedTrack));
+  desc.focusedAlpha = record.u8At(QXGadgetAt<F>(F::FocusedAlpha));
+  desc.thumb = record.u16At(QXGadgetAt<F>(F::Thumb));
+  desc.step = record.u8At(QXGadgetAt<F>(F::Step));
   record.form.gadgetHandler->addGadget(desc, new (std::nothrow) CQXFGadgetSliderbar(&record.form));
 }

@@ -391,16 +391,17 @@ i32 CQXFGadgetSpinner::serialise(CQXFStateStream& stream) {
 }
 
 void QXFBuildSpinner(QXFGadgetRecord& record) {
+  using F = QXSpinnerFields;
   SpinnerCreateDesc desc;
   static_cast<GadgetCreateDesc&>(desc) = record.common;
-  const QXString text = record.textAt(22);
+  const QXString text = record.textAt(QXGadgetAt<F>(F::Text));
   desc.text = text.empty() ? nullptr : text.c_str();
-  desc.normal = QXFCapSetAt(record, 24);
-  desc.pressed = QXFCapSetAt(record, 31);
-  desc.focused = QXFCapSetAt(record, 38);
-  desc.font = record.u16At(45);
-  desc.fixedWidth = record.layoutSize(47);
-  desc.highest = record.u8At(49);
+  desc.normal = QXFCapSetAt(record, QXGadgetAt<F>(F::Normal));
+  desc.pressed = QXFCapSetAt(record, QXGadgetAt<F>(F::Pressed));
+  desc.focused = QXFCapSetAt(record, QXGadgetAt<F>(F::Focused));
+  desc.font = record.u16At(QXGadgetAt<F>(F::Font));
+  desc.fixedWidth = record.layoutSize(QXGadgetAt<F>(F::Width));
+  desc.highest = record.u8At(QXGadgetAt<F>(F::Highest));
   if (!record.ok) return;
   record.form.gadgetHandler->addGadget(desc, new (std::nothrow) CQXFGadgetSpinner(&record.form));
 }

@@ -316,26 +316,28 @@ i32 CQXFGadgetTable::serialise(CQXFStateStream& stream) {
 }
 
 void QXFBuildTable(QXFGadgetRecord& record) {
+  using F = QXTableFields;
   TableCreateDesc desc;
   static_cast<GadgetCreateDesc&>(desc) = record.common;
-  desc.width = record.layoutRequired(22);
-  desc.height = record.layoutRequired(24);
-  desc.box = QXFBoxStyleAt(record, 26, 30);
-  desc.chosenAlpha = record.u8At(34);
-  desc.chosenColour = record.colourAt(35);
-  desc.scroll = QXFScrollBarStyleAt(record, 38);
-  desc.flags = record.u8At(55);
-  desc.rowsShown = record.u8At(56);
-  desc.font = record.u16At(57);
+  desc.width = record.layoutRequired(QXGadgetAt<F>(F::Width));
+  desc.height = record.layoutRequired(QXGadgetAt<F>(F::Height));
+  desc.box = QXFBoxStyleAt(record, QXGadgetAt<F>(F::Frame), QXGadgetAt<F>(F::Fill));
+  desc.chosenAlpha = record.u8At(QXGadgetAt<F>(F::Chosen));
+  desc.chosenColour = record.colourAt(QXGadgetAt<F>(F::Chosen) + 1);
+  desc.scroll = QXFScrollBarStyleAt(record, QXGadgetAt<F>(F::Arrows));
+  desc.flags = record.u8At(QXGadgetAt<F>(F::Flags));
+  desc.rowsShown = record.u8At(QXGadgetAt<F>(F::Rows));
+  desc.font = record.u16At(QXGadgetAt<F>(F::Font));
   // The row height is the height divided by the rows shown.
   if (!record.ok || desc.rowsShown == 0) return;
-  const u8 count = record.u8At(59);
+  const u8 count = record.u8At(QXGadgetAt<F>(F::ColumnCount));
   desc.columns.resize(count);
   for (u32 i = 0; i < count; ++i) {
     QXFTableColumn& column = desc.columns[i];
-    column.percent = record.u8At(60 + 3 * i);
-    column.alignment = record.u8At(61 + 3 * i);
-    column.flags = record.u8At(62 + 3 * i);
+    const size_t at = QXGadgetFieldsEnd(F::list) + QXGadgetFieldsEnd(F::item) * static_cast<size_t>(i);
+    column.percent = record.u8At(at + QXGadgetItemAt<F>(F::Percent));
+    column.alignment = record.u8At(at + QXGadgetItemAt<F>(F::Alignment));
+    column.flags = record.u8At(at + QXGadgetItemAt<F>(F::ColumnFlags));
   }
   record.form.gadgetHandler->addGadget(desc, new (std::nothrow) CQXFGadgetTable(&record.form));
 }

@@ -261,17 +261,18 @@ i32 CQXFGadgetTextEntry::serialise(CQXFStateStream& stream) {
 }
 
 void QXFBuildTextEntry(QXFGadgetRecord& record) {
+  using F = QXTextEntryFields;
   TextEntryCreateDesc desc;
   static_cast<GadgetCreateDesc&>(desc) = record.common;
-  const QXString text = record.textAt(22);
+  const QXString text = record.textAt(QXGadgetAt<F>(F::Text));
   desc.text = text.empty() ? nullptr : text.c_str();
-  desc.maxLength = record.u16At(24);
-  desc.fieldWidth = record.layoutRequired(26);
-  desc.normal = QXFCapSetAt(record, 28);
-  desc.focused = QXFCapSetAt(record, 35);
-  desc.caret = record.u16At(42);
-  desc.flags = record.u8At(44);
-  desc.font = record.u16At(45);
+  desc.maxLength = record.u16At(QXGadgetAt<F>(F::Length));
+  desc.fieldWidth = record.layoutRequired(QXGadgetAt<F>(F::Width));
+  desc.normal = QXFCapSetAt(record, QXGadgetAt<F>(F::Normal));
+  desc.focused = QXFCapSetAt(record, QXGadgetAt<F>(F::Focused));
+  desc.caret = record.u16At(QXGadgetAt<F>(F::Caret));
+  desc.flags = record.u8At(QXGadgetAt<F>(F::Charset));
+  desc.font = record.u16At(QXGadgetAt<F>(F::Font));
   if (!record.ok) return;
   record.form.gadgetHandler->addGadget(desc, new (std::nothrow) CQXFGadgetTextEntry(&record.form));
 }

@@ -122,15 +122,16 @@ i32 CQXFGadgetTimer::serialise(CQXFStateStream& stream) {
 }
 
 void QXFBuildTimer(QXFGadgetRecord& record) {
+  using F = QXTimerFields;
   TimerCreateDesc desc;
   static_cast<GadgetCreateDesc&>(desc) = record.common;
-  desc.width = static_cast<u16>(record.layoutSize(22));
-  desc.height = static_cast<u16>(record.layoutSize(24));
-  desc.font = record.u16At(26);
-  desc.startSeconds = record.u32At(28);
-  desc.counting = record.u8At(32);
-  const QXString placeholder = record.textAt(33);
-  const QXString pattern = record.textAt(35);
+  desc.width = static_cast<u16>(record.layoutSize(QXGadgetAt<F>(F::Width)));
+  desc.height = static_cast<u16>(record.layoutSize(QXGadgetAt<F>(F::Height)));
+  desc.font = record.u16At(QXGadgetAt<F>(F::Font));
+  desc.startSeconds = record.u32At(QXGadgetAt<F>(F::Start));
+  desc.counting = record.u8At(QXGadgetAt<F>(F::Counting));
+  const QXString placeholder = record.textAt(QXGadgetAt<F>(F::Placeholder));
+  const QXString pattern = record.textAt(QXGadgetAt<F>(F::Template));
   desc.placeholder = placeholder.empty() ? nullptr : placeholder.c_str();
   desc.text = pattern.empty() ? nullptr : pattern.c_str();
   if (!record.ok) return;

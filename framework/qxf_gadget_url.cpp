@@ -156,17 +156,18 @@ i32 CQXFGadgetURL::serialise(CQXFStateStream& stream) {
 }
 
 void QXFBuildURL(QXFGadgetRecord& record) {
+  using F = QXLinkFields;
   URLCreateDesc desc;
   static_cast<GadgetCreateDesc&>(desc) = record.common;
-  desc.width = record.layoutSize(22);
-  desc.font = record.u16At(24);
+  desc.width = record.layoutSize(QXGadgetAt<F>(F::Width));
+  desc.font = record.u16At(QXGadgetAt<F>(F::Font));
   for (size_t i = 0; i < 3; ++i) {
-    const size_t at = 26 + 3 * i;
+    const size_t at = QXGadgetAt<F>(static_cast<u8>(F::Normal + i));
     desc.colours[i] = QXFindNearestColour(record.u8At(at), record.u8At(at + 1), record.u8At(at + 2));
   }
-  const QXString label = record.textAt(35);
-  const QXString address = record.textAt(37);
-  const QXString altText = record.textAt(39);
+  const QXString label = record.textAt(QXGadgetAt<F>(F::Text));
+  const QXString address = record.textAt(QXGadgetAt<F>(F::Address));
+  const QXString altText = record.textAt(QXGadgetAt<F>(F::Alt));
   desc.label = label.empty() ? nullptr : label.c_str();
   desc.address = address.empty() ? nullptr : address.c_str();
   desc.altText = altText.empty() ? nullptr : altText.c_str();

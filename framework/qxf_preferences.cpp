@@ -54,7 +54,7 @@ i32 CQXFPreferences::countedSize() {
 i32 CQXFPreferences::load() {
   const u32 stored = QXGetPreferenceSize(m_prefId, m_saved);
   const u16 raw = rawSize();
-  resetToDefaults();
+  setDefaults();
   i32 expected = raw + kChecksumSize;
   if (raw == 0) {
     expected = countedSize();
@@ -78,7 +78,7 @@ i32 CQXFPreferences::load() {
     status = readRaw(static_cast<u16>(stored - kChecksumSize), buffer.get() + kChecksumSize);
   }
   if (status < 0) {
-    resetToDefaults();
+    setDefaults();
     return QX_ERR_RECORD;
   }
   return QX_OK;

@@ -9,7 +9,7 @@ class CQXFPreferences : public CQXFObject {
  public:
   CQXFPreferences(CQXFObject* parent, u16 prefId, u8 saved);
 
-  virtual void resetToDefaults() = 0;
+  virtual void setDefaults() = 0;
   // Reads or writes the record's fields; by default there are none.
   virtual i32 serialiseRecord(CQXFStateStream& stream);
   // Above 0 selects a raw record of that many bytes after the checksum instead of the stream.

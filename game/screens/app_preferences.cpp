@@ -19,10 +19,10 @@ bool nameFits(const QXChar* name) { return name && QXFStrLen(name) < APP_NAME_SI
 }  // namespace
 
 CAppPreferences::CAppPreferences(CQXFObject* parent) : CQXFPreferences(parent, APP_PREFERENCES_ID, 1) {
-  resetToDefaults();
+  setDefaults();
 }
 
-void CAppPreferences::resetToDefaults() {
+void CAppPreferences::setDefaults() {
   m_reserved8 = 0;
   m_reserved16 = 0;
   m_reserved32 = 0;

@@ -20,7 +20,7 @@ class CAppPreferences : public CQXFPreferences {
   // and the defaults stand (-4 as for none).
   i32 loadOrKeepAside();
 
-  void resetToDefaults() override;
+  void setDefaults() override;
   i32 serialiseRecord(CQXFStateStream& stream) override;
 
   bool isValidUser(i16 index) const { return index >= 0 && index < m_userCount; }

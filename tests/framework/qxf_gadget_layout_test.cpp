@@ -97,6 +97,28 @@ TEST_F(GadgetLayoutTest, ButtonDrawsItsSkinAndMiddles) {
   EXPECT_EQ(FormStand::Pixel(screen.x, screen.y + 1), kGrey) << "no pressed skin: the focused one";
 }
 
+// A check box draws the box of its value, the focused one while it has the focus: each of the four
+// from its own field of the record.
+TEST_F(GadgetLayoutTest, FocusedCheckboxDrawsTheFocusedBoxOfItsValue) {
+  CheckboxRecordDesc desc{QX_NONE, QX_NONE, kBoxOff, kBoxOn, 255, kPressedLeft, kPicture, 255, 0, QX_NONE, QX_NONE, kFont};
+  CommandForm* form = stand.push({Record(1, 4, WriteCheckboxBody(desc), 0, 0)});
+  ASSERT_NE(form, nullptr);
+  auto* box = stand.gadget<CQXFGadgetCheckbox>(form, 1);
+  ASSERT_TRUE(box && box->focused());
+  const struct {
+    bool focused;
+    i32 value;
+    u16 colour;
+  } cases[] = {{true, 0, kYellow}, {true, 1, kBlue}, {true, 0, kYellow}, {false, 1, kWhite}, {false, 0, kGrey}};
+  for (const auto& c : cases) {
+    box->setFocus(c.focused);
+    box->setValue(c.value);
+    stand.redraw();
+    const QXRect screen = box->screenRect();
+    EXPECT_EQ(FormStand::Pixel(screen.x + 1, screen.y + 1), c.colour) << "focused " << c.focused << ", value " << c.value;
+  }
+}
+
 TEST_F(GadgetLayoutTest, FadedSkinsVanish) {
   ButtonRecordDesc desc = Button(kStrEmpty);
   desc.normal.alpha = 100;

@@ -19,7 +19,7 @@ constexpr u32 kSavedType = QXFourCC("prSA");
 class SmallRecord : public CQXFPreferences {
  public:
   explicit SmallRecord(CQXFObject* parent = nullptr, u8 saved = 1) : CQXFPreferences(parent, kId, saved) {}
-  void resetToDefaults() override {
+  void setDefaults() override {
     a = 1;
     b = 2;
   }
@@ -38,7 +38,7 @@ class SmallRecord : public CQXFPreferences {
 class RawRecord : public CQXFPreferences {
  public:
   RawRecord() : CQXFPreferences(nullptr, 0x5252, 0) {}
-  void resetToDefaults() override { std::memset(bytes, 0, sizeof bytes); }
+  void setDefaults() override { std::memset(bytes, 0, sizeof bytes); }
   u16 rawSize() override { return sizeof bytes; }
   i32 writeRaw(u8* buffer) override {
     std::memcpy(buffer, bytes, sizeof bytes);

@@ -1,7 +1,11 @@
 #include "tools/assetgen/assetgen_screens.h"
 
+#include <cstring>
+
 #include "base/qx_bytes.h"
 #include "tests/tools/assetgen_fixture.h"
+#include "tools/lib/form_list_bodies.h"
+#include "tools/lib/gadget_record_writer.h"
 #include "tools/lib/resbuild.h"
 
 namespace {
@@ -207,3 +211,59 @@ TEST_F(AssetgenScreensTest, FreeEntriesRunOut) {
 }
 
 }  // namespace
+
+// The kinds the game's screens leave out read each word into the field the writer puts it in, and
+// keep their own defaults where a word is not given.
+TEST_F(AssetgenScreensTest, EveryKindsWordsFillTheFieldsTheWriterFills) {
+  LinkRecordDesc link;
+  link.font = 100;
+  const u8 colours[3][3] = {{1, 0, 0}, {0, 5, 0}, {0, 0, 9}};
+  std::memcpy(link.colours, colours, sizeof colours);
+  link.label = 100;
+  link.address = 101;
+  link.altText = 102;
+  TimerRecordDesc timer{233, QX_NONE, 200, 70000, 1, 100, 101};
+  FormSpinnerBody spinner;
+  spinner.text = 100;
+  spinner.normal = {1, 2, 3, 200};
+  spinner.pressed = {4, 5, 6, 201};
+  spinner.focused = {7, 8, 9, 202};
+  spinner.font = 274;
+  spinner.highest = 4;
+  FormTableBody table;
+  table.width = 233;
+  table.frame = {0x11, {0x22, 0x33, 0x44}};
+  table.fill = {255, {0x55, 0x66, 0x77}};
+  table.scroll.arrows[3] = 4;
+  table.scroll.arrowAlpha = 99;
+  table.scroll.thumb = {255, {2, 2, 2}};
+  table.flags = 2;
+  table.font = 294;
+  table.columns = {{40, 0, 0}, {60, 2, 1}};
+  FormTableBody plainTable;
+  plainTable.width = 233;
+  const struct {
+    const char* source;
+    std::vector<u8> body;
+  } cases[] = {
+      {"link 1 at 0 0", WriteLinkBody(LinkRecordDesc{})},
+      {"link 1 at 0 0 font body colours #010000 #000500 #000009 text 100 address 101 alt 102", WriteLinkBody(link)},
+      {"timer 1 at 0 0 width @233 font small start 70000 counting 1 placeholder 100 template 101",
+       WriteTimerBody(timer)},
+      {"spinner 1 at 0 0 text 100 normal 1 2 3 200 pressed 4 5 6 201 focused 7 8 9 202 font tiny highest 4",
+       WriteSpinnerBody(spinner)},
+      {"table 1 at 0 0 width @233 height @0", WriteTableBody(plainTable)},
+      {"table 1 at 0 0 width @233 height @0 frame #11223344 fill #556677 arrows none none none 4 99 "
+       "thumb #020202 scrollbar yes font counter column 40 left column 60 right picture",
+       WriteTableBody(table)},
+  };
+  constexpr size_t kBody = 49 + 22;  // the form's header and the gadget's
+  for (const auto& c : cases) {
+    db = QXResDatabaseBuilder();
+    index = AssetgenScreenIndex();
+    ASSERT_TRUE(build(std::string("form 1200\nsize 200/240 auto\n") + c.source + "\n")) << error;
+    const std::vector<u8> form = resource(QXFourCC("qFRM"), 1200);
+    ASSERT_GE(form.size(), kBody) << c.source;
+    EXPECT_EQ(std::vector<u8>(form.begin() + kBody, form.end()), c.body) << c.source;
+  }
+}

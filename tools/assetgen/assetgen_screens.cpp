@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 
 #include "tools/assetgen/assetgen_source.h"
 #include "tools/lib/form_list_bodies.h"
@@ -232,20 +234,9 @@ bool readFields(Reader& r, const std::string& kind, const Fields<T>& fields, T& 
 // A gadget on its way to the resource: the header, the body fields of every kind, and the ids it names.
 struct Gadget {
   FormGadgetDesc desc;
-  ButtonRecordDesc button;
-  SliderbarRecordDesc slider;
-  LabelRecordDesc label;
-  CheckboxRecordDesc checkbox;
-  FormTextEntryBody textEntry;
-  FormKeyboardBody keyboard;
+  std::optional<GadgetBodyWriter> body;  // the fixed part, laid out by the kind's field list
+  std::vector<std::vector<u8>> items;      // keys or columns
   FormKeyDesc keySkin;
-  GraphicRecordDesc graphic;
-  LinkRecordDesc link;
-  FormListBody list;
-  TimerRecordDesc timer;
-  FormScrollTextBody scrollText;
-  FormTableBody table;
-  FormSpinnerBody spinner;
   std::vector<u16> namedGadgets;  // anchors and neighbours, checked once the form is read
 };
 
@@ -310,250 +301,194 @@ Fields<Gadget> commonFields() {
 
 struct Kind {
   u8 type;
+  std::span<const QXGadgetField> list;
+  std::map<u8, u32> defaults;  // fields whose kind's default does not serve
   Fields<Gadget> fields;
   std::set<std::string> repeatable;
-  std::function<std::vector<u8>(const Gadget&)> body;
 };
+
+u32 ColourValue(const FormColourDesc& c, bool withAlpha) {
+  const u32 rgb = static_cast<u32>(c.rgb[0]) << 16 | static_cast<u32>(c.rgb[1]) << 8 | c.rgb[2];
+  return withAlpha ? static_cast<u32>(c.alpha) << 24 | rgb : rgb;
+}
+
+// What a number's error names, where the word alone says too little.
+const char* Described(const char* word) {
+  static const std::map<std::string, const char*> kWhat = {
+      {"columns", "column count"}, {"rows", "row count"},         {"charset", "character-set flags"},
+      {"start", "start in seconds"}, {"counting", "counting flag"}, {"highest", "highest index"}};
+  const auto it = kWhat.find(word);
+  return it == kWhat.end() ? word : it->second;
+}
+
+// One field of the list from the source, into the body.
+bool ReadField(Reader& r, GadgetBodyWriter& body, u8 index, const QXGadgetField& field) {
+  using K = QXGadgetFieldKind;
+  u16 v16 = 0;
+  u8 v8 = 0;
+  i64 number = 0;
+  FormColourDesc colour;
+  bool on = false;
+  switch (field.kind) {
+    case K::Text:
+      return r.string(v16) && (body.set(index, v16), true);
+    case K::Id:
+      return r.id(v16, field.word) && (body.set(index, v16), true);
+    case K::Blob:
+      return r.blob(v16) && (body.set(index, v16), true);
+    case K::Font:
+      return r.font(v16) && (body.set(index, v16), true);
+    case K::Alpha:
+      return r.alpha(v8) && (body.set(index, v8), true);
+    case K::Byte:
+      return r.u8v(v8, Described(field.word)) && (body.set(index, v8), true);
+    case K::Flag:
+      return r.u8v(v8, Described(field.word), 1) && (body.set(index, v8), true);
+    case K::ScrollBar:
+      return r.yesNo(on) && (body.set(index, on ? 2 : 0), true);
+    case K::Word:
+      return r.u16v(v16, Described(field.word)) && (body.set(index, v16), true);
+    case K::Long:
+      return r.number(0, 0xFFFFFFFFll, number, Described(field.word)) && (body.set(index, static_cast<u32>(number)), true);
+    case K::Layout:
+    case K::LayoutOrNone:
+      return r.layout(v16, field.kind == K::LayoutOrNone) && (body.set(index, v16), true);
+    case K::Colour:
+    case K::Rgb:
+      return r.colour(colour) && (body.set(index, ColourValue(colour, field.kind == K::Colour)), true);
+    case K::Caps: {
+      CapSkinDesc skin;
+      return r.caps(skin) && (body.caps(index, skin), true);
+    }
+    case K::Arrows: {
+      FormScrollDesc scroll;
+      return r.arrows(scroll) && (body.arrows(index, scroll.arrows, scroll.arrowAlpha), true);
+    }
+    case K::Count:
+      break;
+  }
+  return false;
+}
+
+// A kind whose words are its list's: each word reads the fields it names, in list order. Item counts
+// are the kind's own words.
+template <typename F>
+Kind ListedKind(std::map<u8, u32> defaults = {}) {
+  Kind kind{F::type, F::list, std::move(defaults), {}, {}};
+  for (const QXGadgetField& field : F::list) {
+    if (field.kind == QXGadgetFieldKind::Count || kind.fields.count(field.word)) continue;
+    const std::string word = field.word;
+    kind.fields[word] = [word](Reader& r, Gadget& g) {
+      for (u8 i = 0; i < std::size(F::list); ++i) {
+        if (F::list[i].word == word && !ReadField(r, *g.body, i, F::list[i])) return false;
+      }
+      return true;
+    };
+  }
+  return kind;
+}
+
+bool KeySkin(Reader& r, FormKeyDesc& key) {
+  for (int i = 0; i < 3; ++i) {
+    if (!r.blob(key.blobs[i]) || !r.alpha(key.alphas[i])) return false;
+  }
+  return true;
+}
+
+Kind KeyboardKind() {
+  Kind kb = ListedKind<QXKeyboardFields>();
+  kb.repeatable = {"keys", "key"};
+  kb.fields["keyskin"] = [](Reader& r, Gadget& g) { return KeySkin(r, g.keySkin); };
+  kb.fields["keys"] = [](Reader& r, Gadget& g) {
+    u8 row = 0, column = 0;
+    std::string characters;
+    if (!r.u8v(row, "row") || !r.u8v(column, "column") || !r.next(characters, "characters")) return false;
+    for (u8 c : QXResAnsiText(characters)) {
+      FormKeyDesc key = g.keySkin;
+      key.column = column++;
+      key.row = row;
+      key.character = c;
+      key.shifted = IsSmallLetter(c) ? static_cast<u8>(c - 32) : c;
+      g.items.push_back(WriteKeyItem(key));
+    }
+    return true;
+  };
+  kb.fields["key"] = [](Reader& r, Gadget& g) {
+    FormKeyDesc key = g.keySkin;
+    if (!r.u8v(key.column, "column") || !r.u8v(key.row, "row") || !r.u8v(key.character, "character code") ||
+        !r.u8v(key.shifted, "shifted character code")) {
+      return false;
+    }
+    if (r.take("skin") && !KeySkin(r, key)) return false;
+    g.items.push_back(WriteKeyItem(key));
+    return true;
+  };
+  return kb;
+}
+
+Kind TableKind() {
+  Kind t = ListedKind<QXTableFields>({{QXTableFields::Rows, kTableDefaultRowsShown}});
+  t.repeatable = {"column"};
+  t.fields["rows"] = [](Reader& r, Gadget& g) {
+    u8 rows = 0;
+    return r.u8v(rows, "rows shown") && (g.body->set(QXTableFields::Rows, rows), true);
+  };
+  t.fields["column"] = [](Reader& r, Gadget& g) {
+    FormColumnDesc c;
+    std::string align;
+    if (!r.u8v(c.percent, "column width in percent", 100) || !r.next(align, "column alignment")) return false;
+    if (align == "left") c.alignment = 0;
+    else if (align == "centre") c.alignment = 1;
+    else if (align == "right") c.alignment = 2;
+    else return r.fail("'" + align + "' is no alignment (left, centre, right)");
+    if (r.take("picture")) c.flags = 1;
+    g.items.push_back(WriteColumnItem(c));
+    return true;
+  };
+  return t;
+}
+
+std::map<u8, u32> LinkDefaults() {
+  std::map<u8, u32> defaults;
+  for (u8 i = 0; i < 3; ++i) {
+    const u8* rgb = kLinkDefaultColours[i];
+    defaults[static_cast<u8>(QXLinkFields::Normal + i)] =
+        static_cast<u32>(rgb[0]) << 16 | static_cast<u32>(rgb[1]) << 8 | rgb[2];
+  }
+  return defaults;
+}
 
 const std::map<std::string, Kind>& kinds() {
   static const std::map<std::string, Kind> table = [] {
     std::map<std::string, Kind> k;
-    {
-      Kind& b = k["button"];
-      b.type = 1;
-      b.fields["text"] = [](Reader& r, Gadget& g) { return r.string(g.button.caption); };
-      b.fields["normal"] = [](Reader& r, Gadget& g) { return r.caps(g.button.normal); };
-      b.fields["pressed"] = [](Reader& r, Gadget& g) { return r.caps(g.button.pressed); };
-      b.fields["focused"] = [](Reader& r, Gadget& g) { return r.caps(g.button.focused); };
-      b.fields["font"] = [](Reader& r, Gadget& g) { return r.font(g.button.font); };
-      b.fields["width"] = [](Reader& r, Gadget& g) { return r.layout(g.button.fixedWidth, true); };
-      b.body = [](const Gadget& g) { return WriteButtonBody(g.button); };
-    }
-    {
-      Kind& s = k["slider"];
-      s.type = 2;
-      s.fields["track"] = [](Reader& r, Gadget& g) { return r.blob(g.slider.track) && r.alpha(g.slider.trackAlpha); };
-      s.fields["focused"] = [](Reader& r, Gadget& g) {
-        return r.blob(g.slider.focusedTrack) && r.alpha(g.slider.focusedAlpha);
-      };
-      s.fields["thumb"] = [](Reader& r, Gadget& g) { return r.blob(g.slider.thumb); };
-      s.fields["step"] = [](Reader& r, Gadget& g) { return r.u8v(g.slider.step, "step"); };
-      s.body = [](const Gadget& g) { return WriteSliderbarBody(g.slider); };
-    }
-    {
-      Kind& l = k["label"];
-      l.type = 3;
-      l.fields["text"] = [](Reader& r, Gadget& g) { return r.string(g.label.text); };
-      l.fields["width"] = [](Reader& r, Gadget& g) { return r.layout(g.label.width, true); };
-      l.fields["height"] = [](Reader& r, Gadget& g) { return r.layout(g.label.height, true); };
-      l.fields["font"] = [](Reader& r, Gadget& g) { return r.font(g.label.font); };
-      l.body = [](const Gadget& g) { return WriteLabelBody(g.label); };
-    }
-    {
-      Kind& c = k["checkbox"];
-      c.type = 4;
-      c.fields["text"] = [](Reader& r, Gadget& g) { return r.string(g.checkbox.caption); };
-      c.fields["group"] = [](Reader& r, Gadget& g) { return r.id(g.checkbox.group, "group"); };
-      c.fields["boxes"] = [](Reader& r, Gadget& g) {
-        return r.blob(g.checkbox.off) && r.blob(g.checkbox.on) && r.alpha(g.checkbox.alpha);
-      };
-      c.fields["focused"] = [](Reader& r, Gadget& g) {
-        return r.blob(g.checkbox.focusedOff) && r.blob(g.checkbox.focusedOn) && r.alpha(g.checkbox.focusedAlpha);
-      };
-      c.fields["gap"] = [](Reader& r, Gadget& g) { return r.layout(g.checkbox.gap, true); };
-      c.fields["width"] = [](Reader& r, Gadget& g) { return r.layout(g.checkbox.textWidth, true); };
-      c.fields["height"] = [](Reader& r, Gadget& g) { return r.layout(g.checkbox.textHeight, true); };
-      c.fields["font"] = [](Reader& r, Gadget& g) { return r.font(g.checkbox.font); };
-      c.body = [](const Gadget& g) { return WriteCheckboxBody(g.checkbox); };
-    }
-    {
-      Kind& t = k["textentry"];
-      t.type = 5;
-      t.fields["text"] = [](Reader& r, Gadget& g) { return r.string(g.textEntry.text); };
-      t.fields["length"] = [](Reader& r, Gadget& g) { return r.u16v(g.textEntry.maxLength, "length"); };
-      t.fields["width"] = [](Reader& r, Gadget& g) { return r.layout(g.textEntry.fieldWidth); };
-      t.fields["normal"] = [](Reader& r, Gadget& g) { return r.caps(g.textEntry.normal); };
-      t.fields["focused"] = [](Reader& r, Gadget& g) { return r.caps(g.textEntry.focused); };
-      t.fields["caret"] = [](Reader& r, Gadget& g) { return r.blob(g.textEntry.caret); };
-      t.fields["charset"] = [](Reader& r, Gadget& g) { return r.u8v(g.textEntry.flags, "character-set flags"); };
-      t.fields["font"] = [](Reader& r, Gadget& g) { return r.font(g.textEntry.font); };
-      t.body = [](const Gadget& g) { return WriteTextEntryBody(g.textEntry); };
-    }
-    {
-      Kind& kb = k["keyboard"];
-      kb.type = 6;
-      kb.repeatable = {"keys", "key"};
-      kb.fields["columns"] = [](Reader& r, Gadget& g) { return r.u8v(g.keyboard.columns, "column count"); };
-      kb.fields["rows"] = [](Reader& r, Gadget& g) { return r.u8v(g.keyboard.rows, "row count"); };
-      kb.fields["cell"] = [](Reader& r, Gadget& g) {
-        return r.layout(g.keyboard.cellWidth) && r.layout(g.keyboard.cellHeight);
-      };
-      kb.fields["font"] = [](Reader& r, Gadget& g) { return r.font(g.keyboard.font); };
-      kb.fields["keyskin"] = [](Reader& r, Gadget& g) {
-        for (int i = 0; i < 3; ++i) {
-          if (!r.blob(g.keySkin.blobs[i]) || !r.alpha(g.keySkin.alphas[i])) return false;
-        }
-        return true;
-      };
-      kb.fields["keys"] = [](Reader& r, Gadget& g) {
-        u8 row = 0, column = 0;
-        std::string characters;
-        if (!r.u8v(row, "row") || !r.u8v(column, "column") || !r.next(characters, "characters")) return false;
-        const std::vector<u8> bytes = QXResAnsiText(characters);
-        for (u8 c : bytes) {
-          FormKeyDesc key = g.keySkin;
-          key.column = column++;
-          key.row = row;
-          key.character = c;
-          key.shifted = IsSmallLetter(c) ? static_cast<u8>(c - 32) : c;
-          g.keyboard.keys.push_back(key);
-        }
-        return true;
-      };
-      kb.fields["key"] = [](Reader& r, Gadget& g) {
-        FormKeyDesc key = g.keySkin;
-        if (!r.u8v(key.column, "column") || !r.u8v(key.row, "row") || !r.u8v(key.character, "character code") ||
-            !r.u8v(key.shifted, "shifted character code")) {
-          return false;
-        }
-        if (r.take("skin")) {
-          for (int i = 0; i < 3; ++i) {
-            if (!r.blob(key.blobs[i]) || !r.alpha(key.alphas[i])) return false;
-          }
-        }
-        g.keyboard.keys.push_back(key);
-        return true;
-      };
-      kb.body = [](const Gadget& g) { return WriteKeyboardBody(g.keyboard); };
-    }
-    {
-      Kind& gr = k["graphic"];
-      gr.type = 7;
-      gr.fields["blob"] = [](Reader& r, Gadget& g) { return r.blob(g.graphic.blob) && r.alpha(g.graphic.alpha); };
-      gr.fields["width"] = [](Reader& r, Gadget& g) { return r.layout(g.graphic.width, true); };
-      gr.fields["height"] = [](Reader& r, Gadget& g) { return r.layout(g.graphic.height, true); };
-      gr.body = [](const Gadget& g) { return WriteGraphicBody(g.graphic); };
-    }
-    {
-      Kind& l = k["link"];
-      l.type = 8;
-      l.fields["width"] = [](Reader& r, Gadget& g) { return r.layout(g.link.width, true); };
-      l.fields["font"] = [](Reader& r, Gadget& g) { return r.font(g.link.font); };
-      l.fields["colours"] = [](Reader& r, Gadget& g) {
-        for (auto& rgb : g.link.colours) {
-          FormColourDesc c;
-          if (!r.colour(c)) return false;
-          for (int i = 0; i < 3; ++i) rgb[i] = c.rgb[i];
-        }
-        return true;
-      };
-      l.fields["text"] = [](Reader& r, Gadget& g) { return r.string(g.link.label); };
-      l.fields["address"] = [](Reader& r, Gadget& g) { return r.string(g.link.address); };
-      l.fields["alt"] = [](Reader& r, Gadget& g) { return r.string(g.link.altText); };
-      l.body = [](const Gadget& g) { return WriteLinkBody(g.link); };
-    }
-    {
-      Kind& l = k["list"];
-      l.type = 9;
-      l.fields["width"] = [](Reader& r, Gadget& g) { return r.layout(g.list.width); };
-      l.fields["height"] = [](Reader& r, Gadget& g) { return r.layout(g.list.height); };
-      l.fields["frame"] = [](Reader& r, Gadget& g) { return r.colour(g.list.frame); };
-      l.fields["fill"] = [](Reader& r, Gadget& g) { return r.colour(g.list.background); };
-      l.fields["highlight"] = [](Reader& r, Gadget& g) { return r.colour(g.list.highlight); };
-      l.fields["track"] = [](Reader& r, Gadget& g) { return r.colour(g.list.scroll.track); };
-      l.fields["thumb"] = [](Reader& r, Gadget& g) { return r.colour(g.list.scroll.thumb); };
-      l.fields["scrollbar"] = [](Reader& r, Gadget& g) {
-        bool on = false;
-        if (!r.yesNo(on)) return false;
-        g.list.flags = static_cast<u8>(on ? g.list.flags | 2 : g.list.flags & ~2);
-        return true;
-      };
-      l.fields["row"] = [](Reader& r, Gadget& g) { return r.layout(g.list.rowHeight, true); };
-      l.fields["arrows"] = [](Reader& r, Gadget& g) { return r.arrows(g.list.scroll); };
-      l.body = [](const Gadget& g) { return WriteListBody(g.list); };
-    }
-    {
-      Kind& t = k["timer"];
-      t.type = 10;
-      t.fields["width"] = [](Reader& r, Gadget& g) { return r.layout(g.timer.width, true); };
-      t.fields["height"] = [](Reader& r, Gadget& g) { return r.layout(g.timer.height, true); };
-      t.fields["font"] = [](Reader& r, Gadget& g) { return r.font(g.timer.font); };
-      t.fields["start"] = [](Reader& r, Gadget& g) {
-        i64 v = 0;
-        if (!r.number(0, 0xFFFFFFFFll, v, "start in seconds")) return false;
-        g.timer.startSeconds = static_cast<u32>(v);
-        return true;
-      };
-      t.fields["counting"] = [](Reader& r, Gadget& g) { return r.u8v(g.timer.counting, "counting flag", 1); };
-      t.fields["placeholder"] = [](Reader& r, Gadget& g) { return r.string(g.timer.placeholder); };
-      t.fields["template"] = [](Reader& r, Gadget& g) { return r.string(g.timer.pattern); };
-      t.body = [](const Gadget& g) { return WriteTimerBody(g.timer); };
-    }
-    {
-      Kind& s = k["scrolltext"];
-      s.type = 11;
-      s.fields["text"] = [](Reader& r, Gadget& g) { return r.string(g.scrollText.text); };
-      s.fields["width"] = [](Reader& r, Gadget& g) { return r.layout(g.scrollText.width, true); };
-      s.fields["height"] = [](Reader& r, Gadget& g) { return r.layout(g.scrollText.height, true); };
-      s.fields["font"] = [](Reader& r, Gadget& g) { return r.font(g.scrollText.font); };
-      s.fields["frame"] = [](Reader& r, Gadget& g) { return r.colour(g.scrollText.frame); };
-      s.fields["fill"] = [](Reader& r, Gadget& g) { return r.colour(g.scrollText.fill); };
-      s.fields["track"] = [](Reader& r, Gadget& g) { return r.colour(g.scrollText.scroll.track); };
-      s.fields["thumb"] = [](Reader& r, Gadget& g) { return r.colour(g.scrollText.scroll.thumb); };
-      s.fields["arrows"] = [](Reader& r, Gadget& g) { return r.arrows(g.scrollText.scroll); };
-      s.body = [](const Gadget& g) { return WriteScrollTextBody(g.scrollText); };
-    }
-    {
-      Kind& t = k["table"];
-      t.type = 12;
-      t.repeatable = {"column"};
-      t.fields["width"] = [](Reader& r, Gadget& g) { return r.layout(g.table.width); };
-      t.fields["height"] = [](Reader& r, Gadget& g) { return r.layout(g.table.height); };
-      t.fields["frame"] = [](Reader& r, Gadget& g) { return r.colour(g.table.frame); };
-      t.fields["fill"] = [](Reader& r, Gadget& g) { return r.colour(g.table.fill); };
-      t.fields["chosen"] = [](Reader& r, Gadget& g) { return r.colour(g.table.chosen); };
-      t.fields["track"] = [](Reader& r, Gadget& g) { return r.colour(g.table.scroll.track); };
-      t.fields["thumb"] = [](Reader& r, Gadget& g) { return r.colour(g.table.scroll.thumb); };
-      t.fields["arrows"] = [](Reader& r, Gadget& g) { return r.arrows(g.table.scroll); };
-      t.fields["scrollbar"] = [](Reader& r, Gadget& g) {
-        bool on = false;
-        if (!r.yesNo(on)) return false;
-        g.table.flags = static_cast<u8>(on ? g.table.flags | 2 : g.table.flags & ~2);
-        return true;
-      };
-      t.fields["rows"] = [](Reader& r, Gadget& g) { return r.u8v(g.table.rowsShown, "rows shown"); };
-      t.fields["font"] = [](Reader& r, Gadget& g) { return r.font(g.table.font); };
-      t.fields["column"] = [](Reader& r, Gadget& g) {
-        FormColumnDesc c;
-        std::string align;
-        if (!r.u8v(c.percent, "column width in percent", 100) || !r.next(align, "column alignment")) return false;
-        if (align == "left") c.alignment = 0;
-        else if (align == "centre") c.alignment = 1;
-        else if (align == "right") c.alignment = 2;
-        else return r.fail("'" + align + "' is no alignment (left, centre, right)");
-        if (r.take("picture")) c.flags = 1;
-        g.table.columns.push_back(c);
-        return true;
-      };
-      t.body = [](const Gadget& g) { return WriteTableBody(g.table); };
-    }
-    {
-      Kind& s = k["spinner"];
-      s.type = 13;
-      s.fields["text"] = [](Reader& r, Gadget& g) { return r.string(g.spinner.text); };
-      s.fields["normal"] = [](Reader& r, Gadget& g) { return r.caps(g.spinner.normal); };
-      s.fields["pressed"] = [](Reader& r, Gadget& g) { return r.caps(g.spinner.pressed); };
-      s.fields["focused"] = [](Reader& r, Gadget& g) { return r.caps(g.spinner.focused); };
-      s.fields["font"] = [](Reader& r, Gadget& g) { return r.font(g.spinner.font); };
-      s.fields["width"] = [](Reader& r, Gadget& g) { return r.layout(g.spinner.fixedWidth, true); };
-      s.fields["highest"] = [](Reader& r, Gadget& g) { return r.u8v(g.spinner.highest, "highest index"); };
-      s.body = [](const Gadget& g) { return WriteSpinnerBody(g.spinner); };
-    }
+    k["button"] = ListedKind<QXButtonFields>();
+    k["slider"] = ListedKind<QXSliderbarFields>({{QXSliderbarFields::Step, kSliderDefaultStep}});
+    k["label"] = ListedKind<QXLabelFields>();
+    k["checkbox"] = ListedKind<QXCheckboxFields>();
+    k["textentry"] = ListedKind<QXTextEntryFields>();
+    k["keyboard"] = KeyboardKind();
+    k["graphic"] = ListedKind<QXGraphicFields>();
+    k["link"] = ListedKind<QXLinkFields>(LinkDefaults());
+    k["list"] = ListedKind<QXListFields>();
+    k["timer"] = ListedKind<QXTimerFields>();
+    k["scrolltext"] = ListedKind<QXScrollTextFields>();
+    k["table"] = TableKind();
+    k["spinner"] = ListedKind<QXSpinnerFields>();
     const Fields<Gadget> common = commonFields();
     for (auto& [name, kind] : k) kind.fields.insert(common.begin(), common.end());
     return k;
   }();
   return table;
+}
+
+// The body: the fixed part, its item count, then the items.
+std::vector<u8> GadgetBody(const Kind& kind, Gadget& g) {
+  for (u8 i = 0; i < kind.list.size(); ++i) {
+    if (kind.list[i].kind == QXGadgetFieldKind::Count) g.body->set(i, static_cast<u32>(g.items.size()));
+  }
+  std::vector<u8> body = g.body->bytes();
+  for (const std::vector<u8>& item : g.items) body.insert(body.end(), item.begin(), item.end());
+  return body;
 }
 
 // One form or menu being read, with the line it started on.
@@ -840,8 +775,10 @@ class ScreenReader {
     }
     g.desc.id = static_cast<u16>(id);
     g.desc.type = kind->second.type;
+    g.body.emplace(kind->second.list, QX_GADGET_RECORD_HEADER_SIZE);
+    for (const auto& [field, value] : kind->second.defaults) g.body->set(field, value);
     if (!readFields(r, head, kind->second.fields, g, kind->second.repeatable)) return false;
-    g.desc.body = kind->second.body(g);
+    g.desc.body = GadgetBody(kind->second, g);
     form_->desc.gadgets.push_back(g.desc);
     form_->gadgetLines.push_back(r.line());
     form_->namedGadgets.push_back(g.namedGadgets);

@@ -70,7 +70,7 @@ struct FormTableBody {
   FormColourDesc frame, fill, chosen;
   FormScrollDesc scroll;
   u8 flags = 0;  // 2: a scroll bar when the rows do not fit
-  u8 rowsShown = 1;
+  u8 rowsShown = kTableDefaultRowsShown;
   u16 font = QX_NONE;
   std::vector<FormColumnDesc> columns;
 };
@@ -86,6 +86,9 @@ struct FormSpinnerBody {
 std::vector<u8> WriteListBody(const FormListBody& body);
 std::vector<u8> WriteTextEntryBody(const FormTextEntryBody& body);
 std::vector<u8> WriteKeyboardBody(const FormKeyboardBody& body);
+// One key or column of the items after a keyboard's or table's fixed part.
+std::vector<u8> WriteKeyItem(const FormKeyDesc& key);
+std::vector<u8> WriteColumnItem(const FormColumnDesc& column);
 std::vector<u8> WriteScrollTextBody(const FormScrollTextBody& body);
 std::vector<u8> WriteTableBody(const FormTableBody& body);
 std::vector<u8> WriteSpinnerBody(const FormSpinnerBody& body);

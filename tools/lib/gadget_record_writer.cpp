@@ -1,90 +1,100 @@
 #include "tools/lib/gadget_record_writer.h"
 
-#include "base/qx_bytes.h"
+#include "tools/lib/gadget_body_listed.h"
 
-void WriteCapSkin(QXByteWriter& w, const CapSkinDesc& skin) {
-  w.u16be(skin.left);
-  w.u16be(skin.middle);
-  w.u16be(skin.right);
-  w.u8v(skin.alpha);
+void GadgetBodyWriter::put(size_t at, u32 value, u16 size) {
+  for (u16 i = 0; i < size; ++i) bytes_[at + i] = static_cast<u8>(value >> (8 * (size - 1 - i)));
+}
+
+GadgetBodyWriter::GadgetBodyWriter(std::span<const QXGadgetField> fields, u16 start)
+    : fields_(fields), start_(start), bytes_(QXGadgetFieldsEnd(fields) - start, 0) {
+  using K = QXGadgetFieldKind;
+  for (u8 i = 0; i < fields.size(); ++i) {
+    switch (fields[i].kind) {
+      case K::Text:
+      case K::Id:
+      case K::Blob:
+      case K::Font:
+      case K::LayoutOrNone:
+        set(i, QX_NONE);
+        break;
+      case K::Alpha:
+        set(i, 255);
+        break;
+      case K::Colour:
+        set(i, 0xFF000000u);
+        break;
+      case K::Caps:
+        caps(i, CapSkinDesc{});
+        break;
+      case K::Arrows:
+        arrows(i, {QX_NONE, QX_NONE, QX_NONE, QX_NONE}, 255);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+GadgetBodyWriter& GadgetBodyWriter::set(u8 field, u32 value) {
+  const QXGadgetField& f = fields_[field];
+  put(f.offset - start_, value, QXGadgetFieldSize(f.kind));
+  return *this;
+}
+
+GadgetBodyWriter& GadgetBodyWriter::caps(u8 field, const CapSkinDesc& skin) {
+  const size_t at = fields_[field].offset - start_;
+  put(at, skin.left, 2);
+  put(at + 2, skin.middle, 2);
+  put(at + 4, skin.right, 2);
+  put(at + 6, skin.alpha, 1);
+  return *this;
+}
+
+GadgetBodyWriter& GadgetBodyWriter::arrows(u8 field, const u16 (&blobs)[4], u8 alpha) {
+  const size_t at = fields_[field].offset - start_;
+  for (size_t i = 0; i < 4; ++i) put(at + 2 * i, blobs[i], 2);
+  put(at + 8, alpha, 1);
+  return *this;
 }
 
 std::vector<u8> WriteButtonBody(const ButtonRecordDesc& desc) {
-  QXByteWriter w;
-  w.u16be(desc.caption);
-  WriteCapSkin(w, desc.normal);
-  WriteCapSkin(w, desc.pressed);
-  WriteCapSkin(w, desc.focused);
-  w.u16be(desc.font);
-  w.u16be(desc.fixedWidth);
-  return w.bytes();
+  using D = ButtonRecordDesc;
+  return WriteListed<QXButtonFields::list>(desc, &D::caption, &D::normal, &D::pressed, &D::focused, &D::font,
+                                           &D::fixedWidth);
 }
 
 std::vector<u8> WriteSliderbarBody(const SliderbarRecordDesc& desc) {
-  QXByteWriter w;
-  w.u16be(desc.track);
-  w.u8v(desc.trackAlpha);
-  w.u16be(desc.focusedTrack);
-  w.u8v(desc.focusedAlpha);
-  w.u16be(desc.thumb);
-  w.u8v(desc.step);
-  return w.bytes();
+  using D = SliderbarRecordDesc;
+  return WriteListed<QXSliderbarFields::list>(desc, &D::track, &D::trackAlpha, &D::focusedTrack, &D::focusedAlpha,
+                                              &D::thumb, &D::step);
 }
 
 std::vector<u8> WriteLabelBody(const LabelRecordDesc& desc) {
-  QXByteWriter w;
-  w.u16be(desc.text);
-  w.u16be(desc.width);
-  w.u16be(desc.height);
-  w.u16be(desc.font);
-  return w.bytes();
+  using D = LabelRecordDesc;
+  return WriteListed<QXLabelFields::list>(desc, &D::text, &D::width, &D::height, &D::font);
 }
 
 std::vector<u8> WriteCheckboxBody(const CheckboxRecordDesc& desc) {
-  QXByteWriter w;
-  w.u16be(desc.caption);
-  w.u16be(desc.group);
-  w.u16be(desc.off);
-  w.u16be(desc.on);
-  w.u8v(desc.alpha);
-  w.u16be(desc.focusedOff);
-  w.u16be(desc.focusedOn);
-  w.u8v(desc.focusedAlpha);
-  w.u16be(desc.gap);
-  w.u16be(desc.textWidth);
-  w.u16be(desc.textHeight);
-  w.u16be(desc.font);
-  return w.bytes();
+  using D = CheckboxRecordDesc;
+  return WriteListed<QXCheckboxFields::list>(desc, &D::caption, &D::group, &D::off, &D::on, &D::alpha, &D::focusedOff,
+                                             &D::focusedOn, &D::focusedAlpha, &D::gap, &D::textWidth,
+                                             &D::textHeight, &D::font);
 }
 
 std::vector<u8> WriteGraphicBody(const GraphicRecordDesc& desc) {
-  QXByteWriter w;
-  w.u16be(desc.blob);
-  w.u8v(desc.alpha);
-  w.u16be(desc.width);
-  w.u16be(desc.height);
-  return w.bytes();
+  using D = GraphicRecordDesc;
+  return WriteListed<QXGraphicFields::list>(desc, &D::blob, &D::alpha, &D::width, &D::height);
 }
 
 std::vector<u8> WriteLinkBody(const LinkRecordDesc& desc) {
-  QXByteWriter w;
-  w.u16be(desc.width);
-  w.u16be(desc.font);
-  for (const auto& colour : desc.colours) w.append(colour, 3);
-  w.u16be(desc.label);
-  w.u16be(desc.address);
-  w.u16be(desc.altText);
-  return w.bytes();
+  using D = LinkRecordDesc;
+  return WriteListed<QXLinkFields::list>(desc, &D::width, &D::font, &D::colours, &D::label, &D::address,
+                                         &D::altText);
 }
 
 std::vector<u8> WriteTimerBody(const TimerRecordDesc& desc) {
-  QXByteWriter w;
-  w.u16be(desc.width);
-  w.u16be(desc.height);
-  w.u16be(desc.font);
-  w.u32be(desc.startSeconds);
-  w.u8v(desc.counting);
-  w.u16be(desc.placeholder);
-  w.u16be(desc.pattern);
-  return w.bytes();
+  using D = TimerRecordDesc;
+  return WriteListed<QXTimerFields::list>(desc, &D::width, &D::height, &D::font, &D::startSeconds, &D::counting,
+                                          &D::placeholder, &D::pattern);
 }

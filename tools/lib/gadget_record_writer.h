@@ -3,8 +3,10 @@
 // layout-table indexes; 0xFFFF is none or automatic.
 #pragma once
 
+#include <span>
 #include <vector>
 
+#include "base/qx_gadget_fields.h"
 #include "base/qx_types.h"
 
 struct CapSkinDesc {
@@ -21,13 +23,18 @@ struct ButtonRecordDesc {
   u16 fixedWidth = QX_NONE;
 };
 
+// The defaults of the fields whose kind's default does not serve.
+constexpr u8 kSliderDefaultStep = 25;
+constexpr u8 kTableDefaultRowsShown = 1;
+constexpr u8 kLinkDefaultColours[3][3] = {{0, 0, 255}, {255, 0, 0}, {0, 255, 0}};  // normal, focused, pressed
+
 struct SliderbarRecordDesc {
   u16 track = QX_NONE;
   u8 trackAlpha = 255;
   u16 focusedTrack = QX_NONE;
   u8 focusedAlpha = 255;
   u16 thumb = QX_NONE;
-  u8 step = 25;
+  u8 step = kSliderDefaultStep;
 };
 
 struct LabelRecordDesc {
@@ -60,7 +67,9 @@ struct GraphicRecordDesc {
 struct LinkRecordDesc {
   u16 width = QX_NONE;
   u16 font = QX_NONE;
-  u8 colours[3][3] = {{0, 0, 255}, {255, 0, 0}, {0, 255, 0}};  // normal, focused, pressed R, G, B
+  u8 colours[3][3] = {{kLinkDefaultColours[0][0], kLinkDefaultColours[0][1], kLinkDefaultColours[0][2]},
+                      {kLinkDefaultColours[1][0], kLinkDefaultColours[1][1], kLinkDefaultColours[1][2]},
+                      {kLinkDefaultColours[2][0], kLinkDefaultColours[2][1], kLinkDefaultColours[2][2]}};
   u16 label = QX_NONE;
   u16 address = QX_NONE;
   u16 altText = QX_NONE;
@@ -76,10 +85,26 @@ struct TimerRecordDesc {
   u16 pattern = QX_NONE;  // the template
 };
 
-class QXByteWriter;
+// A record body laid out by its kind's field list (the item list for an item): each field is put at
+// its offset, in its size, big-endian. A field not set holds its kind's default: none for ids, blobs,
+// fonts, strings and optional sizes, 255 for alphas, opaque black for colours, else 0.
+class GadgetBodyWriter {
+ public:
+  GadgetBodyWriter(std::span<const QXGadgetField> fields, u16 start);
+  // A number, id or index; a colour as 0xAARRGGBB, red, green and blue as 0xRRGGBB.
+  GadgetBodyWriter& set(u8 field, u32 value);
+  GadgetBodyWriter& caps(u8 field, const CapSkinDesc& skin);
+  // Up, up pressed, down and down pressed, then their alpha.
+  GadgetBodyWriter& arrows(u8 field, const u16 (&blobs)[4], u8 alpha);
+  const std::vector<u8>& bytes() const { return bytes_; }
 
-// Left, middle and right blobs, then the alpha: the skin the capped kinds share.
-void WriteCapSkin(QXByteWriter& w, const CapSkinDesc& skin);
+ private:
+  void put(size_t at, u32 value, u16 size);
+
+  std::span<const QXGadgetField> fields_;
+  u16 start_;
+  std::vector<u8> bytes_;
+};
 
 std::vector<u8> WriteButtonBody(const ButtonRecordDesc& desc);
 std::vector<u8> WriteSliderbarBody(const SliderbarRecordDesc& desc);

@@ -123,11 +123,12 @@ TEST_P(Redraw, ThePauseScreenShadesTheGameUnderEveryDialog) {
   ASSERT_NO_FATAL_FAILURE(StartAtTitle());
   ASSERT_NE(AppStartTankGame(*App(), GAME_MODE_ADVENTURE, 0, 1), nullptr);
   RunFrames(100);
-  // A guppy at each side of the tank, where the dirty grid's last column ends.
+  // A guppy at each side of the tank, where the dirty grid's last column ends, above the pause
+  // screen's plate.
   const std::vector<CGuppy*> guppies = Objects<CGuppy>(OBJECT_CREATURE);
   ASSERT_EQ(guppies.size(), 2u);
-  guppies[0]->setPosition(WorldX(LayoutTable[LAYOUT_SWIM_LEFT]), WorldY(100));
-  guppies[1]->setPosition(WorldX(LayoutTable[LAYOUT_SWIM_RIGHT] - guppies[1]->getWidth()), WorldY(100));
+  guppies[0]->setPosition(WorldX(LayoutTable[LAYOUT_SWIM_LEFT]), WorldY(45));
+  guppies[1]->setPosition(WorldX(LayoutTable[LAYOUT_SWIM_RIGHT] - guppies[1]->getWidth()), WorldY(45));
   RunFrames(1);
   const auto playing = Screen().pixels;
   // The Pause soft key pauses the game with the pause menu open; the menu's key closes it again.

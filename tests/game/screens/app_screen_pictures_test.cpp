@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/qxf_gadget_graphic.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_highscores.h"
 #include "framework/qxf_menu_handler.h"
@@ -229,6 +230,60 @@ class ScreenPictures : public GameStand, public ::testing::WithParamInterface<st
       EXPECT_GT(inBox, 0) << name << ": gadget " << texts[g] << " shows no text";
     }
     ExpectCaptionPlaceClear(name, form, text);
+    if (form.formId == APP_FORM_HELP || form.formId == APP_FORM_HSCORE_DISPLAY || form.formId == APP_FORM_PAUSED) {
+      ExpectTextOverPanels(name, form);
+    }
+  }
+
+  // The panels a screen shows behind its texts hide none of them: where a panel lies in the place of a
+  // text (a gadget's, or on a help page the page text's box), every pixel that is text with the panels
+  // taken away is text with them there.
+  void ExpectTextOverPanels(const std::string& name, CQXFForm& form) {
+    std::vector<CQXFGadget*> panels;
+    std::vector<QXRect> places, panelPlaces;
+    for (u16 i = 0; i < form.gadgetHandler->count(); ++i) {
+      CQXFGadget* gadget = form.gadgetHandler->gadgetAt(i);
+      QXRect place{};
+      form.getGadgetRect(gadget->id(), &place);
+      place.x = static_cast<i16>(place.x + form.contentRect().x);
+      place.y = static_cast<i16>(place.y + form.contentRect().y);
+      if (dynamic_cast<CQXFGadgetGraphic*>(gadget)) {
+        panels.push_back(gadget);
+        panelPlaces.push_back(place);
+      } else {
+        places.push_back(place);
+      }
+    }
+    if (form.formId == APP_FORM_HELP) places.push_back(CAppHelpForm::textBox());
+    ASSERT_FALSE(panels.empty()) << name << " shows no panel";
+    // What moves meanwhile (swimmers and bubbles behind the panels, the help page's picture) is left
+    // out: only pixels that stay the same on the screen as shown are compared.
+    const HostPixels before = Screen().pixels;
+    const std::vector<bool> shown = TextPixels();
+    const HostPixels between = Screen().pixels;
+    for (CQXFGadget* panel : panels) panel->setVisible(false);
+    App()->getGraphics()->invalidateAll();
+    RunFrames(1);
+    const std::vector<bool> bare = TextPixels();
+    for (CQXFGadget* panel : panels) panel->setVisible(true);
+    App()->getGraphics()->invalidateAll();
+    RunFrames(1);
+    const HostPixels& after = Screen().pixels;
+    const i32 width = Screen().width;
+    i32 lost = 0, first = -1;
+    for (size_t i = 0; i < bare.size(); ++i) {
+      const i32 x = static_cast<i32>(i) % width, y = static_cast<i32>(i) / width;
+      const auto inside = [x, y](const std::vector<QXRect>& rects) {
+        return std::any_of(rects.begin(), rects.end(), [x, y](const QXRect& r) { return QXFPenInside(r, x, y); });
+      };
+      const bool inPlace = inside(places) && inside(panelPlaces);
+      const bool still = before[i] == between[i] && between[i] == after[i];
+      if (!inPlace || !still || !bare[i] || shown[i]) continue;
+      if (first < 0) first = static_cast<i32>(i);
+      ++lost;
+    }
+    EXPECT_EQ(lost, 0) << name << ": " << lost << " text pixels hidden by its panels, the first at (" << first % width
+                       << ", " << first / width << ")";
   }
 
   // Over the in-game screen, no text shows in the place of its caption's letters beside the soft keys
