@@ -36,7 +36,7 @@ i32 CQXFHighscores::init(u16 tableCount, u16 entriesPerTable, u16 firstStringId)
     const u16 prefId = static_cast<u16>(QXF_HIGHSCORE_PREFS_ID + t);
     if (QXReadHighscoreTable(*m_tables[t], prefId) >= 0) continue;
     // A stored table that does not read is kept aside and said before its defaults replace it.
-    if (QXGetPreferenceSize(prefId, 1) > 0) {
+    if (QXPreferenceLost(prefId, 1)) {
       QXKeepSettingsCopy("the high-score table " + std::to_string(t + 1), " and its default scores stand");
     }
     i32 status = QXResetHighscoreTable(*m_tables[t], static_cast<u16>(firstStringId + t));

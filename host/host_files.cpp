@@ -204,6 +204,13 @@ void HostRemoveStaleReplacements(const QXString& folder) {
   for (const std::string& path : stale) ::unlink(path.c_str());
 }
 
+bool HostFolderReadable(const QXString& folder) {
+  DIR* dir = ::opendir(HostNativePath(folder).c_str());
+  if (!dir) return errno == ENOENT || failed();
+  ::closedir(dir);
+  return true;
+}
+
 std::vector<QXString> HostListFiles(const QXString& folder, const QXString& pattern) {
   std::vector<QXString> names;
   const std::string native = HostNativePath(folder);

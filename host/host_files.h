@@ -43,6 +43,9 @@ int HostLastFileErrno();
 // the process was killed during it.
 void HostRemoveStaleReplacements(const QXString& folder);
 
+// False, with the system's reason kept for HostLastFileError, when the folder is there but the system
+// will not let it be listed; a folder that is not there holds nothing and is readable.
+bool HostFolderReadable(const QXString& folder);
 // The names (without folder) of the files in a folder whose names match a pattern of '*' and '?',
 // compared without regard to case, in name order so that every run lists them alike.
 std::vector<QXString> HostListFiles(const QXString& folder, const QXString& pattern);

@@ -4,8 +4,11 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <string>
 #include <string_view>
+#include <system_error>
 
 namespace {
 
@@ -27,6 +30,19 @@ int toInt(const std::string& text, int fallback) {
   return (whole && v >= INT_MIN && v <= INT_MAX) ? static_cast<int>(v) : fallback;
 }
 
+// A value the setting cannot take: one line that says what it must be and what is used instead.
+void refuse(const std::string& key, const char* must, const std::string& value, const std::string& used) {
+  std::fprintf(stderr, "settings: %s must be %s, not '%s'; %s is used\n", key.c_str(), must, value.c_str(), used.c_str());
+}
+
+std::string named(HostBackend b) { return b == HostBackend::Sdl ? "sdl" : "headless"; }
+std::string named(HostDevice d) { return d == HostDevice::PocketPC ? "pocketpc" : "smartphone"; }
+
+bool isFolder(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_directory(path, error);
+}
+
 struct FolderSetting {
   const char* key;
   const char* what;
@@ -46,50 +62,60 @@ const FolderSetting* folderSetting(const std::string& key) {
 }
 
 // Applies one setting; unknown keys and malformed values are reported and ignored.
-void apply(HostSettings& s, const std::string& key, const std::string& value) {
+void apply(HostSettings& s, const std::string& key, const std::string& raw) {
+  // Words and numbers are read without the spaces around them; folders and files are taken as named.
+  const std::string value = trim(raw);
   if (key == "backend") {
     if (value == "sdl") s.backend = HostBackend::Sdl;
     else if (value == "headless") s.backend = HostBackend::Headless;
-    else std::fprintf(stderr, "settings: backend must be sdl or headless, not '%s'\n", value.c_str());
+    else refuse(key, "sdl or headless", value, named(s.backend));
   } else if (key == "device") {
     if (value == "pocketpc") s.device = HostDevice::PocketPC;
     else if (value == "smartphone") s.device = HostDevice::Smartphone;
-    else std::fprintf(stderr, "settings: device must be pocketpc or smartphone, not '%s'\n", value.c_str());
+    else refuse(key, "pocketpc or smartphone", value, named(s.device));
   } else if (key == "screen") {
     int w = 0, h = 0;
     if (std::sscanf(value.c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0 && w <= 4096 && h <= 4096) {
       s.screenWidth = w;
       s.screenHeight = h;
     } else {
-      std::fprintf(stderr, "settings: screen must be WIDTHxHEIGHT, not '%s'\n", value.c_str());
+      refuse(key, "WIDTHxHEIGHT", value, std::to_string(s.screenWidth) + "x" + std::to_string(s.screenHeight));
     }
   } else if (key == "zoom") {
     const int z = toInt(value, 0);
     if (z >= 1 && z <= 8) s.zoom = z;
-    else std::fprintf(stderr, "settings: zoom must be 1 to 8, not '%s'\n", value.c_str());
+    else refuse(key, "1 to 8", value, std::to_string(s.zoom));
   } else if (key == "rotatable") {
-    s.rotatable = value == "1" || value == "yes" || value == "true";
+    if (value == "1" || value == "yes" || value == "true") s.rotatable = true;
+    else if (value == "0" || value == "no" || value == "false") s.rotatable = false;
+    else refuse(key, "1, yes, true, 0, no or false", value, s.rotatable ? "yes" : "no");
   } else if (key == "registry") {
-    s.registryFile = value;
+    if (isFolder(raw)) {
+      std::fprintf(stderr, "settings: registry must name a file, not the folder '%s'; %s is used\n", raw.c_str(),
+                   s.registryFile.empty() ? "the default registry file" : ("'" + s.registryFile + "'").c_str());
+    } else {
+      s.registryFile = raw;
+    }
   } else if (const FolderSetting* folder = folderSetting(key)) {
     // An empty folder is not the default one: the player meant a folder and named none.
-    if (value.empty()) {
+    if (raw.empty()) {
       std::fprintf(stderr, "glimmerdrench: %s is set but empty; name the folder, or leave the setting out for the "
                            "default one\n", folder->what);
       s.refused = true;
     }
-    s.*folder->member = value;
+    s.*folder->member = raw;
   } else if (key == "close_after_frames") {
     const int n = toInt(value, -1);
     if (n >= 0) s.closeAfterFrames = static_cast<u32>(n);
+    else refuse(key, "a count of frames, 0 for none", value, std::to_string(s.closeAfterFrames));
   } else if (key == "language") {
     const int id = toInt(value, 0);
     if (id >= 1 && id <= 0xFFFF) s.language = static_cast<u16>(id);
-    else std::fprintf(stderr, "settings: language must be a language id such as 1031, not '%s'\n", value.c_str());
+    else refuse(key, "a language id such as 1031", value, s.language ? std::to_string(s.language) : "the system's language");
   } else if (key == "audio_gain") {
     const int db = toInt(value, -1);
     if (db >= 0 && db <= 40) s.audioGain = db;
-    else std::fprintf(stderr, "settings: audio_gain must be 0 to 40 (dB), not '%s'\n", value.c_str());
+    else refuse(key, "0 to 40 (dB)", value, std::to_string(s.audioGain));
   } else {
     std::fprintf(stderr, "settings: unknown key '%s'\n", key.c_str());
   }
@@ -105,13 +131,20 @@ void HostLoadSettings() {
   HostSettings s;
   if (const char* file = std::getenv("QX_SETTINGS")) {
     std::ifstream in(file);
-    if (!in) std::fprintf(stderr, "settings: cannot read '%s'\n", file);
+    if (!in || isFolder(file)) {
+      std::fprintf(stderr, "settings: cannot read '%s'%s; the settings file is left out\n", file,
+                   isFolder(file) ? ", a folder" : "");
+    }
     std::string line;
-    while (std::getline(in, line)) {
+    for (int number = 1; std::getline(in, line); ++number) {
       const std::string text = trim(line);
       if (text.empty() || text[0] == '#') continue;
       const size_t eq = text.find('=');
-      if (eq == std::string::npos) continue;
+      if (eq == std::string::npos) {
+        std::fprintf(stderr, "settings: line %d of '%s' must be key=value, not '%s'; it is left out\n", number, file,
+                     text.c_str());
+        continue;
+      }
       apply(s, trim(text.substr(0, eq)), trim(text.substr(eq + 1)));
     }
   }

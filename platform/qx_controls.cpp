@@ -144,7 +144,7 @@ i32 QXWindowsControlsManager::loadMap() {
   setDefaultMap();
   u8 stored[QX_KEY_COUNT];
   if (QXReadPreferencesExact(QX_PREFS_ID_KEY_MAP, 1, stored, QX_KEY_COUNT) < 0) {
-    if (QXGetPreferenceSize(QX_PREFS_ID_KEY_MAP, 1) > 0) QXKeepSettingsCopy("the key map", " and the default keys stand");
+    if (QXPreferenceLost(QX_PREFS_ID_KEY_MAP, 1)) QXKeepSettingsCopy("the key map", " and the default keys stand");
     return QX_ERR_GENERAL;
   }
   // Every key holds a button or none: a key with anything else is damaged, and is left unmapped.

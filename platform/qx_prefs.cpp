@@ -1,7 +1,9 @@
 #include "platform/qx_prefs.h"
 
 #include <algorithm>
+#include <bit>
 #include <new>
+#include <vector>
 
 #include "base/qx_bytes.h"
 #include "base/qx_status.h"
@@ -22,9 +24,23 @@ QXPlatformState g_state;
 QXPlatformPrefs g_prefs;
 QXSettingsDatabase* g_settings = nullptr;
 bool g_settingsRead = false;  // the run's settings came from a file that a shut-down wrote
+QXSettingsRefusal g_refusal = QX_SETTINGS_NOT_REFUSED;
 
 u32 blockType(u16 prefId, u8 saved) {
   return (static_cast<u32>(prefId) << 16) | (saved ? QX_PREFS_SAVED : QX_PREFS_UNSAVED);
+}
+
+// A block's type ends in "SA" or "UN"; an end one bit off either stands for it (the two are far apart).
+u16 blockEnd(u16 end) {
+  for (u16 meant : {QX_PREFS_SAVED, QX_PREFS_UNSAVED}) {
+    if (std::popcount(static_cast<u16>(end ^ meant)) <= 1) return meant;
+  }
+  return end;
+}
+
+bool endsAsBlock(u32 type) {
+  const u16 end = static_cast<u16>(type);
+  return end == QX_PREFS_SAVED || end == QX_PREFS_UNSAVED;
 }
 
 QXString settingsName() { return QXString(QXGetShellState().title) + u"-Settings"; }
@@ -132,7 +148,32 @@ i32 QXSettingsDatabase::open() {
   if (!database_) return QX_ERR_NO_MEMORY;
   const i32 status = database_->open(settingsName().c_str(), QXGetAppInfo().creator, QX_TYPE_PREF, 0, 0);
   open_ = open_ || status == QX_OK;
+  if (status == QX_OK) keysMended_ = mendKeys();
   return status;
+}
+
+bool QXSettingsDatabase::mendKeys() {
+  struct Key {
+    u32 type;
+    u16 id;
+  };
+  std::vector<Key> damaged;
+  u32 type = 0;
+  u16 id = 0;
+  for (u16 index = 0; database_->resourceInfo(index, type, id); ++index) {
+    if (id != 0 || !endsAsBlock(type)) damaged.push_back({type, id});
+  }
+  for (const Key& key : damaged) {
+    const u32 meant = (key.type & 0xFFFF0000u) | blockEnd(static_cast<u16>(key.type));
+    const u32 size = database_->getResourceSize(key.type, key.id);
+    const u8* data = database_->getResource(key.type, key.id);
+    if (endsAsBlock(meant) && data && !database_->getResource(meant, 0)) {
+      const std::vector<u8> bytes(data, data + size);
+      database_->addResource(meant, 0, size, bytes.data());
+    }
+    database_->removeResource(key.type, key.id);
+  }
+  return !damaged.empty();
 }
 
 i32 QXSettingsDatabase::create() {
@@ -185,7 +226,17 @@ QXSettingsDatabase* QXGetSettingsDatabase() { return g_settings; }
 i32 QXOpenPreferences() {
   delete g_settings;
   g_settings = new (std::nothrow) QXSettingsDatabase;
+  g_refusal = QX_SETTINGS_NOT_REFUSED;
   if (!g_settings) return QX_ERR_GENERAL;
+  // A save folder that the system will not list hides the settings and the players alike: nothing in
+  // it is read, made or moved.
+  QXChar folder[QX_DATABASE_PATH_MAX];
+  if (QXBuildDatabasePath(folder, u"", 0, 0, 0) && !HostFolderReadable(folder)) {
+    HostReportProblem("the save folder " + HostNativePath(folder) + " cannot be read (" + HostLastFileError() +
+                      "); the players and settings in it are left as they are and this run will not save its settings");
+    g_refusal = QX_SETTINGS_FOLDER_REFUSED;
+    return QX_ERR_GENERAL;
+  }
   const i32 status = g_settings->open();
   // The empty database a start creates is what a run that never reached its shut-down (killed, or its
   // power lost) leaves behind: nothing was ever saved into it, so nothing in it can be missing.
@@ -195,11 +246,19 @@ i32 QXOpenPreferences() {
     QXKeepSettingsCopy("the entry table", "; the game goes on with the settings that could be read");
   }
   if (status == QX_OK) return QX_OK;
+  const QXString file = settingsFilePath();
+  // A file whose bytes the system refuses is not damaged: it is left as it is, and nothing is saved over it.
+  if (std::vector<u8> bytes; !file.empty() && !HostReadFile(file, bytes)) {
+    HostReportProblem("the settings file " + HostNativePath(file) + " cannot be read (" + HostLastFileError() +
+                      "); it is left as it is and this run will not save its settings");
+    g_refusal = QX_SETTINGS_FILE_REFUSED;
+    return status;
+  }
   // A file that is there but does not open is moved aside whole, under a name that says so, and the
   // run starts from the defaults and saves as usual. When it cannot be moved it is kept as it is and
   // the run keeps its blocks in memory only.
-  if (const QXString damaged = settingsFilePath(); !damaged.empty()) {
-    const QXString aside = QXKeepDamagedFile(damaged, true, "the settings file", "was damaged",
+  if (!file.empty()) {
+    const QXString aside = QXKeepDamagedFile(file, true, "the settings file", "was damaged",
                                              " and the game starts from the default settings",
                                              "; this run will not save its settings");
     if (aside.empty()) return status;
@@ -216,6 +275,8 @@ i32 QXOpenPreferences() {
 }
 
 bool QXSettingsWereRead() { return g_settingsRead; }
+
+QXSettingsRefusal QXSettingsRefused() { return g_refusal; }
 
 QXString QXKeepSettingsCopy(const std::string& what, const std::string& then) {
   const QXString file = settingsFilePath();
@@ -241,6 +302,7 @@ void QXResetPreferences() {
   g_state = QXPlatformState{};
   g_prefs = QXPlatformPrefs{};
   g_settingsRead = false;
+  g_refusal = QX_SETTINGS_NOT_REFUSED;
 }
 
 i32 QXSavePreferences() {
@@ -249,6 +311,10 @@ i32 QXSavePreferences() {
 }
 
 u32 QXGetPreferenceSize(u16 prefId, u8 saved) { return g_settings ? g_settings->getRecordSize(prefId, saved) : 0; }
+
+bool QXPreferenceLost(u16 prefId, u8 saved) {
+  return QXGetPreferenceSize(prefId, saved) > 0 || (g_settingsRead && g_settings && !g_settings->tableDamaged());
+}
 
 i32 QXWritePreferences(u16 prefId, u8 saved, const void* data, u32 size) {
   QXTrace(0, "QXWritePreferences: writing %hd bytes from %lx to %s prefs id %hx", size, data, saved ? "saved" : "unsaved",
@@ -301,13 +367,13 @@ i32 QXReadPlatformPrefs() {
   u8 state[QX_PLATFORM_STATE_SIZE];
   if (QXReadPreferences(QX_PREFS_ID_PLATFORM, 0, state, sizeof state, 0) == QX_OK && stateWhole(state)) {
     g_state = QXDecodePlatformState(state);
-  } else if (QXGetPreferenceSize(QX_PREFS_ID_PLATFORM, 0) > 0) {
+  } else if (QXPreferenceLost(QX_PREFS_ID_PLATFORM, 0)) {
     QXKeepSettingsCopy("the platform's state", " and its defaults stand");
   }
   u8 prefs[QX_PLATFORM_PREFS_SIZE];
   if (QXReadPreferences(QX_PREFS_ID_PLATFORM, 1, prefs, sizeof prefs, 0) == QX_OK && prefsWhole(prefs)) {
     g_prefs = QXDecodePlatformPrefs(prefs);
-  } else if (QXGetPreferenceSize(QX_PREFS_ID_PLATFORM, 1) > 0) {
+  } else if (QXPreferenceLost(QX_PREFS_ID_PLATFORM, 1)) {
     QXKeepSettingsCopy("the volumes, mutes and language", " and their defaults stand");
   }
   return QX_OK;

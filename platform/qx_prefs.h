@@ -77,11 +77,17 @@ class QXSettingsDatabase {
   bool isOpen() const { return open_; }
   // From now on the blocks live in memory only and the file stays as it is.
   void keepFileAsItIs() { keepFile_ = true; }
-  // Whether the open read around a damaged entry table.
-  bool tableDamaged() const { return database_ && database_->tableDamaged(); }
+  // Whether the open read around a damaged entry table, or found a block under a damaged key.
+  bool tableDamaged() const { return keysMended_ || (database_ && database_->tableDamaged()); }
 
  private:
+  // Every block is stored under id 0 and a type that ends in "SA" or "UN": a record under any other
+  // key had its entry damaged. Where the key it stood for is plain (the id alone changed, or one bit of
+  // the type's end) and free, the record is put back under it; any other goes. Answers whether any did.
+  bool mendKeys();
+
   std::unique_ptr<CQXResourceDatabase> database_;
+  bool keysMended_ = false;
   bool open_ = false;
   bool keepFile_ = false;
 };
@@ -95,11 +101,19 @@ i32 QXClosePreferences();
 void QXResetPreferences();
 i32 QXSavePreferences();
 u32 QXGetPreferenceSize(u16 prefId, u8 saved);
+// Whether a block that did not read was lost to damage, so that its defaults replace it only after the
+// file is kept (QXKeepSettingsCopy): it is stored, or it is missing from a file that a shut-down wrote
+// (every shut-down stores every block) and no damaged entry table said so already.
+bool QXPreferenceLost(u16 prefId, u8 saved);
 // A block of the settings file that is stored but cannot be read: the file is kept in a copy beside
 // it (as a damaged file is moved aside) and one line on stderr says which block (`what`), where the
 // copy is (or why none could be written) and `then`. Without a copy, the file holds the only one: the
 // run then keeps its settings in memory only. Answers the copy's path, empty when none could be written.
 QXString QXKeepSettingsCopy(const std::string& what, const std::string& then);
+// What kept the start from the settings file, when the system refused it: its bytes (the file is left
+// as it is) or the save folder itself. Either way this run keeps its settings in memory only.
+enum QXSettingsRefusal { QX_SETTINGS_NOT_REFUSED, QX_SETTINGS_FILE_REFUSED, QX_SETTINGS_FOLDER_REFUSED };
+QXSettingsRefusal QXSettingsRefused();
 // Whether this run's settings were read from a settings file that a shut-down wrote, rather than begun
 // afresh: without a file, or from the empty one a start creates and a run that never shut down leaves.
 bool QXSettingsWereRead();

@@ -20,6 +20,7 @@
 #include "host/host_message_box.h"
 #include "host/host_text.h"
 #include "platform/qx_database.h"
+#include "platform/qx_prefs.h"
 #include "platform/qx_system.h"
 #include "app_text_names.h"
 
@@ -99,24 +100,41 @@ i32 CAppApplication::restoreUsersAndForms(bool preferencesLoaded) {
     }
   }
 
+  // Of files whose names differ only in case, the one whose name the settings hold (the current
+  // player's first, then any listed one) stays that player's; without one, the first in name order.
+  std::vector<QXString> known;
+  for (i16 i = 0; preferencesLoaded && i < prefs->getUserCount(); ++i) known.emplace_back(prefs->userName(i));
+  const auto rank = [&](const QXString& name) {
+    return name == remembered ? 2 : std::find(known.begin(), known.end(), name) != known.end() ? 1 : 0;
+  };
   prefs->clearUsers();
   CQXFRsrcDatabase finder;
   QXChar found[QX_DATABASE_NAME_MAX + 1] = {};
   std::vector<QXString> listed;
   for (u8 restart = 1; finder.findDatabase(creator, QXF_DB_USER, restart, found) == QX_OK; restart = 0) {
     listed.emplace_back(found);
-    const QXString name = PlayerOfDatabase(found);
+  }
+  std::vector<QXString> players;
+  for (const QXString& database : listed) players.push_back(PlayerOfDatabase(database));
+  for (size_t i = 0; i < listed.size(); ++i) {
+    const QXString& name = players[i];
+    if (name.empty()) continue;
+    const QXString* twin = nullptr;
+    for (size_t j = 0; j < players.size() && !twin; ++j) {
+      const bool before = rank(players[j]) > rank(name) || (rank(players[j]) == rank(name) && j < i);
+      if (j != i && before && !players[j].empty() && AppSameDatabaseName(players[j], name)) twin = &players[j];
+    }
     i16 index = -1;
-    if (name.empty() || prefs->addUser(name.c_str(), &index)) continue;
+    if (!twin && prefs->addUser(name.c_str(), &index)) continue;
     // A player left off the list is said, with the way back, so that his file is not lost from sight.
-    const i16 same = prefs->findUserAnyCase(name.c_str());
     const std::string why =
-        name.size() >= APP_NAME_SIZE ? "its player's name is longer than 10 characters; a shorter file name lists it"
-        : same >= 0 ? "it is the file of " + HostToUtf8(prefs->userName(same)) + " but for case; another file name lists it"
-                    : "eight players are listed already; deleting one lists it at the next start";
-    const QXString file = QXDatabaseFileInSaveFolder(found);
-    HostReportProblem("the player database " + HostNativePath(file.empty() ? QXString(found) : file) +
+        twin ? "it is the file of " + HostToUtf8(*twin) + " but for case; another file name lists it"
+        : name.size() >= APP_NAME_SIZE ? "its player's name is longer than 10 characters; a shorter file name lists it"
+                                       : "eight players are listed already; deleting one lists it at the next start";
+    const QXString file = QXDatabaseFileInSaveFolder(listed[i].c_str());
+    HostReportProblem("the player database " + HostNativePath(file.empty() ? listed[i] : file) +
                       " is not listed: " + why);
+    tellPlayer(TEXT_PLAYERS_UNLISTED);
   }
   // A player's file that is not a player database any more is left as it is, and said so: creating
   // the player again keeps it aside before anything is saved under its name.
@@ -129,6 +147,13 @@ i32 CAppApplication::restoreUsersAndForms(bool preferencesLoaded) {
     HostReportProblem("the player database " + HostNativePath(path) + " cannot be read (" + QXWhyUnreadable(path) +
                       "); it is left as it is and its player is not listed");
     tellPlayer(TEXT_UNREADABLE_LEFT);
+  }
+
+  // Settings the system would not let the game read were said on stderr; the player is told too.
+  switch (QXSettingsRefused()) {
+    case QX_SETTINGS_FILE_REFUSED: tellPlayer(TEXT_SETTINGS_UNREADABLE); break;
+    case QX_SETTINGS_FOLDER_REFUSED: tellPlayer(TEXT_SAVE_FOLDER_UNREADABLE); break;
+    default: break;
   }
 
   bool restored = false;

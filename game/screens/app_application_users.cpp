@@ -40,14 +40,6 @@ bool OnlyARefusal(u32 code) {
          code == APP_USER_MESSAGE_NAME_SPACES;
 }
 
-// Database names compare without regard to case, as storage finds them.
-bool SameDatabase(const QXString& a, const QXString& b) {
-  QXString x = a, y = b;
-  QXFStrUpper(x.data());
-  QXFStrUpper(y.data());
-  return x == y;
-}
-
 i32 PushUserTitleAndSelect(CQXFFormHandler& forms) {
   i32 status = forms.pushForm(APP_FORM_USER, new (std::nothrow) CAppUserForm, 0);
   if (status == QX_OK) status = forms.pushForm(APP_FORM_TITLE, new (std::nothrow) CAppTitleForm, 0);
@@ -142,7 +134,7 @@ i32 CAppApplication::runUserRename() {
   if (user) {
     status = user->renameProfile(index, newName);
     const QXString newDatabase = AppUserDatabaseName(*m_preferences, index);
-    if (status == QX_OK && !SameDatabase(oldDatabase, newDatabase)) {
+    if (status == QX_OK && !AppSameDatabaseName(oldDatabase, newDatabase)) {
       CAppDeleteUserForm::deleteUserDatabase(oldDatabase.c_str());
     } else if (status != QX_OK) {
       m_preferences->setUserName(index, oldName);

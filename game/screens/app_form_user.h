@@ -32,6 +32,8 @@ CAppUserForm* AppFindUserForm(const CQXFFormHandler& forms);
 
 // The name of a listed player's database ("<name>-GMUser"), or empty for an invalid index.
 QXString AppUserDatabaseName(const CAppPreferences& preferences, i16 userIndex);
+// Whether two database (or player) names are one, compared without regard to case as storage finds them.
+bool AppSameDatabaseName(const QXString& a, const QXString& b);
 // The message (UserMessageCode) that refuses a typed name, or 0 for a name that may become a player:
 // its file's name must come back as the same name, and the game's fonts must show every letter of it.
 u32 AppRefuseUserName(const CAppApplication& application, const QXChar* name);

@@ -23,6 +23,13 @@ QXString AppUserDatabaseName(const CAppPreferences& preferences, i16 userIndex) 
   return preferences.getUserDatabaseName(userIndex, name, QX_DATABASE_NAME_MAX + 1) ? QXString(name) : QXString();
 }
 
+bool AppSameDatabaseName(const QXString& a, const QXString& b) {
+  QXString x = a, y = b;
+  QXFStrUpper(x.data());
+  QXFStrUpper(y.data());
+  return x == y;
+}
+
 u32 AppRefuseUserName(const CAppApplication& application, const QXChar* name) {
   const u16 length = name ? QXFStrLen(name) : 0;
   if (length == 0 || length >= APP_USER_NAME_SIZE) return APP_USER_MESSAGE_BAD_NAME;

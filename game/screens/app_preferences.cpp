@@ -168,7 +168,7 @@ i32 CAppPreferences::serialiseRecord(CQXFStateStream& stream) {
 i32 CAppPreferences::loadOrKeepAside() {
   const i32 status = load();
   // Every shut-down stores the record, so settings that a shut-down wrote without it are damaged too.
-  if (status == QX_ERR_RECORD && (QXGetPreferenceSize(prefId(), isSaved()) > 0 || QXSettingsWereRead())) {
+  if (status == QX_ERR_RECORD && QXPreferenceLost(prefId(), isSaved())) {
     QXKeepSettingsCopy("the list of players", " and the list is made again from the players' files");
   }
   return status;

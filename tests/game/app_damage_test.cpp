@@ -16,7 +16,10 @@
 #include <vector>
 
 #include "base/qx_bytes.h"
+#include "framework/qxf_audio.h"
+#include "framework/qxf_controls.h"
 #include "framework/qxf_form_handler.h"
+#include "framework/qxf_highscores.h"
 #include "game/screens/app_form_title.h"
 #include "platform/qx_prefs.h"
 #include "tests/game/screens/app_front_door_stand.h"
@@ -72,11 +75,14 @@ struct Damage {
 
 class DamageTest : public FrontDoorTest {
  protected:
+  static constexpr u32 kKeptKey = 'Z';
   std::map<std::string, Bytes> baseline_;
   std::string settings_;
+  std::vector<u32> settingsValues_, defaultValues_;
 
   void MakeBaseline() {
     ASSERT_EQ(Start(), 0);
+    defaultValues_ = SettingsValues();
     CreatePlayer(u"Ann");
     Keep(1111);
     Command(APP_FORM_TITLE, APP_GADGET_CHOOSE_USER);
@@ -85,12 +91,43 @@ class DamageTest : public FrontDoorTest {
     App()->requestUserSwitch(1, APP_FORM_TITLE);
     RunFrames(2);
     Keep(2222);
+    // One value of every saved settings block that is not its default, so that a block reset in
+    // silence shows: a best score in each high-score table, a key, a volume above the middle.
+    CQXFHighscores& scores = *App()->highscores();
+    for (u16 t = 0; t < scores.tableCount(); ++t) {
+      const u32 best = scores.entry(t, 0)->score;
+      const bool higherWins = best >= scores.entry(t, 1)->score;
+      ASSERT_GE(scores.insertScore(t, higherWins ? best + 7 : best - 1, u"Ann", 0), 0);
+    }
+    App()->getControls()->manager()->setKey(kKeptKey, QX_BUTTON_ACTION);
+    App()->getAudio()->setEffectsVolume(400);
+    settingsValues_ = SettingsValues();
+    for (size_t i = 0; i < settingsValues_.size(); ++i) ASSERT_NE(settingsValues_[i], defaultValues_[i]) << i;
     ASSERT_EQ(Stop(), 0);
     baseline_ = SavedFiles();
     for (const auto& [name, bytes] : baseline_) {
       if (name.size() > 13 && name.compare(name.size() - 13, 13, "-Settings.pdb") == 0) settings_ = name;
     }
     ASSERT_TRUE(baseline_.count("Ann-GMUser.pdb") && baseline_.count("Bob-GMUser.pdb") && !settings_.empty());
+  }
+
+  // The values the baseline gave the settings blocks, as the running game holds them.
+  std::vector<u32> SettingsValues() const {
+    std::vector<u32> values;
+    const CQXFHighscores& scores = *App()->highscores();
+    for (u16 t = 0; t < scores.tableCount(); ++t) values.push_back(scores.entry(t, 0)->score);
+    values.push_back(App()->getControls()->manager()->mapEntry(kKeptKey));
+    values.push_back(App()->getAudio()->getEffectsVolume());
+    return values;
+  }
+
+  // Whether a settings block went back to its defaults: one of its values is the default again.
+  bool SettingsReset() const {
+    const std::vector<u32> values = SettingsValues();
+    for (size_t i = 0; i < values.size(); ++i) {
+      if (values[i] != settingsValues_[i] && values[i] == defaultValues_[i]) return true;
+    }
+    return false;
   }
 
   void Keep(i32 shells) {
@@ -214,7 +251,8 @@ TEST_F(DamageTest, DamagedFilesNeverCrashLoseAPlayerOrGoUnsaid) {
       CAppPreferences& prefs = *App()->preferences();
       const i16 current = prefs.getCurrentUser();
       acted = prefs.getUserCount() != 2 || current != prefs.findUser(u"Bob") || !User() ||
-              (User() && (User()->profile().shells != 2222 || !User()->hasSavedGame(0)));
+              (User() && (User()->profile().shells != 2222 || !User()->hasSavedGame(0))) ||
+              SettingsReset();
       state = "players " + std::to_string(prefs.getUserCount()) + ", current " + std::to_string(current) +
               (User() ? ", shells " + std::to_string(User()->profile().shells) : std::string(", no user form"));
       const bool shownAlert = FindForm(APP_ALERT_MESSAGE) || !App()->pendingNotices().empty();
@@ -344,8 +382,9 @@ TEST_F(DamageTest, ANameButForCaseIsThatPlayerAndNoOtherPlayersFileGoes) {
   ASSERT_EQ(Stop(), 0);
   EXPECT_EQ(Profile(ReadFile(SaveFolder() / "Bob-GMUser.pdb")), Profile(baseline_["Bob-GMUser.pdb"]));
 
-  // Two files whose names differ only in case, as another system may leave them: one player (the first
-  // in name order), and the other file is named on stderr with the way back, and left as it is.
+  // Two files whose names differ only in case, as another system may leave them: the one the settings
+  // remember stays the player, though the other comes first in name order; the other file is named on
+  // stderr with the way back, told in the window, and left as it is.
   PutSavedFiles(baseline_);
   Bytes other = baseline_["Bob-GMUser.pdb"];
   other.back() ^= 1;
@@ -354,11 +393,14 @@ TEST_F(DamageTest, ANameButForCaseIsThatPlayerAndNoOtherPlayersFileGoes) {
   ASSERT_EQ(Start(), 0);
   RunFor(100);
   EXPECT_EQ(Prefs().getUserCount(), 2);
-  EXPECT_GE(Prefs().findUser(u"BOB"), 0);
+  ASSERT_GE(Prefs().getCurrentUser(), 0);
+  EXPECT_EQ(QXString(Prefs().userName(Prefs().getCurrentUser())), u"Bob");
+  EXPECT_TRUE(FindForm(APP_ALERT_MESSAGE) || !App()->pendingNotices().empty()) << "the player is told";
   Stop();
   const std::string said = ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(said.find("Bob-GMUser.pdb is not listed: it is the file of BOB but for case"), std::string::npos) << said;
-  EXPECT_EQ(ReadFile(SaveFolder() / "Bob-GMUser.pdb"), baseline_["Bob-GMUser.pdb"]);
+  EXPECT_NE(said.find("BOB-GMUser.pdb is not listed: it is the file of Bob but for case"), std::string::npos) << said;
+  EXPECT_EQ(Profile(ReadFile(SaveFolder() / "Bob-GMUser.pdb")), Profile(baseline_["Bob-GMUser.pdb"]));
+  EXPECT_EQ(ReadFile(SaveFolder() / "BOB-GMUser.pdb"), other);
 }
 
 // A stack saved under another language holds the title's texts of that language: no damage, so no
@@ -497,14 +539,39 @@ TEST_F(DamageTest, ADamagedSettingsBlockIsKeptAsideAndSaidOnce) {
   const Entry players = block("prSA");
   twice.resources.push_back({players.type, players.id, Bytes(players.end - players.at, 0)});
   struct Case {
-    const char* what;
+    std::string what;
     Bytes bytes;
+    bool valuesKept = false;  // the damage leaves the block recognisable: every value comes back
+    bool currentKept = true;  // false where the list of players, which remembers him, is lost
   };
-  for (const Case& c : {Case{"the platform's state zeroed", filled("QXUN", 0)}, Case{"the platform's state erased", filled("QXUN", 0xFF)},
-                        Case{"the volumes, mutes and language zeroed", filled("QXSA", 0)},
-                        Case{"a key of the key map flipped", flipped("CMSA", 40, 0x40)},
-                        Case{"the version byte of a high-score table flipped", flipped("h0SA", 56, 0x01)},
-                        Case{"a second list of players", twice.bytes()}}) {
+  std::vector<Case> cases = {{"the platform's state zeroed", filled("QXUN", 0)},
+                             {"the platform's state erased", filled("QXUN", 0xFF)},
+                             {"the volumes, mutes and language zeroed", filled("QXSA", 0)},
+                             {"a key of the key map flipped", flipped("CMSA", 40, 0x40)},
+                             {"the version byte of a high-score table flipped", flipped("h0SA", 56, 0x01)},
+                             {"a second list of players", twice.bytes()}};
+  // A block's entry with a bit of its type or its id changed: the block is not where the game looks.
+  // Where the key is still plain (its end, or its id), the block is read under it; otherwise its
+  // defaults stand, and either way it is said. The long form edits every block's entry, the short one
+  // a few.
+  const bool every = std::getenv("QX_DAMAGE_CASES") != nullptr;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const std::string type(reinterpret_cast<const char*>(&whole[kHeader + i * kEntry]), 4);
+    if (!every && type != "prSA" && type != "h3SA" && type != "CMSA" && type != "QXSA") continue;
+    const struct {
+      const char* what;
+      size_t at;
+      u8 bits;
+      bool plain;
+    } edits[] = {{"the end of its type", 3, 0x04, true}, {"the start of its type", 0, 0x01, false}, {"its id", 5, 0x02, true}};
+    for (const auto& edit : edits) {
+      Bytes bytes = whole;
+      bytes[kHeader + i * kEntry + edit.at] ^= edit.bits;
+      cases.push_back({"the entry of " + type + ": a bit of " + edit.what + " flipped", bytes, edit.plain,
+                       edit.plain || type != "prSA"});
+    }
+  }
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_NE(c.bytes, whole);
     PutSavedFiles(baseline_);
@@ -514,7 +581,12 @@ TEST_F(DamageTest, ADamagedSettingsBlockIsKeptAsideAndSaidOnce) {
       ASSERT_EQ(Start(), 0);
       RunFor(100);
       EXPECT_EQ(Prefs().getUserCount(), 2);
-      EXPECT_EQ(Prefs().getCurrentUser(), Prefs().findUser(u"Bob"));
+      if (c.currentKept) {
+        EXPECT_EQ(Prefs().getCurrentUser(), Prefs().findUser(u"Bob"));
+      }
+      if (c.valuesKept) {
+        EXPECT_EQ(SettingsValues(), settingsValues_) << "start " << start;
+      }
       ASSERT_EQ(Stop(), 0);
     }
     const std::string said = ::testing::internal::GetCapturedStderr();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -63,6 +64,77 @@ TEST(HostSettings, TheAudioGainIsWholeDecibelsFromNoneToForty) {
     EXPECT_EQ(said.empty(), c.gain >= 0) << said;
   }
   ::unsetenv("QX_AUDIO_GAIN");
+  HostSetSettings(before);
+}
+
+// Every value a setting cannot take is said in one line that names what is used instead; spaces
+// around a value do not change it.
+TEST(HostSettings, AValueNotTakenIsSaidWithWhatIsUsedInstead) {
+  const HostSettings before = HostGetSettings();
+  const std::string folder = ::testing::TempDir();
+  const struct {
+    const char* variable;
+    const char* value;
+    const char* said;  // empty: taken, nothing said
+  } cases[] = {
+      {"QX_AUDIO_GAIN", " 20", ""},
+      {"QX_AUDIO_GAIN", "20 ", ""},
+      {"QX_AUDIO_GAIN", "loud", "audio_gain must be 0 to 40 (dB), not 'loud'; 26 is used"},
+      {"QX_ZOOM", "9", "zoom must be 1 to 8, not '9'; 2 is used"},
+      {"QX_ZOOM", "3 ", ""},
+      {"QX_ROTATABLE", "maybe", "rotatable must be 1, yes, true, 0, no or false, not 'maybe'; no is used"},
+      {"QX_ROTATABLE", "yes ", ""},
+      {"QX_CLOSE_AFTER_FRAMES", "abc", "close_after_frames must be a count of frames, 0 for none, not 'abc'; 0 is used"},
+      {"QX_CLOSE_AFTER_FRAMES", "-1", "not '-1'; 0 is used"},
+      {"QX_BACKEND", "x11", "backend must be sdl or headless, not 'x11'; sdl is used"},
+      {"QX_DEVICE", "phone", "not 'phone'; pocketpc is used"},
+      {"QX_SCREEN", "big", "screen must be WIDTHxHEIGHT, not 'big'; 320x240 is used"},
+      {"QX_LANGUAGE", "fr", "not 'fr'; the system's language is used"},
+      {"QX_REGISTRY", folder.c_str(), "registry must name a file, not the folder"},
+      {"QX_SETTINGS", folder.c_str(), "cannot read"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.variable) + "=" + c.value);
+    ::setenv(c.variable, c.value, 1);
+    ::testing::internal::CaptureStderr();
+    HostLoadSettings();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    ::unsetenv(c.variable);
+    if (*c.said == 0) {
+      EXPECT_EQ(said, "");
+    } else {
+      EXPECT_NE(said.find(c.said), std::string::npos) << said;
+      EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line: " << said;
+    }
+  }
+  ::setenv("QX_AUDIO_GAIN", " 20", 1);
+  HostLoadSettings();
+  EXPECT_EQ(HostGetSettings().audioGain, 20);
+  ::setenv("QX_AUDIO_GAIN", "20 ", 1);
+  HostLoadSettings();
+  EXPECT_EQ(HostGetSettings().audioGain, 20);
+  ::unsetenv("QX_AUDIO_GAIN");
+  ::setenv("QX_REGISTRY", folder.c_str(), 1);
+  ::testing::internal::CaptureStderr();
+  HostLoadSettings();
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(HostGetSettings().registryFile, "") << "the default registry file stays";
+  ::unsetenv("QX_REGISTRY");
+
+  // A line of the settings file without '=' is said with its number.
+  const std::string file = folder + "/host-settings-lines.txt";
+  std::FILE* f = std::fopen(file.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs("# a comment\nzoom = 3\nfullscreen\n", f);
+  std::fclose(f);
+  ::setenv("QX_SETTINGS", file.c_str(), 1);
+  ::testing::internal::CaptureStderr();
+  HostLoadSettings();
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  ::unsetenv("QX_SETTINGS");
+  EXPECT_EQ(HostGetSettings().zoom, 3);
+  EXPECT_NE(said.find("line 3 of '" + file + "' must be key=value, not 'fullscreen'"), std::string::npos) << said;
+  std::remove(file.c_str());
   HostSetSettings(before);
 }
 

@@ -1,12 +1,16 @@
 #include "platform/qx_prefs.h"
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "base/qx_bytes.h"
 #include "platform/qx_database_fixture.h"
 #include "base/qx_status.h"
+#include "tests/host/host_without_rights.h"
 #include "tools/lib/resbuild.h"
 
 namespace {
@@ -171,11 +175,55 @@ TEST_F(PrefsTest, ASaveFolderThatIsAFileIsSaidAtTheStart) {
   ::testing::internal::CaptureStderr();
   EXPECT_NE(QXOpenPreferences(), QX_OK);
   const std::string said = ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(said.find("the settings file cannot be made at " + settingsFile() + " (Not a directory)"), std::string::npos)
-      << said;
+  EXPECT_NE(said.find("the save folder " + save + "/ cannot be read (Not a directory)"), std::string::npos) << said;
+  EXPECT_EQ(QXSettingsRefused(), QX_SETTINGS_FOLDER_REFUSED);
   QXClosePreferences();
   std::filesystem::remove(save);
   std::filesystem::create_directories(save);
+}
+
+// A settings file or save folder that the system will not let this user read is no damage: it is
+// said with the system's reason, nothing is moved or saved over it, and the start is told why.
+TEST_F(PrefsTest, SettingsTheSystemRefusesAreLeftAsTheyAreAndSaid) {
+  writeSettings({{QXFourCC("QXSA"), 0, std::vector<u8>(QX_PLATFORM_PREFS_SIZE, 0)}});
+  const std::vector<u8> stored = readFile(settingsFile());
+  const struct {
+    const char* what;
+    std::filesystem::perms folder, file;
+    std::string said;
+    QXSettingsRefusal refusal;
+  } cases[] = {
+      {"the settings file", std::filesystem::perms::all, std::filesystem::perms::none,
+       "the settings file " + settingsFile() + " cannot be read (Permission denied); it is left as it is",
+       QX_SETTINGS_FILE_REFUSED},
+      {"the save folder", std::filesystem::perms::none, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+       "the save folder " + save + "/ cannot be read (Permission denied)", QX_SETTINGS_FOLDER_REFUSED},
+  };
+  const HostPassableFolders passable(root);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::permissions(settingsFile(), c.file);
+    std::filesystem::permissions(save, c.folder);
+    std::string said;
+    const HostRightsRun run = HostRunWithoutRights(
+        [] {
+          QXOpenPreferences();
+          QXReadPlatformPrefs();
+          QXWritePlatformPrefs();
+          std::fprintf(stderr, "refusal %d\n", static_cast<int>(QXSettingsRefused()));
+          QXClosePreferences();
+        },
+        said);
+    std::filesystem::permissions(save, std::filesystem::perms::owner_all);
+    std::filesystem::permissions(settingsFile(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    if (run == HostRightsRun::CannotDrop) GTEST_SKIP() << "the tests run as root and cannot become the user nobody";
+    ASSERT_EQ(run, HostRightsRun::Ran) << said;
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    EXPECT_EQ(said.find("damaged"), std::string::npos) << said;
+    EXPECT_NE(said.find("refusal " + std::to_string(c.refusal)), std::string::npos) << said;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(save), std::filesystem::directory_iterator()), 1);
+    EXPECT_EQ(readFile(settingsFile()), stored);
+  }
 }
 
 TEST_F(PrefsTest, WithoutAHolderBlocksFail) {

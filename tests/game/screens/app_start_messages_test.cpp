@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "platform/qx_sample.h"
 #include "platform/qx_sound.h"
 #include "tests/game/screens/app_front_door_stand.h"
+#include "tests/host/host_without_rights.h"
 
 namespace {
 
@@ -163,6 +166,66 @@ TEST_F(StartMessagesTest, AMissingOrDamagedPicturePackEndsTheStartAndIsNamed) {
   std::string said;
   EXPECT_NE(StartAndListen(said), 0);
   EXPECT_NE(said.find("the game data Glimmerdrench-Art.pdb is missing"), std::string::npos) << said;
+}
+
+}  // namespace
+
+namespace {
+
+// Settings the system will not let this user read: a settings file, or the save folder itself. The
+// start says so in the window as well as on stderr, and moves or saves nothing.
+TEST_F(StartMessagesTest, SettingsTheSystemRefusesAreToldInTheWindow) {
+  ASSERT_EQ(Start(), 0);
+  CreatePlayer(u"Ann");
+  ASSERT_EQ(Stop(), 0);
+  const std::map<std::string, std::vector<u8>> files = SavedFiles();
+  std::string settings;
+  for (const auto& [name, bytes] : files) {
+    if (name.find("-Settings.pdb") != std::string::npos) settings = name;
+  }
+  ASSERT_FALSE(settings.empty());
+  // The user without rights may pass the sandbox and the folders above it, and use the sandbox's own.
+  const HostPassableFolders passable(folder_.parent_path());
+  std::filesystem::permissions(folder_, std::filesystem::perms::all);
+  for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+    if (entry.path().extension() == ".lock") std::filesystem::remove(entry.path());  // the lock the start before made
+  }
+  const struct {
+    const char* what;
+    std::filesystem::perms folder, file;
+    const char* told;
+    std::string said;
+  } cases[] = {
+      {"the settings file", std::filesystem::perms::all, std::filesystem::perms::none, "The settings file could not be read.",
+       "cannot be read (Permission denied); it is left as it is"},
+      {"the save folder", std::filesystem::perms::none, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+       "The save folder could not be read.", "the save folder " + SaveFolder().string() + "/ cannot be read (Permission denied)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PutSavedFiles(files);
+    std::filesystem::permissions(SaveFolder() / settings, c.file);
+    std::filesystem::permissions(SaveFolder(), c.folder);
+    std::string said;
+    const HostRightsRun run = HostRunWithoutRights(
+        [this] {
+          if (Start() != 0) return;
+          for (const u16 text : App()->pendingNotices()) std::fprintf(stderr, "told %u\n", text);
+          if (CQXFForm* alert = FindForm(APP_ALERT_MESSAGE)) {
+            const QXChar* text = alert->getGadgetText(20);
+            std::fprintf(stderr, "told '%s'\n", text ? HostToUtf8(text).c_str() : "");
+          }
+        },
+        said);
+    std::filesystem::permissions(SaveFolder(), std::filesystem::perms::owner_all);
+    std::filesystem::permissions(SaveFolder() / settings, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    if (run == HostRightsRun::CannotDrop) GTEST_SKIP() << "the tests run as root and cannot become the user nobody";
+    EXPECT_EQ(run, HostRightsRun::Ran) << said;
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    EXPECT_NE(said.find(std::string("told '") + c.told), std::string::npos) << said;
+    EXPECT_EQ(said.find("damaged"), std::string::npos) << said;
+    EXPECT_EQ(SavedFiles(), files);
+  }
 }
 
 }  // namespace
