@@ -69,8 +69,11 @@ struct KeyEvent {
   u8 navigation = 0;
 };
 
+// A pen action the scrolling gadgets and the menus pass over without acting on it.
+constexpr u32 QXF_PEN_PASS = 32;
+
 struct PenEvent {
-  u32 action = 0;  // QX_PEN_UP, QX_PEN_DOWN, QX_PEN_MOVE or QX_PEN_MOVE_RIGHT
+  u32 action = 0;  // QX_PEN_UP, QX_PEN_DOWN, QX_PEN_MOVE, QX_PEN_MOVE_RIGHT or QXF_PEN_PASS
   i16 x = 0;
   i16 y = 0;
 };

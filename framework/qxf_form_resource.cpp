@@ -1,5 +1,7 @@
 // Building a form from its "qFRM" resource: the header into the form's fields, then one gadget per
 // record through the builder of its kind. Every count, size and index is checked against the resource.
+#include <iterator>
+
 #include "framework/qxf_application.h"
 #include "framework/qxf_error.h"
 #include "framework/qxf_form_record.h"

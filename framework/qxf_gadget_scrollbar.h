@@ -10,9 +10,6 @@
 class CQXFGraphics;
 struct QXFGadgetRecord;
 
-// A pen action the scrolling gadgets pass over without acting on it.
-constexpr u32 QXF_PEN_PASS = 32;
-
 // A one-pixel frame round a filled rectangle.
 struct QXFBoxStyle {
   u16 frameColour = 0;

@@ -196,7 +196,7 @@ i32 CQXFMenuHandler::handlePen(u32 action, i16 x, i16 y) {
 }
 
 i32 CQXFMenuHandler::walkPen(u32 action, i16 x, i16 y) {
-  if (action == 32) return QX_NOT_HANDLED;
+  if (action == QXF_PEN_PASS) return QX_NOT_HANDLED;
   const bool wasActive = isActive();
   bool closedOne = false;
   i32 answer = QX_NOT_HANDLED;

@@ -2,18 +2,21 @@
 // an animation row that the data names, where the code is to write the name.
 //   bareids <game source folder>
 // The names come from the folder's data: text/names.txt (and text/1033.txt for the strings a name
-// begins a run of), the `command` lines of screens/*.txt and animations.txt. The code is every .h and
+// begins a run of), the `command` lines of screens/*.txt, animations.txt and the `name` lines of the
+// art descriptions (art/*.art). The code is every .h and
 // .cpp under world/ and screens/, comments and string literals left out. Refused:
-//   - a number, with or without a suffix (2727u), that is a named menu command or a string from 2000
-//     on, named or not (an unnamed one is written from the name of its run: TEXT_PET_NAMES + 3), in a
-//     constant's definition as anywhere else. The game's own strings below 2000 (its name, version, OK)
-//     share their numbers with everyday quantities (1000 hundredths are ten seconds) and are not
-//     looked for;
+//   - a number, with or without a suffix (2727u), that is a named menu command from 100 on or a
+//     string from 2000 on, named or not (an unnamed one is written from the name of its run:
+//     TEXT_PET_NAMES + 3), in a constant's definition as anywhere else. The game's own strings below
+//     2000 (its name, version, OK) and the spare commands 16 and 17 share their numbers with everyday
+//     quantities (1000 hundredths are ten seconds) and are not looked for;
 //   - an animation row where the code picks an animation: on a line that calls setAnim( or sets or
 //     compares a name holding "anim" (m_anim, swimAnimation) or row, a row of 100 or more anywhere,
 //     and a row below 100 as setAnim's first argument or the value set or compared. A constant or
 //     list that such a line picks from, or one whose name holds "anim", holds rows too. Row 0, the
-//     empty animation, is what a zero start leaves and stays.
+//     empty animation, is what a zero start leaves and stays;
+//   - a named blob where the code draws or measures one (drawBlob(, still(, blobWidth(, ...), and in
+//     the definition of a constant whose name holds "blob".
 // Prints each bare id with the name to write, and fails.
 #include <algorithm>
 #include <cstdio>
@@ -32,6 +35,7 @@ namespace fs = std::filesystem;
 using Names = std::map<long, std::string>;
 
 constexpr long kFirstCheckedString = 2000;
+constexpr long kFirstCheckedCommand = 100;
 
 const std::regex kNumber(R"((^|[^\w.])(\d+)[uUlL]*(?![\w.]))");
 const std::regex kWord(R"(\b[A-Za-z_]\w*\b)");
@@ -46,6 +50,8 @@ const std::regex kPicksAnimation(R"(setAnim\s*\(|\b(\w*[Aa]nim\w*|row)\s*(\[[^\]
 // Where a row stands on a line that picks one: setAnim's first argument, the value set or compared.
 const std::regex kRowPlace(R"(setAnim\s*\(\s*(\w+)|\b\w*[Aa]nim\w*\s*(?:\[[^\]]*\])?\s*(?:==|!=|=)\s*(\w+))");
 const std::regex kAnimationName(R"(.*[Aa]nim.*)");
+const std::regex kDrawsBlob(R"(\b(drawBlob\w*|still|blob\w*)\s*\()");
+const std::regex kBlobName(R"(.*(BLOB|Blob).*)");
 
 std::vector<std::string> Lines(const fs::path& file) {
   std::ifstream in(file);
@@ -132,6 +138,7 @@ struct Ids {
   Names named;    // named menu commands and strings
   Names unnamed;  // strings without a name of their own
   Names rows;     // animation rows but the empty one
+  Names blobs;    // named blobs
 };
 
 class FileCheck {
@@ -157,10 +164,16 @@ class FileCheck {
         }
       }
       if (showsString || std::regex_search(code, kHandlesCommand)) markConstants(code);
+      if (std::regex_search(code, kDrawsBlob)) {
+        for (const long value : Numbers(code)) report(n, value, m_ids.blobs);
+      }
       picksAnimation(n);
     }
     for (const auto& [name, constant] : m_constants) {
       if (std::regex_match(name, kAnimationName)) rows(constant.line, constant.value);
+      if (std::regex_match(name, kBlobName)) {
+        for (const long value : Numbers(constant.value)) report(constant.line, value, m_ids.blobs);
+      }
       if (!constant.holdsId && !std::regex_match(name, kIdName)) continue;
       for (const long value : Numbers(constant.value)) {
         report(constant.line, value, m_ids.named);
@@ -234,9 +247,16 @@ int main(int argc, char** argv) {
             ids.named);
   ReadUnnamedStrings(game / "data/text/1033.txt", ids.unnamed);
   for (const auto& entry : fs::directory_iterator(game / "data/screens")) {
-    ReadNames(entry.path(), std::regex(R"(\s*command\s+(\d+)\s+(MENU_\w+)\s*)"), 0, ids.named);
+    ReadNames(entry.path(), std::regex(R"(\s*command\s+(\d+)\s+(MENU_\w+)\s*)"), kFirstCheckedCommand, ids.named);
   }
   ReadNames(game / "data/animations.txt", std::regex(R"(\s*(\d+)\s+(ANIM_\w+)\s.*)"), 1, ids.rows);
+  if (fs::is_directory(game / "art")) {
+    for (const auto& entry : fs::directory_iterator(game / "art")) {
+      if (entry.path().extension() == ".art") {
+        ReadNames(entry.path(), std::regex(R"(\s*name\s+(\d+)\s+(BLOB_\w+)\s*)"), 0, ids.blobs);
+      }
+    }
+  }
   const fs::path top = fs::weakly_canonical(game).filename();
   int bare = 0;
   for (const char* folder : {"world", "screens"}) {

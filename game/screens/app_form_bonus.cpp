@@ -23,6 +23,7 @@
 #include "game/world/app_object_decoration.h"
 #include "game/world/app_object_tank.h"
 #include "platform/qx_system.h"
+#include "app_blob_names.h"
 #include "app_layout_names.h"
 #include "app_sound_names.h"
 #include "app_text_names.h"
@@ -41,10 +42,6 @@ constexpr i16 kComboBonus = 25;
 // At most two items a spawn for the longest round: more cannot be in the air.
 constexpr u16 kMostItems = 2 * (kLongestRound / kSpawnTime + 1);
 constexpr i16 kMusicBonus = 7;
-constexpr u16 kCounterBlob = 1925;
-constexpr u16 kFirstDigitBlob = 1928;
-constexpr u16 kClockBlob = 2250;
-constexpr u16 kFirstLegendBlob = 2350;
 constexpr u16 kLegendStep = 10;
 constexpr size_t kTextSize = 100;
 constexpr i16 kItemValues[BONUS_ITEM_TIERS] = {1, 2, 5, 10, 20};
@@ -159,7 +156,7 @@ i32 CAppBonusForm::onAppActivate(i32 flag) {
 void CAppBonusForm::invalidateCounter() {
   if (graphics() == nullptr) return;
   graphics()->invalidateRect(LayoutTable[LAYOUT_BONUS_COUNTER_X], LayoutTable[LAYOUT_BONUS_COUNTER_Y],
-                             graphics()->blobWidth(kCounterBlob), graphics()->blobHeight(kCounterBlob));
+                             graphics()->blobWidth(BLOB_BONUS_COUNTER), graphics()->blobHeight(BLOB_BONUS_COUNTER));
 }
 
 i32 CAppBonusForm::onUpdate() {
@@ -280,7 +277,7 @@ void CAppBonusForm::drawIntro() {
   }
   const i16 t = m_countIn;
   const i16 step = t >= 200 ? 2 : (t >= 100 ? 1 : 0);
-  const u16 digit = static_cast<u16>(kFirstDigitBlob + step);
+  const u16 digit = static_cast<u16>(BLOB_COUNT_IN_FIRST + step);
   const i32 fraction = t - step * 100;
   const u8 alpha = static_cast<u8>(fraction <= 0 ? 0 : (fraction > 100 ? 255 : fraction * 255 / 100));
   g->drawBlob(digit, static_cast<i16>((LayoutTable[LAYOUT_SCREEN_WIDTH] - g->blobWidth(digit)) / 2),
@@ -294,7 +291,7 @@ void CAppBonusForm::drawIntro() {
   fonts()->drawText(text, LayoutTable[LAYOUT_TANK_LEFT], LayoutTable[LAYOUT_BONUS_LINE_TEXT_Y],
                     LayoutTable[LAYOUT_TANK_WIDTH], 1, APP_FONT_SMALL, 255);
   for (i32 kind = 1; kind <= BONUS_ITEM_TIERS; ++kind) {
-    const u16 blob = static_cast<u16>(kFirstLegendBlob + (kind - 1) * kLegendStep);
+    const u16 blob = static_cast<u16>(BLOB_BONUS_SHELL + (kind - 1) * kLegendStep);
     const i16 x =
         static_cast<i16>(LayoutTable[LAYOUT_BONUS_LEGEND_X] + (kind - 1) * LayoutTable[LAYOUT_BONUS_LEGEND_STEP_X]);
     g->drawBlob(blob, x, LayoutTable[LAYOUT_BONUS_LEGEND_Y], 0, 255);
@@ -309,8 +306,8 @@ void CAppBonusForm::drawIntro() {
 void CAppBonusForm::drawTotal() {
   CQXFGraphics* g = graphics();
   const i16 x = LayoutTable[LAYOUT_BONUS_COUNTER_X], y = LayoutTable[LAYOUT_BONUS_COUNTER_Y];
-  if (!g->isRectDirty(x, y, g->blobWidth(kCounterBlob), g->blobHeight(kCounterBlob))) return;
-  g->drawBlob(kCounterBlob, x, y, 0, 255);
+  if (!g->isRectDirty(x, y, g->blobWidth(BLOB_BONUS_COUNTER), g->blobHeight(BLOB_BONUS_COUNTER))) return;
+  g->drawBlob(BLOB_BONUS_COUNTER, x, y, 0, 255);
   if (m_endStep % 2 != 0) return;
   QXChar number[QXF_INT_TEXT_SIZE] = {};
   QXFIntToStr(number, QXF_INT_TEXT_SIZE, m_total);
@@ -337,7 +334,7 @@ i32 CAppBonusForm::drawForeground() {
   g->clearClip();
   const i16 clockX = LayoutTable[LAYOUT_CLOCK_X], clockY = LayoutTable[LAYOUT_CLOCK_Y];
   if (g->isRectDirty(clockX, clockY, LayoutTable[LAYOUT_CLOCK_WIDTH], LayoutTable[LAYOUT_CLOCK_HEIGHT])) {
-    g->drawBlob(kClockBlob, clockX, clockY, 0, 255);
+    g->drawBlob(BLOB_CLOCK, clockX, clockY, 0, 255);
     QXChar clock[16] = {};
     AppFormatTime(clock, 16, m_timeLeft);
     const u16 font = g->getScreenType() == kWideScreenType ? APP_FONT_DIGITS : APP_FONT_SMALL;

@@ -82,7 +82,7 @@ CAppEggForm::~CAppEggForm() { delete m_decorations; }
 i32 CAppEggForm::loadFromResource(u16 formId, u32 parameter) {
   m_application = AppApplicationOf(*this);
   m_userForm = AppFindUserForm(*this);
-  if (m_application == nullptr || m_userForm == nullptr) return QXFReportAt(*this, "app_form_egg", 1, QX_ERR_MISSING_OBJECT);
+  if (m_application == nullptr || m_userForm == nullptr) return QXFReportAt(*this, "app_form_egg", __LINE__, QX_ERR_MISSING_OBJECT);
   const i32 status = CQXFForm::loadFromResource(formId, parameter);
   if (status != QX_OK) return QXFReport(*this, status);
   m_decorations = new (std::nothrow) CDecorationManager(this);

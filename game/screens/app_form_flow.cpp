@@ -5,6 +5,7 @@
 #include "framework/qxf_form_handler.h"
 #include "framework/qxf_gadget.h"
 #include "framework/qxf_graphics.h"
+#include "framework/qxf_menu_list.h"
 #include "framework/qxf_ui_metrics.h"
 #include "game/screens/app_application.h"
 #include "game/screens/app_form_game.h"
@@ -13,14 +14,15 @@
 #include "game/screens/app_form_user.h"
 #include "game/world/app_object_anim_base.h"
 #include "game/world/app_object_tank.h"
+#include "app_blob_names.h"
 #include "app_layout_names.h"
 #include "app_text_names.h"
 #include "app_menu_names.h"
 
 namespace {
 
-constexpr u16 kHiddenItems[] = {MENU_GAME_SETTINGS, 17, MENU_PRESTO, MENU_PET_PANEL, MENU_FISH_PANEL, MENU_NOTHING,
-                                MENU_ALIEN_PANEL, MENU_SANDBOX, 16};
+constexpr u16 kHiddenItems[] = {MENU_GAME_SETTINGS, MENU_SPARE_B, MENU_PRESTO, MENU_PET_PANEL, MENU_FISH_PANEL, MENU_NOTHING,
+                                MENU_ALIEN_PANEL, MENU_SANDBOX, MENU_SPARE_A};
 
 }  // namespace
 
@@ -31,7 +33,7 @@ void AppFlowClose(CQXFForm& form) {
 
 i32 AppFlowMenu(CQXFForm& form, CAppApplication& application, const MenuEvent& event) {
   if (event.code == QXF_MENU_SHOWN) {
-    for (u16 item : kHiddenItems) form.setMenuItemFlags(item, APP_MENU_HIDDEN);
+    for (u16 item : kHiddenItems) form.setMenuItemFlags(item, QXF_ITEM_HIDDEN);
     return 0;
   }
   if (event.code == QXF_MENU_CHOSEN && event.itemId == MENU_STORE_AND_QUIT) {
@@ -61,7 +63,7 @@ void AppDrawPetSlot(CQXFForm& form, CAppApplication& application, u16 gadgetId, 
   AppPetOffset(petBit, &dx, &dy);
   graphics->setClipRect(rect);
   animation.draw(application, static_cast<i16>(rect.x + dx), static_cast<i16>(rect.y + dy));
-  graphics->drawBlob(gadget->focused() ? APP_BLOB_PET_FRAME_FOCUSED : APP_BLOB_PET_FRAME, rect.x, rect.y, 0, 255);
+  graphics->drawBlob(gadget->focused() ? BLOB_PICKER_FRAME_FOCUSED : BLOB_PICKER_FRAME, rect.x, rect.y, 0, 255);
   graphics->flush();
   graphics->clearClip();
 }

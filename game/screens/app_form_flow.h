@@ -13,9 +13,6 @@ class CAppGameForm;
 class CAppUserForm;
 class CAnimFrames;
 
-constexpr u16 APP_MENU_HIDDEN = 512;
-constexpr u16 APP_BLOB_PET_FRAME = 2328;
-constexpr u16 APP_BLOB_PET_FRAME_FOCUSED = 2329;
 constexpr u16 APP_GADGET_FIRST_PET = 1551;
 constexpr u16 APP_GADGET_FIRST_COVER = 1268;
 

@@ -11,6 +11,7 @@
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_highscores.h"
 #include "framework/qxf_menu_handler.h"
+#include "framework/qxf_menu_list.h"
 #include "framework/qxf_resource.h"
 #include "framework/qxf_ui_metrics.h"
 #include "framework/qxf_utils.h"
@@ -40,8 +41,6 @@ namespace {
 
 constexpr u16 STRIP_PLANE = 13;
 constexpr u16 CAPTION_CHARS = 50;
-constexpr u16 MENU_ITEM_HIDDEN_B = 17;
-constexpr u16 MENU_FLAG_HIDDEN = 512;
 constexpr i16 ALIEN_MUSIC_TRACK = 10;
 constexpr u16 GADGET_GAME_OVER_TEXT = 20;
 
@@ -181,8 +180,8 @@ i32 CAppGameForm::onEvent(const FormEvent& event) {
 
 i32 CAppGameForm::onMenu(const MenuEvent& event) {
   if (event.code == QXF_MENU_SHOWN) {
-    setMenuItemFlags(MENU_GAME_SETTINGS, MENU_FLAG_HIDDEN);
-    setMenuItemFlags(MENU_ITEM_HIDDEN_B, MENU_FLAG_HIDDEN);
+    setMenuItemFlags(MENU_GAME_SETTINGS, QXF_ITEM_HIDDEN);
+    setMenuItemFlags(MENU_SPARE_B, QXF_ITEM_HIDDEN);
   }
   auto* application = AppApplicationOf(*this);
   if (application == nullptr) return 2;

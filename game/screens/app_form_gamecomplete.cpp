@@ -8,6 +8,7 @@
 #include "framework/qxf_font_manager.h"
 #include "framework/qxf_form_handler.h"
 #include "framework/qxf_graphics.h"
+#include "framework/qxf_menu_list.h"
 #include "framework/qxf_resource.h"
 #include "framework/qxf_utils.h"
 #include "game/screens/app_application.h"
@@ -17,6 +18,7 @@
 #include "game/world/app_object_base.h"
 #include "game/world/app_object_decoration.h"
 #include "platform/qx_system.h"
+#include "app_blob_names.h"
 #include "app_layout_names.h"
 #include "app_text_names.h"
 #include "app_menu_names.h"
@@ -32,10 +34,10 @@ constexpr i16 kMusicComplete = 8;
 constexpr u16 kTextFont = 100;
 constexpr u16 kSavedPets = 18;
 // The closing texts run from TEXT_COMPLETE_CONGRATULATION to TEXT_COMPLETE_FIRST.
-constexpr u16 kSwimmerWidthBlob = 1015;
 constexpr u16 kMenuSkip = 6;
 constexpr u16 kHiddenItems[] = {MENU_GAME_SETTINGS, MENU_PRESTO, MENU_PET_PANEL, MENU_FISH_PANEL, MENU_NOTHING,
-                                MENU_ALIEN_PANEL, MENU_SANDBOX, 16, MENU_STORE_AND_QUIT, MENU_SPARE, 17};
+                                MENU_ALIEN_PANEL, MENU_SANDBOX, MENU_SPARE_A, MENU_STORE_AND_QUIT, MENU_SPARE,
+                                MENU_SPARE_B};
 
 u16 ClosingText(i16 saved) {
   if (saved <= 7) return TEXT_COMPLETE_FEW_SAVED;
@@ -216,7 +218,7 @@ void CAppGameCompleteForm::updateSwimmer(i32 dt) {
   CQXFGraphics* g = graphics();
   const i16 width = g != nullptr ? g->screenWidth() : 0;
   const i16 height = g != nullptr ? g->screenHeight() : 0;
-  const i16 swimmerWidth = g != nullptr ? g->blobWidth(kSwimmerWidthBlob) : 0;
+  const i16 swimmerWidth = g != nullptr ? g->blobWidth(BLOB_LUMINA_SWIM) : 0;
   if (sx > width || sx + swimmerWidth < 0 || sy > height) m_swimmerShown = 0;
 }
 
@@ -355,7 +357,7 @@ i32 CAppGameCompleteForm::onCommand(const ControlEvent& event) {
 
 i32 CAppGameCompleteForm::onMenu(const MenuEvent& event) {
   if (event.code == QXF_MENU_SHOWN) {
-    for (u16 item : kHiddenItems) setMenuItemFlags(item, APP_MENU_HIDDEN);
+    for (u16 item : kHiddenItems) setMenuItemFlags(item, QXF_ITEM_HIDDEN);
   } else if (event.menuId == kMenuSkip) {
     next();
     return QX_HANDLED;

@@ -5,6 +5,7 @@
 #include "framework/qxf_error.h"
 #include "framework/qxf_form_handler.h"
 #include "framework/qxf_highscores.h"
+#include "framework/qxf_menu_list.h"
 #include "framework/qxf_resource.h"
 #include "framework/qxf_ui_metrics.h"
 #include "framework/qxf_utils.h"
@@ -32,8 +33,6 @@ constexpr i32 kRows = 5;
 constexpr i32 kPages = 4;
 
 
-constexpr u16 kMenuHidden = 17;
-constexpr u16 kHideItem = 512;
 
 constexpr i32 kFinalTank = 4;
 constexpr i32 kFinalTankLevels = 5;
@@ -285,9 +284,9 @@ i32 CAppHScoreDisplayForm::onPen(const PenEvent&) { return QX_NOT_HANDLED; }
 i32 CAppHScoreDisplayForm::onMenu(const MenuEvent& event) {
   if (!m_application || !m_application->formHandler()) return QX_ERR_GENERAL;
   if (event.code == QXF_MENU_SHOWN) {
-    setMenuItemFlags(MENU_GAME_SETTINGS, kHideItem);
-    setMenuItemFlags(kMenuHidden, kHideItem);
-    setMenuItemFlags(m_page == 2 ? MENU_EXPORT : MENU_EXPORT_CHALLENGE, kHideItem);
+    setMenuItemFlags(MENU_GAME_SETTINGS, QXF_ITEM_HIDDEN);
+    setMenuItemFlags(MENU_SPARE_B, QXF_ITEM_HIDDEN);
+    setMenuItemFlags(m_page == 2 ? MENU_EXPORT : MENU_EXPORT_CHALLENGE, QXF_ITEM_HIDDEN);
   }
   const i32 answer = m_application->onMenuCommand(event);
   if (event.code != QXF_MENU_CHOSEN) return answer;

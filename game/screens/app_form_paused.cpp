@@ -6,6 +6,7 @@
 #include "framework/qxf_audio.h"
 #include "framework/qxf_form_handler.h"
 #include "framework/qxf_graphics.h"
+#include "framework/qxf_menu_list.h"
 #include "game/screens/app_application.h"
 #include "game/screens/app_form_flow.h"
 #include "game/screens/app_form_game.h"
@@ -21,8 +22,8 @@ constexpr u16 kGadgetResume = 1;
 constexpr u8 kShade = 120;
 constexpr i16 kMusicAliens = 10;
 constexpr i16 kMusicNoGame = 4;
-constexpr u16 kAlwaysHidden[] = {MENU_GAME_SETTINGS, 17};
-constexpr u16 kSandboxOnly[] = {MENU_PET_PANEL, MENU_FISH_PANEL, MENU_NOTHING, MENU_ALIEN_PANEL, MENU_SANDBOX, 16};
+constexpr u16 kAlwaysHidden[] = {MENU_GAME_SETTINGS, MENU_SPARE_B};
+constexpr u16 kSandboxOnly[] = {MENU_PET_PANEL, MENU_FISH_PANEL, MENU_NOTHING, MENU_ALIEN_PANEL, MENU_SANDBOX, MENU_SPARE_A};
 
 }  // namespace
 
@@ -60,13 +61,13 @@ i32 CAppPausedForm::onMenu(const MenuEvent& event) {
   CAppGameForm* game = AppFindGameForm(application);
   CTank* tank = game != nullptr ? game->getTank() : nullptr;
   if (event.code == QXF_MENU_SHOWN) {
-    for (u16 item : kAlwaysHidden) setMenuItemFlags(item, APP_MENU_HIDDEN);
-    if (tank == nullptr || tank->findPresto() == nullptr) setMenuItemFlags(MENU_PRESTO, APP_MENU_HIDDEN);
+    for (u16 item : kAlwaysHidden) setMenuItemFlags(item, QXF_ITEM_HIDDEN);
+    if (tank == nullptr || tank->findPresto() == nullptr) setMenuItemFlags(MENU_PRESTO, QXF_ITEM_HIDDEN);
     if (game == nullptr || game->getGameMode() != GAME_MODE_SANDBOX) {
-      for (u16 item : kSandboxOnly) setMenuItemFlags(item, APP_MENU_HIDDEN);
+      for (u16 item : kSandboxOnly) setMenuItemFlags(item, QXF_ITEM_HIDDEN);
       // A background is the tank index itself: chosen during an adventure it would move the player
       // into another tank's rules and record the level there, so only the sandbox offers them.
-      for (u16 item = MENU_BACKGROUND_1; item <= MENU_BACKGROUND_5; ++item) setMenuItemFlags(item, APP_MENU_HIDDEN);
+      for (u16 item = MENU_BACKGROUND_1; item <= MENU_BACKGROUND_5; ++item) setMenuItemFlags(item, QXF_ITEM_HIDDEN);
     }
   } else if (event.code == QXF_MENU_CHOSEN) {
     CQXFForm* panel = nullptr;

@@ -18,6 +18,7 @@
 #include "game/screens/app_form_user.h"
 #include "game/world/app_input_text.h"
 #include "game/world/app_object_tank.h"
+#include "app_blob_names.h"
 #include "app_layout_names.h"
 #include "app_text_names.h"
 #include "app_menu_names.h"
@@ -28,7 +29,6 @@ constexpr u16 kGadgetPrevious = 1266;
 constexpr u16 kGadgetNext = 1267;
 constexpr u16 kGadgetDone = 1283;
 constexpr u16 kGadgetAlertText = 20;
-constexpr u16 kFirstPanelBlob = 2330;
 constexpr i16 kFrameTime = 12;
 constexpr i16 kMusicChoice = 4;
 constexpr u16 kInfoFont = 100;
@@ -249,22 +249,22 @@ i32 CAppPetSelectForm::drawForeground() {
   const i16 width = LayoutTable[LAYOUT_PET_INFO_WIDTH];
   const i16 height = LayoutTable[LAYOUT_PET_INFO_HEIGHT];
   if (!g->isRectDirty(x, y, width, height)) return QX_HANDLED;
-  const i16 w = g->blobWidth(kFirstPanelBlob);
-  const i16 h = g->blobHeight(kFirstPanelBlob);
+  const i16 w = g->blobWidth(BLOB_PET_PANEL_FIRST);
+  const i16 h = g->blobHeight(BLOB_PET_PANEL_FIRST);
   g->setClipRectXYWH(x, y, static_cast<i16>(width - w), static_cast<i16>(height - h));
   const i16 right = static_cast<i16>(x + width - w - 1);
   const i16 bottom = static_cast<i16>(y + height - h - 1);
-  g->drawBlob(kFirstPanelBlob, x, y, 0, 255);
-  g->drawBlob(kFirstPanelBlob + 2, right, y, 0, 255);
-  g->drawBlob(kFirstPanelBlob + 6, x, bottom, 0, 255);
-  g->drawBlob(kFirstPanelBlob + 4, right, bottom, 0, 255);
+  g->drawBlob(BLOB_PET_PANEL_FIRST, x, y, 0, 255);
+  g->drawBlob(BLOB_PET_PANEL_FIRST + 2, right, y, 0, 255);
+  g->drawBlob(BLOB_PET_PANEL_FIRST + 6, x, bottom, 0, 255);
+  g->drawBlob(BLOB_PET_PANEL_FIRST + 4, right, bottom, 0, 255);
   for (i32 k = 1; w > 0 && k <= width / w - 1; ++k) {
-    g->drawBlob(kFirstPanelBlob + 1, static_cast<i16>(x + k * w), y, 0, 255);
-    g->drawBlob(kFirstPanelBlob + 5, static_cast<i16>(x + k * w), bottom, 0, 255);
+    g->drawBlob(BLOB_PET_PANEL_FIRST + 1, static_cast<i16>(x + k * w), y, 0, 255);
+    g->drawBlob(BLOB_PET_PANEL_FIRST + 5, static_cast<i16>(x + k * w), bottom, 0, 255);
   }
   for (i32 k = 1; h > 0 && k <= height / h - 1; ++k) {
-    g->drawBlob(kFirstPanelBlob + 7, x, static_cast<i16>(y + k * h), 0, 255);
-    g->drawBlob(kFirstPanelBlob + 3, right, static_cast<i16>(y + k * h), 0, 255);
+    g->drawBlob(BLOB_PET_PANEL_FIRST + 7, x, static_cast<i16>(y + k * h), 0, 255);
+    g->drawBlob(BLOB_PET_PANEL_FIRST + 3, right, static_cast<i16>(y + k * h), 0, 255);
   }
   g->fillArea(static_cast<i16>(x + w), static_cast<i16>(y + h), static_cast<i16>(width - 2 * w), static_cast<i16>(height - 2 * h), 0,
               255, CQXFGraphics::makeColour(76, 106, 188));

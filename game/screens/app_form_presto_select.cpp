@@ -16,13 +16,13 @@
 #include "game/world/app_object_decoration_sparkle.h"
 #include "game/world/app_object_pet.h"
 #include "game/world/app_object_tank.h"
+#include "app_blob_names.h"
 #include "app_menu_names.h"
 
 namespace {
 
 constexpr i16 kFrameTime = 12;
 constexpr u16 kCovers = 8;
-constexpr i16 kRefusalBlob = 1244;
 constexpr i16 kRefusalFrameTime = 10;
 constexpr i32 kRefusalRise = -1280;
 constexpr i16 kRefusalFade = 255;
@@ -92,7 +92,7 @@ i32 CAppPrestoSelectForm::onEvent(const FormEvent& event) {
       if (CDecorationManager* decorations = game->getDecorations()) {
         if (auto* sparkle = new (std::nothrow) CDecorationSparkle(decorations)) {
           sparkle->attach();
-          sparkle->setFrame(kRefusalBlob, kRefusalFrameTime, presto->getX(), presto->getY());
+          sparkle->setFrame(BLOB_PRESTO_REFUSAL, kRefusalFrameTime, presto->getX(), presto->getY());
           sparkle->setMotion(0, kRefusalRise, 0, kRefusalRise, 0, 0, 0, 0);
           sparkle->setFade(kRefusalFade, 1);
           decorations->add(sparkle);

@@ -4,19 +4,19 @@
 #include "framework/qxf_error.h"
 #include "framework/qxf_form_handler.h"
 #include "framework/qxf_graphics.h"
+#include "framework/qxf_menu_list.h"
 #include "game/screens/app_application.h"
 #include "game/screens/app_form_game.h"
 #include "game/screens/app_form_shoulder.h"
 #include "game/screens/app_form_user.h"
 #include "game/world/app_object_tank.h"
+#include "app_blob_names.h"
 #include "app_menu_names.h"
 
 namespace {
 
 constexpr i16 kItemFrameTime = 12;
-constexpr u16 kBlobFrame = 2328;
-constexpr u16 kBlobFrameFocused = 2329;
-constexpr u16 kMenuHidden[] = {MENU_GAME_SETTINGS, 17, MENU_PRESTO};
+constexpr u16 kMenuHidden[] = {MENU_GAME_SETTINGS, MENU_SPARE_B, MENU_PRESTO};
 
 }  // namespace
 
@@ -75,7 +75,7 @@ i32 CAppSandboxPanel::onEvent(const FormEvent& event) {
 i32 CAppSandboxPanel::onMenu(const MenuEvent& event) {
   if (!m_application) return QX_ERR_GENERAL;
   if (event.code == QXF_MENU_SHOWN) {
-    for (u16 item : kMenuHidden) setMenuItemFlags(item, 512);
+    for (u16 item : kMenuHidden) setMenuItemFlags(item, QXF_ITEM_HIDDEN);
   } else if (event.code == QXF_MENU_CHOSEN && event.itemId == MENU_STORE_AND_QUIT) {
     m_application->saveGameAndQuitToTitle();
     return QX_HANDLED;
@@ -124,7 +124,7 @@ i32 CAppSandboxPanel::drawForeground() {
     itemOffset(i, &xEntry, &yEntry);
     g->setClipRect(r);
     m_anims[i].draw(*m_application, static_cast<i16>(r.x + LayoutTable[xEntry]), static_cast<i16>(r.y + LayoutTable[yEntry]));
-    g->drawBlob(button->focused() ? kBlobFrameFocused : kBlobFrame, r.x, r.y, 0, 255);
+    g->drawBlob(button->focused() ? BLOB_PICKER_FRAME_FOCUSED : BLOB_PICKER_FRAME, r.x, r.y, 0, 255);
     g->flush();
     g->clearClip();
   }

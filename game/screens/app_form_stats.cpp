@@ -17,6 +17,7 @@
 #include "game/screens/app_form_user.h"
 #include "game/world/app_object_base.h"
 #include "game/world/app_object_tank.h"
+#include "app_blob_names.h"
 #include "app_layout_names.h"
 #include "app_text_names.h"
 #include "app_menu_names.h"
@@ -29,7 +30,6 @@ constexpr i16 kMusicStats = 4;
 constexpr u8 kLastShopStage = 5;
 constexpr u16 kGadgetResultLabel = 1353, kGadgetResult = 1354, kGadgetRecordLabel = 1355, kGadgetRecord = 1356;
 constexpr u16 kGadgetEarnings = 1358, kGadgetShells = 1360, kGadgetPetLabel = 1361, kGadgetPetPrice = 1362;
-constexpr u16 kFirstPetBlob = 2030;
 constexpr u16 kStageSets[] = {130, 132, 134, 136};
 constexpr u16 kAllSets[] = {74, 132, 134, 136, 130};
 constexpr u16 kFirstPlaySet = 74;
@@ -44,7 +44,7 @@ CAppStatsForm::~CAppStatsForm() = default;
 i32 CAppStatsForm::loadFromResource(u16 formId, u32 parameter) {
   m_application = AppApplicationOf(*this);
   m_userForm = AppFindUserForm(*this);
-  if (m_application == nullptr || m_userForm == nullptr) return QXFReportAt(*this, "app_form_stats", 1, QX_ERR_MISSING_OBJECT);
+  if (m_application == nullptr || m_userForm == nullptr) return QXFReportAt(*this, "app_form_stats", __LINE__, QX_ERR_MISSING_OBJECT);
   const i32 status = CQXFForm::loadFromResource(formId, parameter);
   if (status != QX_OK) return QXFReport(*this, status);
   CAppGameForm* game = AppFindGameForm(m_application);
@@ -249,9 +249,9 @@ i32 CAppStatsForm::drawForeground() {
             width = LayoutTable[LAYOUT_PRIZE_BOX_WIDTH], height = LayoutTable[LAYOUT_PRIZE_BOX_HEIGHT];
   if (g->isRectDirty(x, y, width, height)) {
     const u8 stage = m_userForm != nullptr ? m_userForm->profile().shopStage : 0;
-    const u16 blob = static_cast<u16>(kFirstPetBlob + (stage < 4 ? stage : 0));
-    g->drawBlob(blob, static_cast<i16>(x + (width - g->blobWidth(kFirstPetBlob)) / 2),
-                static_cast<i16>(y + (height - g->blobHeight(kFirstPetBlob)) / 2), 0, 255);
+    const u16 blob = static_cast<u16>(BLOB_EGG_PET_FIRST + (stage < 4 ? stage : 0));
+    g->drawBlob(blob, static_cast<i16>(x + (width - g->blobWidth(BLOB_EGG_PET_FIRST)) / 2),
+                static_cast<i16>(y + (height - g->blobHeight(BLOB_EGG_PET_FIRST)) / 2), 0, 255);
   }
   return QX_HANDLED;
 }

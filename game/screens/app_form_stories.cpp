@@ -4,6 +4,7 @@
 
 #include "framework/qxf_error.h"
 #include "framework/qxf_graphics.h"
+#include "framework/qxf_menu_list.h"
 #include "framework/qxf_ui_metrics.h"
 #include "framework/qxf_utils.h"
 #include "game/screens/app_application.h"
@@ -28,8 +29,7 @@ constexpr u16 kClose = 1;
 constexpr u16 kFirstAlienStory = TEXT_STORY_MASTER;
 constexpr u16 kFirstAlienRow = 24;
 constexpr i16 kFrameTime = 9;
-constexpr u16 kHideItem = 512;
-constexpr u16 kHiddenItems[] = {MENU_GAME_SETTINGS, 17, MENU_HIGH_SCORES, MENU_SANDBOX};
+constexpr u16 kHiddenItems[] = {MENU_GAME_SETTINGS, MENU_SPARE_B, MENU_HIGH_SCORES, MENU_SANDBOX};
 
 // A pet's row: its name, its picture and its story, as the pet's own row has them.
 constexpr StoryEntry PetStory(u32 pet) {
@@ -218,7 +218,7 @@ i32 CAppStoriesForm::onKey(const KeyEvent&) { return QX_NOT_HANDLED; }
 
 i32 CAppStoriesForm::onMenu(const MenuEvent& event) {
   if (event.code == QXF_MENU_SHOWN) {
-    for (u16 item : kHiddenItems) setMenuItemFlags(item, kHideItem);
+    for (u16 item : kHiddenItems) setMenuItemFlags(item, QXF_ITEM_HIDDEN);
   }
   CAppApplication* application = AppApplicationOf(*this);
   return application ? application->onMenuCommand(event) : QX_ERR_GENERAL;

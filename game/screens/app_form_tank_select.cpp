@@ -7,6 +7,7 @@
 #include "framework/qxf_error.h"
 #include "framework/qxf_form_handler.h"
 #include "framework/qxf_graphics.h"
+#include "framework/qxf_menu_list.h"
 #include "framework/qxf_utils.h"
 #include "game/screens/app_application.h"
 #include "game/screens/app_form_alert.h"
@@ -24,8 +25,8 @@ constexpr u16 kBlobSets[] = {87, 88, 89};
 constexpr u16 kTankButtons[3][4] = {{1301, 1302, 1303, 1304}, {1309, 1310, 1311, 1312}, {1314, 1315, 1316, 1317}};
 constexpr u16 kGadgetAlertText = 20;
 constexpr i16 kMusic = 4;
-constexpr u16 kMenuHidden[] = {MENU_GAME_SETTINGS, 17, MENU_PRESTO, MENU_PET_PANEL, MENU_FISH_PANEL, MENU_NOTHING,
-                               MENU_ALIEN_PANEL, MENU_SANDBOX, 16};
+constexpr u16 kMenuHidden[] = {MENU_GAME_SETTINGS, MENU_SPARE_B, MENU_PRESTO, MENU_PET_PANEL, MENU_FISH_PANEL, MENU_NOTHING,
+                               MENU_ALIEN_PANEL, MENU_SANDBOX, MENU_SPARE_A};
 
 }  // namespace
 
@@ -153,7 +154,7 @@ i32 CAppTankSelectForm::onEvent(const FormEvent& event) {
 i32 CAppTankSelectForm::onMenu(const MenuEvent& event) {
   if (!m_application) return QX_ERR_GENERAL;
   if (event.code == QXF_MENU_SHOWN) {
-    for (u16 item : kMenuHidden) setMenuItemFlags(item, 512);
+    for (u16 item : kMenuHidden) setMenuItemFlags(item, QXF_ITEM_HIDDEN);
   } else if (event.code == QXF_MENU_CHOSEN && event.itemId == MENU_STORE_AND_QUIT) {
     // The game being set up is abandoned: nothing is stored for the mode.
     CQXFFormHandler* forms = m_application->formHandler();

@@ -8,6 +8,7 @@
 #include "framework/qxf_font_manager.h"
 #include "framework/qxf_form_handler.h"
 #include "framework/qxf_graphics.h"
+#include "framework/qxf_menu_list.h"
 #include "framework/qxf_resource.h"
 #include "framework/qxf_utils.h"
 #include "game/screens/app_application.h"
@@ -20,6 +21,7 @@
 #include "game/screens/app_forms_user_setup.h"
 #include "game/screens/app_preferences.h"
 #include "platform/qx_system.h"
+#include "app_blob_names.h"
 #include "app_layout_names.h"
 #include "app_text_names.h"
 #include "app_menu_names.h"
@@ -108,10 +110,10 @@ i32 CAppTitleForm::drawForeground() {
   }
   const CAppUserForm* user = AppFindUserForm(*this);
   if (user && user->profile().allStories) {
-    g->drawBlob(APP_BLOB_AWARD_STORIES, LayoutTable[LAYOUT_STORIES_AWARD_X], LayoutTable[LAYOUT_STORIES_AWARD_Y], 0,
+    g->drawBlob(BLOB_AWARD_STORIES, LayoutTable[LAYOUT_STORIES_AWARD_X], LayoutTable[LAYOUT_STORIES_AWARD_Y], 0,
                 255);
   } else if (user && user->profile().allShopPets) {
-    g->drawBlob(APP_BLOB_AWARD_SHOP, LayoutTable[LAYOUT_SHOP_AWARD_X], LayoutTable[LAYOUT_SHOP_AWARD_Y], 0, 255);
+    g->drawBlob(BLOB_AWARD_SHOP, LayoutTable[LAYOUT_SHOP_AWARD_X], LayoutTable[LAYOUT_SHOP_AWARD_Y], 0, 255);
   }
   return QX_HANDLED;
 }
@@ -180,9 +182,9 @@ i32 CAppTitleForm::onMenu(const MenuEvent& event) {
   CAppApplication* app = AppApplicationOf(*this);
   if (!app) return QXFReport(*this, QX_ERR_MISSING_OBJECT);
   if (event.code == QXF_MENU_SHOWN) {
-    setMenuItemFlags(MENU_GAME_SETTINGS, 512);
+    setMenuItemFlags(MENU_GAME_SETTINGS, QXF_ITEM_HIDDEN);
     const CAppUserForm* user = AppFindUserForm(*this);
-    if (!user || !user->profile().sandbox) setMenuItemFlags(MENU_SANDBOX, 512);
+    if (!user || !user->profile().sandbox) setMenuItemFlags(MENU_SANDBOX, QXF_ITEM_HIDDEN);
   } else if (event.code == QXF_MENU_CHOSEN && event.itemId == MENU_SANDBOX) {
     startMode(GAME_MODE_SANDBOX);
   } else if (event.code == QXF_MENU_CHOSEN && event.itemId == MENU_HIGH_SCORES && app->formHandler()) {

@@ -16,8 +16,6 @@ constexpr u16 APP_GADGET_CHALLENGE = 1003;
 constexpr u16 APP_GADGET_HELP = 1005;
 constexpr u16 APP_GADGET_CHOOSE_USER = 1006;
 // The award pictures: every story read, and every shop pet bought.
-constexpr u16 APP_BLOB_AWARD_STORIES = 1927;
-constexpr u16 APP_BLOB_AWARD_SHOP = 1926;
 
 class CAppTitleForm : public CQXFForm {
  public:

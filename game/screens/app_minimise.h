@@ -4,7 +4,6 @@
 #include "framework/qxf_ui_minimise.h"
 
 // The blob whose size the area takes.
-constexpr u16 APP_MINIMISE_BLOB = 2154;
 
 class CAppMinimise : public CQXFMinimise {
  public:

@@ -15,7 +15,6 @@ enum AnimLoopMode : u32 {
 
 // Frame time of the rows whose caller sets it.
 constexpr i8 ANIM_CALLER_TIME = -1;
-constexpr i32 ANIM_ROW_COUNT = 243;
 constexpr i32 ANIM_ROW_OFFSETS = 16;
 
 // An offset k > 0 is blob base + k - 1, k < 0 is blob base - k - 1 mirrored; the list ends at the first 0.
@@ -30,4 +29,4 @@ struct AnimDef {
 inline constexpr AnimDef AnimDefTable[] = {
 #include "app_anim_table.inc"
 };
-static_assert(std::size(AnimDefTable) == ANIM_ROW_COUNT);
+inline constexpr i32 ANIM_ROW_COUNT = static_cast<i32>(std::size(AnimDefTable));

@@ -11,6 +11,7 @@
 #include "game/world/app_object_tank.h"
 #include "game/world/app_world_screens.h"
 #include "platform/qx_system.h"
+#include "app_blob_names.h"
 #include "app_layout_names.h"
 
 namespace {
@@ -144,7 +145,7 @@ void CKeyGrid::draw(u8 withLabels) {
     graphics->fillArea(0, static_cast<i16>(top + i * m_cellHeight), graphics->screenWidth(), 1, 0, KEYGRID_ALPHA, white);
   }
   graphics->fillArea(cellX(m_column), cellY(m_row), m_cellWidth, m_cellHeight, 0, KEYGRID_ALPHA, white);
-  graphics->drawBlob(KEYGRID_CURSOR_BLOB, cellX(m_column), cellY(m_row), 0, 255);
+  graphics->drawBlob(BLOB_KEYGRID_CURSOR, cellX(m_column), cellY(m_row), 0, 255);
   if (!withLabels) return;
   for (i16 k = 1; k <= 7; ++k)
     graphics->drawBlob(static_cast<u16>(KEYGRID_LABEL_BLOB + k),

@@ -11,7 +11,6 @@ class CTank;
 
 constexpr i16 KEYGRID_TYPE_ID = 4118;
 constexpr u8 KEYGRID_CELLS = 5;
-constexpr u16 KEYGRID_CURSOR_BLOB = 2930;
 constexpr u8 KEYGRID_ALPHA = 90;
 constexpr u32 KEYGRID_REPEAT_TIME = 25;
 

@@ -9,6 +9,7 @@
 #include "framework/qxf_ui_metrics.h"
 #include "game/world/app_object_decoration.h"
 #include "game/world/app_object_tank.h"
+#include "app_blob_names.h"
 #include "app_layout_names.h"
 #include "app_sound_names.h"
 #include "app_anim_names.h"
@@ -54,7 +55,7 @@ i32 CAlien::tapDamage() const { return (m_tank->weapon + 3) * 8; }
 bool CAlien::turned() const { return (m_prevVx <= 0 && m_vx > 0) || (m_prevVx >= 0 && m_vx < 0); }
 
 CAlien::Box CAlien::coveredBox(Box box, bool) {
-  const i16 barWidth = m_application->getGraphics()->blobWidth(ALIEN_BAR_BACK);
+  const i16 barWidth = m_application->getGraphics()->blobWidth(BLOB_HEALTH_BAR);
   if (barWidth > box.w) {
     box.x = static_cast<i16>(box.x - (barWidth - box.w) / 2);
     box.w = barWidth;
@@ -161,20 +162,20 @@ void CAlien::update() {
 
 void CAlien::drawHealthBar(i16 x, i16 y, i16 w, i16 h) {
   CQXFGraphics* graphics = m_application->getGraphics();
-  const i16 bw = graphics->blobWidth(ALIEN_BAR_BACK);
-  const i16 bh = graphics->blobHeight(ALIEN_BAR_BACK);
+  const i16 bw = graphics->blobWidth(BLOB_HEALTH_BAR);
+  const i16 bh = graphics->blobHeight(BLOB_HEALTH_BAR);
   const i16 barX = static_cast<i16>(x - (bw - w) / 2);
   const i16 barY = static_cast<i16>(y + h - bh);
   // A maximum of 0 (a damaged record) shows an empty bar rather than dividing by it.
   i32 fill = m_maxHealth > 0 ? m_health * bw / m_maxHealth : 0;
   fill = std::clamp<i32>(fill, 0, bw);
-  graphics->drawBlob(ALIEN_BAR_BACK, barX, barY, 0, 255);
+  graphics->drawBlob(BLOB_HEALTH_BAR, barX, barY, 0, 255);
   graphics->flush();
   graphics->setClipRectXYWH(barX, barY, static_cast<i16>(fill), bh);
-  graphics->drawBlob(ALIEN_BAR_FILL, barX, barY, 0, 255);
+  graphics->drawBlob(BLOB_HEALTH_FILL, barX, barY, 0, 255);
   graphics->flush();
   graphics->clearClip();
-  graphics->drawBlob(ALIEN_BAR_FRAME, barX, barY, 0, 63);
+  graphics->drawBlob(BLOB_HEALTH_GLOSS, barX, barY, 0, 63);
 }
 
 void CAlien::draw(i32 layer) {

@@ -15,9 +15,6 @@ enum AlienWarpPhase : i32 {
 constexpr i16 ALIEN_HIT_COOLDOWN = 25;
 constexpr i16 ALIEN_EAT_COOLDOWN = 250;
 constexpr i32 ALIEN_PUSH = 1536;
-constexpr u16 ALIEN_BAR_BACK = 2200;
-constexpr u16 ALIEN_BAR_FILL = 2201;
-constexpr u16 ALIEN_BAR_FRAME = 2202;
 
 class CAlien : public CFish {
  public:

@@ -9,6 +9,7 @@
 #include "game/world/app_object_missile.h"
 #include "game/world/app_object_tank.h"
 #include "platform/qx_system.h"
+#include "app_blob_names.h"
 #include "app_layout_names.h"
 #include "app_sound_names.h"
 #include "app_anim_names.h"
@@ -16,7 +17,6 @@
 namespace {
 
 constexpr char SHOOTER_TAG[] = "objasht";
-constexpr u16 THROWN_MISSILE_BLOB = 1824;
 
 }  // namespace
 
@@ -63,7 +63,7 @@ void CAlienShooter::fireFan() {
       {LAYOUT_FAN1_DX, LAYOUT_FAN1_DY}, {LAYOUT_FAN2_DX, LAYOUT_FAN2_DY}, {LAYOUT_FAN3_DX, LAYOUT_FAN3_DY}};
   CQXFApplication& application = *m_application;
   const i32 width = application.toWorldX(getWidth());
-  const i32 missileWidth = application.toWorldX(application.getGraphics()->blobWidth(MISSILE_HOMING_FIRST_BLOB));
+  const i32 missileWidth = application.toWorldX(application.getGraphics()->blobWidth(BLOB_HOMING_MISSILE_FIRST));
   const bool right = m_vx > 0;
   for (const auto& offset : OFFSETS) {
     const i32 dx = application.toWorldX(LayoutTable[offset[0]]);
@@ -78,8 +78,8 @@ void CAlienShooter::throwPair() {
   CQXFApplication& application = *m_application;
   CQXFGraphics* graphics = application.getGraphics();
   const i32 reach = application.toWorldX(LayoutTable[m_vx > 0 ? LAYOUT_THROW_REACH_RIGHT : LAYOUT_THROW_REACH_LEFT]);
-  const i32 width = application.toWorldX(graphics->blobWidth(THROWN_MISSILE_BLOB));
-  const i32 height = application.toWorldY(graphics->blobHeight(THROWN_MISSILE_BLOB));
+  const i32 width = application.toWorldX(graphics->blobWidth(BLOB_THROWN_MISSILE));
+  const i32 height = application.toWorldY(graphics->blobHeight(BLOB_THROWN_MISSILE));
   for (i32 i = 0; i < 2; ++i) {
     const i32 x = m_x + reach - QXRandom(std::max(width, 1));
     const i32 y = m_y - QXRandom(std::max(height, 1));

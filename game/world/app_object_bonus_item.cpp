@@ -6,14 +6,13 @@
 #include "framework/qxf_graphics.h"
 #include "game/world/app_object_base.h"
 #include "platform/qx_system.h"
+#include "app_blob_names.h"
 #include "app_layout_names.h"
 #include "app_anim_names.h"
 
 namespace {
 
 constexpr i32 kFirstTierAnim = ANIM_BONUS_TIER_1;
-constexpr u16 kWidestItemBlob = 2380;
-constexpr u16 kCounterBlob = 1925;
 constexpr i16 kFloorFade = 3;
 constexpr i32 kFlightTime = 50;
 
@@ -59,7 +58,7 @@ void CBonusItem::init() {
   if (m_application == nullptr) return;
   CQXFGraphics* graphics = m_application->getGraphics();
   const i16 span =
-      static_cast<i16>(LayoutTable[LAYOUT_SWIM_RIGHT] - (graphics ? graphics->blobWidth(kWidestItemBlob) : 0) -
+      static_cast<i16>(LayoutTable[LAYOUT_SWIM_RIGHT] - (graphics ? graphics->blobWidth(BLOB_BONUS_GEM) : 0) -
                        LayoutTable[LAYOUT_SWIM_LEFT]);
   const i32 sx = LayoutTable[LAYOUT_SWIM_LEFT] + (span > 0 ? static_cast<i32>(QXRandom(static_cast<u32>(span))) : 0);
   m_x = m_application->toWorldX(sx);
@@ -99,8 +98,8 @@ void CBonusItem::update() {
   }
   if (m_collected != 0) {
     CQXFGraphics* graphics = m_application->getGraphics();
-    const i32 pointX = LayoutTable[LAYOUT_BONUS_COUNTER_X] + (graphics ? graphics->blobWidth(kCounterBlob) : 0) / 2;
-    const i32 pointY = LayoutTable[LAYOUT_BONUS_COUNTER_Y] + (graphics ? graphics->blobHeight(kCounterBlob) : 0) / 2;
+    const i32 pointX = LayoutTable[LAYOUT_BONUS_COUNTER_X] + (graphics ? graphics->blobWidth(BLOB_BONUS_COUNTER) : 0) / 2;
+    const i32 pointY = LayoutTable[LAYOUT_BONUS_COUNTER_Y] + (graphics ? graphics->blobHeight(BLOB_BONUS_COUNTER) : 0) / 2;
     const bool arrivedX = m_vx < 0 ? sx <= pointX : sx >= pointX;
     const bool arrivedY = m_vy < 0 ? sy <= pointY : sy >= pointY;
     if (arrivedX && arrivedY) {
@@ -147,7 +146,7 @@ i32 CBonusItem::serialise(CQXFStateStream& stream) {
   const bool reading = AppStreamReads(stream);
   if (reading) reset();
   const i32 status = m_animation.serialise(stream);
-  if (status != 0) return QXFReportAt(*this, "app_object_bonus_item", 1, status);
+  if (status != 0) return QXFReportAt(*this, "app_object_bonus_item", __LINE__, status);
   AppFieldRecord record(stream, *this, "app_object_bonus_item");
   record.field(m_tier).field(m_x).field(m_y).field(m_vx).field(m_vy).field(m_gone).field(m_collected).field(m_points);
   if (record.status() == 0 && reading && (m_tier < 1 || m_tier > BONUS_ITEM_TIERS)) record.fail(__LINE__, QX_ERR_RECORD);

@@ -8,12 +8,12 @@
 #include "game/world/app_object_decoration.h"
 #include "game/world/app_object_decoration_sparkle.h"
 #include "platform/qx_system.h"
+#include "app_blob_names.h"
 #include "app_layout_names.h"
 #include "app_anim_names.h"
 
 namespace {
 
-constexpr u16 BLOB_CHOMP = 2530;
 constexpr i16 WALKER_LEAST_HUNGER = 2250;
 
 i16 FrameDelta(CFish& fish) { return static_cast<i16>(fish.application()->getClock()->frameDelta(1, 20)); }

@@ -7,15 +7,12 @@
 #include "game/world/app_object_decoration.h"
 #include "game/world/app_object_tank.h"
 #include "platform/qx_system.h"
+#include "app_blob_names.h"
 #include "app_layout_names.h"
 #include "app_sound_names.h"
 
 namespace {
 
-constexpr u16 BLOB_BUBBLE = 2500;
-constexpr u16 BLOB_CROSSHAIR = 2269;
-constexpr u16 BLOB_HUNGER_SIGN = 2267;
-constexpr u16 BLOB_SHOUT = 1487;
 
 // A random number below n, for ranges that a picture's size can make empty or negative.
 i32 RandomBelow(i32 n) { return static_cast<i32>(QXRandom(static_cast<u32>(n < 1 ? 1 : n))); }
@@ -292,7 +289,7 @@ bool CFish::wantsShelter() {
 
 void CFish::handleStartleTap(i32 direction, i16 x, i16 y) {
   const Box box = screenBox();
-  const i16 hb = m_application->getGraphics()->blobHeight(BLOB_SHOUT);
+  const i16 hb = m_application->getGraphics()->blobHeight(BLOB_OCTAVO_ARM);
   const bool inX = box.x <= x && x < box.x + box.w;
   const bool inY = (box.y <= y && y < box.y + box.h) || (box.y <= y + hb && y + hb < box.y + box.h);
   if (inX && inY) startle(direction);
@@ -339,9 +336,9 @@ void CFish::draw(i32 layer) {
   if (m_tank->petCountOf(PET_SEER) > 0 && m_kind != CREATURE_PET) {
     const i32 level = getHungerState();
     if (level == 3 || level == 4) {
-      const i16 sw = graphics->blobWidth(BLOB_HUNGER_SIGN);
-      const i16 sh = graphics->blobHeight(BLOB_HUNGER_SIGN);
-      graphics->drawBlob(BLOB_HUNGER_SIGN, static_cast<i16>(box.x + (box.w - sw) / 2), static_cast<i16>(box.y - sh),
+      const i16 sw = graphics->blobWidth(BLOB_HINT_MARK);
+      const i16 sh = graphics->blobHeight(BLOB_HINT_MARK);
+      graphics->drawBlob(BLOB_HINT_MARK, static_cast<i16>(box.x + (box.w - sw) / 2), static_cast<i16>(box.y - sh),
                          0, 255);
     }
   }
@@ -351,7 +348,7 @@ CFish::Box CFish::coveredBox(Box box, bool invalidating) {
   CQXFGraphics* graphics = m_application->getGraphics();
   if (m_linkId != -1) box = WidenTo(box, graphics->blobWidth(BLOB_CROSSHAIR), graphics->blobHeight(BLOB_CROSSHAIR));
   if (invalidating && m_tank->petCountOf(PET_SEER) > 0) {
-    const i16 sh = graphics->blobHeight(BLOB_HUNGER_SIGN);
+    const i16 sh = graphics->blobHeight(BLOB_HINT_MARK);
     box.y = static_cast<i16>(box.y - sh);
     box.h = static_cast<i16>(box.h + 2 * sh);
   }

@@ -7,11 +7,11 @@
 #include "framework/qxf_state_stream.h"
 #include "game/world/app_object_tank.h"
 #include "game/world/app_world_screens.h"
+#include "app_blob_names.h"
 #include "app_layout_names.h"
 
 namespace {
 
-constexpr u16 BLOB_TOOLTIP_POINTER = 2267;
 constexpr u16 TOOLTIP_FONT = 200;
 
 struct ShopSlot {
@@ -190,7 +190,7 @@ void CHud::showTooltip(i32 kind, u16 stringId) {
   CQXFGraphics* graphics = m_application->getGraphics();
   const CHudButton& button = m_buttons[index];
   m_tooltipX = button.getX() +
-               m_application->toWorldX((graphics->blobWidth(BLOB_HUD_FRAME) - graphics->blobWidth(BLOB_TOOLTIP_POINTER)) / 2);
+               m_application->toWorldX((graphics->blobWidth(BLOB_HUD_FRAME) - graphics->blobWidth(BLOB_HINT_MARK)) / 2);
   m_tooltipY = button.getY() + m_application->toWorldY(graphics->blobHeight(BLOB_HUD_FRAME));
   invalidateTooltip();
 }
@@ -200,8 +200,8 @@ bool CHud::tooltipArea(TooltipArea& area) {
   CQXFGraphics* graphics = m_application->getGraphics();
   const i16 sx = m_application->toScreenX(m_tooltipX);
   const i16 sy = m_application->toScreenY(m_tooltipY);
-  const i16 bw = graphics->blobWidth(BLOB_TOOLTIP_POINTER);
-  const i16 bh = graphics->blobHeight(BLOB_TOOLTIP_POINTER);
+  const i16 bw = graphics->blobWidth(BLOB_HINT_MARK);
+  const i16 bh = graphics->blobHeight(BLOB_HINT_MARK);
   const i16 w = LayoutTable[LAYOUT_TOOLTIP_WIDTH];
   QXRect size{};
   i32 longest = 0;
@@ -225,8 +225,8 @@ void CHud::drawTooltip() {
   if (!graphics->isRectDirty(area.x, area.y, area.w, area.h)) return;
   const i16 sx = m_application->toScreenX(m_tooltipX);
   const i16 sy = m_application->toScreenY(m_tooltipY);
-  const i16 bh = graphics->blobHeight(BLOB_TOOLTIP_POINTER);
-  graphics->drawBlob(BLOB_TOOLTIP_POINTER, sx, sy, 0, 255);
+  const i16 bh = graphics->blobHeight(BLOB_HINT_MARK);
+  graphics->drawBlob(BLOB_HINT_MARK, sx, sy, 0, 255);
   m_application->getFonts()->drawWrapped(m_tooltipText, area.x, static_cast<i16>(sy + bh), area.w,
                                          static_cast<i16>(area.h - bh), 1, TOOLTIP_FONT, 255);
 }

@@ -9,18 +9,14 @@
 #include "game/world/app_object_events.h"
 #include "game/world/app_object_tank.h"
 #include "game/world/app_world_screens.h"
+#include "app_blob_names.h"
 #include "app_layout_names.h"
 #include "app_sound_names.h"
 #include "app_anim_names.h"
 
 namespace {
 
-constexpr u16 BLOB_HUD_FRAME_PRESSED = 2206;
-constexpr u16 BLOB_HUD_EMPTY = 2207;
 // The weapon's and the egg's icons, one a level or a piece, and the icon of what is not known yet.
-constexpr u16 BLOB_FIRST_WEAPON = 2235;
-constexpr u16 BLOB_FIRST_EGG = 2245;
-constexpr u16 BLOB_MYSTERY = 2248;
 constexpr u16 PRICE_FONT = 274;
 constexpr u16 DIGIT_FONT = 200;
 constexpr i32 NO_HINT = -1;
@@ -173,9 +169,9 @@ void CHudButton::setIcon() {
   }
   auto still = [this](i32 blob) { m_icon.addFrame(static_cast<i16>(blob)); };
   switch (m_kind) {
-    case HUD_FOOD_QUALITY: still(m_tank->foodQuality == 1 ? 2211 : 2212); break;
+    case HUD_FOOD_QUALITY: still(m_tank->foodQuality == 1 ? BLOB_FOOD_BETTER : BLOB_FOOD_BEST); break;
     case HUD_WEAPON: still(BLOB_FIRST_WEAPON + m_tank->weapon); break;
-    case HUD_POTION: still(2213); break;
+    case HUD_POTION: still(BLOB_POTION); break;
     case HUD_RANDOM_PET: still(BLOB_MYSTERY); break;
     case HUD_EGG: {
       CAppWorldScreens* screens = m_tank->screens();

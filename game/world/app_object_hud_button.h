@@ -28,7 +28,6 @@ enum HudButtonKind : i32 {
 
 constexpr i16 HUD_BUTTON_TYPE_ID = 4112;
 constexpr i32 HUD_PRICE_CAP = 99999;
-constexpr u16 BLOB_HUD_FRAME = 2205;
 
 class CHudButton : public CQXFObject {
  public:

@@ -13,6 +13,7 @@
 #include "game/world/app_object_tank.h"
 #include "game/world/app_world_screens.h"
 #include "platform/qx_system.h"
+#include "app_blob_names.h"
 #include "app_layout_names.h"
 #include "app_sound_names.h"
 #include "app_anim_names.h"
@@ -20,7 +21,6 @@
 namespace {
 
 constexpr char MISSILE_TAG[] = "objmiss";
-constexpr u16 SMOKE_BLOB = 2508;
 constexpr i16 THROWN_ALPHA = 189;
 
 bool Meets(i32 ax, i32 ay, i32 aw, i32 ah, i32 bx, i32 by, i32 bw, i32 bh) {
@@ -184,8 +184,8 @@ void CMissile::smokePuff() {
   CDecorationManager* decorations = AppGameDecorations(m_tank);
   if (decorations == nullptr) return;
   CQXFGraphics* graphics = m_application->getGraphics();
-  const i16 bw = graphics->blobWidth(SMOKE_BLOB);
-  const i16 bh = graphics->blobHeight(SMOKE_BLOB);
+  const i16 bw = graphics->blobWidth(BLOB_SMOKE);
+  const i16 bh = graphics->blobHeight(BLOB_SMOKE);
   const Box box = screenBox();
   const i32 x = box.x + box.w / 2 + bw / 2 - QXRandom(bw > 0 ? bw : 1);
   const i32 y = box.y + box.h / 2 + bh / 2 - QXRandom(bh > 0 ? bh : 1);

@@ -13,7 +13,6 @@ enum MissileType : u32 {
 
 constexpr i16 MISSILE_TYPE_ID = 4107;
 constexpr i16 MISSILE_STEER_TIME = 100;
-constexpr u16 MISSILE_HOMING_FIRST_BLOB = 1706;
 constexpr i32 MISSILE_SPEED = 1000;
 
 class CMissile : public CBase {

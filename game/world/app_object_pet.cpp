@@ -8,6 +8,7 @@
 #include "game/world/app_object_tank.h"
 #include "platform/qx_system.h"
 #include "app_anim_names.h"
+#include "app_blob_names.h"
 
 namespace {
 
@@ -117,8 +118,8 @@ void CPet::showAnim(i32 bodyRow, i16 frameTime, i32 overlayRow, bool mirrored, b
 CFish::Box CPet::coveredBox(Box box, bool) {
   if (m_presto == 0) return box;
   CQXFGraphics* graphics = m_application->getGraphics();
-  const i16 barW = graphics->blobWidth(PET_BLOB_BAR_FULL);
-  const i16 barH = graphics->blobHeight(PET_BLOB_BAR_FULL);
+  const i16 barW = graphics->blobWidth(BLOB_PET_BAR_FULL);
+  const i16 barH = graphics->blobHeight(BLOB_PET_BAR_FULL);
   const i16 barX = static_cast<i16>(box.x + (box.w - barW) / 2);
   if (barX < box.x) box.x = barX;
   if (barW > box.w) box.w = barW;
@@ -133,16 +134,16 @@ void CPet::draw(i32 layer) {
   const Box box = screenBox();
   if (!isInRedrawArea(box)) return;
   CQXFGraphics* graphics = m_application->getGraphics();
-  const i16 barW = graphics->blobWidth(PET_BLOB_BAR_FULL);
-  const i16 barH = graphics->blobHeight(PET_BLOB_BAR_FULL);
+  const i16 barW = graphics->blobWidth(BLOB_PET_BAR_FULL);
+  const i16 barH = graphics->blobHeight(BLOB_PET_BAR_FULL);
   const i16 barX = static_cast<i16>(box.x + (box.w - barW) / 2);
   const i16 barY = static_cast<i16>(box.y + box.h);
-  graphics->drawBlob(PET_BLOB_BAR_EMPTY, barX, barY, 0, 255);
+  graphics->drawBlob(BLOB_PET_BAR_EMPTY, barX, barY, 0, 255);
   if (m_prestoTimer <= 0) return;
   const i16 fill = static_cast<i16>(m_prestoTimer * barW / PET_PRESTO_TIME);
   graphics->flush();
   graphics->setClipRectXYWH(static_cast<i16>(barX + barW - fill), barY, fill, barH);
-  graphics->drawBlob(PET_BLOB_BAR_FULL, barX, barY, 0, 255);
+  graphics->drawBlob(BLOB_PET_BAR_FULL, barX, barY, 0, 255);
   graphics->flush();
   graphics->clearClip();
 }

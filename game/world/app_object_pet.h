@@ -11,8 +11,6 @@
 constexpr u32 PET_STATE_ACTION = 7;
 // How long Zadezi keeps a form, hundredths of a second.
 constexpr i16 PET_PRESTO_TIME = 900;
-constexpr u16 PET_BLOB_BAR_EMPTY = 1242;
-constexpr u16 PET_BLOB_BAR_FULL = 1243;
 
 class CPet : public CFish {
  public:

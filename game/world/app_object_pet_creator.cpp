@@ -8,13 +8,13 @@
 #include "game/world/app_object_coin.h"
 #include "game/world/app_object_tank.h"
 #include "platform/qx_system.h"
+#include "app_blob_names.h"
 #include "app_layout_names.h"
 #include "app_sound_names.h"
 #include "app_anim_names.h"
 
 namespace {
 
-constexpr u16 BLOB_HELD_CHEST = 2308;
 constexpr i16 ACTION_FRAME_TIME = 6;
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "game/world/app_object_decoration_sparkle.h"
 #include "game/world/app_object_food.h"
 #include "game/world/app_object_tank.h"
+#include "app_blob_names.h"
 #include "app_layout_names.h"
 #include "app_sound_names.h"
 #include "app_anim_names.h"
@@ -21,7 +22,6 @@ namespace {
 constexpr u32 FISH_KINDS = 0x7F;
 constexpr u32 FOOD_KINDS = 0xF;
 constexpr u32 ALIENS_BUT_RAGER_AND_FINAL = ALIEN_ALL & ~(ALIEN_RAGER | ALIEN_FINAL);
-constexpr u16 BLOB_CHOMP = 2530;
 constexpr i32 FLOOR_FALL_SPEED = 1280;
 
 u32 CoinSound(u32 kind) {

@@ -8,13 +8,12 @@
 #include "game/world/app_object_anim_base.h"
 #include "game/world/app_object_tank.h"
 #include "platform/qx_system.h"
+#include "app_blob_names.h"
 #include "app_layout_names.h"
 #include "app_anim_names.h"
 
 namespace {
 
-constexpr u16 BLOB_ARM = 1487;
-constexpr u16 BLOB_REST_SIGN = 2268;
 constexpr i16 READY_TIME = 7500;
 constexpr i16 BLINK_STEP = 20;
 constexpr i16 REST_TIME = 900;
@@ -111,8 +110,8 @@ void CPetTappable::stepArm(i16 dt, bool& refresh) {
         m_armPhase = ARM_BACK;
       }
       const i16 tipX = m_vx < 0 ? m_application->toScreenX(m_x - m_armReach)
-                                : static_cast<i16>(m_application->toScreenX(m_x + m_armReach) + graphics->blobWidth(BLOB_ARM));
-      const i16 tipY = static_cast<i16>(screenY() + (getHeight() - graphics->blobHeight(BLOB_ARM)) / 2);
+                                : static_cast<i16>(m_application->toScreenX(m_x + m_armReach) + graphics->blobWidth(BLOB_OCTAVO_ARM));
+      const i16 tipY = static_cast<i16>(screenY() + (getHeight() - graphics->blobHeight(BLOB_OCTAVO_ARM)) / 2);
       m_tank->broadcastToFish(m_vx, tipX, tipY, this);
       invalidate(-1, -1);
       break;
@@ -207,7 +206,7 @@ void CPetTappable::update() {
 CFish::Box CPetTappable::coveredBox(Box box, bool) {
   CQXFGraphics* graphics = m_application->getGraphics();
   if (m_armPhase != ARM_REST) {
-    const i16 armW = graphics->blobWidth(BLOB_ARM);
+    const i16 armW = graphics->blobWidth(BLOB_OCTAVO_ARM);
     box.x = static_cast<i16>(box.x - armW);
     box.w = static_cast<i16>(box.w + 2 * armW);
   }
@@ -216,7 +215,7 @@ CFish::Box CPetTappable::coveredBox(Box box, bool) {
     box.y = static_cast<i16>(box.y - signH);
     box.h = static_cast<i16>(box.h + 2 * signH);
   }
-  if (m_presto != 0) box.h = static_cast<i16>(box.h + graphics->blobHeight(PET_BLOB_BAR_FULL));
+  if (m_presto != 0) box.h = static_cast<i16>(box.h + graphics->blobHeight(BLOB_PET_BAR_FULL));
   return box;
 }
 
@@ -225,7 +224,7 @@ void CPetTappable::draw(i32 layer) {
     CQXFGraphics* graphics = m_application->getGraphics();
     const Box box = screenBox();
     if (m_armPhase != ARM_REST) {
-      const i16 armW = graphics->blobWidth(BLOB_ARM);
+      const i16 armW = graphics->blobWidth(BLOB_OCTAVO_ARM);
       const i16 inset = static_cast<i16>(box.x - AppLayoutValue(LAYOUT_ARM_INSET));
       i16 drawX = 0;
       i16 clipX = 0;
@@ -247,10 +246,10 @@ void CPetTappable::draw(i32 layer) {
       }
       const i16 right = AppLayoutValue(LAYOUT_SCREEN_WIDTH);
       if (clipX + clipW > right) clipW = static_cast<i16>(right - clipX);
-      const i16 armY = static_cast<i16>(box.y + (box.h - graphics->blobHeight(BLOB_ARM)) / 2);
+      const i16 armY = static_cast<i16>(box.y + (box.h - graphics->blobHeight(BLOB_OCTAVO_ARM)) / 2);
       graphics->flush();
       graphics->setClipRectXYWH(clipX, box.y, clipW < 0 ? 0 : clipW, box.h);
-      graphics->drawBlob(BLOB_ARM, drawX, armY, flags, 255);
+      graphics->drawBlob(BLOB_OCTAVO_ARM, drawX, armY, flags, 255);
       graphics->flush();
       graphics->clearClip();
     }

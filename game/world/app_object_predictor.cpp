@@ -7,6 +7,7 @@
 #include "game/world/app_object_base.h"
 #include "game/world/app_object_tank.h"
 #include "platform/qx_system.h"
+#include "app_blob_names.h"
 #include "app_layout_names.h"
 
 namespace {
@@ -94,7 +95,7 @@ void CAlienPredictor::invalidate() {
   CQXFGraphics* graphics = m_application->getGraphics();
   for (i16 i = 0; i < m_count; ++i)
     graphics->invalidateRect(m_application->toScreenX(m_x[i]), m_application->toScreenY(m_y[i]),
-                             graphics->blobWidth(PREDICTOR_BLOB), graphics->blobHeight(PREDICTOR_BLOB));
+                             graphics->blobWidth(BLOB_CROSSHAIR), graphics->blobHeight(BLOB_CROSSHAIR));
 }
 
 void CAlienPredictor::draw() {
@@ -102,7 +103,7 @@ void CAlienPredictor::draw() {
   if (!m_application || !m_application->getGraphics() || !tank) return;
   if (tank->petCountOf(PET_SEER) <= 0 || m_count <= 0 || tank->tankIndex == TANK_FINAL) return;
   CQXFGraphics* graphics = m_application->getGraphics();
-  const u16 blob = static_cast<u16>(PREDICTOR_BLOB + m_frame);
+  const u16 blob = static_cast<u16>(BLOB_CROSSHAIR + m_frame);
   for (i16 i = 0; i < m_count; ++i) {
     const i16 x = m_application->toScreenX(m_x[i]);
     const i16 y = m_application->toScreenY(m_y[i]);

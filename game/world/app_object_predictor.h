@@ -8,7 +8,6 @@ class CQXFApplication;
 
 constexpr i16 PREDICTOR_TYPE_ID = 4115;
 constexpr i16 PREDICTOR_POINTS = 2;
-constexpr u16 PREDICTOR_BLOB = 2269;
 constexpr i16 PREDICTOR_FRAME_TIME = 9;
 
 class CAlienPredictor : public CQXFObject {

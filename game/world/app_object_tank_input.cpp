@@ -10,6 +10,7 @@
 #include "game/world/app_object_hud.h"
 #include "game/world/app_object_tank.h"
 #include "game/world/app_world_screens.h"
+#include "app_blob_names.h"
 #include "app_layout_names.h"
 #include "app_sound_names.h"
 #include "app_text_names.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr u16 TANK_SHOT_BLOB = 2515;
 constexpr i16 TANK_TOP_WEAPON = 10;
 constexpr i16 TANK_TOP_FOOD_COUNT = 9;
 
@@ -81,8 +81,8 @@ i32 CTank::onTap(i16 x, i16 y, u8 repeat, i16 width, i16 height, u8 fromPen) {
 
   if (aliensPresent && !(alienCountOf(ALIEN_GLUTTON) > 0 && (tankIndex != TANK_FINAL || mode == GAME_MODE_SANDBOX))) {
     CQXFGraphics* graphics = m_application ? m_application->getGraphics() : nullptr;
-    const i16 halfWidth = graphics ? static_cast<i16>(graphics->blobWidth(TANK_SHOT_BLOB) / 2) : 0;
-    const i16 halfHeight = graphics ? static_cast<i16>(graphics->blobHeight(TANK_SHOT_BLOB) / 2) : 0;
+    const i16 halfWidth = graphics ? static_cast<i16>(graphics->blobWidth(BLOB_TANK_SHOT) / 2) : 0;
+    const i16 halfHeight = graphics ? static_cast<i16>(graphics->blobHeight(BLOB_TANK_SHOT) / 2) : 0;
     const i32 shotX = m_application ? m_application->toWorldX(x - halfWidth) : x - halfWidth;
     const i32 shotY = m_application ? m_application->toWorldY(y - halfHeight) : y - halfHeight;
     if (CDecorationManager* decorations = AppGameDecorations(this)) {

@@ -6,13 +6,14 @@
 #include "game/world/app_object_guppy.h"
 #include "game/world/app_object_tank.h"
 
+#include "app_blob_names.h"
+
 namespace {
 
 constexpr u32 FISH_KINDS = 0x7F;        // creature kinds 1 to 64
 constexpr u32 SHOOTER_TARGET_KINDS = 0xFE;  // creature kinds 2 to 128
 constexpr u32 SMALL_GUPPIES = 1 | 2;
 constexpr u32 FOOD_KINDS = 0xF;         // food kinds 1 to 8
-constexpr u16 TANK_DEATH_COIN_BLOB = 2293;
 constexpr i32 PET_NOTIFIED_STATE = 7;
 
 CFish* AsCreature(CBase* object) {
@@ -211,8 +212,8 @@ void CTank::notifyPets(u32 petMask) {
 void CTank::turnGuppiesToCoins() {
   CQXFGraphics* graphics = m_application ? m_application->getGraphics() : nullptr;
   if (!m_application || !graphics) return;
-  const i32 coinWidth = m_application->toWorldX(graphics->blobWidth(TANK_DEATH_COIN_BLOB));
-  const i32 coinHeight = m_application->toWorldY(graphics->blobHeight(TANK_DEATH_COIN_BLOB));
+  const i32 coinWidth = m_application->toWorldX(graphics->blobWidth(BLOB_DEATH_COIN));
+  const i32 coinHeight = m_application->toWorldY(graphics->blobHeight(BLOB_DEATH_COIN));
   // The coins are appended behind the guppies: stop at the last object that was there before them.
   PointerListNode* last = m_objects.end ? m_objects.end->previous : nullptr;
   for (PointerListNode* node = m_objects.first; last && node && node != m_objects.end; node = node->next) {

@@ -6,6 +6,7 @@
 #include "framework/qxf_ui_metrics.h"
 #include "game/world/app_object_base.h"
 #include "game/world/app_text_format.h"
+#include "app_blob_names.h"
 #include "app_layout_names.h"
 #include "app_sound_names.h"
 
@@ -52,7 +53,7 @@ void CTimer::invalidate() {
   if (!m_application || !m_application->getGraphics()) return;
   CQXFGraphics* graphics = m_application->getGraphics();
   graphics->invalidateRect(AppLayoutValue(LAYOUT_CLOCK_X), AppLayoutValue(LAYOUT_CLOCK_Y),
-                           graphics->blobWidth(TIMER_BLOB), graphics->blobHeight(TIMER_BLOB));
+                           graphics->blobWidth(BLOB_CLOCK), graphics->blobHeight(BLOB_CLOCK));
 }
 
 void CTimer::draw() {
@@ -60,8 +61,8 @@ void CTimer::draw() {
   CQXFGraphics* graphics = m_application->getGraphics();
   const i16 x = AppLayoutValue(LAYOUT_CLOCK_X);
   const i16 y = AppLayoutValue(LAYOUT_CLOCK_Y);
-  if (!graphics->isRectDirty(x, y, graphics->blobWidth(TIMER_BLOB), graphics->blobHeight(TIMER_BLOB))) return;
-  graphics->drawBlob(TIMER_BLOB, x, y, 0, 255);
+  if (!graphics->isRectDirty(x, y, graphics->blobWidth(BLOB_CLOCK), graphics->blobHeight(BLOB_CLOCK))) return;
+  graphics->drawBlob(BLOB_CLOCK, x, y, 0, 255);
   if (!isTextShown() || !m_application->getFonts()) return;
   QXChar text[16];
   AppFormatTime(text, 16, m_time);

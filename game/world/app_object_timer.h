@@ -6,7 +6,6 @@
 class CQXFApplication;
 
 constexpr i16 TIMER_TYPE_ID = 4110;
-constexpr u16 TIMER_BLOB = 2250;
 constexpr u16 TIMER_FONT = 200;
 constexpr i32 TIMER_WARN_TIME = 2000;
 constexpr i32 TIMER_STEADY_END = 1000;

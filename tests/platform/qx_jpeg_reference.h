@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+// libjpeg takes FILE and size_t from <cstdio>.
+#include <cstdio>
 #include <jpeglib.h>
 
 #include "base/qx_types.h"

@@ -119,15 +119,35 @@ TEST_F(ArtPackTest, FaultsNameTheFileAndLine) {
       {"set 1 10-19\nset 2 15-30\n", "", "sets.txt:2: blob 15 is in set 2 and set 1"},
       {"set 1 10-19\nset 2 fonts 1-2\nset 3 screen 0-4000\n", "", "sets.txt:3: bad blob id range"},
       {"set 1 10-19\npicture 3 fish.svg\n", "", "sets.txt:2: fish.svg: a picture is 320 pixels wide"},
+      {"set 1 10-19 a.art\n", "svg fish.svg\nblob 10 box 0 0 4 4\nname 11 BLOB_TAIL\n", "a.art:3: blob 11 is not drawn here"},
+      {"set 1 10-19 a.art\n", "svg fish.svg\nblob 10 box 0 0 4 4\nname 10 BLOB_A\nname 10 BLOB_B\n",
+       "a.art:4: blob 10 is named BLOB_A already (a.art:3)"},
+      {"set 1 10-19 a.art\n", "svg fish.svg\nblob 10 box 0 0 4 4\nblob 11 box 0 0 4 4\nname 10 BLOB_A\nname 11 BLOB_A\n",
+       "a.art:5: the name BLOB_A is given twice"},
+      {"set 1 10-19 a.art\n", "svg fish.svg\nblob 10 box 0 0 4 4\nname 10 tail\n", "a.art:3: 'tail' is no name"},
   };
   for (const Case& c : cases) {
     write("art/sets.txt", c.sets);
     write("art/a.art", c.description);
     QXResDatabaseBuilder db("Art");
     std::string error;
-    EXPECT_FALSE(AssetgenAddArt(dir / "art", db, error)) << c.description;
+    AssetgenNames names = AssetgenBlobNames();
+    EXPECT_FALSE(AssetgenAddArt(dir / "art", db, error, &names)) << c.description;
     EXPECT_NE(error.find(c.expected), std::string::npos) << error;
   }
+}
+
+TEST_F(ArtPackTest, BlobNamesComeInIdOrderOnceEachThoughTwoDescriptionsNameABlob) {
+  write("art/fish.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10'><rect width='5' height='5'/></svg>");
+  write("art/a.art", "svg fish.svg\nblob 12 box 0 0 4 4\nblob 10 box 0 0 4 4\nname 12 BLOB_HIGH\nname 10 BLOB_LOW\n");
+  write("art/b.art", "svg fish.svg\nblob 12 box 0 0 4 4\nname 12 BLOB_HIGH\n");
+  write("art/sets.txt", "set 1 screen 10-19 a.art\nset 2 screen 12 b.art\napart 1 2\n");
+  QXResDatabaseBuilder db("Art");
+  std::string error;
+  AssetgenNames names = AssetgenBlobNames();
+  ASSERT_TRUE(AssetgenAddArt(dir / "art", db, error, &names)) << error;
+  const std::string header = names.headerText("blobs", "art");
+  EXPECT_NE(header.find("constexpr u16 BLOB_LOW = 10;\nconstexpr u16 BLOB_HIGH = 12;\n"), std::string::npos) << header;
 }
 
 TEST_F(ArtPackTest, SetsApartAndFontSheetsMayShareIds) {

@@ -1,5 +1,6 @@
 #include "tools/assetgen/art_describe.h"
 
+#include <algorithm>
 #include <map>
 
 #include "tools/assetgen/art_parse.h"
@@ -189,11 +190,21 @@ bool ArtReadDescription(const std::filesystem::path& file, ArtDescription& descr
           if (other.blobId == f.blobId) return fail("blob " + std::to_string(f.blobId) + " is made twice (line " + std::to_string(other.line) + ")");
         description.frames.push_back(std::move(f));
       }
+    } else if (key == "name") {
+      i64 id = 0;
+      if (head.size() != 3 || !ArtParseInt(head[1], 0, 3999, id) || !clauses.empty())
+        return fail("expected: name <blob id> <BLOB_NAME>");
+      description.names.push_back({static_cast<i32>(id), head[2], file, s.line.number});
     } else {
       return fail("unknown statement '" + key + "'");
     }
   }
   if (description.svg.empty()) return ArtFail(error, file, 1, "no drawing: add 'svg <drawing>.svg'");
+  for (const ArtBlobName& n : description.names) {
+    const bool drawn = std::any_of(description.frames.begin(), description.frames.end(),
+                                   [&](const ArtFrame& f) { return f.blobId == n.blobId; });
+    if (!drawn) return ArtFail(error, file, n.line, "blob " + std::to_string(n.blobId) + " is not drawn here");
+  }
   for (ArtFrame& f : description.frames) {
     for (ArtChange& c : f.changes) {
       if (c.op != ArtOp::Rotate && c.op != ArtOp::Scale) continue;

@@ -14,6 +14,8 @@
 //                                  frames or one per frame
 //   blob <id> <view> [| <change>]...       one blob
 //   blob <id> box <x> <y> <w> <h> [| <change>]...   one blob of a box, drawn at its own size
+//   name <id> <BLOB_NAME>          the name the game's code draws one of the description's blobs by
+//                                  (the generated app_blob_names.h); a blob has one name in all the art
 //
 // A change is "<part> <op> <value>": rotate <degrees>, move <dx>,<dy>, scale <s> or <sx>,<sy>,
 // show 0|1, opacity <0..1>. Changes apply in the order written, after the view's.
@@ -46,11 +48,19 @@ struct ArtFrame {
   std::vector<ArtChange> changes;
 };
 
+struct ArtBlobName {
+  i32 blobId = 0;
+  std::string name;
+  std::filesystem::path file;
+  int line = 0;
+};
+
 struct ArtDescription {
   std::filesystem::path file;
   std::filesystem::path svg;
   bool rgba4444 = false;
   std::vector<ArtFrame> frames;
+  std::vector<ArtBlobName> names;
 
   // True when some blob is drawn otherwise on the 240 x 240 screen.
   bool differsOnSquare() const;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -65,6 +66,15 @@ struct SetBlobs {
   bool rgba4444 = false;
   bool mixed = false;
   bool differs = false;
+  std::vector<ArtBlobName> names;
+};
+
+// A set or a picture drawn.
+struct Drawn {
+  bool ok = false;
+  std::string error;
+  SetBlobs blobs;
+  std::vector<u8> wide, square;
 };
 
 bool drawSet(const std::filesystem::path& artDir, const ArtSetMap& map, const ArtSet& set, SetBlobs& out,
@@ -77,6 +87,7 @@ bool drawSet(const std::filesystem::path& artDir, const ArtSetMap& map, const Ar
       return ArtFail(error, map.file, set.line, "set " + std::to_string(set.id) + " mixes 565 and 4444 art");
     out.rgba4444 = d.rgba4444;
     out.differs = out.differs || d.differsOnSquare();
+    out.names.insert(out.names.end(), d.names.begin(), d.names.end());
     for (const ArtFrame& f : d.frames) {
       if (!set.holds(f.blobId))
         return ArtFail(error, d.file, f.line,
@@ -132,19 +143,37 @@ bool drawPicture(const std::filesystem::path& artDir, const ArtSetMap& map, cons
   return true;
 }
 
+// Gives names the blobs' names in id order: each blob one name, though sets apart from each other may
+// draw it from descriptions of their own.
+bool nameBlobs(const std::vector<Drawn>& drawn, AssetgenNames& names, std::string& error) {
+  std::map<i32, const ArtBlobName*> byId;
+  for (const Drawn& d : drawn) {
+    for (const ArtBlobName& n : d.blobs.names) {
+      const auto [it, added] = byId.emplace(n.blobId, &n);
+      if (!added && it->second->name != n.name)
+        return ArtFail(error, n.file, n.line,
+                       "blob " + std::to_string(n.blobId) + " is named " + it->second->name + " already (" +
+                           it->second->file.filename().string() + ":" + std::to_string(it->second->line) + ")");
+    }
+  }
+  names.clear();
+  for (const auto& [id, n] : byId) {
+    std::string message;
+    if (!names.add(n->name, id, message)) return ArtFail(error, n->file, n->line, message);
+  }
+  return true;
+}
+
 }  // namespace
 
-bool AssetgenAddArt(const std::filesystem::path& artDir, QXResDatabaseBuilder& db, std::string& error) {
+AssetgenNames AssetgenBlobNames() { return AssetgenNames("BLOB_", "u16"); }
+
+bool AssetgenAddArt(const std::filesystem::path& artDir, QXResDatabaseBuilder& db, std::string& error,
+                    AssetgenNames* names) {
   ArtSetMap map;
   if (!ArtReadSets(artDir / "sets.txt", map, error)) return false;
   // Every set and picture is drawn on its own, so they are drawn side by side; the pack is then put
   // together in the map's order, which keeps it the same byte for byte.
-  struct Drawn {
-    bool ok = false;
-    std::string error;
-    SetBlobs blobs;
-    std::vector<u8> wide, square;
-  };
   const size_t setCount = map.sets.size();
   std::vector<Drawn> drawn(setCount + map.pictures.size());
   std::atomic<size_t> next{0};
@@ -164,6 +193,7 @@ bool AssetgenAddArt(const std::filesystem::path& artDir, QXResDatabaseBuilder& d
   for (std::thread& t : workers) t.join();
   for (const Drawn& d : drawn)
     if (!d.ok) return (error = d.error, false);
+  if (names != nullptr && !nameBlobs(drawn, *names, error)) return false;
 
   std::vector<QXResRemap> remaps;
   auto add = [&](u32 type, u16 id, std::vector<u8> bytes, int line) {

@@ -6,9 +6,14 @@
 #include <filesystem>
 #include <string>
 
+#include "tools/assetgen/assetgen_names.h"
 #include "tools/lib/resbuild.h"
 
 // Version ids of the 240 x 240 screen lie this far above the 320 x 240 ones.
 constexpr u16 kArtSquareIdOffset = 1000;
 
-bool AssetgenAddArt(const std::filesystem::path& artDir, QXResDatabaseBuilder& db, std::string& error);
+// names (when given) takes the names of the blobs, by id.
+bool AssetgenAddArt(const std::filesystem::path& artDir, QXResDatabaseBuilder& db, std::string& error,
+                    AssetgenNames* names = nullptr);
+
+AssetgenNames AssetgenBlobNames();

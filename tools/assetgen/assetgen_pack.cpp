@@ -42,7 +42,7 @@ bool AssetgenBuildPack(const std::filesystem::path& sourceDir, const std::filesy
   if (!AssetgenReadAnimations(data / "animations.txt", result.animations, error)) return false;
   QXResDatabaseBuilder art("Glimmerdrench-Art");
   if (!AssetgenAddFonts(data / "fonts", art, error)) return false;
-  if (!AssetgenAddArt(sourceDir / "art", art, error)) return false;
+  if (!AssetgenAddArt(sourceDir / "art", art, error, &result.blobs)) return false;
   QXResDatabaseBuilder sound("Glimmerdrench-Sound");
   result.sounds.clear();
   if (!AssetgenAddSounds(data / "sound", sound, error, &result.sounds)) return false;
@@ -71,6 +71,8 @@ bool AssetgenBuildPack(const std::filesystem::path& sourceDir, const std::filesy
          writeIfChanged(generatedDir / "app_anim_names.h",
                         result.animations.names.headerText("The rows of the animation table", "game/data/animations.txt"),
                         error) &&
+         writeIfChanged(generatedDir / "app_blob_names.h",
+                        result.blobs.headerText("The blobs the game's code draws by name", "game/art"), error) &&
          writeIfChanged(generatedDir / "app_text_names.h",
                         result.texts.headerText("The strings the game's code shows", "game/data/text/names.txt"), error);
 }

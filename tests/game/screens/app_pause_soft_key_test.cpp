@@ -67,7 +67,7 @@ TEST_F(PauseSoftKey, OnlyTheSandboxOffersTheTankBackgrounds) {
     const auto* menu = static_cast<const CQXFMenuList*>(FindForm(APP_FORM_PAUSED)->menuHandler->top());
     i32 shown = 0;
     for (const QXFMenuItem& item : menu->items()) {
-      if (item.id >= MENU_BACKGROUND_1 && item.id <= MENU_BACKGROUND_5 && (item.flags & APP_MENU_HIDDEN) == 0) ++shown;
+      if (item.id >= MENU_BACKGROUND_1 && item.id <= MENU_BACKGROUND_5 && (item.flags & QXF_ITEM_HIDDEN) == 0) ++shown;
     }
     EXPECT_EQ(shown, mode == GAME_MODE_SANDBOX ? 5 : 0);
   }

@@ -17,6 +17,8 @@
 #include "platform/qx_window.h"
 #include "tests/game/app_stand.h"
 
+#include "app_blob_names.h"
+
 namespace {
 
 class AppStart : public AppStand {};
@@ -126,7 +128,7 @@ TEST_F(AppStart, ASmartphoneAlsoSteersWithTheDigits) {
 TEST_F(AppStart, MinimiseAreaSitsAtTheTopRight) {
   ASSERT_EQ(Start(), 0);
   const auto* minimise = static_cast<const CAppMinimise*>(App()->getMinimise());
-  const i16 width = App()->getGraphics()->blobWidth(APP_MINIMISE_BLOB);
+  const i16 width = App()->getGraphics()->blobWidth(BLOB_MINIMISE);
   EXPECT_EQ(minimise->rect().x, 320 - 1 - width);
   EXPECT_EQ(minimise->rect().y, 1);
   EXPECT_EQ(minimise->rect().width, width);
