@@ -106,6 +106,12 @@ i16 CQXFGraphics::planeHeight(u16 id) const {
   return plane ? plane->height : 0;
 }
 
+bool CQXFGraphics::planeCovers(u16 id, const QXRect& rect) const {
+  const QXPlane* plane = QXGetPlane(id, false);
+  return plane && !plane->mask && rect.x >= 0 && rect.y >= 0 && rect.x + rect.width <= plane->width &&
+         rect.y + rect.height <= plane->height;
+}
+
 void CQXFGraphics::drawPlane(u16 id, i16 srcX, i16 srcY, i16 width, i16 height, i16 dstX, i16 dstY) {
   if (m_pipe) m_pipe->addPlaneRect(id, srcX, srcY, dstX, dstY, width, height, 0);
 }

@@ -41,6 +41,9 @@ class CQXFGraphics : public CQXFObject {
   bool planeExists(u16 id) const;
   i16 planeWidth(u16 id) const;
   i16 planeHeight(u16 id) const;
+  // Whether the plane, copied from its corner, covers the rectangle with pixels of its own: it is
+  // loaded, has no mask and reaches the rectangle's far corner.
+  bool planeCovers(u16 id, const QXRect& rect) const;
   void drawPlane(u16 id, i16 srcX, i16 srcY, i16 width, i16 height, i16 dstX, i16 dstY);
   void drawPlaneRectR(u16 id, const QXRect& src, i16 dstX, i16 dstY);
   // Centred at x, y; the angle is an index 0-255.
