@@ -265,6 +265,12 @@ void CQXFGraphics::fillBackground(u16 planeId) {
   for (const QXRect& rect : m_grid.redrawList()) m_pipe->addPlaneRectR(planeId, rect, rect.x, rect.y, 0);
 }
 
+void CQXFGraphics::fillRedrawn(const QXRect& rect, u16 flags, u8 alpha, u16 colour) {
+  if (!m_pipe) return;
+  m_grid.redrawnParts(rect, m_parts);
+  for (const QXRect& part : m_parts) m_pipe->addFillRectR(colour, part, flags, PipeAlpha(alpha));
+}
+
 void CQXFGraphics::restoreBackground(u16 colour) {
   if (!m_pipe) return;
   if (m_grid.fullRedraw()) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "framework/qxf_graphics_grid.h"
 #include "framework/qxf_object.h"
@@ -110,6 +111,9 @@ class CQXFGraphics : public CQXFObject {
   void presentDirty();
   void clearDirty() { m_grid.clear(); }
   void fillBackground(u16 planeId);
+  // A fill of the rectangle's part that is redrawn, each pixel once: for what is drawn over the
+  // whole screen, where the cells not redrawn would take the work for nothing.
+  void fillRedrawn(const QXRect& rect, u16 flags, u8 alpha, u16 colour);
   void restoreBackground(u16 colour);
   void blitList(QXPlane* plane);
   const CQXFDirtyGrid& grid() const { return m_grid; }
@@ -118,5 +122,6 @@ class CQXFGraphics : public CQXFObject {
   u16 m_screenType = QX_NONE;
   std::unique_ptr<QXGraphicsPipe> m_pipe;
   CQXFDirtyGrid m_grid;
+  std::vector<QXRect> m_parts;  // fillRedrawn's, kept for its next call
   CQXFResourceManager* m_resources = nullptr;
 };
