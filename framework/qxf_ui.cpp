@@ -84,7 +84,13 @@ i32 CQXFUI::keyDown(u16 key, bool repeat) {
     m_softKeyPending = 1;
     return QX_NOT_HANDLED;
   }
-  if (key >= 0x25 && key <= 0x28) return routeKey(key, 0, 1);
+  if (key >= 0x25 && key <= 0x28) {
+    // The forms may step at their own pace while an arrow is held: the host repeats at a desktop's.
+    m_keyRepeating = repeat ? 1 : 0;
+    const i32 answer = routeKey(key, 0, 1);
+    m_keyRepeating = 0;
+    return answer;
+  }
   // Back comes as a key only from a desktop keyboard's Escape; a Smartphone's comes as a hot key.
   if (key == 0x1B && !isSmartphone(m_deviceType) && !repeat) return routeKey(0x1B, 0, 1);
   return QX_NOT_HANDLED;

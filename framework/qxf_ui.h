@@ -26,6 +26,8 @@ class CQXFUI : public CQXFObject {
   void drawForms();
 
   CQXFFormHandler* formHandler() const { return m_forms.get(); }
+  // While an arrow is routed: true when it is a held key's repeat rather than a press.
+  bool keyRepeating() const { return m_keyRepeating != 0; }
 
  private:
   i32 keyDown(u16 key, bool repeat);
@@ -35,6 +37,7 @@ class CQXFUI : public CQXFObject {
 
   u8 m_enterPending = 0;
   u8 m_softKeyPending = 0;
+  u8 m_keyRepeating = 0;
   u32 m_lastHotKey = 0;
   u32 m_deviceType = 0;
   QXChar m_composition[100] = {};

@@ -27,6 +27,10 @@ CQXFForm* FindForm(const CQXFApplication* application, u16 formId) {
 
 u8 Wrap(u8 value, i32 step) { return static_cast<u8>((value + KEYGRID_CELLS + step) % KEYGRID_CELLS); }
 
+bool KeyRepeating(const CQXFApplication* application) {
+  return application && application->getInput() && application->getInput()->keyRepeating();
+}
+
 }  // namespace
 
 CKeyGrid::CKeyGrid(CQXFObject* owner, CTank* tank) : CQXFObject(owner), m_tank(tank) {
@@ -50,6 +54,7 @@ void CKeyGrid::reset() {
   m_autoFire = 0;
   m_autoFeed = 0;
   m_lastTap = QXGetTicks();
+  m_lastMove = m_lastTap;
 }
 
 void CKeyGrid::layout() {
@@ -72,10 +77,10 @@ i32 CKeyGrid::handleKey(const KeyEvent* event) {
   i32 answer = QX_HANDLED;
   CQXFForm* bonus = FindForm(m_application, KEYGRID_BONUS_FORM);
   switch (event->key) {
-    case QXF_VK_LEFT: m_column = Wrap(m_column, -1); break;
-    case QXF_VK_UP: m_row = Wrap(m_row, -1); break;
-    case QXF_VK_RIGHT: m_column = Wrap(m_column, 1); break;
-    case QXF_VK_DOWN: m_row = Wrap(m_row, 1); break;
+    case QXF_VK_LEFT: moveCursor(m_column, -1); break;
+    case QXF_VK_UP: moveCursor(m_row, -1); break;
+    case QXF_VK_RIGHT: moveCursor(m_column, 1); break;
+    case QXF_VK_DOWN: moveCursor(m_row, 1); break;
     case QXF_VK_ENTER: {
       const i16 x = static_cast<i16>(cellX(m_column) + m_cellWidth / 2);
       const i16 y = static_cast<i16>(cellY(m_row) + m_cellHeight / 2);
@@ -99,6 +104,20 @@ i32 CKeyGrid::handleKey(const KeyEvent* event) {
   }
   invalidateCursor();
   return answer;
+}
+
+// A press steps once, wrapping at the edge. A held arrow repeats at the grid's own pace, one cell
+// every KEYGRID_REPEAT_TIME, and stops at the edge, so that a player can let go on the cell wanted.
+void CKeyGrid::moveCursor(u8& coordinate, i32 step) {
+  const u32 now = QXGetTicks();
+  if (!KeyRepeating(m_application)) {
+    coordinate = Wrap(coordinate, step);
+  } else {
+    const i32 next = coordinate + step;
+    if (now - m_lastMove <= KEYGRID_REPEAT_TIME || next < 0 || next >= KEYGRID_CELLS) return;
+    coordinate = static_cast<u8>(next);
+  }
+  m_lastMove = now;
 }
 
 i32 CKeyGrid::repeatTap() {

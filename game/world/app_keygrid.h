@@ -42,6 +42,7 @@ class CKeyGrid : public CQXFObject {
 
  private:
   bool optionOn() const;
+  void moveCursor(u8& coordinate, i32 step);
 
   CQXFApplication* m_application = nullptr;
   CTank* m_tank = nullptr;
@@ -50,6 +51,7 @@ class CKeyGrid : public CQXFObject {
   i16 m_cellWidth = 0;
   i16 m_cellHeight = 0;
   u32 m_lastTap = 0;
+  u32 m_lastMove = 0;  // of the cursor, for the pace of a held arrow
   u8 m_autoFire = 0;
   u8 m_autoFeed = 0;
 };

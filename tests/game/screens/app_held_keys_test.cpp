@@ -1,6 +1,7 @@
 // A held key acts once: held for two seconds with the host's key repeat, Back, the soft keys, Enter and
 // a digit leave the program where one press leaves it, on the Smartphone's keys and on a desktop
-// keyboard; an arrow held moves the keypad cursor on; Back erasing a name takes every quick press.
+// keyboard; an arrow held steps the keypad cursor at its own pace; Back erasing a name takes every
+// quick press.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -140,9 +141,10 @@ TEST_F(HeldKeys, OnTheLeaveDialogOnADesktopKeyboard) {
   ExpectHoldActsAsOnePress(HostDevice::PocketPC, Place::Leave);
 }
 
-// The keypad cursor goes on moving while an arrow is held: one step for the press and one for every
-// repeat, wrapping at the edge; a digit held in the game buys once.
-TEST_F(HeldKeys, AnArrowHeldMovesTheCursorOnAndADigitBuysOnce) {
+// The keypad cursor steps once for a press, wrapping at the edge; held, an arrow steps on at a pace a
+// player can let go on (a cell a quarter second after the host's repeat starts) and stops at the edge.
+// A digit held in the game buys once.
+TEST_F(HeldKeys, AnArrowHeldStepsTheCursorAtItsOwnPaceAndADigitBuysOnce) {
   for (HostDevice device : {HostDevice::Smartphone, HostDevice::PocketPC}) {
     SCOPED_TRACE(device == HostDevice::Smartphone ? "Smartphone" : "desktop keyboard");
     Settings().device = device;
@@ -150,10 +152,26 @@ TEST_F(HeldKeys, AnArrowHeldMovesTheCursorOnAndADigitBuysOnce) {
     if (device == HostDevice::PocketPC) HostHeadlessUseDesktopKeyboard(true);
     SetKeypadCursor(true);
     CKeyGrid& grid = *Game()->getKeyGrid();
-    const u8 column = grid.getColumn();
-    HoldKey(VK_RIGHT, kHoldMs);
-    const u32 steps = 1 + (kHoldMs - kHostKeyRepeatDelayMs + kHostKeyRepeatIntervalMs - 1) / kHostKeyRepeatIntervalMs;
-    EXPECT_EQ(grid.getColumn(), (column + steps) % KEYGRID_CELLS);
+    ASSERT_EQ(grid.getColumn(), 0);
+    // From the left edge: the press, the host's first repeat, then one cell per quarter second.
+    const struct {
+      u32 holdMs;
+      u8 column;
+    } holds[] = {{100, 1}, {kHostKeyRepeatDelayMs + 100, 2}, {kHostKeyRepeatDelayMs + 400, 3}, {kHoldMs, 4}};
+    for (const auto& hold : holds) {
+      SCOPED_TRACE(::testing::Message() << "held " << hold.holdMs << " ms");
+      while (grid.getColumn() != 0) {
+        Key(VK_LEFT);
+        RunFor(300);
+      }
+      HoldKey(VK_RIGHT, hold.holdMs);
+      RunFor(300);
+      EXPECT_EQ(int{grid.getColumn()}, int{hold.column});
+    }
+    // Held past the edge it stayed there; a fresh press goes round.
+    Key(VK_RIGHT);
+    RunFor(300);
+    EXPECT_EQ(int{grid.getColumn()}, 0);
     EXPECT_EQ(TopFormId(), APP_FORM_GAME);
     // A digit held buys once, however much money there is.
     Tank().cash().setValue(100000);
