@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/bench_minimum.h"
 #include "base/qx_status.h"
 #include "game/screens/app_preferences.h"
 #include "host/headless/headless_hooks.h"
@@ -112,14 +113,29 @@ void BM_StartToTitle(benchmark::State& state) {
   state.counters["cpu_ms"] = benchmark::Counter(g_run.cpuMs, benchmark::Counter::kAvgIterations);
 }
 
-// The databases the game finds, as start-up finds them, with their files' sizes as counters. Without
-// the program's registry the search finds them in the current folder, which becomes the build's data
-// folder.
-std::vector<QXString> PackDatabases(benchmark::State& state) {
-  AppResetProgram(Folder());
-  AppFillAppInfo(QXGetAppInfo());
-  const std::filesystem::path data = HostNativePath(HostDefaultInstallDir());
-  std::filesystem::current_path(data);
+// The build's data folder as the current folder while a pack benchmark runs: without the program's
+// registry the database search finds the pack there. The folder the process started in comes back.
+class InDataFolder {
+ public:
+  InDataFolder() : started_(std::filesystem::current_path()) {
+    AppResetProgram(Folder());
+    AppFillAppInfo(QXGetAppInfo());
+    data_ = HostNativePath(HostDefaultInstallDir());
+    std::filesystem::current_path(data_);
+  }
+  ~InDataFolder() { std::filesystem::current_path(started_); }
+  InDataFolder(const InDataFolder&) = delete;
+  InDataFolder& operator=(const InDataFolder&) = delete;
+  const std::filesystem::path& data() const { return data_; }
+
+ private:
+  std::filesystem::path started_;
+  std::filesystem::path data_;
+};
+
+// The databases the game finds, as start-up finds them, with their files' sizes as counters.
+std::vector<QXString> PackDatabases(benchmark::State& state, const InDataFolder& folder) {
+  const std::filesystem::path& data = folder.data();
   CQXResourceManager& resources = QXGetResourceManager();
   std::vector<QXString> names;
   if (resources.addSourceDatabases(QXGetCreatorId(), QX_TYPE_QRES) != QX_OK) return names;
@@ -137,7 +153,8 @@ std::vector<QXString> PackDatabases(benchmark::State& state) {
 
 // Opens every database of the pack; with readAll every record is read too.
 void PackLoad(benchmark::State& state, bool readAll) {
-  const std::vector<QXString> names = PackDatabases(state);
+  const InDataFolder folder;
+  const std::vector<QXString> names = PackDatabases(state, folder);
   if (names.empty()) {
     state.SkipWithError("no asset database found");
     return;
@@ -170,7 +187,8 @@ void BM_PackOpenAndReadAll(benchmark::State& state) { PackLoad(state, true); }
 // holds made ready to draw, as start-up's preload makes most of them.
 void BM_PackPreloadSheets(benchmark::State& state) {
   constexpr u16 kMostSheets = 512;
-  if (PackDatabases(state).empty()) {
+  const InDataFolder folder;
+  if (PackDatabases(state, folder).empty()) {
     state.SkipWithError("no asset database found");
     return;
   }
@@ -198,9 +216,15 @@ void BM_PackPreloadSheets(benchmark::State& state) {
   std::filesystem::remove_all(Folder());
 }
 
-BENCHMARK(BM_StartToTitle)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(BM_PackOpen)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PackOpenAndReadAll)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PackPreloadSheets)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToTitle)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Apply(BenchMinimum);
+BENCHMARK(BM_PackOpen)->Unit(benchmark::kMillisecond)->Apply(BenchMinimum);
+BENCHMARK(BM_PackOpenAndReadAll)->Unit(benchmark::kMillisecond)->Apply(BenchMinimum);
+BENCHMARK(BM_PackPreloadSheets)->Unit(benchmark::kMillisecond)->Apply(BenchMinimum);
 
 }  // namespace

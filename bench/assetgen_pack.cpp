@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "bench/bench_minimum.h"
 #include "tools/assetgen/assetgen_pack.h"
 
 namespace {
@@ -45,7 +46,7 @@ void BM_AssetgenPack(benchmark::State& state) {
   }
   for (const auto& db : result.databases) state.counters[db.file] = static_cast<double>(db.bytes);
 }
-BENCHMARK(BM_AssetgenPack)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_AssetgenPack)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Apply(BenchMinimum);
 
 void BM_RewriteSameBytes(benchmark::State& state) {
   AssetgenResult result;
@@ -65,6 +66,6 @@ void BM_RewriteSameBytes(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_RewriteSameBytes)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_RewriteSameBytes)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Apply(BenchMinimum);
 
 }  // namespace

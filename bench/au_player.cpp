@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "bench/bench_minimum.h"
 #include "audio/au_sample_data.h"
 #include "tests/audio/au_reference.h"
 #include "tools/assetgen/music_module.h"
@@ -18,7 +19,8 @@ namespace {
 constexpr u32 kBlock = 2560;
 
 // The game's own kind of module: the gltron IT when scripts/deps.sh --tests has fetched Debian's
-// package, else one written here with 16 busy channels.
+// package, else one written here with 16 busy channels. The player benchmarks name in their label the
+// one they played.
 const AuReferenceModule& playerModule() {
   static const AuReferenceModule module = [] {
     std::vector<AuReferenceModule> fetched = AuReadReferenceModules(QX_REFERENCE_MODULES_DIR);
@@ -40,7 +42,8 @@ const AuReferenceModule& playerModule() {
       p.cells.push_back(row);
     }
     m.patterns = {p};
-    return AuReferenceModule{"written.it", AuWriteImpulseTracker(m), true};
+    return AuReferenceModule{"16 channels written here (no reference modules in " QX_REFERENCE_MODULES_DIR ")",
+                             AuWriteImpulseTracker(m), true};
   }();
   return module;
 }
@@ -71,6 +74,7 @@ AuModule voicesModule() {
 }
 
 void BM_OurPlayer(benchmark::State& state) {
+  state.SetLabel(playerModule().name);
   AuOurRender render(playerModule());
   std::vector<i16> out(kBlock);
   for (auto _ : state) {
@@ -81,6 +85,7 @@ void BM_OurPlayer(benchmark::State& state) {
 }
 
 void BM_LibopenmptPlayer(benchmark::State& state) {
+  state.SetLabel(playerModule().name);
   AuOpenMptRender render(playerModule());
   std::vector<i16> out(kBlock);
   for (auto _ : state) {
@@ -217,9 +222,9 @@ void BM_LibopenmptGameTune(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_OurPlayer);
-BENCHMARK(BM_LibopenmptPlayer);
-BENCHMARK(BM_OurMixer32Voices)->Arg(0)->Arg(1);
-BENCHMARK(BM_LibopenmptMixer32Voices)->Arg(0)->Arg(1);
-BENCHMARK(BM_OurGameLoad)->Arg(0)->Arg(1);
-BENCHMARK(BM_LibopenmptGameTune)->Arg(0)->Arg(1);
+BENCHMARK(BM_OurPlayer)->Apply(BenchMinimum);
+BENCHMARK(BM_LibopenmptPlayer)->Apply(BenchMinimum);
+BENCHMARK(BM_OurMixer32Voices)->Arg(0)->Arg(1)->Apply(BenchMinimum);
+BENCHMARK(BM_LibopenmptMixer32Voices)->Arg(0)->Arg(1)->Apply(BenchMinimum);
+BENCHMARK(BM_OurGameLoad)->Arg(0)->Arg(1)->Apply(BenchMinimum);
+BENCHMARK(BM_LibopenmptGameTune)->Arg(0)->Arg(1)->Apply(BenchMinimum);

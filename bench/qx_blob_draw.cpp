@@ -1,12 +1,14 @@
 // Blob drawing at 320 x 240 beside SDL2's software blitter doing the same work: 64 sprites of 32 x 32
-// (a disc, transparent around it) drawn opaque, masked, at half alpha, additively and flipped; and
+// (a disc, transparent around it) drawn opaque, masked (keyed), at half alpha, additively and flipped; and
 // the same disc with an alpha channel (RGBA 4444) drawn by its own alpha and scaled by a constant one.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "bench/bench_minimum.h"
 #include "platform/qx_blob.h"
 #include "platform/qx_raster.h"
 #include "tools/lib/resbuild_qbst.h"
@@ -107,13 +109,38 @@ void sdl(benchmark::State& state, SdlMode mode) {
   state.SetItemsProcessed(state.iterations() * COUNT);
 }
 
-// SDL's surfaces cannot flip; its software renderer can, drawing a keyed texture onto the surface.
+// SDL's surfaces cannot flip: a flipped blit there mirrors the sprite into a keyed surface of its own
+// and blits that, which is what sdl/flipped times (beside it sdl/masked, the keyed blit alone, is the
+// unflipped cost). SDL's software renderer can flip, but its copy costs many times a blit flipped or
+// not: the renderer pair shows how much of it is the flip.
 void sdlFlipped(benchmark::State& state) {
+  SdlScene scene;
+  SDL_Surface* mirrored = SDL_CreateRGBSurfaceWithFormat(0, SPRITE, SPRITE, 16, SDL_PIXELFORMAT_RGB565);
+  SDL_SetColorKey(mirrored, SDL_TRUE, 0);
+  for (auto _ : state) {
+    for (int i = 0; i < COUNT; ++i) {
+      SDL_LockSurface(mirrored);
+      for (int y = 0; y < SPRITE; ++y) {
+        const u16* from = reinterpret_cast<const u16*>(static_cast<const u8*>(scene.sprite->pixels) +
+                                                       (SPRITE - 1 - y) * scene.sprite->pitch);
+        u16* to = reinterpret_cast<u16*>(static_cast<u8*>(mirrored->pixels) + y * mirrored->pitch);
+        std::reverse_copy(from, from + SPRITE, to);
+      }
+      SDL_UnlockSurface(mirrored);
+      SDL_Rect dst{spriteX(i), spriteY(i), SPRITE, SPRITE};
+      SDL_BlitSurface(mirrored, nullptr, scene.screen, &dst);
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * COUNT);
+  SDL_FreeSurface(mirrored);
+}
+
+void sdlRenderer(benchmark::State& state, SDL_RendererFlip flip) {
   SdlScene scene;
   SDL_SetColorKey(scene.sprite, SDL_TRUE, 0);
   SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(scene.screen);
   SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, scene.sprite);
-  const auto flip = static_cast<SDL_RendererFlip>(SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL);
   for (auto _ : state) {
     for (int i = 0; i < COUNT; ++i) {
       SDL_Rect dst{spriteX(i), spriteY(i), SPRITE, SPRITE};
@@ -129,17 +156,20 @@ void sdlFlipped(benchmark::State& state) {
 
 const u16 FLIPPED = QX_BLOB_FLIP_HORIZONTAL | QX_BLOB_FLIP_VERTICAL;
 
-BENCHMARK_CAPTURE(ours, opaque, 0, 0, QX_ALPHA_OPAQUE);
-BENCHMARK_CAPTURE(sdl, opaque, SdlMode::Opaque);
-BENCHMARK_CAPTURE(ours, masked, 1, 0, QX_ALPHA_OPAQUE);
-BENCHMARK_CAPTURE(sdl, masked, SdlMode::Keyed);
-BENCHMARK_CAPTURE(ours, alpha, 1, 0, 128);
-BENCHMARK_CAPTURE(sdl, alpha, SdlMode::Alpha);
-BENCHMARK_CAPTURE(ours, additive, 1, QX_BLOB_ADDITIVE, QX_ALPHA_OPAQUE);
-BENCHMARK_CAPTURE(sdl, additive, SdlMode::Additive);
-BENCHMARK_CAPTURE(ours, flipped, 1, FLIPPED, QX_ALPHA_OPAQUE);
-BENCHMARK(sdlFlipped)->Name("sdl/flipped");
-BENCHMARK_CAPTURE(ours, own4444, 2, 0, QX_ALPHA_OPAQUE);
-BENCHMARK_CAPTURE(ours, scaled4444, 2, 0, 200);
+BENCHMARK_CAPTURE(ours, opaque, 0, 0, QX_ALPHA_OPAQUE)->Apply(BenchMinimum);
+BENCHMARK_CAPTURE(sdl, opaque, SdlMode::Opaque)->Apply(BenchMinimum);
+BENCHMARK_CAPTURE(ours, masked, 1, 0, QX_ALPHA_OPAQUE)->Apply(BenchMinimum);
+BENCHMARK_CAPTURE(sdl, masked, SdlMode::Keyed)->Apply(BenchMinimum);
+BENCHMARK_CAPTURE(ours, alpha, 1, 0, 128)->Apply(BenchMinimum);
+BENCHMARK_CAPTURE(sdl, alpha, SdlMode::Alpha)->Apply(BenchMinimum);
+BENCHMARK_CAPTURE(ours, additive, 1, QX_BLOB_ADDITIVE, QX_ALPHA_OPAQUE)->Apply(BenchMinimum);
+BENCHMARK_CAPTURE(sdl, additive, SdlMode::Additive)->Apply(BenchMinimum);
+BENCHMARK_CAPTURE(ours, flipped, 1, FLIPPED, QX_ALPHA_OPAQUE)->Apply(BenchMinimum);
+BENCHMARK(sdlFlipped)->Name("sdl/flipped")->Apply(BenchMinimum);
+BENCHMARK_CAPTURE(sdlRenderer, keyed, SDL_FLIP_NONE)->Name("sdl/renderer_keyed")->Apply(BenchMinimum);
+BENCHMARK_CAPTURE(sdlRenderer, flipped, static_cast<SDL_RendererFlip>(SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL))
+    ->Name("sdl/renderer_flipped")->Apply(BenchMinimum);
+BENCHMARK_CAPTURE(ours, own4444, 2, 0, QX_ALPHA_OPAQUE)->Apply(BenchMinimum);
+BENCHMARK_CAPTURE(ours, scaled4444, 2, 0, 200)->Apply(BenchMinimum);
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <jpeglib.h>
 
+#include "bench/bench_minimum.h"
 #include "platform/qx_jpeg.h"
 #include "tests/platform/qx_jpeg_encode.h"
 #include "tools/lib/resbuild_qpln.h"
@@ -74,7 +75,7 @@ void libjpeg(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * W * H);
 }
 
-BENCHMARK(ours)->Name("jpeg/ours");
-BENCHMARK(libjpeg)->Name("jpeg/libjpeg_turbo_ifast_rgb565");
+BENCHMARK(ours)->Name("jpeg/ours")->Apply(BenchMinimum);
+BENCHMARK(libjpeg)->Name("jpeg/libjpeg_turbo_ifast_rgb565")->Apply(BenchMinimum);
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "bench/bench_minimum.h"
 #include "platform/qx_lz.h"
 #include "tools/lib/resbuild_lz.h"
 
@@ -70,8 +71,8 @@ void lz4(benchmark::State& state) {
   state.counters["packed"] = size;
 }
 
-BENCHMARK(ours)->Name("lz/ours");
-BENCHMARK(zlib)->Name("lz/zlib_uncompress");
-BENCHMARK(lz4)->Name("lz/lz4_decompress_safe");
+BENCHMARK(ours)->Name("lz/ours")->Apply(BenchMinimum);
+BENCHMARK(zlib)->Name("lz/zlib_uncompress")->Apply(BenchMinimum);
+BENCHMARK(lz4)->Name("lz/lz4_decompress_safe")->Apply(BenchMinimum);
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_minimum.h"
 #include "host/host_gdi.h"
 #include "host/host_reset.h"
 #include "host/host_screen.h"
@@ -83,7 +84,7 @@ void BM_CopyPlaneOpaque(benchmark::State& state) {
   }
   SetFrameBytes(state);
 }
-BENCHMARK(BM_CopyPlaneOpaque);
+BENCHMARK(BM_CopyPlaneOpaque)->Apply(BenchMinimum);
 
 // The in-game screen's background restored in the rectangles a busy frame redraws, about three
 // quarters of the screen, against one memcpy of as many bytes.
@@ -106,7 +107,7 @@ void BM_CopyPlaneRects(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * RestoredBytes()));
 }
-BENCHMARK(BM_CopyPlaneRects);
+BENCHMARK(BM_CopyPlaneRects)->Apply(BenchMinimum);
 
 void BM_MemcpyRestoredBytes(benchmark::State& state) {
   std::vector<u8> src(RestoredBytes(), 1), dst(src.size());
@@ -116,7 +117,7 @@ void BM_MemcpyRestoredBytes(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * src.size()));
 }
-BENCHMARK(BM_MemcpyRestoredBytes);
+BENCHMARK(BM_MemcpyRestoredBytes)->Apply(BenchMinimum);
 
 void BM_MemcpyFrame(benchmark::State& state) {
   std::vector<u16> src(kWidth * kHeight, 1), dst(kWidth * kHeight);
@@ -126,7 +127,7 @@ void BM_MemcpyFrame(benchmark::State& state) {
   }
   SetFrameBytes(state);
 }
-BENCHMARK(BM_MemcpyFrame);
+BENCHMARK(BM_MemcpyFrame)->Apply(BenchMinimum);
 
 void BM_FillOpaque(benchmark::State& state) {
   Graphics g(kWidth, kHeight);
@@ -136,7 +137,7 @@ void BM_FillOpaque(benchmark::State& state) {
   }
   SetFrameBytes(state);
 }
-BENCHMARK(BM_FillOpaque);
+BENCHMARK(BM_FillOpaque)->Apply(BenchMinimum);
 
 void BM_MemsetFrame(benchmark::State& state) {
   std::vector<u16> dst(kWidth * kHeight);
@@ -146,7 +147,7 @@ void BM_MemsetFrame(benchmark::State& state) {
   }
   SetFrameBytes(state);
 }
-BENCHMARK(BM_MemsetFrame);
+BENCHMARK(BM_MemsetFrame)->Apply(BenchMinimum);
 
 void BM_SdlFillRect(benchmark::State& state) {
   SdlSurfaces s(SDL_BLENDMODE_NONE, 255);
@@ -156,7 +157,7 @@ void BM_SdlFillRect(benchmark::State& state) {
   }
   SetFrameBytes(state);
 }
-BENCHMARK(BM_SdlFillRect);
+BENCHMARK(BM_SdlFillRect)->Apply(BenchMinimum);
 
 void BM_FillBlend(benchmark::State& state) {
   Graphics g(kWidth, kHeight);
@@ -166,7 +167,7 @@ void BM_FillBlend(benchmark::State& state) {
   }
   SetFrameBytes(state);
 }
-BENCHMARK(BM_FillBlend);
+BENCHMARK(BM_FillBlend)->Apply(BenchMinimum);
 
 // SDL blends a surface of the same colour at a constant alpha: its 5-6-5 surface-alpha blitter.
 void BM_SdlBlitBlend(benchmark::State& state) {
@@ -177,7 +178,7 @@ void BM_SdlBlitBlend(benchmark::State& state) {
   }
   SetFrameBytes(state);
 }
-BENCHMARK(BM_SdlBlitBlend);
+BENCHMARK(BM_SdlBlitBlend)->Apply(BenchMinimum);
 
 // The in-game screen's fills: the frame cleared, then its grid of lines one pixel wide and high and one
 // box, blended at alpha 90.
@@ -192,7 +193,7 @@ void BM_FillGameGrid(benchmark::State& state) {
   }
   SetFrameBytes(state);
 }
-BENCHMARK(BM_FillGameGrid);
+BENCHMARK(BM_FillGameGrid)->Apply(BenchMinimum);
 
 void BM_FillAdditive(benchmark::State& state) {
   Graphics g(kWidth, kHeight);
@@ -202,7 +203,7 @@ void BM_FillAdditive(benchmark::State& state) {
   }
   SetFrameBytes(state);
 }
-BENCHMARK(BM_FillAdditive);
+BENCHMARK(BM_FillAdditive)->Apply(BenchMinimum);
 
 void BM_SdlBlitAdditive(benchmark::State& state) {
   SdlSurfaces s(SDL_BLENDMODE_ADD, 128);
@@ -212,7 +213,7 @@ void BM_SdlBlitAdditive(benchmark::State& state) {
   }
   SetFrameBytes(state);
 }
-BENCHMARK(BM_SdlBlitAdditive);
+BENCHMARK(BM_SdlBlitAdditive)->Apply(BenchMinimum);
 
 // A plane blended at a constant alpha (the unturned rotated drawing) against SDL's same blit of a
 // picture surface.
@@ -225,7 +226,7 @@ void BM_DrawPlaneBlend(benchmark::State& state) {
   }
   SetFrameBytes(state);
 }
-BENCHMARK(BM_DrawPlaneBlend);
+BENCHMARK(BM_DrawPlaneBlend)->Apply(BenchMinimum);
 
 void BM_DrawPlaneRotated(benchmark::State& state) {
   Graphics g(kWidth, kHeight);
@@ -238,7 +239,7 @@ void BM_DrawPlaneRotated(benchmark::State& state) {
   }
   SetFrameBytes(state);
 }
-BENCHMARK(BM_DrawPlaneRotated);
+BENCHMARK(BM_DrawPlaneRotated)->Apply(BenchMinimum);
 
 void BM_PresentFrame(benchmark::State& state) {
   Graphics g(kWidth, kHeight);
@@ -248,7 +249,7 @@ void BM_PresentFrame(benchmark::State& state) {
   }
   SetFrameBytes(state);
 }
-BENCHMARK(BM_PresentFrame);
+BENCHMARK(BM_PresentFrame)->Apply(BenchMinimum);
 
 // Presenting scaled to 640 x 480 against SDL's nearest-neighbour scaled blit of the same surfaces.
 void BM_PresentFrameScaled(benchmark::State& state) {
@@ -259,7 +260,7 @@ void BM_PresentFrameScaled(benchmark::State& state) {
   }
   SetFrameBytes(state);
 }
-BENCHMARK(BM_PresentFrameScaled);
+BENCHMARK(BM_PresentFrameScaled)->Apply(BenchMinimum);
 
 void BM_SdlBlitScaled(benchmark::State& state) {
   SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 16, SDL_PIXELFORMAT_RGB565);
@@ -273,6 +274,6 @@ void BM_SdlBlitScaled(benchmark::State& state) {
   SDL_FreeSurface(dst);
   SetFrameBytes(state);
 }
-BENCHMARK(BM_SdlBlitScaled);
+BENCHMARK(BM_SdlBlitScaled)->Apply(BenchMinimum);
 
 }  // namespace

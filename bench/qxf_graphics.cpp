@@ -3,7 +3,9 @@
 // glyph lookup beside the linear search per character it replaces.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_minimum.h"
 #include "framework/qxf_font_manager.h"
+#include "host/host_settings.h"
 #include "tests/framework/qxf_graphics_stand.h"
 
 namespace {
@@ -19,6 +21,16 @@ constexpr int kSceneryCount = 200;
 
 struct Sprite {
   i16 x, y, dx, dy;
+};
+
+// Benchmarks run on the headless backend, as the tests do: its clock is virtual, so the audio
+// manager's pause at each shutdown costs nothing.
+struct HeadlessHost {
+  HeadlessHost() {
+    HostSettings settings = HostGetSettings();
+    settings.backend = HostBackend::Headless;
+    HostSetSettings(settings);
+  }
 };
 
 // The stand with a background plane and a sheet of two blobs.
@@ -82,6 +94,7 @@ class Scene {
     graphics->presentRect(nullptr);
   }
 
+  HeadlessHost host;
   Stand stand;
   CQXFGraphics* graphics = nullptr;
   std::vector<Sprite> sprites;
@@ -103,8 +116,8 @@ void BM_FrameFullRedraw(benchmark::State& state) {
 }
 
 // Moving sprites: each gives two invalidations per frame beside the 200 scenery draws.
-BENCHMARK(BM_FrameDirtyGrid)->Arg(10)->Arg(40)->Arg(120);
-BENCHMARK(BM_FrameFullRedraw)->Arg(10)->Arg(40)->Arg(120);
+BENCHMARK(BM_FrameDirtyGrid)->Arg(10)->Arg(40)->Arg(120)->Apply(BenchMinimum);
+BENCHMARK(BM_FrameFullRedraw)->Arg(10)->Arg(40)->Arg(120)->Apply(BenchMinimum);
 
 const QXChar kGameSet[] =
     u"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!$%'-,.?:/+()={}@abcdefghijklmnopqrstuvwxyz\u00C0\u00C8\u00CC\u00D2"
@@ -127,6 +140,7 @@ class TextScene {
     fonts = std::make_unique<CQXFFontManager>(stand.app.get());
     fonts->init(kGameSet);
   }
+  HeadlessHost host;
   Stand stand;
   std::unique_ptr<CQXFFontManager> fonts;
 };
@@ -142,7 +156,7 @@ void BM_TextDraw(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * 20 * kLineLength);
 }
-BENCHMARK(BM_TextDraw);
+BENCHMARK(BM_TextDraw)->Apply(BenchMinimum);
 
 void BM_GlyphLookupTable(benchmark::State& state) {
   TextScene scene;
@@ -153,7 +167,7 @@ void BM_GlyphLookupTable(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kLineLength);
 }
-BENCHMARK(BM_GlyphLookupTable);
+BENCHMARK(BM_GlyphLookupTable)->Apply(BenchMinimum);
 
 // The search the table replaces: linear from the character's class start.
 int IndexIn(const QXChar* set, QXChar ch) {
@@ -181,6 +195,6 @@ void BM_GlyphLinearSearch(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kLineLength);
 }
-BENCHMARK(BM_GlyphLinearSearch);
+BENCHMARK(BM_GlyphLinearSearch)->Apply(BenchMinimum);
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "platform/qx_font.h"
 #include "platform/qx_pipe.h"
 #include "platform/qx_plane.h"
+#include "platform/qx_raster.h"
+#include "platform/qx_rotate.h"
 #include "platform/qx_screen.h"
 #include "platform/qx_shell.h"
 #include "base/qx_status.h"
@@ -135,6 +137,25 @@ i32 CQXFGraphics::drawPlaneRectNow(u16 id, const QXRect& src, i16 dstX, i16 dstY
 }
 
 i32 CQXFGraphics::drawToPlane(u16 id) { return QXDrawToPlane(id); }
+
+i32 CQXFGraphics::createDerivedPlane(u16 targetId, u16 sourceId, i16 srcX, i16 srcY, i16 width, i16 height,
+                                     i16 radius, u16 colour565, i32 lowPercent, i32 highPercent) {
+  QXDeletePlane(targetId);
+  const QXPlane* source = QXGetPlane(sourceId, false);
+  if (!source) return QXFReport(*this, QX_ERR_MISSING_OBJECT);
+  u8 r = 0, g = 0, b = 0;
+  QXSplitRGB565(colour565, r, g, b);
+  std::unique_ptr<QXPlane> glow =
+      QXCreateGlowPlane(source, srcX, srcY, width, height, radius, RGB(r, g, b), lowPercent, highPercent);
+  if (!glow) return QXFReport(*this, QX_ERR_NO_MEMORY);
+  QXPlane* slot = QXGetPlane(targetId, true);
+  if (!slot) {
+    QXDeletePlaneBitmaps(glow.get());
+    return QXFReport(*this, QX_ERR_NO_PLANE);
+  }
+  *slot = *glow;
+  return QX_OK;
+}
 
 i32 CQXFGraphics::drawToScreen() { return QXDrawToScreen(); }
 

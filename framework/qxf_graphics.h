@@ -53,6 +53,11 @@ class CQXFGraphics : public CQXFObject {
   i32 drawPlaneNow(u16 id, i16 srcX, i16 srcY, i16 width, i16 height, i16 dstX, i16 dstY);
   i32 drawPlaneRectNow(u16 id, const QXRect& src, i16 dstX, i16 dstY);
   i32 drawToPlane(u16 id);
+  // Replaces the target plane by a glow around the opaque pixels of the source's region, in the 5-6-5
+  // colour; the glow is (width + 2 radius) x (height + 2 radius). -50 without the source plane, -9
+  // when the glow cannot be made, -3 when the target id names no slot; the target is gone in each case.
+  i32 createDerivedPlane(u16 targetId, u16 sourceId, i16 srcX, i16 srcY, i16 width, i16 height, i16 radius,
+                         u16 colour565, i32 lowPercent, i32 highPercent);
   i32 drawToScreen();
 
   // Blobs, by whole blob id.

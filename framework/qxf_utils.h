@@ -4,8 +4,8 @@
 #pragma once
 
 #include <cstddef>
-#include <type_traits>
 
+#include "base/qx_format.h"
 #include "base/qx_types.h"
 
 // Screen coordinates to world units (value x N, full 32-bit result, wrapping) and back (value / N,
@@ -81,41 +81,9 @@ QXChar* QXFIntToStr(QXChar* buffer, size_t capacity, i32 value);
 QXChar* QXFInt64ToStr(QXChar* buffer, size_t capacity, i64 value);
 QXChar* QXFUInt64ToStr(QXChar* buffer, size_t capacity, u64 value);
 
-// One argument of formatted text, keeping its kind so that a format that does not match its
-// arguments prints nothing for the mismatch instead of reading the wrong thing.
-struct QXFFormatArg {
-  enum class Kind : u8 { None, Signed, Unsigned, Text, AsciiText };
-  Kind kind = Kind::None;
-  i64 number = 0;
-  const QXChar* text = nullptr;
-  const char* ascii = nullptr;
-
-  QXFFormatArg() = default;
-  template <typename T>
-    requires std::is_integral_v<T> || std::is_enum_v<T>
-  QXFFormatArg(T value) {
-    if constexpr (std::is_enum_v<T>) {
-      kind = Kind::Signed;
-      number = static_cast<i64>(value);
-    } else if constexpr (std::is_signed_v<T>) {
-      kind = Kind::Signed;
-      number = value;
-    } else {
-      kind = Kind::Unsigned;
-      number = static_cast<i64>(static_cast<u64>(value));
-    }
-  }
-  QXFFormatArg(const QXChar* value) : kind(Kind::Text), text(value) {}
-  QXFFormatArg(const char* value) : kind(Kind::AsciiText), ascii(value) {}
-};
-
-// The formatter behind QXFSprintf. Conversions: %d %i %u %x %X %c %s (16-bit text), %hs (8-bit text)
-// and %%, with the flags '-' and '0', a width, a precision for texts, and the size letters h, l, ll.
-QXChar* QXFFormat(QXChar* buffer, size_t capacity, const QXChar* format, const QXFFormatArg* args, size_t count);
-
-// Formats into the buffer, cut to fit and always terminated; returns the buffer.
+// Formats into the buffer (QXFormatList), cut to fit and always terminated; returns the buffer.
 template <typename... Args>
 QXChar* QXFSprintf(QXChar* buffer, size_t capacity, const QXChar* format, const Args&... args) {
-  const QXFFormatArg list[] = {QXFFormatArg(args)..., QXFFormatArg()};
-  return QXFFormat(buffer, capacity, format, list, sizeof...(Args));
+  QXFormatText(buffer, capacity, format, args...);
+  return buffer;
 }

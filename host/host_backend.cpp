@@ -9,8 +9,13 @@ const HostBackendOps& HostGetBackend() {
 namespace {
 
 std::string g_problem;
+bool g_displayMissing = false;
 
 }  // namespace
 
 const std::string& HostBackendProblem() { return g_problem; }
-void HostSetBackendProblem(const std::string& reason) { g_problem = reason; }
+bool HostBackendDisplayMissing() { return g_displayMissing; }
+void HostSetBackendProblem(const std::string& reason, bool displayMissing) {
+  g_problem = reason;
+  g_displayMissing = displayMissing;
+}

@@ -44,9 +44,11 @@ struct HostBackendOps {
 
 const HostBackendOps& HostGetBackend();
 
-// Why the backend's display did not open, as the backend found it; empty while nothing failed.
+// Why the backend's display did not open, as the backend found it; empty while nothing failed. When
+// there is no display at all, no message box can be shown either.
 const std::string& HostBackendProblem();
-void HostSetBackendProblem(const std::string& reason);
+bool HostBackendDisplayMissing();
+void HostSetBackendProblem(const std::string& reason, bool displayMissing = false);
 
 // The backends' tables.
 extern const HostBackendOps kHostSdlBackend;

@@ -13,5 +13,5 @@ void HostReportProblem(const std::string& line) { std::fprintf(stderr, "glimmerd
 
 void HostReportStartFailure(const QXString& caption, const QXString& line) {
   HostReportProblem(HostToUtf8(line));
-  HostGetBackend().messageBox(line.c_str(), caption.c_str(), MB_ICONHAND | MB_OK);
+  if (!HostBackendDisplayMissing()) HostGetBackend().messageBox(line.c_str(), caption.c_str(), MB_ICONHAND | MB_OK);
 }

@@ -1,6 +1,7 @@
 #include "host/host_reset.h"
 
 #include "host/headless/headless_hooks.h"
+#include "host/host_backend.h"
 #include "host/host_display.h"
 #include "host/host_files.h"
 #include "host/host_gdi.h"
@@ -30,4 +31,5 @@ void HostReset() {
   HostHttpOverridePort(0);
   HostFilesFailNextReplace(0);
   HostSetVirtualClock(0);
+  HostSetBackendProblem("");
 }

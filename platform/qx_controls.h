@@ -54,6 +54,7 @@ class QXControlsManager {
   virtual void setButtons(u32 mask);
   // Non-zero: the default keys put left, right and Enter on buttons 2, 3 and 8.
   virtual i32 returnsOne() = 0;
+  virtual i32 returnsZero() = 0;
   // The default key of control 0 to 8 (up, down, the four application keys, Enter, left, right).
   virtual u32 getDefaultKey(u32 control) = 0;
   // -1 for a key above 255 or a button that is neither 0 to 8 nor QX_NO_BUTTON. With pairing on, the
@@ -92,6 +93,7 @@ class QXWindowsControlsManager : public QXControlsManager {
   i32 saveMap() override;
   i32 poll() override;
   i32 returnsOne() override { return 1; }
+  i32 returnsZero() override { return 0; }
   u32 getDefaultKey(u32 control) override;
   i32 setKey(u32 key, u32 button) override;
   i32 assignKey(u32 button, u32 key, bool exclusive) override;

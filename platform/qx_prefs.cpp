@@ -286,8 +286,9 @@ bool stateWhole(const u8 (&bytes)[QX_PLATFORM_STATE_SIZE]) {
 
 bool prefsWhole(const u8 (&bytes)[QX_PLATFORM_PREFS_SIZE]) {
   const QXPlatformPrefs p = QXDecodePlatformPrefs(bytes);
-  return !allOneByte(bytes, sizeof bytes) && p.musicVolume <= 256 && p.effectVolume <= 256 && p.musicMuted <= 1 &&
-         p.effectsMuted <= 1 && p.firstRunDone <= 1 && p.soundInitialised <= 1 && p.orientation <= 4;
+  return !allOneByte(bytes, sizeof bytes) && p.musicVolume <= QX_PREFS_VOLUME_MAX &&
+         p.effectVolume <= QX_PREFS_VOLUME_MAX && p.musicMuted <= 1 && p.effectsMuted <= 1 && p.firstRunDone <= 1 &&
+         p.soundInitialised <= 1 && p.orientation <= 4;
 }
 
 }  // namespace

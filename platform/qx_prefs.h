@@ -16,6 +16,8 @@ constexpr u16 QX_PREFS_UNSAVED = 0x554E;  // "UN"
 constexpr u16 QX_PREFS_ID_PLATFORM = 0x5158;  // "QX"
 constexpr u16 QX_PLATFORM_STATE_SIZE = 12;
 constexpr u16 QX_PLATFORM_PREFS_SIZE = 200;
+// The loudest stored volume: the sound settings' slider at full, twice the sound interface's default.
+constexpr u16 QX_PREFS_VOLUME_MAX = 512;
 
 // The platform's unsaved block ('QXUN'), little-endian on storage.
 struct QXPlatformState {
@@ -30,8 +32,8 @@ struct QXPlatformPrefs {
   u32 soundMode = 0;  // 1 = sound effects off
   u8 firstRunDone = 0;
   u8 soundInitialised = 0;
-  u16 musicVolume = 0;   // 0..256
-  u16 effectVolume = 0;  // 0..256
+  u16 musicVolume = 0;   // 0..QX_PREFS_VOLUME_MAX
+  u16 effectVolume = 0;  // 0..QX_PREFS_VOLUME_MAX
   u8 musicMuted = 0;
   u8 effectsMuted = 0;
   u16 languageId = 0;

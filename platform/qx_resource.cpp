@@ -26,7 +26,7 @@ constexpr u32 kStringBufferBytes = 2048;
 QXChar* widen(const u8* text, size_t count, size_t capacity) {
   QXChar* out = new (std::nothrow) QXChar[capacity + 1]();
   if (!out) return nullptr;
-  for (size_t i = 0; i < count && i < capacity && text[i] != 0; ++i) out[i] = QXAnsiToWide(text[i]);
+  for (size_t i = 0; i < count && i < capacity && text[i] != 0; ++i) out[i] = QXAnsiCharToWide(text[i]);
   return out;
 }
 
@@ -45,15 +45,6 @@ void QXDisposeResource(QXResource* handle) {
   if (!handle) return;
   handle->release();
   delete handle;
-}
-
-QXChar QXAnsiToWide(u8 c) {
-  // Windows-1252 differs from Latin-1 only in 0x80..0x9F.
-  static constexpr QXChar kHigh[32] = {
-      0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-      0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-  return (c >= 0x80 && c < 0xA0) ? kHigh[c - 0x80] : static_cast<QXChar>(c);
 }
 
 // ---- QXResource ----

@@ -166,5 +166,3 @@ void QXDisposeResource(QXResource* handle);
 // findString, copied into the buffer: 1 when found, else 0.
 i32 QXCopyStringResource(u16 stringId, QXChar* buffer, u16 capacity);
 
-// The system's ANSI code page (Windows-1252) to UTF-16.
-QXChar QXAnsiToWide(u8 c);

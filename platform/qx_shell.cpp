@@ -171,8 +171,14 @@ int WinMain(HINSTANCE instance, HINSTANCE, QXChar*, int show) {
   if (status < 0) {
     // Without a window there is nothing the game's own alerts could stand on.
     if (g_shell.mainWindow) QXOnError(status);
-    // A second instance has brought the first to the front: nothing failed.
-    if (status != QX_ERR_OTHER_INSTANCE) HostReportStartFailure(g_shell.title, QXDescribeFailedStart(status));
+    // A second instance has brought the first to the front: nothing failed, but the console is told
+    // why this start ends.
+    if (status == QX_ERR_OTHER_INSTANCE) {
+      HostReportProblem(HostToUtf8(QXString(g_shell.title)) +
+                        " is running already; its window was brought to the front and this start ends");
+    } else {
+      HostReportStartFailure(g_shell.title, QXDescribeFailedStart(status));
+    }
     QXShutdown();
     // The window goes too, so that its power thread ends before the process does.
     if (g_shell.mainWindow) DestroyWindow(g_shell.mainWindow);

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstring>
+#include <iterator>
 
 #include "host/host_browser.h"
 #include "host/host_message_box.h"
@@ -355,6 +356,38 @@ bool QXUrlEncode(QXChar* out, size_t capacity, const QXChar* in) {
     append(out, capacity, n, piece, count);
   }
   return true;
+}
+
+QXAnsiText QXWideToAnsi(const QXChar* text) {
+  QXAnsiText out{};
+  for (size_t i = 0; text && text[i] != 0 && i + 1 < QX_CONVERT_CAPACITY; ++i) {
+    out.text[i] = static_cast<char>(QXWideCharToAnsi(text[i]));
+  }
+  return out;
+}
+
+QXWideText QXAnsiToWide(const char* text) {
+  QXWideText out{};
+  for (size_t i = 0; text && text[i] != 0 && i + 1 < QX_CONVERT_CAPACITY; ++i) {
+    out.text[i] = QXAnsiCharToWide(static_cast<u8>(text[i]));
+  }
+  return out;
+}
+
+// Windows-1252 differs from Latin-1 only in 0x80..0x9F.
+constexpr QXChar kAnsiHigh[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                  0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+QXChar QXAnsiCharToWide(u8 c) { return (c >= 0x80 && c < 0xA0) ? kAnsiHigh[c - 0x80] : static_cast<QXChar>(c); }
+
+u8 QXWideCharToAnsi(QXChar c) {
+  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<u8>(c);
+  for (u8 k = 0; k < std::size(kAnsiHigh); ++k) {
+    if (kAnsiHigh[k] == c) return static_cast<u8>(0x80 + k);
+  }
+  return '?';
 }
 
 void QXMemSet(void* destination, size_t count, u8 value) {

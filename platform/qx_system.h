@@ -2,6 +2,7 @@
 // local date and time, battery and memory, build information and a few string helpers.
 #pragma once
 
+#include "base/qx_format.h"
 #include "base/qx_types.h"
 
 // Device type codes: high byte the family, low byte the generation.
@@ -89,6 +90,24 @@ u16 QXAlert(u16 id);
 bool QXReplaceAll(QXChar* text, size_t capacity, const QXChar* find, const QXChar* replacement);
 bool QXReplaceAllWithString(QXChar* text, size_t capacity, const QXChar* find, u16 stringId);
 bool QXUrlEncode(QXChar* out, size_t capacity, const QXChar* in);
+// Wide text in the printf style of QXFormatText.
+template <typename... Args>
+bool QXFormatString(QXChar* text, size_t capacity, const QXChar* format, const Args&... args) {
+  return QXFormatText(text, capacity, format, args...);
+}
+// Conversions with the system's ANSI code page (Windows-1252) into a buffer of 260 units, cut to fit
+// and terminated. A character the code page lacks becomes '?'.
+constexpr size_t QX_CONVERT_CAPACITY = 260;
+struct QXAnsiText {
+  char text[QX_CONVERT_CAPACITY];
+};
+struct QXWideText {
+  QXChar text[QX_CONVERT_CAPACITY];
+};
+QXAnsiText QXWideToAnsi(const QXChar* text);
+QXWideText QXAnsiToWide(const char* text);
+QXChar QXAnsiCharToWide(u8 c);
+u8 QXWideCharToAnsi(QXChar c);
 void QXMemSet(void* destination, size_t count, u8 value);
 i32 QXTrace(u32 level, const char* format, ...);
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the game and the tests (--tests) or the libFuzzer run (--fuzz)
-# need: with apt-get when run as root, otherwise it prints the apt-get line to run. With --tests it also
-# fetches, once, the tracker modules the audio tests compare with into a cache folder.
+# need: with apt-get when run as root, otherwise it prints the apt-get line to run (as root, or with sudo).
+# With --tests it also fetches, once, the tracker modules the audio tests compare with into a cache folder.
 set -euo pipefail
 
 # What building and playing the game needs: the compiler and build tools, the libraries the game links,
@@ -19,26 +19,47 @@ case "${1:-}" in
       xvfb xauth xdotool imagemagick libjpeg62-turbo-dev libjpeg-turbo-progs libopenmpt-dev libpalm-perl liblz4-dev)
     ;;
   --fuzz)
-    # clang brings libFuzzer with it.
+    # clang, and the runtimes of its sanitizers and of libFuzzer, which are only recommended by it.
     packages+=(clang)
     ;;
 esac
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
+# The sanitizer and libFuzzer runtimes are versioned as the clang the clang package brings: that of the
+# installed clang, else of the package lists' clang (none before the first apt-get update).
+clang_major() {
+  if command -v clang >/dev/null; then
+    clang --version | sed -n 's/.*clang version \([0-9][0-9]*\).*/\1/p;q'
+  else
+    apt-cache depends clang 2>/dev/null | sed -n 's/^ *Depends: clang-\([0-9][0-9]*\)$/\1/p' | head -n 1
+  fi
+}
 
-if [ ${#missing[@]} -gt 0 ]; then
+missing=()
+install_missing() {
+  missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
   if [ "$(id -u)" -eq 0 ]; then
     export DEBIAN_FRONTEND=noninteractive
     apt-get update -qq
     apt-get install -y -qq --no-install-recommends "${missing[@]}"
   else
-    echo "Missing packages. Install them with:"
-    echo "  sudo apt-get install ${missing[*]}"
+    echo "Missing packages. Install them as root, or with sudo:"
+    echo "  apt-get install ${missing[*]}"
     exit 1
   fi
+}
+clang_runtimes=
+if [ "${1:-}" = "--fuzz" ]; then
+  clang_runtimes=$(clang_major)
+  [ -n "$clang_runtimes" ] && packages+=("libclang-rt-$clang_runtimes-dev")
+fi
+install_missing
+if [ "${1:-}" = "--fuzz" ] && [ -z "$clang_runtimes" ]; then
+  packages+=("libclang-rt-$(clang_major)-dev")
+  install_missing
 fi
 
 # The modules of the game packages gltron, bb and gweled (downloaded, never installed), unpacked into the

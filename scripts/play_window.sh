@@ -13,8 +13,9 @@ keep=${3:-}
 work=$(mktemp -d)
 trap 'if [ -n "$keep" ]; then mkdir -p "$keep"; rm -f "$keep"/*.png; cp "$work"/shots/*.png "$keep"/ 2>/dev/null; fi; rm -rf "$work"' EXIT
 mkdir -p "$work/save" "$work/shots"
+# The caches of the X server's and the program's libraries (Mesa's shader cache) stay in the work folder too.
 export QX_BACKEND=sdl SDL_AUDIODRIVER=dummy QX_DATA_DIR="$data" QX_SAVE_DIR="$work/save" \
-  QX_REGISTRY="$work/registry.txt" QX_RUNTIME_DIR="$work" WORK="$work" KEEP="$keep"
+  QX_REGISTRY="$work/registry.txt" QX_RUNTIME_DIR="$work" XDG_CACHE_HOME="$work/cache" WORK="$work" KEEP="$keep"
 # The X libraries and the desktop bus keep a few allocations to process exit; the program's own leaks
 # are checked by the headless runs of the test suites.
 export ASAN_OPTIONS=detect_leaks=0

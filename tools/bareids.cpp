@@ -1,25 +1,27 @@
 // Stops the build on a bare id in the game's code: a number standing for a string, a menu command or
 // an animation row that the data names, where the code is to write the name.
 //   bareids <game source folder>
-// The names come from the folder's data: text/names.txt, the `command` lines of screens/*.txt and
-// animations.txt. The code is every .h and .cpp under world/ and screens/, comments and string
-// literals left out. Refused:
-//   - a 3- or 4-digit number that is a named menu command or a named string from 2000 on, except in
-//     the one-line definition of a named constant or of a named list of numbers alone (a constant
-//     naming another thing of the same number, a blob, a time or a threshold, stays). The game's own
-//     strings below 2000 (its name, version, OK) share their numbers with everyday quantities (1000
-//     hundredths are ten seconds) and are not looked for;
-//   - an animation row of 100 or more where the code picks an animation: on a line that calls
-//     setAnim( or sets anim, animation or row.
-// The tables that give such numbers for other things (the font glyph ranges) are not read. Prints
-// each bare id with the name to write, and fails.
+// The names come from the folder's data: text/names.txt (and text/1033.txt for the strings a name
+// begins a run of), the `command` lines of screens/*.txt and animations.txt. The code is every .h and
+// .cpp under world/ and screens/, comments and string literals left out. Refused:
+//   - a number, with or without a suffix (2727u), that is a named menu command or a string from 2000
+//     on, named or not (an unnamed one is written from the name of its run: TEXT_PET_NAMES + 3), in a
+//     constant's definition as anywhere else. The game's own strings below 2000 (its name, version, OK)
+//     share their numbers with everyday quantities (1000 hundredths are ten seconds) and are not
+//     looked for;
+//   - an animation row where the code picks an animation: on a line that calls setAnim( or sets or
+//     compares a name holding "anim" (m_anim, swimAnimation) or row, a row of 100 or more anywhere,
+//     and a row below 100 as setAnim's first argument or the value set or compared. A constant or
+//     list that such a line picks from, or one whose name holds "anim", holds rows too. Row 0, the
+//     empty animation, is what a zero start leaves and stays.
+// Prints each bare id with the name to write, and fails.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,17 +31,21 @@ namespace fs = std::filesystem;
 
 using Names = std::map<long, std::string>;
 
-const char* const kFixedTables[] = {"app_font_glyphs.h"};
 constexpr long kFirstCheckedString = 2000;
-// Rows below 100 are numbers of two digits, which count everything else too.
-constexpr long kFirstCheckedRow = 100;
 
-const std::regex kNumber(R"((^|[^\w.])(\d{3,4})(?![\w.]))");
-const std::regex kDefinition(
-    R"(\s*((inline|static)\s+)*constexpr\s+[\w:]+\s+\w+\s*=\s*-?\d+(\s*,\s*\w+\s*=\s*-?\d+)*\s*;\s*)"
-    R"(|\s*((inline|static)\s+)*constexpr\s+[\w:]+\s+\w+(\[\w*\])?\s*=\s*\{[-\d,\s]*\};\s*)"
-    R"(|\s*[A-Z][A-Z0-9_]*\s*=\s*\d+\s*,?\s*)");
-const std::regex kPicksAnimation(R"(setAnim\s*\(|\b(anim|animation|row)\s*=[^=])");
+const std::regex kNumber(R"((^|[^\w.])(\d+)[uUlL]*(?![\w.]))");
+const std::regex kWord(R"(\b[A-Za-z_]\w*\b)");
+// A constant or a list of constants: its name in group 1, its value in group 2.
+const std::regex kDefinition(R"(\bconstexpr\s+[\w:<>]+\s+(\w+)\s*(?:\[\w*\])?\s*=\s*(\{[^}]*\}|[^;]+);)");
+// A line that shows a string, or handles a menu command.
+const std::regex kShowsString(R"(\b\w*(String|Alert|tellPlayer|Message)\w*\s*\(|\bTEXT_\w+)");
+const std::regex kHandlesCommand(R"(\b(itemId|command|MENU_\w+)\b)");
+// The name of a constant that says it holds a string or a menu command.
+const std::regex kIdName(R"(.*(TEXT|MENU|Text|Menu|String|Hint|Message|Command).*)");
+const std::regex kPicksAnimation(R"(setAnim\s*\(|\b(\w*[Aa]nim\w*|row)\s*(\[[^\]]*\])?\s*=(?!=))");
+// Where a row stands on a line that picks one: setAnim's first argument, the value set or compared.
+const std::regex kRowPlace(R"(setAnim\s*\(\s*(\w+)|\b\w*[Aa]nim\w*\s*(?:\[[^\]]*\])?\s*(?:==|!=|=)\s*(\w+))");
+const std::regex kAnimationName(R"(.*[Aa]nim.*)");
 
 std::vector<std::string> Lines(const fs::path& file) {
   std::ifstream in(file);
@@ -53,6 +59,26 @@ void ReadNames(const fs::path& file, const std::regex& pattern, long least, Name
   for (const std::string& line : Lines(file)) {
     std::smatch m;
     if (std::regex_match(line, m, pattern) && std::stol(m[1]) >= least) names[std::stol(m[1])] = m[2];
+  }
+}
+
+// The strings from kFirstCheckedString on that have no name of their own, each under the name to write
+// it by: the named string before it plus its distance.
+void ReadUnnamedStrings(const fs::path& file, Names& named) {
+  Names names;
+  ReadNames(file.parent_path() / "names.txt", std::regex(R"(\s*(\d+)\s+(TEXT_\w+)\s*)"), 0, names);
+  for (const std::string& line : Lines(file)) {
+    std::smatch m;
+    if (!std::regex_match(line, m, std::regex(R"(\s*(\d+)\s.*)"))) continue;
+    const long id = std::stol(m[1]);
+    if (id < kFirstCheckedString || names.count(id) != 0) continue;
+    const auto next = names.upper_bound(id);
+    if (next == names.begin()) {
+      named[id] = "a string with no name: name it in text/names.txt";
+      continue;
+    }
+    const auto run = std::prev(next);
+    named[id] = run->second + " + " + std::to_string(id - run->first);
   }
 }
 
@@ -82,42 +108,118 @@ std::string Code(const std::string& line, bool& inBlock) {
   return code;
 }
 
-// The game's code files in name order, the fixed tables left out.
+// The game's code files in name order.
 std::vector<fs::path> CodeFiles(const fs::path& folder) {
   std::vector<fs::path> files;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
     const fs::path& path = entry.path();
-    const bool fixed =
-        std::find(std::begin(kFixedTables), std::end(kFixedTables), path.filename()) != std::end(kFixedTables);
-    if ((path.extension() == ".h" || path.extension() == ".cpp") && !fixed) files.push_back(path);
+    if (path.extension() == ".h" || path.extension() == ".cpp") files.push_back(path);
   }
   std::sort(files.begin(), files.end());
   return files;
 }
 
-// Prints the file's bare ids as shown, and answers their count.
-int CheckFile(const fs::path& file, const std::string& shown, const Names& named, const Names& rows) {
-  int bare = 0;
-  bool inBlock = false;
-  const std::vector<std::string> lines = Lines(file);
-  for (size_t n = 0; n < lines.size(); ++n) {
-    const std::string code = Code(lines[n], inBlock);
-    const bool definition = std::regex_match(code, kDefinition);
-    const bool picks = std::regex_search(code, kPicksAnimation);
-    for (std::sregex_iterator it(code.begin(), code.end(), kNumber), end; it != end; ++it) {
-      const long value = std::stol((*it)[2]);
-      const auto id = named.find(value);
-      const auto row = rows.find(value);
-      const std::string* name = picks && row != rows.end()         ? &row->second
-                                : !definition && id != named.end() ? &id->second
-                                                                   : nullptr;
-      if (name == nullptr) continue;
-      std::printf("%s:%zu: %ld is %s: write the name\n", shown.c_str(), n + 1, value, name->c_str());
-      ++bare;
+// The numbers of a piece of code.
+std::vector<long> Numbers(const std::string& code) {
+  std::vector<long> numbers;
+  for (std::sregex_iterator it(code.begin(), code.end(), kNumber), end; it != end; ++it) {
+    numbers.push_back(std::stol((*it)[2]));
+  }
+  return numbers;
+}
+
+struct Ids {
+  Names named;    // named menu commands and strings
+  Names unnamed;  // strings without a name of their own
+  Names rows;     // animation rows but the empty one
+};
+
+class FileCheck {
+ public:
+  FileCheck(const fs::path& file, std::string shown, const Ids& ids) : m_shown(std::move(shown)), m_ids(ids) {
+    bool inBlock = false;
+    for (const std::string& line : Lines(file)) m_code.push_back(Code(line, inBlock));
+    for (size_t n = 0; n < m_code.size(); ++n) {
+      std::smatch m;
+      if (std::regex_search(m_code[n], m, kDefinition)) m_constants[m[1]] = {n, m[2], false};
     }
   }
-  return bare;
-}
+
+  // Prints the file's bare ids in line order, and answers their count.
+  int run() {
+    for (size_t n = 0; n < m_code.size(); ++n) {
+      const std::string& code = m_code[n];
+      const bool showsString = std::regex_search(code, kShowsString);
+      if (!std::regex_search(code, kDefinition)) {
+        for (const long value : Numbers(code)) {
+          report(n, value, m_ids.named);
+          if (showsString) report(n, value, m_ids.unnamed);
+        }
+      }
+      if (showsString || std::regex_search(code, kHandlesCommand)) markConstants(code);
+      picksAnimation(n);
+    }
+    for (const auto& [name, constant] : m_constants) {
+      if (std::regex_match(name, kAnimationName)) rows(constant.line, constant.value);
+      if (!constant.holdsId && !std::regex_match(name, kIdName)) continue;
+      for (const long value : Numbers(constant.value)) {
+        report(constant.line, value, m_ids.named);
+        report(constant.line, value, m_ids.unnamed);
+      }
+    }
+    for (const auto& [n, message] : m_messages) std::printf("%s:%zu: %s\n", m_shown.c_str(), n + 1, message.c_str());
+    return static_cast<int>(m_messages.size());
+  }
+
+ private:
+  struct Constant {
+    size_t line;        // the line that defines it
+    std::string value;  // what it is set to
+    bool holdsId;  // used where a string is shown or a menu command handled
+  };
+
+  void markConstants(const std::string& code) {
+    for (std::sregex_iterator it(code.begin(), code.end(), kWord), end; it != end; ++it) {
+      const auto constant = m_constants.find(it->str());
+      if (constant != m_constants.end()) constant->second.holdsId = true;
+    }
+  }
+
+  // Reports the rows where line n picks an animation: from 100 on anywhere on a line that sets one, any
+  // where a row stands, and those of the constants that stand there.
+  void picksAnimation(size_t n) {
+    const std::string& code = m_code[n];
+    if (std::regex_search(code, kPicksAnimation)) {
+      for (const long value : Numbers(code)) {
+        if (value >= 100) report(n, value, m_ids.rows);
+      }
+    }
+    for (std::sregex_iterator it(code.begin(), code.end(), kRowPlace), end; it != end; ++it) {
+      const std::string place = (*it)[1].matched ? (*it)[1].str() : (*it)[2].str();
+      const auto constant = m_constants.find(place);
+      if (constant != m_constants.end()) rows(constant->second.line, constant->second.value);
+      else rows(n, place);
+    }
+  }
+
+  // Reports the rows of a piece of line n.
+  void rows(size_t n, const std::string& piece) {
+    for (const long value : Numbers(piece)) report(n, value, m_ids.rows);
+  }
+
+  void report(size_t n, long value, const Names& names) {
+    const auto id = names.find(value);
+    if (id == names.end() || !m_reported.insert({n, value}).second) return;
+    m_messages.emplace(n, std::to_string(value) + " is " + id->second + ": write the name");
+  }
+
+  std::string m_shown;
+  const Ids& m_ids;
+  std::vector<std::string> m_code;
+  std::map<std::string, Constant> m_constants;
+  std::set<std::pair<size_t, long>> m_reported;
+  std::multimap<size_t, std::string> m_messages;  // by line, each line's in the order found
+};
 
 }  // namespace
 
@@ -127,17 +229,19 @@ int main(int argc, char** argv) {
     return 2;
   }
   const fs::path game = argv[1];
-  Names named, rows;
-  ReadNames(game / "data/text/names.txt", std::regex(R"(\s*(\d+)\s+(TEXT_\w+)\s*)"), kFirstCheckedString, named);
+  Ids ids;
+  ReadNames(game / "data/text/names.txt", std::regex(R"(\s*(\d+)\s+(TEXT_\w+)\s*)"), kFirstCheckedString,
+            ids.named);
+  ReadUnnamedStrings(game / "data/text/1033.txt", ids.unnamed);
   for (const auto& entry : fs::directory_iterator(game / "data/screens")) {
-    ReadNames(entry.path(), std::regex(R"(\s*command\s+(\d+)\s+(MENU_\w+)\s*)"), 0, named);
+    ReadNames(entry.path(), std::regex(R"(\s*command\s+(\d+)\s+(MENU_\w+)\s*)"), 0, ids.named);
   }
-  ReadNames(game / "data/animations.txt", std::regex(R"(\s*(\d+)\s+(ANIM_\w+)\s.*)"), kFirstCheckedRow, rows);
+  ReadNames(game / "data/animations.txt", std::regex(R"(\s*(\d+)\s+(ANIM_\w+)\s.*)"), 1, ids.rows);
   const fs::path top = fs::weakly_canonical(game).filename();
   int bare = 0;
   for (const char* folder : {"world", "screens"}) {
     for (const fs::path& file : CodeFiles(game / folder)) {
-      bare += CheckFile(file, (top / fs::relative(file, game)).string(), named, rows);
+      bare += FileCheck(file, (top / fs::relative(file, game)).string(), ids).run();
     }
   }
   if (bare > 0) std::printf("%d bare ids in the game's code\n", bare);

@@ -1,8 +1,10 @@
 // Start-up and shut-down: the managers made in order behind the load screen, the sprite sheets, the
 // music and the high scores, and what the platform asks of the game before it starts (the application
 // info record, the factory, the default keys).
+#include <algorithm>
 #include <iterator>
 #include <new>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_highscores.h"
 #include "game/screens/app_application.h"
+#include "game/data/fonts/app_font_glyphs.h"
 #include "game/screens/app_fonts.h"
 #include "game/screens/app_load_screen.h"
 #include "game/screens/app_minimise.h"
@@ -121,7 +124,7 @@ i32 CAppApplication::init() {
   auto* fonts = new (std::nothrow) CAppFontManager(this);
   if (!fonts) return QXFReport(*this, QX_ERR_NO_MEMORY);
   m_fonts = fonts;
-  status = fonts->init();
+  status = fonts->init(kAppFontCharacters);
   if (status < 0) return QXFReport(*this, status);
   advanceLoadScreen();
 
@@ -247,16 +250,29 @@ i32 AppFillAppInfo(QXAppInfo& info) {
 
 i32 AppSetDefaultKeys(QXControlsManager& manager) {
   struct Key {
+    u32 button;
     u32 control;
-    u32 defaultKey;
   };
-  constexpr Key kKeys[] = {{QX_BUTTON_UP, 0},    {QX_BUTTON_DOWN, 1},   {QX_BUTTON_LEFT, 7},
-                           {QX_BUTTON_RIGHT, 8}, {QX_BUTTON_ACTION, 6}};
-  for (const Key& key : kKeys) manager.setKey(manager.getDefaultKey(key.defaultKey), key.control);
+  // Models whose left, right and Enter keys play in place of the application keys.
+  constexpr u32 kArrowKeyModels[] = {0x48313032, 0x44303531, 0x5A693232};
+  constexpr Key kUpDown[] = {{QX_BUTTON_UP, 0}, {QX_BUTTON_DOWN, 1}};
+  constexpr Key kArrows[] = {{QX_BUTTON_LEFT, 7}, {QX_BUTTON_RIGHT, 8}, {QX_BUTTON_ACTION, 6}};
+  constexpr Key kAppKeys[] = {{QX_BUTTON_LEFT, 2}, {QX_BUTTON_RIGHT, 3}, {QX_BUTTON_ACTION, 4}};
+  auto map = [&manager](std::span<const Key> keys) {
+    for (const Key& key : keys) manager.setKey(manager.getDefaultKey(key.control), key.button);
+  };
+  map(kUpDown);
+  const bool arrows = std::ranges::find(kArrowKeyModels, QXGetDeviceModel()) != std::end(kArrowKeyModels) ||
+                      manager.returnsOne() != 0;
+  map(arrows ? std::span<const Key>(kArrows) : std::span<const Key>(kAppKeys));
   if (manager.deviceKind() == QX_DEVICE_KIND_SMARTPHONE) {
-    constexpr Key kDigits[] = {{QX_BUTTON_UP, '2'},    {QX_BUTTON_DOWN, '8'},  {QX_BUTTON_LEFT, '4'},
-                               {QX_BUTTON_RIGHT, '6'}, {QX_BUTTON_ACTION, '5'}};
-    for (const Key& key : kDigits) manager.setKey(key.defaultKey, key.control);
+    struct Digit {
+      u32 button;
+      u32 key;
+    };
+    constexpr Digit kDigits[] = {{QX_BUTTON_UP, '2'},    {QX_BUTTON_DOWN, '8'},  {QX_BUTTON_LEFT, '4'},
+                                 {QX_BUTTON_RIGHT, '6'}, {QX_BUTTON_ACTION, '5'}};
+    for (const Digit& digit : kDigits) manager.setKey(digit.key, digit.button);
   }
   return 0;
 }

@@ -2,7 +2,7 @@
 
 #include "framework/qxf_application.h"
 #include "framework/qxf_utils.h"
-#include "game/screens/app_font_glyphs.h"
+#include "game/data/fonts/app_font_glyphs.h"
 #include "app_layout_names.h"
 
 namespace {
@@ -42,8 +42,6 @@ i16 metric(const MetricEntries& entries, u16 font) {
 }  // namespace
 
 CAppFontManager::CAppFontManager(CQXFObject* parent) : CQXFFontManager(parent) {}
-
-i32 CAppFontManager::init() { return CQXFFontManager::init(kAppFontCharacters); }
 
 u16 CAppFontManager::glyphIndex(QXChar ch, u16 font) const {
   const u16 blob = CQXFFontManager::glyphIndex(ch, font);

@@ -16,8 +16,6 @@ class CAppFontManager : public CQXFFontManager {
  public:
   explicit CAppFontManager(CQXFObject* parent);
 
-  // Starts with the game's character set.
-  i32 init();
   u16 glyphIndex(QXChar ch, u16 font) const override;
 
   i16 getLineGap(u16 font) override;

@@ -127,7 +127,6 @@ void CAppHScoreDisplayForm::fillPage() {
     strings->loadString(TEXT_TANK, word, kTitleChars + 1);
     Append(title, kTitleChars + 1, u", ");
     Append(title, kTitleChars + 1, word);
-    Append(title, kTitleChars + 1, u" ");
     AppendNumber(title, kTitleChars + 1, m_subPage + 1);
   } else {
     strings->loadString(TEXT_MY_RECORDS, title, kTitleChars + 1);
@@ -170,7 +169,6 @@ void CAppHScoreDisplayForm::fillBestRecords() {
     QXChar value[kRowChars + 1];
     QXFStrCopy(value, kRowChars + 1, kNoRecord);
     if (record != 0) {
-      Append(name, kRowChars + 1, u" ");
       Append(name, kRowChars + 1, holder);
       // The final tank's record counts the pets saved; the others are times in seconds.
       FormatValue(value, kRowChars + 1, tank == kFinalTank ? record : record * 100, tank != kFinalTank);
@@ -210,7 +208,6 @@ void CAppHScoreDisplayForm::fillOwnRecords() {
       if (r == kRows - 1) break;
       const u32 mode = m_subPage == 4 ? GAME_MODE_TIME_TRIAL : GAME_MODE_CHALLENGE;
       QXFStrCopy(name, kRowChars + 1, word);
-      Append(name, kRowChars + 1, u" ");
       AppendNumber(name, kRowChars + 1, r + 1);
       record = m_userForm->profile().getRecord(mode, r, 0);
       asTime = mode == GAME_MODE_CHALLENGE;

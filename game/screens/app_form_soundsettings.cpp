@@ -7,6 +7,7 @@
 #include "game/screens/app_application.h"
 #include "game/screens/app_form_user.h"
 #include "base/qx_status.h"
+#include "platform/qx_prefs.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ constexpr u16 kEffectsOff = 1043;
 constexpr u16 kMusicCaption = 1044;
 constexpr u16 kMusicSlider = 1045;
 constexpr u16 kMusicOff = 1046;
-constexpr u32 kFullVolume = 512;
+constexpr u32 kFullVolume = QX_PREFS_VOLUME_MAX;
 
 bool MusicLoaded(const CQXFAudioManager& audio) {
   const AuSongPlayer* player = audio.player();

@@ -147,7 +147,8 @@ void CDecorationManager::addAmbientSwimmer() {
   const i32 k = R(100);
   i32 animation = ANIM_ULTRAVORE_SWIM;
   if (k < 75) {
-    constexpr i32 GUPPIES[5] = {1, 7, 13, 25, 19};
+    constexpr i32 GUPPIES[5] = {ANIM_GUPPY_SMALL_SWIM, ANIM_GUPPY_MEDIUM_SWIM, ANIM_GUPPY_LARGE_SWIM,
+                                ANIM_GUPPY_POTION_SWIM, ANIM_GUPPY_LAST_SWIM};
     animation = GUPPIES[R(5)];
   } else if (k < 85) {
     animation = ANIM_CARNIVORE_SWIM;
@@ -166,7 +167,7 @@ void CDecorationManager::addAmbientSwimmer() {
   swimmer->animation().setMirror(rightward != 0 ? 1 : 0);
   const i32 direction = rightward != 0 ? 1 : -1;
   const i32 speed = 300 + R(300);
-  swimmer->setFade(animation == 25 ? 189 : 255, 0);
+  swimmer->setFade(animation == ANIM_GUPPY_POTION_SWIM ? 189 : 255, 0);
   const i32 bob = R(2) != 0 ? 1 : -1;
   swimmer->setMotion(direction * speed, bob * 96, direction * speed, bob * 2, 0, bob * 2, 0, 1);
   add(swimmer);

@@ -1,5 +1,7 @@
 // The desktop window: the physical screen's RGB 5-6-5 picture shown at an integer zoom.
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "host/host_backend.h"
@@ -13,9 +15,45 @@ namespace {
 
 SdlDisplay g_display;
 
+const char* environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value ? value : nullptr;
+}
+
+bool invisibleDriver(const char* driver) {
+  return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+// Without an X11 or Wayland display SDL would fall back to a driver that draws where nobody sees it
+// (offscreen, dummy): a game nobody can see or stop holds the single-instance lock, so that start fails.
 bool open() {
+  const char* x11 = environment("DISPLAY");
+  const char* wayland = environment("WAYLAND_DISPLAY");
+  const bool driverChosen = environment("SDL_VIDEODRIVER") != nullptr;
+  if (!x11 && !wayland && !driverChosen) {
+    HostSetBackendProblem("no display to open it on (neither DISPLAY nor WAYLAND_DISPLAY names an X11 or Wayland display)",
+                          true);
+    return false;
+  }
+  // Only an X11 display named: SDL would go on to try Wayland, whose library complains on stderr when
+  // it finds none.
+  const bool x11Only = x11 && !wayland && !driverChosen;
+  if (x11Only) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    HostSetBackendProblem(std::string("SDL cannot start its video: ") + SDL_GetError());
+    if (x11Only) {
+      HostSetBackendProblem(std::string("no display to open it on: the X11 display ") + x11 +
+                                " (DISPLAY) cannot be reached (" + SDL_GetError() + ")",
+                            true);
+    } else {
+      HostSetBackendProblem(std::string("SDL cannot start its video: ") + SDL_GetError());
+    }
+    return false;
+  }
+  if (const char* driver = SDL_GetCurrentVideoDriver(); invisibleDriver(driver)) {
+    HostSetBackendProblem(std::string("no display to open it on: SDL reached no X11 or Wayland display, only its ") +
+                              driver + " driver",
+                          true);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
   const HostSettings& s = HostGetSettings();

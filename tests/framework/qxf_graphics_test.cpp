@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "host/headless/headless_hooks.h"
 #include "host/host_screen.h"
+#include "platform/qx_rotate.h"
 #include "platform/qx_screen.h"
 #include "base/qx_status.h"
 #include "qxf_graphics_stand.h"
@@ -175,4 +177,52 @@ TEST(Graphics, NoScreenModeIsAQuit) {
   const QXFScreenMode modes[] = {{67, 8, 240, 240, 0}};  // the device draws 16 bits deep
   EXPECT_EQ(graphics.init(1, modes), QX_ERR_QUIT);
   EXPECT_EQ(stand.app->lastError, QX_ERR_QUIT);
+}
+
+// The target goes whatever happens; a failure leaves it gone and is reported; success puts the
+// source's glow, in the widened colour, in the target's slot.
+TEST(Graphics, DerivedPlaneReplacesItsTargetByTheSourcesGlow) {
+  Stand stand;
+  ASSERT_EQ(stand.app->init(), 0);
+  CQXFGraphics& g = stand.graphics();
+  constexpr u16 kSource = 4, kTarget = 5;
+  constexpr u16 kNoSlot = 40;  // past the 32 slots of the plane table
+  struct Case {
+    bool withSource;
+    u16 target;
+    i16 width;
+    i32 status;
+  };
+  const Case failures[] = {{false, kTarget, 3, QX_ERR_MISSING_OBJECT},
+                           {true, kTarget, 0, QX_ERR_NO_MEMORY},
+                           {true, kNoSlot, 3, QX_ERR_NO_PLANE}};
+  for (const Case& c : failures) {
+    QXDeletePlane(kSource);
+    if (c.withSource) {
+      ASSERT_EQ(QXCreatePlane(kSource, 3, 2, true), 0);
+    }
+    QXDeletePlane(kTarget);
+    ASSERT_EQ(QXCreatePlane(kTarget, 2, 2, false), 0);
+    stand.app->lastError = 0;
+    EXPECT_EQ(g.createDerivedPlane(c.target, kSource, 0, 0, c.width, 2, 2, kRed, 0, 100), c.status);
+    EXPECT_EQ(stand.app->lastError, c.status);
+    EXPECT_EQ(g.planeExists(kTarget), c.target != kTarget) << "status " << c.status;
+  }
+
+  ASSERT_EQ(g.createDerivedPlane(kTarget, kSource, 0, 0, 3, 2, 2, kRed, 0, 100), QX_OK);
+  std::unique_ptr<QXPlane> expected = QXCreateGlowPlane(QXGetPlane(kSource, false), 0, 0, 3, 2, 2, RGB(248, 0, 0), 0, 100);
+  ASSERT_NE(expected, nullptr);
+  const QXPlane* derived = QXGetPlane(kTarget, false);
+  ASSERT_NE(derived, nullptr);
+  ASSERT_EQ(derived->width, 7);
+  ASSERT_EQ(derived->height, 6);
+  for (int which : {0, 1}) {
+    const u16* want = QXGetPlaneBits(expected.get(), which);
+    const u16* got = QXGetPlaneBits(derived, which);
+    EXPECT_TRUE(std::equal(want, want + 7 * 6, got)) << (which == 0 ? "image" : "mask");
+  }
+  const u16 middle = QXGetPlaneBits(derived, 0)[2 * 7 + 3];
+  EXPECT_NE(middle, 0);
+  EXPECT_EQ(middle & ~kRed, 0) << "a shade of red alone";
+  QXDeletePlaneBitmaps(expected.get());
 }

@@ -14,7 +14,7 @@
 
 #include "base/qx_bytes.h"
 #include "game/screens/app_layout.h"
-#include "game/screens/app_font_glyphs.h"
+#include "game/data/fonts/app_font_glyphs.h"
 #include "host/host_settings.h"
 #include "platform/qx_resource.h"
 #include "platform/qx_shell.h"

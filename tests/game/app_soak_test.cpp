@@ -329,6 +329,8 @@ class SoakTest : public AppStand {
 };
 
 TEST_F(SoakTest, TheSandboxSurvivesRandomPlayAndPlaysOnTheSameAfterEachRestart) {
+  // Nothing is damaged here: a line that says otherwise is a fault of what the game wrote or read.
+  ::testing::internal::CaptureStderr();
   CreateSandboxPlayer();
   EnterSandbox();
   Dice dice(kSeed);
@@ -346,6 +348,9 @@ TEST_F(SoakTest, TheSandboxSurvivesRandomPlayAndPlaysOnTheSameAfterEachRestart) 
     played_ += Now() - before;
   }
   EXPECT_GT(round, 0u);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  std::fputs(said.c_str(), stderr);
+  EXPECT_EQ(said.find("damaged"), std::string::npos) << said;
   std::printf("soak: %u virtual minutes, %llu frames (%llu with the sandbox in play), %u restarts, %llu frames replayed\n",
               minutes_, static_cast<unsigned long long>(frames_), static_cast<unsigned long long>(framesInPlay_), round,
               static_cast<unsigned long long>(replayed_));

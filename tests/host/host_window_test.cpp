@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "host/headless/headless_hooks.h"
+#include "host/host_backend.h"
+#include "host/host_settings.h"
 #include "host/host_input.h"
 #include "host/host_screen.h"
 #include "host/host_time.h"
@@ -176,3 +181,46 @@ TEST_F(HostWindows, PresentedFramesAreCountedAndDumpedOnRequest) {
 }
 
 }  // namespace
+
+// Where SDL would fall back to a driver that shows nothing, the desktop window is refused, saying that
+// the display is missing, so that no message box is tried either.
+TEST(HostSdlWindow, WithoutADisplayNoWindowOpens) {
+  struct Case {
+    const char* display;      // DISPLAY; null: unset
+    const char* videoDriver;  // SDL_VIDEODRIVER; null: unset
+    const char* said;
+  } cases[] = {
+      {nullptr, nullptr, "neither DISPLAY nor WAYLAND_DISPLAY names an X11 or Wayland display"},
+      {nullptr, "offscreen", "SDL reached no X11 or Wayland display, only its offscreen driver"},
+      {nullptr, "dummy", "SDL reached no X11 or Wayland display, only its dummy driver"},
+      {":9997", nullptr, "the X11 display :9997 (DISPLAY) cannot be reached"},
+  };
+  std::vector<std::pair<std::string, std::string>> kept;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    if (const char* value = std::getenv(name)) kept.emplace_back(name, value);
+    unsetenv(name);
+  }
+  HostSettings settings = HostGetSettings();
+  settings.backend = HostBackend::Sdl;
+  HostSetSettings(settings);
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.lpszClassName = u"HostSdlWindowTest";
+  ASSERT_TRUE(RegisterClass(&wc));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    for (const auto& [name, value] : {std::pair{"DISPLAY", c.display}, std::pair{"SDL_VIDEODRIVER", c.videoDriver}}) {
+      if (value) setenv(name, value, 1);
+      else unsetenv(name);
+    }
+    HostSetBackendProblem("");
+    EXPECT_EQ(CreateWindowEx(0, u"HostSdlWindowTest", u"Test", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                             CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr),
+              nullptr);
+    EXPECT_NE(HostBackendProblem().find(c.said), std::string::npos) << HostBackendProblem();
+    EXPECT_TRUE(HostBackendDisplayMissing());
+  }
+  unsetenv("DISPLAY");
+  unsetenv("SDL_VIDEODRIVER");
+  for (const auto& [name, value] : kept) setenv(name.c_str(), value.c_str(), 1);
+}

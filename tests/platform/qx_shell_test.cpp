@@ -47,10 +47,15 @@ TEST_F(ShellRun, WholeRunStartsRunsFramesAndShutsDownOnce) {
   EXPECT_TRUE(std::filesystem::exists(folder_ / "save" / "Glimmerdrench Maxima-Settings.pdb"));
 }
 
-TEST_F(ShellRun, SecondInstanceRaisesTheFirstAndEndsSilently) {
+// No message box, but one line on the console: a start that ends at once is not left unexplained.
+TEST_F(ShellRun, SecondInstanceRaisesTheFirstAndEndsWithOneLine) {
   HostInstanceLock first;
   ASSERT_TRUE(first.acquire(u"GlimmerdrenchMaxima", u"Glimmerdrench Maxima"));
+  ::testing::internal::CaptureStderr();
   EXPECT_NE(Run(), 0);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "glimmerdrench: Glimmerdrench Maxima is running already; its window was brought to the front and this "
+            "start ends\n");
   EXPECT_EQ(HostRaiseRequests(), 1u);
   EXPECT_TRUE(HostHeadlessMessageBoxes().empty());
   EXPECT_EQ(TestApp().created, 0);

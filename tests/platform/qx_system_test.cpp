@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "host/host_settings.h"
 #include "host/host_time.h"
 #include "platform/qx_prefs.h"
@@ -82,6 +84,35 @@ TEST(SystemServices, UrlEncodingKeepsToItsCapacity) {
   QXChar small[5];
   EXPECT_FALSE(QXUrlEncode(small, 5, u"ab/c"));
   EXPECT_EQ(QXString(small), u"ab");
+}
+
+// Formatting answers false when it had to cut; the conversions go through the code page both ways,
+// '?' for what it lacks, and stop at their 260-unit buffer.
+TEST(SystemServices, FormatAndCodePageConversionsKeepToTheirBuffers) {
+  QXChar text[8];
+  EXPECT_TRUE(QXFormatString(text, 8, u"%s-%03d", u"ab", 7));
+  EXPECT_EQ(QXString(text), u"ab-007");
+  EXPECT_FALSE(QXFormatString(text, 8, u"%d%d", 1234, 5678));
+  EXPECT_EQ(QXString(text), u"1234567");
+
+  const size_t most = QX_CONVERT_CAPACITY - 1;
+  struct Case {
+    QXString wide;
+    std::string ansi;
+    QXString back;  // the wide text of the ANSI one
+  };
+  const Case cases[] = {
+      {u"", "", u""},
+      {u"Tank 5", "Tank 5", u"Tank 5"},
+      {u"\u00e9\u00ff\u20ac\u0178\u0081", "\xe9\xff\x80\x9f\x81", u"\u00e9\u00ff\u20ac\u0178\u0081"},
+      {u"a\u4e2d\u0080", "a??", u"a??"},
+      {QXString(300, u'x'), std::string(most, 'x'), QXString(most, u'x')},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(std::string(QXWideToAnsi(c.wide.c_str()).text), c.ansi);
+    EXPECT_EQ(QXString(QXAnsiToWide(c.ansi.c_str()).text), c.back);
+  }
+  EXPECT_EQ(QXString(QXAnsiToWide(std::string(300, 'y').c_str()).text), QXString(most, u'y'));
 }
 
 TEST(SystemServices, ReplaceAllStopsAtItsCapacityAndNeverLoops) {

@@ -8,7 +8,7 @@
 #include <map>
 #include <memory>
 
-#include "game/screens/app_font_glyphs.h"
+#include "game/data/fonts/app_font_glyphs.h"
 #include "platform/qx_blob.h"
 #include "tools/assetgen/assetgen_source.h"
 #include "tools/lib/resbuild.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <fstream>
 
-#include "game/screens/app_font_glyphs.h"
+#include "game/data/fonts/app_font_glyphs.h"
 #include "tools/assetgen/assetgen_source.h"
 #include "tools/lib/resbuild.h"
 #include "tools/lib/resbuild_qstb.h"

@@ -10,7 +10,7 @@
 // the blanks that follow the id; \n is a line break. A text that must begin or end with blanks, or
 // an empty one, is written in quotes: 2300 "  indented". Markers such as #a stay as they are; the
 // screens replace them. Every other character must be one the game's fonts draw (the 146 of
-// game/screens/app_font_glyphs.h), a blank, a no-break space (U+00A0, which no line ends at: "Niv. 3"
+// game/data/fonts/app_font_glyphs.h), a blank, a no-break space (U+00A0, which no line ends at: "Niv. 3"
 // with one keeps the number with its word) or a line break: no ; & " # _ * \. A text longer than
 // 1000 characters is refused.
 //

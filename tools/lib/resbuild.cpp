@@ -9,6 +9,7 @@
 #include "base/qx_bytes.h"
 #include "platform/qx_database.h"
 #include "platform/qx_resource.h"
+#include "platform/qx_system.h"
 
 namespace {
 
@@ -176,15 +177,7 @@ std::vector<u8> QXResAnsiText(const std::string& utf8) {
     size_t n = 1;
     for (int k = 0; k < extra && i + n < utf8.size(); ++k, ++n) cp = (cp << 6) | (static_cast<u8>(utf8[i + n]) & 0x3F);
     i += n;
-    u8 byte = '?';
-    if (extra >= 0 && cp < 0x80) byte = static_cast<u8>(cp);
-    else if (cp >= 0xA0 && cp <= 0xFF) byte = static_cast<u8>(cp);
-    else if (extra > 0) {
-      for (u32 k = 0x80; k < 0xA0; ++k) {
-        if (QXAnsiToWide(static_cast<u8>(k)) == cp) byte = static_cast<u8>(k);
-      }
-    }
-    out.push_back(byte);
+    out.push_back(extra >= 0 && cp <= 0xFFFF ? QXWideCharToAnsi(static_cast<QXChar>(cp)) : '?');
   }
   return out;
 }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "game/screens/app_layout.h"
+#include "host/host_input.h"
 #include "host/host_settings.h"
+#include "platform/qx_controls.h"
 #include "platform/qx_screen_mode.h"
 #include "platform/qx_shell.h"
 #include <sstream>
@@ -33,6 +35,32 @@ TEST(AppFillAppInfo, FillsTheGamesValuesAndLeavesTheRest) {
   EXPECT_EQ(info.startupFolder[0], 0);
   EXPECT_EQ(info.menuBarCallback, nullptr);
   EXPECT_EQ(info.dialogHook, QXDialogFullScreenHook);
+}
+
+// Up and down always; left, right and Enter when the manager says the arrows play, the first three
+// application keys in their place when it does not.
+TEST(AppSetDefaultKeys, AsksTheManagerWhetherTheArrowsPlay) {
+  struct NoArrows : QXWindowsControlsManager {
+    i32 returnsOne() override { return 0; }
+  };
+  QXWindowsControlsManager arrows;
+  NoArrows appKeys;
+  struct Case {
+    QXWindowsControlsManager& manager;
+    u32 left, right, action, unused;
+  };
+  const Case cases[] = {{arrows, VK_LEFT, VK_RIGHT, VK_RETURN, VK_APP1},
+                        {appKeys, VK_APP1, VK_APP2, VK_APP3, VK_LEFT}};
+  for (const Case& c : cases) {
+    c.manager.setKey(c.unused, QX_NO_BUTTON);
+    EXPECT_EQ(AppSetDefaultKeys(c.manager), 0);
+    EXPECT_EQ(c.manager.mapEntry(VK_UP), QX_BUTTON_UP);
+    EXPECT_EQ(c.manager.mapEntry(VK_DOWN), QX_BUTTON_DOWN);
+    EXPECT_EQ(c.manager.mapEntry(c.left), QX_BUTTON_LEFT);
+    EXPECT_EQ(c.manager.mapEntry(c.right), QX_BUTTON_RIGHT);
+    EXPECT_EQ(c.manager.mapEntry(c.action), QX_BUTTON_ACTION);
+    EXPECT_EQ(c.manager.mapEntry(c.unused), QX_NO_BUTTON);
+  }
 }
 
 TEST(CAppApplication, OffersBothScreensOnADisplayThatCannotRotate) {

@@ -3,6 +3,9 @@
 // only what the player has unlocked.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #include "framework/qxf_audio.h"
 #include "framework/qxf_controls.h"
 #include "framework/qxf_form_handler.h"
@@ -111,6 +114,37 @@ TEST_F(SettingsTest, SoundSettingsTakeEffectAndSurviveARestart) {
   EXPECT_EQ(audio->isEffectsMuted(), 1);
   Choose(MENU_SOUND_SETTINGS);
   EXPECT_EQ(FindForm(APP_FORM_SOUND_SETTINGS)->getGadgetValue(1042), 33u);
+}
+
+// What the sound settings write the next start reads back, up to the slider's end: no damage said,
+// no copy kept, and the language stored in the same block stays too.
+TEST_F(SettingsTest, LoudVolumesAndTheLanguageComeBackWithoutDamage) {
+  StartAtTitle();
+  Choose(MENU_LANGUAGE);
+  Command(APP_FORM_LANGUAGE_SETTINGS, 1081);  // German
+  Command(APP_FORM_LANGUAGE_SETTINGS, 1);
+  RunFor(1000);
+  ASSERT_EQ(QXFGetLanguage(), 1031);
+  Choose(MENU_SOUND_SETTINGS);
+  ASSERT_EQ(TopFormId(), APP_FORM_SOUND_SETTINGS);
+  CQXFForm* form = FindForm(APP_FORM_SOUND_SETTINGS);
+  ASSERT_NE(form->getGadget(1045), nullptr) << "the stand plays music";
+  form->setGadgetValue(1042, 75);
+  Command(APP_FORM_SOUND_SETTINGS, 1042, QXF_CONTROL_SLIDER);
+  form->setGadgetValue(1045, 100);
+  Command(APP_FORM_SOUND_SETTINGS, 1045, QXF_CONTROL_SLIDER);
+  Command(APP_FORM_SOUND_SETTINGS, 1);
+  RunFrames(2);
+  ::testing::internal::CaptureStderr();
+  Restart();
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said.find("glimmerdrench:"), std::string::npos) << said;
+  for (const auto& entry : std::filesystem::directory_iterator(SaveFolder())) {
+    EXPECT_EQ(entry.path().string().find(".damaged"), std::string::npos) << entry.path();
+  }
+  EXPECT_EQ(App()->getAudio()->getEffectsVolume(), AppPercentToVolume(75));
+  EXPECT_EQ(App()->getAudio()->getMusicVolume(), AppPercentToVolume(100));
+  EXPECT_EQ(QXFGetLanguage(), 1031);
 }
 
 TEST_F(SettingsTest, KeypadCursorAndRotationSurviveARestart) {
@@ -279,7 +313,8 @@ TEST_F(SettingsTest, RecordsShowEveryPageAndExportTheirCode) {
   Command(APP_FORM_HSCORE_DISPLAY, 1016);
   ASSERT_EQ(display->page(), 0u);
   while (display->subPage() != 0) Command(APP_FORM_HSCORE_DISPLAY, 1016);
-  EXPECT_EQ(Text(APP_FORM_HSCORE_DISPLAY, 1021), u"1-1: Ann");
+  EXPECT_EQ(Text(APP_FORM_HSCORE_DISPLAY, 1020), u"ADVENTURE, TANK 1");
+  EXPECT_EQ(Text(APP_FORM_HSCORE_DISPLAY, 1021), u"1-1:Ann");
   EXPECT_EQ(Text(APP_FORM_HSCORE_DISPLAY, 1026), u"1:05");
   EXPECT_EQ(Text(APP_FORM_HSCORE_DISPLAY, 1027), u"....");
   EXPECT_EQ(Text(APP_FORM_HSCORE_DISPLAY, 1031), u"Tank 5: 7 of 18 pets saved. Ann");
@@ -287,7 +322,9 @@ TEST_F(SettingsTest, RecordsShowEveryPageAndExportTheirCode) {
   display->fillPage();
   Command(APP_FORM_HSCORE_DISPLAY, 1019);
   EXPECT_EQ(Text(APP_FORM_HSCORE_DISPLAY, 1020), u"MY RECORDS: ADVENTURE");
-  for (int i = 0; i < 6; ++i) Command(APP_FORM_HSCORE_DISPLAY, 1019);
+  for (int i = 0; i < 4; ++i) Command(APP_FORM_HSCORE_DISPLAY, 1019);
+  EXPECT_EQ(Text(APP_FORM_HSCORE_DISPLAY, 1021), u"Tank 1");
+  for (int i = 0; i < 2; ++i) Command(APP_FORM_HSCORE_DISPLAY, 1019);
   EXPECT_EQ(display->subPage(), 0) << "page 3 cycles through six sub-pages";
 
   MenuEvent chosen;
@@ -328,7 +365,7 @@ TEST_F(SettingsTest, FinalTankRecordIsACountOfPets) {
   User()->profile().furthestTank = 4;
   auto* display = Open<CAppHScoreDisplayForm>(APP_FORM_HSCORE_DISPLAY);
   ASSERT_EQ(display->subPage(), 4);
-  EXPECT_EQ(Text(APP_FORM_HSCORE_DISPLAY, 1021), u"5-1: Ann");
+  EXPECT_EQ(Text(APP_FORM_HSCORE_DISPLAY, 1021), u"5-1:Ann");
   EXPECT_EQ(Text(APP_FORM_HSCORE_DISPLAY, 1026), u"7");
   EXPECT_EQ(Text(APP_FORM_HSCORE_DISPLAY, 1022), u"");
 }

@@ -1,0 +1,4 @@
+// The desktop backend is where SDL is compiled.
+#pragma once
+
+#include <SDL.h>

@@ -1,0 +1,2 @@
+// Planted fault: the builder library reaches the asset generator built on it.
+#include "tools/assetgen/assetgen_pack.h"
