@@ -118,14 +118,6 @@ void CQXFDirtyGrid::buildPresentList() {
   m_drawing = true;
   if (m_fullRedraw) return;
   m_present.clear();
-  int cells = 0;
-  for (int r = 0; r < kCells; ++r) {
-    if (m_dirty[r] != 0) cells += 32 - std::countl_zero(m_dirty[r]) - std::countr_zero(m_dirty[r]);
-  }
-  if (cells >= kWholeRedrawCells) {
-    m_fullRedraw = true;
-    return;
-  }
   int lastRow = -2;  // the row that produced or last grew the final rectangle
   for (int r = 0; r < kCells; ++r) {
     const u32 mask = m_dirty[r];

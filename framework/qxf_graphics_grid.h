@@ -12,9 +12,6 @@
 class CQXFDirtyGrid {
  public:
   static constexpr int kCells = 20;
-  // A frame whose dirty rows span at least this many cells is drawn and presented whole: the
-  // background and presentation copied row by row then cost it as much as the clean cells save.
-  static constexpr int kWholeRedrawCells = kCells * kCells * 3 / 4;
 
   // Cell sizes from the logical size, no cover, a full redraw pending. Until then the grid has no
   // cells: invalidating does nothing and nothing is dirty.
@@ -37,7 +34,6 @@ class CQXFDirtyGrid {
 
   // The frame's steps: the present list opens the draw pass and clear() closes it. What is
   // invalidated between them is kept for the next frame, since this frame's present list is fixed.
-  // A frame dirty enough becomes a full redraw here.
   void buildPresentList();
   void clear();
 
