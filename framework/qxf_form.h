@@ -45,6 +45,9 @@ class CQXFForm : public CQXFObject {
   virtual i32 onUpdate();
   virtual i32 drawBackground();
   virtual i32 drawForeground();
+  // Whether drawBackground covers the whole background rectangle wherever it redraws, so that the
+  // background colour filled under it would never show.
+  virtual bool coversBackground() const { return false; }
   virtual i32 onBack();
 
   // Life cycle.

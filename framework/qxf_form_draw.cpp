@@ -53,7 +53,7 @@ void CQXFForm::draw() {
       m_graphics->drawRectOutlineR(m_formRect, 3, faded(m_backgroundAlpha), m_backgroundColour);
     } else {
       if (m_graphics->isRectDirtyR(m_backgroundRect)) {
-        m_graphics->fillRect(m_backgroundRect, 0, faded(m_backgroundAlpha), m_backgroundColour);
+        if (!coversBackground()) m_graphics->fillRect(m_backgroundRect, 0, faded(m_backgroundAlpha), m_backgroundColour);
         drawBackground();
       }
       if (m_frameBlobs[0] != QX_NONE) drawFrame(f);

@@ -108,6 +108,12 @@ i16 CQXFGraphics::planeHeight(u16 id) const {
   return plane ? plane->height : 0;
 }
 
+bool CQXFGraphics::planeCovers(u16 id, const QXRect& rect) const {
+  const QXPlane* plane = QXGetPlane(id, false);
+  return plane && !plane->mask && rect.x >= 0 && rect.y >= 0 && rect.x + rect.width <= plane->width &&
+         rect.y + rect.height <= plane->height;
+}
+
 void CQXFGraphics::drawPlane(u16 id, i16 srcX, i16 srcY, i16 width, i16 height, i16 dstX, i16 dstY) {
   if (m_pipe) m_pipe->addPlaneRect(id, srcX, srcY, dstX, dstY, width, height, 0);
 }
@@ -278,6 +284,12 @@ void CQXFGraphics::fillBackground(u16 planeId) {
     return;
   }
   for (const QXRect& rect : m_grid.redrawList()) m_pipe->addPlaneRectR(planeId, rect, rect.x, rect.y, 0);
+}
+
+void CQXFGraphics::fillRedrawn(const QXRect& rect, u16 flags, u8 alpha, u16 colour) {
+  if (!m_pipe) return;
+  m_grid.redrawnParts(rect, m_parts);
+  for (const QXRect& part : m_parts) m_pipe->addFillRectR(colour, part, flags, PipeAlpha(alpha));
 }
 
 void CQXFGraphics::restoreBackground(u16 colour) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "framework/qxf_graphics_grid.h"
 #include "framework/qxf_object.h"
@@ -41,6 +42,9 @@ class CQXFGraphics : public CQXFObject {
   bool planeExists(u16 id) const;
   i16 planeWidth(u16 id) const;
   i16 planeHeight(u16 id) const;
+  // Whether the plane, copied from its corner, covers the rectangle with pixels of its own: it is
+  // loaded, has no mask and reaches the rectangle's far corner.
+  bool planeCovers(u16 id, const QXRect& rect) const;
   void drawPlane(u16 id, i16 srcX, i16 srcY, i16 width, i16 height, i16 dstX, i16 dstY);
   void drawPlaneRectR(u16 id, const QXRect& src, i16 dstX, i16 dstY);
   // Centred at x, y; the angle is an index 0-255.
@@ -112,6 +116,9 @@ class CQXFGraphics : public CQXFObject {
   void presentDirty();
   void clearDirty() { m_grid.clear(); }
   void fillBackground(u16 planeId);
+  // A fill of the rectangle's part that is redrawn, each pixel once: for what is drawn over the
+  // whole screen, where the cells not redrawn would take the work for nothing.
+  void fillRedrawn(const QXRect& rect, u16 flags, u8 alpha, u16 colour);
   void restoreBackground(u16 colour);
   void blitList(QXPlane* plane);
   const CQXFDirtyGrid& grid() const { return m_grid; }
@@ -120,5 +127,6 @@ class CQXFGraphics : public CQXFObject {
   u16 m_screenType = QX_NONE;
   std::unique_ptr<QXGraphicsPipe> m_pipe;
   CQXFDirtyGrid m_grid;
+  std::vector<QXRect> m_parts;  // fillRedrawn's, kept for its next call
   CQXFResourceManager* m_resources = nullptr;
 };

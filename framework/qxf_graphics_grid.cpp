@@ -1,5 +1,6 @@
 #include "framework/qxf_graphics_grid.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace {
@@ -165,6 +166,57 @@ void CQXFDirtyGrid::buildRedrawList() {
       if (rect.y + rect.height > m_height) rect.height = static_cast<i16>(m_height - rect.y);
       m_redraw.push_back(rect);
     }
+  }
+}
+
+void CQXFDirtyGrid::redrawnParts(const QXRect& rect, std::vector<QXRect>& parts) const {
+  parts.clear();
+  const i32 x0 = std::max<i32>(rect.x, 0), x1 = std::min<i32>(rect.x + rect.width, m_width);
+  const i32 y0 = std::max<i32>(rect.y, 0), y1 = std::min<i32>(rect.y + rect.height, m_height);
+  if (x0 >= x1 || y0 >= y1 || m_cellWidth == 0 || m_cellHeight == 0) return;
+  if (m_fullRedraw) {
+    parts.push_back(QXRect{static_cast<i16>(x0), static_cast<i16>(y0), static_cast<i16>(x1 - x0),
+                           static_cast<i16>(y1 - y0)});
+    return;
+  }
+  // A redrawn cell's rectangle reaches one pixel into the cells right of it and below it: the cells
+  // that matter are those the rectangle's columns and the column left of it lie in, and a row's first
+  // line also has those of the row above.
+  const u32 columns = columnMask(column(static_cast<i16>(std::max(x0 - 1, 0))), column(static_cast<i16>(x1 - 1)));
+  const auto redrawn = [this, columns](int r) { return m_dirty[r] & m_uncovered[r] & columns; };
+  size_t open = 0;  // the parts of the band above, which a band of the same cells lengthens
+  u32 openCells = 0;
+  const auto band = [&](i32 top, i32 bottom, u32 cells) {
+    const i16 height = static_cast<i16>(bottom - top);
+    if (cells == openCells && open < parts.size()) {
+      for (size_t k = open; k < parts.size(); ++k) parts[k].height = static_cast<i16>(parts[k].height + height);
+      return;
+    }
+    open = parts.size();
+    openCells = cells;
+    for (u32 rest = cells; rest != 0;) {
+      const int c0 = std::countr_zero(rest);
+      const int c1 = c0 + std::countr_one(rest >> c0) - 1;
+      rest &= ~columnMask(c0, c1);
+      const i32 left = std::max<i32>(c0 * m_cellWidth, x0);
+      const i32 right = std::min<i32>((c1 + 1) * m_cellWidth + 1, x1);
+      if (left < right)
+        parts.push_back(QXRect{static_cast<i16>(left), static_cast<i16>(top), static_cast<i16>(right - left), height});
+    }
+  };
+  for (int r = row(static_cast<i16>(y0)), last = row(static_cast<i16>(y1 - 1)); r <= last; ++r) {
+    const i32 top = r * m_cellHeight;
+    i32 from = std::max(top, y0);
+    const i32 to = std::min<i32>(top + m_cellHeight, y1);
+    const u32 cells = redrawn(r);
+    if (from == top && r > 0) {
+      const u32 firstLine = cells | redrawn(r - 1);
+      if (firstLine != cells) {
+        band(from, from + 1, firstLine);
+        ++from;
+      }
+    }
+    if (from < to) band(from, to, cells);
   }
 }
 

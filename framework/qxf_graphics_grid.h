@@ -27,6 +27,10 @@ class CQXFDirtyGrid {
   void ageCovers();
   bool computeUncovered();
   void buildRedrawList();
+  // The rectangle's part that the form being drawn redraws (inside its redraw list), as rectangles
+  // that share no pixel, from the top down. The listed rectangles overlap by their far edges, so what
+  // is blended into them one by one would reach those pixels twice.
+  void redrawnParts(const QXRect& rect, std::vector<QXRect>& parts) const;
 
   // The frame's steps: the present list opens the draw pass and clear() closes it. What is
   // invalidated between them is kept for the next frame, since this frame's present list is fixed.

@@ -1,6 +1,7 @@
 #include "platform/qx_pipe.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <new>
 
@@ -18,6 +19,12 @@ Record Read(const u8* command) {
   Record record;
   std::memcpy(&record, command, sizeof record);
   return record;
+}
+
+// A field stored straight into a record being queued, which may lie at any alignment.
+template <typename Field>
+void Store(u8* record, size_t offset, Field value) {
+  std::memcpy(record + offset, &value, sizeof value);
 }
 
 // The rectangle x, y, width, height clipped to the drawing plane as exclusive corners.
@@ -64,26 +71,29 @@ i32 QXGraphicsPipe::put(u16 type, Record record) {
   return QX_OK;
 }
 
-i32 QXGraphicsPipe::putBlob(QXPipeBlob record, i16 x, i16 y, u16 flags, u16 alpha) {
-  record.flags = flags;
-  record.x = x;
-  record.y = y;
-  record.alpha = alpha;
-  return put(QX_PIPE_BLOB, record);
+// Written in place, field by field: a sprite is the command queued most, and a record built aside and
+// copied whole costs it more than its drawing's set-up.
+template <typename Reference>
+i32 QXGraphicsPipe::putBlob(Reference reference, i16 x, i16 y, u16 flags, u16 alpha) {
+  u8* c = reserve(QX_PIPE_BLOB_SIZE);
+  if (!c) return QX_ERR_FULL;
+  Store(c, offsetof(QXPipeBlob, header), QXPipeHeader{QX_PIPE_BLOB, 0, static_cast<u32>(QX_PIPE_BLOB_SIZE)});
+  Store(c, offsetof(QXPipeBlob, blob), reference);
+  Store(c, offsetof(QXPipeBlob, flags), flags);
+  Store(c, offsetof(QXPipeBlob, x), x);
+  Store(c, offsetof(QXPipeBlob, y), y);
+  Store(c, offsetof(QXPipeBlob, alpha), alpha);
+  return QX_OK;
 }
 
 i32 QXGraphicsPipe::addBlob(u16 blobId, i16 x, i16 y, u16 flags, u16 alpha) {
   if (alpha == 0) return QX_OK;
-  QXPipeBlob record{};
-  record.blob.id = blobId;
-  return putBlob(record, x, y, static_cast<u16>(flags & ~QX_PIPE_BLOB_POINTER), alpha);
+  return putBlob(blobId, x, y, static_cast<u16>(flags & ~QX_PIPE_BLOB_POINTER), alpha);
 }
 
 i32 QXGraphicsPipe::addBlobPtr(const QXBlob* blob, i16 x, i16 y, u16 flags, u16 alpha) {
   if (alpha == 0) return QX_OK;
-  QXPipeBlob record{};
-  record.blob.pointer = blob;
-  return putBlob(record, x, y, static_cast<u16>(flags | QX_PIPE_BLOB_POINTER), alpha);
+  return putBlob(blob, x, y, static_cast<u16>(flags | QX_PIPE_BLOB_POINTER), alpha);
 }
 
 i32 QXGraphicsPipe::addFillRect(u32 colour, i16 x, i16 y, i16 width, i16 height, u16 flags, u16 alpha) {

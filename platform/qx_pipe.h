@@ -11,7 +11,7 @@
 struct QXBlob;
 
 // Command kinds. Every record starts with the header (type, 0, the record's length in bytes) and is
-// copied in and out of the buffer whole, in the machine's own layout: the buffer never leaves memory.
+// copied in and out of the buffer, in the machine's own layout: the buffer never leaves memory.
 // The pointer fields are pointer-sized, so the blob, rotated-plane and plane-rectangle records are
 // longer than 32-bit records; fill and gradient records hold no pointer.
 enum QXPipeCommand : u16 {
@@ -105,7 +105,9 @@ class QXGraphicsPipe {
   // Copies the record, its header filled in, to the write position.
   template <typename Record>
   i32 put(u16 type, Record record);
-  i32 putBlob(QXPipeBlob record, i16 x, i16 y, u16 flags, u16 alpha);
+  // A blob command by id or by pointer.
+  template <typename Reference>
+  i32 putBlob(Reference reference, i16 x, i16 y, u16 flags, u16 alpha);
   void execute(const u8* command, u16 type) const;
 
   std::unique_ptr<u8[]> buffer_;

@@ -248,6 +248,12 @@ i32 CAppGameForm::drawBackground() {
   return 1;
 }
 
+bool CAppGameForm::coversBackground() const {
+  // The tank's picture, copied into every cell redrawn.
+  return m_tank != nullptr && graphics() != nullptr &&
+         graphics()->planeCovers(static_cast<u16>(m_tank->tankIndex), backgroundRect());
+}
+
 i32 CAppGameForm::drawForeground() {
   if (m_tank != nullptr) m_tank->draw();
   if (m_decorations != nullptr) m_decorations->draw();

@@ -46,6 +46,7 @@ class CAppGameForm : public CQXFForm, public CAppWorldScreens {
   i32 onUpdate() override;
   i32 drawBackground() override;
   i32 drawForeground() override;
+  bool coversBackground() const override;
   // Back pauses the game.
   i32 onBack() override;
 

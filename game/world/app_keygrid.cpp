@@ -140,11 +140,14 @@ void CKeyGrid::draw(u8 withLabels) {
   if (!graphics || !optionOn()) return;
   const u16 white = CQXFGraphics::makeColour(255, 255, 255);
   const i16 top = AppLayoutValue(LAYOUT_STRIP_HEIGHT);
+  // Blended over the whole tank: drawn into the cells redrawn only.
   for (i16 i = 0; i <= KEYGRID_CELLS; ++i) {
-    graphics->fillArea(static_cast<i16>(i * m_cellWidth), top, 1, graphics->screenHeight(), 0, KEYGRID_ALPHA, white);
-    graphics->fillArea(0, static_cast<i16>(top + i * m_cellHeight), graphics->screenWidth(), 1, 0, KEYGRID_ALPHA, white);
+    graphics->fillRedrawn(QXRect{static_cast<i16>(i * m_cellWidth), top, 1, graphics->screenHeight()}, 0, KEYGRID_ALPHA,
+                          white);
+    graphics->fillRedrawn(QXRect{0, static_cast<i16>(top + i * m_cellHeight), graphics->screenWidth(), 1}, 0,
+                          KEYGRID_ALPHA, white);
   }
-  graphics->fillArea(cellX(m_column), cellY(m_row), m_cellWidth, m_cellHeight, 0, KEYGRID_ALPHA, white);
+  graphics->fillRedrawn(QXRect{cellX(m_column), cellY(m_row), m_cellWidth, m_cellHeight}, 0, KEYGRID_ALPHA, white);
   graphics->drawBlob(BLOB_KEYGRID_CURSOR, cellX(m_column), cellY(m_row), 0, 255);
   if (!withLabels) return;
   for (i16 k = 1; k <= 7; ++k)

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace {
 
 QXRect R(int x, int y, int w, int h) {
@@ -204,4 +208,66 @@ TEST(DirtyGrid, InvalidationsDuringTheDrawPassReachTheNextFrame) {
   grid.invalidateAll();
   grid.clear();
   EXPECT_TRUE(grid.fullRedraw());
+}
+
+// The redrawn parts of a rectangle reach every pixel that a rectangle of the redraw list holds, and
+// each once: a blend drawn part by part then matches one drawn over the whole list's union.
+TEST(DirtyGrid, RedrawnPartsCoverTheRedrawListsUnionOnce) {
+  struct Screen {
+    u16 w, h;
+  };
+  u32 seed = 5;
+  const auto next = [&seed](int n) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 8) % static_cast<u32>(n));
+  };
+  for (const Screen screen : {Screen{320, 240}, Screen{250, 240}}) {
+    for (int scene = 0; scene < 24; ++scene) {
+      CQXFDirtyGrid grid = Ready(screen.w, screen.h);
+      for (int k = next(6); k-- > 0;) grid.invalidateRect(static_cast<i16>(next(screen.w)), static_cast<i16>(next(screen.h)),
+                                                          static_cast<i16>(next(90)), static_cast<i16>(next(70)));
+      grid.buildPresentList();
+      // Every other scene lies under an opaque form, which hides the cells wholly inside it.
+      if (scene % 2 == 1) {
+        grid.coverRect(R(next(screen.w), next(screen.h), next(200), next(160)));
+        grid.coverRect(R(0, 0, 0, 0));
+        grid.ageCovers();
+      }
+      grid.computeUncovered();
+      grid.buildRedrawList();
+      const int cw = grid.cellWidth(), ch = grid.cellHeight();
+      // Lines on and beside the cell edges, a cell-sized box, the whole screen and past its corners.
+      const QXRect rects[] = {R(4 * cw, 20, 1, 300),     R(4 * cw - 1, 0, 1, 240), R(0, 3 * ch, 400, 1),
+                              R(-10, 5 * ch + 1, 400, 1), R(2 * cw + 3, ch, 64, 40), R(0, 0, screen.w, screen.h),
+                              R(-20, -20, 60, 60),        R(screen.w - 5, screen.h - 5, 30, 30)};
+      std::vector<bool> listed(static_cast<size_t>(screen.w) * screen.h, grid.fullRedraw());
+      for (const QXRect& r : grid.redrawList()) {
+        for (int y = r.y; y < r.y + r.height; ++y) {
+          for (int x = r.x; x < r.x + r.width; ++x) listed[static_cast<size_t>(y) * screen.w + x] = true;
+        }
+      }
+      std::vector<QXRect> parts;
+      for (const QXRect& rect : rects) {
+        grid.redrawnParts(rect, parts);
+        // What a part may reach: the rectangle on the screen.
+        const int x0 = std::max<int>(rect.x, 0), x1 = std::min<int>(rect.x + rect.width, screen.w);
+        const int y0 = std::max<int>(rect.y, 0), y1 = std::min<int>(rect.y + rect.height, screen.h);
+        std::vector<int> reached(static_cast<size_t>(std::max(x1 - x0, 0)) * std::max(y1 - y0, 0), 0);
+        for (const QXRect& p : parts) {
+          ASSERT_TRUE(p.x >= x0 && p.y >= y0 && p.x + p.width <= x1 && p.y + p.height <= y1) << Show(parts);
+          for (int y = p.y; y < p.y + p.height; ++y) {
+            for (int x = p.x; x < p.x + p.width; ++x) ++reached[static_cast<size_t>(y - y0) * (x1 - x0) + (x - x0)];
+          }
+        }
+        for (int y = y0; y < y1; ++y) {
+          for (int x = x0; x < x1; ++x) {
+            ASSERT_EQ(reached[static_cast<size_t>(y - y0) * (x1 - x0) + (x - x0)],
+                      listed[static_cast<size_t>(y) * screen.w + x] ? 1 : 0)
+                << "screen " << screen.w << " scene " << scene << " rect " << Show({rect}) << " at " << x << "," << y
+                << " redraw " << Show(grid.redrawList()) << " parts " << Show(parts);
+          }
+        }
+      }
+    }
+  }
 }
