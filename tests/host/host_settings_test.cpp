@@ -79,7 +79,7 @@ TEST(HostSettings, AValueNotTakenIsSaidWithWhatIsUsedInstead) {
   } cases[] = {
       {"QX_AUDIO_GAIN", " 20", ""},
       {"QX_AUDIO_GAIN", "20 ", ""},
-      {"QX_AUDIO_GAIN", "loud", "audio_gain must be 0 to 40 (dB), not 'loud'; 26 is used"},
+      {"QX_AUDIO_GAIN", "loud", "audio_gain must be 0 to 40 (dB), not 'loud'; 20 is used"},
       {"QX_ZOOM", "9", "zoom must be 1 to 8, not '9'; 2 is used"},
       {"QX_ZOOM", "3 ", ""},
       {"QX_ROTATABLE", "maybe", "rotatable must be 1, yes, true, 0, no or false, not 'maybe'; no is used"},
