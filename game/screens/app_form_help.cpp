@@ -16,8 +16,9 @@
 #include "game/world/app_object_decoration.h"
 #include "base/qx_status.h"
 #include "platform/qx_system.h"
-#include "app_layout_names.h"
 #include "app_anim_names.h"
+#include "app_blob_names.h"
+#include "app_layout_names.h"
 
 namespace {
 
@@ -94,6 +95,7 @@ i32 CAppHelpForm::loadFromResource(u16 formId, u32 page) {
   } else {
     m_picture.reset();
   }
+  setGadgetValue(kSceneGadget, static_cast<u32>(BLOB_FIRST_HELP_SCENE + m_page));
   QXChar number[12];
   QXFSprintf(number, sizeof number / sizeof number[0], u"%d/%d", m_page + 1, APP_HELP_PAGES);
   setGadgetText(kPageNumber, number);

@@ -233,6 +233,49 @@ class ScreenPictures : public GameStand, public ::testing::WithParamInterface<st
     if (form.formId == APP_FORM_HELP || form.formId == APP_FORM_HSCORE_DISPLAY || form.formId == APP_FORM_PAUSED) {
       ExpectTextOverPanels(name, form);
     }
+    if (form.formId == APP_FORM_HELP) ExpectSceneClearOfTexts(name, form);
+  }
+
+  // A help page's scene draws a picture, and none of it lies in the place of a text: the pixels that
+  // change when the scene is taken away all lie outside the page text's box and every other gadget.
+  void ExpectSceneClearOfTexts(const std::string& name, CQXFForm& form) {
+    CQXFGadget* scene = form.getGadget(CAppHelpForm::kSceneGadget);
+    ASSERT_NE(scene, nullptr) << name << " shows no scene";
+    std::vector<QXRect> places{CAppHelpForm::textBox()};
+    for (u16 i = 0; i < form.gadgetHandler->count(); ++i) {
+      CQXFGadget* gadget = form.gadgetHandler->gadgetAt(i);
+      if (dynamic_cast<CQXFGadgetGraphic*>(gadget)) continue;
+      QXRect place{};
+      form.getGadgetRect(gadget->id(), &place);
+      place.x = static_cast<i16>(place.x + form.contentRect().x);
+      place.y = static_cast<i16>(place.y + form.contentRect().y);
+      places.push_back(place);
+    }
+    const auto frame = [this] {
+      App()->getGraphics()->invalidateAll();
+      RunFrames(1);
+      return Screen().pixels;
+    };
+    const HostPixels shown = frame();
+    const HostPixels again = frame();
+    scene->setVisible(false);
+    const HostPixels bare = frame();
+    scene->setVisible(true);
+    const HostPixels after = frame();
+    const i32 width = Screen().width;
+    i32 drawn = 0, crowding = 0, first = -1;
+    for (size_t i = 0; i < shown.size(); ++i) {
+      // What moves meanwhile (bubbles, the page's animation) is left out.
+      if (shown[i] != again[i] || again[i] != after[i] || shown[i] == bare[i]) continue;
+      ++drawn;
+      const i32 x = static_cast<i32>(i) % width, y = static_cast<i32>(i) / width;
+      if (std::none_of(places.begin(), places.end(), [x, y](const QXRect& r) { return QXFPenInside(r, x, y); })) continue;
+      if (first < 0) first = static_cast<i32>(i);
+      ++crowding;
+    }
+    EXPECT_GT(drawn, 300) << name << ": its scene draws " << drawn << " pixels";
+    EXPECT_EQ(crowding, 0) << name << ": " << crowding << " pixels of its scene in the place of a text, the first at ("
+                           << first % width << ", " << first / width << ")";
   }
 
   // The panels a screen shows behind its texts hide none of them: where a panel lies in the place of a
