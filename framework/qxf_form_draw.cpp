@@ -10,6 +10,9 @@
 
 namespace {
 
+// How far a dialog with another open over it is darkened, so that the one on top stands out.
+constexpr u8 kDimBelowAlpha = 110;
+
 // n tiles of `step` covering `length`; a piece of no size covers nothing.
 i32 tilesCovering(i32 length, i32 step) { return step > 0 ? (length + step - 1) / step : 0; }
 
@@ -70,6 +73,10 @@ void CQXFForm::draw() {
         if (gadgetHandler) gadgetHandler->drawAll(fade);
         drawForeground();
       }
+      // A dialog under another is shaded; a screen under one is not. Opening and closing the form above
+      // redraws this one (deactivate, activate), so the shade comes and goes with it.
+      const bool dialog = m_formRect.width < m_graphics->screenWidth() || m_formRect.height < m_graphics->screenHeight();
+      if (dialog && inactiveDepth > 0) m_graphics->fillRect(m_formRect, 0, kDimBelowAlpha, 0);
     }
   }
   if (menuHandler && (inactiveDepth == 0 || menuHandler->isActive())) menuHandler->draw();

@@ -6,6 +6,7 @@
 #include "framework/qxf_highscores.h"
 #include "game/screens/app_form_user.h"
 #include "game/screens/app_preferences.h"
+#include "host/host_screen.h"
 #include "platform/qx_system.h"
 #include "tests/game/app_stand.h"
 #include "app_text_names.h"
@@ -134,6 +135,45 @@ TEST_F(AppAlert, ButtonsOpenFurtherAlertsAndChangeLanguage) {
   EXPECT_EQ(QXGetLanguage(), 1036);
   EXPECT_TRUE(language->closing);
   EXPECT_FALSE(App()->isRestartPending());
+}
+
+// The dialog under another is shaded while the one above is open, and only it: the screen under both
+// is not. Pixels that move meanwhile (the screen's swaying weeds, its bubbles) are few; the shade is
+// on nearly all of the lower dialog's own pixels.
+TEST_F(AppAlert, ADialogUnderAnotherIsShadedWhileTheOneAboveIsOpen) {
+  CAppAlertForm* tips = Open(APP_ALERT_MENU_1);
+  RunFrames(2);
+  const HostPixels alone = Screen().pixels;
+  EXPECT_EQ(Press(tips, 1112), 2);
+  RunFrames(2);
+  CQXFForm* above = Forms()->topForm();
+  ASSERT_EQ(above->formId, APP_ALERT_FURTHER_2);
+  const QXRect upper = above->formRect(), lower = tips->formRect();
+  const HostPixels under = Screen().pixels;
+  static_cast<CAppAlertForm*>(above)->close();
+  RunFrames(2);
+  ASSERT_EQ(Forms()->topForm(), tips);
+  const HostPixels again = Screen().pixels;
+
+  const auto light = [](u16 p) { return ((p >> 11) & 0x1F) * 2 + ((p >> 5) & 0x3F) + (p & 0x1F) * 2; };
+  const i32 width = Screen().width;
+  i32 inLower = 0, darker = 0, restored = 0, outside = 0, changedOutside = 0;
+  for (size_t i = 0; i < alone.size(); ++i) {
+    const i32 x = static_cast<i32>(i) % width, y = static_cast<i32>(i) / width;
+    if (QXFPenInside(upper, x, y)) continue;
+    if (QXFPenInside(lower, x, y)) {
+      ++inLower;
+      darker += light(under[i]) < light(alone[i]) || light(alone[i]) == 0 ? 1 : 0;
+      restored += again[i] == alone[i] ? 1 : 0;
+    } else {
+      ++outside;
+      changedOutside += under[i] != alone[i] ? 1 : 0;
+    }
+  }
+  ASSERT_GT(inLower, 0) << "the dialog above hides the whole of the one below";
+  EXPECT_GT(darker, inLower * 95 / 100) << darker << " of " << inLower << " pixels of the lower dialog shaded";
+  EXPECT_GT(restored, inLower * 95 / 100) << restored << " of " << inLower << " pixels back when the upper one closed";
+  EXPECT_LT(changedOutside, outside / 10) << changedOutside << " of " << outside << " pixels of the screen below changed";
 }
 
 TEST_F(AppAlert, FatalAlertQuits) {
