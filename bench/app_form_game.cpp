@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_minimum.h"
 #include "framework/qxf_graphics.h"
 #include "game/world/app_object_alien.h"
 #include "game/world/app_object_coin.h"
@@ -291,9 +292,16 @@ void BM_FrameMemcpy(benchmark::State& state) {
 
 // Each frame's process CPU time, measured around the frame alone: the scene's upkeep between frames
 // is left out.
-BENCHMARK(BM_GameFrameDirtyCells)->Unit(benchmark::kMicrosecond)->UseManualTime();
-BENCHMARK(BM_GameFrameFullRedraw)->Unit(benchmark::kMicrosecond)->UseManualTime();
-BENCHMARK(BM_GameFrameByFish)->Arg(10)->Arg(30)->Arg(100)->Arg(300)->Unit(benchmark::kMicrosecond)->UseManualTime();
-BENCHMARK(BM_FrameMemcpy)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_GameFrameDirtyCells)->Unit(benchmark::kMicrosecond)->UseManualTime()->Apply(BenchMinimum);
+BENCHMARK(BM_GameFrameFullRedraw)->Unit(benchmark::kMicrosecond)->UseManualTime()->Apply(BenchMinimum);
+BENCHMARK(BM_GameFrameByFish)
+    ->Arg(10)
+    ->Arg(30)
+    ->Arg(100)
+    ->Arg(300)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime()
+    ->Apply(BenchMinimum);
+BENCHMARK(BM_FrameMemcpy)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->Apply(BenchMinimum);
 
 }  // namespace

@@ -346,7 +346,7 @@ i32 CHudButton::serialise(CQXFStateStream& stream) {
     reset();
     m_icon.setParent(this);
   }
-  AppFieldRecord record(stream, *this, "app_object_hudbutton_serialise");
+  AppFieldRecord record(stream, *this, "app_object_hud_buttonserialise");
   if (record.field(m_kind).field(m_visible).status() != 0) return record.status();
   const i32 iconStatus = m_icon.serialise(stream);
   if (iconStatus != 0) return iconStatus;
