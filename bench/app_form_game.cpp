@@ -23,6 +23,7 @@
 #include "game/world/app_object_coin.h"
 #include "game/world/app_object_food.h"
 #include "game/world/app_object_guppy.h"
+#include "game/world/app_object_hud_button.h"
 #include "game/world/app_object_missile.h"
 #include "game/world/app_object_pet.h"
 #include "host/host_time.h"
@@ -37,7 +38,7 @@ constexpr i32 kMissiles = 8;
 // the oldest are killed, so that every frame plays the same scene.
 constexpr i32 kBrought = 8;
 constexpr i32 kCoins = 12;
-constexpr i32 kPellets = 9;
+constexpr i32 kPellets = TANK_TOP_FOOD_COUNT;
 // The aliens need this long of the level to arrive and bring the first of theirs.
 constexpr i32 kMaxWarmUpFrames = 1000;
 
@@ -155,7 +156,8 @@ void Refill(CAppApplication& app, CTank& tank, const FishCounts& fish) {
   for (i32 n = scene.coins; n < kCoins; ++n) {
     tank.spawnCoin(COIN_SILVER << (n % 4), COIN_SINKING, app.toWorldX(12 + n * 24), app.toWorldY(50 + (n * 37) % 140), -1);
   }
-  tank.foodCount = kPellets;
+  // The food count bought to the top, so that every pellet drops.
+  while (!tank.upgradeFull(HUD_FOOD_COUNT)) tank.buyUpgrade(HUD_FOOD_COUNT);
   for (i32 n = scene.pellets; n < kPellets; ++n) {
     tank.dropFood(FOOD_QUALITY_1 << (n % 3), app.toWorldX(20 + n * 32), app.toWorldY(40 + n * 8));
   }

@@ -134,11 +134,6 @@ class CAppApplication : public CQXFApplication {
   i32 showUserMessage();
   i32 restoreUsersAndForms(bool preferencesLoaded);
 
-  u32 pendingUserOp() const { return m_pendingUserOp; }
-  i16 pendingUserIndex() const { return m_pendingUserIndex; }
-  // A rename's or create's name; a switch's form id in its first element.
-  const QXChar* pendingUserTarget() const { return m_pendingUserTarget; }
-  u16 pendingReturnFormId() const { return m_pendingReturnForm; }
   u32 pendingUserMessage() const { return m_userMessage; }
   // The texts tellPlayer queued and the next frame has yet to show.
   const std::vector<u16>& pendingNotices() const { return m_notices; }
@@ -168,6 +163,7 @@ class CAppApplication : public CQXFApplication {
   // The pending user operation (PendingUserOp) and message (UserMessageCode).
   u32 m_pendingUserOp = APP_USER_OP_NONE;
   i16 m_pendingUserIndex = 0;
+  // A rename's or create's name; a switch's form id in its first element.
   QXChar m_pendingUserTarget[APP_USER_TARGET_SIZE] = {};
   u16 m_pendingReturnForm = 0;
   u32 m_userMessage = APP_USER_MESSAGE_NONE;

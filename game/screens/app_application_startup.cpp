@@ -249,9 +249,10 @@ i32 AppFillAppInfo(QXAppInfo& info) {
 }
 
 i32 AppSetDefaultKeys(QXControlsManager& manager) {
+  // A control of the manager and the index of the default key it takes.
   struct Key {
-    u32 button;
     u32 control;
+    u32 defaultKey;
   };
   // Models whose left, right and Enter keys play in place of the application keys.
   constexpr u32 kArrowKeyModels[] = {0x48313032, 0x44303531, 0x5A693232};
@@ -259,7 +260,7 @@ i32 AppSetDefaultKeys(QXControlsManager& manager) {
   constexpr Key kArrows[] = {{QX_BUTTON_LEFT, 7}, {QX_BUTTON_RIGHT, 8}, {QX_BUTTON_ACTION, 6}};
   constexpr Key kAppKeys[] = {{QX_BUTTON_LEFT, 2}, {QX_BUTTON_RIGHT, 3}, {QX_BUTTON_ACTION, 4}};
   auto map = [&manager](std::span<const Key> keys) {
-    for (const Key& key : keys) manager.setKey(manager.getDefaultKey(key.control), key.button);
+    for (const Key& key : keys) manager.setKey(manager.getDefaultKey(key.defaultKey), key.control);
   };
   map(kUpDown);
   const bool arrows = std::ranges::find(kArrowKeyModels, QXGetDeviceModel()) != std::end(kArrowKeyModels) ||

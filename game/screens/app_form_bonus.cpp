@@ -81,7 +81,7 @@ i32 CAppBonusForm::loadFromResource(u16 formId, u32 parameter) {
   if (m_keyGrid == nullptr) return QXFReport(*this, QX_ERR_GENERAL);
   m_keyGrid->layout();
   m_spawnTimer = kSpawnTime;
-  m_timeLeft = static_cast<i16>((game->getTank()->level + 2) * kTimePerLevel);
+  m_timeLeft = static_cast<i16>((game->getTank()->level() + 2) * kTimePerLevel);
   m_total = 0;
   m_comboValue = -1;
   m_comboCount = 1;

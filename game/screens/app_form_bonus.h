@@ -46,9 +46,7 @@ class CAppBonusForm : public CQXFForm {
   i16 getTotal() const { return m_total; }
   i16 getTimeLeft() const { return m_timeLeft; }
   i16 getCountIn() const { return m_countIn; }
-  i16 getComboValue() const { return m_comboValue; }
   i16 getComboCount() const { return m_comboCount; }
-  i16 getEndStep() const { return m_endStep; }
   const std::vector<std::unique_ptr<CBonusItem>>& items() const { return m_items; }
   // Adds an item made elsewhere (a test's, or a restored one) at the end of the list.
   void appendItem(std::unique_ptr<CBonusItem> item) { m_items.push_back(std::move(item)); }

@@ -212,7 +212,7 @@ void CAppEggForm::showPrize(bool withSound) {
   const CTank& tank = *game->getTank();
   const UserProfile& profile = m_userForm->profile();
   const u32 pet = profile.shopStage != 0 ? m_userForm->profile().getShopPetBit(profile.shopStage - 1)
-                                         : m_userForm->profile().getLevelPetBit(tank.tankIndex, tank.level);
+                                         : m_userForm->profile().getLevelPetBit(tank.tankIndex(), tank.level());
   i16 animation = 0;
   u16 texts[3] = {};
   CAppUserForm::getPetInfo(pet, &animation, texts);
@@ -226,7 +226,7 @@ void CAppEggForm::showPrize(bool withSound) {
   }
   if (graphics() != nullptr) graphics()->invalidateAll();
   u32 sound = SOUND_STARTLE;
-  if (game->getGameMode() == GAME_MODE_ADVENTURE && tank.tankIndex == 3 && tank.level == 4 && profile.completions == 0) {
+  if (game->getGameMode() == GAME_MODE_ADVENTURE && tank.tankIndex() == 3 && tank.level() == 4 && profile.completions == 0) {
     m_nameId = TEXT_WARNING;
     m_descriptionId = TEXT_BOSS_WAITS;
     animation = ANIM_FINAL_SWIM;
@@ -367,8 +367,8 @@ void CAppEggForm::continueAfterReward() {
     game->quitToTitle(game->getGameMode() == GAME_MODE_CHALLENGE);
     return;
   }
-  const i8 t = tank.tankIndex;
-  const i8 l = tank.level;
+  const i8 t = tank.tankIndex();
+  const i8 l = tank.level();
   if (const u32 pet = user.profile().getLevelPetBit(t, l); pet != 0) {
     user.profile().unlockPet(pet);
     if (pet == PET_PRESTO) user.profile().setShells(user.profile().shells + kShapeChangerShells);
@@ -376,7 +376,7 @@ void CAppEggForm::continueAfterReward() {
   if (user.profile().countUnlockedPets() <= user.profile().petSlots || (t == 3 && l == 4)) {
     tank.advanceLevel();
     tank.saveProgress();
-    tank.init(tank.tankIndex, tank.level);
+    tank.init(tank.tankIndex(), tank.level());
     return;
   }
   if (t == TANK_FINAL) {

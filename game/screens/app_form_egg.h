@@ -48,7 +48,6 @@ class CAppEggForm : public CQXFForm {
   u32 getPhase() const { return m_phase; }
   i16 getPhaseTimer() const { return m_phaseTimer; }
   u16 getNameId() const { return m_nameId; }
-  u16 getDescriptionId() const { return m_descriptionId; }
   CDecorationManager* getDecorations() const { return m_decorations; }
 
  private:

@@ -160,7 +160,7 @@ i32 CAppGameForm::onEvent(const FormEvent& event) {
       if (application != nullptr) {
         application->setIdleFrames(0);
         if (m_tank != nullptr && application->getAudio() != nullptr) {
-          application->getAudio()->changeMusic(m_tank->alienCount > 0 ? ALIEN_MUSIC_TRACK : m_tank->tankIndex, false);
+          application->getAudio()->changeMusic(m_tank->alienCount() > 0 ? ALIEN_MUSIC_TRACK : m_tank->tankIndex(), false);
         }
       }
       break;
@@ -204,7 +204,7 @@ i32 CAppGameForm::onUpdate() {
 
   m_ambientCountdown = static_cast<i16>(m_ambientCountdown - dt);
   if (m_ambientCountdown < 0) {
-    const bool secondTank = m_tank != nullptr && m_tank->tankIndex == 1;
+    const bool secondTank = m_tank != nullptr && m_tank->tankIndex() == 1;
     const i16 x = LayoutTable[secondTank ? LAYOUT_AMBIENT_SECOND_TANK_X : LAYOUT_AMBIENT_X];
     const i16 y = LayoutTable[secondTank ? LAYOUT_AMBIENT_SECOND_TANK_Y : LAYOUT_AMBIENT_Y];
     AppPlaySound(application, SOUND_BUBBLE_BURST, AppPanFromPositionUnscaled(application, x));
@@ -239,8 +239,8 @@ i32 CAppGameForm::drawBackground() {
   if (resources() != nullptr) resources()->loadString(stringId, caption, CAPTION_CHARS + 1);
   if (m_gameMode == GAME_MODE_ADVENTURE) {
     QXChar number[QXF_INT_TEXT_SIZE];
-    QXFStrReplace(caption, CAPTION_CHARS + 1, u"#a", QXFIntToStr(number, QXF_INT_TEXT_SIZE, m_tank->tankIndex + 1));
-    QXFStrReplace(caption, CAPTION_CHARS + 1, u"#b", QXFIntToStr(number, QXF_INT_TEXT_SIZE, m_tank->level + 1));
+    QXFStrReplace(caption, CAPTION_CHARS + 1, u"#a", QXFIntToStr(number, QXF_INT_TEXT_SIZE, m_tank->tankIndex() + 1));
+    QXFStrReplace(caption, CAPTION_CHARS + 1, u"#b", QXFIntToStr(number, QXF_INT_TEXT_SIZE, m_tank->level() + 1));
   }
   // The corner is the caption's while this screen shows no left soft key; a screen over it that does
   // hides the caption whole.
@@ -251,7 +251,7 @@ i32 CAppGameForm::drawBackground() {
 bool CAppGameForm::coversBackground() const {
   // The tank's picture, copied into every cell redrawn.
   return m_tank != nullptr && graphics() != nullptr &&
-         graphics()->planeCovers(static_cast<u16>(m_tank->tankIndex), backgroundRect());
+         graphics()->planeCovers(static_cast<u16>(m_tank->tankIndex()), backgroundRect());
 }
 
 i32 CAppGameForm::drawForeground() {
@@ -333,7 +333,7 @@ void CAppGameForm::quitToTitle(bool awardStories) {
   CAppUserForm* user = forms != nullptr ? AppFindUserForm(*forms) : nullptr;
   if (user == nullptr) return;
   const u16 slot = static_cast<u16>(AppModeIndex(user->profile().getGameMode()));
-  const bool finalTank = m_tank != nullptr && m_tank->tankIndex == 4;
+  const bool finalTank = m_tank != nullptr && m_tank->tankIndex() == 4;
   const u8 modeIndex = m_modeIndex;
   forms->closeFormsAbove(APP_FORM_USER, false);
   if (finalTank) user->profile().countFinalTankExit();

@@ -59,7 +59,6 @@ class CAppGameForm : public CQXFForm, public CAppWorldScreens {
 
   u32 getGameMode() const { return m_gameMode; }
   void setGameMode(u32 mode) { m_gameMode = mode; }
-  u16 getOverlayFlags() const { return m_overlayFlags; }
   CTank* getTank() const { return m_tank; }
   CDecorationManager* getDecorations() const { return m_decorations; }
   CKeyGrid* getKeyGrid() const { return m_keyGrid; }

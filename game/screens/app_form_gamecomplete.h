@@ -62,10 +62,7 @@ class CAppGameCompleteForm : public CQXFForm {
   u16 getTextId() const { return m_textId; }
   i16 getPhaseTimer() const { return m_phaseTimer; }
   i16 getPetsSaved() const { return m_petsSaved; }
-  u32 getPetsLeft() const { return m_petsLeft; }
   u8 getFigureCount() const { return m_figureCount; }
-  const CompleteFigure& getFigure(u8 index) const { return m_figures[index]; }
-  u8 isSwimmerShown() const { return m_swimmerShown; }
   const QXChar* getText() const { return m_text; }
 
  private:

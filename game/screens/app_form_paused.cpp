@@ -49,7 +49,7 @@ i32 CAppPausedForm::onEvent(const FormEvent& event) {
   CAppGameForm* game = AppFindGameForm(application);
   i16 music = kMusicNoGame;
   if (game != nullptr && game->getTank() != nullptr) {
-    music = game->getTank()->alienCount > 0 ? kMusicAliens : game->getTank()->tankIndex;
+    music = game->getTank()->alienCount() > 0 ? kMusicAliens : game->getTank()->tankIndex();
   }
   application->getAudio()->changeMusic(music, false);
   return QX_HANDLED;

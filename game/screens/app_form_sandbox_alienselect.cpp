@@ -35,8 +35,8 @@ void CAppSandboxAlienSelectForm::itemOffset(u16 item, u16* xEntry, u16* yEntry) 
 // A tank that mixes type 4 with other types (the sandbox keys can make one) is offered every type
 // but 4, and the choice follows the same rule, so that what is shown can be taken.
 u32 CAppSandboxAlienSelectForm::offeredTypes(const CTank& tank) {
-  if (tank.alienCount == 0) return kAllSeven;
-  if (tank.alienCountOf(ALIEN_GLUTTON) == tank.alienCount) return kTypeSplitter;
+  if (tank.alienCount() == 0) return kAllSeven;
+  if (tank.alienCountOf(ALIEN_GLUTTON) == tank.alienCount()) return kTypeSplitter;
   return kAllSeven & ~kTypeSplitter;
 }
 

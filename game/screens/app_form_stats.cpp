@@ -49,8 +49,8 @@ i32 CAppStatsForm::loadFromResource(u16 formId, u32 parameter) {
   if (status != QX_OK) return QXFReport(*this, status);
   CAppGameForm* game = AppFindGameForm(m_application);
   if (game != nullptr && game->getTank() != nullptr && game->getGameMode() == GAME_MODE_ADVENTURE &&
-      game->getTank()->level == 4) {
-    m_userForm->profile().setCurrentLevel(game->getTank()->tankIndex + 1, 0);
+      game->getTank()->level() == 4) {
+    m_userForm->profile().setCurrentLevel(game->getTank()->tankIndex() + 1, 0);
   }
   m_startDelay = kStartDelay;
   return QX_OK;
@@ -136,21 +136,21 @@ void CAppStatsForm::showRecords() {
     case GAME_MODE_TIME_TRIAL:
       AppFormatNumber(text, kTextSize, tank.cash().getValue());
       setGadgetText(kGadgetResult, text);
-      AppFormatNumber(text, kTextSize, m_userForm->profile().getRecord(GAME_MODE_TIME_TRIAL, tank.tankIndex, 0));
+      AppFormatNumber(text, kTextSize, m_userForm->profile().getRecord(GAME_MODE_TIME_TRIAL, tank.tankIndex(), 0));
       setGadgetText(kGadgetRecord, text);
       setGadgetValue(kGadgetResultLabel, TEXT_MONEY);
       setGadgetValue(kGadgetRecordLabel, TEXT_BEST_MONEY);
       break;
     case GAME_MODE_CHALLENGE:
-      AppFormatTime(text, kTextSize, tank.elapsedTime);
+      AppFormatTime(text, kTextSize, tank.elapsedTime());
       setGadgetText(kGadgetResult, text);
-      AppFormatTime(text, kTextSize, m_userForm->profile().getRecord(GAME_MODE_CHALLENGE, tank.tankIndex, 0));
+      AppFormatTime(text, kTextSize, m_userForm->profile().getRecord(GAME_MODE_CHALLENGE, tank.tankIndex(), 0));
       setGadgetText(kGadgetRecord, text);
       break;
     case GAME_MODE_ADVENTURE:
-      AppFormatTime(text, kTextSize, tank.elapsedTime);
+      AppFormatTime(text, kTextSize, tank.elapsedTime());
       setGadgetText(kGadgetResult, text);
-      AppFormatTime(text, kTextSize, m_userForm->profile().getRecord(GAME_MODE_ADVENTURE, tank.tankIndex, tank.level));
+      AppFormatTime(text, kTextSize, m_userForm->profile().getRecord(GAME_MODE_ADVENTURE, tank.tankIndex(), tank.level()));
       setGadgetText(kGadgetRecord, text);
       break;
     default:
@@ -224,7 +224,7 @@ void CAppStatsForm::applyResults() {
     return;
   }
   if (mode == GAME_MODE_ADVENTURE) {
-    if (game->getTank()->tankIndex != TANK_FINAL) {
+    if (game->getTank()->tankIndex() != TANK_FINAL) {
       AppFlowOpenPetChoice(*m_application, *game, user);
     } else {
       AppFlowCompleteGame(*m_application, *game, user);

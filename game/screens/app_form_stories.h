@@ -49,7 +49,6 @@ class CAppStoriesForm : public CQXFForm {
   void showPrev();
 
   u16 current() const { return m_current; }
-  u16 pageNumber() const { return m_page; }
 
  private:
   void selectGroup();

@@ -69,9 +69,8 @@ class CAppUserForm : public CQXFForm {
   // it read a file whose entry table was damaged.
   bool lostSavedGame() const { return m_lostSavedGame; }
   bool readDamagedTable() const { return m_readDamagedTable; }
-  // Whether the last restore read the profile whole, and the file it read the saved games from.
+  // Whether the last restore read the profile whole.
   bool profileRead() const { return m_profileRead; }
-  const QXString& restoredFrom() const { return m_restoredFrom; }
   // What the last restore left out of the file it read, as the line on stderr says it ("holds a
   // damaged saved game"): the next save would write over it.
   void noteDamage(const char* problem) {

@@ -51,7 +51,7 @@ i32 AppStartGame(CQXFForm& caller) {
   }
   if (!choosePets && mode == GAME_MODE_SANDBOX) {
     tank->init(0, 0);
-    tank->eggPieces = 2;
+    tank->setEggPieces(2);
     tank->hud().showAllButtons();
     tank->hud().setButtonPrice(kHudKindLeave, 0);
     tank->setCash(kSandboxCash);

@@ -124,8 +124,8 @@ void CKeyGrid::moveCursor(u8& coordinate, i32 step) {
 i32 CKeyGrid::repeatTap() {
   CTank* gameTank = m_tank;
   if (!gameTank) return QX_NOT_HANDLED;
-  const bool fire = m_autoFire && gameTank->alienCount > 0 && gameTank->alienCountOf(ALIEN_GLUTTON) == 0;
-  const bool feed = m_autoFeed && gameTank->alienCount == gameTank->alienCountOf(ALIEN_GLUTTON);
+  const bool fire = m_autoFire && gameTank->alienCount() > 0 && gameTank->alienCountOf(ALIEN_GLUTTON) == 0;
+  const bool feed = m_autoFeed && gameTank->alienCount() == gameTank->alienCountOf(ALIEN_GLUTTON);
   if (!fire && !feed) return QX_NOT_HANDLED;
   const u32 now = QXGetTicks();
   if (now - m_lastTap <= KEYGRID_REPEAT_TIME) return QX_NOT_HANDLED;

@@ -50,7 +50,7 @@ void CAlien::init(u32 type, i32 x, i32 y) {
 i16 CAlien::getHungerThreshold(i32) { return 1; }
 i32 CAlien::getHungerState() { return 3; }
 
-i32 CAlien::tapDamage() const { return (m_tank->weapon + 3) * 8; }
+i32 CAlien::tapDamage() const { return (m_tank->weapon() + 3) * 8; }
 
 bool CAlien::turned() const { return (m_prevVx <= 0 && m_vx > 0) || (m_prevVx >= 0 && m_vx < 0); }
 
@@ -188,7 +188,7 @@ void CAlien::draw(i32 layer) {
   const i16 sy = box.y;
   const i16 w = box.w;
   const i16 h = box.h;
-  if (m_warpPhase == ALIEN_ACTIVE && (m_tank->tankIndex != TANK_FINAL || m_alienType == ALIEN_FINAL)) {
+  if (m_warpPhase == ALIEN_ACTIVE && (m_tank->tankIndex() != TANK_FINAL || m_alienType == ALIEN_FINAL)) {
     m_body.draw(application, sx, sy);
     if ((m_tank->petCountOf(PET_SEER) >= 1 || m_alienType == ALIEN_FINAL) && getHungerState() != 5) {
       drawHealthBar(sx, sy, w, h);
@@ -236,7 +236,7 @@ void CAlien::pushAway(const TapRect& rect, bool vertical) {
 }
 
 void CAlien::dropCoin() {
-  if (m_tank->tankIndex == TANK_FINAL) return;
+  if (m_tank->tankIndex() == TANK_FINAL) return;
   const i32 cx = m_x + m_application->toWorldX(getWidth()) / 2;
   const i32 cy = m_y + m_application->toWorldY(getHeight()) / 2;
   m_tank->spawnCoin(8, 1, cx, cy, -1);
@@ -245,9 +245,7 @@ void CAlien::dropCoin() {
 void CAlien::die(bool) {
   m_hunger = 0;
   AppPlaySound(m_application, SOUND_EXPLOSION, AppPanFromPosition(m_application, m_x));
-  m_tank->alienCount = static_cast<i16>(m_tank->alienCount - 1);
-  m_tank->onAlienGone();
-  if (m_tank->alienCount == 0) m_application->getAudio()->changeMusic(m_tank->tankIndex, false);
+  m_tank->onAlienDied(*this);
 }
 
 void CAlien::kill() {

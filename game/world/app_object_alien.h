@@ -41,9 +41,7 @@ class CAlien : public CFish {
   u32 getAlienType() const { return m_alienType; }
   i16 getHealth() const { return m_health; }
   i16 getMaxHealth() const { return m_maxHealth; }
-  i16 getHitCooldown() const { return m_hitCooldown; }
   void setHitCooldown(i16 cooldown) { m_hitCooldown = cooldown; }
-  i16 getEatCooldown() const { return m_eatCooldown; }
   i32 getWarpPhase() const { return m_warpPhase; }
   bool isAlive() const { return m_hunger > 0; }
 

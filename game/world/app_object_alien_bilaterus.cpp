@@ -72,7 +72,7 @@ void CAlienBilaterus::eat(CBase*) {}
 CBase* CAlienBilaterus::findTarget(i32 x, i32 y) {
   const i16 sx = m_application->toScreenX(x);
   const i16 sy = m_application->toScreenY(y);
-  if (m_tank->tankIndex == TANK_FINAL) {
+  if (m_tank->tankIndex() == TANK_FINAL) {
     return m_tank->findObject(OBJECT_CREATURE, CREATURE_PET, 0, 0xFFFFFFFF, 0, 0, 0, 0, sx, sy);
   }
   const u32 stages = m_tank->petCountOf(PET_GUPPY_SHELTER) >= 1 ? 4 | 8 | 16 : 0x1F;

@@ -65,7 +65,7 @@ void CAlienSeeker::initType(u32 type, i32 x, i32 y) {
   init(type, x, y);
   switch (type) {
     case ALIEN_SWIMMER:
-      m_health = m_tank->tankIndex == 0 && m_tank->level == 1 ? 200 : 240;
+      m_health = m_tank->tankIndex() == 0 && m_tank->level() == 1 ? 200 : 240;
       break;
     case ALIEN_HUNTER:
       m_health = 520;
@@ -169,11 +169,11 @@ void CAlienSeeker::update() {
 
 i32 CAlienSeeker::handleTap(i32 layer, const TapRect& rect, i32) {
   if (!tapReaches(layer, rect)) return 2;
-  if (m_alienType == ALIEN_GLUTTON && m_tank->tankIndex != TANK_FINAL) return 2;
+  if (m_alienType == ALIEN_GLUTTON && m_tank->tankIndex() != TANK_FINAL) return 2;
   pushAway(rect, true);
   if (m_hitCooldown <= 0) {
     if (m_alienType == ALIEN_RAGER && m_rage != 0) {
-      m_health = static_cast<i16>(std::min<i32>(m_health + (m_tank->weapon + 2) * 12, SEEKER_RAGE_HEAL_CAP));
+      m_health = static_cast<i16>(std::min<i32>(m_health + (m_tank->weapon() + 2) * 12, SEEKER_RAGE_HEAL_CAP));
       m_tank->fireEvent(HINT_RAGER_HEALED);
     } else {
       takeDamage(tapDamage());
@@ -188,7 +188,7 @@ CBase* CAlienSeeker::findTarget(i32 x, i32 y) {
   if (m_alienType == ALIEN_FINAL || (m_alienType == ALIEN_RAGER && m_rage != 0)) return nullptr;
   const i16 sx = m_application->toScreenX(x);
   const i16 sy = m_application->toScreenY(y);
-  if (m_tank->tankIndex == TANK_FINAL) {
+  if (m_tank->tankIndex() == TANK_FINAL) {
     return m_tank->findObject(OBJECT_CREATURE, CREATURE_PET, 0, 0xFFFFFFFF, 0, 0, 0, 0, sx, sy);
   }
   const u32 stages = PreyStages(*m_tank);
@@ -206,7 +206,7 @@ void CAlienSeeker::eat(CBase* target) {
   if (creature) {
     AppPlaySound(m_application, SOUND_GULP, AppPanFromPosition(m_application, m_x));
     target->die(false);
-    if (m_tank->tankIndex == TANK_FINAL && m_tank->screens() != nullptr) {
+    if (m_tank->tankIndex() == TANK_FINAL && m_tank->screens() != nullptr) {
       m_tank->screens()->markPetEaten(static_cast<CFish*>(target)->getPetId());
     }
   }
@@ -255,11 +255,6 @@ i32 CAlienSeeker::getHungerState() { return isAlive() ? 3 : 5; }
 
 void CAlienSeeker::die(bool withSound) {
   CAlien::die(withSound);
-  if (m_alienType == ALIEN_GLUTTON) --m_tank->alienCountOf(ALIEN_GLUTTON);
-  if (m_alienType == ALIEN_FINAL) {
-    m_tank->setAlienCountType128(static_cast<i16>(m_tank->alienCountOf(ALIEN_FINAL) - 1));
-    if (m_tank->alienCountOf(ALIEN_FINAL) <= 0) m_tank->alienTimer = -1;
-  }
   m_tank->events().clearMessage();
 }
 

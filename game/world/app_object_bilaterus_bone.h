@@ -32,7 +32,6 @@ class CBilaterusBone : public CFish {
   void init(i32 style, i32 x, i32 y, i16 index);
   bool isHead() const { return m_index == 0; }
   i32 getStyle() const { return m_style; }
-  i16 getIndex() const { return m_index; }
   void setFollowDelay(i16 index);
   void followLeader(const CBilaterusBone& leader);
   // Eats the nearest fish whose inner box meets the bone's; true when it ate one.

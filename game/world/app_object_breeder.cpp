@@ -67,7 +67,7 @@ i32 CBreeder::getHungerState() { return AppFishHungerState(HUNGER_THRESHOLD, m_h
 void CBreeder::update() {
   FishStep frame{};
   const i32 level = AppFishSwimmerStep(*this, frame, 0);
-  if (m_stage == 1 || m_tank->alienCount > 0 || level == 5) return;
+  if (m_stage == 1 || m_tank->alienCount() > 0 || level == 5) return;
   m_breedTimer = static_cast<i16>(m_breedTimer - frame.dt);
   if (m_breedTimer >= 0) return;
   m_breedTimer = getBreedInterval();
@@ -79,7 +79,7 @@ void CBreeder::setAnimState(i32 state) {
   const i16 frameTime = AppFishFrameTime(*this, state);
   m_state = static_cast<u32>(state);
   if (state < 1 || state > 6) return;
-  if (state == FISH_STATE_DEAD && m_tank->alienCount < 1) {
+  if (state == FISH_STATE_DEAD && m_tank->alienCount() < 1) {
     AppPlaySound(m_application, SOUND_DEATH, AppPanFromPosition(m_application, m_x));
   }
   const i32 first = FirstAnim(m_stage);

@@ -36,7 +36,7 @@ void CCarnivore::update() { step(COIN_DIAMOND, HINT_CARNIVORE_STARVING); }
 void CCarnivore::setAnimState(i32 state) { showState(state, FIRST_ANIM); }
 
 CBase* CCarnivore::findPrey(u32 kind, u32 stageMask, i32 x, i32 y) {
-  if (m_tank->alienCount > 0) return nullptr;
+  if (m_tank->alienCount() > 0) return nullptr;
   return m_tank->findObject(OBJECT_CREATURE, kind, stageMask, 0, 0, 0, 0, 0, AppFishScreenX(*this, x),
                             AppFishScreenY(*this, y));
 }

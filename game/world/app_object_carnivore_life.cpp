@@ -33,7 +33,7 @@ i32 AppFishHungerState(const FishThresholds& thresholds, i16 hunger) {
 
 FishStep AppFishBeginStep(CFish& fish) {
   const FishStep step = {fish.getVx(), fish.getState(), fish.getHungerState(), FrameDelta(fish)};
-  if (fish.tank()->alienCount < 1 && !fish.isStarving()) fish.setHunger(static_cast<i16>(fish.getHunger() - step.dt));
+  if (fish.tank()->alienCount() < 1 && !fish.isStarving()) fish.setHunger(static_cast<i16>(fish.getHunger() - step.dt));
   return step;
 }
 
@@ -94,7 +94,7 @@ i16 AppFishFrameTime(CFish& fish, i32 state) {
 }
 
 bool AppFishCoinDue(CFish& fish, i16& timer, i16 interval, i16 dt, i32 level) {
-  if (fish.tank()->alienCount > 0 || level == 5) return false;
+  if (fish.tank()->alienCount() > 0 || level == 5) return false;
   timer = static_cast<i16>(timer + dt);
   if (timer <= interval) return false;
   timer = 0;

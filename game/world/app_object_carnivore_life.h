@@ -64,14 +64,11 @@ void AppFishSettle(CFish& fish);
 // fast fall until the floor.
 void AppFishInitWalker(CFish& fish, u32 kind, u8 dropIn);
 
-// A new fish of the tank, initialised with the arguments, appended and counted; null when it cannot be
-// made.
+// A new fish of the tank, initialised with the arguments and adopted; null when it cannot be made.
 template <typename T, typename... Args>
 CBase* AppSpawnFish(CTank& tank, Args... args) {
   auto* fish = new (std::nothrow) T(&tank);
   if (fish == nullptr) return nullptr;
   fish->init(args...);
-  if (tank.adopt(fish) == nullptr) return nullptr;
-  ++tank.fishCount;
-  return fish;
+  return tank.adopt(fish);
 }

@@ -176,9 +176,9 @@ constexpr HintRow ROWS[] = {
      {TEXT_NO_FISH_LEFT},
      TEXT_NO_FISH_TITLE},
     {HINT_NO_FISH_LEFT, [](const HintSituation& s) { return !s.at(0, 0); }, Show::GAME_OVER},
-    {HINT_NO_MONEY, [](const HintSituation& s) { return s.at(0, 0) && s.eggPieces != 3; }, Show::ALERT,
+    {HINT_NO_MONEY, [](const HintSituation& s) { return s.at(0, 0) && s.eggPieces != TANK_EGG_PIECES; }, Show::ALERT,
      Repeat::EVERY_TIME, {TEXT_NO_MONEY}, TEXT_NO_MONEY_TITLE},
-    {HINT_NO_MONEY, [](const HintSituation& s) { return s.at(0, 0) && s.eggPieces != 3; }, Show::REFILL},
+    {HINT_NO_MONEY, [](const HintSituation& s) { return s.at(0, 0) && s.eggPieces != TANK_EGG_PIECES; }, Show::REFILL},
     // Every warning counts; the alerts belong to the first warnings of their levels.
     {HINT_WARNING_TUTORIAL, Anywhere, Show::NOTHING, Repeat::COUNTED},
     {HINT_WARNING_TUTORIAL, [](const HintSituation& s) { return s.at(0, 1) && s.count == 1; }, Show::ALERT,
@@ -285,8 +285,8 @@ void CEvents::fire(i32 id) {
   if (screens == nullptr || screens->profile() == nullptr) return;
   const auto event = static_cast<HintEvent>(id);
   if (!Counted(event) && m_counters[id] != 0) return;
-  HintSituation s{m_tank->tankIndex, m_tank->level, m_tank->gamesCompleted(), m_tank->keypadCursorOn(),
-                  m_tank->gameMode(), m_tank->eggPieces, m_counters, m_counters[id]};
+  HintSituation s{m_tank->tankIndex(), m_tank->level(), m_tank->gamesCompleted(), m_tank->keypadCursorOn(),
+                  m_tank->gameMode(), m_tank->eggPieces(), m_counters, m_counters[id]};
   bool done = false;
   for (const HintRow& row : ROWS) {
     if (row.event != event || !row.when(s)) continue;
@@ -340,8 +340,8 @@ void CEvents::act(const HintRow& row, const HintSituation& s) {
 
 void CEvents::showLevelStartButtons() {
   if (m_tank == nullptr) return;
-  const i32 t = m_tank->tankIndex;
-  const i32 l = m_tank->level;
+  const i32 t = m_tank->tankIndex();
+  const i32 l = m_tank->level();
   const bool keypad = m_tank->keypadCursorOn();
   if (m_tank->gameMode() == GAME_MODE_TIME_TRIAL) m_tank->showHudButtonKind(HUD_EGG);
   auto show = [this](std::initializer_list<i32> kinds) {

@@ -12,6 +12,9 @@ struct HintSituation;
 
 constexpr i16 EVENTS_TYPE_ID = 4103;
 
+// No hint: what a purchase that tells nothing fires.
+constexpr i32 NO_HINT = -1;
+
 // What the hints hear of; the numbers index the saved counters.
 enum HintEvent : i32 {
   HINT_GUPPY_MEDIUM = 0,  // a guppy grew to its second stage, or a breeder grew
@@ -79,7 +82,6 @@ class CEvents : public CQXFObject {
   const QXChar* getMessage() const { return m_message; }
   i16 getMessageTimer() const { return m_messageTimer; }
   u8 isHidden() const { return m_hidden; }
-  u8 isBlinking() const { return m_blinking; }
 
  private:
   void invalidateMessage();

@@ -187,7 +187,7 @@ void CFish::think() {
     m_behaviourTimer = static_cast<i16>(m_behaviourTimer - dt);
     if (m_behaviourTimer < 0) {
       m_dropIn = 0;
-      const bool hungry = (m_tank->alienCount < 1 || m_kind == CREATURE_ALIEN) && getHungerState() > 2;
+      const bool hungry = (m_tank->alienCount() < 1 || m_kind == CREATURE_ALIEN) && getHungerState() > 2;
       const bool fastSeeker = m_kind == CREATURE_PET && AppPetHas(getPetId(), PET_FLAG_FAST_SEEKER);
       if (hungry || wantsGuppyShelter() || wantsShelter() || fastSeeker) {
         m_behaviourTimer = getSeekInterval();
@@ -284,7 +284,7 @@ bool CFish::wantsShelter() {
       m_kind == CREATURE_PET || m_kind == CREATURE_ALIEN) {
     return false;
   }
-  return getHungerState() != 5 && m_tank->alienCount > 0;
+  return getHungerState() != 5 && m_tank->alienCount() > 0;
 }
 
 void CFish::handleStartleTap(i32 direction, i16 x, i16 y) {
@@ -310,7 +310,7 @@ void CFish::die(bool withSound) {
   if (withSound) AppPlaySound(m_application, SOUND_DEATH, AppPanFromPosition(m_application, m_x));
   m_hunger = 0;
   // A pet is not one of the tank's fish: the tank counts it out of the pets when it removes it.
-  if (m_kind != CREATURE_PET) --m_tank->fishCount;
+  if (m_kind != CREATURE_PET) m_tank->onFishDied();
   m_vx = m_ax = m_targetVx = 0;
   m_ay = 32;
   m_targetVy = 800;

@@ -110,7 +110,7 @@ void CFood::burst() {
 void CFood::getEatValue(i16& foodValue, i32& capLevel, i16& growth) {
   switch (m_kind) {
     case FOOD_QUALITY_1:
-      foodValue = m_tank->tankIndex == 0 && m_tank->level == 1 ? 1750 : 1250;
+      foodValue = m_tank->tankIndex() == 0 && m_tank->level() == 1 ? 1750 : 1250;
       capLevel = 2;
       growth = 1;
       break;
@@ -148,7 +148,7 @@ i32 CFood::serialise(CQXFStateStream& stream) {
 }
 
 CBase* CTank::dropFood(u32 kind, i32 x, i32 y) {
-  if (pelletCount >= foodCount) {
+  if (m_pelletCount >= m_foodCount) {
     fireEvent(HINT_FOOD_REFUSED);
     return nullptr;
   }
@@ -156,8 +156,7 @@ CBase* CTank::dropFood(u32 kind, i32 x, i32 y) {
   if (pellet == nullptr) return nullptr;
   pellet->init(kind, x, y);
   if (adopt(pellet) == nullptr) return nullptr;
-  potion = 0;
-  ++pelletCount;
+  m_potion = 0;
   return pellet;
 }
 

@@ -84,7 +84,7 @@ void CGuppy::init(u32 stage, u8 dropIn, i32 x, i32 y) {
   if (y != -1) m_y = y;
 }
 
-bool CGuppy::onFirstLevel() const { return m_tank->tankIndex == 0 && m_tank->level == 0; }
+bool CGuppy::onFirstLevel() const { return m_tank->tankIndex() == 0 && m_tank->level() == 0; }
 
 i16 CGuppy::getHungerThreshold(i32 level) { return level >= 0 && level <= 5 ? HUNGER_THRESHOLD[level] : 0; }
 
@@ -106,7 +106,7 @@ u32 CGuppy::getKindValue() { return m_stage; }
 
 bool CGuppy::wantsGuppyShelter() {
   return (m_stage == GUPPY_SMALL || m_stage == GUPPY_MEDIUM) && getHungerState() != 5 &&
-         m_tank->alienCount > 0 && m_tank->petCountOf(PET_GUPPY_SHELTER) > 0;
+         m_tank->alienCount() > 0 && m_tank->petCountOf(PET_GUPPY_SHELTER) > 0;
 }
 
 void CGuppy::setHidden(CBase* pet, u8 hidden) {
@@ -150,7 +150,7 @@ void CGuppy::update() {
   const i32 startLevel = getHungerState();
   const i16 startHunger = m_hunger;
   const i16 dt = static_cast<i16>(m_application->getClock()->frameDelta(1, 20));
-  const bool alienAttack = m_tank->alienCount > 0;
+  const bool alienAttack = m_tank->alienCount() > 0;
 
   if (!alienAttack && !isStarving()) m_hunger = static_cast<i16>(m_hunger - dt);
   const i32 level = getHungerState();
@@ -194,7 +194,7 @@ void CGuppy::update() {
 
   if (m_stage != GUPPY_SMALL && !alienAttack && level != 5) {
     m_dropTimer = static_cast<i16>(m_dropTimer + dt);
-    if (m_dropTimer > m_dropInterval || (m_dropTimer > 88 && m_tank->coinBoost > 0)) dropCoin();
+    if (m_dropTimer > m_dropInterval || (m_dropTimer > 88 && m_tank->coinBoost() > 0)) dropCoin();
   }
 }
 
@@ -256,7 +256,7 @@ void CGuppy::eat(CBase* target) {
         m_stage = GUPPY_POTION;
       } else if (m_stage == GUPPY_SMALL || m_stage == GUPPY_MEDIUM) {
         die(true);
-        if (m_tank->tankIndex == 1 && m_tank->level == 0) m_tank->fireEvent(HINT_POTION_KILLED_GUPPY);
+        if (m_tank->tankIndex() == 1 && m_tank->level() == 0) m_tank->fireEvent(HINT_POTION_KILLED_GUPPY);
         pellet->burst();
         setAnimState(FISH_STATE_DEAD);
         return;
@@ -310,7 +310,5 @@ CBase* CTank::spawnGuppy(i32 stage, u8 dropIn, i32 x, i32 y) {
   auto* guppy = new (std::nothrow) CGuppy(this);
   if (guppy == nullptr) return nullptr;
   guppy->init(static_cast<u32>(stage), dropIn, x, y);
-  if (adopt(guppy) == nullptr) return nullptr;
-  ++fishCount;
-  return guppy;
+  return adopt(guppy);
 }

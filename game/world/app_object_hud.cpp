@@ -70,7 +70,7 @@ void CHud::reset() {
 void CHud::startInflationTimer() {
   const auto* tank = static_cast<const CTank*>(findAncestor(QXF_TYPE_GAME));
   if (tank == nullptr) return;
-  const i32 index = tank->tankIndex;
+  const i32 index = tank->tankIndex();
   if (index >= 0 && index < 4) m_inflationCountdown = INFLATION_PERIOD[index];
 }
 

@@ -34,12 +34,9 @@ class CHud : public CQXFObject {
   void drawTooltip();
 
   CHudButton& button(i32 index) { return m_buttons[index]; }
-  i16 getSelection() const { return m_selection; }
   i16 getTooltipButton() const { return m_tooltipButton; }
   i16 getTooltipTimer() const { return m_tooltipTimer; }
   const QXChar* getTooltipText() const { return m_tooltipText; }
-  i16 getInflationCountdown() const { return m_inflationCountdown; }
-  i32 getShowAllCountdown() const { return m_showAllCountdown; }
 
  private:
   struct TooltipArea {

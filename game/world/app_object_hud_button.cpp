@@ -7,6 +7,7 @@
 #include "framework/qxf_state_stream.h"
 #include "framework/qxf_utils.h"
 #include "game/world/app_object_events.h"
+#include "game/world/app_object_food.h"
 #include "game/world/app_object_tank.h"
 #include "game/world/app_world_screens.h"
 #include "app_blob_names.h"
@@ -19,7 +20,6 @@ namespace {
 // The weapon's and the egg's icons, one a level or a piece, and the icon of what is not known yet.
 constexpr u16 PRICE_FONT = 274;
 constexpr u16 DIGIT_FONT = 200;
-constexpr i32 NO_HINT = -1;
 
 }  // namespace
 
@@ -169,19 +169,19 @@ void CHudButton::setIcon() {
   }
   auto still = [this](i32 blob) { m_icon.addFrame(static_cast<i16>(blob)); };
   switch (m_kind) {
-    case HUD_FOOD_QUALITY: still(m_tank->foodQuality == 1 ? BLOB_FOOD_BETTER : BLOB_FOOD_BEST); break;
-    case HUD_WEAPON: still(BLOB_FIRST_WEAPON + m_tank->weapon); break;
+    case HUD_FOOD_QUALITY: still(m_tank->foodQuality() == FOOD_QUALITY_1 ? BLOB_FOOD_BETTER : BLOB_FOOD_BEST); break;
+    case HUD_WEAPON: still(BLOB_FIRST_WEAPON + m_tank->weapon()); break;
     case HUD_POTION: still(BLOB_POTION); break;
     case HUD_RANDOM_PET: still(BLOB_MYSTERY); break;
     case HUD_EGG: {
       CAppWorldScreens* screens = m_tank->screens();
       const bool timeTrial = screens != nullptr && screens->gameMode() == GAME_MODE_TIME_TRIAL;
-      still(timeTrial ? BLOB_MYSTERY : BLOB_FIRST_EGG + m_tank->eggPieces);
+      still(timeTrial ? BLOB_MYSTERY : BLOB_FIRST_EGG + m_tank->eggPieces());
       break;
     }
     case HUD_FOOD_COUNT: {
       CQXFFontManager* fonts = m_application->getFonts();
-      const QXChar digit = static_cast<QXChar>(u'1' + m_tank->foodCount);
+      const QXChar digit = static_cast<QXChar>(u'1' + m_tank->foodCount());
       const u16 glyph = fonts != nullptr ? fonts->glyphIndex(digit, DIGIT_FONT) : QX_NONE;
       if (glyph == QX_NONE) break;
       still(glyph);
@@ -254,88 +254,43 @@ void CHudButton::buyCreature(const ShopCreature& creature) {
 void CHudButton::buyRandomPet() {
   if (!canPay()) return;
   // Paid only when a pet came: with every pet of the player's already in the tank nothing is sold.
-  const i16 before = m_tank->petCount;
+  const i16 before = m_tank->petCount();
   const bool more = m_tank->addRandomPet();
-  if (m_tank->petCount != before) {
+  if (m_tank->petCount() != before) {
     pay();
     setPrice(m_price * 2);
   }
   if (!more) hideAndLock();
 }
 
+void CHudButton::buyUpgrade(const TankUpgrade& upgrade) {
+  if (m_tank->upgradeFull(m_kind) || !canPay()) return;
+  // The level rises before the money goes, so that the hint of an emptied purse sees the last egg piece.
+  const bool last = m_tank->buyUpgrade(m_kind);
+  pay();
+  if (!last) {
+    setIcon();
+    if (upgrade.afterStep != nullptr) (m_tank->*upgrade.afterStep)();
+  } else if (upgrade.hidesAtLast) {
+    hideAndLock();
+  }
+  const i32 hint = last ? upgrade.lastHint : upgrade.stepHint;
+  if (hint != NO_HINT) m_tank->fireEvent(hint);
+  if (last && upgrade.atLast != nullptr) (m_tank->*upgrade.atLast)();
+}
+
 void CHudButton::press() {
   if (m_tank == nullptr || m_application == nullptr) return;
   CAppWorldScreens* screens = m_tank->screens();
   const u32 mode = screens != nullptr ? screens->gameMode() : 0;
-  switch (m_kind) {
-    case HUD_FOOD_QUALITY:
-      if (m_tank->foodQuality < 4 && canPay()) {
-        pay();
-        if (m_tank->foodQuality == 1) {
-          m_tank->foodQuality = 2;
-          setIcon();
-        } else {
-          m_tank->foodQuality = 4;
-          hideAndLock();
-        }
-        m_tank->fireEvent(HINT_FOOD_QUALITY_BOUGHT);
-      }
-      break;
-    case HUD_FOOD_COUNT:
-      if (m_tank->foodCount < 9 && canPay()) {
-        pay();
-        m_tank->foodCount = static_cast<i16>(m_tank->foodCount + 1);
-        if (m_tank->foodCount >= 9) {
-          hideAndLock();
-          m_tank->fireEvent(HINT_FOOD_COUNT_BOUGHT);
-        } else {
-          setIcon();
-        }
-      }
-      break;
-    case HUD_WEAPON:
-      if (m_tank->weapon < 10 && canPay()) {
-        pay();
-        m_tank->weapon = static_cast<i16>(m_tank->weapon + 1);
-        if (m_tank->weapon >= 10) {
-          m_tank->fireEvent(HINT_WEAPON_FULL);
-          hideAndLock();
-        } else {
-          setIcon();
-        }
-      }
-      break;
-    case HUD_RANDOM_PET:
-      buyRandomPet();
-      break;
-    case HUD_EGG:
-      if (mode == GAME_MODE_SANDBOX) {
-        screens->saveGameAndQuitToTitle();
-      } else if (mode == GAME_MODE_TIME_TRIAL) {
-        buyRandomPet();
-      } else if (canPay()) {
-        m_tank->eggPieces = static_cast<i16>(m_tank->eggPieces + 1);
-        pay();
-        if (m_tank->eggPieces < 3) {
-          m_tank->restoreHudPrices();
-          m_tank->fireEvent(HINT_EGG_PIECE_BOUGHT);
-          setIcon();
-        } else {
-          hideAndLock();
-          m_tank->endLevel();
-        }
-      }
-      break;
-    case HUD_POTION:
-      if (m_tank->potion == 0 && canPay()) {
-        m_tank->potion = 1;
-        pay();
-        m_tank->fireEvent(HINT_POTION_BOUGHT);
-      }
-      break;
-    default:
-      if (const ShopCreature* creature = ShopCreatureOf(m_kind)) buyCreature(*creature);
-      break;
+  if (m_kind == HUD_EGG && mode == GAME_MODE_SANDBOX) {
+    screens->saveGameAndQuitToTitle();
+  } else if (m_kind == HUD_RANDOM_PET || (m_kind == HUD_EGG && mode == GAME_MODE_TIME_TRIAL)) {
+    buyRandomPet();
+  } else if (const TankUpgrade* upgrade = CTank::upgradeOf(m_kind)) {
+    buyUpgrade(*upgrade);
+  } else if (const ShopCreature* creature = ShopCreatureOf(m_kind)) {
+    buyCreature(*creature);
   }
   invalidate();
 }

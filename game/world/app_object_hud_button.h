@@ -8,6 +8,7 @@
 class CQXFApplication;
 class CTank;
 struct ShopCreature;
+struct TankUpgrade;
 
 enum HudButtonKind : i32 {
   HUD_EMPTY = 0,
@@ -55,9 +56,7 @@ class CHudButton : public CQXFObject {
   i32 getKind() const { return m_kind; }
   u8 isVisible() const { return m_visible; }
   u8 isLocked() const { return m_locked; }
-  u8 isPressed() const { return m_pressed; }
   i32 getPrice() const { return m_price; }
-  i32 getBasePrice() const { return m_basePrice; }
   i16 getSlot() const { return m_slot; }
   i32 getX() const { return m_x; }
   i32 getY() const { return m_y; }
@@ -72,6 +71,8 @@ class CHudButton : public CQXFObject {
   void hideAndLock();
   // A creature of the shop: paid only when the tank made one.
   void buyCreature(const ShopCreature& creature);
+  // A level of the tank: paid when it is not at its last and the money suffices.
+  void buyUpgrade(const TankUpgrade& upgrade);
   void buyRandomPet();
 
   CQXFApplication* m_application = nullptr;

@@ -108,7 +108,7 @@ void CMissile::explode() {
   CBase* target = m_tank->findByLink(m_id);
   invalidate(-1, -1);
   // Every missile that leaves lowers the count, so the tank can always fire again.
-  m_tank->missileCount = static_cast<i16>(m_tank->missileCount - 1);
+  m_tank->onMissileGone();
   if (target == nullptr) return;
   target->invalidate(-1, -1);
   target->setLinkId(-1);
@@ -273,7 +273,7 @@ void CMissile::checkHit() {
   if (m_type == MISSILE_THROWN && m_spent != 0) {
     const i32 cx = box.x + box.w / 2;
     const i32 cy = box.y + box.h / 2;
-    target = m_tank->tankIndex == TANK_FINAL
+    target = m_tank->tankIndex() == TANK_FINAL
                  ? m_tank->findObject(OBJECT_CREATURE, CREATURE_PET, 0, 0xFFFFFFFF, 0, 0, 0, 0, cx, cy)
                  : m_tank->findObject(OBJECT_CREATURE, 0x7F | CREATURE_ALIEN, 0x1F, 0, ALIEN_ALL, 0, 0, 0, cx, cy);
   } else {
@@ -308,7 +308,7 @@ void CMissile::checkHit() {
         creature->setRemove(1);
         // On the final tank the shooters' missiles hunt the pets. One killed here is lost as surely as
         // one a seeker eats; left out of the lost pets, the game's end would count it among the saved.
-        if (m_tank->tankIndex == TANK_FINAL && m_tank->screens() != nullptr) {
+        if (m_tank->tankIndex() == TANK_FINAL && m_tank->screens() != nullptr) {
           m_tank->screens()->markPetEaten(creature->getPetId());
         }
       } else if (creature->getCreatureKind() == CREATURE_GUPPY) {

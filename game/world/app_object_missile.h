@@ -39,7 +39,6 @@ class CMissile : public CBase {
   void checkHit();
 
   u32 getMissileType() const { return m_type; }
-  bool isSpent() const { return m_spent != 0; }
   CAnimFrames& animation() { return m_animation; }
 
  private:

@@ -63,7 +63,7 @@ void CPet::onTapped() {}
 
 void CPet::onRemoved() {}
 
-bool CPet::inFinalTank() const { return m_tank->tankIndex == TANK_FINAL; }
+bool CPet::inFinalTank() const { return m_tank->tankIndex() == TANK_FINAL; }
 
 i32 CPet::bodyAnim(i32 state) const {
   const PetRow& row = AppPetRow(m_petId);
@@ -73,7 +73,7 @@ i32 CPet::bodyAnim(i32 state) const {
   return -1;
 }
 
-bool CPet::underAttack() const { return m_tank->alienCount > 0; }
+bool CPet::underAttack() const { return m_tank->alienCount() > 0; }
 
 i16 CPet::frameDelta() const { return static_cast<i16>(m_application->getClock()->frameDelta(1, 20)); }
 
@@ -149,7 +149,7 @@ void CPet::draw(i32 layer) {
 }
 
 i32 CPet::handleTap(i32 layer, const TapRect& rect, i32 repeat) {
-  if (layer == m_layer && repeat == 0 && m_tank->alienCount <= 0) {
+  if (layer == m_layer && repeat == 0 && m_tank->alienCount() <= 0) {
     const Box box = screenBox();
     if (rect.y <= box.y + box.h && box.y <= rect.y + rect.height && rect.x <= box.x + box.w &&
         box.x <= rect.x + rect.width) {

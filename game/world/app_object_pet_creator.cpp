@@ -42,7 +42,7 @@ void CPetCreator::initPet(u32 petId, i32 x, i32 y) {
   if (petId != PET_CHEST_HOLDER) return;
   m_layer = 3;
   if (x == -1 && y == -1) {
-    const i32 entry = LAYOUT_CHEST_TANK1_X - 2 * m_tank->tankIndex;
+    const i32 entry = LAYOUT_CHEST_TANK1_X - 2 * m_tank->tankIndex();
     m_x = m_application->toWorldX(AppLayoutValue(static_cast<size_t>(entry)));
     m_y = m_application->toWorldY(AppLayoutValue(static_cast<size_t>(entry - 1)));
   }

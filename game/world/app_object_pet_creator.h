@@ -24,7 +24,6 @@ class CPetCreator : public CPet {
   // Takes back the coin the pet holds out, unless it is already flying to the counter.
   void removeHeldCoin();
 
-  i16 getCreateTimer() const { return m_createTimer; }
   void setCreateTimer(i16 timer) { m_createTimer = timer; }
 
  private:

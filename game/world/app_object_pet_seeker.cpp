@@ -115,7 +115,7 @@ CBase* CPetSeeker::findTarget(i32 x, i32 y) {
     case PET_FLOOR_COLLECTOR:
     case PET_SWIM_COLLECTOR: {
       u32 coins = COIN_SILVER | COIN_GOLD | COIN_DIAMOND | COIN_PEARL | COIN_TREASURE;
-      if (m_tank->starcatcherCount <= 0) coins |= COIN_STAR;
+      if (m_tank->starcatcherCount() <= 0) coins |= COIN_STAR;
       return m_tank->findObject(OBJECT_COIN, 0, 0, 0, 0, 0, coins, 0, sx, sy);
     }
     case PET_RAMMER:
@@ -165,10 +165,9 @@ void CPetSeeker::eat(CBase* target) {
   if (m_petId == PET_REVIVER && creature != nullptr && creature->getHungerState() == 5) {
     creature->setHungerLevel(0);
     AppPlaySound(m_application, SOUND_REVIVE, AppPanFromPosition(m_application, m_x));
-    ++m_tank->fishCount;
+    // Its death counted it out of its kind too; without counting it in again the shop's limits drift.
+    m_tank->onFishRevived(*creature);
     const u32 kind = creature->getCreatureKind();
-    // Its death lowered its kind's count too; without raising it again the shop's limits drift.
-    if (kind == CREATURE_STARCATCHER) ++m_tank->starcatcherCount;
     if (kind == CREATURE_STARCATCHER || kind == CREATURE_GUPPYCRUNCHER) creature->setAnimState(FISH_STATE_SWIM);
     return;
   }

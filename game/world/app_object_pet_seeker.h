@@ -26,7 +26,6 @@ class CPetSeeker : public CPet {
   void touchOrSeek();
 
   i16 getMeals() const { return m_meals; }
-  i16 getGuppyTimer() const { return m_guppyTimer; }
   void setGuppyTimer(i16 timer) { m_guppyTimer = timer; }
 
  private:

@@ -21,12 +21,8 @@ class CPetTappable : public CPet {
   void initPet(u32 petId, i32 x, i32 y) override;
   void onTapped() override;
 
-  i16 getReadyTimer() const { return m_readyTimer; }
   void setReadyTimer(i16 timer) { m_readyTimer = timer; }
-  u8 getTapCount() const { return m_tapCount; }
   i32 getArmPhase() const { return m_armPhase; }
-  i32 getArmReach() const { return m_armReach; }
-  i16 getRestTimer() const { return m_restTimer; }
   u8 getUses() const { return m_uses; }
 
  protected:

@@ -168,7 +168,7 @@ void CPetUniversal::update() {
   bool refresh = false;
   CPet::update();
   const i16 dt = frameDelta();
-  const bool calm = m_tank->alienCount <= 0 && m_tank->alienTimer > TANK_WAVE_ANNOUNCED;
+  const bool calm = m_tank->alienCount() <= 0 && m_tank->alienTimer() > TANK_WAVE_ANNOUNCED;
   if (m_actionTimer != -1 && (calm || m_presto != 0)) m_actionTimer = static_cast<i16>(m_actionTimer - dt);
   // The final tank runs no timed action: a timer that ran out stops there rather than run on.
   if (inFinalTank() && m_actionTimer < -1) m_actionTimer = -1;

@@ -101,7 +101,7 @@ void CAlienPredictor::invalidate() {
 void CAlienPredictor::draw() {
   const auto* tank = static_cast<const CTank*>(findAncestor(TANK_TYPE_ID));
   if (!m_application || !m_application->getGraphics() || !tank) return;
-  if (tank->petCountOf(PET_SEER) <= 0 || m_count <= 0 || tank->tankIndex == TANK_FINAL) return;
+  if (tank->petCountOf(PET_SEER) <= 0 || m_count <= 0 || tank->tankIndex() == TANK_FINAL) return;
   CQXFGraphics* graphics = m_application->getGraphics();
   const u16 blob = static_cast<u16>(BLOB_CROSSHAIR + m_frame);
   for (i16 i = 0; i < m_count; ++i) {

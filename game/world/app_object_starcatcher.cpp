@@ -71,7 +71,7 @@ void CStarcatcher::eat(CBase* target) {
 
 void CStarcatcher::die(bool withSound) {
   CFish::die(withSound);
-  --m_tank->starcatcherCount;
+  m_tank->onStarcatcherDied();
 }
 
 void CStarcatcher::startle(i32) {}
@@ -84,7 +84,5 @@ i32 CStarcatcher::serialise(CQXFStateStream& stream) {
 }
 
 CBase* CTank::spawnStarcatcher(u8 dropIn) {
-  CBase* starcatcher = AppSpawnFish<CStarcatcher>(*this, dropIn);
-  if (starcatcher != nullptr) ++starcatcherCount;
-  return starcatcher;
+  return AppSpawnFish<CStarcatcher>(*this, dropIn);
 }

@@ -2,10 +2,12 @@
 
 #include "base/qx_status.h"
 #include "framework/qxf_application.h"
+#include "framework/qxf_audio.h"
 #include "framework/qxf_form_handler.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_ui.h"
 #include "game/world/app_keygrid.h"
+#include "game/world/app_object_alien.h"
 #include "game/world/app_object_events.h"
 #include "game/world/app_object_fish.h"
 #include "game/world/app_object_food.h"
@@ -69,71 +71,71 @@ void CTank::attach() {
 }
 
 void CTank::resetState() {
-  foodPrice = 5;
-  penRepeatTimer = TANK_PEN_REPEAT_TIME;
-  foodQuality = 1;
-  foodCount = 1;
-  alienTimer = -1;
-  reservedB = -1;
-  reservedA = 400;
-  tankIndex = 0;
-  level = 0;
-  waveFlags = 0;
-  waveCount = 0;
-  elapsedTime = 0;
-  objectIdCounter = 0;
-  penRepeat = 0;
-  lastPenX = 0;
-  lastPenY = 0;
-  weapon = 0;
-  eggPieces = 0;
-  potion = 0;
-  fishCount = 0;
-  pelletCount = 0;
-  alienCount = 0;
-  petCount = 0;
-  starcatcherCount = 0;
-  coinBoost = 0;
+  m_foodPrice = 5;
+  m_penRepeatTimer = TANK_PEN_REPEAT_TIME;
+  m_foodQuality = 1;
+  m_foodCount = 1;
+  m_alienTimer = -1;
+  m_reservedB = -1;
+  m_reservedA = 400;
+  m_tankIndex = 0;
+  m_level = 0;
+  m_waveFlags = 0;
+  m_waveCount = 0;
+  m_elapsedTime = 0;
+  m_objectIdCounter = 0;
+  m_penRepeat = 0;
+  m_lastPenX = 0;
+  m_lastPenY = 0;
+  m_weapon = 0;
+  m_eggPieces = 0;
+  m_potion = 0;
+  m_fishCount = 0;
+  m_pelletCount = 0;
+  m_alienCount = 0;
+  m_petCount = 0;
+  m_starcatcherCount = 0;
+  m_coinBoost = 0;
   m_petCounts.fill(0);
   m_alienCounts.fill(0);
-  missileCount = 0;
-  levelEnded = 0;
+  m_missileCount = 0;
+  m_levelEnded = 0;
 }
 
 void CTank::init(i8 tank, i8 newLevel) {
   attach();
-  tankIndex = tank;
-  level = newLevel;
+  m_tankIndex = tank;
+  m_level = newLevel;
   start();
   applyBackground();
-  if (tankIndex != TANK_FINAL) spawnUserPets();
+  if (m_tankIndex != TANK_FINAL) spawnUserPets();
 }
 
 void CTank::start() {
-  const i8 tank = tankIndex;
-  const i8 startLevel = level;
+  const i8 tank = m_tankIndex;
+  const i8 startLevel = m_level;
   const i32 mode = gameMode();
   clearObjects();
   resetState();
-  tankIndex = tank;
-  level = mode == GAME_MODE_ADVENTURE ? startLevel : TANK_LEVELS - 1;
+  m_tankIndex = tank;
+  m_level = mode == GAME_MODE_ADVENTURE ? startLevel : TANK_LEVELS - 1;
 
-  m_hud->setup(tankIndex, level, static_cast<u32>(mode));
+  m_hud->setup(m_tankIndex, m_level, static_cast<u32>(mode));
   m_cash.resetTo(TANK_START_MONEY);
   m_events->attach();
   m_predictor.reset();
-  if (mode == GAME_MODE_TIME_TRIAL) m_timer.set(tankIndex == 0 ? 30000 : tankIndex == TANK_FINAL ? 0 : 60000);
+  if (mode == GAME_MODE_TIME_TRIAL) m_timer.set(m_tankIndex == 0 ? 30000 : m_tankIndex == TANK_FINAL ? 0 : 60000);
 
-  alienTimer = tankIndex == 0 && level == 0 ? -1 : TANK_ALIEN_TIME;
-  if (tankIndex == TANK_FINAL) {
-    weapon = 8;
-    alienTimer = TANK_FINAL_ALIEN_TIME;
+  m_alienTimer = m_tankIndex == 0 && m_level == 0 ? -1 : TANK_ALIEN_TIME;
+  if (m_tankIndex == TANK_FINAL) {
+    m_weapon = 8;
+    m_alienTimer = TANK_FINAL_ALIEN_TIME;
   }
 
-  if (tankIndex <= 2) {
+  if (m_tankIndex <= 2) {
     spawnGuppy(1, 0, -1, -1);
     spawnGuppy(1, 0, -1, -1);
-  } else if (tankIndex == 3) {
+  } else if (m_tankIndex == 3) {
     spawnBreeder(1, 0);
   } else {
     for (i32 bit = 0; bit < TANK_START_PETS; ++bit) spawnPet(1u << bit, -1, -1, 0);
@@ -157,11 +159,17 @@ void CTank::clearObjects() {
 }
 
 i32 CTank::nextObjectId() {
-  objectIdCounter = objectIdCounter >= TANK_ELAPSED_MAX ? TANK_ID_WRAP : objectIdCounter + 1;
-  return objectIdCounter;
+  m_objectIdCounter = m_objectIdCounter >= TANK_ELAPSED_MAX ? TANK_ID_WRAP : m_objectIdCounter + 1;
+  return m_objectIdCounter;
 }
 
 CBase* CTank::adopt(CBase* object) {
+  if (append(object) == nullptr) return nullptr;
+  count(*object, 1);
+  return object;
+}
+
+CBase* CTank::append(CBase* object) {
   if (!object) return nullptr;
   if (!m_objects.append(object)) {
     delete object;
@@ -169,6 +177,53 @@ CBase* CTank::adopt(CBase* object) {
   }
   m_index.appended(object);
   return object;
+}
+
+void CTank::count(CBase& object, i16 delta) {
+  if (object.getCategory() == OBJECT_FOOD) {
+    if (!static_cast<const CFood&>(object).isThrown()) m_pelletCount = static_cast<i16>(m_pelletCount + delta);
+  } else if (object.getCategory() == OBJECT_MISSILE) {
+    m_missileCount = static_cast<i16>(m_missileCount + delta);
+  } else if (object.getCategory() == OBJECT_CREATURE) {
+    auto& creature = static_cast<CFish&>(object);
+    if (creature.getCreatureKind() == CREATURE_PET) {
+      m_petCount = static_cast<i16>(m_petCount + delta);
+      if (AppPetHas(creature.getPetId(), PET_FLAG_COUNTED)) petCounter(creature.getPetId()) += delta;
+    } else if (creature.getCreatureKind() == CREATURE_ALIEN) {
+      const u32 type = static_cast<const CAlien&>(object).getAlienType();
+      m_alienCount = static_cast<i16>(m_alienCount + delta);
+      if (type == ALIEN_GLUTTON || type == ALIEN_FINAL) alienCounter(type) += delta;
+    } else {
+      countFish(object, delta);
+    }
+  }
+}
+
+void CTank::countFish(const CBase& fish, i16 delta) {
+  m_fishCount = static_cast<i16>(m_fishCount + delta);
+  if (static_cast<const CFish&>(fish).getCreatureKind() == CREATURE_STARCATCHER) {
+    m_starcatcherCount = static_cast<i16>(m_starcatcherCount + delta);
+  }
+}
+
+void CTank::onFishDied() { m_fishCount = static_cast<i16>(m_fishCount - 1); }
+
+void CTank::onStarcatcherDied() { m_starcatcherCount = static_cast<i16>(m_starcatcherCount - 1); }
+
+void CTank::onFishRevived(const CBase& fish) { countFish(fish, 1); }
+
+void CTank::onMissileGone() { m_missileCount = static_cast<i16>(m_missileCount - 1); }
+
+void CTank::onAlienDied(const CBase& alien) {
+  m_alienCount = static_cast<i16>(m_alienCount - 1);
+  onAlienGone();
+  if (m_alienCount == 0) m_application->getAudio()->changeMusic(m_tankIndex, false);
+  const u32 type = static_cast<const CAlien&>(alien).getAlienType();
+  if (type == ALIEN_GLUTTON) --alienCounter(ALIEN_GLUTTON);
+  if (type == ALIEN_FINAL) {
+    setAlienCountType128(static_cast<i16>(alienCountOf(ALIEN_FINAL) - 1));
+    if (alienCountOf(ALIEN_FINAL) <= 0) m_alienTimer = -1;
+  }
 }
 
 void CTank::update(i32 dt) {
@@ -181,13 +236,13 @@ void CTank::update(i32 dt) {
     if (CKeyGrid* grid = keyGrid()) grid->repeatTap();
   }
 
-  elapsedTime = elapsedTime > TANK_ELAPSED_MAX - dt ? TANK_ELAPSED_MAX : elapsedTime + dt;
+  m_elapsedTime = m_elapsedTime > TANK_ELAPSED_MAX - dt ? TANK_ELAPSED_MAX : m_elapsedTime + dt;
 
-  if (penRepeat) {
-    penRepeatTimer -= dt;
-    if (penRepeatTimer <= 0) {
-      penRepeatTimer = TANK_PEN_REPEAT_TIME;
-      onTap(lastPenX, lastPenY, 1, 0, 0, 1);
+  if (m_penRepeat) {
+    m_penRepeatTimer -= dt;
+    if (m_penRepeatTimer <= 0) {
+      m_penRepeatTimer = TANK_PEN_REPEAT_TIME;
+      onTap(m_lastPenX, m_lastPenY, 1, 0, 0, 1);
     }
   }
 
@@ -195,7 +250,7 @@ void CTank::update(i32 dt) {
     m_timer.update(1);
     if (m_timer.getTime() <= 0) endLevel();
   }
-  if (levelEnded) return;
+  if (m_levelEnded) return;
 
   updateAlienTimer(dt);
 
@@ -209,7 +264,7 @@ void CTank::update(i32 dt) {
 
   sweepRemoved();
 
-  if ((tankIndex == TANK_FINAL ? petCount : fishCount) <= 0) onNoFishLeft();
+  if ((m_tankIndex == TANK_FINAL ? m_petCount : m_fishCount) <= 0) onNoFishLeft();
 }
 
 void CTank::sweepRemoved() {
@@ -218,15 +273,10 @@ void CTank::sweepRemoved() {
     PointerListNode* next = node->next;
     auto* object = node->as<CBase>();
     if (object->isFlagged()) {
-      if (object->getCategory() == OBJECT_FOOD) {
-        if (!static_cast<CFood*>(object)->isThrown()) --pelletCount;
-      } else if (object->getCategory() == OBJECT_CREATURE) {
-        auto* creature = static_cast<CFish*>(object);
-        if (creature->getCreatureKind() == CREATURE_PET) {
-          --petCount;
-          if (AppPetHas(creature->getPetId(), PET_FLAG_COUNTED)) --petCountOf(creature->getPetId());
-        }
-      }
+      // Pellets and pets are counted out as they go; the rest was counted out when it died.
+      const bool pet = object->getCategory() == OBJECT_CREATURE &&
+                       static_cast<CFish*>(object)->getCreatureKind() == CREATURE_PET;
+      if (object->getCategory() == OBJECT_FOOD || pet) count(*object, -1);
       m_index.removing(object);
       delete object;
       unlink(node);
@@ -247,7 +297,7 @@ void CTank::unlink(PointerListNode* node) {
 }
 
 void CTank::onNoFishLeft() {
-  if (gameMode() == GAME_MODE_ADVENTURE && tankIndex == 0 && level == 0) {
+  if (gameMode() == GAME_MODE_ADVENTURE && m_tankIndex == 0 && m_level == 0) {
     // Spawned after the objects' walk, the free guppy is drawn before any update has moved it from its
     // drop-in start above the top line, over the shop bar, where the alert that follows would keep it.
     if (CBase* guppy = spawnGuppy(1, 1, -1, -1)) static_cast<CFish*>(guppy)->keepInSwimArea();
@@ -276,7 +326,7 @@ void CTank::draw() {
 void CTank::drawBackground() {
   CQXFGraphics* graphics = m_application ? m_application->getGraphics() : nullptr;
   if (!graphics) return;
-  graphics->fillBackground(static_cast<u16>(tankIndex));
+  graphics->fillBackground(static_cast<u16>(m_tankIndex));
   if (graphics->isRectDirty(AppLayoutValue(LAYOUT_STRIP_X), AppLayoutValue(LAYOUT_STRIP_Y),
                             AppLayoutValue(LAYOUT_SCREEN_WIDTH), AppLayoutValue(LAYOUT_STRIP_HEIGHT)))
     graphics->drawPlane(TANK_STRIP_PLANE, AppLayoutValue(LAYOUT_STRIP_X), AppLayoutValue(LAYOUT_STRIP_Y),
@@ -288,21 +338,21 @@ void CTank::applyBackground() {
   CQXFGraphics* graphics = m_application ? m_application->getGraphics() : nullptr;
   if (!graphics) return;
   for (u16 plane = 0; plane < TANK_COUNT; ++plane) graphics->unloadPlane(plane);
-  graphics->loadPlane(static_cast<u16>(tankIndex));
+  graphics->loadPlane(static_cast<u16>(m_tankIndex));
 }
 
 void CTank::setBackground(i8 index) {
-  tankIndex = index;
+  m_tankIndex = index;
   applyBackground();
   if (m_screens && m_application && m_application->getGraphics()) m_application->getGraphics()->invalidateAll();
 }
 
 void CTank::nextBackground() {
-  if (tankIndex != TANK_FINAL) setBackground(static_cast<i8>(tankIndex + 1));
+  if (m_tankIndex != TANK_FINAL) setBackground(static_cast<i8>(m_tankIndex + 1));
 }
 
 void CTank::prevBackground() {
-  if (tankIndex != 0) setBackground(static_cast<i8>(tankIndex - 1));
+  if (m_tankIndex != 0) setBackground(static_cast<i8>(m_tankIndex - 1));
 }
 
 void CTank::fireEvent(i32 id) { m_events->fire(id); }
@@ -325,19 +375,19 @@ void CTank::setCash(i32 value) {
 }
 
 void CTank::notEnoughMoney() {
-  if (eggPieces == 3) return;
+  if (m_eggPieces == TANK_EGG_PIECES) return;
   m_cash.flash();
   AppPlaySound(m_application, SOUND_NOT_ENOUGH_MONEY, 8);
 }
 
 void CTank::adjustCoinBoost(i16 delta) {
-  const i32 boost = coinBoost + delta;
-  coinBoost = static_cast<i16>(boost < 0 ? 0 : boost);
+  const i32 boost = m_coinBoost + delta;
+  m_coinBoost = static_cast<i16>(boost < 0 ? 0 : boost);
 }
 
 void CTank::setAlienCountType128(i16 count) {
   if (alienCountOf(ALIEN_FINAL) >= 1 && count < 1) m_hud->showButtonKind(6);
-  alienCountOf(ALIEN_FINAL) = count;
+  alienCounter(ALIEN_FINAL) = count;
 }
 
 i32 CTank::gameMode() const { return m_screens ? static_cast<i32>(m_screens->gameMode()) : 0; }

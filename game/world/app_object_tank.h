@@ -33,6 +33,10 @@ constexpr i32 TANK_ELAPSED_MAX = 0x40000000;
 constexpr i32 TANK_ID_WRAP = 0x10000000;
 constexpr i32 TANK_PEN_REPEAT_TIME = 20;
 constexpr i16 TANK_STRIP_PLANE = 13;
+// The shop's caps: pellets at once, the weapon's level, the egg's pieces (the last one ends the level).
+constexpr i16 TANK_TOP_FOOD_COUNT = 9;
+constexpr i16 TANK_TOP_WEAPON = 10;
+constexpr i16 TANK_EGG_PIECES = 3;
 
 // The missile type of an object of category 8; the missiles define it.
 u32 AppMissileTypeOf(const CBase& missile);
@@ -40,6 +44,23 @@ u32 AppMissileTypeOf(const CBase& missile);
 // Sound pan 15 (left) to 0 (right) of a world x, and of a screen x.
 i16 AppPanFromPosition(const CQXFApplication* application, i32 x);
 i16 AppPanFromPositionUnscaled(const CQXFApplication* application, i32 x);
+
+// A level of the tank that the shop bar raises, a purchase a step of one, up to its last: the button
+// that sells it, the level, its last, whether a step past the first level goes to the last (the food's
+// quality, 1, 2, then 4), whether the button goes at the last, what the tank does after a step and at the
+// last, and the hints they fire (NO_HINT).
+struct TankUpgrade {
+  i32 kind;
+  i32 (*level)(const CTank& tank);
+  void (*setLevel)(CTank& tank, i32 level);
+  i32 last;
+  bool skipsToLast;
+  bool hidesAtLast;
+  void (CTank::*afterStep)();
+  void (CTank::*atLast)();
+  i32 stepHint;
+  i32 lastHint;
+};
 
 class CTank : public CQXFObject {
  public:
@@ -136,8 +157,8 @@ class CTank : public CQXFObject {
   CBase* spawnPet(u32 id, i32 x, i32 y, u8 asPresto);
   void spawnUserPets();
   bool addRandomPet();
-  // Appends a new object to the list; without memory for its node the object is deleted and null
-  // answered. The spawners call it before they count.
+  // Appends a new object to the list and counts it; without memory for its node the object is deleted
+  // and null answered.
   CBase* adopt(CBase* object);
   // CBase::setLinkId tells the tank of every link it sets.
   void onLinkSet(const CBase& object) { m_index.linkSet(object); }
@@ -169,51 +190,106 @@ class CTank : public CQXFObject {
   CHud& hud() { return *m_hud; }
 
   // The level's state; everything but the pen repeat and the last pen position is saved.
-  i8 tankIndex = 0;
-  i8 level = 0;
-  i16 waveFlags = 0;
-  i16 waveCount = 0;
-  i16 foodPrice = 0;
-  i32 elapsedTime = 0;
-  i32 objectIdCounter = 0;
-  i32 penRepeatTimer = 0;
-  u8 penRepeat = 0;
-  i16 lastPenX = 0;
-  i16 lastPenY = 0;
-  u32 foodQuality = 0;
-  i16 foodCount = 0;
-  i16 weapon = 0;
-  i16 eggPieces = 0;
-  u8 potion = 0;
-  i16 fishCount = 0;
-  i16 pelletCount = 0;
-  i16 alienCount = 0;
-  i16 petCount = 0;
-  i16 starcatcherCount = 0;
-  i16 coinBoost = 0;
-  i16 missileCount = 0;
-  // How many pets of a kind the tank holds, for the pets of PET_FLAG_COUNTED, and aliens of a type, for the
-  // glutton and the final enemy.
-  i16& petCountOf(u32 petId) { return m_petCounts[AppPetIndex(petId)]; }
-  i16 petCountOf(u32 petId) const { return m_petCounts[AppPetIndex(petId)]; }
-  i16& alienCountOf(u32 type) { return m_alienCounts[AppAlienIndex(type)]; }
-  i16 alienCountOf(u32 type) const { return m_alienCounts[AppAlienIndex(type)]; }
-  i16 alienTimer = 0;
-  i16 reservedA = 0;
-  i16 reservedB = 0;
+  i8 tankIndex() const { return m_tankIndex; }
+  i8 level() const { return m_level; }
+  i16 waveFlags() const { return m_waveFlags; }
+  i16 waveCount() const { return m_waveCount; }
+  i16 foodPrice() const { return m_foodPrice; }
+  i32 elapsedTime() const { return m_elapsedTime; }
+  i32 objectIdCounter() const { return m_objectIdCounter; }
+  i32 penRepeatTimer() const { return m_penRepeatTimer; }
+  u8 penRepeat() const { return m_penRepeat; }
+  i16 alienTimer() const { return m_alienTimer; }
+  i16 reservedA() const { return m_reservedA; }
+  i16 reservedB() const { return m_reservedB; }
   // Set when the level has ended and its flow screens took over; the update stops short of the
   // emptied tank. Not saved.
-  u8 levelEnded = 0;
+  u8 levelEnded() const { return m_levelEnded; }
+
+  // What the shop bar has raised (see TankUpgrade).
+  u32 foodQuality() const { return m_foodQuality; }
+  i16 foodCount() const { return m_foodCount; }
+  i16 weapon() const { return m_weapon; }
+  i16 eggPieces() const { return m_eggPieces; }
+  u8 potion() const { return m_potion; }
+  // The row of the level a shop button of the kind sells; null for a kind that raises none.
+  static const TankUpgrade* upgradeOf(i32 kind);
+  // Raises that level by one step; true when that reached its last. Nothing (false) for a kind that
+  // raises no level, or one already at its last.
+  bool buyUpgrade(i32 kind);
+  bool upgradeFull(i32 kind) const;
+  // The sandbox's leave button shows the egg of this many pieces.
+  void setEggPieces(i16 pieces) { m_eggPieces = pieces; }
+
+  // What the tank holds: counted in as it is adopted; pellets and pets are counted out as they are
+  // removed, fish, aliens and missiles as they die or leave.
+  i16 fishCount() const { return m_fishCount; }
+  i16 pelletCount() const { return m_pelletCount; }
+  i16 alienCount() const { return m_alienCount; }
+  i16 petCount() const { return m_petCount; }
+  i16 starcatcherCount() const { return m_starcatcherCount; }
+  i16 coinBoost() const { return m_coinBoost; }
+  i16 missileCount() const { return m_missileCount; }
+  // How many pets of a kind the tank holds, for the pets of PET_FLAG_COUNTED, and aliens of a type, for the
+  // glutton and the final enemy.
+  i16 petCountOf(u32 petId) const { return m_petCounts[AppPetIndex(petId)]; }
+  i16 alienCountOf(u32 type) const { return m_alienCounts[AppAlienIndex(type)]; }
+  // A fish (not a pet) that died, a starcatcher that died, and a dead fish brought back to life.
+  void onFishDied();
+  void onStarcatcherDied();
+  void onFishRevived(const CBase& fish);
+  // An alien that died: the counts, the pets told when the last one went, the music.
+  void onAlienDied(const CBase& alien);
+  // A missile that left the tank.
+  void onMissileGone();
 
  private:
+  // The tests set up a level's state directly.
+  friend struct TankPeer;
+  static const TankUpgrade UPGRADES[];
+
   bool insideTank(i16 x, i16 y) const;
   // Offers the rectangle to the objects layer by layer, front first; true when one took it.
   bool offerTap(const TapRect& rect, i32 repeat);
   void sweepRemoved();
   void unlink(PointerListNode* node);
+  // Appends without counting: a saved tank's counters come with its record.
+  CBase* append(CBase* object);
+  // Counts an object in (+1) or out (-1) of the counters of what it is.
+  void count(CBase& object, i16 delta);
+  void countFish(const CBase& fish, i16 delta);
+  i16& petCounter(u32 petId) { return m_petCounts[AppPetIndex(petId)]; }
+  i16& alienCounter(u32 type) { return m_alienCounts[AppAlienIndex(type)]; }
 
   CQXFApplication* m_application = nullptr;
   CAppWorldScreens* m_screens = nullptr;
+  i8 m_tankIndex = 0;
+  i8 m_level = 0;
+  i16 m_waveFlags = 0;
+  i16 m_waveCount = 0;
+  i16 m_foodPrice = 0;
+  i32 m_elapsedTime = 0;
+  i32 m_objectIdCounter = 0;
+  i32 m_penRepeatTimer = 0;
+  u8 m_penRepeat = 0;
+  i16 m_lastPenX = 0;
+  i16 m_lastPenY = 0;
+  u32 m_foodQuality = 0;
+  i16 m_foodCount = 0;
+  i16 m_weapon = 0;
+  i16 m_eggPieces = 0;
+  u8 m_potion = 0;
+  i16 m_fishCount = 0;
+  i16 m_pelletCount = 0;
+  i16 m_alienCount = 0;
+  i16 m_petCount = 0;
+  i16 m_starcatcherCount = 0;
+  i16 m_coinBoost = 0;
+  i16 m_missileCount = 0;
+  i16 m_alienTimer = 0;
+  i16 m_reservedA = 0;
+  i16 m_reservedB = 0;
+  u8 m_levelEnded = 0;
   std::array<i16, PET_KINDS> m_petCounts = {};
   std::array<i16, ALIEN_KINDS> m_alienCounts = {};
   PointerList m_objects;

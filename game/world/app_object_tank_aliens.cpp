@@ -48,14 +48,14 @@ bool Coin() { return QXRandom(2) == 0; }
 }  // namespace
 
 void CTank::updateAlienTimer(i32 dt) {
-  if (alienTimer <= 0 || alienCount != alienCountOf(ALIEN_FINAL)) return;
-  const i16 before = alienTimer;
-  alienTimer = static_cast<i16>(alienTimer - dt);
-  if (before >= WARNING_TIME && alienTimer < WARNING_TIME) {
+  if (m_alienTimer <= 0 || m_alienCount != alienCountOf(ALIEN_FINAL)) return;
+  const i16 before = m_alienTimer;
+  m_alienTimer = static_cast<i16>(m_alienTimer - dt);
+  if (before >= WARNING_TIME && m_alienTimer < WARNING_TIME) {
     chooseAliens();
-    if (waveFlags != 0 && (tankIndex != TANK_FINAL || waveFlags == ALIEN_FINAL)) {
+    if (m_waveFlags != 0 && (m_tankIndex != TANK_FINAL || m_waveFlags == ALIEN_FINAL)) {
       m_application->getAudio()->playSound(SOUND_ALIEN_WARNING, 8, 0, 64, 30);
-      switch (waveFlags) {
+      switch (m_waveFlags) {
         case 1:
         case 2: events().fire(HINT_WARNING_SWIMMER); events().fire(HINT_WARNING_TUTORIAL); break;
         case 4: events().fire(HINT_WARNING_GLUTTON); events().fire(HINT_WARNING_TUTORIAL); break;
@@ -68,9 +68,9 @@ void CTank::updateAlienTimer(i32 dt) {
       }
     }
   }
-  if (alienTimer > 0) return;
-  if (petCountOf(PET_CHARM) >= 1 && tankIndex != TANK_FINAL && QXRandom(2) == 0) {
-    alienTimer = CANCELLED_WAVE_TIME;
+  if (m_alienTimer > 0) return;
+  if (petCountOf(PET_CHARM) >= 1 && m_tankIndex != TANK_FINAL && QXRandom(2) == 0) {
+    m_alienTimer = CANCELLED_WAVE_TIME;
     events().fire(HINT_WAVE_CANCELLED);
     notifyPets(PET_CHARM);
     m_application->getAudio()->playSound(SOUND_DANGER_PASSES, 8, 0, 64, 30);
@@ -81,29 +81,29 @@ void CTank::updateAlienTimer(i32 dt) {
   }
   i32 repeat = 1;
   if (gameMode() == GAME_MODE_CHALLENGE) {
-    repeat = std::clamp<i32>(static_cast<i16>(waveCount / ChallengeDivisor(tankIndex)), 1, 100);
+    repeat = std::clamp<i32>(static_cast<i16>(m_waveCount / ChallengeDivisor(m_tankIndex)), 1, 100);
   }
-  alienTimer = tankIndex == TANK_FINAL ? FINAL_WAVE_TIME : WAVE_TIME;
+  m_alienTimer = m_tankIndex == TANK_FINAL ? FINAL_WAVE_TIME : WAVE_TIME;
   for (i32 i = 0; i < repeat; ++i) spawnAlienWave();
 }
 
 void CTank::chooseAliens() {
-  const bool first = waveCount == 0;
-  u32 flags = static_cast<u16>(waveFlags);
-  switch (tankIndex) {
+  const bool first = m_waveCount == 0;
+  u32 flags = static_cast<u16>(m_waveFlags);
+  switch (m_tankIndex) {
     case 0: {
       static constexpr u32 LEVELS[TANK_LEVELS - 1] = {0, 1, 1, 2};
-      if (level < TANK_LEVELS - 1) {
-        flags = LEVELS[std::max<i32>(level, 0)];
+      if (m_level < TANK_LEVELS - 1) {
+        flags = LEVELS[std::max<i32>(m_level, 0)];
       } else {
         flags = first ? 2 : (Coin() ? 3 : 2);
       }
       break;
     }
     case 1:
-      if (level < TANK_LEVELS - 1) {
+      if (m_level < TANK_LEVELS - 1) {
         static constexpr u32 LEVELS[TANK_LEVELS - 1] = {1, 2, 4, 8};
-        flags = LEVELS[std::max<i32>(level, 0)];
+        flags = LEVELS[std::max<i32>(m_level, 0)];
       } else if (first) {
         flags = Coin() ? 4 : 8;
       } else {
@@ -116,30 +116,30 @@ void CTank::chooseAliens() {
       }
       break;
     case 2:
-      if (level == 0) {
+      if (m_level == 0) {
         flags = 2;
-      } else if (level == 1) {
+      } else if (m_level == 1) {
         if (first) {
           flags = Coin() ? 4 : 8;
         } else if (QXRandom(10) == 0) {
           flags = flags == 4 ? 8 : 4;
         }
-      } else if (level == 2) {
+      } else if (m_level == 2) {
         flags = 16;
-      } else if (level == 3) {
+      } else if (m_level == 3) {
         flags = 32;
       } else {
         flags = Coin() ? 32 : 16;
       }
       break;
     case 3:
-      if (level == 0) {
+      if (m_level == 0) {
         flags = 2;
-      } else if (level == 1) {
+      } else if (m_level == 1) {
         flags = 64;
-      } else if (level == 2) {
+      } else if (m_level == 2) {
         flags = first ? 4 : (Coin() ? 18 : 4);
-      } else if (level == 3) {
+      } else if (m_level == 3) {
         flags = first ? 64 : (Coin() ? 40 : 64);
       } else if (first) {
         flags = 64;
@@ -155,18 +155,18 @@ void CTank::chooseAliens() {
       break;
     }
   }
-  waveFlags = static_cast<i16>(flags);
+  m_waveFlags = static_cast<i16>(flags);
   for (u32 flag : WAVE_ORDER) {
     if ((flags & flag) != 0) m_predictor.warn(flag);
   }
 }
 
 void CTank::spawnAlienWave() {
-  const u32 flags = static_cast<u16>(waveFlags);
+  const u32 flags = static_cast<u16>(m_waveFlags);
   for (u32 flag : WAVE_ORDER) {
     if ((flags & flag) != 0) spawnAlien(flag, -1, -1);
   }
-  if (flags != 0) waveCount = static_cast<i16>(waveCount + 1);
+  if (flags != 0) m_waveCount = static_cast<i16>(m_waveCount + 1);
 }
 
 CBase* CTank::spawnAlien(u32 type, i32 x, i32 y) {
@@ -192,9 +192,7 @@ CBase* CTank::spawnAlien(u32 type, i32 x, i32 y) {
     alien = bilaterus;
   }
   if (alien != nullptr && adopt(alien) != nullptr) {
-    alienCount = static_cast<i16>(alienCount + 1);
-    if (alienCount == 1) notifyPets(PETS_ALERTED);
-    if (type == ALIEN_GLUTTON || type == ALIEN_FINAL) ++alienCountOf(type);
+    if (m_alienCount == 1) notifyPets(PETS_ALERTED);
     CQXFAudioManager* audio = m_application->getAudio();
     audio->changeMusic(10, false);
     audio->playSound(ArrivalSound(type), AppPanFromPosition(m_application, x), 0, 74, 30);
@@ -202,19 +200,19 @@ CBase* CTank::spawnAlien(u32 type, i32 x, i32 y) {
   } else {
     alien = nullptr;
   }
-  penRepeat = 0;
+  m_penRepeat = 0;
   return alien;
 }
 
 void CTank::onAlienGone() {
-  if (alienCount != 0) return;
+  if (m_alienCount != 0) return;
   notifyPets(PETS_ALERTED);
   if (petCountOf(PET_GUPPY_SHELTER) >= 1) releaseProtectedGuppies(-1);
-  if (gameMode() == GAME_MODE_CHALLENGE && waveCount % ChallengeDivisor(tankIndex) == 0) {
+  if (gameMode() == GAME_MODE_CHALLENGE && m_waveCount % ChallengeDivisor(m_tankIndex) == 0) {
     events().fire(HINT_CHALLENGE_GROUP_GONE);
   }
-  penRepeatTimer = TANK_PEN_REPEAT_TIME;
-  penRepeat = 0;
+  m_penRepeatTimer = TANK_PEN_REPEAT_TIME;
+  m_penRepeat = 0;
 }
 
 CBase* CTank::spawnMissile(u32 type, i32 x, i32 y, i32 linkId, u8 facingRight) {
@@ -222,7 +220,5 @@ CBase* CTank::spawnMissile(u32 type, i32 x, i32 y, i32 linkId, u8 facingRight) {
   if (missile == nullptr) return nullptr;
   missile->init(type, x, y, facingRight);
   missile->setLinkId(linkId);
-  if (adopt(missile) == nullptr) return nullptr;
-  missileCount = static_cast<i16>(missileCount + 1);
-  return missile;
+  return adopt(missile);
 }

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr i16 TANK_TOP_WEAPON = 10;
-constexpr i16 TANK_TOP_FOOD_COUNT = 9;
 
 i32 ShotAnimation(i16 weapon) {
   return weapon == TANK_TOP_WEAPON ? ANIM_SHOT_TOP : weapon >= 5 ? ANIM_SHOT_STRONG : ANIM_SHOT;
@@ -45,20 +43,20 @@ bool CTank::offerTap(const TapRect& rect, i32 repeat) {
 
 i32 CTank::onPen(const PenEvent* event) {
   if (event->action == QX_PEN_UP) {
-    penRepeatTimer = TANK_PEN_REPEAT_TIME;
-    penRepeat = 0;
+    m_penRepeatTimer = TANK_PEN_REPEAT_TIME;
+    m_penRepeat = 0;
   }
-  if ((tankIndex == TANK_FINAL ? petCount : fishCount) <= 0) return QX_NOT_HANDLED;
+  if ((m_tankIndex == TANK_FINAL ? m_petCount : m_fishCount) <= 0) return QX_NOT_HANDLED;
   if (event->y >= AppLayoutValue(LAYOUT_TANK_TOP)) {
-    lastPenX = event->x;
-    lastPenY = event->y;
+    m_lastPenX = event->x;
+    m_lastPenY = event->y;
     if (event->action == QX_PEN_DOWN) {
-      const i16 aliensBefore = alienCount;
+      const i16 aliensBefore = m_alienCount;
       onTap(event->x, event->y, 0, 0, 0, 1);
-      if ((foodCount == TANK_TOP_FOOD_COUNT && (aliensBefore == 0 || alienCountOf(ALIEN_GLUTTON) > 0)) ||
-          (weapon == TANK_TOP_WEAPON && aliensBefore > 0))
-        penRepeat = 1;
-      penRepeatTimer = TANK_PEN_REPEAT_TIME;
+      if ((m_foodCount == TANK_TOP_FOOD_COUNT && (aliensBefore == 0 || alienCountOf(ALIEN_GLUTTON) > 0)) ||
+          (m_weapon == TANK_TOP_WEAPON && aliensBefore > 0))
+        m_penRepeat = 1;
+      m_penRepeatTimer = TANK_PEN_REPEAT_TIME;
     } else if (event->action == QX_PEN_MOVE) {
       onDrag(event->x, event->y, 0);
     }
@@ -71,7 +69,7 @@ i32 CTank::onPen(const PenEvent* event) {
 i32 CTank::onTap(i16 x, i16 y, u8 repeat, i16 width, i16 height, u8 fromPen) {
   TapRect rect{x, y, AppLayoutValue(LAYOUT_TAP_WIDTH), AppLayoutValue(LAYOUT_TAP_HEIGHT)};
   if (width > 0) rect = {static_cast<i16>(x - width / 2), static_cast<i16>(y - height / 2), width, height};
-  const bool aliensPresent = alienCount > 0;
+  const bool aliensPresent = m_alienCount > 0;
   const i32 mode = gameMode();
   if (!insideTank(x, y)) return QX_NOT_HANDLED;
   const bool taken = offerTap(rect, repeat);
@@ -79,7 +77,7 @@ i32 CTank::onTap(i16 x, i16 y, u8 repeat, i16 width, i16 height, u8 fromPen) {
   const i32 worldX = m_application ? m_application->toWorldX(x) : x;
   const i32 worldY = m_application ? m_application->toWorldY(y) : y;
 
-  if (aliensPresent && !(alienCountOf(ALIEN_GLUTTON) > 0 && (tankIndex != TANK_FINAL || mode == GAME_MODE_SANDBOX))) {
+  if (aliensPresent && !(alienCountOf(ALIEN_GLUTTON) > 0 && (m_tankIndex != TANK_FINAL || mode == GAME_MODE_SANDBOX))) {
     CQXFGraphics* graphics = m_application ? m_application->getGraphics() : nullptr;
     const i16 halfWidth = graphics ? static_cast<i16>(graphics->blobWidth(BLOB_TANK_SHOT) / 2) : 0;
     const i16 halfHeight = graphics ? static_cast<i16>(graphics->blobHeight(BLOB_TANK_SHOT) / 2) : 0;
@@ -87,13 +85,13 @@ i32 CTank::onTap(i16 x, i16 y, u8 repeat, i16 width, i16 height, u8 fromPen) {
     const i32 shotY = m_application ? m_application->toWorldY(y - halfHeight) : y - halfHeight;
     if (CDecorationManager* decorations = AppGameDecorations(this)) {
       if (auto* sparkle = new (std::nothrow) CDecorationSparkle()) {
-        sparkle->setAnim(ShotAnimation(weapon), 10, shotX, shotY, 0);
+        sparkle->setAnim(ShotAnimation(m_weapon), 10, shotX, shotY, 0);
         decorations->add(sparkle);
       }
     }
     AppPlaySound(m_application, SOUND_SHOT, AppPanFromPosition(m_application, shotX));
-    if (weapon < TANK_TOP_WEAPON) {
-      penRepeat = 0;
+    if (m_weapon < TANK_TOP_WEAPON) {
+      m_penRepeat = 0;
     } else if (!fromPen && grid) {
       grid->setAutoFeed(0);
       grid->setAutoFire(grid->autoFire() ? 0 : 1);
@@ -101,22 +99,22 @@ i32 CTank::onTap(i16 x, i16 y, u8 repeat, i16 width, i16 height, u8 fromPen) {
     return QX_HANDLED;
   }
 
-  if (taken || (tankIndex == TANK_FINAL && mode != GAME_MODE_SANDBOX)) return QX_HANDLED;
-  const i32 price = alienCountOf(ALIEN_GLUTTON) > 0 ? 0 : foodPrice;
-  if (foodCount >= TANK_TOP_FOOD_COUNT && !fromPen && grid) {
+  if (taken || (m_tankIndex == TANK_FINAL && mode != GAME_MODE_SANDBOX)) return QX_HANDLED;
+  const i32 price = alienCountOf(ALIEN_GLUTTON) > 0 ? 0 : m_foodPrice;
+  if (m_foodCount >= TANK_TOP_FOOD_COUNT && !fromPen && grid) {
     grid->setAutoFire(0);
     grid->setAutoFeed(grid->autoFeed() ? 0 : 1);
   }
-  if (potion) {
-    if (dropFood(FOOD_POTION, worldX, worldY)) potion = 0;
+  if (m_potion) {
+    if (dropFood(FOOD_POTION, worldX, worldY)) m_potion = 0;
   } else if (m_cash.getValue() >= price) {
-    if (dropFood(foodQuality, worldX, worldY)) {
+    if (dropFood(m_foodQuality, worldX, worldY)) {
       m_cash.setValue(m_cash.getValue() - price);
       AppPlaySound(m_application, SOUND_FOOD_DROP, AppPanFromPositionUnscaled(m_application, x));
     }
   } else {
     m_cash.flash();
-    if (m_cash.getValue() == 0 && tankIndex == 0 && level == 0) {
+    if (m_cash.getValue() == 0 && m_tankIndex == 0 && m_level == 0) {
       if (m_screens) m_screens->showAlert(TEXT_NO_MONEY_TITLE, TEXT_NO_MONEY);
       m_cash.setValue(100);
     }

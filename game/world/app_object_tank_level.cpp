@@ -14,18 +14,18 @@ constexpr i32 CHALLENGE_EARNINGS[4] = {2000, 5000, 10000, 20000};
 void CTank::endLevel() {
   // A level ends once: the clock's test and the egg purchase reach here again while the tank stands
   // emptied under its level-end screens, or under none when their push failed.
-  if (levelEnded != 0 || m_application == nullptr || m_screens == nullptr || profile() == nullptr) return;
-  levelEnded = 1;
+  if (m_levelEnded != 0 || m_application == nullptr || m_screens == nullptr || profile() == nullptr) return;
+  m_levelEnded = 1;
 
   if (CDecorationManager* decorations = m_screens->decorations()) decorations->clear();
   clearObjects();
 
   switch (gameMode()) {
     case GAME_MODE_ADVENTURE:
-      if (tankIndex < TANK_FINAL) m_screens->recordResult(GAME_MODE_ADVENTURE, tankIndex, level, elapsedTime);
+      if (m_tankIndex < TANK_FINAL) m_screens->recordResult(GAME_MODE_ADVENTURE, m_tankIndex, m_level, m_elapsedTime);
       if (gamesCompleted() != 0) {
         m_screens->openLevelEndScreen(APP_FORM_BONUS);
-      } else if (level == 4 && tankIndex != 3) {
+      } else if (m_level == 4 && m_tankIndex != 3) {
         if (m_screens->openLevelEndScreen(APP_FORM_BONUS) >= 0) m_screens->openLevelEndScreen(APP_FORM_EGG);
       } else {
         m_screens->openLevelEndScreen(APP_FORM_EGG);
@@ -33,14 +33,14 @@ void CTank::endLevel() {
       break;
     case GAME_MODE_TIME_TRIAL: {
       const i32 money = cash().getValue();
-      m_screens->insertHighscore(tankIndex, static_cast<u32>(money));
-      m_screens->recordResult(GAME_MODE_TIME_TRIAL, tankIndex, 0, money);
+      m_screens->insertHighscore(m_tankIndex, static_cast<u32>(money));
+      m_screens->recordResult(GAME_MODE_TIME_TRIAL, m_tankIndex, 0, money);
       m_screens->openLevelEndScreen(APP_FORM_STATS);
       break;
     }
     case GAME_MODE_CHALLENGE:
-      m_screens->insertHighscore(tankIndex + 4, static_cast<u32>(elapsedTime));
-      m_screens->recordResult(GAME_MODE_CHALLENGE, tankIndex, 0, elapsedTime);
+      m_screens->insertHighscore(m_tankIndex + 4, static_cast<u32>(m_elapsedTime));
+      m_screens->recordResult(GAME_MODE_CHALLENGE, m_tankIndex, 0, m_elapsedTime);
       m_screens->openLevelEndScreen(APP_FORM_STATS);
       break;
     default:
@@ -51,7 +51,7 @@ void CTank::endLevel() {
 i32 CTank::getEarnings() {
   switch (gameMode()) {
     case GAME_MODE_ADVENTURE:
-      if (tankIndex == TANK_FINAL) {
+      if (m_tankIndex == TANK_FINAL) {
         const i32 earned = gamesCompleted() * 5000;
         return earned > 25000 ? 25000 : earned;
       }
@@ -59,7 +59,7 @@ i32 CTank::getEarnings() {
     case GAME_MODE_TIME_TRIAL:
       return (cash().getValue() / 100) * 5;
     case GAME_MODE_CHALLENGE:
-      return tankIndex >= 0 && tankIndex < 4 ? CHALLENGE_EARNINGS[tankIndex] : 0;
+      return m_tankIndex >= 0 && m_tankIndex < 4 ? CHALLENGE_EARNINGS[m_tankIndex] : 0;
     default:
       return 0;
   }
@@ -67,15 +67,15 @@ i32 CTank::getEarnings() {
 
 void CTank::saveProgress() {
   if (gameMode() != GAME_MODE_ADVENTURE) return;
-  if (UserProfile* user = profile()) user->setCurrentLevel(tankIndex, level);
+  if (UserProfile* user = profile()) user->setCurrentLevel(m_tankIndex, m_level);
 }
 
 void CTank::advanceLevel() {
   if (gameMode() != GAME_MODE_ADVENTURE) return;
-  ++level;
-  if (level >= TANK_LEVELS) {
-    level = 0;
-    ++tankIndex;
+  ++m_level;
+  if (m_level >= TANK_LEVELS) {
+    m_level = 0;
+    ++m_tankIndex;
   }
-  if (UserProfile* user = profile()) user->setCurrentLevel(tankIndex, level);
+  if (UserProfile* user = profile()) user->setCurrentLevel(m_tankIndex, m_level);
 }

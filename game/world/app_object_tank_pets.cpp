@@ -32,9 +32,7 @@ CBase* CTank::spawnPet(u32 id, i32 x, i32 y, u8 asPresto) {
   if (pet == nullptr) return nullptr;
   pet->initPet(id, x, y);
   if (adopt(pet) == nullptr) return nullptr;
-  ++petCount;
   if (asPresto != 0) pet->beginPrestoForm();
-  if (AppPetHas(id, PET_FLAG_COUNTED)) ++petCountOf(id);
   return pet;
 }
 

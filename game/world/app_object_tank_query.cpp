@@ -104,7 +104,7 @@ CBase* CTank::findObject(u32 categoryMask, u32 kindMask, u32 stageMask, u32 petM
 }
 
 CBase* CTank::findTargetFish(i32 x, i32 y) {
-  const u32 kinds = tankIndex == TANK_FINAL ? CREATURE_PET : FISH_KINDS;
+  const u32 kinds = m_tankIndex == TANK_FINAL ? CREATURE_PET : FISH_KINDS;
   Choice choice(x, y, true);
   for (CBase* object : m_index.ofKinds(OBJECT_CREATURE, kinds)) {
     CFish* fish = AsCreature(object);
@@ -191,7 +191,7 @@ bool CTank::hasUnshelteredGuppy() {
 }
 
 bool CTank::hasShooterTarget() {
-  if (petCountOf(PET_GUPPY_SHELTER) <= 0 || tankIndex == TANK_FINAL) return true;
+  if (petCountOf(PET_GUPPY_SHELTER) <= 0 || m_tankIndex == TANK_FINAL) return true;
   TANK_FOR_EACH(object) {
     CFish* fish = AsCreature(object);
     if (!fish) continue;

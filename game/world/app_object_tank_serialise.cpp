@@ -68,7 +68,7 @@ i32 CTank::readObjectList(CQXFStateStream& stream) {
       break;
     }
     object->setName(tag);
-    if (!adopt(object)) record.fail(22, QX_ERR_NO_MEMORY);
+    if (!append(object)) record.fail(22, QX_ERR_NO_MEMORY);
   }
   m_hud->setParent(this);
   m_events->setParent(this);
@@ -80,20 +80,20 @@ i32 CTank::readObjectList(CQXFStateStream& stream) {
 
 i32 CTank::serialiseFields(CQXFStateStream& stream) {
   AppFieldRecord record(stream, *this, "app_object_tank_serialise_other");
-  record.field(tankIndex, 11).field(level, 12);
-  record.field(waveFlags, 14).field(waveCount, 15).field(foodPrice, 16).field(elapsedTime, 17);
-  record.field(objectIdCounter, 18).field(penRepeatTimer, 19);
-  record.field(foodQuality, 22).field(foodCount, 23).field(weapon, 24).field(eggPieces, 25).field(potion, 26);
-  record.field(fishCount, 28).field(pelletCount, 29).field(alienCount, 30).field(alienCountOf(ALIEN_GLUTTON), 31);
-  record.field(petCount, 32).field(starcatcherCount, 33).field(coinBoost, 34).field(petCountOf(PET_SLOW_COINS), 35);
-  record.field(alienCountOf(ALIEN_FINAL), 36).field(petCountOf(PET_CHARM), 37).field(petCountOf(PET_GUPPY_SHELTER), 38).field(petCountOf(PET_LEADER), 39);
-  record.field(missileCount, 40).field(petCountOf(PET_SEER), 41);
-  record.field(alienTimer, 43).field(reservedA, 44).field(reservedB, 45);
+  record.field(m_tankIndex, 11).field(m_level, 12);
+  record.field(m_waveFlags, 14).field(m_waveCount, 15).field(m_foodPrice, 16).field(m_elapsedTime, 17);
+  record.field(m_objectIdCounter, 18).field(m_penRepeatTimer, 19);
+  record.field(m_foodQuality, 22).field(m_foodCount, 23).field(m_weapon, 24).field(m_eggPieces, 25).field(m_potion, 26);
+  record.field(m_fishCount, 28).field(m_pelletCount, 29).field(m_alienCount, 30).field(alienCounter(ALIEN_GLUTTON), 31);
+  record.field(m_petCount, 32).field(m_starcatcherCount, 33).field(m_coinBoost, 34).field(petCounter(PET_SLOW_COINS), 35);
+  record.field(alienCounter(ALIEN_FINAL), 36).field(petCounter(PET_CHARM), 37).field(petCounter(PET_GUPPY_SHELTER), 38).field(petCounter(PET_LEADER), 39);
+  record.field(m_missileCount, 40).field(petCounter(PET_SEER), 41);
+  record.field(m_alienTimer, 43).field(m_reservedA, 44).field(m_reservedB, 45);
   // The tank and level choose planes, tables and shop rows: a damaged record must not reach them.
   if (record.reading() && record.status() == 0) {
-    if (tankIndex < 0 || tankIndex >= TANK_COUNT) record.fail(11, QX_ERR_RECORD);
-    if (level < 0 || level >= TANK_LEVELS) record.fail(12, QX_ERR_RECORD);
-    if (record.status() != 0) tankIndex = level = 0;
+    if (m_tankIndex < 0 || m_tankIndex >= TANK_COUNT) record.fail(11, QX_ERR_RECORD);
+    if (m_level < 0 || m_level >= TANK_LEVELS) record.fail(12, QX_ERR_RECORD);
+    if (record.status() != 0) m_tankIndex = m_level = 0;
   }
   return record.status();
 }

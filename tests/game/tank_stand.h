@@ -9,7 +9,7 @@
 //     ASSERT_EQ(StartGame(GAME_MODE_ADVENTURE, 0, 1), 0);
 //     Tap(160, 150);                      // a pellet drops where the tank was tapped
 //     RunFrames(50);
-//     EXPECT_EQ(Tank().pelletCount, 1);
+//     EXPECT_EQ(Tank().pelletCount(), 1);
 //   }
 #pragma once
 

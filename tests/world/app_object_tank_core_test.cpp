@@ -7,6 +7,7 @@
 #include "base/qx_status.h"
 #include "game/world/app_object_tank.h"
 #include "tests/world/app_world_records.h"
+#include "tests/world/app_tank_peer.h"
 
 namespace {
 
@@ -59,11 +60,11 @@ TEST_F(TankCore, ObjectsSpawnedByAnUpdateMoveInTheSameFrame) {
     Add("c");
     self.onUpdate = nullptr;
   };
-  tank.fishCount = 1;
+  TankPeer::fishCount(tank) = 1;
   tank.update(5);
   EXPECT_EQ(log, (std::vector<std::string>{"update a", "update b", "update c"}));
   EXPECT_EQ(tank.objects().count, 3u);
-  EXPECT_EQ(tank.elapsedTime, 5);
+  EXPECT_EQ(tank.elapsedTime(), 5);
 }
 
 TEST_F(TankCore, FlaggedObjectsGoAtTheEndOfTheSameUpdate) {
@@ -74,7 +75,7 @@ TEST_F(TankCore, FlaggedObjectsGoAtTheEndOfTheSameUpdate) {
     self.setRemove(1);
     log.push_back("flagged");
   };
-  tank.fishCount = 1;
+  TankPeer::fishCount(tank) = 1;
   tank.update(5);
   EXPECT_EQ(log, (std::vector<std::string>{"update a", "update b", "flagged", "update c", "delete b"}));
   ASSERT_EQ(tank.objects().count, 2u);
@@ -92,7 +93,7 @@ TEST_F(TankCore, DrawsBackLayerFirstAndTapsFrontLayerFirst) {
   EXPECT_EQ(log, (std::vector<std::string>{"draw back", "draw middle", "draw front", "draw front2"}));
   log.clear();
   middle->takesTaps = true;
-  tank.fishCount = 1;
+  TankPeer::fishCount(tank) = 1;
   tank.onTap(100, 100, 0, 0, 0, 1);
   EXPECT_EQ(log, (std::vector<std::string>{"tap front", "tap front2", "tap middle"}));
   // Outside the tank rectangle (left of entry 236, at entry 235) nothing is asked.
@@ -105,52 +106,52 @@ TEST_F(TankCore, DrawsBackLayerFirstAndTapsFrontLayerFirst) {
 
 TEST_F(TankCore, ObjectIdsWrapFromTheTopToTheSecondRange) {
   EXPECT_EQ(tank.nextObjectId(), 1);
-  tank.objectIdCounter = TANK_ELAPSED_MAX - 1;
+  TankPeer::objectIdCounter(tank) = TANK_ELAPSED_MAX - 1;
   EXPECT_EQ(tank.nextObjectId(), TANK_ELAPSED_MAX);
   EXPECT_EQ(tank.nextObjectId(), TANK_ID_WRAP);
   EXPECT_EQ(tank.nextObjectId(), TANK_ID_WRAP + 1);
 }
 
 TEST_F(TankCore, ElapsedTimeHoldsAtItsTop) {
-  tank.fishCount = 1;
-  tank.elapsedTime = TANK_ELAPSED_MAX - 3;
+  TankPeer::fishCount(tank) = 1;
+  TankPeer::elapsedTime(tank) = TANK_ELAPSED_MAX - 3;
   tank.update(20);
-  EXPECT_EQ(tank.elapsedTime, TANK_ELAPSED_MAX);
+  EXPECT_EQ(tank.elapsedTime(), TANK_ELAPSED_MAX);
 }
 
 TEST_F(TankCore, ClearingTheListDuringTheWalkStopsIt) {
   Probe* a = Add("a");
   Add("b");
   a->onUpdate = [this](Probe&) { tank.clearObjects(); };
-  tank.fishCount = 1;
+  TankPeer::fishCount(tank) = 1;
   tank.update(5);
   EXPECT_EQ(log, (std::vector<std::string>{"update a", "delete a", "delete b"}));
   EXPECT_EQ(tank.objects().count, 0u);
 }
 
 TEST_F(TankCore, ResetStateGivesTheLevelStartValues) {
-  tank.weapon = 7;
-  tank.fishCount = 4;
-  tank.penRepeat = 1;
+  TankPeer::weapon(tank) = 7;
+  TankPeer::fishCount(tank) = 4;
+  TankPeer::penRepeat(tank) = 1;
   tank.resetState();
-  EXPECT_EQ(tank.foodPrice, 5);
-  EXPECT_EQ(tank.penRepeatTimer, 20);
-  EXPECT_EQ(tank.foodQuality, 1u);
-  EXPECT_EQ(tank.foodCount, 1);
-  EXPECT_EQ(tank.alienTimer, -1);
-  EXPECT_EQ(tank.reservedA, 400);
-  EXPECT_EQ(tank.reservedB, -1);
-  EXPECT_EQ(tank.weapon, 0);
-  EXPECT_EQ(tank.fishCount, 0);
-  EXPECT_EQ(tank.penRepeat, 0);
+  EXPECT_EQ(tank.foodPrice(), 5);
+  EXPECT_EQ(tank.penRepeatTimer(), 20);
+  EXPECT_EQ(tank.foodQuality(), 1u);
+  EXPECT_EQ(tank.foodCount(), 1);
+  EXPECT_EQ(tank.alienTimer(), -1);
+  EXPECT_EQ(tank.reservedA(), 400);
+  EXPECT_EQ(tank.reservedB(), -1);
+  EXPECT_EQ(tank.weapon(), 0);
+  EXPECT_EQ(tank.fishCount(), 0);
+  EXPECT_EQ(tank.penRepeat(), 0);
 }
 
 TEST_F(TankCore, CoinBoostNeverGoesBelowZero) {
   tank.adjustCoinBoost(2);
   tank.adjustCoinBoost(-5);
-  EXPECT_EQ(tank.coinBoost, 0);
+  EXPECT_EQ(tank.coinBoost(), 0);
   tank.adjustCoinBoost(3);
-  EXPECT_EQ(tank.coinBoost, 3);
+  EXPECT_EQ(tank.coinBoost(), 3);
 }
 
 }  // namespace

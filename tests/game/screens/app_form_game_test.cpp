@@ -20,16 +20,16 @@ class GameFormTest : public GameStand {};
 
 TEST_F(GameFormTest, StepsTheTankOnlyWhileItIsTheActiveForm) {
   ASSERT_TRUE(OpenGame());
-  const i32 elapsed = Tank().elapsedTime;
+  const i32 elapsed = Tank().elapsedTime();
   RunFrames(10);
-  EXPECT_EQ(Tank().elapsedTime, elapsed + 20);
+  EXPECT_EQ(Tank().elapsedTime(), elapsed + 20);
   EXPECT_LE(App()->getIdleFrames(), 1u) << "the game keeps the frames at full speed";
   // Any form above it will do: the records alert's description is in the pack.
   ASSERT_EQ(Forms()->pushForm(APP_ALERT_RECORDS_RESET, new CAppAlertForm(), 0), 0);
   RunFrames(1);
-  const i32 covered = Tank().elapsedTime;
+  const i32 covered = Tank().elapsedTime();
   RunFrames(10);
-  EXPECT_EQ(Tank().elapsedTime, covered) << "the tank stands still under another form";
+  EXPECT_EQ(Tank().elapsedTime(), covered) << "the tank stands still under another form";
 }
 
 TEST_F(GameFormTest, ARunningLevelIsWrittenReadWrittenAgainAndPlaysOnTheSame) {

@@ -176,9 +176,9 @@ TEST_F(HeldKeys, AnArrowHeldStepsTheCursorAtItsOwnPaceAndADigitBuysOnce) {
     // A digit held buys once, however much money there is.
     Tank().cash().setValue(100000);
     Tank().hud().showButtonKind(HUD_GUPPY);
-    const i16 fish = Tank().fishCount;
+    const i16 fish = Tank().fishCount();
     HoldKey('1', kHoldMs);
-    EXPECT_EQ(Tank().fishCount, fish + 1);
+    EXPECT_EQ(Tank().fishCount(), fish + 1);
   }
 }
 

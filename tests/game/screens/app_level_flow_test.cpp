@@ -21,6 +21,7 @@
 #include "game/world/app_object_decoration.h"
 #include "game/world/app_object_pet.h"
 #include "tests/game/world/app_game_stand.h"
+#include "tests/world/app_tank_peer.h"
 #include "app_menu_names.h"
 
 namespace {
@@ -64,7 +65,7 @@ class LevelFlow : public GameStand {
   // The breeders and pets that tanks 3 and 4 start with are not in the game yet, so such a tank starts
   // empty and its game-over alert opens: the scripted player puts it away.
   void PutAwayGameOverOfAnEmptyTank() {
-    if (TopFormId() != APP_ALERT_GAME_OVER || Tank().tankIndex < 3) return;
+    if (TopFormId() != APP_ALERT_GAME_OVER || Tank().tankIndex() < 3) return;
     Forms()->closeForm(APP_ALERT_GAME_OVER);
     Tank().spawnGuppy(1, 1, -1, -1);
     RunFrames(1);
@@ -96,9 +97,9 @@ TEST_F(LevelFlow, TheAdventureRunsFromTheFirstLevelToTheClosingSequence) {
       SCOPED_TRACE(testing::Message() << "tank " << int(tank) << " level " << int(level));
       PutAwayGameOverOfAnEmptyTank();
       ASSERT_EQ(TopFormId(), APP_FORM_GAME);
-      ASSERT_EQ(Tank().tankIndex, tank);
-      ASSERT_EQ(Tank().level, level);
-      Tank().elapsedTime = 6000 + tank * 100 + level;
+      ASSERT_EQ(Tank().tankIndex(), tank);
+      ASSERT_EQ(Tank().level(), level);
+      TankPeer::elapsedTime(Tank()) = 6000 + tank * 100 + level;
       Tank().endLevel();
       RunFrames(1);
       const bool bonus = level == 4 && tank != 3;
@@ -130,7 +131,7 @@ TEST_F(LevelFlow, TheAdventureRunsFromTheFirstLevelToTheClosingSequence) {
   EXPECT_EQ(best, 60) << "the first level's time, in seconds";
 
   PutAwayGameOverOfAnEmptyTank();
-  ASSERT_EQ(Tank().tankIndex, TANK_FINAL);
+  ASSERT_EQ(Tank().tankIndex(), TANK_FINAL);
   Game()->markPetEaten(0x1);
   Game()->markPetEaten(0x2);
   Game()->markPetEaten(0x100000);
@@ -199,7 +200,7 @@ TEST_F(LevelFlow, TimeTrialAndChallengeEndOnTheTallyWithTheirRecords) {
     User().profile().completions = 1;
     User().profile().shells = 1000;
     if (c.mode == GAME_MODE_TIME_TRIAL) Tank().setCash(c.result);
-    Tank().elapsedTime = c.result;
+    TankPeer::elapsedTime(Tank()) = c.result;
     Tank().endLevel();
     RunFrames(1);
     ASSERT_EQ(TopFormId(), APP_FORM_STATS);
@@ -376,7 +377,7 @@ TEST_F(LevelFlow, PauseResumesToTheBonusRoundOrTheGame) {
   background.code = QXF_MENU_CHOSEN;
   background.itemId = MENU_BACKGROUND_4;
   Top<CAppPausedForm>()->onMenu(background);
-  EXPECT_EQ(Tank().tankIndex, 3);
+  EXPECT_EQ(Tank().tankIndex(), 3);
   Top<CAppPausedForm>()->onCommand(resume);
   RunFrames(2);
   EXPECT_EQ(TopFormId(), APP_FORM_BONUS);
@@ -438,7 +439,7 @@ TEST_F(LevelFlowSaved, AnEggSavedShowingItsPrizeComesBackWithItAndAnOpeningOneOp
   Tap(120, 120);
   RunFrames(2);
   EXPECT_EQ(TopFormId(), APP_FORM_GAME);
-  EXPECT_EQ(Tank().level, 3);
+  EXPECT_EQ(Tank().level(), 3);
 
   // Saved while cracking open: after the restore it finishes opening without a tap.
   Tank().endLevel();

@@ -96,7 +96,7 @@ TEST_F(PauseSettings, RestartingForANewLanguageKeepsTheGameToContinue) {
   ASSERT_NE(AppStartTankGame(*App(), GAME_MODE_ADVENTURE, 0, 2), nullptr);
   RunFrames(2);
   Tank().setCash(570);
-  const i16 fish = Tank().fishCount;
+  const i16 fish = Tank().fishCount();
   ASSERT_NE(PauseWithMenu(), nullptr);
   Choose(MENU_LANGUAGE);
   Command(APP_FORM_LANGUAGE_SETTINGS, 1084);  // French
@@ -119,9 +119,9 @@ TEST_F(PauseSettings, RestartingForANewLanguageKeepsTheGameToContinue) {
   Command(APP_ALERT_CONTINUE_OR_NEW, 1054);
   RunFrames(2);
   ASSERT_NE(Game(), nullptr);
-  EXPECT_EQ(Tank().level, 2);
+  EXPECT_EQ(Tank().level(), 2);
   EXPECT_EQ(Tank().cash().getValue(), 570);
-  EXPECT_EQ(Tank().fishCount, fish);
+  EXPECT_EQ(Tank().fishCount(), fish);
 }
 
 }  // namespace

@@ -55,9 +55,9 @@ class PlayThrough : public GameStand {
     out << " (top " << TopFormId() << ")";
     if (Game() != nullptr) {
       CTank& tank = Tank();
-      out << "; tank " << int(tank.tankIndex) << " level " << int(tank.level) << ", money " << tank.cash().getValue()
-          << ", fish " << tank.fishCount << ", pets " << tank.petCount << ", aliens " << tank.alienCount
-          << ", egg pieces " << tank.eggPieces << ", shop";
+      out << "; tank " << int(tank.tankIndex()) << " level " << int(tank.level()) << ", money " << tank.cash().getValue()
+          << ", fish " << tank.fishCount() << ", pets " << tank.petCount() << ", aliens " << tank.alienCount()
+          << ", egg pieces " << tank.eggPieces() << ", shop";
       for (i32 i = 0; i < 7; ++i) {
         const CHudButton& button = tank.hud().button(i);
         if (button.isVisible() != 0) out << ' ' << button.getKind() << '@' << button.getPrice();
@@ -102,8 +102,8 @@ class PlayThrough : public GameStand {
 
   // Whether the game form is on top playing that level.
   bool Playing(i8 tank, i8 level) const {
-    return TopFormId() == APP_FORM_GAME && Game() != nullptr && Tank().levelEnded == 0 && Tank().tankIndex == tank &&
-           Tank().level == level;
+    return TopFormId() == APP_FORM_GAME && Game() != nullptr && Tank().levelEnded() == 0 && Tank().tankIndex() == tank &&
+           Tank().level() == level;
   }
 
   // Plays on until the condition holds, at most for the limit of the virtual clock.
@@ -134,15 +134,15 @@ class PlayThrough : public GameStand {
   // earnings banked and the pets saved recorded.
   void PlayFinalTank() {
     ASSERT_TRUE(Playing(TANK_FINAL, 0)) << Situation();
-    EXPECT_EQ(Tank().petCount, 18) << "the final tank's own pets";
+    EXPECT_EQ(Tank().petCount(), 18) << "the final tank's own pets";
     const i32 shells = User().profile().shells;
     i16 fewestFish = 0;
-    i16 fewestPets = Tank().petCount;
+    i16 fewestPets = Tank().petCount();
     PlayUntil(
         [&] {
           if (FindForm(APP_FORM_COMPLETE) != nullptr) return true;
-          fewestFish = std::min(fewestFish, Tank().fishCount);
-          fewestPets = std::min(fewestPets, Tank().petCount);
+          fewestFish = std::min(fewestFish, Tank().fishCount());
+          fewestPets = std::min(fewestPets, Tank().petCount());
           return false;
         },
         kLevelLimit, "the end of the final tank");
@@ -172,7 +172,7 @@ class PlayThrough : public GameStand {
   bool Move() {
     switch (TopFormId()) {
       case APP_FORM_GAME:
-        if (Tank().levelEnded != 0) return false;
+        if (Tank().levelEnded() != 0) return false;
         PlayTankMove();
         return true;
       case APP_FORM_EGG:
@@ -218,9 +218,9 @@ class PlayThrough : public GameStand {
       }
     }
     if (Buy()) return;
-    if (tank.pelletCount < std::min<i16>(tank.foodCount, 2) && tank.alienCount == 0) {
+    if (tank.pelletCount() < std::min<i16>(tank.foodCount(), 2) && tank.alienCount() == 0) {
       for (CFish* fish : Earners()) {
-        if (fish->getHungerState() >= 2 && tank.cash().getValue() >= tank.foodPrice) {
+        if (fish->getHungerState() >= 2 && tank.cash().getValue() >= tank.foodPrice()) {
           const i16 x = static_cast<i16>(fish->screenX() + fish->getWidth() / 2);
           const i16 y = static_cast<i16>(std::max<i32>(LayoutTable[LAYOUT_TAP_TOP] + 1, fish->screenY() - 20));
           PointAt(x, y);
@@ -259,7 +259,7 @@ class PlayThrough : public GameStand {
         const i32 price = button.getPrice();
         bool wanted = false;
         switch (kind) {
-          case HUD_EGG: wanted = money >= price + (tank.eggPieces == 2 || earners >= 4 ? 0 : reserve); break;
+          case HUD_EGG: wanted = money >= price + (tank.eggPieces() == 2 || earners >= 4 ? 0 : reserve); break;
           case HUD_GUPPY:
           case HUD_BREEDER: wanted = earners < 7 && money >= price + reserve; break;
           case HUD_WEAPON: wanted = earners >= 4 && money >= price + 2 * reserve; break;

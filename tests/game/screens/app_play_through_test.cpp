@@ -40,7 +40,7 @@ TEST_F(PlayThrough, TheFifthLevelLeadsThroughTheBonusRoundToTheNextTank) {
   if (HasFatalFailure()) return;
   EXPECT_EQ(User().profile().shells, shells + total) << "the round's total is banked";
   EXPECT_EQ(User().profile().countUnlockedPets(), 5);
-  EXPECT_EQ(Tank().petCount, 3);
+  EXPECT_EQ(Tank().petCount(), 3);
 }
 
 class AdventureTank : public PlayThrough, public testing::WithParamInterface<int> {};
@@ -50,7 +50,7 @@ TEST_P(AdventureTank, IsPlayedFromAProfileThatReachedIt) {
   StartAdventureAt(tank);
   if (HasFatalFailure()) return;
   EXPECT_EQ(User().profile().countChosenPets(), 3) << "three pets chosen";
-  EXPECT_EQ(Tank().petCount, 3);
+  EXPECT_EQ(Tank().petCount(), 3);
   const i32 pets = User().profile().countUnlockedPets();
   PlayTank(tank, LevelsPerTank(), kLevelLimit);
   if (HasFatalFailure()) return;
@@ -125,7 +125,7 @@ TEST_F(TimedModes, ATimeTrialEndsOnTheTallyWhenTheClockRunsOut) {
   if (HasFatalFailure()) return;
   const i32 money = Tank().cash().getValue();
   EXPECT_GT(money, 200) << "the player earned";
-  EXPECT_GE(Tank().elapsedTime, 30000);
+  EXPECT_GE(Tank().elapsedTime(), 30000);
   PlayUntil([&] { return BackAtTheTitle(); }, kMinute, "the title after the tally");
   if (HasFatalFailure()) return;
   EXPECT_EQ(User().profile().getRecord(GAME_MODE_TIME_TRIAL, 0, 0), money);
@@ -144,8 +144,8 @@ TEST_F(TimedModes, AChallengeEndsOnTheTallyWithTheThirdEggPiece) {
   if (HasFatalFailure()) return;
   PlayUntil([&] { return FindForm(APP_FORM_STATS) != nullptr; }, kLevelLimit, "the challenge's tally");
   if (HasFatalFailure()) return;
-  EXPECT_EQ(Tank().eggPieces, 3);
-  const i32 time = Tank().elapsedTime;
+  EXPECT_EQ(Tank().eggPieces(), 3);
+  const i32 time = Tank().elapsedTime();
   PlayUntil([&] { return BackAtTheTitle(); }, kMinute, "the title after the tally");
   if (HasFatalFailure()) return;
   EXPECT_EQ(User().profile().getRecord(GAME_MODE_CHALLENGE, 0, 0), time);

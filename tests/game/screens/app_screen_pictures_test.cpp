@@ -454,7 +454,7 @@ std::vector<ScreenPictures::Case> ScreenPictures::Cases() {
        [](ScreenPictures& s) {
          s.Play(GAME_MODE_ADVENTURE, 0, 1);
          s.RunFrames(100);
-         EXPECT_GT(s.Tank().fishCount, 0);
+         EXPECT_GT(s.Tank().fishCount(), 0);
        },
        {}},
       // The first level's hint when a guppy first grows, its tooltip under the shop's guppy button.
@@ -486,7 +486,7 @@ std::vector<ScreenPictures::Case> ScreenPictures::Cases() {
          s.Tank().spawnAlien(ALIEN_HUNTER, s.WorldX(100), s.WorldY(100));
          s.Tank().spawnAlien(ALIEN_LAUNCHER, s.WorldX(200), s.WorldY(70));
          s.RunFrames(120);
-         EXPECT_EQ(s.Tank().alienCount, 2);
+         EXPECT_EQ(s.Tank().alienCount(), 2);
        },
        {}},
       {"game-time-trial", APP_FORM_GAME,

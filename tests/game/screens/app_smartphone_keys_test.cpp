@@ -44,13 +44,13 @@ class SmartphoneKeys : public GameStand {
     std::vector<CGuppy*> guppies = Objects<CGuppy>(OBJECT_CREATURE);
     const CHudButton& guppy = HudButton(HUD_GUPPY);
     if (guppy.isVisible() != 0 && guppies.size() < 3 && money >= guppy.getPrice() + 10) {
-      const i16 fish = Tank().fishCount;
+      const i16 fish = Tank().fishCount();
       Key('1');
-      EXPECT_EQ(Tank().fishCount, fish + 1) << "the digit 1 buys a guppy";
+      EXPECT_EQ(Tank().fishCount(), fish + 1) << "the digit 1 buys a guppy";
       return;
     }
     for (CGuppy* hungry : guppies) {
-      if (hungry->getState() != FISH_STATE_DEAD && hungry->getHungerState() >= 2 && Tank().pelletCount == 0 && money >= 10) {
+      if (hungry->getState() != FISH_STATE_DEAD && hungry->getHungerState() >= 2 && Tank().pelletCount() == 0 && money >= 10) {
         EnterOn(*hungry);
         return;
       }
@@ -64,10 +64,10 @@ TEST_F(SmartphoneKeys, TheFirstLevelIsPlayedThroughWithTheKeypadGridAlone) {
   ASSERT_TRUE(OpenGame());
   ASSERT_TRUE(Tank().keypadCursorOn()) << "a new profile has the keypad grid on";
   const u32 limit = Now() + 15 * 60 * 1000;
-  while (Tank().levelEnded == 0 && Now() < limit && TopFormId() == APP_FORM_GAME) PlayOneMove();
-  ASSERT_EQ(Tank().levelEnded, 1) << "still playing at " << Now() / 1000 << " s: money " << Tank().cash().getValue()
-                                  << ", fish " << Tank().fishCount << ", top form " << TopFormId();
-  EXPECT_EQ(Tank().eggPieces, 3);
+  while (Tank().levelEnded() == 0 && Now() < limit && TopFormId() == APP_FORM_GAME) PlayOneMove();
+  ASSERT_EQ(Tank().levelEnded(), 1) << "still playing at " << Now() / 1000 << " s: money " << Tank().cash().getValue()
+                                  << ", fish " << Tank().fishCount() << ", top form " << TopFormId();
+  EXPECT_EQ(Tank().eggPieces(), 3);
   EXPECT_GT(Tank().events().getCounter(HINT_GUPPY_MEDIUM), 0) << "a guppy grew";
   EXPECT_EQ(TopFormId(), APP_FORM_EGG) << "the egg reward follows the first level";
 }

@@ -56,8 +56,8 @@ TEST_F(StartGameTest, ANewAdventureStartsAtTheFurthestLevelAboveTheUserForm) {
   EXPECT_EQ(Forms()->formAt(0)->formId, APP_FORM_USER);
   EXPECT_EQ(FindForm(APP_FORM_TITLE), nullptr);
   ASSERT_NE(Tank(), nullptr);
-  EXPECT_EQ(Tank()->tankIndex, 1);
-  EXPECT_EQ(Tank()->level, 2);
+  EXPECT_EQ(Tank()->tankIndex(), 1);
+  EXPECT_EQ(Tank()->level(), 2);
 }
 
 TEST_F(StartGameTest, TheTitleIgnoresAStartInItsFirstHalfSecond) {
@@ -156,7 +156,7 @@ TEST_F(StartGameTest, TheSandboxStartsRichWithEveryButtonAndNoChoice) {
   EXPECT_EQ(TopFormId(), APP_FORM_GAME) << "no pet choice, no tank choice";
   ASSERT_NE(Tank(), nullptr);
   EXPECT_EQ(Tank()->cash().getValue(), 999999);
-  EXPECT_EQ(Tank()->eggPieces, 2);
+  EXPECT_EQ(Tank()->eggPieces(), 2);
 }
 
 TEST_F(StartGameTest, TheSandboxPanelsPutTheirCreatureIntoTheTankAndGoBackToPlay) {
@@ -180,7 +180,7 @@ TEST_F(StartGameTest, TheSandboxPanelsPutTheirCreatureIntoTheTankAndGoBackToPlay
   panel->closing = 1;
   RunFrames(1);
 
-  const i16 fish = Tank()->fishCount;
+  const i16 fish = Tank()->fishCount();
   ASSERT_EQ(Forms()->pushForm(APP_FORM_SANDBOX_PANEL, new CAppSandboxFishSelectForm, 0), 0);
   ControlEvent choose;
   choose.code = QXF_CONTROL_BUTTON;
@@ -188,7 +188,7 @@ TEST_F(StartGameTest, TheSandboxPanelsPutTheirCreatureIntoTheTankAndGoBackToPlay
   EXPECT_EQ(FindForm(APP_FORM_SANDBOX_PANEL)->onCommand(choose), QX_HANDLED);
   RunFrames(2);
   EXPECT_EQ(TopFormId(), APP_FORM_GAME) << "play resumes at once";
-  EXPECT_EQ(Tank()->fishCount, fish + 1);
+  EXPECT_EQ(Tank()->fishCount(), fish + 1);
 
   ASSERT_EQ(Forms()->pushForm(APP_FORM_SANDBOX_PANEL, new CAppSandboxPetSelectForm, 0), 0);
   EXPECT_EQ(FindForm(APP_FORM_SANDBOX_PANEL)->getGadget(APP_GADGET_PANEL_COVER + 7), nullptr) << "no Zadezi in the tank";

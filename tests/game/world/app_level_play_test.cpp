@@ -54,7 +54,7 @@ class LevelPlay : public GameStand {
       if (guppy->getState() == FISH_STATE_DEAD) continue;
       if (hungriest == nullptr || guppy->getHunger() < hungriest->getHunger()) hungriest = guppy;
     }
-    if (hungriest != nullptr && Tank().pelletCount == 0 && hungriest->getHungerState() >= 2) {
+    if (hungriest != nullptr && Tank().pelletCount() == 0 && hungriest->getHungerState() >= 2) {
       const i16 x = static_cast<i16>(hungriest->screenX() + hungriest->getWidth() / 2);
       const i16 y = static_cast<i16>(std::max<i32>(LayoutTable[LAYOUT_TAP_TOP] + 1, hungriest->screenY() - 20));
       Tap(x, y);
@@ -70,7 +70,7 @@ class LevelPlay : public GameStand {
 TEST_F(LevelPlay, ANewcomerFinishesTheFirstLevel) {
   ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 0));
   EXPECT_EQ(Tank().cash().getValue(), 200);
-  EXPECT_EQ(Tank().fishCount, 2);
+  EXPECT_EQ(Tank().fishCount(), 2);
   // The figures after fixed numbers of moves: money, fish, their stages in list order, coins taken,
   // egg pieces.
   struct Checkpoint {
@@ -89,39 +89,39 @@ TEST_F(LevelPlay, ANewcomerFinishesTheFirstLevel) {
   };
   i32 move = 0;
   size_t next = 0;
-  while (Tank().levelEnded == 0 && move < 20000) {
+  while (Tank().levelEnded() == 0 && move < 20000) {
     PlayOneMove();
     ++move;
     if (next < std::size(checkpoints) && move == checkpoints[next].move) {
       const Checkpoint& c = checkpoints[next++];
       SCOPED_TRACE(c.move);
       EXPECT_EQ(Tank().cash().getValue(), c.money);
-      EXPECT_EQ(Tank().fishCount, c.fish);
+      EXPECT_EQ(Tank().fishCount(), c.fish);
       std::vector<u32> stages;
       for (CGuppy* guppy : Objects<CGuppy>(OBJECT_CREATURE)) stages.push_back(guppy->getStage());
       EXPECT_EQ(stages, c.stages);
       EXPECT_EQ(taps_, c.taps);
-      EXPECT_EQ(Tank().eggPieces, c.eggPieces);
+      EXPECT_EQ(Tank().eggPieces(), c.eggPieces);
     }
   }
   EXPECT_EQ(move, 4690);
   EXPECT_EQ(taps_, 30);
   EXPECT_EQ(Tank().cash().getValue(), 25);
   EXPECT_EQ(messages_, 1) << "the first level's out-of-money alert, once";
-  ASSERT_EQ(Tank().levelEnded, 1) << "the third egg piece ends the level";
-  EXPECT_EQ(Tank().eggPieces, 3);
+  ASSERT_EQ(Tank().levelEnded(), 1) << "the third egg piece ends the level";
+  EXPECT_EQ(Tank().eggPieces(), 3);
   EXPECT_EQ(Tank().getEarnings(), 0);
 
   // The egg screen moves the game on: progress saved, the next level started.
   Tank().saveProgress();
   Tank().advanceLevel();
-  Tank().init(Tank().tankIndex, Tank().level);
+  Tank().init(Tank().tankIndex(), Tank().level());
   RunFrames(1);
-  EXPECT_EQ(Tank().tankIndex, 0);
-  EXPECT_EQ(Tank().level, 1);
-  EXPECT_EQ(Tank().levelEnded, 0);
+  EXPECT_EQ(Tank().tankIndex(), 0);
+  EXPECT_EQ(Tank().level(), 1);
+  EXPECT_EQ(Tank().levelEnded(), 0);
   EXPECT_EQ(Tank().cash().getValue(), 200);
-  EXPECT_EQ(Tank().fishCount, 2);
+  EXPECT_EQ(Tank().fishCount(), 2);
   EXPECT_EQ(HudButton(HUD_EGG).getPrice(), 500);
 }
 

@@ -14,6 +14,7 @@
 #include "game/world/app_object_missile.h"
 #include "platform/qx_system.h"
 #include "tests/game/world/app_game_stand.h"
+#include "tests/world/app_tank_peer.h"
 #include "app_layout_names.h"
 
 namespace {
@@ -52,25 +53,25 @@ class AlienPlay : public GameStand {
 
 TEST_F(AlienPlay, TheFirstWaveIsWarnedOfArrivesAndResetsTheTimer) {
   ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 1));
-  EXPECT_GT(Tank().alienTimer, 7400);
-  Tank().alienTimer = 700;
-  for (i32 i = 0; i < 1000 && Tank().waveFlags == 0; ++i) RunFrames(1);
-  EXPECT_EQ(Tank().waveFlags, ALIEN_SWIMMER);  // tank 0 level 1 brings the first alien
+  EXPECT_GT(Tank().alienTimer(), 7400);
+  TankPeer::alienTimer(Tank()) = 700;
+  for (i32 i = 0; i < 1000 && Tank().waveFlags() == 0; ++i) RunFrames(1);
+  EXPECT_EQ(Tank().waveFlags(), ALIEN_SWIMMER);  // tank 0 level 1 brings the first alien
   EXPECT_EQ(Tank().predictor().getCount(), 1);
   // The warning's hint stands above the tank, which waits under it until the player reads it.
   EXPECT_NE(TopFormId(), APP_FORM_GAME);
   Forms()->closeFormsAbove(APP_FORM_GAME, false);
-  for (i32 i = 0; i < 1000 && Tank().alienCount == 0; ++i) RunFrames(1);
-  ASSERT_EQ(Tank().alienCount, 1);
-  EXPECT_EQ(Tank().alienTimer, 7500);
-  EXPECT_EQ(Tank().waveCount, 1);
+  for (i32 i = 0; i < 1000 && Tank().alienCount() == 0; ++i) RunFrames(1);
+  ASSERT_EQ(Tank().alienCount(), 1);
+  EXPECT_EQ(Tank().alienTimer(), 7500);
+  EXPECT_EQ(Tank().waveCount(), 1);
   CAlienSeeker* alien = FirstAlien<CAlienSeeker>();
   ASSERT_NE(alien, nullptr);
   EXPECT_EQ(alien->getHealth(), 200);
   EXPECT_EQ(App()->getAudio()->currentTrack(), 10);
   // The timer stands still while the alien lives.
   RunFrames(50);
-  EXPECT_EQ(Tank().alienTimer, 7500);
+  EXPECT_EQ(Tank().alienTimer(), 7500);
 }
 
 TEST_F(AlienPlay, TapsKillEachSeekerByItsHealthAndTheWeapon) {
@@ -90,13 +91,13 @@ TEST_F(AlienPlay, TapsKillEachSeekerByItsHealthAndTheWeapon) {
     if (!first) Stop();
     first = false;
     ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, c.tank, c.level));
-    Tank().weapon = c.weapon;
+    TankPeer::weapon(Tank()) = c.weapon;
     auto* alien = static_cast<CAlienSeeker*>(Tank().spawnAlien(c.type, WorldX(100), WorldY(100)));
     ASSERT_NE(alien, nullptr);
     const i32 id = alien->getId();
     WaitUntilActive(*alien);
     i32 taps = 0;
-    while (Tank().alienCount > 0 && taps < 40) {
+    while (Tank().alienCount() > 0 && taps < 40) {
       alien = static_cast<CAlienSeeker*>(Tank().findById(id));
       if (alien == nullptr || !alien->isAlive()) break;
       TapCentre(*alien);
@@ -104,7 +105,7 @@ TEST_F(AlienPlay, TapsKillEachSeekerByItsHealthAndTheWeapon) {
       RunFrames(15);  // past the hit cool-down
     }
     EXPECT_EQ(taps, c.taps);
-    EXPECT_EQ(Tank().alienCount, 0);
+    EXPECT_EQ(Tank().alienCount(), 0);
     // Outside the final tank a dead alien leaves a sinking coin of the alien kind.
     bool coin = false;
     for (CBase* object : Objects<CBase>(OBJECT_COIN)) coin = coin || object != nullptr;
@@ -125,14 +126,14 @@ TEST_F(AlienPlay, TheGluttonAndTheRagerKeepTheirOwnRules) {
   TapCentre(*glutton);
   EXPECT_EQ(glutton->getHealth(), before);
   // Feeding it hurts it by the pellet's kind.
-  Tank().foodCount = 9;
+  TankPeer::foodCount(Tank()) = 9;
   auto* pellet = Tank().dropFood(8, glutton->getX(), glutton->getY());
   ASSERT_NE(pellet, nullptr);
   glutton->eat(pellet);
   EXPECT_EQ(glutton->getHealth(), before - 80);
 
   // A raging rager is healed by shots, up to twice its health.
-  Tank().weapon = 10;
+  TankPeer::weapon(Tank()) = 10;
   if (!rager->isRaging()) rager->toggleRage();
   for (i32 i = 0; i < 120 && rager->isRaging(); ++i) {
     TapCentre(*rager);
@@ -169,7 +170,7 @@ TEST_F(AlienPlay, ShootersKeepToTheFloorAndFireOnlyAtATarget) {
   ASSERT_NE(shooter, nullptr);
   const i32 floor = LayoutTable[LAYOUT_SWIM_FLOOR];
   // The sheltering pet is in the tank and no fish is left: nothing to shoot at, the timer waits at -48.
-  Tank().petCountOf(PET_GUPPY_SHELTER) = 1;
+  TankPeer::petCountOf(Tank(), PET_GUPPY_SHELTER) = 1;
   for (CFish* fish : Objects<CFish>(OBJECT_CREATURE)) {
     if (fish->getCreatureKind() != CREATURE_ALIEN) fish->setRemove(1);
   }
@@ -179,13 +180,13 @@ TEST_F(AlienPlay, ShootersKeepToTheFloorAndFireOnlyAtATarget) {
     ASSERT_EQ(shooter->screenY() + shooter->getHeight(), floor) << "frame " << i;
   }
   EXPECT_EQ(shooter->getShotTimer(), -SHOOTER_WIND_UP);
-  EXPECT_EQ(Tank().missileCount, 0);
+  EXPECT_EQ(Tank().missileCount(), 0);
   // A guppy appears: the fan of three leaves in the next frame.
   ASSERT_NE(Tank().spawnGuppy(1, 0, WorldX(150), WorldY(100)), nullptr);
   RunFrames(1);
   // The fan leaves; one missile locks the only fish, the other two find none and vanish.
   EXPECT_GE(shooter->getShotTimer(), 350);
-  EXPECT_EQ(Tank().missileCount, 1);
+  EXPECT_EQ(Tank().missileCount(), 1);
   EXPECT_EQ(MissilesInTank(), 1);
 }
 
@@ -198,8 +199,8 @@ TEST_F(AlienPlay, AThrowerThrowsAFullWindUpAfterItStarts) {
   for (i32 i = 0; i < 1000 && thrower->getState() != FISH_STATE_EAT; ++i) RunFrames(1);
   ASSERT_EQ(thrower->getState(), static_cast<u32>(FISH_STATE_EAT));
   const u32 start = Now();
-  for (i32 i = 0; i < 100 && Tank().missileCount == 0; ++i) RunFrames(1);
-  EXPECT_EQ(Tank().missileCount, 2);
+  for (i32 i = 0; i < 100 && Tank().missileCount() == 0; ++i) RunFrames(1);
+  EXPECT_EQ(Tank().missileCount(), 2);
   // 48 hundredths of frame time, within one frame's step.
   EXPECT_GE(Now() - start, 480u - 200u);
   EXPECT_LE(Now() - start, 480u + 200u);
@@ -215,7 +216,7 @@ TEST_F(AlienPlay, TheBilaterusDiesTwiceAndASaveBetweenRestoresTheSameChain) {
   EXPECT_TRUE(chain->hasLostEnd());
   EXPECT_EQ(chain->boneCount(), BILATERUS_BONES - 1);
   EXPECT_EQ(chain->getHealth(), BILATERUS_HEALTH);
-  EXPECT_EQ(Tank().alienCount, 1);
+  EXPECT_EQ(Tank().alienCount(), 1);
 
   const std::vector<u8> saved = WriteRecord(*chain);
   ASSERT_FALSE(saved.empty());
@@ -227,7 +228,7 @@ TEST_F(AlienPlay, TheBilaterusDiesTwiceAndASaveBetweenRestoresTheSameChain) {
   EXPECT_TRUE(copy.hasLostEnd());
 
   chain->takeDamage(BILATERUS_HEALTH);
-  EXPECT_EQ(Tank().alienCount, 0);
+  EXPECT_EQ(Tank().alienCount(), 0);
   RunFrames(1);
   EXPECT_EQ(FirstAlien<CAlienBilaterus>(), nullptr);
 }
@@ -271,7 +272,7 @@ TEST_F(AlienPlay, TheMissileCountFollowsTheMissilesThroughALongFight) {
   i32 fired = 0;
   for (i32 frame = 0; frame < 3000; ++frame) {
     RunFrames(1);
-    ASSERT_EQ(Tank().missileCount, MissilesInTank()) << "frame " << frame;
+    ASSERT_EQ(Tank().missileCount(), MissilesInTank()) << "frame " << frame;
     fired = std::max(fired, MissilesInTank());
     // Keep the shooters supplied with targets and knock some missiles back.
     if (frame % 200 == 0) Tank().spawnGuppy(1, 0, -1, -1);

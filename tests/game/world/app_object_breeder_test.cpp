@@ -4,6 +4,7 @@
 #include "game/world/app_object_breeder.h"
 #include "game/world/app_object_food.h"
 #include "tests/game/world/app_object_carnivore_stand.h"
+#include "tests/world/app_tank_peer.h"
 
 namespace {
 
@@ -18,21 +19,21 @@ TEST_F(BreederTest, GivesBirthAtItsIntervalFromStageTwoOn) {
   breeder->setHunger(3000);
   breeder->setBreedTimer(1);
   const i32 guppies = CountGuppies();
-  const i16 fish = Tank().fishCount;
+  const i16 fish = Tank().fishCount();
   RunFrames(1);
   ASSERT_EQ(CountGuppies(), guppies + 1);
-  EXPECT_EQ(Tank().fishCount, fish + 1);
+  EXPECT_EQ(Tank().fishCount(), fish + 1);
   auto* born = static_cast<CGuppy*>(Objects<CFish>(OBJECT_CREATURE).back());
   EXPECT_EQ(born->getStage(), static_cast<u32>(GUPPY_SMALL));
   EXPECT_FALSE(born->isDroppingIn());
   EXPECT_EQ(breeder->getBreedTimer(), 2250);
 
   // Births pause during an attack; a stage-1 breeder never gives birth.
-  Tank().alienCount = 1;
+  TankPeer::alienCount(Tank()) = 1;
   breeder->setBreedTimer(1);
   RunFrames(3);
   EXPECT_EQ(breeder->getBreedTimer(), 1);
-  Tank().alienCount = 0;
+  TankPeer::alienCount(Tank()) = 0;
   breeder->setBreedTimer(2000);
   auto* young = static_cast<CBreeder*>(Tank().spawnBreeder(1, 0));
   EXPECT_EQ(young->getBreedTimer(), -1);

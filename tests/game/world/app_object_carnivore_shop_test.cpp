@@ -67,14 +67,14 @@ TEST_F(OtherFishShop, EachKindSellsAtItsPriceInTheTanksThatOfferIt) {
     EXPECT_EQ(button->isLocked(), 0);
     EXPECT_EQ(button->isVisible(), 1);
     Tank().setCash(c.price - 1);
-    const i16 fish = Tank().fishCount;
+    const i16 fish = Tank().fishCount();
     Press(*button);
-    EXPECT_EQ(Tank().fishCount, fish) << "too little money buys nothing";
+    EXPECT_EQ(Tank().fishCount(), fish) << "too little money buys nothing";
     EXPECT_EQ(Tank().cash().getValue(), c.price - 1);
     Tank().setCash(c.price + 5);
     Press(*button);
     EXPECT_EQ(Tank().cash().getValue(), 5);
-    EXPECT_EQ(Tank().fishCount, fish + 1);
+    EXPECT_EQ(Tank().fishCount(), fish + 1);
     ASSERT_FALSE(Objects<CFish>(OBJECT_CREATURE).empty());
     CFish* bought = Objects<CFish>(OBJECT_CREATURE).back();
     EXPECT_EQ(std::string(bought->getName()), c.tag);

@@ -5,6 +5,7 @@
 #include "game/world/app_object_carnivore.h"
 #include "game/world/app_object_ultravore.h"
 #include "tests/game/world/app_object_carnivore_stand.h"
+#include "tests/world/app_tank_peer.h"
 #include "app_layout_names.h"
 
 namespace {
@@ -20,11 +21,11 @@ TEST_F(CarnivoreTest, HuntsASmallGuppyAndDropsTreasure) {
   EXPECT_LT(carnivore->getDropInterval(), 875);
   const i32 prey = StillGuppy(carnivore->getX(), carnivore->getY())->getId();
   carnivore->setHunger(760);
-  const i16 fish = Tank().fishCount;
+  const i16 fish = Tank().fishCount();
 
   const i32 frame = RunUntil([&] { return !Alive(prey); }, 400);
   ASSERT_GT(frame, 0) << "the hungry carnivore catches the guppy at its mouth";
-  EXPECT_EQ(Tank().fishCount, fish - 1);
+  EXPECT_EQ(Tank().fishCount(), fish - 1);
   EXPECT_EQ(carnivore->getState(), static_cast<u32>(FISH_STATE_EAT));
   EXPECT_GT(carnivore->getHunger(), 3000);
   EXPECT_LE(carnivore->getHunger(), 3250) << "prey is capped at the threshold of level 0";
@@ -52,14 +53,14 @@ TEST_F(CarnivoreTest, TakesOnlySmallGuppiesAndNothingWhileAliensAttack) {
   EXPECT_EQ(carnivore->findTarget(x, y), small);
   EXPECT_NE(medium, nullptr);
 
-  Tank().alienCount = 1;
+  TankPeer::alienCount(Tank()) = 1;
   const i16 hunger = carnivore->getHunger();
   const i16 timer = carnivore->getDropTimer();
   RunFrames(10);
   EXPECT_EQ(carnivore->findTarget(x, y), nullptr);
   EXPECT_EQ(carnivore->getHunger(), hunger) << "hunger and the coin timer stand still during an attack";
   EXPECT_EQ(carnivore->getDropTimer(), timer);
-  Tank().alienCount = 0;
+  TankPeer::alienCount(Tank()) = 0;
 }
 
 TEST_F(CarnivoreTest, StarvingDiesOnceSinksAndFadesFromTheFloorLine) {
@@ -67,10 +68,10 @@ TEST_F(CarnivoreTest, StarvingDiesOnceSinksAndFadesFromTheFloorLine) {
   auto* carnivore = static_cast<CCarnivore*>(Tank().spawnCarnivore(0));
   const i32 id = carnivore->getId();
   carnivore->setHunger(1);
-  const i16 fish = Tank().fishCount;
+  const i16 fish = Tank().fishCount();
   RunFrames(1);
   EXPECT_EQ(carnivore->getState(), static_cast<u32>(FISH_STATE_DEAD));
-  EXPECT_EQ(Tank().fishCount, fish - 1);
+  EXPECT_EQ(Tank().fishCount(), fish - 1);
   EXPECT_EQ(carnivore->getTargetVy(), 800);
   i16 alpha = 255;
   bool fadedAboveTheLine = false;
@@ -88,7 +89,7 @@ TEST_F(CarnivoreTest, StarvingDiesOnceSinksAndFadesFromTheFloorLine) {
   EXPECT_GT(frames, 0) << "faded out and removed";
   EXPECT_FALSE(fadedAboveTheLine);
   EXPECT_FALSE(rose);
-  EXPECT_EQ(Tank().fishCount, fish - 1) << "it dies once";
+  EXPECT_EQ(Tank().fishCount(), fish - 1) << "it dies once";
 }
 
 TEST_F(CarnivoreTest, UltravoreEatsCarnivoresButNotUltravores) {
@@ -110,9 +111,9 @@ TEST_F(CarnivoreTest, UltravoreEatsCarnivoresButNotUltravores) {
   EXPECT_EQ(ultravore->findTarget(x, y), carnivore);
   const i32 prey = carnivore->getId();
   ultravore->setHunger(760);
-  const i16 fish = Tank().fishCount;
+  const i16 fish = Tank().fishCount();
   ASSERT_GT(RunUntil([&] { return !Alive(prey); }, 400), 0);
-  EXPECT_EQ(Tank().fishCount, fish - 1);
+  EXPECT_EQ(Tank().fishCount(), fish - 1);
   EXPECT_LE(ultravore->getHunger(), 3250);
 
   const i32 chests = CountCoins(COIN_TREASURE);
@@ -133,9 +134,9 @@ TEST_F(CarnivoreTest, BeetlemuncherEatsBeetlesAlsoDuringAnAttackAndDropsPearls) 
   Tank().spawnCoin(COIN_SILVER, COIN_SINKING, x, y, -1);
   EXPECT_EQ(muncher->findTarget(x, y), nullptr) << "only beetles";
   CBase* beetle = Tank().spawnCoin(COIN_BEETLE, COIN_RISING, x, y, -1);
-  Tank().alienCount = 1;
+  TankPeer::alienCount(Tank()) = 1;
   EXPECT_EQ(muncher->findTarget(x, y), beetle);
-  Tank().alienCount = 0;
+  TankPeer::alienCount(Tank()) = 0;
 
   muncher->setHunger(700);
   muncher->eat(beetle);

@@ -6,6 +6,7 @@
 #include "game/world/app_object_food.h"
 #include "game/world/app_object_guppy.h"
 #include "tests/game/world/app_game_stand.h"
+#include "tests/world/app_tank_peer.h"
 #include "app_layout_names.h"
 
 namespace {
@@ -97,10 +98,10 @@ TEST_F(CoinTest, SinkingCoinsLieOnTheFloorFadeAndGo) {
 TEST_F(CoinTest, PelletsSinkFadeOnTheFloorAndAPotionBursts) {
   ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 1));
   for (CGuppy* guppy : Objects<CGuppy>(OBJECT_CREATURE)) guppy->setHunger(3500);  // full: nobody eats
-  Tank().foodCount = 2;
+  TankPeer::foodCount(Tank()) = 2;
   auto* pellet = static_cast<CFood*>(Tank().dropFood(FOOD_QUALITY_2, WorldX(100), WorldY(60)));
   ASSERT_NE(pellet, nullptr);
-  EXPECT_EQ(Tank().pelletCount, 1);
+  EXPECT_EQ(Tank().pelletCount(), 1);
   auto* potion = static_cast<CFood*>(Tank().dropFood(FOOD_POTION, WorldX(150), WorldY(60)));
   ASSERT_NE(potion, nullptr);
   EXPECT_EQ(Tank().dropFood(FOOD_QUALITY_1, WorldX(150), WorldY(60)), nullptr) << "the pellet limit";
@@ -122,13 +123,13 @@ TEST_F(CoinTest, PelletsSinkFadeOnTheFloorAndAPotionBursts) {
     for (CFood* f : left) EXPECT_EQ(f->getVy(), 800);
   }
   EXPECT_TRUE(potionGoneFirst) << "the potion bursts on landing, the pellet fades first";
-  EXPECT_EQ(Tank().pelletCount, 0);
+  EXPECT_EQ(Tank().pelletCount(), 0);
 
   auto* thrown = static_cast<CFood*>(Tank().addFood(WorldX(100), WorldY(100), 1));
   ASSERT_NE(thrown, nullptr);
   EXPECT_TRUE(thrown->isThrown());
   EXPECT_EQ(thrown->getVx(), 1000);
-  EXPECT_EQ(Tank().pelletCount, 0) << "a thrown pellet is outside the limit";
+  EXPECT_EQ(Tank().pelletCount(), 0) << "a thrown pellet is outside the limit";
 }
 
 TEST_F(CoinTest, RecordsReadBackAndWriteTheSameBytes) {

@@ -7,6 +7,7 @@
 #include "game/world/app_object_guppy.h"
 #include "game/world/app_object_hud.h"
 #include "tests/game/world/app_game_stand.h"
+#include "tests/world/app_tank_peer.h"
 #include "app_text_names.h"
 
 namespace {
@@ -133,7 +134,7 @@ TEST_F(EventsTest, TheLastFishGoneTakesItsWarningAlong) {
 TEST_F(EventsTest, AnEmptyTankOpensTheGameOverAlertAndStandsStillUnderIt) {
   ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 1, 0));
   for (CGuppy* guppy : Objects<CGuppy>(OBJECT_CREATURE)) guppy->die(false);
-  EXPECT_EQ(Tank().fishCount, 0);
+  EXPECT_EQ(Tank().fishCount(), 0);
   const size_t forms = Forms()->formCount();
   RunFrames(1);
   if (TopFormId() == APP_ALERT_GAME_OVER) {
@@ -155,8 +156,8 @@ TEST_F(LevelEndTest, TheThirdEggPieceEndsTheLevelOnceAndTheTankStandsStill) {
   Tank().setCash(9000);
   CHudButton& egg = HudButton(HUD_EGG);
   for (i32 piece = 0; piece < 3; ++piece) egg.press();
-  EXPECT_EQ(Tank().eggPieces, 3);
-  EXPECT_EQ(Tank().levelEnded, 1);
+  EXPECT_EQ(Tank().eggPieces(), 3);
+  EXPECT_EQ(Tank().levelEnded(), 1);
   EXPECT_EQ(Tank().cash().getValue(), 9000 - 3 * 2000);
   EXPECT_EQ(egg.isLocked(), 1);
   EXPECT_TRUE(Objects<CBase>(OBJECT_CREATURE).empty());
@@ -167,17 +168,17 @@ TEST_F(LevelEndTest, TheThirdEggPieceEndsTheLevelOnceAndTheTankStandsStill) {
   EXPECT_EQ(TopFormId(), APP_FORM_EGG);
   EXPECT_TRUE(Objects<CBase>(OBJECT_CREATURE).empty());
   Tank().endLevel();
-  EXPECT_EQ(Tank().levelEnded, 1);
+  EXPECT_EQ(Tank().levelEnded(), 1);
 
   EXPECT_EQ(Tank().getEarnings(), 0) << "no bonus round open";
   Tank().saveProgress();
   Tank().advanceLevel();
-  EXPECT_EQ(Tank().tankIndex, 0);
-  EXPECT_EQ(Tank().level, 3);
-  Tank().level = 4;
+  EXPECT_EQ(Tank().tankIndex(), 0);
+  EXPECT_EQ(Tank().level(), 3);
+  TankPeer::level(Tank()) = 4;
   Tank().advanceLevel();
-  EXPECT_EQ(Tank().tankIndex, 1);
-  EXPECT_EQ(Tank().level, 0);
+  EXPECT_EQ(Tank().tankIndex(), 1);
+  EXPECT_EQ(Tank().level(), 0);
   i32 tank = -1;
   i32 level = -1;
   user->profile().getFurthestLevel(&tank, &level);
@@ -190,15 +191,15 @@ TEST_F(LevelEndTest, TimeTrialEndsWithTheClockAndEarnsByMoney) {
   Tank().timer().set(4);
   Tank().setCash(1999);
   RunFrames(3);
-  EXPECT_EQ(Tank().levelEnded, 1);
+  EXPECT_EQ(Tank().levelEnded(), 1);
   EXPECT_EQ(Tank().getEarnings(), 95);
   Tank().setCash(99);
   EXPECT_EQ(Tank().getEarnings(), 0);
   RunFrames(10);
   EXPECT_TRUE(Objects<CBase>(OBJECT_CREATURE).empty()) << "no free guppy drops into the ended level";
-  const i32 advanced = Tank().level;
+  const i32 advanced = Tank().level();
   Tank().advanceLevel();
-  EXPECT_EQ(Tank().level, advanced) << "only adventure advances";
+  EXPECT_EQ(Tank().level(), advanced) << "only adventure advances";
 }
 
 TEST_F(LevelEndTest, ChallengeEarningsByTank) {

@@ -12,6 +12,7 @@
 #include "game/world/app_object_guppy.h"
 #include "host/host_screen.h"
 #include "tests/game/world/app_game_stand.h"
+#include "tests/world/app_tank_peer.h"
 #include "app_layout_names.h"
 
 namespace {
@@ -112,9 +113,9 @@ TEST_F(GuppyTest, StartlesDartAndDeadBodiesKeepSinking) {
   EXPECT_EQ(alive->getVx(), 0) << "refused during the cool-down";
 
   CGuppy* dead = guppies.at(1);
-  const i16 fish = Tank().fishCount;
+  const i16 fish = Tank().fishCount();
   dead->die(false);
-  EXPECT_EQ(Tank().fishCount, fish - 1);
+  EXPECT_EQ(Tank().fishCount(), fish - 1);
   EXPECT_EQ(dead->getState(), static_cast<u32>(FISH_STATE_DEAD));
   dead->startle(1);
   EXPECT_EQ(dead->getVx(), 0);
@@ -144,10 +145,10 @@ TEST_F(GuppyTest, GrowsOnPelletsAndAPotionKillsTheSmallOnes) {
 
   CBase* potion = Tank().dropFood(FOOD_POTION, guppy->getX(), guppy->getY());
   ASSERT_NE(potion, nullptr);
-  const i16 fish = Tank().fishCount;
+  const i16 fish = Tank().fishCount();
   guppy->eat(potion);
   EXPECT_EQ(guppy->getState(), static_cast<u32>(FISH_STATE_DEAD));
-  EXPECT_EQ(Tank().fishCount, fish - 1);
+  EXPECT_EQ(Tank().fishCount(), fish - 1);
   EXPECT_TRUE(potion->isFlagged());
   EXPECT_EQ(Tank().events().getCounter(HINT_POTION_KILLED_GUPPY), 1);
 }
@@ -169,7 +170,7 @@ TEST_F(GuppyTest, DropsCoinsByStageButNotDuringAnAttack) {
   for (CCoin* coin : Objects<CCoin>(OBJECT_COIN)) kinds.push_back(coin->getCoinKind());
   EXPECT_EQ(kinds, (std::vector<u32>{COIN_SILVER, COIN_GOLD, COIN_STAR, COIN_DIAMOND}));
 
-  Tank().alienCount = 1;
+  TankPeer::alienCount(Tank()) = 1;
   size_t coins = Objects<CCoin>(OBJECT_COIN).size();
   for (i32 frame = 0; frame < 500; ++frame) {
     RunFrames(1);
@@ -177,7 +178,7 @@ TEST_F(GuppyTest, DropsCoinsByStageButNotDuringAnAttack) {
     ASSERT_LE(now, coins) << "no coin drops while an alien is in the tank";
     coins = now;
   }
-  Tank().alienCount = 0;
+  TankPeer::alienCount(Tank()) = 0;
 }
 
 TEST_F(GuppyTest, DroppingInBubblesStayOnANarrowBody) {

@@ -35,14 +35,14 @@ TEST_F(GuppycruncherTest, JumpsAtAGuppyJustAboveEatsItAndLandsOnTheFloor) {
   HoldStill(*cruncher);
   cruncher->setBehaviourTimer(0);
   cruncher->setHunger(760);
-  const i16 fish = Tank().fishCount;
+  const i16 fish = Tank().fishCount();
 
   ASSERT_GT(RunUntil([&] { return cruncher->getJumpState() == CRUNCHER_JUMPING; }, 50), 0)
       << "a guppy within one body height above makes it jump";
   EXPECT_LT(cruncher->getVy(), 0);
   EXPECT_EQ(cruncher->getTargetVy(), 1000);
   ASSERT_GT(RunUntil([&] { return !Alive(prey); }, 200), 0) << "caught in the air";
-  EXPECT_EQ(Tank().fishCount, fish - 1);
+  EXPECT_EQ(Tank().fishCount(), fish - 1);
   EXPECT_EQ(cruncher->getState(), static_cast<u32>(FISH_STATE_EAT));
   EXPECT_LE(cruncher->getHunger(), 3500);
 

@@ -67,23 +67,23 @@ TEST_F(HudTest, PurchasesPayAndUpgradeUntilTheTop) {
   Hud().showAllButtons();
   Tank().setCash(5000);
   Press(2);
-  EXPECT_EQ(Tank().foodQuality, 2u);
+  EXPECT_EQ(Tank().foodQuality(), 2u);
   EXPECT_EQ(Tank().cash().getValue(), 4800);
   Press(2);
-  EXPECT_EQ(Tank().foodQuality, 4u);
+  EXPECT_EQ(Tank().foodQuality(), 4u);
   EXPECT_EQ(Hud().button(1).isVisible(), 0) << "the top quality hides and locks the button";
   EXPECT_EQ(Hud().button(1).isLocked(), 1);
   Press(2);
   EXPECT_EQ(Tank().cash().getValue(), 4600) << "a hidden button takes no press";
 
-  const i16 fish = Tank().fishCount;
+  const i16 fish = Tank().fishCount();
   Press(1);
-  EXPECT_EQ(Tank().fishCount, fish + 1);
+  EXPECT_EQ(Tank().fishCount(), fish + 1);
   EXPECT_EQ(Tank().cash().getValue(), 4500);
   EXPECT_TRUE(static_cast<CGuppy*>(Objects<CGuppy>(OBJECT_CREATURE).back())->isDroppingIn());
 
   for (i32 i = 0; i < 8; ++i) Press(3);
-  EXPECT_EQ(Tank().foodCount, 9);
+  EXPECT_EQ(Tank().foodCount(), 9);
   EXPECT_EQ(Hud().button(2).isLocked(), 1);
   EXPECT_EQ(Tank().cash().getValue(), 4500 - 8 * 300);
 
@@ -101,7 +101,7 @@ TEST_F(HudTest, KeysPressVisibleSlotsOnly) {
   EXPECT_EQ(Hud().onKey(key), 2) << "hidden";
   Hud().showButtonKind(HUD_FOOD_QUALITY);
   EXPECT_EQ(Hud().onKey(key), 1);
-  EXPECT_EQ(Tank().foodQuality, 2u);
+  EXPECT_EQ(Tank().foodQuality(), 2u);
   key.key = u'8';
   EXPECT_EQ(Hud().onKey(key), 2);
 }
@@ -115,7 +115,7 @@ TEST_F(HudTest, PricesInflateInChallengeAndEggPiecesRestoreTheOthers) {
   EXPECT_EQ(HudButton(HUD_EGG).getPrice(), 15150);
   Tank().setCash(20000);
   Press(7);
-  EXPECT_EQ(Tank().eggPieces, 1);
+  EXPECT_EQ(Tank().eggPieces(), 1);
   EXPECT_EQ(Tank().cash().getValue(), 20000 - 15150);
   EXPECT_EQ(Hud().button(0).getPrice(), 100);
   EXPECT_EQ(HudButton(HUD_EGG).getPrice(), 15150) << "the egg piece keeps its price";

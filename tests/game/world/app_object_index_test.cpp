@@ -15,6 +15,7 @@
 #include "game/world/app_object_tank.h"
 #include "tests/game/tank_stand.h"
 #include "tests/world/app_world_records.h"
+#include "tests/world/app_tank_peer.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ class TankIndex : public TankStand {
 
 TEST_F(TankIndex, SearchesAnswerAsTheWalkWhileTheListChanges) {
   ASSERT_EQ(StartGame(GAME_MODE_SANDBOX, 0, 0), 0);
-  Tank().foodCount = 20;
+  TankPeer::foodCount(Tank()) = 20;
   for (i32 n = 0; n < 4; ++n) ASSERT_NE(Tank().spawnGuppy(1 << (n % 3), 0, X(30 + n * 60), Y(60 + n * 30)), nullptr);
   ASSERT_NE(Tank().spawnCarnivore(0), nullptr);
   ASSERT_NE(Tank().spawnPet(PET_GUPPY_SHELTER, -1, -1, 0), nullptr);

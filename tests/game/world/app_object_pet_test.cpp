@@ -21,6 +21,7 @@
 #include "game/world/app_object_pet_tappable.h"
 #include "game/world/app_object_pet_universal.h"
 #include "tests/game/world/app_game_stand.h"
+#include "tests/world/app_tank_peer.h"
 #include "app_anim_names.h"
 
 namespace {
@@ -40,16 +41,16 @@ class PetTest : public GameStand {
     // Every pet's case runs in one program, longer than a run's usual limit.
     HostHeadlessSetTimeLimit(4 * 60 * 60 * 1000);
     if (!OpenGame(mode, 1, 1, seed)) return false;
-    Tank().alienTimer = 30000;
+    TankPeer::alienTimer(Tank()) = 30000;
     // Past the level's first frames, so that every later frame steps the tank.
-    return RunUntil([this] { return Tank().elapsedTime > 0; }, 100);
+    return RunUntil([this] { return Tank().elapsedTime() > 0; }, 100);
   }
   // The same level started again in the open game.
   void Restart() {
     Forms()->closeFormsAbove(APP_FORM_GAME, false);
     RunFrames(1);
     Tank().init(1, 1);
-    Tank().alienTimer = 30000;
+    TankPeer::alienTimer(Tank()) = 30000;
     RunFrames(1);
   }
   CPet* Spawn(u32 id, i32 x = -1, i32 y = -1) { return static_cast<CPet*>(Tank().spawnPet(id, x, y, 0)); }
@@ -116,13 +117,13 @@ class PetTest : public GameStand {
       seers += id == PET_SEER;
       charms += id == PET_CHARM;
     }
-    EXPECT_EQ(Tank().petCount, pets);
+    EXPECT_EQ(Tank().petCount(), pets);
     EXPECT_EQ(Tank().petCountOf(PET_GUPPY_SHELTER), shelters);
     EXPECT_EQ(Tank().petCountOf(PET_SLOW_COINS), slow);
     EXPECT_EQ(Tank().petCountOf(PET_LEADER), leaders);
     EXPECT_EQ(Tank().petCountOf(PET_SEER), seers);
     EXPECT_EQ(Tank().petCountOf(PET_CHARM), charms);
-    EXPECT_EQ(Tank().fishCount, fish);
+    EXPECT_EQ(Tank().fishCount(), fish);
   }
 };
 
@@ -198,7 +199,7 @@ const TradeCase kTrades[] = {
      [](PetTest& t, CPet&) { return AlienHurt(t); }},
     {PET_BOOSTER, "raises the coin boost", 20,
      [](PetTest&, CPet& p) { static_cast<CPetUniversal&>(p).setActionTimer(252); },
-     [](PetTest& t, CPet&) { return t.Tank().coinBoost == 1; }},
+     [](PetTest& t, CPet&) { return t.Tank().coinBoost() == 1; }},
     {PET_GUPPY_SHELTER, "shelters the small guppies", 1500,
      [](PetTest& t, CPet& p) { AlienAtPet(t, p, ALIEN_GLUTTON); },
      [](PetTest& t, CPet& p) {
@@ -247,7 +248,7 @@ const TradeCase kTrades[] = {
        t.Frames(1);
        for (int i = 0; i < 3; ++i) pet.onTapped();
      },
-     [](PetTest& t, CPet&) { return t.CoinOfKind(COIN_DIAMOND) != nullptr && t.Tank().fishCount == 1; }},
+     [](PetTest& t, CPet&) { return t.CoinOfKind(COIN_DIAMOND) != nullptr && t.Tank().fishCount() == 1; }},
     {PET_BRUTE, "hurts an alien", 1500, [](PetTest& t, CPet& p) { AlienAtPet(t, p, ALIEN_SWIMMER); },
      [](PetTest& t, CPet&) { return AlienHurt(t); }},
     {PET_REVIVER, "brings a dead guppy back", 1500,
@@ -256,7 +257,7 @@ const TradeCase kTrades[] = {
        CentreOnPet(t, *guppy, p);
        guppy->die(false);
      },
-     [](PetTest& t, CPet&) { return t.Tank().fishCount == 2 && t.Guppies().at(0)->getHungerState() != 5; }},
+     [](PetTest& t, CPet&) { return t.Tank().fishCount() == 2 && t.Guppies().at(0)->getHungerState() != 5; }},
     {PET_PRESTO, "is Zadezi in its own form", 1, [](PetTest&, CPet&) {},
      [](PetTest& t, CPet& p) { return p.isPresto() && t.Tank().findPresto() == &p; }},
     {PET_PELLET_EATER, "eats a pellet", 1500,
@@ -274,7 +275,7 @@ const TradeCase kTrades[] = {
        t.Alien(ALIEN_SWIMMER, t.WorldX(40), t.WorldY(60));
        static_cast<CPetCreator&>(p).setCreateTimer(2);
      },
-     [](PetTest& t, CPet& p) { return t.Tank().findByLink(p.getId()) != nullptr && t.Tank().missileCount == 1; }},
+     [](PetTest& t, CPet& p) { return t.Tank().findByLink(p.getId()) != nullptr && t.Tank().missileCount() == 1; }},
     {PET_ARM, "shoots out its arm and draws it back", 300,
      [](PetTest&, CPet& p) { p.onTapped(); },
      [](PetTest&, CPet& p) {
@@ -393,9 +394,9 @@ TEST_F(PetTest, ZadeziLeavingAFormUndoesItsLastingEffects) {
   // The booster's boost runs while Zadezi wears its form; leaving the form lowers it again.
   Tank().transformPresto(PET_BOOSTER);
   static_cast<CPetUniversal*>(Tank().findPresto())->setActionTimer(252);
-  ASSERT_TRUE(RunUntil([this] { return Tank().coinBoost == 1; }, 10));
+  ASSERT_TRUE(RunUntil([this] { return Tank().coinBoost() == 1; }, 10));
   Tank().transformPresto(PET_SEER);
-  EXPECT_EQ(Tank().coinBoost, 0);
+  EXPECT_EQ(Tank().coinBoost(), 0);
   // The chest holder's held chest goes with its form.
   Tank().transformPresto(PET_CHEST_HOLDER);
   auto* holder = static_cast<CPetCreator*>(Tank().findPresto());
@@ -417,10 +418,10 @@ class DeadStarcatcher : public CFish {
     m_layer = 1;
     m_x = x;
     m_y = y;
-    m_tank->fishCount = static_cast<i16>(m_tank->fishCount + 1);
-    m_tank->starcatcherCount = static_cast<i16>(m_tank->starcatcherCount + 1);
+    // Its death counts it out of the fish, and out of the starcatchers as the starcatcher's does; the
+    // tank counts it in again when it adopts it.
     die(false);
-    m_tank->starcatcherCount = static_cast<i16>(m_tank->starcatcherCount - 1);
+    --TankPeer::starcatcherCount(*m_tank);
     m_vy = m_targetVy = m_ay = 0;
   }
   void setAnimState(i32 state) override { m_state = static_cast<u32>(state); }
@@ -437,25 +438,25 @@ TEST_F(PetTest, TheReviverRaisesTheCountOfTheKindItBringsBack) {
   auto* dead = new DeadStarcatcher(&Tank());
   dead->place(reviver->getX(), reviver->getY());
   ASSERT_NE(Tank().adopt(dead), nullptr);
-  const i16 fish = Tank().fishCount;
-  EXPECT_EQ(Tank().starcatcherCount, 0);
+  const i16 fish = Tank().fishCount();
+  EXPECT_EQ(Tank().starcatcherCount(), 0);
   reviver->setBehaviourTimer(0);
   ASSERT_TRUE(RunUntil([dead] { return dead->getHungerState() != 5; }, 200));
-  EXPECT_EQ(Tank().fishCount, fish + 1);
-  EXPECT_EQ(Tank().starcatcherCount, 1) << "the revived starcatcher counts again";
+  EXPECT_EQ(Tank().fishCount(), fish + 1);
+  EXPECT_EQ(Tank().starcatcherCount(), 1) << "the revived starcatcher counts again";
   EXPECT_EQ(dead->getState(), FISH_STATE_SWIM);
 }
 
 TEST_F(PetTest, PetsEatenInTheFinalTankAreCountedOutOfThePetsNotTheFish) {
   ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, TANK_FINAL, 0));
-  ASSERT_EQ(Tank().petCount, 18);
-  ASSERT_EQ(Tank().fishCount, 0);
+  ASSERT_EQ(Tank().petCount(), 18);
+  ASSERT_EQ(Tank().fishCount(), 0);
   std::vector<CPet*> pets = Objects<CPet>(OBJECT_CREATURE);
   ASSERT_FALSE(pets.empty());
   CBase* alien = Tank().spawnAlien(ALIEN_SWIMMER, pets.front()->getX(), pets.front()->getY());
   ASSERT_NE(alien, nullptr);
-  ASSERT_TRUE(RunUntil([this] { return Tank().petCount < 17; }, 3000));
-  EXPECT_EQ(Tank().fishCount, 0);
+  ASSERT_TRUE(RunUntil([this] { return Tank().petCount() < 17; }, 3000));
+  EXPECT_EQ(Tank().fishCount(), 0);
 }
 
 TEST_F(PetTest, PetsSurviveSaveAndRestoreInEveryState) {
@@ -476,10 +477,10 @@ TEST_F(PetTest, PetsSurviveSaveAndRestoreInEveryState) {
   Play(15);
   const std::vector<u8> first = WriteRecord(Tank());
   ASSERT_FALSE(first.empty());
-  const i16 pets = Tank().petCount;
+  const i16 pets = Tank().petCount();
   ASSERT_EQ(ReadRecord(Tank(), first), 0);
   EXPECT_EQ(WriteRecord(Tank()), first);
-  EXPECT_EQ(Tank().petCount, pets);
+  EXPECT_EQ(Tank().petCount(), pets);
   auto* presto = static_cast<CPet*>(Tank().findPresto());
   ASSERT_NE(presto, nullptr);
   EXPECT_EQ(presto->getPetId(), PET_BOOSTER);
@@ -525,11 +526,11 @@ TEST_F(PetTest, SandboxKeysSpawnEachPet) {
   for (i32 i = 0; keys[i] != 0; ++i) {
     const u32 id = 1u << i;
     SCOPED_TRACE(id);
-    const i16 before = Tank().petCount;
+    const i16 before = Tank().petCount();
     KeyEvent key;
     key.key = static_cast<u16>(keys[i]);
     EXPECT_EQ(Tank().onSandboxKey(&key), QX_HANDLED);
-    EXPECT_EQ(Tank().petCount, before + 1);
+    EXPECT_EQ(Tank().petCount(), before + 1);
     CFish* last = Live<CFish>(OBJECT_CREATURE).back();
     EXPECT_EQ(last->getPetId(), id);
   }
@@ -544,7 +545,7 @@ TEST_F(PetTest, TheShopsRandomPetIsPaidOnlyWhenAPetCame) {
   user->profile().unlockedPets = PET_GOLD_MAKER | PET_SEER;
   Restart();
   // The user's two pets came with the level; the egg button of a time trial sells a random pet.
-  ASSERT_EQ(Tank().petCount, 2);
+  ASSERT_EQ(Tank().petCount(), 2);
   CHudButton& button = HudButton(HUD_EGG);
   Tank().setCash(5000);
   const i32 price = button.getPrice();
@@ -556,7 +557,7 @@ TEST_F(PetTest, TheShopsRandomPetIsPaidOnlyWhenAPetCame) {
   user->profile().unlockedPets |= PET_ARM;
   button.setLocked(0);
   button.press();
-  EXPECT_EQ(Tank().petCount, 3);
+  EXPECT_EQ(Tank().petCount(), 3);
   EXPECT_EQ(Tank().cash().getValue(), 5000 - price);
   EXPECT_EQ(button.getPrice(), 2 * price);
   EXPECT_EQ(button.isLocked(), 1);
@@ -566,10 +567,10 @@ TEST_F(PetTest, TheShopsRandomPetIsPaidOnlyWhenAPetCame) {
   randomPet.configure(HUD_RANDOM_PET, 100, 1);
   user->profile().unlockedPets |= PET_BOUNCER | PET_REVIVER;
   randomPet.press();
-  EXPECT_EQ(Tank().petCount, 4);
+  EXPECT_EQ(Tank().petCount(), 4);
   EXPECT_EQ(randomPet.isLocked(), 0);
   randomPet.press();
-  EXPECT_EQ(Tank().petCount, 5);
+  EXPECT_EQ(Tank().petCount(), 5);
   EXPECT_EQ(randomPet.isLocked(), 1);
   Play(1);
   ExpectCountsMatch();

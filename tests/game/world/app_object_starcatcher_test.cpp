@@ -10,11 +10,11 @@ class StarcatcherTest : public OtherFishStand {};
 
 TEST_F(StarcatcherTest, LandsWalksTheFloorAndTurnsStarsIntoDiamonds) {
   ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 1, 2, 31));
-  const i16 count = Tank().starcatcherCount;
+  const i16 count = Tank().starcatcherCount();
   auto* star = static_cast<CStarcatcher*>(Tank().spawnStarcatcher(1));
   ASSERT_NE(star, nullptr);
   EXPECT_EQ(star->getName(), std::string("objstar"));
-  EXPECT_EQ(Tank().starcatcherCount, count + 1);
+  EXPECT_EQ(Tank().starcatcherCount(), count + 1);
   EXPECT_NE(star->getVx(), 0);
   star->setHunger(3200);
   ASSERT_GT(RunUntil([&] { return !star->isDroppingIn(); }, 1000), 0);
@@ -42,15 +42,15 @@ TEST_F(StarcatcherTest, LandsWalksTheFloorAndTurnsStarsIntoDiamonds) {
 TEST_F(StarcatcherTest, StarvesWhereItLiesAndLowersTheCount) {
   ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 1, 2, 33));
   auto* star = static_cast<CStarcatcher*>(Tank().spawnStarcatcher(0));
-  const i16 count = Tank().starcatcherCount;
+  const i16 count = Tank().starcatcherCount();
   const i32 id = star->getId();
   star->setHunger(1);
   RunFrames(1);
   EXPECT_EQ(star->getState(), static_cast<u32>(FISH_STATE_DEAD));
-  EXPECT_EQ(Tank().starcatcherCount, count - 1);
+  EXPECT_EQ(Tank().starcatcherCount(), count - 1);
   EXPECT_LT(star->getAlpha(), 255) << "it fades from the moment it dies";
   ASSERT_GT(RunUntil([&] { return !Alive(id); }, 1000), 0);
-  EXPECT_EQ(Tank().starcatcherCount, count - 1);
+  EXPECT_EQ(Tank().starcatcherCount(), count - 1);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "host/host_screen.h"
 #include "platform/qx_system.h"
 #include "tests/game/tank_stand.h"
+#include "tests/world/app_tank_peer.h"
 #include "app_layout_names.h"
 
 namespace {
@@ -46,22 +47,22 @@ class TankGame : public TankStand {
 
 TEST_F(TankGame, StartsALevelWithItsGuppiesMoneyAndAlienTimer) {
   ASSERT_EQ(StartGame(GAME_MODE_ADVENTURE, 0, 1), 0);
-  EXPECT_EQ(Tank().tankIndex, 0);
-  EXPECT_EQ(Tank().level, 1);
+  EXPECT_EQ(Tank().tankIndex(), 0);
+  EXPECT_EQ(Tank().level(), 1);
   EXPECT_EQ(CountCategory(OBJECT_CREATURE), 2u);
-  EXPECT_EQ(Tank().fishCount, 2);
+  EXPECT_EQ(Tank().fishCount(), 2);
   EXPECT_EQ(Tank().cash().getValue(), 200);
-  EXPECT_LE(Tank().alienTimer, 7500);
-  EXPECT_GT(Tank().alienTimer, 7000);
+  EXPECT_LE(Tank().alienTimer(), 7500);
+  EXPECT_GT(Tank().alienTimer(), 7000);
   for (CBase* object : Objects()) EXPECT_EQ(static_cast<CGuppy*>(object)->getGrowth(), 2);
 }
 
 TEST_F(TankGame, FirstLevelHasNoAliensAndOtherModesPlayLevelFour) {
   ASSERT_EQ(StartGame(GAME_MODE_ADVENTURE, 0, 0), 0);
-  EXPECT_EQ(Tank().alienTimer, -1);
+  EXPECT_EQ(Tank().alienTimer(), -1);
   Stop();
   ASSERT_EQ(StartGame(GAME_MODE_TIME_TRIAL, 1, 2), 0);
-  EXPECT_EQ(Tank().level, 4);
+  EXPECT_EQ(Tank().level(), 4);
   EXPECT_GT(Tank().timer().getTime(), 59000);
   EXPECT_LE(Tank().timer().getTime(), 60000);
 }
@@ -70,19 +71,19 @@ TEST_F(TankGame, TapInTheTankDropsAPelletAndPaysForIt) {
   ASSERT_EQ(StartGame(GAME_MODE_ADVENTURE, 0, 1), 0);
   const auto [x, y] = FreeSpot();
   Tap(x, y);
-  EXPECT_EQ(Tank().pelletCount, 1);
+  EXPECT_EQ(Tank().pelletCount(), 1);
   EXPECT_EQ(CountCategory(OBJECT_FOOD), 1u);
   EXPECT_EQ(Tank().cash().getValue(), 195);
   // The food count is 1: a second pellet waits until the first is gone.
   Tap(x, y);
-  EXPECT_EQ(Tank().pelletCount, 1);
+  EXPECT_EQ(Tank().pelletCount(), 1);
   EXPECT_EQ(Tank().cash().getValue(), 195);
 }
 
 TEST_F(TankGame, TapAboveTheShopLineNeverFeeds) {
   ASSERT_EQ(StartGame(GAME_MODE_ADVENTURE, 0, 1), 0);
   Tap(120, 20);
-  EXPECT_EQ(Tank().pelletCount, 0);
+  EXPECT_EQ(Tank().pelletCount(), 0);
   EXPECT_EQ(Tank().cash().getValue(), 200);
 }
 
@@ -91,7 +92,7 @@ TEST_F(TankGame, EmptyPurseInTheFirstLevelFlashesAndRefills) {
   Tank().cash().setValue(0);
   const auto [x, y] = FreeSpot();
   Tap(x, y);
-  EXPECT_EQ(Tank().pelletCount, 0);
+  EXPECT_EQ(Tank().pelletCount(), 0);
   EXPECT_EQ(Tank().cash().getValue(), 100);
 }
 
@@ -105,14 +106,14 @@ TEST_F(TankGame, RecordWrittenReadAndWrittenAgainIsTheSame) {
   for (CBase* object : before) ids.push_back(object->getId());
   const std::vector<u8> record = SaveTank();
   ASSERT_FALSE(record.empty());
-  Tank().penRepeat = 1;
+  TankPeer::penRepeat(Tank()) = 1;
   ASSERT_EQ(RestoreTank(record), QX_OK);
   EXPECT_EQ(SaveTank(), record);
   std::vector<i32> idsAfter;
   for (CBase* object : Objects()) idsAfter.push_back(object->getId());
   EXPECT_EQ(idsAfter, ids);
-  EXPECT_EQ(Tank().penRepeat, 0);
-  EXPECT_EQ(Tank().tankIndex, 1);
+  EXPECT_EQ(Tank().penRepeat(), 0);
+  EXPECT_EQ(Tank().tankIndex(), 1);
 }
 
 TEST_F(TankGame, RestoredGameContinuesAsTheOriginal) {
@@ -168,8 +169,8 @@ TEST_F(TankGame, TankIndexOrLevelOutOfRangeIsRefused) {
       std::vector<u8> bytes = good;
       bytes[at] = value;
       EXPECT_EQ(RestoreTank(bytes), QX_ERR_RECORD) << at << " " << int{value};
-      EXPECT_EQ(Tank().tankIndex, 0);
-      EXPECT_EQ(Tank().level, 0);
+      EXPECT_EQ(Tank().tankIndex(), 0);
+      EXPECT_EQ(Tank().level(), 0);
     }
   }
 }
@@ -211,17 +212,17 @@ TEST_F(TankGame, FlyingCoinsAreNeverFound) {
 TEST_F(TankGame, GuppiesTurnToCoinsOnceEach) {
   ASSERT_EQ(StartGame(GAME_MODE_SANDBOX, 0, 0), 0);
   Tank().clearObjects();
-  Tank().fishCount = 0;
+  TankPeer::fishCount(Tank()) = 0;
   CBase* live = Tank().spawnGuppy(1, 0, -1, -1);
   CBase* flagged = Tank().spawnGuppy(1, 0, -1, -1);
   CBase* dead = Tank().spawnGuppy(1, 0, -1, -1);
   ASSERT_TRUE(live && flagged && dead);
   dead->die(false);
   flagged->setRemove(1);
-  const i16 fishBefore = Tank().fishCount;
+  const i16 fishBefore = Tank().fishCount();
   Tank().turnGuppiesToCoins();
   EXPECT_EQ(CountCategory(OBJECT_COIN), 1u);
-  EXPECT_EQ(Tank().fishCount, fishBefore - 1);
+  EXPECT_EQ(Tank().fishCount(), fishBefore - 1);
 }
 
 // The free guppy comes after the objects' walk and is drawn before it first moves, under the alert
@@ -229,7 +230,7 @@ TEST_F(TankGame, GuppiesTurnToCoinsOnceEach) {
 TEST_F(TankGame, TheFreeGuppyOfAnEmptyFirstLevelStartsItsDropInsideTheTank) {
   ASSERT_EQ(StartGame(GAME_MODE_ADVENTURE, 0, 0), 0);
   Tank().clearObjects();
-  Tank().fishCount = 0;
+  TankPeer::fishCount(Tank()) = 0;
   RunFrames(1);
   ASSERT_EQ(CountCategory(OBJECT_CREATURE), 1u);
   auto* guppy = static_cast<CFish*>(Objects().front());
@@ -250,7 +251,7 @@ TEST_F(TankGame, KeypadCursorMovesWrapsAndTapsTheCell) {
   Key(VK_RIGHT);
   EXPECT_EQ(grid.getColumn(), 0);
   Key(VK_RETURN);
-  EXPECT_EQ(Tank().pelletCount, 1);
+  EXPECT_EQ(Tank().pelletCount(), 1);
   EXPECT_EQ(Tank().cash().getValue(), 195);
 }
 
@@ -263,7 +264,7 @@ TEST_F(TankGame, KeypadCursorOffLetsTheKeysPass) {
   KeyEvent digit;
   digit.key = '1';
   EXPECT_EQ(Game()->getKeyGrid()->handleKey(&digit), QX_NOT_HANDLED);
-  EXPECT_EQ(Tank().pelletCount, 0);
+  EXPECT_EQ(Tank().pelletCount(), 0);
 }
 
 TEST_F(TankGame, SmartphonePlaysWithTheKeysAlone) {
@@ -272,23 +273,23 @@ TEST_F(TankGame, SmartphonePlaysWithTheKeysAlone) {
   SetKeypadCursor(true);
   Key(VK_DOWN);
   Key(VK_RETURN);
-  EXPECT_EQ(Tank().pelletCount, 1);
+  EXPECT_EQ(Tank().pelletCount(), 1);
 }
 
 TEST_F(TankGame, SandboxKeysAddFishAndChangeTheBackground) {
   ASSERT_EQ(StartGame(GAME_MODE_SANDBOX, 0, 0), 0);
-  const i16 fish = Tank().fishCount;
+  const i16 fish = Tank().fishCount();
   KeyEvent key;
   key.key = '1';
   EXPECT_EQ(Tank().onKey(&key), QX_HANDLED);
-  EXPECT_EQ(Tank().fishCount, fish + 1);
+  EXPECT_EQ(Tank().fishCount(), fish + 1);
   key.key = '+';
   EXPECT_EQ(Tank().onKey(&key), QX_NOT_HANDLED);
-  EXPECT_EQ(Tank().tankIndex, 1);
+  EXPECT_EQ(Tank().tankIndex(), 1);
   key.key = '-';
   Tank().onKey(&key);
   Tank().onKey(&key);
-  EXPECT_EQ(Tank().tankIndex, 0);
+  EXPECT_EQ(Tank().tankIndex(), 0);
   key.key = '~';
   EXPECT_EQ(Tank().onKey(&key), QX_NOT_HANDLED);
   key.key = 'Q';
@@ -304,20 +305,20 @@ TEST_F(TankGame, HeldStylusWithTheTopFoodCountDropsAPelletEveryTwentyHundredths)
   ASSERT_EQ(StartGame(GAME_MODE_ADVENTURE, 0, 1), 0);
   // Nobody eats: the guppies leave, though the tank still counts them.
   Tank().clearObjects();
-  Tank().foodCount = 9;
+  TankPeer::foodCount(Tank()) = 9;
   Tank().cash().setValue(1000);
   PenDown(120, 200);
-  EXPECT_EQ(Tank().penRepeat, 1);
+  EXPECT_EQ(Tank().penRepeat(), 1);
   // A frame lasts 2 hundredths while the game runs: five repeats in 100 hundredths.
   RunFrames(50);
   EXPECT_EQ(Tank().cash().getValue(), 1000 - 6 * 5);
-  EXPECT_EQ(Tank().pelletCount, 6);
+  EXPECT_EQ(Tank().pelletCount(), 6);
   // With the limit at the six sinking, the next one is refused and nothing is paid for it.
-  Tank().foodCount = 6;
+  TankPeer::foodCount(Tank()) = 6;
   RunFrames(10);
   EXPECT_EQ(Tank().cash().getValue(), 1000 - 6 * 5);
   PenUp(120, 200);
-  EXPECT_EQ(Tank().penRepeat, 0);
+  EXPECT_EQ(Tank().penRepeat(), 0);
 }
 
 TEST_F(TankGame, TapWhileAliensArePresentIsAShot) {
@@ -325,21 +326,21 @@ TEST_F(TankGame, TapWhileAliensArePresentIsAShot) {
   KeyEvent key;
   key.key = 'z';
   ASSERT_EQ(Tank().onKey(&key), QX_HANDLED);
-  ASSERT_EQ(Tank().alienCount, 1);
+  ASSERT_EQ(Tank().alienCount(), 1);
   // The tank takes the stylus only while it holds a fish.
   ASSERT_NE(Tank().spawnGuppy(1, 0, -1, -1), nullptr);
-  Tank().weapon = 10;
+  TankPeer::weapon(Tank()) = 10;
   const auto [x, y] = FreeSpot();
   RunFrames(5);  // the alien's arrival changes the tune, which pauses the program a moment
   PenDown(x, y);
-  EXPECT_EQ(Tank().penRepeat, 1);
-  EXPECT_EQ(Tank().pelletCount, 0);
+  EXPECT_EQ(Tank().penRepeat(), 1);
+  EXPECT_EQ(Tank().pelletCount(), 0);
   PenUp(x, y);
-  EXPECT_EQ(Tank().penRepeat, 0);
-  Tank().weapon = 3;
+  EXPECT_EQ(Tank().penRepeat(), 0);
+  TankPeer::weapon(Tank()) = 3;
   PenDown(x, y);
-  EXPECT_EQ(Tank().penRepeat, 0);
-  EXPECT_EQ(Tank().pelletCount, 0);
+  EXPECT_EQ(Tank().penRepeat(), 0);
+  EXPECT_EQ(Tank().pelletCount(), 0);
   PenUp(x, y);
 }
 
@@ -370,8 +371,6 @@ TEST_F(TankGame, PetsAreFoundByIdAndAFlaggedZadeziIsNotTransformedAgain) {
     made->initFish(CREATURE_PET, 0);
     ASSERT_EQ(Tank().adopt(made), made);
   }
-  Tank().petCount += 2;
-  Tank().petCountOf(PET_LEADER) += 1;
   EXPECT_EQ(Tank().findPresto(), presto);
   EXPECT_EQ(Tank().findPetById(0x80000), presto);
   EXPECT_EQ(Tank().findPetById(0x100), nullptr);
@@ -380,9 +379,9 @@ TEST_F(TankGame, PetsAreFoundByIdAndAFlaggedZadeziIsNotTransformedAgain) {
   pet->setRemove(1);
   EXPECT_EQ(Tank().findPresto(), nullptr);
   EXPECT_EQ(Tank().findPetById(4096), pet);  // flagged pets still answer by id
-  const i16 pets = Tank().petCount;
+  const i16 pets = Tank().petCount();
   RunFrames(1);
-  EXPECT_EQ(Tank().petCount, pets - 2);
+  EXPECT_EQ(Tank().petCount(), pets - 2);
   EXPECT_EQ(Tank().petCountOf(PET_LEADER), 0);
 }
 
@@ -399,9 +398,9 @@ TEST_F(TankGame, KeypadDuringTheBonusRoundLeavesTheEndedTankAlone) {
   EXPECT_EQ(grid.handleKey(&key), QX_NOT_HANDLED);
   key.key = QXF_VK_ENTER;
   EXPECT_EQ(grid.handleKey(&key), QX_HANDLED);
-  EXPECT_EQ(Tank().pelletCount, 0);
+  EXPECT_EQ(Tank().pelletCount(), 0);
   EXPECT_EQ(Tank().cash().getValue(), money);
-  EXPECT_EQ(Tank().fishCount, 2);
+  EXPECT_EQ(Tank().fishCount(), 2);
 }
 
 }  // namespace
