@@ -159,17 +159,19 @@ void CMissile::steerToTarget() {
     m_vy *= factor;
   } else if (m_type == MISSILE_HOMING) {
     const bool down = m_vy > 0;
-    i16 frame = 1709;
+    // The rocket's frames turn from straight down through level to straight up.
+    i16 turn = 3;
     if (m_vx == 0) {
-      frame = down ? 1706 : 1712;
+      turn = down ? 0 : 6;
     } else if (m_vy == 0) {
-      frame = 1709;
+      turn = 3;
     } else if (ax > ay) {
-      frame = down ? 1708 : 1710;
+      turn = down ? 2 : 4;
     } else {
       // Equal distances take the steeper diagonal of their vertical direction.
-      frame = down ? 1707 : 1711;
+      turn = down ? 1 : 5;
     }
+    const i16 frame = static_cast<i16>(BLOB_HOMING_MISSILE_FIRST + turn);
     m_animation.reset();
     m_animation.addFrame(m_vx < 0 ? static_cast<i16>(-frame) : frame);
     m_animation.setFrameTime(0);

@@ -14,6 +14,7 @@
 #include "game/screens/app_form_paused.h"
 #include "game/screens/app_form_pet_select.h"
 #include "game/screens/app_form_presto_select.h"
+#include "game/screens/app_form_sandbox.h"
 #include "game/screens/app_form_stats.h"
 #include "game/screens/app_preferences.h"
 #include "framework/qxf_state_stream.h"
@@ -76,7 +77,7 @@ class LevelFlow : public GameStand {
       Forms()->closeForm(APP_ALERT_MESSAGE);
       RunFrames(1);
     }
-    ASSERT_EQ(TopFormId(), APP_FORM_PET_CHOICE);
+    ASSERT_EQ(TopFormId(), APP_FORM_PET_SELECT);
     User().profile().chosenPets = 0;
     for (u32 bit = 0; bit < 24 && User().profile().countChosenPets() < User().profile().petSlots; ++bit) {
       if (User().profile().isPetUnlocked(1u << bit)) User().profile().setPetChosen(1u << bit, true);
@@ -113,7 +114,7 @@ TEST_F(LevelFlow, TheAdventureRunsFromTheFirstLevelToTheClosingSequence) {
         DismissTally();
         ChoosePetsAndStart();
       } else if (owned > User().profile().petSlots && !(tank == 3 && level == 4)) {
-        ASSERT_EQ(TopFormId(), tank == 0 && level == 3 ? APP_ALERT_MESSAGE : APP_FORM_PET_CHOICE);
+        ASSERT_EQ(TopFormId(), tank == 0 && level == 3 ? APP_ALERT_MESSAGE : APP_FORM_PET_SELECT);
         ChoosePetsAndStart();
       }
       i32 furthestTank = 0;
@@ -302,7 +303,7 @@ TEST(BonusItemTiers, DrawsSplitAsTheChancesSay) {
 TEST_F(LevelFlow, ThePetChoiceFillsEveryPageOfTheOneResource) {
   ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 1, 0));
   User().profile().unlockedPets = 0x1F;
-  ASSERT_EQ(Forms()->pushForm(APP_FORM_PET_CHOICE, new CAppPetSelectForm(), 0), 0);
+  ASSERT_EQ(Forms()->pushForm(APP_FORM_PET_SELECT, new CAppPetSelectForm(), 0), 0);
   auto* choice = Top<CAppPetSelectForm>();
   const i16 n = choice->getPetsPerPage();
   ASSERT_TRUE(n == 10 || n == 15);
@@ -385,20 +386,20 @@ TEST_F(LevelFlow, PauseResumesToTheBonusRoundOrTheGame) {
 TEST_F(LevelFlow, TheZadeziChoiceOffersThePetsOwnedAndRefusesWhileZadeziWearsAForm) {
   ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 1, 0));
   User().profile().unlockedPets = 0x1F | 0x80000;
-  ASSERT_EQ(Forms()->pushForm(APP_FORM_PRESTO_SELECT, new CAppPrestoSelectForm(), 0), 0);
+  ASSERT_EQ(Forms()->pushForm(APP_FORM_SANDBOX_PANEL, new CAppPrestoSelectForm(), 0), 0);
   auto* choice = Top<CAppPrestoSelectForm>();
   for (u16 i = 0; i < 24; ++i) {
     EXPECT_EQ(choice->getGadget(1551 + i) != nullptr, i < 5 || i == 19) << i;
   }
   for (u16 id = 1268; id <= 1275; ++id) EXPECT_EQ(choice->getGadget(id), nullptr) << id;
-  Forms()->closeForm(APP_FORM_PRESTO_SELECT);
+  Forms()->closeForm(APP_FORM_SANDBOX_PANEL);
   RunFrames(1);
 
   auto* zadezi = static_cast<CPet*>(Tank().spawnPet(0x80000, -1, -1, 0));
   ASSERT_NE(zadezi, nullptr);
   zadezi->setPrestoTimer(500);
   const u32 decorations = Game()->getDecorations()->count();
-  ASSERT_EQ(Forms()->pushForm(APP_FORM_PRESTO_SELECT, new CAppPrestoSelectForm(), 0), 0);
+  ASSERT_EQ(Forms()->pushForm(APP_FORM_SANDBOX_PANEL, new CAppPrestoSelectForm(), 0), 0);
   RunFrames(2);
   EXPECT_EQ(TopFormId(), APP_FORM_GAME) << "the choice closes at once";
   EXPECT_GT(Game()->getDecorations()->count(), decorations) << "a sparkle rises from Zadezi";
@@ -496,10 +497,10 @@ TEST_F(LevelFlowSaved, ThePetChoiceComesBackOnItsFirstPageWithTheChoicesKept) {
   ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 1, 0));
   User().profile().unlockedPets = 0xFFFFFF;
   User().profile().chosenPets = 0x3;
-  ASSERT_EQ(Forms()->pushForm(APP_FORM_PET_CHOICE, new CAppPetSelectForm(), 0), 0);
+  ASSERT_EQ(Forms()->pushForm(APP_FORM_PET_SELECT, new CAppPetSelectForm(), 0), 0);
   Top<CAppPetSelectForm>()->showPage(1);
   ASSERT_EQ(StoreAndResume(), 0);
-  ASSERT_EQ(TopFormId(), APP_FORM_PET_CHOICE);
+  ASSERT_EQ(TopFormId(), APP_FORM_PET_SELECT);
   EXPECT_EQ(Top<CAppPetSelectForm>()->getPage(), 0);
   EXPECT_EQ(Top<CAppPetSelectForm>()->getGadgetValue(1551), 1u);
   EXPECT_EQ(User().profile().chosenPets, 0x3u);
