@@ -300,6 +300,19 @@ TEST(BonusItemTiers, DrawsSplitAsTheChancesSay) {
   EXPECT_EQ(counts[5], 20);
 }
 
+// Each pet's figure in the closing parade is the first blob of its swim; what is no single pet is a guppy.
+TEST(ParadeFigures, EachPetFloatsAsItsOwnBlob) {
+  const struct {
+    u32 petBit;
+    u16 blob;
+  } cases[] = {{0x1, 1400},      {0x2, 1140},     {0x4, 1110},     {0x8, 1200},     {0x10, 1500},    {0x20, 1065},
+               {0x40, 1425},     {0x80, 1275},    {0x100, 1120},   {0x200, 1450},   {0x400, 1300},   {0x800, 1325},
+               {0x1000, 1090},   {0x2000, 1045},  {0x4000, 1250},  {0x8000, 1150},  {0x10000, 950},  {0x20000, 1075},
+               {0x40000, 1015},  {0x80000, 1225}, {0x100000, 1055}, {0x200000, 1175}, {0x400000, 1350},
+               {0x800000, 1475}, {0, 2600},       {0x3, 2600},     {0x1000000, 2600}};
+  for (const auto& c : cases) EXPECT_EQ(CAppGameCompleteForm::figureBlobForPet(c.petBit), c.blob) << std::hex << c.petBit;
+}
+
 TEST_F(LevelFlow, ThePetChoiceFillsEveryPageOfTheOneResource) {
   ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 1, 0));
   User().profile().unlockedPets = 0x1F;
