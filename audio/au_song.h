@@ -77,7 +77,6 @@ class AuSong {
   u16 orderCount() const { return orderCount_; }
   u16 sampleCount() const { return sampleCount_; }
   u16 instrumentCount() const { return instrumentCount_; }
-  u16 patternCount() const { return patternCount_; }
   u16 flags() const { return flags_; }
   u16 version() const { return version_; }
   u8 globalVolume() const { return globalVolume_; }

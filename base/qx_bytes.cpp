@@ -104,14 +104,6 @@ void QXByteWriter::append(const void* data, size_t count) {
   out_.insert(out_.end(), p, p + count);
 }
 
-void QXByteWriter::patchU16be(size_t at, u16 v) {
-  if (at + 2 <= out_.size()) QXStoreU16be(out_.data() + at, v);
-}
-
 void QXByteWriter::patchU32be(size_t at, u32 v) {
   if (at + 4 <= out_.size()) QXStoreU32be(out_.data() + at, v);
-}
-
-void QXByteWriter::patchU32le(size_t at, u32 v) {
-  if (at + 4 <= out_.size()) QXStoreU32le(out_.data() + at, v);
 }

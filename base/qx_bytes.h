@@ -34,8 +34,6 @@ class QXByteReader {
   i16 i16le() { return static_cast<i16>(u16le()); }
   u32 u32be();
   u32 u32le();
-  i32 i32be() { return static_cast<i32>(u32be()); }
-  i32 i32le() { return static_cast<i32>(u32le()); }
   // Copies count bytes into out; on failure out is zero-filled.
   bool bytes(void* out, size_t count);
   // A view of the next count bytes, advancing past them; empty on failure.
@@ -66,9 +64,7 @@ class QXByteWriter {
   void append(const void* data, size_t count);
   void zeros(size_t count) { out_.resize(out_.size() + count); }
   // Overwrites already written bytes, for sizes and checksums known only at the end.
-  void patchU16be(size_t at, u16 v);
   void patchU32be(size_t at, u32 v);
-  void patchU32le(size_t at, u32 v);
 
  private:
   std::vector<u8> out_;

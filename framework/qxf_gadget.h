@@ -100,7 +100,6 @@ class CQXFGadget : public CQXFObject {
  protected:
   // Copies the descriptor's common fields (id, placement, alignment, padding, focus, neighbours).
   void applyCommon(const GadgetCreateDesc& desc);
-  bool hasText() const { return m_text.has_value(); }
   // For the gadgets that act when Enter comes by navigation, or when the pen is released over them
   // after pressing them: the answers, acting through act. The gadget is redrawn as a press shows and
   // goes; insideHandled says whether other pen actions inside are taken too.

@@ -16,7 +16,6 @@ class CQXFMenuPopup : public CQXFMenuList {
 
   u16 selectedRow() const { return m_selectedRow; }
   u16 rowHeight() const { return m_rowHeight; }
-  u32 arrowSide() const { return m_arrowSide; }
 
  protected:
   void layout() override;

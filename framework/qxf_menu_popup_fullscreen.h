@@ -17,9 +17,7 @@ class CQXFMenuPopupFullScreen : public CQXFMenuList {
 
   void setTitle(u16 titleId, u16 backCaptionId);
   u16 title() const { return m_title; }
-  u16 backCaption() const { return m_backCaption; }
   u16 selectedRow() const { return m_selectedRow; }
-  const QXRect& backButton() const { return m_back; }
   // The sum of the heights of the shown rows above a row, and the row at an offset (or QX_NONE).
   i32 rowOffset(u16 row) const;
   u16 rowAt(i32 offset) const;

@@ -98,7 +98,6 @@ class QXGraphicsPipe {
   size_t size() const { return size_; }
   size_t freeBytes() const { return free_; }
   size_t used() const { return size_ - free_; }
-  bool autoFlush() const { return autoFlush_; }
   void setAutoFlush(bool on) { autoFlush_ = on; }
 
  private:

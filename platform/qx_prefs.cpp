@@ -274,8 +274,6 @@ i32 QXOpenPreferences() {
   return g_settings->open();
 }
 
-bool QXSettingsWereRead() { return g_settingsRead; }
-
 QXSettingsRefusal QXSettingsRefused() { return g_refusal; }
 
 QXString QXKeepSettingsCopy(const std::string& what, const std::string& then) {

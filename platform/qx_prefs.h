@@ -114,9 +114,6 @@ QXString QXKeepSettingsCopy(const std::string& what, const std::string& then);
 // as it is) or the save folder itself. Either way this run keeps its settings in memory only.
 enum QXSettingsRefusal { QX_SETTINGS_NOT_REFUSED, QX_SETTINGS_FILE_REFUSED, QX_SETTINGS_FOLDER_REFUSED };
 QXSettingsRefusal QXSettingsRefused();
-// Whether this run's settings were read from a settings file that a shut-down wrote, rather than begun
-// afresh: without a file, or from the empty one a start creates and a run that never shut down leaves.
-bool QXSettingsWereRead();
 i32 QXWritePreferences(u16 prefId, u8 saved, const void* data, u32 size);
 // With checksum set, stores the block's checksum in the first four bytes of data first.
 i32 QXWritePreferencesChecked(u16 prefId, u8 saved, void* data, u32 size, u8 checksum);

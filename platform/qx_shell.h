@@ -105,7 +105,6 @@ struct QXRequestPair {
     return changed;
   }
   u32 getCurrent() const { return current; }
-  u32 getPending() const { return pending; }
   bool testCurrent(u32 bits) const { return (current & bits) != 0; }
 };
 

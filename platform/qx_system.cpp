@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "host/host_browser.h"
+#include "host/host_files.h"
 #include "host/host_message_box.h"
 #include "host/host_system.h"
 #include "host/host_text.h"
@@ -278,6 +279,12 @@ bool QXStartBrowser(const QXChar* address) { return HostStartBrowser(address); }
 void QXShowMessage(const QXChar* text) {
   MessageBox(nullptr, text, u"Application Message", MB_SETFOREGROUND | MB_TOPMOST);
 }
+
+void QXReportProblem(const std::string& line) { HostReportProblem(line); }
+
+std::string QXNativePath(const QXString& path) { return HostNativePath(path); }
+
+std::string QXToUtf8(std::u16string_view text) { return HostToUtf8(text); }
 
 void QXShowBuildDetails(const QXChar* first, const QXChar* second) {
   constexpr size_t kCapacity = 10000;

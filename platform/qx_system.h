@@ -1,6 +1,9 @@
 // Small platform services: the device, the OS version, ticks, random numbers, the user's language,
-// local date and time, battery and memory, build information and a few string helpers.
+// local date and time, battery and memory, messages, build information and a few string helpers.
 #pragma once
+
+#include <string>
+#include <string_view>
 
 #include "base/qx_format.h"
 #include "base/qx_types.h"
@@ -79,6 +82,12 @@ void QXSetLanguageFromUser();
 
 // Messages and build information.
 void QXShowMessage(const QXChar* text);
+// A problem the player should know of, as one line on stderr. A path in it is written as QXNativePath
+// gives it, a name or other text as QXToUtf8 does.
+void QXReportProblem(const std::string& line);
+// The desktop form of a 16-bit path: UTF-8 with '/' separators.
+std::string QXNativePath(const QXString& path);
+std::string QXToUtf8(std::u16string_view text);
 // Hands the address to the device's web browser; false when no browser could be started.
 bool QXStartBrowser(const QXChar* address);
 void QXShowBuildDetails(const QXChar* first, const QXChar* second);

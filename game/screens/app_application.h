@@ -42,7 +42,6 @@ constexpr u16 APP_FORM_TANK_SELECT = 1300;
 constexpr u16 APP_FORM_PAUSED = 1370;
 constexpr u16 APP_FORM_GAME_SETTINGS = 1390;
 constexpr u16 APP_FORM_HELP = 1400;
-constexpr u16 APP_FORM_PRESTO_SELECT = 1550;
 
 // Alert form ids: the id alone decides what an alert's soft keys and buttons do.
 constexpr u16 APP_ALERT_QUIT_GAME = 1050;

@@ -14,6 +14,7 @@
 #include "game/screens/app_form_controlsettings.h"
 #include "game/screens/app_form_gamesettings.h"
 #include "game/screens/app_form_help.h"
+#include "game/screens/app_form_sandbox.h"
 #include "game/screens/app_form_soundsettings.h"
 #include "game/screens/app_form_user.h"
 #include "game/screens/app_preferences.h"
@@ -89,7 +90,7 @@ i32 CAppApplication::onMenuCommand(const MenuEvent& event) {
       Open<CAppHelpForm>(*this, APP_FORM_HELP, 0);
       return QX_NOT_HANDLED;
     case MENU_PRESTO:
-      Push(*this, APP_FORM_PRESTO_SELECT, NewTaggedForm(*this, "frmprsel"));
+      Push(*this, APP_FORM_SANDBOX_PANEL, NewTaggedForm(*this, "frmprsel"));
       return QX_NOT_HANDLED;
     case MENU_TIPS:
       openAlert(APP_ALERT_MENU_1);

@@ -16,9 +16,6 @@
 #include "game/screens/app_form_user.h"
 #include "game/screens/app_forms_user_setup.h"
 #include "game/screens/app_preferences.h"
-#include "host/host_files.h"
-#include "host/host_message_box.h"
-#include "host/host_text.h"
 #include "platform/qx_database.h"
 #include "platform/qx_prefs.h"
 #include "platform/qx_system.h"
@@ -128,12 +125,12 @@ i32 CAppApplication::restoreUsersAndForms(bool preferencesLoaded) {
     if (!twin && prefs->addUser(name.c_str(), &index)) continue;
     // A player left off the list is said, with the way back, so that his file is not lost from sight.
     const std::string why =
-        twin ? "it is the file of " + HostToUtf8(*twin) + " but for case; another file name lists it"
+        twin ? "it is the file of " + QXToUtf8(*twin) + " but for case; another file name lists it"
         : name.size() >= APP_NAME_SIZE ? "its player's name is longer than 10 characters; a shorter file name lists it"
                                        : "eight players are listed already; deleting one lists it at the next start";
     const QXString file = QXDatabaseFileInSaveFolder(listed[i].c_str());
-    HostReportProblem("the player database " + HostNativePath(file.empty() ? listed[i] : file) +
-                      " is not listed: " + why);
+    QXReportProblem("the player database " + QXNativePath(file.empty() ? listed[i] : file) +
+                    " is not listed: " + why);
     tellPlayer(TEXT_PLAYERS_UNLISTED);
   }
   // A player's file that is not a player database any more is left as it is, and said so: creating
@@ -144,8 +141,8 @@ i32 CAppApplication::restoreUsersAndForms(bool preferencesLoaded) {
       continue;
     }
     const QXString path = QXDatabaseSavePath(file.c_str());
-    HostReportProblem("the player database " + HostNativePath(path) + " cannot be read (" + QXWhyUnreadable(path) +
-                      "); it is left as it is and its player is not listed");
+    QXReportProblem("the player database " + QXNativePath(path) + " cannot be read (" + QXWhyUnreadable(path) +
+                    "); it is left as it is and its player is not listed");
     tellPlayer(TEXT_UNREADABLE_LEFT);
   }
 
@@ -205,8 +202,8 @@ i32 CAppApplication::restorePlayer(const QXString& database, bool making) {
       clearStack();
       const QXString file = making ? QXString() : QXDatabaseFileInSaveFolder(database.c_str());
       if (!file.empty()) {
-        HostReportProblem("the player database " + HostNativePath(file) + " cannot be read (" + QXWhyUnreadable(file) +
-                          "); it is left as it is");
+        QXReportProblem("the player database " + QXNativePath(file) + " cannot be read (" + QXWhyUnreadable(file) +
+                        "); it is left as it is");
         tellPlayer(TEXT_UNREADABLE_LEFT);
       }
       return status;
@@ -236,9 +233,9 @@ i32 CAppApplication::saveCurrentProfile() {
 
 void CAppApplication::tellSaveFailed(const QXString& path, const QXChar* player) {
   if (player) {
-    const std::string where = path.empty() ? std::string("the save folder, which is not set") : HostNativePath(path);
-    HostReportProblem("the progress of " + HostToUtf8(player) + " could not be saved to " + where + " (" +
-                      QXLastFileError() + "); the file there is kept as it was");
+    const std::string where = path.empty() ? std::string("the save folder, which is not set") : QXNativePath(path);
+    QXReportProblem("the progress of " + QXToUtf8(player) + " could not be saved to " + where + " (" +
+                    QXLastFileError() + "); the file there is kept as it was");
   }
   switch (QXLastFileProblem()) {
     case QX_FILE_READ_ONLY: tellPlayer(TEXT_NOT_SAVED_READ_ONLY); break;

@@ -21,8 +21,6 @@
 #include "game/screens/app_minimise.h"
 #include "game/screens/app_preferences.h"
 #include "game/screens/app_tag_factories.h"
-#include "host/host_files.h"
-#include "host/host_message_box.h"
 #include "platform/qx_database.h"
 #include "platform/qx_shell.h"
 #include "platform/qx_sound.h"
@@ -177,25 +175,25 @@ void CAppApplication::loadMusic() {
   if (!audio) return;
   QXChar folder[QX_DATABASE_PATH_MAX] = {};
   const std::string installed =
-      QXBuildDatabasePath(folder, u"", 0, 1, 0) ? HostNativePath(folder) : std::string();
+      QXBuildDatabasePath(folder, u"", 0, 1, 0) ? QXNativePath(folder) : std::string();
   const i32 status = audio->loadImpulseTrackerMusic(QXString(std::begin(kMusicFile), std::end(kMusicFile) - 1));
   if (status < 0 && status != QX_ERR_UNSUPPORTED) {
-    HostReportProblem(std::string("the music ") + installed + kMusicFile +
-                      " is missing or damaged; the game plays without music");
+    QXReportProblem(std::string("the music ") + installed + kMusicFile +
+                    " is missing or damaged; the game plays without music");
   }
   const std::vector<u16>& damaged = QXDamagedSoundEffects();
   if (QXSoundEffectsMissing()) {
-    HostReportProblem("no sound effect could be read from the game data: " + installed + kSoundFile +
-                      " is missing or damaged; the game plays without sound effects");
+    QXReportProblem("no sound effect could be read from the game data: " + installed + kSoundFile +
+                    " is missing or damaged; the game plays without sound effects");
   } else if (!damaged.empty()) {
     std::string ids;
     for (const u16 id : damaged) {
       if (!ids.empty()) ids += ", ";
       ids += std::to_string(id);
     }
-    HostReportProblem(std::string(damaged.size() == 1 ? "the sound effect " : "the sound effects ") + ids +
-                      " in the game data " + installed + kSoundFile + (damaged.size() == 1 ? " is" : " are") +
-                      " damaged; the game plays without " + (damaged.size() == 1 ? "it" : "them"));
+    QXReportProblem(std::string(damaged.size() == 1 ? "the sound effect " : "the sound effects ") + ids +
+                    " in the game data " + installed + kSoundFile + (damaged.size() == 1 ? " is" : " are") +
+                    " damaged; the game plays without " + (damaged.size() == 1 ? "it" : "them"));
   }
   audio->playMusic(kMusicStartOrder);
 }

@@ -71,8 +71,8 @@ void AppDrawPetSlot(CQXFForm& form, CAppApplication& application, u16 gadgetId, 
 void AppFlowOpenPetChoice(CAppApplication& application, CAppGameForm& game, CAppUserForm& user) {
   CQXFFormHandler* forms = application.formHandler();
   if (game.getTank() != nullptr) game.getTank()->advanceLevel();
-  if (forms == nullptr || forms->pushForm(APP_FORM_PET_CHOICE, new (std::nothrow) CAppPetSelectForm(), 0) != 0) return;
-  if (auto* choice = static_cast<CAppPetSelectForm*>(forms->findForm(APP_FORM_PET_CHOICE))) choice->showPage(0);
+  if (forms == nullptr || forms->pushForm(APP_FORM_PET_SELECT, new (std::nothrow) CAppPetSelectForm(), 0) != 0) return;
+  if (auto* choice = static_cast<CAppPetSelectForm*>(forms->findForm(APP_FORM_PET_SELECT))) choice->showPage(0);
   const UserProfile& profile = user.profile();
   if (user.profile().countUnlockedPets() == profile.petSlots + 1 && profile.completions == 0) {
     application.showAlert(TEXT_MORE_PETS_TITLE, TEXT_MORE_PETS, TEXT_OK);

@@ -45,7 +45,7 @@ constexpr i16 ALIEN_MUSIC_TRACK = 10;
 constexpr u16 GADGET_GAME_OVER_TEXT = 20;
 
 // The level-end screens in the order of their records: bonus, stats, pet choice, egg.
-constexpr u16 OVERLAY_FORMS[4] = {APP_FORM_BONUS, APP_FORM_STATS, APP_FORM_PET_CHOICE, APP_FORM_EGG};
+constexpr u16 OVERLAY_FORMS[4] = {APP_FORM_BONUS, APP_FORM_STATS, APP_FORM_PET_SELECT, APP_FORM_EGG};
 constexpr u16 OVERLAY_FLAGS[4] = {GAME_OVERLAY_BONUS, GAME_OVERLAY_STATS, GAME_OVERLAY_PET_CHOICE, GAME_OVERLAY_EGG};
 // The order in which a restore pushes them: bonus, pet choice, stats, egg on top.
 constexpr i32 PUSH_ORDER[4] = {0, 2, 1, 3};
@@ -396,7 +396,7 @@ CQXFForm* AppNewScreen(CAppApplication& application, u16 formId) {
       return new (std::nothrow) CAppBonusForm();
     case APP_FORM_STATS:
       return new (std::nothrow) CAppStatsForm();
-    case APP_FORM_PET_CHOICE:
+    case APP_FORM_PET_SELECT:
       return new (std::nothrow) CAppPetSelectForm();
     default:
       // No screen the game opens this way: the push refuses the missing form.

@@ -15,6 +15,7 @@
 #include "game/screens/app_form_flow.h"
 #include "game/screens/app_form_shoulder.h"
 #include "game/screens/app_form_user.h"
+#include "game/world/app_anim_table.h"
 #include "game/world/app_object_base.h"
 #include "game/world/app_object_decoration.h"
 #include "platform/qx_system.h"
@@ -56,7 +57,10 @@ CAppGameCompleteForm::~CAppGameCompleteForm() { delete m_decorations; }
 
 CQXFObject* CAppGameCompleteForm::createInstance() { return new (std::nothrow) CAppGameCompleteForm(); }
 
-u16 CAppGameCompleteForm::figureBlobForPet(u32 petBit) { return AppIsPet(petBit) ? AppPetRow(petBit).figureBlob : 2600; }
+u16 CAppGameCompleteForm::figureBlobForPet(u32 petBit) {
+  const i16 row = AppIsPet(petBit) ? AppPetRow(petBit).swim : static_cast<i16>(ANIM_GUPPY_SMALL_SWIM);
+  return static_cast<u16>(AnimDefTable[row].baseBlob);
+}
 
 i16 CAppGameCompleteForm::countSurvivingPets() const {
   i16 eaten = 0;

@@ -75,7 +75,7 @@ i32 CAppPausedForm::onMenu(const MenuEvent& event) {
     if (event.itemId == MENU_FISH_PANEL) panel = new (std::nothrow) CAppSandboxFishSelectForm();
     if (event.itemId == MENU_ALIEN_PANEL) panel = new (std::nothrow) CAppSandboxAlienSelectForm();
     if (panel != nullptr) {
-      application->formHandler()->pushForm(APP_FORM_PRESTO_SELECT, panel, 0);
+      application->formHandler()->pushForm(APP_FORM_SANDBOX_PANEL, panel, 0);
       return QX_HANDLED;
     }
     if (event.itemId == MENU_NOTHING) return QX_HANDLED;

@@ -4,6 +4,7 @@
 #include "framework/qxf_error.h"
 #include "framework/qxf_graphics.h"
 #include "base/qx_status.h"
+#include "app_blob_names.h"
 #include "app_layout_names.h"
 
 namespace {
@@ -15,10 +16,10 @@ struct Piece {
   u16 yEntry;
 };
 
-constexpr Piece kFrame[] = {{3080, LAYOUT_LOAD_FRAME1_X, LAYOUT_LOAD_FRAME1_Y},
-                            {3081, LAYOUT_LOAD_FRAME2_X, LAYOUT_LOAD_FRAME2_Y},
-                            {3082, LAYOUT_LOAD_FRAME3_X, LAYOUT_LOAD_FRAME3_Y}};
-constexpr Piece kBar{APP_LOAD_SCREEN_BAR, LAYOUT_LOAD_BAR_X, LAYOUT_LOAD_BAR_Y};
+constexpr Piece kFrame[] = {{BLOB_LOAD_BOX, LAYOUT_LOAD_FRAME1_X, LAYOUT_LOAD_FRAME1_Y},
+                            {BLOB_LOAD_LEDGE, LAYOUT_LOAD_FRAME2_X, LAYOUT_LOAD_FRAME2_Y},
+                            {BLOB_LOAD_FRAME, LAYOUT_LOAD_FRAME3_X, LAYOUT_LOAD_FRAME3_Y}};
+constexpr Piece kBar{BLOB_LOAD_BAR, LAYOUT_LOAD_BAR_X, LAYOUT_LOAD_BAR_Y};
 
 }  // namespace
 

@@ -6,7 +6,6 @@
 
 constexpr u16 APP_LOAD_SCREEN_PLANE = 12;
 constexpr u16 APP_LOAD_SCREEN_BLOB_SET = 138;
-constexpr u16 APP_LOAD_SCREEN_BAR = 3083;
 
 class CAppLoadScreen : public CQXFLoadScreen {
  public:

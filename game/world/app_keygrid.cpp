@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr u16 KEYGRID_BONUS_FORM = 1410;
 constexpr u16 KEYGRID_LABEL_BLOB = 300;
 constexpr u16 KEYGRID_FIRST_DIGIT = '1';
 constexpr u16 KEYGRID_LAST_DIGIT = '7';
@@ -76,7 +75,7 @@ i32 CKeyGrid::handleKey(const KeyEvent* event) {
   if (!optionOn()) return QX_NOT_HANDLED;
   invalidateCursor();
   i32 answer = QX_HANDLED;
-  CQXFForm* bonus = FindForm(m_application, KEYGRID_BONUS_FORM);
+  CQXFForm* bonus = FindForm(m_application, APP_FORM_BONUS);
   switch (event->key) {
     case QXF_VK_LEFT: moveCursor(m_column, -1); break;
     case QXF_VK_UP: moveCursor(m_row, -1); break;

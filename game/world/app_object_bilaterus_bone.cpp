@@ -11,13 +11,14 @@
 #include "app_layout_names.h"
 #include "app_sound_names.h"
 #include "app_anim_names.h"
+#include "app_blob_names.h"
 
 namespace {
 
 constexpr char BONE_TAG[] = "objbbone";
 // The first body blob of each style, and the blob that sets its size.
-constexpr u16 BONE_BODY_BASE[3] = {1668, 1653, 1662};
-constexpr u16 BONE_SIZE_BLOB[3] = {1668, 1650, 1659};
+constexpr u16 BONE_BODY_BASE[3] = {BLOB_BONE_MIDDLE, BLOB_BONE_LEADING_LEAN, BLOB_BONE_TRAILING_LEAN};
+constexpr u16 BONE_SIZE_BLOB[3] = {BLOB_BONE_MIDDLE, BLOB_BONE_LEADING_SWIM, BLOB_BONE_TRAILING_SWIM};
 
 i32 StyleIndex(i32 style) { return style >= BONE_MIDDLE && style <= BONE_TRAILING_END ? style : BONE_MIDDLE; }
 

@@ -22,6 +22,16 @@ namespace {
 
 constexpr char MISSILE_TAG[] = "objmiss";
 constexpr i16 THROWN_ALPHA = 189;
+// The homing rocket's frames, after its first blob: from straight down through level to straight up.
+enum RocketFrame : i16 {
+  ROCKET_DOWN,
+  ROCKET_STEEP_DOWN,
+  ROCKET_SHALLOW_DOWN,
+  ROCKET_LEVEL,
+  ROCKET_SHALLOW_UP,
+  ROCKET_STEEP_UP,
+  ROCKET_UP
+};
 
 bool Meets(i32 ax, i32 ay, i32 aw, i32 ah, i32 bx, i32 by, i32 bw, i32 bh) {
   return ax <= bx + bw && bx <= ax + aw && ay <= by + bh && by <= ay + ah;
@@ -74,7 +84,8 @@ void CMissile::init(u32 type, i32 x, i32 y, u8 facingRight) {
   if (type == MISSILE_HOMING && m_remove == 0) {
     // Launched upward and sideways; the first steering comes a full steer time later.
     m_animation.reset();
-    m_animation.addFrame(static_cast<i16>(facingRight != 0 ? 1711 : -1711));
+    const i16 frame = static_cast<i16>(BLOB_HOMING_MISSILE_FIRST + ROCKET_STEEP_UP);
+    m_animation.addFrame(facingRight != 0 ? frame : static_cast<i16>(-frame));
     m_animation.setFrameTime(0);
     m_animation.setLoopMode(3);
     m_animation.play();
@@ -159,17 +170,18 @@ void CMissile::steerToTarget() {
     m_vy *= factor;
   } else if (m_type == MISSILE_HOMING) {
     const bool down = m_vy > 0;
-    i16 frame = 1709;
+    RocketFrame turn = ROCKET_LEVEL;
     if (m_vx == 0) {
-      frame = down ? 1706 : 1712;
+      turn = down ? ROCKET_DOWN : ROCKET_UP;
     } else if (m_vy == 0) {
-      frame = 1709;
+      turn = ROCKET_LEVEL;
     } else if (ax > ay) {
-      frame = down ? 1708 : 1710;
+      turn = down ? ROCKET_SHALLOW_DOWN : ROCKET_SHALLOW_UP;
     } else {
       // Equal distances take the steeper diagonal of their vertical direction.
-      frame = down ? 1707 : 1711;
+      turn = down ? ROCKET_STEEP_DOWN : ROCKET_STEEP_UP;
     }
+    const i16 frame = static_cast<i16>(BLOB_HOMING_MISSILE_FIRST + turn);
     m_animation.reset();
     m_animation.addFrame(m_vx < 0 ? static_cast<i16>(-frame) : frame);
     m_animation.setFrameTime(0);

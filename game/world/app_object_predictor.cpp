@@ -15,15 +15,15 @@ namespace {
 // The blob whose size an alien of the type has when it warps in; none for an unknown type.
 u16 AlienBlob(u32 type) {
   switch (type) {
-    case 1: return 1775;
-    case 2: return 1625;
-    case 4: return 1725;
-    case 8: return 1700;
-    case 16: return 1750;
-    case 32: return 1800;
-    case 64: return 1650;
-    case 128: return 1675;
-    case 256: return 1600;
+    case ALIEN_SWIMMER: return BLOB_ALIEN_SWIMMER;
+    case ALIEN_HUNTER: return BLOB_ALIEN_HUNTER;
+    case ALIEN_GLUTTON: return BLOB_ALIEN_GLUTTON;
+    case ALIEN_LAUNCHER: return BLOB_ALIEN_LAUNCHER;
+    case ALIEN_RAGER: return BLOB_ALIEN_RAGER;
+    case ALIEN_THROWER: return BLOB_ALIEN_THROWER;
+    case ALIEN_BILATERUS: return BLOB_BONE_LEADING_SWIM;  // its leading skull
+    case ALIEN_FINAL: return BLOB_ALIEN_FINAL;
+    case ALIEN_MINION: return BLOB_ALIEN_MINION;
     default: return QX_NONE;
   }
 }

@@ -29,7 +29,6 @@ class AssetgenLayout {
   std::string fixedEntriesText() const { return EntriesText(fixed_); }
   std::string freeEntriesText() const { return EntriesText(given_); }
   std::string namesText() const;
-  const std::map<u16, std::pair<i16, i16>>& fixedEntries() const { return fixed_; }
   const std::map<u16, std::pair<i16, i16>>& freeEntries() const { return given_; }
 
  private:

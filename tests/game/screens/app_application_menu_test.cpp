@@ -10,6 +10,7 @@
 #include "framework/qxf_menu_list.h"
 #include "game/screens/app_form_about.h"
 #include "game/screens/app_form_alert.h"
+#include "game/screens/app_form_sandbox.h"
 #include "game/screens/app_form_user.h"
 #include "tests/game/app_stand.h"
 #include "app_text_names.h"
@@ -52,7 +53,7 @@ TEST_F(AppMenu, ItemsOpenTheirFormsAndAnswerAsTheirRows) {
       {MENU_GAME_SETTINGS, 1, APP_FORM_GAME_SETTINGS},
       {MENU_DONE, 2, QX_NONE},
       {MENU_PAUSE, 2, QX_NONE},
-      {MENU_PRESTO, 2, APP_FORM_PRESTO_SELECT},
+      {MENU_PRESTO, 2, APP_FORM_SANDBOX_PANEL},
       {MENU_QUIT - 1, 2, QX_NONE},
       {MENU_EXPORT_CHALLENGE, 2, QX_NONE},
       {MENU_SANDBOX, 2, QX_NONE},

@@ -14,6 +14,7 @@
 #include "game/screens/app_form_paused.h"
 #include "game/screens/app_form_pet_select.h"
 #include "game/screens/app_form_presto_select.h"
+#include "game/screens/app_form_sandbox.h"
 #include "game/screens/app_form_stats.h"
 #include "game/screens/app_preferences.h"
 #include "framework/qxf_state_stream.h"
@@ -77,7 +78,7 @@ class LevelFlow : public GameStand {
       Forms()->closeForm(APP_ALERT_MESSAGE);
       RunFrames(1);
     }
-    ASSERT_EQ(TopFormId(), APP_FORM_PET_CHOICE);
+    ASSERT_EQ(TopFormId(), APP_FORM_PET_SELECT);
     User().profile().chosenPets = 0;
     for (u32 bit = 0; bit < 24 && User().profile().countChosenPets() < User().profile().petSlots; ++bit) {
       if (User().profile().isPetUnlocked(1u << bit)) User().profile().setPetChosen(1u << bit, true);
@@ -114,7 +115,7 @@ TEST_F(LevelFlow, TheAdventureRunsFromTheFirstLevelToTheClosingSequence) {
         DismissTally();
         ChoosePetsAndStart();
       } else if (owned > User().profile().petSlots && !(tank == 3 && level == 4)) {
-        ASSERT_EQ(TopFormId(), tank == 0 && level == 3 ? APP_ALERT_MESSAGE : APP_FORM_PET_CHOICE);
+        ASSERT_EQ(TopFormId(), tank == 0 && level == 3 ? APP_ALERT_MESSAGE : APP_FORM_PET_SELECT);
         ChoosePetsAndStart();
       }
       i32 furthestTank = 0;
@@ -300,10 +301,23 @@ TEST(BonusItemTiers, DrawsSplitAsTheChancesSay) {
   EXPECT_EQ(counts[5], 20);
 }
 
+// Each pet's figure in the closing parade is the first blob of its swim; what is no single pet is a guppy.
+TEST(ParadeFigures, EachPetFloatsAsItsOwnBlob) {
+  const struct {
+    u32 petBit;
+    u16 blob;
+  } cases[] = {{0x1, 1400},      {0x2, 1140},     {0x4, 1110},     {0x8, 1200},     {0x10, 1500},    {0x20, 1065},
+               {0x40, 1425},     {0x80, 1275},    {0x100, 1120},   {0x200, 1450},   {0x400, 1300},   {0x800, 1325},
+               {0x1000, 1090},   {0x2000, 1045},  {0x4000, 1250},  {0x8000, 1150},  {0x10000, 950},  {0x20000, 1075},
+               {0x40000, 1015},  {0x80000, 1225}, {0x100000, 1055}, {0x200000, 1175}, {0x400000, 1350},
+               {0x800000, 1475}, {0, 2600},       {0x3, 2600},     {0x1000000, 2600}};
+  for (const auto& c : cases) EXPECT_EQ(CAppGameCompleteForm::figureBlobForPet(c.petBit), c.blob) << std::hex << c.petBit;
+}
+
 TEST_F(LevelFlow, ThePetChoiceFillsEveryPageOfTheOneResource) {
   ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 1, 0));
   User().profile().unlockedPets = 0x1F;
-  ASSERT_EQ(Forms()->pushForm(APP_FORM_PET_CHOICE, new CAppPetSelectForm(), 0), 0);
+  ASSERT_EQ(Forms()->pushForm(APP_FORM_PET_SELECT, new CAppPetSelectForm(), 0), 0);
   auto* choice = Top<CAppPetSelectForm>();
   const i16 n = choice->getPetsPerPage();
   ASSERT_TRUE(n == 10 || n == 15);
@@ -386,20 +400,20 @@ TEST_F(LevelFlow, PauseResumesToTheBonusRoundOrTheGame) {
 TEST_F(LevelFlow, TheZadeziChoiceOffersThePetsOwnedAndRefusesWhileZadeziWearsAForm) {
   ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 1, 0));
   User().profile().unlockedPets = 0x1F | 0x80000;
-  ASSERT_EQ(Forms()->pushForm(APP_FORM_PRESTO_SELECT, new CAppPrestoSelectForm(), 0), 0);
+  ASSERT_EQ(Forms()->pushForm(APP_FORM_SANDBOX_PANEL, new CAppPrestoSelectForm(), 0), 0);
   auto* choice = Top<CAppPrestoSelectForm>();
   for (u16 i = 0; i < 24; ++i) {
     EXPECT_EQ(choice->getGadget(1551 + i) != nullptr, i < 5 || i == 19) << i;
   }
   for (u16 id = 1268; id <= 1275; ++id) EXPECT_EQ(choice->getGadget(id), nullptr) << id;
-  Forms()->closeForm(APP_FORM_PRESTO_SELECT);
+  Forms()->closeForm(APP_FORM_SANDBOX_PANEL);
   RunFrames(1);
 
   auto* zadezi = static_cast<CPet*>(Tank().spawnPet(0x80000, -1, -1, 0));
   ASSERT_NE(zadezi, nullptr);
   zadezi->setPrestoTimer(500);
   const u32 decorations = Game()->getDecorations()->count();
-  ASSERT_EQ(Forms()->pushForm(APP_FORM_PRESTO_SELECT, new CAppPrestoSelectForm(), 0), 0);
+  ASSERT_EQ(Forms()->pushForm(APP_FORM_SANDBOX_PANEL, new CAppPrestoSelectForm(), 0), 0);
   RunFrames(2);
   EXPECT_EQ(TopFormId(), APP_FORM_GAME) << "the choice closes at once";
   EXPECT_GT(Game()->getDecorations()->count(), decorations) << "a sparkle rises from Zadezi";
@@ -497,10 +511,10 @@ TEST_F(LevelFlowSaved, ThePetChoiceComesBackOnItsFirstPageWithTheChoicesKept) {
   ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 1, 0));
   User().profile().unlockedPets = 0xFFFFFF;
   User().profile().chosenPets = 0x3;
-  ASSERT_EQ(Forms()->pushForm(APP_FORM_PET_CHOICE, new CAppPetSelectForm(), 0), 0);
+  ASSERT_EQ(Forms()->pushForm(APP_FORM_PET_SELECT, new CAppPetSelectForm(), 0), 0);
   Top<CAppPetSelectForm>()->showPage(1);
   ASSERT_EQ(StoreAndResume(), 0);
-  ASSERT_EQ(TopFormId(), APP_FORM_PET_CHOICE);
+  ASSERT_EQ(TopFormId(), APP_FORM_PET_SELECT);
   EXPECT_EQ(Top<CAppPetSelectForm>()->getPage(), 0);
   EXPECT_EQ(Top<CAppPetSelectForm>()->getGadgetValue(1551), 1u);
   EXPECT_EQ(User().profile().chosenPets, 0x3u);

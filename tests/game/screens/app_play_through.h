@@ -48,7 +48,7 @@ class PlayThrough : public GameStand {
     std::ostringstream out;
     out << "at " << Now() / 1000 << " s, forms";
     CQXFFormHandler* forms = Forms();
-    for (u16 id : {APP_FORM_TITLE, APP_FORM_GAME, APP_FORM_PET_CHOICE, APP_FORM_BONUS, APP_FORM_EGG, APP_FORM_STATS,
+    for (u16 id : {APP_FORM_TITLE, APP_FORM_GAME, APP_FORM_PET_SELECT, APP_FORM_BONUS, APP_FORM_EGG, APP_FORM_STATS,
                    APP_FORM_COMPLETE, APP_FORM_TANK_SELECT, APP_ALERT_MESSAGE, APP_ALERT_GAME_OVER}) {
       if (forms != nullptr && forms->findForm(id) != nullptr) out << ' ' << id;
     }
@@ -182,7 +182,7 @@ class PlayThrough : public GameStand {
         MoveOn();
         return true;
       case APP_FORM_BONUS: PlayBonusRound(); return true;
-      case APP_FORM_PET_CHOICE: ChoosePets(); return true;
+      case APP_FORM_PET_SELECT: ChoosePets(); return true;
       case APP_ALERT_MESSAGE:
       case APP_FORM_COMPLETE:
         RunFor(1100);
@@ -295,7 +295,7 @@ class PlayThrough : public GameStand {
 
   // Ticks the first pets owned, page by page, up to the slots, then taps Done.
   void ChoosePets() {
-    CQXFForm* choice = FindForm(APP_FORM_PET_CHOICE);
+    CQXFForm* choice = FindForm(APP_FORM_PET_SELECT);
     const UserProfile& profile = User().profile();
     if (profile.countChosenPets() < std::min<i32>(profile.petSlots, profile.countUnlockedPets())) {
       for (u16 j = 0; j < 15; ++j) {

@@ -533,11 +533,11 @@ std::vector<ScreenPictures::Case> ScreenPictures::Cases() {
          s.RunFor(1000);
        },
        {}},
-      {"pet-choice", APP_FORM_PET_CHOICE,
+      {"pet-choice", APP_FORM_PET_SELECT,
        [](ScreenPictures& s) {
          s.User().profile().unlockedPets = 0x7F;
          // The panel describes the pet the focus moves to.
-         s.Push<CAppPetSelectForm>(APP_FORM_PET_CHOICE).gadgetHandler->setFocus(1552);
+         s.Push<CAppPetSelectForm>(APP_FORM_PET_SELECT).gadgetHandler->setFocus(1552);
          s.RunFrames(2);
        },
        {1283}},
@@ -557,11 +557,11 @@ std::vector<ScreenPictures::Case> ScreenPictures::Cases() {
          s.RunFor(2500);
        },
        {20, 1353, 1354, 1355, 1356, 1357, 1358, 1359, 1360}},
-      {"zadezi-choice", APP_FORM_PRESTO_SELECT,
+      {"zadezi-choice", APP_FORM_SANDBOX_PANEL,
        [](ScreenPictures& s) {
          s.Play(GAME_MODE_ADVENTURE, 1, 0);
          s.User().profile().unlockedPets = 0x1F | 0x80000;
-         s.Push<CAppPrestoSelectForm>(APP_FORM_PRESTO_SELECT);
+         s.Push<CAppPrestoSelectForm>(APP_FORM_SANDBOX_PANEL);
        },
        {}},
       {"sandbox-pets", APP_FORM_SANDBOX_PANEL,
