@@ -386,7 +386,7 @@ i32 CAppImportUserForm::onCommand(const ControlEvent& event) {
     if (!file.empty() && kept.empty()) {
       HostReportProblem("the player database " + HostNativePath(file) + " could not be copied aside (" + HostLastFileError() +
                         "); it keeps its progress and is not started afresh");
-      m_application->tellPlayer(TEXT_DAMAGE_NOT_KEPT);
+      m_application->tellPlayer(TEXT_AFRESH_NOT_KEPT);
       close();
       return QX_HANDLED;
     }

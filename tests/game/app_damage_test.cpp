@@ -7,6 +7,7 @@
 // QX_DAMAGE_CASES=10000 QX_DAMAGE_SEED=1 build/test/tests/test_game --gtest_filter='DamageTest.*'.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -27,6 +28,7 @@
 #include "platform/qx_prefs.h"
 #include "tests/game/screens/app_front_door_stand.h"
 #include "tools/lib/resbuild.h"
+#include "app_text_names.h"
 
 namespace {
 
@@ -474,27 +476,49 @@ TEST_F(DamageTest, ANameButForCaseIsThatPlayerAndNoOtherPlayersFileGoes) {
   EXPECT_EQ(Profile(ReadFile(SaveFolder() / "Bob-GMUser.pdb")), Profile(baseline_["Bob-GMUser.pdb"]));
 
   // A new player whose name finds a file under another case: the question names that file's player,
-  // and starting afresh keeps a copy of the progress it replaces.
-  PutSavedFiles(baseline_);
-  ASSERT_EQ(Start(), 0);
-  RunFor(100);
-  Forms()->pushForm(APP_FORM_DELETE_USER, new CAppDeleteUserForm, Prefs().findUser(u"Ann"));
-  Command(APP_FORM_DELETE_USER, APP_GADGET_DELETE_OK);
-  RunFrames(3);
-  WriteFile(SaveFolder() / "ANN-GMUser.pdb", baseline_["Ann-GMUser.pdb"]);
-  Command(APP_FORM_TITLE, APP_GADGET_CHOOSE_USER);
-  Command(APP_FORM_SELECT_USER, APP_GADGET_NEW_USER);
-  ::testing::internal::CaptureStderr();
-  CreatePlayer(u"ann");
-  ASSERT_EQ(TopFormId(), APP_FORM_IMPORT_USER);
-  const QXChar* question = FindForm(APP_FORM_IMPORT_USER)->getGadgetText(20);
-  ASSERT_NE(question, nullptr);
-  EXPECT_NE(QXString(question).find(u"ANN"), QXString::npos) << HostToUtf8(question);
-  Command(APP_FORM_IMPORT_USER, 2);  // afresh
-  RunFrames(3);
-  const std::string afresh = ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(afresh.find("ANN-GMUser.pdb is started afresh for ann; what it held is kept as "), std::string::npos) << afresh;
-  EXPECT_EQ(ReadFile(SaveFolder() / "ANN-GMUser.pdb.before-afresh"), baseline_["Ann-GMUser.pdb"]);
+  // and starting afresh keeps a copy of the progress it replaces; where no copy can be kept nothing is
+  // replaced, and the player goes on with that progress and is told so.
+  for (const bool copiesRefused : {false, true}) {
+    SCOPED_TRACE(copiesRefused ? "no copy can be kept" : "a copy is kept");
+    PutSavedFiles(baseline_);
+    ASSERT_EQ(Start(), 0);
+    RunFor(100);
+    Forms()->pushForm(APP_FORM_DELETE_USER, new CAppDeleteUserForm, Prefs().findUser(u"Ann"));
+    Command(APP_FORM_DELETE_USER, APP_GADGET_DELETE_OK);
+    RunFrames(3);
+    WriteFile(SaveFolder() / "ANN-GMUser.pdb", baseline_["Ann-GMUser.pdb"]);
+    Command(APP_FORM_TITLE, APP_GADGET_CHOOSE_USER);
+    Command(APP_FORM_SELECT_USER, APP_GADGET_NEW_USER);
+    ::testing::internal::CaptureStderr();
+    CreatePlayer(u"ann");
+    ASSERT_EQ(TopFormId(), APP_FORM_IMPORT_USER);
+    const QXChar* question = FindForm(APP_FORM_IMPORT_USER)->getGadgetText(20);
+    ASSERT_NE(question, nullptr);
+    EXPECT_NE(QXString(question).find(u"ANN"), QXString::npos) << HostToUtf8(question);
+    for (int n = 1; copiesRefused && n < 100; ++n) {
+      WriteFile(SaveFolder() / ("ANN-GMUser.pdb.before-afresh" + (n > 1 ? "-" + std::to_string(n) : "")), {0});
+    }
+    Command(APP_FORM_IMPORT_USER, 2);  // afresh
+    const bool told = std::count(App()->pendingNotices().begin(), App()->pendingNotices().end(), TEXT_AFRESH_NOT_KEPT) > 0;
+    RunFrames(3);
+    ASSERT_NE(User(), nullptr);
+    const i32 shells = User()->profile().shells;
+    ASSERT_EQ(Stop(), 0);
+    const std::string afresh = ::testing::internal::GetCapturedStderr();
+    if (copiesRefused) {
+      EXPECT_NE(afresh.find("ANN-GMUser.pdb could not be copied aside (File exists); it keeps its progress"),
+                std::string::npos)
+          << afresh;
+      EXPECT_TRUE(told);
+      EXPECT_EQ(shells, 1111);
+    } else {
+      EXPECT_NE(afresh.find("ANN-GMUser.pdb is started afresh for ann; what it held is kept as "), std::string::npos)
+          << afresh;
+      EXPECT_FALSE(told);
+      EXPECT_NE(shells, 1111);
+      EXPECT_EQ(ReadFile(SaveFolder() / "ANN-GMUser.pdb.before-afresh"), baseline_["Ann-GMUser.pdb"]);
+    }
+  }
 }
 
 // Players whose files the list cannot hold, a ninth and one whose name is longer than ten letters:
