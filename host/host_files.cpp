@@ -55,8 +55,9 @@ bool exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// The existing file that the path names, found without regard to the case of its last part; the path
-// itself when there is none.
+// The existing file that the path names, found without regard to the case of its last part (of
+// several such, the first in name order, as HostListFiles lists them, whatever the folder's order);
+// the path itself when there is none.
 std::string resolve(const QXString& path) {
   const std::string native = HostNativePath(path);
   if (exists(native)) return native;
@@ -64,15 +65,13 @@ std::string resolve(const QXString& path) {
   splitPath(native, folder, leaf);
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return native;
-  std::string found = native;
+  std::string first;
   while (const dirent* e = ::readdir(dir)) {
-    if (sameNoCase(e->d_name, leaf)) {
-      found = (native.find('/') == std::string::npos ? std::string() : folder + "/") + e->d_name;
-      break;
-    }
+    if (sameNoCase(e->d_name, leaf) && (first.empty() || HostFromUtf8(e->d_name) < HostFromUtf8(first))) first = e->d_name;
   }
   ::closedir(dir);
-  return found;
+  if (first.empty()) return native;
+  return (native.find('/') == std::string::npos ? std::string() : folder + "/") + first;
 }
 
 bool writeAll(int fd, const u8* data, size_t size) {
@@ -174,6 +173,15 @@ bool HostReadFile(const QXString& path, std::vector<u8>& bytes) {
   const bool read = std::ferror(f) == 0 || failed();
   std::fclose(f);
   return read;
+}
+
+bool HostRenameFile(const QXString& from, const QXString& to) {
+  const std::string source = resolve(from), target = HostNativePath(to);
+  if (target != source && exists(target)) {
+    errno = EEXIST;
+    return failed();
+  }
+  return ::rename(source.c_str(), target.c_str()) == 0 || failed();
 }
 
 QXString HostCopyAside(const QXString& path, const QXString& suffix) {

@@ -28,6 +28,9 @@ bool HostReadFile(const QXString& path, std::vector<u8>& bytes);
 // file is then renamed over the old one. True when the new file is in place.
 bool HostReplaceFile(const QXString& path, const void* data, size_t size);
 
+// Gives a file (found whatever the case of its name) another name; false, with the reason kept, when
+// it cannot be renamed or another file has that name already.
+bool HostRenameFile(const QXString& from, const QXString& to);
 // Renames the file to the first free name of path + suffix, path + suffix + "-2", ... and answers that
 // name; empty when it could not be moved.
 QXString HostMoveAside(const QXString& path, const QXString& suffix);

@@ -2,6 +2,7 @@
 // stack restored (or what of it is whole), and the saves of the current player and of the game played.
 #include <algorithm>
 #include <new>
+#include <vector>
 
 #include "base/qx_status.h"
 #include "framework/qxf_database.h"
@@ -35,20 +36,15 @@ QXString PlayerOfDatabase(const QXString& database) {
   return database.substr(0, database.size() - suffix.size());
 }
 
-// The profile at the end of a record, read even when the record's checksum or the forms after it are
-// damaged: it stands when it names its own player and its counts are in range.
-bool ProfileAtEnd(const CQXFObject& reporter, CQXFRsrcDatabase& database, u32 type, u16 id, const QXString& player,
-                  UserProfile& out) {
-  const u32 size = database.getResourceSize(type, id);
-  u8* data = size >= APP_USER_PROFILE_SIZE ? database.getResource(type, id) : nullptr;
-  if (!data) return false;
+// The profile in these bytes (APP_USER_PROFILE_SIZE of them): it stands when it names its own player
+// and its counts are in range.
+bool ProfileIn(const CQXFObject& reporter, u8* data, const QXString& player, UserProfile& out) {
   CQXFStateStream stream;
   stream.mode = QXF_STREAM_READ_MEMORY;
-  stream.data = data + size - APP_USER_PROFILE_SIZE;
+  stream.data = data;
   stream.size = static_cast<u16>(APP_USER_PROFILE_SIZE);
   UserProfile profile;
   const bool read = UserProfileSerialise(reporter, stream, profile) == QX_OK;
-  database.releaseResource(type, id);
   profile.name[APP_USER_NAME_SIZE - 1] = 0;
   QXString name(profile.name), wanted(player);
   QXFStrUpper(name.data());
@@ -60,14 +56,36 @@ bool ProfileAtEnd(const CQXFObject& reporter, CQXFRsrcDatabase& database, u32 ty
   return whole;
 }
 
+// The profile at the end of a record, read even when the record's checksum or the forms after it are
+// damaged.
+bool ProfileAtEnd(const CQXFObject& reporter, CQXFRsrcDatabase& database, u32 type, u16 id, const QXString& player,
+                  UserProfile& out) {
+  const u32 size = database.getResourceSize(type, id);
+  u8* data = size >= APP_USER_PROFILE_SIZE ? database.getResource(type, id) : nullptr;
+  if (!data) return false;
+  const bool whole = ProfileIn(reporter, data + size - APP_USER_PROFILE_SIZE, player, out);
+  database.releaseResource(type, id);
+  return whole;
+}
+
 // The profile of the user form's record, saved form 0, or, where a damaged entry table lost that
-// record's type or id, of whichever record ends in it.
+// record's type or id, of whichever record ends in it; where the table leads to no record that ends
+// in it, wherever in the file's bytes it stands whole.
 bool SalvageProfile(const CQXFObject& reporter, CQXFRsrcDatabase& database, const QXString& player, UserProfile& out) {
   if (ProfileAtEnd(reporter, database, QXF_RES_SAVED_FORM, 0, player, out)) return true;
   u32 type = 0;
   u16 id = 0;
   for (u16 index = 0; database.database() && database.database()->resourceInfo(index, type, id); ++index) {
     if (ProfileAtEnd(reporter, database, type, id, player, out)) return true;
+  }
+  std::vector<u8> bytes;
+  const QXString file = database.database() ? database.database()->filePath() : QXString();
+  if (file.empty() || !HostReadFile(file, bytes) || bytes.size() < QX_DATABASE_HEADER_SIZE + APP_USER_PROFILE_SIZE) {
+    return false;
+  }
+  // The last whole one: the user form's record is written after the saved games' forms.
+  for (size_t at = bytes.size() - APP_USER_PROFILE_SIZE + 1; at-- > QX_DATABASE_HEADER_SIZE;) {
+    if (ProfileIn(reporter, bytes.data() + at, player, out)) return true;
   }
   return false;
 }

@@ -1,6 +1,7 @@
 #include "game/screens/app_forms_user_setup.h"
 
 #include <new>
+#include <vector>
 
 #include "base/qx_status.h"
 #include "framework/qxf_database.h"
@@ -13,6 +14,9 @@
 #include "game/screens/app_application.h"
 #include "game/screens/app_form_user.h"
 #include "game/screens/app_preferences.h"
+#include "host/host_files.h"
+#include "host/host_message_box.h"
+#include "host/host_text.h"
 #include "platform/qx_database.h"
 #include "platform/qx_system.h"
 #include "app_text_names.h"
@@ -20,6 +24,8 @@
 namespace {
 
 constexpr size_t kLabelChars = 64;
+constexpr u16 kPromptLabel = 20;  // the import dialog's question
+constexpr u16 kPromptChars = 160;
 constexpr u16 kListFont = 100;
 
 // Whether the name entry left out letters it was given.
@@ -28,14 +34,23 @@ bool LeftOutChars(CQXFForm& form, u16 entryId) {
   return entry && entry->leftOutChars();
 }
 
+// The names under which the save folder holds a database, whatever their case.
+std::vector<QXString> StoredAnyCase(const QXString& database) {
+  std::vector<QXString> stored = QXListSaveFolder(database.c_str());
+  // The name itself may hold the pattern's '*' and '?'.
+  std::erase_if(stored, [&](const QXString& name) { return !AppSameDatabaseName(name, database); });
+  return stored;
+}
+
 }  // namespace
 
-bool AppCheckUserName(CAppApplication& application, const QXChar* name, bool leftOut) {
+bool AppCheckUserName(CAppApplication& application, const QXChar* name, bool leftOut, i16 renamed) {
   if (const u32 refusal = leftOut ? APP_USER_MESSAGE_NAME_UNSHOWN : AppRefuseUserName(application, name)) {
     application.setUserMessage(refusal);
     return false;
   }
-  if (application.preferences() && application.preferences()->findUserAnyCase(name) >= 0) {
+  const i16 holder = application.preferences() ? application.preferences()->findUserAnyCase(name) : APP_NO_USER;
+  if (holder >= 0 && holder != renamed) {
     application.setUserMessage(APP_USER_MESSAGE_NAME_TAKEN);
     return false;
   }
@@ -268,9 +283,15 @@ i32 CAppRenameUserForm::onCommand(const ControlEvent& event) {
 i32 CAppRenameUserForm::renameUser() {
   if (!userForm() || !getGadget(APP_GADGET_RENAME_ENTRY)) return missing(__LINE__);
   const QXChar* name = getGadgetText(APP_GADGET_RENAME_ENTRY);
-  if (!AppCheckUserName(*m_application, name, LeftOutChars(*this, APP_GADGET_RENAME_ENTRY))) return QX_ERR_GENERAL;
-  // A file under the new name belongs to a player not on the list: the rename would save over it.
-  if (!QXDatabaseFileInSaveFolder((QXString(name) + APP_USER_DB_SUFFIX).c_str()).empty()) {
+  if (!AppCheckUserName(*m_application, name, LeftOutChars(*this, APP_GADGET_RENAME_ENTRY), m_userIndex)) {
+    return QX_ERR_GENERAL;
+  }
+  // A file under the new name, in any case, belongs to a player not on the list unless it is the
+  // player's own file itself: the rename would save over it.
+  const QXString database = QXString(name) + APP_USER_DB_SUFFIX;
+  const QXString own = m_application->preferences() ? AppUserDatabaseName(*m_application->preferences(), m_userIndex) : QXString();
+  const std::vector<QXString> stored = StoredAnyCase(database);
+  if (!stored.empty() && !(stored.size() == 1 && stored.front() == own)) {
     m_application->setUserMessage(APP_USER_MESSAGE_NAME_TAKEN);
     return QX_ERR_GENERAL;
   }
@@ -326,14 +347,55 @@ i32 CAppDeleteUserForm::deleteUserDatabase(const QXChar* name) {
 
 // --- a new player whose database exists (1197) ---
 
+i32 CAppImportUserForm::loadFromResource(u16 formId, u32 parameter) {
+  const i32 status = CAppUserDialog::loadFromResource(formId, parameter);
+  if (status != QX_OK) return status;
+  const QXString typed = savedDatabase(false), found = savedDatabase(true);
+  if (found.empty() || found == typed || !resources()) return QX_OK;
+  const QXString suffix(APP_USER_DB_SUFFIX);
+  QXChar text[kPromptChars + 1] = {};
+  resources()->loadString(TEXT_SAVED_BEFORE_AS, text, kPromptChars + 1);
+  setGadgetText(kPromptLabel, text);
+  replaceGadgetText(kPromptLabel, u"#a", found.substr(0, found.size() - suffix.size()).c_str());
+  return QX_OK;
+}
+
+QXString CAppImportUserForm::savedDatabase(bool asStored) const {
+  const QXString database =
+      m_application->preferences() ? AppUserDatabaseName(*m_application->preferences(), m_userIndex) : QXString();
+  if (!asStored || database.empty()) return database;
+  const std::vector<QXString> stored = StoredAnyCase(database);
+  return stored.empty() ? QXString() : stored.front();
+}
+
 i32 CAppImportUserForm::onCommand(const ControlEvent& event) {
   if (event.code != QXF_CONTROL_BUTTON) return QX_NOT_HANDLED;
   if (event.gadgetId == 1 || event.gadgetId == APP_GADGET_KEEP) {
     close();
   } else if (event.gadgetId == 2) {
     CAppUserForm* user = userForm();
-    if (user) user->initProfile(m_userIndex);
-    else m_application->setUserMessage(APP_USER_MESSAGE_ADD_FAILED);
+    if (!user) {
+      m_application->setUserMessage(APP_USER_MESSAGE_ADD_FAILED);
+      return QX_HANDLED;
+    }
+    // What the new profile replaces is the progress of a player saved before: a copy of it stays, and
+    // without one nothing is replaced.
+    const QXString stored = savedDatabase(true);
+    const QXString file = stored.empty() ? QXString() : QXDatabaseFileInSaveFolder(stored.c_str());
+    const QXString kept = file.empty() ? QXString() : HostCopyAside(file, u".before-afresh");
+    if (!file.empty() && kept.empty()) {
+      HostReportProblem("the player database " + HostNativePath(file) + " could not be copied aside (" + HostLastFileError() +
+                        "); it keeps its progress and is not started afresh");
+      m_application->tellPlayer(TEXT_AFRESH_NOT_KEPT);
+      close();
+      return QX_HANDLED;
+    }
+    if (!file.empty()) {
+      HostReportProblem("the player database " + HostNativePath(file) + " is started afresh for " +
+                        HostToUtf8(m_application->preferences()->userName(m_userIndex)) + "; what it held is kept as " +
+                        HostNativePath(kept));
+    }
+    user->initProfile(m_userIndex);
   }
   return QX_HANDLED;
 }

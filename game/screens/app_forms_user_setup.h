@@ -4,6 +4,7 @@
 #pragma once
 
 #include "game/screens/app_form_shoulder.h"
+#include "game/screens/app_preferences.h"
 
 class CAppApplication;
 class CAppUserForm;
@@ -32,9 +33,10 @@ constexpr u16 APP_GADGET_CREATE_ENTRY = 1210;
 constexpr u16 APP_GADGET_USER_LIST = 1211;
 
 // Whether a typed name may become a player (AppRefuseUserName), and is not yet taken, whatever its
-// case; a name whose entry left out letters is refused as one the fonts cannot show. Otherwise the
-// message that says why is set and false answered.
-bool AppCheckUserName(CAppApplication& application, const QXChar* name, bool leftOut = false);
+// case, by a player other than the one being renamed; a name whose entry left out letters is refused
+// as one the fonts cannot show. Otherwise the message that says why is set and false answered.
+bool AppCheckUserName(CAppApplication& application, const QXChar* name, bool leftOut = false,
+                      i16 renamed = APP_NO_USER);
 
 // The common part of the dialogs: the application and the form handler, found when they open.
 // Keys: Enter on the name field confirms the name as the left soft key does. Back erases the name's
@@ -99,9 +101,16 @@ class CAppDeleteUserForm : public CAppUserDialog {
 
 class CAppImportUserForm : public CAppUserDialog {
  public:
+  // A file found under another case of the name is named by the player it holds.
+  i32 loadFromResource(u16 formId, u32 parameter) override;
   i32 onCommand(const ControlEvent& event) override;
   // Back keeps the profile found, as the left soft key does.
   i32 onBack() override;
+
+ private:
+  // The database of the dialog's player as the name makes it, or as the save folder holds it (the
+  // file found whatever its case; empty when there is none).
+  QXString savedDatabase(bool asStored) const;
 };
 
 // Opens the create dialog; without a player yet it has no cancel button.

@@ -7,12 +7,15 @@
 // QX_DAMAGE_CASES=10000 QX_DAMAGE_SEED=1 build/test/tests/test_game --gtest_filter='DamageTest.*'.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/qx_bytes.h"
@@ -21,9 +24,11 @@
 #include "framework/qxf_form_handler.h"
 #include "framework/qxf_highscores.h"
 #include "game/screens/app_form_title.h"
+#include "host/host_text.h"
 #include "platform/qx_prefs.h"
 #include "tests/game/screens/app_front_door_stand.h"
 #include "tools/lib/resbuild.h"
+#include "app_text_names.h"
 
 namespace {
 
@@ -227,6 +232,8 @@ TEST_F(DamageTest, DamagedFilesNeverCrashLoseAPlayerOrGoUnsaid) {
     std::erase_if(cases, [only](const Damage& d) { return d.what.find(only) == std::string::npos; });
   }
   size_t starts = 0, kept = 0, messages = 0, told = 0, lost = 0, shown = 0, refused = 0, leftAsItWas = 0;
+  // What must never happen, counted so that a long form reports it whole.
+  size_t failedStarts = 0, othersChanged = 0, bytesLost = 0, locked = 0, unsaid = 0, falseCopies = 0;
   for (const Damage& d : cases) {
     SCOPED_TRACE(d.what);
     PutSavedFiles(baseline_);
@@ -261,19 +268,21 @@ TEST_F(DamageTest, DamagedFilesNeverCrashLoseAPlayerOrGoUnsaid) {
         // A player whose profile is whole can be chosen, and comes with it.
         const i16 index = prefs.findUser(ann ? u"Ann" : u"Bob");
         if (profileWhole) {
-          EXPECT_GE(index, 0);
+          bool chosen = false;
           if (index >= 0) {
             App()->requestUserSwitch(index, APP_FORM_TITLE);
             RunFrames(3);
-            ASSERT_NE(User(), nullptr);
-            EXPECT_EQ(QXString(User()->profile().name), ann ? u"Ann" : u"Bob");
-            EXPECT_EQ(User()->profile().shells, ann ? 1111 : 2222);
+            chosen = User() && QXString(User()->profile().name) == (ann ? u"Ann" : u"Bob") &&
+                     User()->profile().shells == (ann ? 1111 : 2222);
             App()->requestUserSwitch(prefs.findUser(u"Bob"), APP_FORM_TITLE);
             RunFrames(3);
           }
+          EXPECT_TRUE(chosen) << "a player whose profile is whole cannot be chosen: " << state;
+          locked += !chosen;
         }
       } else if (profileWhole) {
         EXPECT_GE(prefs.findUser(ann ? u"Ann" : u"Bob"), 0);
+        locked += prefs.findUser(ann ? u"Ann" : u"Bob") < 0;
       }
       if (profileWhole && bob) {
         ASSERT_NE(User(), nullptr);
@@ -288,26 +297,36 @@ TEST_F(DamageTest, DamagedFilesNeverCrashLoseAPlayerOrGoUnsaid) {
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(first, 0) << said;
     EXPECT_EQ(second, 0) << said;
+    failedStarts += (first != 0) + (second != 0);
 
     // The other player stays as they were.
-    if (!ann) {
-      EXPECT_EQ(ReadFile(SaveFolder() / "Ann-GMUser.pdb"), baseline_["Ann-GMUser.pdb"]) << said;
-    } else {
-      EXPECT_EQ(Profile(ReadFile(SaveFolder() / "Bob-GMUser.pdb")), bobProfile) << said;
+    const bool othersKept = !ann ? ReadFile(SaveFolder() / "Ann-GMUser.pdb") == baseline_["Ann-GMUser.pdb"]
+                                 : Profile(ReadFile(SaveFolder() / "Bob-GMUser.pdb")) == bobProfile;
+    EXPECT_TRUE(othersKept) << "the other player's file changed: " << said;
+    othersChanged += !othersKept;
+    // Only the damaged file has a copy kept for damage.
+    for (const std::string& file : {std::string("Ann-GMUser.pdb"), std::string("Bob-GMUser.pdb"), settings_}) {
+      if (file == d.file) continue;
+      const std::vector<std::string> copies = FilesStartingWith(file + ".damaged");
+      EXPECT_TRUE(copies.empty()) << file << " was not damaged but is kept as " << copies.front() << ": " << said;
+      falseCopies += copies.size();
     }
     // What the game noticed it says; what it stopped using it keeps.
     const size_t lines = Lines(said);
     messages += lines;
     if (acted) {
       EXPECT_GT(lines, 0u) << "the game acted on damage it did not tell: " << state;
+      unsaid += lines == 0;
     }
     const bool named = said.find(d.file) != std::string::npos;
     const bool stillThere = std::filesystem::exists(SaveFolder() / d.file) && ReadFile(SaveFolder() / d.file) == d.bytes;
     if (named && d.copiesRefused) {
       EXPECT_TRUE(stillThere) << "without a copy the damaged file is the only one: " << said;
       if (stillThere) ++leftAsItWas;
+      bytesLost += !stillThere;
     } else if (named) {
       EXPECT_TRUE(stillThere || KeptAside(d.file, d.bytes)) << said;
+      bytesLost += !(stillThere || KeptAside(d.file, d.bytes));
     }
     // A profile that the damaged file still held is in the file after the starts or in its copy.
     const Bytes heldProfile = Profile(d.bytes);
@@ -325,7 +344,12 @@ TEST_F(DamageTest, DamagedFilesNeverCrashLoseAPlayerOrGoUnsaid) {
                               ", cases told by a message box " + std::to_string(shown) +
                               ", profiles lost " + std::to_string(lost) + ", cases where no copy could be kept " +
                               std::to_string(refused) + " (said on stderr and the file left as it was " +
-                              std::to_string(leftAsItWas) + ")";
+                              std::to_string(leftAsItWas) + "); failed starts " + std::to_string(failedStarts) +
+                              ", other players' files changed " + std::to_string(othersChanged) +
+                              ", damaged bytes neither kept nor left " + std::to_string(bytesLost) +
+                              ", whole profiles locked away " + std::to_string(locked) +
+                              ", damage acted on with no stderr line " + std::to_string(unsaid) +
+                              ", copies of files not damaged " + std::to_string(falseCopies);
   RecordProperty("figures", figures);
   std::printf("damage: %s\n", figures.c_str());
 }
@@ -350,7 +374,6 @@ TEST_F(DamageTest, ANameButForCaseIsThatPlayerAndNoOtherPlayersFileGoes) {
   for (const Case& c : {Case{"a new player ann", APP_FORM_CREATE_USER, u"ann"},
                         Case{"a new player BOB", APP_FORM_CREATE_USER, u"BOB"},
                         Case{"Bob renamed ANN", APP_FORM_RENAME_USER, u"ANN"},
-                        Case{"Bob renamed bob", APP_FORM_RENAME_USER, u"bob"},
                         Case{"Bob renamed carl", APP_FORM_RENAME_USER, u"carl"}}) {
     SCOPED_TRACE(c.what);
     Command(APP_FORM_TITLE, APP_GADGET_CHOOSE_USER);
@@ -401,6 +424,137 @@ TEST_F(DamageTest, ANameButForCaseIsThatPlayerAndNoOtherPlayersFileGoes) {
   EXPECT_NE(said.find("BOB-GMUser.pdb is not listed: it is the file of Bob but for case"), std::string::npos) << said;
   EXPECT_EQ(Profile(ReadFile(SaveFolder() / "Bob-GMUser.pdb")), Profile(baseline_["Bob-GMUser.pdb"]));
   EXPECT_EQ(ReadFile(SaveFolder() / "BOB-GMUser.pdb"), other);
+
+  // A player may take his own name in another case, however his file's name is written: his file
+  // follows, the other player's stays, and the next start lists him so.
+  PutSavedFiles(baseline_);
+  std::filesystem::rename(SaveFolder() / "Ann-GMUser.pdb", SaveFolder() / "ann-GMUser.pdb");
+  ASSERT_EQ(Start(), 0);
+  RunFor(100);
+  for (const auto& [from, to] : {std::pair<const QXChar*, const QXChar*>{u"Bob", u"BOB"}, {u"ann", u"Ann"}}) {
+    SCOPED_TRACE(HostToUtf8(to));
+    Forms()->pushForm(APP_FORM_RENAME_USER, new CAppRenameUserForm, Prefs().findUser(from));
+    FindForm(APP_FORM_RENAME_USER)->setGadgetText(APP_GADGET_RENAME_ENTRY, to);
+    Command(APP_FORM_RENAME_USER, APP_GADGET_RENAME_OK);
+    EXPECT_EQ(App()->pendingUserMessage(), 0u);
+    RunFrames(5);
+    EXPECT_GE(Prefs().findUser(to), 0);
+    EXPECT_TRUE(std::filesystem::exists(Database(HostToUtf8(to).c_str())));
+    EXPECT_FALSE(std::filesystem::exists(Database(HostToUtf8(from).c_str())));
+  }
+  ASSERT_EQ(Stop(), 0);
+  ASSERT_EQ(Start(), 0);
+  RunFor(100);
+  EXPECT_EQ(Prefs().getUserCount(), 2);
+  EXPECT_GE(Prefs().findUser(u"BOB"), 0);
+  EXPECT_GE(Prefs().findUser(u"Ann"), 0);
+  App()->requestUserSwitch(Prefs().findUser(u"BOB"), APP_FORM_TITLE);
+  RunFrames(3);
+  ASSERT_NE(User(), nullptr);
+  EXPECT_EQ(User()->profile().shells, 2222);
+  ASSERT_EQ(Stop(), 0);
+
+  // Not when another file holds the new name in some case: the rename would save into that file.
+  PutSavedFiles(baseline_);
+  WriteFile(SaveFolder() / "BOB-GMUser.pdb", other);
+  ASSERT_EQ(Start(), 0);
+  RunFor(100);
+  for (const QXChar* to : {u"BOB", u"bob"}) {
+    SCOPED_TRACE(HostToUtf8(to));
+    Forms()->pushForm(APP_FORM_RENAME_USER, new CAppRenameUserForm, Prefs().findUser(u"Bob"));
+    FindForm(APP_FORM_RENAME_USER)->setGadgetText(APP_GADGET_RENAME_ENTRY, to);
+    Command(APP_FORM_RENAME_USER, APP_GADGET_RENAME_OK);
+    EXPECT_EQ(App()->pendingUserMessage(), APP_USER_MESSAGE_NAME_TAKEN);
+    RunFrames(3);
+    ASSERT_EQ(TopFormId(), APP_ALERT_MESSAGE);
+    Command(APP_ALERT_MESSAGE, APP_COMMAND_LEFT_SOFT_KEY);
+    App()->requestUserSwitch(Prefs().findUser(u"Bob"), APP_FORM_TITLE);
+    RunFrames(3);
+  }
+  ASSERT_EQ(Stop(), 0);
+  EXPECT_EQ(ReadFile(SaveFolder() / "BOB-GMUser.pdb"), other);
+  EXPECT_EQ(Profile(ReadFile(SaveFolder() / "Bob-GMUser.pdb")), Profile(baseline_["Bob-GMUser.pdb"]));
+
+  // A new player whose name finds a file under another case: the question names that file's player,
+  // and starting afresh keeps a copy of the progress it replaces; where no copy can be kept nothing is
+  // replaced, and the player goes on with that progress and is told so.
+  for (const bool copiesRefused : {false, true}) {
+    SCOPED_TRACE(copiesRefused ? "no copy can be kept" : "a copy is kept");
+    PutSavedFiles(baseline_);
+    ASSERT_EQ(Start(), 0);
+    RunFor(100);
+    Forms()->pushForm(APP_FORM_DELETE_USER, new CAppDeleteUserForm, Prefs().findUser(u"Ann"));
+    Command(APP_FORM_DELETE_USER, APP_GADGET_DELETE_OK);
+    RunFrames(3);
+    WriteFile(SaveFolder() / "ANN-GMUser.pdb", baseline_["Ann-GMUser.pdb"]);
+    Command(APP_FORM_TITLE, APP_GADGET_CHOOSE_USER);
+    Command(APP_FORM_SELECT_USER, APP_GADGET_NEW_USER);
+    ::testing::internal::CaptureStderr();
+    CreatePlayer(u"ann");
+    ASSERT_EQ(TopFormId(), APP_FORM_IMPORT_USER);
+    const QXChar* question = FindForm(APP_FORM_IMPORT_USER)->getGadgetText(20);
+    ASSERT_NE(question, nullptr);
+    EXPECT_NE(QXString(question).find(u"ANN"), QXString::npos) << HostToUtf8(question);
+    for (int n = 1; copiesRefused && n < 100; ++n) {
+      WriteFile(SaveFolder() / ("ANN-GMUser.pdb.before-afresh" + (n > 1 ? "-" + std::to_string(n) : "")), {0});
+    }
+    Command(APP_FORM_IMPORT_USER, 2);  // afresh
+    const bool told = std::count(App()->pendingNotices().begin(), App()->pendingNotices().end(), TEXT_AFRESH_NOT_KEPT) > 0;
+    RunFrames(3);
+    ASSERT_NE(User(), nullptr);
+    const i32 shells = User()->profile().shells;
+    ASSERT_EQ(Stop(), 0);
+    const std::string afresh = ::testing::internal::GetCapturedStderr();
+    if (copiesRefused) {
+      EXPECT_NE(afresh.find("ANN-GMUser.pdb could not be copied aside (File exists); it keeps its progress"),
+                std::string::npos)
+          << afresh;
+      EXPECT_TRUE(told);
+      EXPECT_EQ(shells, 1111);
+    } else {
+      EXPECT_NE(afresh.find("ANN-GMUser.pdb is started afresh for ann; what it held is kept as "), std::string::npos)
+          << afresh;
+      EXPECT_FALSE(told);
+      EXPECT_NE(shells, 1111);
+      EXPECT_EQ(ReadFile(SaveFolder() / "ANN-GMUser.pdb.before-afresh"), baseline_["Ann-GMUser.pdb"]);
+    }
+  }
+}
+
+// Players whose files the list cannot hold, a ninth and one whose name is longer than ten letters:
+// each is named on stderr, and the window tells the player once.
+TEST_F(DamageTest, PlayersLeftOffTheListAreToldInTheWindowOnce) {
+  MakeBaseline();
+  auto player = [&](const std::string& name) {
+    Bytes bytes = baseline_["Bob-GMUser.pdb"];
+    const std::string database = name + "-GMUser";
+    std::fill(bytes.begin(), bytes.begin() + 32, 0);
+    std::copy(database.begin(), database.end(), bytes.begin());
+    WriteFile(SaveFolder() / (database + ".pdb"), bytes);
+  };
+  for (const char* name : {"Cara", "Dan", "Eve", "Finn", "Gus", "Hal", "Ivy", "Maximilianus"}) player(name);
+  ::testing::internal::CaptureStderr();
+  ASSERT_EQ(Start(), 0);
+  std::vector<std::string> told;
+  for (int n = 0; n < 10; ++n) {
+    RunFrames(3);
+    CQXFForm* alert = FindForm(APP_ALERT_MESSAGE);
+    if (!alert) break;
+    const QXChar* text = alert->getGadgetText(20);
+    told.push_back(text ? HostToUtf8(text) : std::string());
+    Command(APP_ALERT_MESSAGE, APP_COMMAND_LEFT_SOFT_KEY);
+  }
+  EXPECT_EQ(Prefs().getUserCount(), 8);
+  EXPECT_EQ(QXString(Prefs().userName(Prefs().getCurrentUser())), u"Bob");
+  ASSERT_EQ(Stop(), 0);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(Lines(said), 2u) << said;
+  EXPECT_NE(said.find("Ivy-GMUser.pdb is not listed: eight players are listed already"), std::string::npos) << said;
+  EXPECT_NE(said.find("Maximilianus-GMUser.pdb is not listed: its player's name is longer than 10 characters"),
+            std::string::npos)
+      << said;
+  ASSERT_EQ(told.size(), 1u) << said;
+  EXPECT_EQ(told[0].rfind("A player's file is not on the list", 0), 0u) << told[0];
 }
 
 // A stack saved under another language holds the title's texts of that language: no damage, so no
@@ -441,6 +595,53 @@ TEST_F(DamageTest, AStackSavedInAnotherLanguageIsNoDamage) {
   EXPECT_TRUE(FilesStartingWith("Bob-GMUser.pdb.damaged").empty());
 }
 
+// Entry-table damages that leave no record of the table ending in the profile, though the profile's
+// bytes are whole: the player can still be chosen, with his profile. They are those that move the
+// start of a record into the one before it or past the profile: the user form's id lost, an offset
+// one byte early, a high bit of an offset's low byte.
+TEST_F(DamageTest, AProfileTheTableNoLongerLeadsToIsFoundInTheFile) {
+  MakeBaseline();
+  const Bytes& whole = baseline_["Ann-GMUser.pdb"];
+  const std::vector<Entry> entries = Entries(whole);
+  size_t user = 0;
+  while (user < entries.size() && !(entries[user].type == kSavedForm && entries[user].id == 0)) ++user;
+  ASSERT_LT(user, entries.size());
+  struct Case {
+    std::string what;
+    size_t at;
+    std::function<void(u8*)> edit;
+  };
+  std::vector<Case> cases = {
+      {"the user form's id set to 0xFFFF", kHeader + user * kEntry + 4, [](u8* b) { QXStoreU16be(b, 0xFFFF); }}};
+  for (size_t index = 1; index < entries.size(); ++index) {
+    const size_t offset = kHeader + index * kEntry + 6;
+    const std::string record = "record " + std::to_string(index) + "'s offset";
+    cases.push_back({record + " one byte early", offset, [](u8* b) { QXStoreU32be(b, QXLoadU32be(b) - 1); }});
+    for (const u8 bit : {0x10, 0x20, 0x40, 0x80}) {
+      cases.push_back({record + ": bit " + std::to_string(bit) + " of its low byte", offset + 3,
+                       [bit](u8* b) { *b ^= bit; }});
+    }
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes damaged = whole;
+    c.edit(&damaged[c.at]);
+    PutSavedFiles(baseline_);
+    WriteFile(SaveFolder() / "Ann-GMUser.pdb", damaged);
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(Start(), 0);
+    RunFor(100);
+    App()->requestUserSwitch(Prefs().findUser(u"Ann"), APP_FORM_TITLE);
+    RunFrames(3);
+    const bool chosen = User() && QXString(User()->profile().name) == u"Ann" && User()->profile().shells == 1111;
+    Stop();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(chosen) << said;
+    EXPECT_TRUE(ReadFile(SaveFolder() / "Ann-GMUser.pdb") == damaged || KeptAside("Ann-GMUser.pdb", damaged)) << said;
+    EXPECT_EQ(ReadFile(SaveFolder() / "Bob-GMUser.pdb"), baseline_["Bob-GMUser.pdb"]);
+  }
+}
+
 // Every bit of a player's entry table (the count, each record's type, id and offset) flipped in turn:
 // the player stays choosable with his profile, the other player's file is untouched, and whatever the
 // game stops using is kept aside and said. The long form (QX_DAMAGE_CASES set) flips every bit, the
@@ -474,7 +675,7 @@ TEST_F(DamageTest, AFlippedBitInTheEntryTableLeavesThePlayerChoosable) {
       Stop();
       const std::string stderrText = ::testing::internal::GetCapturedStderr();
       // An offset moved into the user form's record can leave no record of the damaged table that
-      // holds the whole profile; only a scan of the whole file would find it again.
+      // holds the whole profile: the profile is then found in the file's bytes.
       size_t profileEnd = 0;
       for (const Entry& e : Entries(whole)) {
         if (e.type == kSavedForm && e.id == 0) profileEnd = e.end;
@@ -484,7 +685,7 @@ TEST_F(DamageTest, AFlippedBitInTheEntryTableLeavesThePlayerChoosable) {
         cut = cut && !(e.at + APP_USER_PROFILE_SIZE <= profileEnd && e.end >= profileEnd);
       }
       cutProfiles += cut;
-      EXPECT_TRUE(chosen || cut) << stderrText;
+      EXPECT_TRUE(chosen) << stderrText;
       ++cases;
       EXPECT_EQ(ReadFile(SaveFolder() / other), baseline_[other]) << stderrText;
       const bool keptAside = KeptAside(file, damaged);
@@ -500,7 +701,7 @@ TEST_F(DamageTest, AFlippedBitInTheEntryTableLeavesThePlayerChoosable) {
   }
   const std::string figures = "entry-table cases " + std::to_string(cases) + ", said on stderr " + std::to_string(said) +
                               ", kept aside " + std::to_string(kept) + ", file left as it was " + std::to_string(quiet) +
-                              ", profiles cut short by a moved offset " + std::to_string(cutProfiles);
+                              ", profiles the table no longer led to " + std::to_string(cutProfiles);
   RecordProperty("figures", figures);
   std::printf("entry table: %s\n", figures.c_str());
 }

@@ -32,6 +32,7 @@
 #include "game/screens/app_form_game.h"
 #include "game/screens/app_form_help.h"
 #include "game/screens/app_form_stories.h"
+#include "game/screens/app_forms_user_setup.h"
 #include "game/world/app_object_cash.h"
 #include "host/host_text.h"
 #include "platform/qx_blob.h"
@@ -107,6 +108,10 @@ constexpr Message kMessages[] = {
     {TEXT_MESSAGE_TITLE, TEXT_NAME_DOT},
     {TEXT_MESSAGE_TITLE, TEXT_HEADER_MENDED},
     {TEXT_MESSAGE_TITLE, TEXT_DAMAGE_NOT_KEPT},
+    {TEXT_MESSAGE_TITLE, TEXT_SETTINGS_UNREADABLE},
+    {TEXT_MESSAGE_TITLE, TEXT_SAVE_FOLDER_UNREADABLE},
+    {TEXT_MESSAGE_TITLE, TEXT_PLAYERS_UNLISTED},
+    {TEXT_MESSAGE_TITLE, TEXT_AFRESH_NOT_KEPT},
     {TEXT_LOCKED_TITLE, TEXT_CHALLENGE_LOCKED},
     {TEXT_LOCKED_TITLE, TEXT_TIME_TRIAL_LOCKED},
     {TEXT_LOCKED_TITLE, TEXT_TIME_TRIAL_TANK_LOCKED},
@@ -587,6 +592,14 @@ TEST_P(TextFit, EveryTextFitsWhereItIsShownInEveryLanguage) {
       }
       Close(form);
     }
+    // The question of a new player whose file is saved under another case names that file's player.
+    CQXFForm* import = Open(APP_FORM_IMPORT_USER);
+    ASSERT_NE(import, nullptr);
+    QXString question = Text(TEXT_SAVED_BEFORE_AS);
+    if (const size_t at = question.find(u"#a"); at != QXString::npos) question.replace(at, 2, kLongName);
+    import->setGadgetText(20, question.c_str());
+    ExpectFormFits(*import);
+    Close(import);
     CQXFForm* host = Open(forms.front());
     ASSERT_NE(host, nullptr);
     for (u16 id : menus) ExpectMenuFits(*host, id);
