@@ -77,6 +77,13 @@ std::string QXWhyUnreadable(const QXString& path);
 // The system's reason for the last failure to write, create or move a file, e.g. "Permission denied",
 // and the kind of that reason.
 std::string QXLastFileError();
+// Files of the save folder that the screens read or keep aside themselves. QXReadFile is false when
+// the file cannot be read; QXRenameFile when it cannot be renamed or the new name is taken already;
+// QXCopyAside answers the copy's name (path + suffix, or the first free one after it), empty when
+// none could be written.
+bool QXReadFile(const QXString& path, std::vector<u8>& bytes);
+bool QXRenameFile(const QXString& from, const QXString& to);
+QXString QXCopyAside(const QXString& path, const QXString& suffix);
 enum QXFileProblem { QX_FILE_READ_ONLY, QX_FILE_FULL, QX_FILE_NO_FOLDER, QX_FILE_OTHER };
 QXFileProblem QXLastFileProblem();
 // The names (without ".pdb") of the database files in the save folder whose names match the pattern

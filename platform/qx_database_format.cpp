@@ -285,6 +285,12 @@ std::string QXWhyUnreadable(const QXString& path) {
 
 std::string QXLastFileError() { return HostLastFileError(); }
 
+bool QXReadFile(const QXString& path, std::vector<u8>& bytes) { return HostReadFile(path, bytes); }
+
+bool QXRenameFile(const QXString& from, const QXString& to) { return HostRenameFile(from, to); }
+
+QXString QXCopyAside(const QXString& path, const QXString& suffix) { return HostCopyAside(path, suffix); }
+
 QXFileProblem QXLastFileProblem() {
   switch (HostLastFileErrno()) {
     case EACCES:

@@ -80,7 +80,7 @@ bool SalvageProfile(const CQXFObject& reporter, CQXFRsrcDatabase& database, cons
   }
   std::vector<u8> bytes;
   const QXString file = database.database() ? database.database()->filePath() : QXString();
-  if (file.empty() || !HostReadFile(file, bytes) || bytes.size() < QX_DATABASE_HEADER_SIZE + APP_USER_PROFILE_SIZE) {
+  if (file.empty() || !QXReadFile(file, bytes) || bytes.size() < QX_DATABASE_HEADER_SIZE + APP_USER_PROFILE_SIZE) {
     return false;
   }
   // The last whole one: the user form's record is written after the saved games' forms.

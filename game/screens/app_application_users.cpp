@@ -12,10 +12,8 @@
 #include "game/screens/app_form_user.h"
 #include "game/screens/app_forms_user_setup.h"
 #include "game/screens/app_preferences.h"
-#include "host/host_files.h"
-#include "host/host_message_box.h"
-#include "host/host_text.h"
 #include "platform/qx_database.h"
+#include "platform/qx_system.h"
 #include "app_text_names.h"
 
 namespace {
@@ -143,10 +141,10 @@ i32 CAppApplication::runUserRename() {
       // The save went into the player's own file, found whatever its case: its name takes the new case,
       // so that the next start lists him as he is named now.
       const QXString from = QXDatabaseSavePath(oldDatabase.c_str()), to = QXDatabaseSavePath(newDatabase.c_str());
-      if (!HostRenameFile(from, to)) {
-        HostReportProblem("the player database " + HostNativePath(from) + " could not be renamed to " +
-                          HostNativePath(to) + " (" + HostLastFileError() + "); the next start lists the player as " +
-                          HostToUtf8(oldName));
+      if (!QXRenameFile(from, to)) {
+        QXReportProblem("the player database " + QXNativePath(from) + " could not be renamed to " +
+                          QXNativePath(to) + " (" + QXLastFileError() + "); the next start lists the player as " +
+                          QXToUtf8(oldName));
       }
     } else if (status != QX_OK) {
       m_preferences->setUserName(index, oldName);

@@ -14,9 +14,6 @@
 #include "game/screens/app_application.h"
 #include "game/screens/app_form_user.h"
 #include "game/screens/app_preferences.h"
-#include "host/host_files.h"
-#include "host/host_message_box.h"
-#include "host/host_text.h"
 #include "platform/qx_database.h"
 #include "platform/qx_system.h"
 #include "app_text_names.h"
@@ -382,18 +379,18 @@ i32 CAppImportUserForm::onCommand(const ControlEvent& event) {
     // without one nothing is replaced.
     const QXString stored = savedDatabase(true);
     const QXString file = stored.empty() ? QXString() : QXDatabaseFileInSaveFolder(stored.c_str());
-    const QXString kept = file.empty() ? QXString() : HostCopyAside(file, u".before-afresh");
+    const QXString kept = file.empty() ? QXString() : QXCopyAside(file, u".before-afresh");
     if (!file.empty() && kept.empty()) {
-      HostReportProblem("the player database " + HostNativePath(file) + " could not be copied aside (" + HostLastFileError() +
+      QXReportProblem("the player database " + QXNativePath(file) + " could not be copied aside (" + QXLastFileError() +
                         "); it keeps its progress and is not started afresh");
       m_application->tellPlayer(TEXT_AFRESH_NOT_KEPT);
       close();
       return QX_HANDLED;
     }
     if (!file.empty()) {
-      HostReportProblem("the player database " + HostNativePath(file) + " is started afresh for " +
-                        HostToUtf8(m_application->preferences()->userName(m_userIndex)) + "; what it held is kept as " +
-                        HostNativePath(kept));
+      QXReportProblem("the player database " + QXNativePath(file) + " is started afresh for " +
+                        QXToUtf8(m_application->preferences()->userName(m_userIndex)) + "; what it held is kept as " +
+                        QXNativePath(kept));
     }
     user->initProfile(m_userIndex);
   }
