@@ -3,6 +3,10 @@
 #include <cstring>
 #include <type_traits>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "platform/qx_blob.h"
 #include "platform/qx_blob_local.h"
 #include "platform/qx_plane.h"
@@ -106,10 +110,41 @@ inline void copySpan(u16* dst, const u16* src, i32 count) {
     *dst = *src;
 }
 
+// The same for a mirrored sprite, dst[i] = src[-i]: eight or four pixels at a time reversed in a
+// register, the last block again overlapping the one before. A loop over single pixels reverses them four at a time
+// at best.
+inline void copySpanReversed(u16* dst, const u16* src, i32 count) {
+#ifdef __SSE2__
+  if (count >= 8) {
+    auto eight = [&](i32 at) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src - at - 7));
+      const __m128i halves = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0x1B), 0x1B);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + at), _mm_shuffle_epi32(halves, 0x4E));
+    };
+    eight(0);
+    for (i32 at = 8; at < count - 8; at += 8) eight(at);
+    eight(count - 8);
+    return;
+  }
+  if (count >= 4) {
+    auto four = [&](i32 at) {
+      const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src - at - 3));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + at), _mm_shufflelo_epi16(v, 0x1B));
+    };
+    four(0);
+    four(count - 4);
+    return;
+  }
+#endif
+  for (i32 i = 0; i < count; ++i) dst[i] = src[-i];
+}
+
 template <i32 step, class Op>
 void drawSpan(u16* __restrict dst, const u16* __restrict src, i32 count, Op op) {
   if constexpr (std::is_same_v<Op, Copy565> && step == 1) {
     copySpan(dst, src, count);
+  } else if constexpr (std::is_same_v<Op, Copy565> && step == -1) {
+    copySpanReversed(dst, src, count);
   } else {
     for (i32 i = 0; i < count; ++i) dst[i] = op(dst[i], src[i * step]);
   }
@@ -120,8 +155,9 @@ void drawSpan(u16* __restrict dst, const u16* __restrict src, i32 count, Op op) 
 // run that reaches or passes the width, and the pairs go on in the next row. A last transparent run
 // without its pair would draw nothing. Each opaque run goes to draw(row, column, pixels, count), the
 // row counted from the blob's first.
+// The drawing closure goes by reference: passed by value it is copied onto the stack at every blob.
 template <class Draw>
-void walkMaskedRuns(const QXBlob& b, Draw draw) {
+void walkMaskedRuns(const QXBlob& b, const Draw& draw) {
   const u8* run = b.mask;
   const u8* const end = run + b.maskBytes;
   const u16* px = b.pixels;

@@ -67,15 +67,15 @@ struct LzState {
     out += count;
   }
   // As if byte by byte and forward, so that a source overlapping the bytes being written repeats them;
-  // from lies among the bytes already written and count fits the output.
+  // from lies among the bytes already written and count fits the output. A source a block back or more,
+  // the common case, is tested first, as the near commands, most of the stream, are below.
   void copyMatch(const u8* from, size_t count) {
     const size_t distance = static_cast<size_t>(out - from);
-    if (distance == 1) {
+    if (distance >= kBlock && static_cast<size_t>(end - out) >= count + kSlack) [[likely]] {
+      copyBlocks(out, from, count);
+    } else if (distance == 1) {
       fill(*from, count);
       return;
-    }
-    if (distance >= kBlock && static_cast<size_t>(end - out) >= count + kSlack) {
-      copyBlocks(out, from, count);
     } else {
       for (size_t i = 0; i < count; ++i) out[i] = from[i];
     }
@@ -119,7 +119,7 @@ i32 QXLzDecompress(std::span<const u8> packed, std::span<u8> out, u32& unpackedS
   // Every failure returns at once; the output then holds whatever was written so far.
   while (s.control < s.controlEnd) {
     const u32 command = *s.control++;
-    if (command >= 3) {
+    if (command >= 3) [[likely]] {
       // Near matches, most of the commands: c <= d copies c from d back, else d from 511 - c back.
       if (s.positions == s.positionsEnd) return QX_ERR_GENERAL;
       const u32 d = *s.positions++;
