@@ -12,11 +12,11 @@ namespace {
 constexpr i32 kLoopCycle = 128;  // samples per period of a looped tone at C-5
 constexpr i32 kWarmCycles = 16;  // periods rendered before the kept ones, so that the filters settle
 // The music is a bed under the sound effects, which stand well above it in the game's mix (at the
-// desktop's gain the title's music plays near -23 LUFS, every effect 7 dB and more above the music,
-// and an effect alone at the centre stays under the speaker stage's limiter).
+// desktop's gain the title's music plays near -23.5 LUFS, every effect 6 dB and more above the
+// loudest tune, and an effect alone at the centre stays under the speaker stage's limiter).
 // It is made quiet in the samples themselves: the volumes on the way to the mixer are whole steps of
 // at most 16 at the default music volume, and every step less would coarsen the envelopes' fades.
-constexpr double kBed = 0.21;
+constexpr double kBed = 0.2;
 
 bool makeSample(const MusicInstrument& ins, AuModuleSample& sample, std::string& error) {
   std::vector<double> pcm;

@@ -55,8 +55,11 @@ SoundLevel SoundMeasure(const std::vector<double>& pcm, double rate);
 // music, and rounds its peaks off below the ceiling; a sharp sound is driven at most kSoundDrive times
 // past the ceiling, so that its onset does not hold the whole sound down. A sound whose peaks between
 // the samples still pass the ceiling (bright noise) is then turned down until they do not.
-constexpr double kSoundLoudness = 0.6;  // -4.4 dBFS
-constexpr double kSoundCeiling = 0.89;  // -1 dBFS
+// The desktop's limiter sets both: a sound alone hard at an edge over the loudest tune, even one the
+// game plays louder (an alien's arrival), loses about 3 dB there at most, and every sound still stands
+// 6 dB above the loudest tune; 1.5 dB louder, such a sound lost up to 4.4 dB.
+constexpr double kSoundLoudness = 0.505;  // -5.9 dBFS
+constexpr double kSoundCeiling = 0.749;   // -2.5 dBFS
 constexpr double kSoundDrive = 2;
 void SoundLevelTo(std::vector<double>& pcm, double rate, double loudness = kSoundLoudness);
 // Rounds to 16-bit samples, clamped.
