@@ -439,7 +439,8 @@ class TextFit : public AppStand, public ::testing::WithParamInterface<bool> {
     }
     const QXRect hintBox{LayoutTable[LAYOUT_MESSAGE_X], LayoutTable[LAYOUT_MESSAGE_Y],
                          LayoutTable[LAYOUT_MESSAGE_WIDTH], LayoutTable[LAYOUT_MESSAGE_HEIGHT]};
-    for (u16 id : kHints) ExpectWrappedFits(where + ", hint " + std::to_string(id) + ": ", Text(id), kHintFont, hintBox, true);
+    // The hints stand on the box's foot, whole lines inside it.
+    for (u16 id : kHints) ExpectWrappedFits(where + ", hint " + std::to_string(id) + ": ", Text(id), kHintFont, hintBox, false);
   }
 
   // The texts the in-game screen, the title and the help draw themselves lie under none of their
@@ -458,7 +459,7 @@ class TextFit : public AppStand, public ::testing::WithParamInterface<bool> {
     const QXRect hintBox{LayoutTable[LAYOUT_MESSAGE_X], LayoutTable[LAYOUT_MESSAGE_Y],
                          LayoutTable[LAYOUT_MESSAGE_WIDTH], LayoutTable[LAYOUT_MESSAGE_HEIGHT]};
     for (u16 id : kHints) {
-      ExpectWrappedClearOfSoftKeys(where + ", hint " + std::to_string(id) + ": ", *game, Text(id), kHintFont, hintBox, true);
+      ExpectWrappedClearOfSoftKeys(where + ", hint " + std::to_string(id) + ": ", *game, Text(id), kHintFont, hintBox, false);
     }
     Close(game);
     CQXFForm* title = Open(kTitleForm);

@@ -1,0 +1,112 @@
+// The texts the tank draws over the water, read off the presented picture in every language on both
+// screens: the hints stand whole above the mode's caption with rows to spare and keep off the
+// screen's edges.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "game/screens/app_form_game.h"
+#include "host/host_screen.h"
+#include "platform/qx_system.h"
+#include "tests/game/world/app_game_stand.h"
+#include "game/world/app_object_events.h"
+#include "app_layout_names.h"
+#include "app_text_names.h"
+
+namespace {
+
+constexpr u16 kLanguages[] = {1033, 1031, 1034, 1036, 1040};
+
+// Every text the tank shows as a hint, with the keys-alone and both-ways wordings.
+const std::vector<u16> kHints = [] {
+  std::vector<u16> hints = {3260, 3261, 3262, 3263, 3264, 3433, 3440, 3441, 3442, 3443, 3444, 3445, 3450, 3451, 3452, 3453};
+  for (u16 id = 2700; id <= 2742; ++id) {
+    if (id < 2711 || id > 2715) hints.push_back(id);
+  }
+  for (u16 id = 2800; id <= 2807; ++id) hints.push_back(id);
+  return hints;
+}();
+
+// Rows kept clear between a hint's lowest ink and the caption's line; columns at either edge.
+constexpr i32 kRowsAboveCaption = 2;
+constexpr i32 kEdgeColumns = 4;
+
+class TankTexts : public GameStand, public ::testing::WithParamInterface<std::tuple<u16, bool>> {
+ protected:
+  void SetUp() override {
+    GameStand::SetUp();
+    const auto& [language, square] = GetParam();
+    Settings().screenWidth = square ? 240 : 320;
+    Settings().screenHeight = 240;
+    Settings().language = language;
+  }
+
+  // The pixels that the hint's text adds to the picture: text with it shown, not text without.
+  std::vector<bool> HintPixels(u16 textId) {
+    // The final wave's warning is shown with the game's number in it, by its event, which draws more
+    // than the hint: the picture without the hint has the event too.
+    const bool byEvent = textId == TEXT_WARNING_FINAL;
+    if (byEvent) Tank().fireEvent(HINT_WARNING_FINAL);
+    else Tank().showMessage(static_cast<i16>(textId), 0);
+    RunFrames(1);
+    const std::vector<bool> with = TextPixels();
+    if (byEvent) Tank().fireEvent(HINT_WARNING_FINAL);
+    Tank().showMessage(-1, 0);
+    RunFrames(1);
+    const std::vector<bool> without = TextPixels();
+    std::vector<bool> added(with.size());
+    for (size_t i = 0; i < with.size(); ++i) added[i] = with[i] && !without[i];
+    // A glyph's ink comes in strokes: a lone pixel is a bubble or a sparkle that happened to change.
+    const i32 width = Screen().width, height = Screen().height;
+    std::vector<bool> hint(added.size());
+    for (i32 y = 0; y < height; ++y) {
+      for (i32 x = 0; x < width; ++x) {
+        if (!added[static_cast<size_t>(y * width + x)]) continue;
+        for (i32 dy = -1; dy <= 1 && !hint[static_cast<size_t>(y * width + x)]; ++dy) {
+          for (i32 dx = -1; dx <= 1; ++dx) {
+            const i32 nx = x + dx, ny = y + dy;
+            if ((dx || dy) && nx >= 0 && ny >= 0 && nx < width && ny < height && added[static_cast<size_t>(ny * width + nx)]) {
+              hint[static_cast<size_t>(y * width + x)] = true;
+            }
+          }
+        }
+      }
+    }
+    return hint;
+  }
+};
+
+// Level 2's caption ("Tank 1 - Level 2") stands below every hint, the longest Italian ones too.
+TEST_P(TankTexts, HintsStandAboveTheCaptionAndOffTheEdges) {
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 1));
+  ASSERT_EQ(QXGetLanguage(), std::get<0>(GetParam()));
+  const i32 width = Screen().width;
+  const i32 captionTop = LayoutTable[LAYOUT_CAPTION_Y];
+  for (u16 id : kHints) {
+    SCOPED_TRACE(::testing::Message() << "hint " << id);
+    const std::vector<bool> hint = HintPixels(id);
+    i32 lowest = -1, left = width, right = -1, count = 0;
+    for (size_t i = 0; i < hint.size(); ++i) {
+      if (!hint[i]) continue;
+      const i32 x = static_cast<i32>(i) % width, y = static_cast<i32>(i) / width;
+      lowest = std::max(lowest, y);
+      left = std::min(left, x);
+      right = std::max(right, x);
+      ++count;
+    }
+    ASSERT_GT(count, 0) << "the hint shows no text";
+    EXPECT_LT(lowest, captionTop - kRowsAboveCaption) << "the hint reaches down to the caption";
+    EXPECT_GE(left, kEdgeColumns) << "the hint touches the left edge";
+    EXPECT_LT(right, width - kEdgeColumns) << "the hint touches the right edge";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, TankTexts, ::testing::Combine(::testing::ValuesIn(kLanguages), ::testing::Bool()),
+                         [](const auto& info) {
+                           return std::to_string(std::get<0>(info.param)) + (std::get<1>(info.param) ? "_square" : "_wide");
+                         });
+
+}  // namespace
