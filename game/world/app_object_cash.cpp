@@ -82,7 +82,7 @@ void CCash::draw() {
   if (!m_application->getGraphics()->isRectDirty(box.x, box.y, box.width, box.height) || m_hidden) return;
   QXChar text[QXF_INT_TEXT_SIZE];
   QXFIntToStr(text, QXF_INT_TEXT_SIZE, m_value);
-  m_application->getFonts()->drawText(text, box.x, box.y, box.width, QXF_ALIGN_LEFT, CASH_FONT, 255);
+  m_application->getFonts()->drawText(text, box.x, box.y, box.width, QXF_ALIGN_CENTRE, CASH_FONT, 255);
 }
 
 i32 CCash::serialise(CQXFStateStream& stream) {

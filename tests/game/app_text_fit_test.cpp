@@ -601,13 +601,12 @@ TEST_P(TextFit, EveryTextFitsWhereItIsShownInEveryLanguage) {
   resources.setGraphicsMode(resources.graphicsMode(), startLanguage);
 }
 
-// The counter draws left aligned from its box's left edge and cuts what passes the box: the
-// sandbox's 999999 must show whole on the screen, the most money there is inside the box.
+// The counter draws centred in its box and cuts what passes the box: the box lies on the screen and
+// the most money there is fits it.
 TEST_P(TextFit, TheMoneyCounterShowsEveryAmount) {
   ASSERT_EQ(Start(), 0);
   const i16 box = LayoutTable[LAYOUT_CASH_WIDTH];
-  const i16 onScreen = std::min<i16>(box, static_cast<i16>(ScreenWidth() - LayoutTable[LAYOUT_CASH_X]));
-  EXPECT_LE(App()->getFonts()->textWidth(u"999999", CASH_FONT), onScreen);
+  EXPECT_LE(LayoutTable[LAYOUT_CASH_X] + box, ScreenWidth());
   EXPECT_LE(App()->getFonts()->textWidth(u"9999999", CASH_FONT), box);
 }
 

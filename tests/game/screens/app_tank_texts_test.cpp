@@ -1,9 +1,10 @@
 // The texts the tank draws over the water, read off the presented picture in every language on both
 // screens: the hints stand whole above the mode's caption with rows to spare and keep off the
-// screen's edges.
+// screen's edges; the money counter's digits stand in the middle of the strip's well on either screen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -101,6 +102,36 @@ TEST_P(TankTexts, HintsStandAboveTheCaptionAndOffTheEdges) {
     EXPECT_LT(lowest, captionTop - kRowsAboveCaption) << "the hint reaches down to the caption";
     EXPECT_GE(left, kEdgeColumns) << "the hint touches the left edge";
     EXPECT_LT(right, width - kEdgeColumns) << "the hint touches the right edge";
+  }
+}
+
+// The well that the strip's art draws for the counter, inside its rim (strip.svg, strip_square.svg).
+struct Well {
+  i32 left, right;
+};
+constexpr Well kSquareWell{194, 236}, kWideWell{256, 316};
+
+TEST_P(TankTexts, TheMoneyCounterStandsInTheMiddleOfItsWell) {
+  ASSERT_TRUE(OpenGame(GAME_MODE_SANDBOX));
+  const Well well = std::get<1>(GetParam()) ? kSquareWell : kWideWell;
+  const i32 width = Screen().width;
+  for (i32 value : {0, 200, 4500, 999999}) {
+    SCOPED_TRACE(::testing::Message() << value);
+    Tank().cash().setValue(value);
+    RunFrames(2);
+    const std::vector<bool> text = TextPixels();
+    i32 left = width, right = -1;
+    for (i32 y = LayoutTable[LAYOUT_CASH_Y]; y < LayoutTable[LAYOUT_CASH_Y] + LayoutTable[LAYOUT_CASH_HEIGHT]; ++y) {
+      for (i32 x = well.left - 8; x <= well.right + 3 && x < width; ++x) {
+        if (!text[static_cast<size_t>(y * width + x)]) continue;
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+    }
+    ASSERT_LE(left, right) << "no digits";
+    EXPECT_GE(left, well.left + 1) << "the digits touch the well's left rim";
+    EXPECT_LE(right, well.right - 1) << "the digits touch the well's right rim";
+    EXPECT_LE(std::abs((left - well.left) - (well.right - right)), 2) << "the digits stand off the well's middle";
   }
 }
 
