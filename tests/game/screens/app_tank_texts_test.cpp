@@ -10,10 +10,13 @@
 #include <vector>
 
 #include "game/screens/app_form_game.h"
+#include "framework/qxf_graphics.h"
 #include "host/host_screen.h"
 #include "platform/qx_system.h"
 #include "tests/game/world/app_game_stand.h"
+#include "game/world/app_keygrid.h"
 #include "game/world/app_object_events.h"
+#include "game/world/app_object_hud.h"
 #include "app_layout_names.h"
 #include "app_text_names.h"
 
@@ -103,6 +106,75 @@ TEST_P(TankTexts, HintsStandAboveTheCaptionAndOffTheEdges) {
     EXPECT_GE(left, kEdgeColumns) << "the hint touches the left edge";
     EXPECT_LT(right, width - kEdgeColumns) << "the hint touches the right edge";
   }
+}
+
+// The shop's tooltips stand under their buttons, the first ones in the keypad cursor's start cell:
+// every pixel of a tooltip's text is text with the cursor there too.
+TEST_P(TankTexts, TheKeypadCursorLeavesTheShopsTooltipsWhole) {
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 1));
+  CHud& hud = Tank().hud();
+  const struct {
+    i32 kind;
+    u16 text;
+  } tips[] = {{HUD_GUPPY, TEXT_TOOLTIP_GUPPY_BOTH}, {HUD_FOOD_QUALITY, TEXT_TOOLTIP_FOOD_BOTH}, {HUD_EGG, TEXT_TOOLTIP_EGG_BOTH}};
+  for (const auto& tip : tips) {
+    SCOPED_TRACE(::testing::Message() << "tooltip " << tip.text);
+    hud.showButtonKind(tip.kind);
+    const auto shown = [&](bool cursor) {
+      SetKeypadCursor(cursor);
+      Game()->getKeyGrid()->reset();
+      hud.showTooltip(tip.kind, tip.text);
+      App()->getGraphics()->invalidateAll();
+      // The picture as the frames that follow leave it, each redrawing only what changed.
+      RunFor(500);
+      return TextPixels();
+    };
+    const std::vector<bool> bare = shown(false), withCursor = shown(true);
+    // The tooltips hang from the shop bar into the tank's upper half.
+    const i32 width = Screen().width;
+    i32 lost = 0, inked = 0;
+    for (i32 y = AppLayoutValue(LAYOUT_STRIP_HEIGHT); y < Screen().height / 2; ++y) {
+      for (i32 x = 0; x < width; ++x) {
+        const size_t i = static_cast<size_t>(y * width + x);
+        inked += bare[i] ? 1 : 0;
+        lost += bare[i] && !withCursor[i] ? 1 : 0;
+      }
+    }
+    ASSERT_GT(inked, 0) << "the tooltip shows no text";
+    EXPECT_EQ(lost, 0) << "of " << inked << " pixels of the tooltip's text, the cursor hides " << lost;
+  }
+}
+
+// Under the pause screen the tank stands still and darkened: where its menu closed, and under the
+// leave question opened from it, the picture is what a full redraw shows.
+TEST_P(TankTexts, ThePausedTankStaysDarkenedWhereMenusAndDialogsClose) {
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 1));
+  RunFor(600);
+  Key(VK_F2);
+  RunFrames(2);
+  ASSERT_EQ(TopFormId(), APP_FORM_PAUSED);
+  const auto expectAsRedrawn = [this](const char* after) {
+    RunFrames(2);
+    const HostPixels presented = Screen().pixels;
+    App()->getGraphics()->invalidateAll();
+    RunFrames(1);
+    const HostPixels& redrawn = Screen().pixels;
+    i32 differing = 0, first = -1;
+    for (size_t i = 0; i < presented.size(); ++i) {
+      if (presented[i] == redrawn[i]) continue;
+      if (first < 0) first = static_cast<i32>(i);
+      ++differing;
+    }
+    EXPECT_EQ(differing, 0) << after << ": " << differing << " pixels differ from a full redraw, the first at ("
+                            << first % Screen().width << ", " << first / Screen().width << ")";
+  };
+  Tap(4, 4);
+  expectAsRedrawn("the pause menu closed");
+  RunFor(600);  // a soft key waits half a second after the last one
+  Key(VK_F1);
+  RunFrames(2);
+  ASSERT_NE(TopFormId(), APP_FORM_PAUSED) << "the leave question did not open";
+  expectAsRedrawn("the leave question open");
 }
 
 // The well that the strip's art draws for the counter, inside its rim (strip.svg, strip_square.svg).
