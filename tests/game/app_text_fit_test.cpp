@@ -606,7 +606,7 @@ TEST_P(TextFit, EveryTextFitsWhereItIsShownInEveryLanguage) {
 TEST_P(TextFit, TheMoneyCounterShowsEveryAmount) {
   ASSERT_EQ(Start(), 0);
   const i16 box = LayoutTable[LAYOUT_CASH_WIDTH];
-  EXPECT_LE(LayoutTable[LAYOUT_CASH_X] + box, ScreenWidth());
+  EXPECT_LE(LayoutTable[LAYOUT_CASH_TEXT_X] + box, ScreenWidth());
   EXPECT_LE(App()->getFonts()->textWidth(u"9999999", CASH_FONT), box);
 }
 
