@@ -96,7 +96,12 @@ i32 CAppAlertForm::onKey(const KeyEvent& event) {
 i32 CAppAlertForm::onBack() { return perform(AppAlertBackFor(formId)); }
 
 i32 CAppAlertForm::onEvent(const FormEvent& event) {
-  if (event.type == QXF_FORM_ACTIVATED) m_activationTick = QXGetTicks();
+  // The guard counts from the alert's appearing: focus coming back to the window, or a form above it
+  // closing, does not start it again.
+  if (event.type == QXF_FORM_ACTIVATED && !m_appeared) {
+    m_activationTick = QXGetTicks();
+    m_appeared = 1;
+  }
   return QX_HANDLED;
 }
 

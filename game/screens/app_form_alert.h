@@ -18,7 +18,7 @@ enum class AppAlertAction : u8 {
   ResetRecords,
   QuitProgram,
   StartTank,
-  QuitGame,         // ignored for a second after the alert became active
+  QuitGame,         // ignored for a second after the alert appeared
   QuitGameAtOnce,
   RestartForLanguage,
   SetLanguage,
@@ -37,7 +37,7 @@ AppAlertCommand AppAlertCommandFor(u16 alertId, u16 commandId);
 // still quits the program and the game-over alert ends the game as its left soft key does.
 AppAlertCommand AppAlertBackFor(u16 alertId);
 
-// After the alert became active, keys that end the running game wait this long (hundredths).
+// After the alert appeared, keys that end the running game wait this long (hundredths).
 constexpr u32 APP_ALERT_GUARD_TICKS = 100;
 
 class CAppAlertForm : public CAppShoulderForm {
@@ -57,4 +57,5 @@ class CAppAlertForm : public CAppShoulderForm {
   void quitProgram(CAppApplication& application, CQXFFormHandler& forms, CAppUserForm& user);
 
   u32 m_activationTick = 0;
+  u8 m_appeared = 0;
 };

@@ -198,6 +198,11 @@ i32 CAppGameForm::onUpdate() {
   auto* application = AppApplicationOf(*this);
   if (application == nullptr) return -1;
   if (!isActive()) return 2;
+  if (holding()) {
+    application->setIdleFrames(0);
+    return 2;
+  }
+  m_holding = 0;
   const i32 dt = static_cast<i32>(application->getClock()->frameDelta(1, 20));
   if (m_tank != nullptr) m_tank->update(dt);
   if (m_decorations != nullptr) m_decorations->update();
@@ -403,6 +408,13 @@ CQXFForm* AppNewScreen(CAppApplication& application, u16 formId) {
       return nullptr;
   }
 }
+
+void CAppGameForm::holdAfterResume() {
+  m_resumedTick = QXGetTicks();
+  m_holding = 1;
+}
+
+bool CAppGameForm::holding() const { return m_holding != 0 && QXGetTicks() - m_resumedTick < APP_RESUME_HOLD_TICKS; }
 
 i32 CAppGameForm::onBack() { return AppChooseMenuItem(*this, MENU_PAUSE); }
 

@@ -18,6 +18,9 @@ constexpr u16 APP_FORM_STORIES = 1500;
 // The mode's caption in the bottom left corner, in the small font: "Aquarium 5, niv. 5" fits its
 // 120 pixels on the square screen only so.
 constexpr u16 APP_GAME_CAPTION_FONT = 200;
+// After the pause screen's Resume the tank stands still this long (hundredths), so that the player sees
+// the tank again before hungry fish go on starving and the game-over alert can open under a tap.
+constexpr u32 APP_RESUME_HOLD_TICKS = 100;
 
 // The overlay flags: which level-end screens lie open above the game form.
 enum GameOverlay : u16 {
@@ -54,6 +57,8 @@ class CAppGameForm : public CQXFForm, public CAppWorldScreens {
   u32 getEatenPets() const { return m_eatenPets; }
   i32 countSurvivingPets() const;
   void quitToTitle(bool awardStories);
+  // The pause screen resumes the game: play waits APP_RESUME_HOLD_TICKS from now.
+  void holdAfterResume();
   void awardStoryUnlocks();
 
   u32 getGameMode() const { return m_gameMode; }
@@ -83,10 +88,13 @@ class CAppGameForm : public CQXFForm, public CAppWorldScreens {
   // The overlay flags of the level-end screens open now, remembering each one.
   u16 findOpenOverlays();
   void restartAmbientCountdown();
+  bool holding() const;
 
   CQXFControls* m_controls = nullptr;
   CAppUserForm* m_userForm = nullptr;
   i16 m_ambientCountdown = 0;
+  u32 m_resumedTick = 0;
+  u8 m_holding = 0;
   u32 m_gameMode = 0;
   u8 m_modeIndex = 0;
   u32 m_eatenPets = 0;

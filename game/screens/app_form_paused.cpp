@@ -38,6 +38,7 @@ i32 CAppPausedForm::onCommand(const ControlEvent& event) {
   CAppApplication* application = AppApplicationOf(*this);
   CQXFFormHandler* forms = application != nullptr ? application->formHandler() : nullptr;
   if (forms == nullptr) return QX_HANDLED;
+  if (CAppGameForm* game = AppFindGameForm(application)) game->holdAfterResume();
   forms->closeFormsAbove(forms->findForm(APP_FORM_BONUS) != nullptr ? APP_FORM_BONUS : APP_FORM_GAME, false);
   return QX_HANDLED;
 }

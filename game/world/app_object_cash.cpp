@@ -1,5 +1,7 @@
 #include "game/world/app_object_cash.h"
 
+#include <algorithm>
+
 #include "framework/qxf_application.h"
 #include "framework/qxf_font_manager.h"
 #include "framework/qxf_graphics.h"
@@ -13,9 +15,12 @@ struct Box {
   i16 x, y, width, height;
 };
 
-Box CashBox() {
-  return {AppLayoutValue(LAYOUT_CASH_X), AppLayoutValue(LAYOUT_CASH_Y), AppLayoutValue(LAYOUT_CASH_WIDTH),
-          AppLayoutValue(LAYOUT_CASH_HEIGHT)};
+// The digits' box: centred on the counter's well, as tall as the digits, so that a redraw of any of
+// their rows draws them again.
+Box CashBox(CQXFApplication* application) {
+  const i16 rows = application && application->getFonts() ? application->getFonts()->getLineHeight(CASH_FONT) : 0;
+  return {AppLayoutValue(LAYOUT_CASH_TEXT_X), AppLayoutValue(LAYOUT_CASH_Y), AppLayoutValue(LAYOUT_CASH_WIDTH),
+          std::max<i16>(rows, AppLayoutValue(LAYOUT_CASH_HEIGHT))};
 }
 
 }  // namespace
@@ -39,7 +44,7 @@ void CCash::resetTo(i32 value) {
 
 void CCash::invalidate() {
   if (!m_application || !m_application->getGraphics()) return;
-  const Box box = CashBox();
+  const Box box = CashBox(m_application);
   m_application->getGraphics()->invalidateRect(box.x, box.y, box.width, box.height);
 }
 
@@ -78,11 +83,11 @@ void CCash::update(i32 dt) {
 
 void CCash::draw() {
   if (!m_application || !m_application->getGraphics() || !m_application->getFonts()) return;
-  const Box box = CashBox();
+  const Box box = CashBox(m_application);
   if (!m_application->getGraphics()->isRectDirty(box.x, box.y, box.width, box.height) || m_hidden) return;
   QXChar text[QXF_INT_TEXT_SIZE];
   QXFIntToStr(text, QXF_INT_TEXT_SIZE, m_value);
-  m_application->getFonts()->drawText(text, box.x, box.y, box.width, QXF_ALIGN_LEFT, CASH_FONT, 255);
+  m_application->getFonts()->drawText(text, box.x, box.y, box.width, QXF_ALIGN_CENTRE, CASH_FONT, 255);
 }
 
 i32 CCash::serialise(CQXFStateStream& stream) {

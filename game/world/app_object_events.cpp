@@ -270,8 +270,14 @@ void CEvents::drawMessage() {
     return;
   }
   if (CQXFFontManager* fonts = m_application->getFonts()) {
-    fonts->drawWrapped(m_message, LayoutTable[LAYOUT_MESSAGE_X], LayoutTable[LAYOUT_MESSAGE_Y],
-                       LayoutTable[LAYOUT_MESSAGE_WIDTH], LayoutTable[LAYOUT_MESSAGE_HEIGHT], 1, MESSAGE_FONT, 255);
+    // The lines stand on the box's foot, so that a long hint grows up into the water and never down
+    // over the caption; a line's glyphs are a row taller than its spacing.
+    i32 lines = 0;
+    fonts->measureWrapped(m_message, MESSAGE_FONT, LayoutTable[LAYOUT_MESSAGE_WIDTH], nullptr, nullptr, &lines);
+    const i32 foot = LayoutTable[LAYOUT_MESSAGE_Y] + LayoutTable[LAYOUT_MESSAGE_HEIGHT];
+    const i32 top = std::max<i32>(LayoutTable[LAYOUT_MESSAGE_Y], foot - 1 - lines * fonts->getLineHeight(MESSAGE_FONT));
+    fonts->drawWrapped(m_message, LayoutTable[LAYOUT_MESSAGE_X], static_cast<i16>(top), LayoutTable[LAYOUT_MESSAGE_WIDTH],
+                       static_cast<i16>(foot - top), 1, MESSAGE_FONT, 255);
   }
 }
 

@@ -536,7 +536,7 @@ TEST(AppLayoutTable, HoldsTheFixedEntriesAndTheScreensOwn) {
     EXPECT_EQ(kAppLayoutSquare[index], square) << "entry " << index;
     EXPECT_EQ(kAppLayoutWide[index], wide) << "entry " << index;
   }
-  EXPECT_EQ(fixed.size(), 232u);
+  EXPECT_EQ(fixed.size(), 233u);
   for (const LayoutValues& e : kGeneratedEntries) {
     if (e.index == APP_LAYOUT_ENTRIES) break;
     EXPECT_FALSE(fixed.count(e.index)) << "a screen's entry " << e.index << " takes a fixed place";

@@ -444,7 +444,8 @@ class TextFit : public AppStand, public ::testing::WithParamInterface<bool> {
     }
     const QXRect hintBox{LayoutTable[LAYOUT_MESSAGE_X], LayoutTable[LAYOUT_MESSAGE_Y],
                          LayoutTable[LAYOUT_MESSAGE_WIDTH], LayoutTable[LAYOUT_MESSAGE_HEIGHT]};
-    for (u16 id : kHints) ExpectWrappedFits(where + ", hint " + std::to_string(id) + ": ", Text(id), kHintFont, hintBox, true);
+    // The hints stand on the box's foot, whole lines inside it.
+    for (u16 id : kHints) ExpectWrappedFits(where + ", hint " + std::to_string(id) + ": ", Text(id), kHintFont, hintBox, false);
   }
 
   // The texts the in-game screen, the title and the help draw themselves lie under none of their
@@ -463,7 +464,7 @@ class TextFit : public AppStand, public ::testing::WithParamInterface<bool> {
     const QXRect hintBox{LayoutTable[LAYOUT_MESSAGE_X], LayoutTable[LAYOUT_MESSAGE_Y],
                          LayoutTable[LAYOUT_MESSAGE_WIDTH], LayoutTable[LAYOUT_MESSAGE_HEIGHT]};
     for (u16 id : kHints) {
-      ExpectWrappedClearOfSoftKeys(where + ", hint " + std::to_string(id) + ": ", *game, Text(id), kHintFont, hintBox, true);
+      ExpectWrappedClearOfSoftKeys(where + ", hint " + std::to_string(id) + ": ", *game, Text(id), kHintFont, hintBox, false);
     }
     Close(game);
     CQXFForm* title = Open(kTitleForm);
@@ -613,13 +614,12 @@ TEST_P(TextFit, EveryTextFitsWhereItIsShownInEveryLanguage) {
   resources.setGraphicsMode(resources.graphicsMode(), startLanguage);
 }
 
-// The counter draws left aligned from its box's left edge and cuts what passes the box: the
-// sandbox's 999999 must show whole on the screen, the most money there is inside the box.
+// The counter draws centred in its box and cuts what passes the box: the box lies on the screen and
+// the most money there is fits it.
 TEST_P(TextFit, TheMoneyCounterShowsEveryAmount) {
   ASSERT_EQ(Start(), 0);
   const i16 box = LayoutTable[LAYOUT_CASH_WIDTH];
-  const i16 onScreen = std::min<i16>(box, static_cast<i16>(ScreenWidth() - LayoutTable[LAYOUT_CASH_X]));
-  EXPECT_LE(App()->getFonts()->textWidth(u"999999", CASH_FONT), onScreen);
+  EXPECT_LE(LayoutTable[LAYOUT_CASH_TEXT_X] + box, ScreenWidth());
   EXPECT_LE(App()->getFonts()->textWidth(u"9999999", CASH_FONT), box);
 }
 

@@ -121,6 +121,22 @@ TEST_F(AppAlertInGame, TheSecondOfTwoPressesOneAndAHalfSecondsApartEndsTheGame) 
   }
 }
 
+// The window losing and regaining focus while the alert stands does not start its guard second again:
+// a press 1.5 s after the alert opened ends the game.
+TEST_F(AppAlertInGame, FocusRegainedDoesNotRestartTheGameOverAlertsGuard) {
+  ASSERT_NO_FATAL_FAILURE(OpenGameOn(HostDevice::Smartphone));
+  ASSERT_NE(App()->openAlert(APP_ALERT_GAME_OVER), nullptr);
+  RunFor(700);
+  HostHeadlessInput(Now(), HostEvent{HostEventKind::Deactivate});
+  RunFor(100);
+  HostHeadlessInput(Now(), HostEvent{HostEventKind::Activate});
+  RunFor(700);
+  ASSERT_EQ(TopFormId(), APP_ALERT_GAME_OVER);
+  Key(VK_F1);
+  RunFrames(2);
+  EXPECT_EQ(TopFormId(), APP_FORM_TITLE);
+}
+
 TEST_F(AppAlertInGame, MessageBoxRightSoftKeyLeavesTheGameRunning) {
   ASSERT_TRUE(OpenGame());
   CAppAlertForm* hint = App()->showAlert(TEXT_MESSAGE_TITLE, TEXT_SAVED_GAME_LOST, TEXT_OK);

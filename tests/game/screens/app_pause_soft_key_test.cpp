@@ -6,6 +6,8 @@
 #include "framework/qxf_menu_list.h"
 #include "game/screens/app_form_flow.h"
 #include "framework/qxf_menu_quick.h"
+#include "game/world/app_object_guppy.h"
+#include "host/headless/headless_hooks.h"
 #include "tests/game/world/app_game_stand.h"
 #include "app_menu_names.h"
 
@@ -53,6 +55,38 @@ class PauseSoftKey : public GameStand {
 TEST_F(PauseSoftKey, TappedPauseOpensThePauseScreenWithItsMenu) { PauseAndResume(false); }
 
 TEST_F(PauseSoftKey, TheSoftKeyPausesToo) { PauseAndResume(true); }
+
+// Resumed, by the pause screen's button or by Back, the tank stands still for a second before the
+// hungry guppies go on starving; then play goes on.
+TEST_F(PauseSoftKey, AResumedTankStandsStillForASecond) {
+  for (const bool byBack : {false, true}) {
+    SCOPED_TRACE(byBack ? "Back" : "the Resume button");
+    ASSERT_TRUE(OpenGame());
+    HostHeadlessUseDesktopKeyboard(true);
+    RunFor(600);
+    Key(VK_F2);
+    RunFrames(2);
+    Tap(4, 4);
+    RunFrames(2);
+    ASSERT_EQ(TopFormId(), APP_FORM_PAUSED);
+    const std::vector<CGuppy*> guppies = Objects<CGuppy>(OBJECT_CREATURE);
+    ASSERT_FALSE(guppies.empty());
+    for (CGuppy* guppy : guppies) guppy->setHunger(300);
+    if (byBack) Key(VK_ESCAPE);
+    else TapCentre(FindForm(APP_FORM_PAUSED)->getGadget(1)->screenRect());
+    RunFrames(2);
+    ASSERT_EQ(TopFormId(), APP_FORM_GAME);
+    const u64 resumed = TankDigest();
+    RunFor(APP_RESUME_HOLD_TICKS * 10 - 150);
+    EXPECT_EQ(TankDigest(), resumed) << "the tank moved at once";
+    for (CGuppy* guppy : guppies) EXPECT_EQ(guppy->getHunger(), 300);
+    RunFor(500);
+    EXPECT_NE(TankDigest(), resumed);
+    for (CGuppy* guppy : guppies) EXPECT_LT(guppy->getHunger(), 300);
+    Stop();
+    ResetAll();
+  }
+}
 
 // A background choice sets the tank index, so outside the sandbox it would move an adventure, a time
 // trial or a challenge into another tank.

@@ -1,0 +1,215 @@
+// The texts the tank draws over the water, read off the presented picture in every language on both
+// screens: the hints stand whole above the mode's caption with rows to spare and keep off the
+// screen's edges; the money counter's digits stand in the middle of the strip's well on either screen.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "game/screens/app_form_game.h"
+#include "framework/qxf_graphics.h"
+#include "host/host_screen.h"
+#include "platform/qx_system.h"
+#include "tests/game/world/app_game_stand.h"
+#include "game/world/app_keygrid.h"
+#include "game/world/app_object_events.h"
+#include "game/world/app_object_hud.h"
+#include "app_layout_names.h"
+#include "app_text_names.h"
+
+namespace {
+
+constexpr u16 kLanguages[] = {1033, 1031, 1034, 1036, 1040};
+
+// Every text the tank shows as a hint, with the keys-alone and both-ways wordings.
+const std::vector<u16> kHints = [] {
+  std::vector<u16> hints = {3260, 3261, 3262, 3263, 3264, 3433, 3440, 3441, 3442, 3443, 3444, 3445, 3450, 3451, 3452, 3453};
+  for (u16 id = 2700; id <= 2742; ++id) {
+    if (id < 2711 || id > 2715) hints.push_back(id);
+  }
+  for (u16 id = 2800; id <= 2807; ++id) hints.push_back(id);
+  return hints;
+}();
+
+// Rows kept clear between a hint's lowest ink and the caption's line; columns at either edge.
+constexpr i32 kRowsAboveCaption = 2;
+constexpr i32 kEdgeColumns = 4;
+
+class TankTexts : public GameStand, public ::testing::WithParamInterface<std::tuple<u16, bool>> {
+ protected:
+  void SetUp() override {
+    GameStand::SetUp();
+    const auto& [language, square] = GetParam();
+    Settings().screenWidth = square ? 240 : 320;
+    Settings().screenHeight = 240;
+    Settings().language = language;
+  }
+
+  // The pixels that the hint's text adds to the picture: text with it shown, not text without.
+  std::vector<bool> HintPixels(u16 textId) {
+    // The final wave's warning is shown with the game's number in it, by its event, which draws more
+    // than the hint: the picture without the hint has the event too.
+    const bool byEvent = textId == TEXT_WARNING_FINAL;
+    if (byEvent) Tank().fireEvent(HINT_WARNING_FINAL);
+    else Tank().showMessage(static_cast<i16>(textId), 0);
+    RunFrames(1);
+    const std::vector<bool> with = TextPixels();
+    if (byEvent) Tank().fireEvent(HINT_WARNING_FINAL);
+    Tank().showMessage(-1, 0);
+    RunFrames(1);
+    const std::vector<bool> without = TextPixels();
+    std::vector<bool> added(with.size());
+    for (size_t i = 0; i < with.size(); ++i) added[i] = with[i] && !without[i];
+    // A glyph's ink comes in strokes: a lone pixel is a bubble or a sparkle that happened to change.
+    const i32 width = Screen().width, height = Screen().height;
+    std::vector<bool> hint(added.size());
+    for (i32 y = 0; y < height; ++y) {
+      for (i32 x = 0; x < width; ++x) {
+        if (!added[static_cast<size_t>(y * width + x)]) continue;
+        for (i32 dy = -1; dy <= 1 && !hint[static_cast<size_t>(y * width + x)]; ++dy) {
+          for (i32 dx = -1; dx <= 1; ++dx) {
+            const i32 nx = x + dx, ny = y + dy;
+            if ((dx || dy) && nx >= 0 && ny >= 0 && nx < width && ny < height && added[static_cast<size_t>(ny * width + nx)]) {
+              hint[static_cast<size_t>(y * width + x)] = true;
+            }
+          }
+        }
+      }
+    }
+    return hint;
+  }
+};
+
+// Level 2's caption ("Tank 1 - Level 2") stands below every hint, the longest Italian ones too.
+TEST_P(TankTexts, HintsStandAboveTheCaptionAndOffTheEdges) {
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 1));
+  ASSERT_EQ(QXGetLanguage(), std::get<0>(GetParam()));
+  const i32 width = Screen().width;
+  const i32 captionTop = LayoutTable[LAYOUT_CAPTION_Y];
+  for (u16 id : kHints) {
+    SCOPED_TRACE(::testing::Message() << "hint " << id);
+    const std::vector<bool> hint = HintPixels(id);
+    i32 lowest = -1, left = width, right = -1, count = 0;
+    for (size_t i = 0; i < hint.size(); ++i) {
+      if (!hint[i]) continue;
+      const i32 x = static_cast<i32>(i) % width, y = static_cast<i32>(i) / width;
+      lowest = std::max(lowest, y);
+      left = std::min(left, x);
+      right = std::max(right, x);
+      ++count;
+    }
+    ASSERT_GT(count, 0) << "the hint shows no text";
+    EXPECT_LT(lowest, captionTop - kRowsAboveCaption) << "the hint reaches down to the caption";
+    EXPECT_GE(left, kEdgeColumns) << "the hint touches the left edge";
+    EXPECT_LT(right, width - kEdgeColumns) << "the hint touches the right edge";
+  }
+}
+
+// The shop's tooltips stand under their buttons, the first ones in the keypad cursor's start cell:
+// every pixel of a tooltip's text is text with the cursor there too.
+TEST_P(TankTexts, TheKeypadCursorLeavesTheShopsTooltipsWhole) {
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 1));
+  CHud& hud = Tank().hud();
+  const struct {
+    i32 kind;
+    u16 text;
+  } tips[] = {{HUD_GUPPY, TEXT_TOOLTIP_GUPPY_BOTH}, {HUD_FOOD_QUALITY, TEXT_TOOLTIP_FOOD_BOTH}, {HUD_EGG, TEXT_TOOLTIP_EGG_BOTH}};
+  for (const auto& tip : tips) {
+    SCOPED_TRACE(::testing::Message() << "tooltip " << tip.text);
+    hud.showButtonKind(tip.kind);
+    const auto shown = [&](bool cursor) {
+      SetKeypadCursor(cursor);
+      Game()->getKeyGrid()->reset();
+      hud.showTooltip(tip.kind, tip.text);
+      App()->getGraphics()->invalidateAll();
+      // The picture as the frames that follow leave it, each redrawing only what changed.
+      RunFor(500);
+      return TextPixels();
+    };
+    const std::vector<bool> bare = shown(false), withCursor = shown(true);
+    // The tooltips hang from the shop bar into the tank's upper half.
+    const i32 width = Screen().width;
+    i32 lost = 0, inked = 0;
+    for (i32 y = AppLayoutValue(LAYOUT_STRIP_HEIGHT); y < Screen().height / 2; ++y) {
+      for (i32 x = 0; x < width; ++x) {
+        const size_t i = static_cast<size_t>(y * width + x);
+        inked += bare[i] ? 1 : 0;
+        lost += bare[i] && !withCursor[i] ? 1 : 0;
+      }
+    }
+    ASSERT_GT(inked, 0) << "the tooltip shows no text";
+    EXPECT_EQ(lost, 0) << "of " << inked << " pixels of the tooltip's text, the cursor hides " << lost;
+  }
+}
+
+// Under the pause screen the tank stands still and darkened: where its menu closed, and under the
+// leave question opened from it, the picture is what a full redraw shows.
+TEST_P(TankTexts, ThePausedTankStaysDarkenedWhereMenusAndDialogsClose) {
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 1));
+  RunFor(600);
+  Key(VK_F2);
+  RunFrames(2);
+  ASSERT_EQ(TopFormId(), APP_FORM_PAUSED);
+  const auto expectAsRedrawn = [this](const char* after) {
+    RunFrames(2);
+    const HostPixels presented = Screen().pixels;
+    App()->getGraphics()->invalidateAll();
+    RunFrames(1);
+    const HostPixels& redrawn = Screen().pixels;
+    i32 differing = 0, first = -1;
+    for (size_t i = 0; i < presented.size(); ++i) {
+      if (presented[i] == redrawn[i]) continue;
+      if (first < 0) first = static_cast<i32>(i);
+      ++differing;
+    }
+    EXPECT_EQ(differing, 0) << after << ": " << differing << " pixels differ from a full redraw, the first at ("
+                            << first % Screen().width << ", " << first / Screen().width << ")";
+  };
+  Tap(4, 4);
+  expectAsRedrawn("the pause menu closed");
+  RunFor(600);  // a soft key waits half a second after the last one
+  Key(VK_F1);
+  RunFrames(2);
+  ASSERT_NE(TopFormId(), APP_FORM_PAUSED) << "the leave question did not open";
+  expectAsRedrawn("the leave question open");
+}
+
+// The well that the strip's art draws for the counter, inside its rim (strip.svg, strip_square.svg).
+struct Well {
+  i32 left, right;
+};
+constexpr Well kSquareWell{194, 236}, kWideWell{256, 316};
+
+TEST_P(TankTexts, TheMoneyCounterStandsInTheMiddleOfItsWell) {
+  ASSERT_TRUE(OpenGame(GAME_MODE_SANDBOX));
+  const Well well = std::get<1>(GetParam()) ? kSquareWell : kWideWell;
+  const i32 width = Screen().width;
+  for (i32 value : {0, 200, 4500, 999999}) {
+    SCOPED_TRACE(::testing::Message() << value);
+    Tank().cash().setValue(value);
+    RunFrames(2);
+    const std::vector<bool> text = TextPixels();
+    i32 left = width, right = -1;
+    for (i32 y = LayoutTable[LAYOUT_CASH_Y]; y < LayoutTable[LAYOUT_CASH_Y] + LayoutTable[LAYOUT_CASH_HEIGHT]; ++y) {
+      for (i32 x = well.left - 8; x <= well.right + 3 && x < width; ++x) {
+        if (!text[static_cast<size_t>(y * width + x)]) continue;
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+    }
+    ASSERT_LE(left, right) << "no digits";
+    EXPECT_GE(left, well.left + 1) << "the digits touch the well's left rim";
+    EXPECT_LE(right, well.right - 1) << "the digits touch the well's right rim";
+    EXPECT_LE(std::abs((left - well.left) - (well.right - right)), 2) << "the digits stand off the well's middle";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, TankTexts, ::testing::Combine(::testing::ValuesIn(kLanguages), ::testing::Bool()),
+                         [](const auto& info) {
+                           return std::to_string(std::get<0>(info.param)) + (std::get<1>(info.param) ? "_square" : "_wide");
+                         });
+
+}  // namespace
