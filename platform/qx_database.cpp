@@ -206,7 +206,7 @@ u32 entrySizeAt(const std::vector<u32>& offsets, size_t i, u64 length) {
 }
 
 // One resource entry as its table holds it.
-struct TableEntry {
+struct QXResourceEntry {
   u32 type = 0;
   u16 id = 0;
   u32 offset = 0;
@@ -214,9 +214,9 @@ struct TableEntry {
 
 // Decodes a resource entry table of count entries; false when it is short or its offsets are not in
 // order within a file of that length.
-bool decodeResourceTable(std::span<const u8> table, u32 count, u64 length, std::vector<TableEntry>& out) {
+bool decodeResourceTable(std::span<const u8> table, u32 count, u64 length, std::vector<QXResourceEntry>& out) {
   QXByteReader in(table);
-  out.assign(count, TableEntry{});
+  out.assign(count, QXResourceEntry{});
   std::vector<u32> offsets(count);
   for (u32 i = 0; i < count; ++i) {
     out[i].type = in.u32be();
@@ -235,7 +235,7 @@ u64 firstRecordAt(u64 count) { return QX_DATABASE_HEADER_SIZE + count * QX_RESOU
 // back stands, each of its records up to the next; an entry off that run before all of them starts
 // where the writer puts the first record, and one after them is empty (its bytes end the record
 // before it). False when the table cannot be read at all.
-bool placeDamagedEntries(std::FILE* f, u32 count, u64 length, std::vector<TableEntry>& entries,
+bool placeDamagedEntries(std::FILE* f, u32 count, u64 length, std::vector<QXResourceEntry>& entries,
                          std::vector<u32>& sizes) {
   const u64 fits = (length - QX_DATABASE_HEADER_SIZE) / QX_RESOURCE_ENTRY_SIZE;
   const u64 base = firstRecordAt(0);
@@ -251,8 +251,8 @@ bool placeDamagedEntries(std::FILE* f, u32 count, u64 length, std::vector<TableE
     return false;
   }
   QXByteReader in(table);
-  entries.assign(static_cast<size_t>(n), TableEntry{});
-  for (TableEntry& e : entries) {
+  entries.assign(static_cast<size_t>(n), QXResourceEntry{});
+  for (QXResourceEntry& e : entries) {
     e.type = in.u32be();
     e.id = in.u16be();
     e.offset = in.u32be();
@@ -336,7 +336,7 @@ QXMendResult QXMendDatabaseHeader(const QXChar* name, u32 creator, u32 type, con
   const u64 tableEnd = QX_DATABASE_HEADER_SIZE + static_cast<u64>(h.entryCount) * QX_RESOURCE_ENTRY_SIZE;
   if (tableEnd > bytes.size()) return QX_MEND_UNREADABLE;
   const std::span<const u8> table(bytes.data() + QX_DATABASE_HEADER_SIZE, tableEnd - QX_DATABASE_HEADER_SIZE);
-  std::vector<TableEntry> entries;
+  std::vector<QXResourceEntry> entries;
   if (!decodeResourceTable(table, h.entryCount, bytes.size(), entries)) return QX_MEND_UNREADABLE;
   std::fill(std::begin(h.name), std::end(h.name), 0);
   std::copy_n(name, textLength(name, QX_DATABASE_NAME_MAX), h.name);
@@ -598,7 +598,7 @@ i32 CQXResourceDatabaseWin32::open(const QXChar* name, u32 creator, u32 type, u8
 
   const u32 count = header_.entryCount;
   std::vector<u8> table;
-  std::vector<TableEntry> parsed;
+  std::vector<QXResourceEntry> parsed;
   std::vector<u32> sizes;
   bool ok = readTable(f, count, QX_RESOURCE_ENTRY_SIZE, table) && decodeResourceTable(table, count, length, parsed) &&
             (count == 0 ? length <= firstRecordAt(0) : parsed[0].offset == firstRecordAt(count));
