@@ -212,6 +212,12 @@ struct QXResourceEntry {
   u32 offset = 0;
 };
 
+// One record entry as its table holds it; the unique id is not read.
+struct QXRecordEntry {
+  u32 offset = 0;
+  u8 attributes = 0;
+};
+
 // Decodes a resource entry table of count entries; false when it is short or its offsets are not in
 // order within a file of that length.
 bool decodeResourceTable(std::span<const u8> table, u32 count, u64 length, std::vector<QXResourceEntry>& out) {
@@ -829,12 +835,12 @@ i32 CQXRecordDatabaseWin32::open(const QXChar* name, u32 creator, u32 type, u8 a
   std::vector<u8> table;
   std::vector<u32> offsets(count);
   bool ok = readTable(f, count, QX_RECORD_ENTRY_SIZE, table);
-  std::vector<u8> attributes(count);
+  std::vector<QXRecordEntry> entries(count);
   if (ok) {
     QXByteReader in(table);
     for (u32 i = 0; i < count; ++i) {
-      offsets[i] = in.u32be();
-      attributes[i] = in.u8v();
+      offsets[i] = entries[i].offset = in.u32be();
+      entries[i].attributes = in.u8v();
       in.skip(QX_RECORD_ENTRY_SIZE - 5);
     }
     ok = in.ok() && offsetsInOrder(offsets, QX_RECORD_ENTRY_SIZE, length);
@@ -842,7 +848,7 @@ i32 CQXRecordDatabaseWin32::open(const QXChar* name, u32 creator, u32 type, u8 a
   records_.clear();
   for (u32 i = 0; ok && i < count; ++i) {
     Record r;
-    r.attributes = attributes[i];
+    r.attributes = entries[i].attributes;
     r.size = entrySizeAt(offsets, i, length);
     ok = readData(f, offsets[i], r.size, r.data);
     records_.push_back(std::move(r));
