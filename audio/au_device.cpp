@@ -50,14 +50,14 @@ i32 AuMultichannelAudioDevice::playSampleOnSlot(QXSampleData* sample, u16 period
   slot.sample = sample;
   slot.period = period;
   slot.priority = static_cast<u16>(priority);
-  startMixerSound(sample, period, chosen);
+  _StartMixerSound(sample, period, chosen);
   if (outChannel) *outChannel = chosen;
   slot.pending = 0;
   slot.priority = static_cast<u16>(slot.priority - 1);
   return QX_OK;
 }
 
-void AuMultichannelAudioDevice::startMixerSound(QXSampleData* sample, u16 period, i32 channel) {
+void AuMultichannelAudioDevice::_StartMixerSound(QXSampleData* sample, u16 period, i32 channel) {
   AuLockGuard guard(lock_);
   AuMixerChannel* ch = bank_.channel(channel);
   if (!ch || !sample->samples() || sample->rate() == 0) return;
@@ -75,7 +75,7 @@ void AuMultichannelAudioDevice::startQueuedSounds() {
   for (i32 i = 0; i < effectSlotCount_; ++i) {
     AuEffectSlot& slot = slots_[i];
     if (!slot.pending) continue;
-    startMixerSound(slot.sample, slot.period, i);
+    _StartMixerSound(slot.sample, slot.period, i);
     slot.pending = 0;
     slot.priority = static_cast<u16>(slot.priority - 1);
   }

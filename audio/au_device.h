@@ -73,7 +73,7 @@ class AuMultichannelAudioDevice : public AuAudioDevice {
   AuRefillBlock& refillBlock() { return refill_; }
 
  private:
-  void startMixerSound(QXSampleData* sample, u16 period, i32 channel);
+  void _StartMixerSound(QXSampleData* sample, u16 period, i32 channel);
 
   // Created first and destroyed last, so that it exists whenever any operation can take it.
   AuCriticalSection lock_;

@@ -112,8 +112,7 @@ void AuImpulseTrackerPlayer::processRow() {
   for (i32 c = 0; c < channelCount_; ++c) playRowNote(c, cells_[c], true);
   for (i32 c = 0; c < channelCount_; ++c) {
     doSongCommand(cells_[c]);
-    const i32 h = hostFor(c);
-    if (h >= 0) doChannelEffect(h, cells_[c], true);
+    doRowEffects(c);
   }
   for (i32 h = 0; h < channelCount_; ++h) {
     stepEnvelope(h);
@@ -123,14 +122,21 @@ void AuImpulseTrackerPlayer::processRow() {
 
 void AuImpulseTrackerPlayer::processTick() {
   for (i32 c = 0; c < channelCount_; ++c) playRowNote(c, cells_[c], false);
-  for (i32 c = 0; c < channelCount_; ++c) {
-    const i32 h = hostFor(c);
-    if (h >= 0) doChannelEffect(h, cells_[c], false);
-  }
+  for (i32 c = 0; c < channelCount_; ++c) doTickEffects(c);
   for (i32 h = 0; h < channelCount_; ++h) {
     stepEnvelope(h);
     applyChannelVolume(h);
   }
+}
+
+void AuImpulseTrackerPlayer::doRowEffects(i32 c) {
+  const i32 h = hostFor(c);
+  if (h >= 0) doChannelEffect(h, cells_[c], true);
+}
+
+void AuImpulseTrackerPlayer::doTickEffects(i32 c) {
+  const i32 h = hostFor(c);
+  if (h >= 0) doChannelEffect(h, cells_[c], false);
 }
 
 i32 AuImpulseTrackerPlayer::hostFor(i32 c) const {

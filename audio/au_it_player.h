@@ -31,6 +31,9 @@ class AuImpulseTrackerPlayer : public AuSongPlayer {
   i32 allocateHostChannel(i32 c);
   void stepEnvelope(i32 h);
   void applyChannelVolume(i32 h);
+  // Pattern channel c's effects on its host, on the row tick and on the later ticks of the row.
+  void doRowEffects(i32 c);
+  void doTickEffects(i32 c);
   void volumeSlide(i32 h, u8 parameter, bool rowTick) override;
   void portamentoDown(i32 h, u8 parameter, bool rowTick) override;
   void portamentoUp(i32 h, u8 parameter, bool rowTick) override;

@@ -40,13 +40,17 @@ void AuScreamTrackerPlayer::processRow() {
   for (i32 c = 0; c < channelCount_; ++c) {
     playRowNote(c, cells_[c]);
     doRowCommands(cells_[c]);
-    doChannelEffect(c, cells_[c], true);
+    doRowEffects(c);
   }
 }
 
 void AuScreamTrackerPlayer::processTick() {
-  for (i32 c = 0; c < channelCount_; ++c) doChannelEffect(c, cells_[c], false);
+  for (i32 c = 0; c < channelCount_; ++c) doTickEffects(c);
 }
+
+void AuScreamTrackerPlayer::doRowEffects(i32 c) { doChannelEffect(c, cells_[c], true); }
+
+void AuScreamTrackerPlayer::doTickEffects(i32 c) { doChannelEffect(c, cells_[c], false); }
 
 void AuScreamTrackerPlayer::playRowNote(i32 c, const AuCell& cell) {
   AuChannelState& s = states_[c];

@@ -21,6 +21,9 @@ class AuScreamTrackerPlayer : public AuSongPlayer {
   void playRowNote(i32 c, const AuCell& cell);
   // The song commands, with the global volume this kind also sets from a pattern.
   void doRowCommands(const AuCell& cell);
+  // The channel's effects on the row tick and on the later ticks of the row.
+  void doRowEffects(i32 c);
+  void doTickEffects(i32 c);
 
   AuCell cells_[AU_SONG_CHANNELS];
 };

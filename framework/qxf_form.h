@@ -120,6 +120,22 @@ class CQXFForm : public CQXFObject {
   CQXFFontManager* fonts() const { return m_fonts; }
   CQXFResourceManager* resources() const { return m_resources; }
 
+  // One builder per gadget kind, each defined with its kind: reads a gadget record and hands the new
+  // gadget to the gadget handler.
+  static void buildButton(QXFGadgetRecord& record);
+  static void buildSliderbar(QXFGadgetRecord& record);
+  static void buildLabel(QXFGadgetRecord& record);
+  static void buildCheckbox(QXFGadgetRecord& record);
+  static void buildTextEntry(QXFGadgetRecord& record);
+  static void buildKeyboard(QXFGadgetRecord& record);
+  static void buildGraphic(QXFGadgetRecord& record);
+  static void buildURL(QXFGadgetRecord& record);
+  static void buildList(QXFGadgetRecord& record);
+  static void buildTimer(QXFGadgetRecord& record);
+  static void buildScrollText(QXFGadgetRecord& record);
+  static void buildTable(QXFGadgetRecord& record);
+  static void buildSpinner(QXFGadgetRecord& record);
+
   // Fields the game reads and writes directly.
   u16 formId = 0;
   u8 closing = 0;

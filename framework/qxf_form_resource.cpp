@@ -48,19 +48,19 @@ constexpr GadgetKind KindOf(QXFGadgetBuilder build) {
 
 constexpr GadgetKind kKinds[] = {
     {},
-    KindOf<QXButtonFields>(QXFBuildButton),
-    KindOf<QXSliderbarFields>(QXFBuildSliderbar),
-    KindOf<QXLabelFields>(QXFBuildLabel),
-    KindOf<QXCheckboxFields>(QXFBuildCheckbox),
-    KindOf<QXTextEntryFields>(QXFBuildTextEntry),
-    KindOf<QXKeyboardFields>(QXFBuildKeyboard),
-    KindOf<QXGraphicFields>(QXFBuildGraphic),
-    KindOf<QXLinkFields>(QXFBuildURL),
-    KindOf<QXListFields>(QXFBuildList),
-    KindOf<QXTimerFields>(QXFBuildTimer),
-    KindOf<QXScrollTextFields>(QXFBuildScrollText),
-    KindOf<QXTableFields>(QXFBuildTable),
-    KindOf<QXSpinnerFields>(QXFBuildSpinner),
+    KindOf<QXButtonFields>(CQXFForm::buildButton),
+    KindOf<QXSliderbarFields>(CQXFForm::buildSliderbar),
+    KindOf<QXLabelFields>(CQXFForm::buildLabel),
+    KindOf<QXCheckboxFields>(CQXFForm::buildCheckbox),
+    KindOf<QXTextEntryFields>(CQXFForm::buildTextEntry),
+    KindOf<QXKeyboardFields>(CQXFForm::buildKeyboard),
+    KindOf<QXGraphicFields>(CQXFForm::buildGraphic),
+    KindOf<QXLinkFields>(CQXFForm::buildURL),
+    KindOf<QXListFields>(CQXFForm::buildList),
+    KindOf<QXTimerFields>(CQXFForm::buildTimer),
+    KindOf<QXScrollTextFields>(CQXFForm::buildScrollText),
+    KindOf<QXTableFields>(CQXFForm::buildTable),
+    KindOf<QXSpinnerFields>(CQXFForm::buildSpinner),
 };
 
 constexpr bool KindsInTypeOrder() {

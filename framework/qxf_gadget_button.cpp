@@ -133,7 +133,7 @@ i32 CQXFGadgetButton::serialise(CQXFStateStream& stream) {
   return status < 0 ? QXFReport(*this, status) : QX_OK;
 }
 
-void QXFBuildButton(QXFGadgetRecord& record) {
+void CQXFForm::buildButton(QXFGadgetRecord& record) {
   using F = QXButtonFields;
   ButtonCreateDesc desc;
   static_cast<GadgetCreateDesc&>(desc) = record.common;

@@ -5,8 +5,6 @@
 #include "framework/qxf_gadget.h"
 #include "framework/qxf_gadget_parts.h"
 
-struct QXFGadgetRecord;
-
 struct ButtonCreateDesc : GadgetCreateDesc {
   QXFCapSet normal;
   QXFCapSet pressed;
@@ -47,5 +45,3 @@ class CQXFGadgetButton : public CQXFGadget {
   u16 m_font = QX_NONE;
   u16 m_fixedWidth = QX_NONE;
 };
-
-void QXFBuildButton(QXFGadgetRecord& record);

@@ -154,7 +154,7 @@ i32 CQXFGadgetCheckbox::serialise(CQXFStateStream& stream) {
   return status < 0 ? QXFReport(*this, status) : QX_OK;
 }
 
-void QXFBuildCheckbox(QXFGadgetRecord& record) {
+void CQXFForm::buildCheckbox(QXFGadgetRecord& record) {
   using F = QXCheckboxFields;
   CheckboxCreateDesc desc;
   static_cast<GadgetCreateDesc&>(desc) = record.common;

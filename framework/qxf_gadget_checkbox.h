@@ -6,8 +6,6 @@
 #include "framework/qxf_gadget.h"
 #include "framework/qxf_gadget_parts.h"
 
-struct QXFGadgetRecord;
-
 struct CheckboxCreateDesc : GadgetCreateDesc {
   u16 group = QX_NONE;
   u16 off = QX_NONE;
@@ -63,5 +61,3 @@ class CQXFGadgetCheckbox : public CQXFGadget {
   i16 m_boxY = 0;
   QXFTextBlock m_lines;
 };
-
-void QXFBuildCheckbox(QXFGadgetRecord& record);

@@ -61,7 +61,7 @@ i32 CQXFGadgetGraphic::serialise(CQXFStateStream& stream) {
   return status < 0 ? QXFReport(*this, status) : QX_OK;
 }
 
-void QXFBuildGraphic(QXFGadgetRecord& record) {
+void CQXFForm::buildGraphic(QXFGadgetRecord& record) {
   using F = QXGraphicFields;
   GraphicCreateDesc desc;
   static_cast<GadgetCreateDesc&>(desc) = record.common;

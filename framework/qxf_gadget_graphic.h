@@ -4,8 +4,6 @@
 
 #include "framework/qxf_gadget.h"
 
-struct QXFGadgetRecord;
-
 struct GraphicCreateDesc : GadgetCreateDesc {
   u16 blob = QX_NONE;
   u8 alpha = 255;
@@ -33,5 +31,3 @@ class CQXFGadgetGraphic : public CQXFGadget {
   u16 m_givenHeight = QX_NONE;
   u8 m_alpha = 255;
 };
-
-void QXFBuildGraphic(QXFGadgetRecord& record);

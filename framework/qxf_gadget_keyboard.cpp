@@ -204,7 +204,7 @@ i32 CQXFGadgetKeyboard::serialise(CQXFStateStream& stream) {
   return status < 0 ? QXFReport(*this, status) : status;
 }
 
-void QXFBuildKeyboard(QXFGadgetRecord& record) {
+void CQXFForm::buildKeyboard(QXFGadgetRecord& record) {
   using F = QXKeyboardFields;
   KeyboardCreateDesc desc;
   static_cast<GadgetCreateDesc&>(desc) = record.common;

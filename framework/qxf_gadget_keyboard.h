@@ -8,8 +8,6 @@
 
 #include "framework/qxf_gadget.h"
 
-struct QXFGadgetRecord;
-
 enum : u32 { QXF_KEY_BLOB_NORMAL = 0, QXF_KEY_BLOB_CURSOR = 1, QXF_KEY_BLOB_PRESSED = 2 };
 
 struct QXFKeyboardKey {
@@ -77,5 +75,3 @@ class CQXFGadgetKeyboard : public CQXFGadget {
   std::vector<const QXFKeyboardKey*> m_grid;  // row-major, columns x rows
   std::vector<QXFKeyboardKey> m_keys;
 };
-
-void QXFBuildKeyboard(QXFGadgetRecord& record);

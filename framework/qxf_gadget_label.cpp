@@ -116,7 +116,7 @@ i32 CQXFGadgetLabel::serialise(CQXFStateStream& stream) {
   return status < 0 ? QXFReport(*this, status) : QX_OK;
 }
 
-void QXFBuildLabel(QXFGadgetRecord& record) {
+void CQXFForm::buildLabel(QXFGadgetRecord& record) {
   using F = QXLabelFields;
   LabelCreateDesc desc;
   static_cast<GadgetCreateDesc&>(desc) = record.common;

@@ -5,8 +5,6 @@
 #include "framework/qxf_gadget.h"
 #include "framework/qxf_gadget_parts.h"
 
-struct QXFGadgetRecord;
-
 struct LabelCreateDesc : GadgetCreateDesc {
   u16 width = QX_NONE;   // wrapping width in pixels; 0xFFFF: from the alignment and the form
   u16 height = QX_NONE;  // 0xFFFF: the text's height, at most to the form's bottom
@@ -45,5 +43,3 @@ class CQXFGadgetLabel : public CQXFGadget {
   u16 m_font = QX_NONE;
   QXFTextBlock m_lines;
 };
-
-void QXFBuildLabel(QXFGadgetRecord& record);

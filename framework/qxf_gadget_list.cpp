@@ -502,7 +502,7 @@ i32 CQXFGadgetList::serialise(CQXFStateStream& stream) {
   return status < 0 ? QXFReport(*this, status) : status;
 }
 
-void QXFBuildList(QXFGadgetRecord& record) {
+void CQXFForm::buildList(QXFGadgetRecord& record) {
   using F = QXListFields;
   ListCreateDesc desc;
   static_cast<GadgetCreateDesc&>(desc) = record.common;

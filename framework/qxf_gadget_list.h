@@ -12,7 +12,6 @@
 #include "framework/qxf_gadget_parts.h"
 #include "framework/qxf_gadget_scrollbar.h"
 
-struct QXFGadgetRecord;
 class CQXFListRows;
 
 constexpr u8 QXF_LIST_SCROLL_BAR = 2;
@@ -125,5 +124,3 @@ class CQXFGadgetList : public CQXFGadget {
   u8 m_highlightAlpha = 255;
   QXFScrollBar m_bar;
 };
-
-void QXFBuildList(QXFGadgetRecord& record);

@@ -167,7 +167,7 @@ i32 CQXFGadgetScrollText::serialise(CQXFStateStream& stream) {
   return status < 0 ? QXFReport(*this, status) : status;
 }
 
-void QXFBuildScrollText(QXFGadgetRecord& record) {
+void CQXFForm::buildScrollText(QXFGadgetRecord& record) {
   using F = QXScrollTextFields;
   ScrollTextCreateDesc desc;
   static_cast<GadgetCreateDesc&>(desc) = record.common;

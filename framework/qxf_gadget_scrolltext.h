@@ -7,8 +7,6 @@
 #include "framework/qxf_gadget_parts.h"
 #include "framework/qxf_gadget_scrollbar.h"
 
-struct QXFGadgetRecord;
-
 struct ScrollTextCreateDesc : GadgetCreateDesc {
   i16 width = -1;   // -1: as wide as the form leaves beside the position
   i16 height = -1;  // -1: down to the bottom of the form
@@ -59,5 +57,3 @@ class CQXFGadgetScrollText : public CQXFGadget {
   u8 m_barShown = 1;
   QXFScrollBar m_bar;
 };
-
-void QXFBuildScrollText(QXFGadgetRecord& record);

@@ -107,7 +107,7 @@ i32 CQXFGadgetSliderbar::serialise(CQXFStateStream& stream) {
   return QX_OK;
 }
 
-void QXFBuildSliderbar(QXFGadgetRecord& record) {
+void CQXFForm::buildSliderbar(QXFGadgetRecord& record) {
   using F = QXSliderbarFields;
   SliderbarCreateDesc desc;
   static_cast<GadgetCreateDesc&>(desc) = record.common;

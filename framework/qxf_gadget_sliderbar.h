@@ -4,8 +4,6 @@
 
 #include "framework/qxf_gadget.h"
 
-struct QXFGadgetRecord;
-
 struct SliderbarCreateDesc : GadgetCreateDesc {
   u16 track = QX_NONE;
   u8 trackAlpha = 255;
@@ -43,5 +41,3 @@ class CQXFGadgetSliderbar : public CQXFGadget {
   u8 m_focusedAlpha = 255;
   u8 m_step = 25;
 };
-
-void QXFBuildSliderbar(QXFGadgetRecord& record);

@@ -390,7 +390,7 @@ i32 CQXFGadgetSpinner::serialise(CQXFStateStream& stream) {
   return status < 0 ? QXFReport(*this, status) : status;
 }
 
-void QXFBuildSpinner(QXFGadgetRecord& record) {
+void CQXFForm::buildSpinner(QXFGadgetRecord& record) {
   using F = QXSpinnerFields;
   SpinnerCreateDesc desc;
   static_cast<GadgetCreateDesc&>(desc) = record.common;

@@ -11,8 +11,6 @@
 #include "framework/qxf_gadget_parts.h"
 #include "framework/qxf_gadget_scrollbar.h"
 
-struct QXFGadgetRecord;
-
 // The drop-down list's look: its framed box and its scroll bar.
 struct SpinnerDropDownStyle {
   QXFBoxStyle box;
@@ -101,5 +99,3 @@ class CQXFGadgetSpinner : public CQXFGadget {
   QXFScrollBar m_bar;  // relative to the list
   std::vector<QXString> m_items;
 };
-
-void QXFBuildSpinner(QXFGadgetRecord& record);

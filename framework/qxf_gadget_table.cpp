@@ -315,7 +315,7 @@ i32 CQXFGadgetTable::serialise(CQXFStateStream& stream) {
   return status < 0 ? QXFReport(*this, status) : status;
 }
 
-void QXFBuildTable(QXFGadgetRecord& record) {
+void CQXFForm::buildTable(QXFGadgetRecord& record) {
   using F = QXTableFields;
   TableCreateDesc desc;
   static_cast<GadgetCreateDesc&>(desc) = record.common;

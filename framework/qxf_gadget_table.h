@@ -11,8 +11,6 @@
 #include "framework/qxf_gadget.h"
 #include "framework/qxf_gadget_scrollbar.h"
 
-struct QXFGadgetRecord;
-
 constexpr u8 QXF_TABLE_SCROLL_BAR = 2;
 constexpr u8 QXF_COLUMN_PICTURE = 1;
 
@@ -112,5 +110,3 @@ class CQXFGadgetTable : public CQXFGadget {
   std::vector<QXFTableColumn> m_columns;
   std::vector<std::unique_ptr<Row>> m_rowCells;  // top row first
 };
-
-void QXFBuildTable(QXFGadgetRecord& record);

@@ -260,7 +260,7 @@ i32 CQXFGadgetTextEntry::serialise(CQXFStateStream& stream) {
   return status < 0 ? QXFReport(*this, status) : status;
 }
 
-void QXFBuildTextEntry(QXFGadgetRecord& record) {
+void CQXFForm::buildTextEntry(QXFGadgetRecord& record) {
   using F = QXTextEntryFields;
   TextEntryCreateDesc desc;
   static_cast<GadgetCreateDesc&>(desc) = record.common;

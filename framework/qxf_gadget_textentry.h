@@ -7,7 +7,6 @@
 #include "framework/qxf_gadget.h"
 #include "framework/qxf_gadget_parts.h"
 
-struct QXFGadgetRecord;
 class CQXFMetrics;
 
 // Character-set flags.
@@ -78,5 +77,3 @@ class CQXFGadgetTextEntry : public CQXFGadget {
   bool m_leftOut = false;
   CQXFMetrics* m_clock = nullptr;
 };
-
-void QXFBuildTextEntry(QXFGadgetRecord& record);

@@ -121,7 +121,7 @@ i32 CQXFGadgetTimer::serialise(CQXFStateStream& stream) {
   return QX_OK;
 }
 
-void QXFBuildTimer(QXFGadgetRecord& record) {
+void CQXFForm::buildTimer(QXFGadgetRecord& record) {
   using F = QXTimerFields;
   TimerCreateDesc desc;
   static_cast<GadgetCreateDesc&>(desc) = record.common;

@@ -45,5 +45,3 @@ class CQXFGadgetTimer : public CQXFGadgetLabel {
   std::optional<QXString> m_template = QXString(u"#TIMER#");
   std::optional<QXString> m_placeholder = QXString(u"#TIMER#");
 };
-
-void QXFBuildTimer(QXFGadgetRecord& record);

@@ -155,7 +155,7 @@ i32 CQXFGadgetURL::serialise(CQXFStateStream& stream) {
   return status < 0 ? QXFReport(*this, status) : QX_OK;
 }
 
-void QXFBuildURL(QXFGadgetRecord& record) {
+void CQXFForm::buildURL(QXFGadgetRecord& record) {
   using F = QXLinkFields;
   URLCreateDesc desc;
   static_cast<GadgetCreateDesc&>(desc) = record.common;

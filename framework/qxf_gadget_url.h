@@ -6,8 +6,6 @@
 #include "framework/qxf_gadget.h"
 #include "framework/qxf_gadget_parts.h"
 
-struct QXFGadgetRecord;
-
 struct URLCreateDesc : GadgetCreateDesc {
   u16 colours[3] = {QX_NONE, QX_NONE, QX_NONE};  // colour-table indexes: normal, focused, pressed
   u16 font = QX_NONE;                            // 0xFFFF: the system font
@@ -69,5 +67,3 @@ class CQXFGadgetURL : public CQXFGadget {
   i16 m_textHeight = 0;
   QXFTextBlock m_lines;
 };
-
-void QXFBuildURL(QXFGadgetRecord& record);

@@ -127,24 +127,30 @@ i32 CQXFMenuBar::handlePen(u32 action, i16 px, i16 py) {
   return (!inside && action == QX_PEN_UP) ? QX_NOT_HANDLED : QX_HANDLED;
 }
 
+QXRect CQXFMenuBar::slotRect(u16 slot, const QXRect& inner) const {
+  const i32 x = slotX(slot);
+  const i32 width = std::min<i32>(slotWidth(slot), inner.x + inner.width - x);
+  return QXRect{static_cast<i16>(x), inner.y, static_cast<i16>(std::max(0, width)), inner.height};
+}
+
 void CQXFMenuBar::draw() {
   if (m_items.empty() || !needsRedraw() || !m_fonts) return;
   CQXFGraphics& g = *m_graphics;
   const QXRect inner = innerRect();
-  const i32 innerRight = inner.x + inner.width;
   if (const u8 a = faded(m_alpha[0])) g.fillRect(inner, 0, a, m_colour[0]);
-  const auto slotRect = [&](u16 slot) {
-    const i32 x = slotX(slot);
-    const i32 width = std::min<i32>(slotWidth(slot), innerRight - x);
-    return QXRect{static_cast<i16>(x), inner.y, static_cast<i16>(std::max(0, width)), inner.height};
-  };
   if (m_selectedRow != QX_NONE) {
-    if (const u8 a = faded(m_alpha[1])) g.fillRect(slotRect(m_selectedRow), 0, a, m_colour[1]);
+    if (const u8 a = faded(m_alpha[1])) g.fillRect(slotRect(m_selectedRow, inner), 0, a, m_colour[1]);
   }
+  drawItems(inner);
+  drawFrame(faded(m_frameAlpha));
+}
+
+void CQXFMenuBar::drawItems(const QXRect& inner) {
+  const i32 innerRight = inner.x + inner.width;
   u16 slot = 0;
   for (const QXFMenuItem& item : m_items) {
     if (!shows(item)) continue;
-    const QXRect area = slotRect(slot++);
+    const QXRect area = slotRect(slot++, inner);
     if (area.x >= innerRight) break;
     const bool disabled = item.flags & QXF_ITEM_DISABLED;
     const bool ownFont = disabled && m_disabledFont != QX_NONE;
@@ -156,5 +162,4 @@ void CQXFMenuBar::draw() {
     }
     if (disabled) drawDisabledBand(area);
   }
-  drawFrame(faded(m_frameAlpha));
 }

@@ -34,6 +34,10 @@ class CQXFMenuBar : public CQXFMenuList {
   // Highlights the item in the slot; choosing opens its sub-menu and, when commands are chosen too,
   // sends a command item's command.
   void activateItem(i32 slot, bool choose, bool commands);
+  // A slot over the inner height, cut back at the inner right edge.
+  QXRect slotRect(u16 slot, const QXRect& inner) const;
+  // Each shown item's caption in its slot, a disabled one under the disabled band.
+  void drawItems(const QXRect& inner);
 
   std::vector<i16> m_slotWidths;
   i16 m_captionInset = 0;

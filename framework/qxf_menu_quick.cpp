@@ -85,7 +85,7 @@ i32 CQXFMenuQuick::handleKey(u16 key, u8 navigation) {
   if (navigation && key == QXF_VK_SOFT_LEFT) index = 0;
   else if (navigation && key == QXF_VK_SOFT_RIGHT) index = 1;
   else if (!navigation && key == QXF_KEY_MENU_TOGGLE) index = 1;
-  if (index < 0 || !m_keys[index].set) return QX_NOT_HANDLED;
+  if (index < 0 || m_keys[index].isEnabled() != QX_HANDLED) return QX_NOT_HANDLED;
   activateButton(index);
   return QX_HANDLED;
 }

@@ -2,6 +2,7 @@
 // caption, issuing a command or opening a sub-menu beside itself.
 #pragma once
 
+#include "base/qx_status.h"
 #include "framework/qxf_menu.h"
 
 struct SoftKeyButton {
@@ -18,6 +19,9 @@ struct SoftKeyButton {
   i16 y = 0;
   i16 width = 0;  // of the picture
   i16 height = 0;
+
+  // 1 when the resource defines the key, 2 (not taken) otherwise.
+  i32 isEnabled() const { return set ? QX_HANDLED : QX_NOT_HANDLED; }
 };
 
 class CQXFMenuQuick : public CQXFMenu {

@@ -407,6 +407,17 @@ QXBlobTarget drawTarget() {
   return t;
 }
 
+// Cuts the source rectangle of a blob placed at (x, y) to the bounds left .. right - 1, top .. bottom - 1:
+// 0 when nothing of it can show, 1 when it was cut, 2 when it is drawn whole.
+i32 _ClipBlob(QXRect& source, i32 x, i32 y, i32 left, i32 top, i32 right, i32 bottom) {
+  if (x + source.width < left || y + source.height < top || x >= right || y >= bottom) return 0;
+  BlobArea a{source.x, source.y, source.width, source.height};
+  cutArea(a, x, y, left, top, right, bottom);
+  if (a.sx == source.x && a.sy == source.y && a.dw == source.width && a.dh == source.height) return 2;
+  source = QXRect{static_cast<i16>(a.sx), static_cast<i16>(a.sy), static_cast<i16>(a.dw), static_cast<i16>(a.dh)};
+  return 1;
+}
+
 }  // namespace
 
 void QXNoBlobClipping() { clip.mode = QX_BLOB_CLIP_NONE; }
@@ -482,13 +493,12 @@ i32 QXDrawBlobPtr(const QXBlob* blob, i16 x, i16 y, u16 flags, i32 alpha) {
   if (!target.pixels) return QX_ERR_GENERAL;
   if (QXGetScreenDepth() != 16) return QX_ERR_NOT_16BIT;
   QXRect source{0, 0, blob->width, blob->height};
-  // Mode 1 is the blit's own bound to the plane; mode 2 cuts to the rectangle first.
-  if (!(flags & QX_BLOB_NO_CLIP) && clip.mode == QX_BLOB_CLIP_RECT) {
+  if (!(flags & QX_BLOB_NO_CLIP) && clip.mode != QX_BLOB_CLIP_NONE) {
     const QXRect& r = clip.rect;
-    if (x + blob->width < r.x || y + blob->height < r.y || x >= r.x + r.width || y >= r.y + r.height) return QX_OK;
-    BlobArea a{0, 0, blob->width, blob->height};
-    cutArea(a, x, y, r.x, r.y, r.x + r.width, r.y + r.height);
-    source = QXRect{static_cast<i16>(a.sx), static_cast<i16>(a.sy), static_cast<i16>(a.dw), static_cast<i16>(a.dh)};
+    const i32 clipped = clip.mode == QX_BLOB_CLIP_RECT
+                            ? _ClipBlob(source, x, y, r.x, r.y, r.x + r.width, r.y + r.height)
+                            : _ClipBlob(source, x, y, 0, 0, target.width, target.height);
+    if (clipped == 0) return QX_OK;
   }
   return QXBlitBlob(target, blob, x, y, &source, flags, alpha);
 }

@@ -185,7 +185,7 @@ i32 CQXResourceDatabaseWin32::open(const QXChar* name, u32 creator, u32 type, u8
 
   const u32 count = header_.entryCount;
   std::vector<u8> table;
-  std::vector<TableEntry> parsed;
+  std::vector<QXResourceEntry> parsed;
   std::vector<u32> sizes;
   bool ok = readTable(f, count, QX_RESOURCE_ENTRY_SIZE, table) && decodeResourceTable(table, count, length, parsed) &&
             (count == 0 ? length <= firstRecordAt(0) : parsed[0].offset == firstRecordAt(count));
@@ -416,12 +416,12 @@ i32 CQXRecordDatabaseWin32::open(const QXChar* name, u32 creator, u32 type, u8 a
   std::vector<u8> table;
   std::vector<u32> offsets(count);
   bool ok = readTable(f, count, QX_RECORD_ENTRY_SIZE, table);
-  std::vector<u8> attributes(count);
+  std::vector<QXRecordEntry> entries(count);
   if (ok) {
     QXByteReader in(table);
     for (u32 i = 0; i < count; ++i) {
-      offsets[i] = in.u32be();
-      attributes[i] = in.u8v();
+      offsets[i] = entries[i].offset = in.u32be();
+      entries[i].attributes = in.u8v();
       in.skip(QX_RECORD_ENTRY_SIZE - 5);
     }
     ok = in.ok() && offsetsInOrder(offsets, QX_RECORD_ENTRY_SIZE, length);
@@ -429,7 +429,7 @@ i32 CQXRecordDatabaseWin32::open(const QXChar* name, u32 creator, u32 type, u8 a
   records_.clear();
   for (u32 i = 0; ok && i < count; ++i) {
     Record r;
-    r.attributes = attributes[i];
+    r.attributes = entries[i].attributes;
     r.size = entrySizeAt(offsets, i, length);
     ok = readData(f, offsets[i], r.size, r.data);
     records_.push_back(std::move(r));

@@ -148,9 +148,9 @@ u32 entrySizeAt(const std::vector<u32>& offsets, size_t i, u64 length) {
 
 // Decodes a resource entry table of count entries; false when it is short or its offsets are not in
 // order within a file of that length.
-bool decodeResourceTable(std::span<const u8> table, u32 count, u64 length, std::vector<TableEntry>& out) {
+bool decodeResourceTable(std::span<const u8> table, u32 count, u64 length, std::vector<QXResourceEntry>& out) {
   QXByteReader in(table);
-  out.assign(count, TableEntry{});
+  out.assign(count, QXResourceEntry{});
   std::vector<u32> offsets(count);
   for (u32 i = 0; i < count; ++i) {
     out[i].type = in.u32be();
@@ -169,7 +169,7 @@ u64 firstRecordAt(u64 count) { return QX_DATABASE_HEADER_SIZE + count * QX_RESOU
 // back stands, each of its records up to the next; an entry off that run before all of them starts
 // where the writer puts the first record, and one after them is empty (its bytes end the record
 // before it). False when the table cannot be read at all.
-bool placeDamagedEntries(std::FILE* f, u32 count, u64 length, std::vector<TableEntry>& entries,
+bool placeDamagedEntries(std::FILE* f, u32 count, u64 length, std::vector<QXResourceEntry>& entries,
                          std::vector<u32>& sizes) {
   const u64 fits = (length - QX_DATABASE_HEADER_SIZE) / QX_RESOURCE_ENTRY_SIZE;
   const u64 base = firstRecordAt(0);
@@ -185,8 +185,8 @@ bool placeDamagedEntries(std::FILE* f, u32 count, u64 length, std::vector<TableE
     return false;
   }
   QXByteReader in(table);
-  entries.assign(static_cast<size_t>(n), TableEntry{});
-  for (TableEntry& e : entries) {
+  entries.assign(static_cast<size_t>(n), QXResourceEntry{});
+  for (QXResourceEntry& e : entries) {
     e.type = in.u32be();
     e.id = in.u16be();
     e.offset = in.u32be();
@@ -257,7 +257,7 @@ QXMendResult QXMendDatabaseHeader(const QXChar* name, u32 creator, u32 type, con
   const u64 tableEnd = QX_DATABASE_HEADER_SIZE + static_cast<u64>(h.entryCount) * QX_RESOURCE_ENTRY_SIZE;
   if (tableEnd > bytes.size()) return QX_MEND_UNREADABLE;
   const std::span<const u8> table(bytes.data() + QX_DATABASE_HEADER_SIZE, tableEnd - QX_DATABASE_HEADER_SIZE);
-  std::vector<TableEntry> entries;
+  std::vector<QXResourceEntry> entries;
   if (!decodeResourceTable(table, h.entryCount, bytes.size(), entries)) return QX_MEND_UNREADABLE;
   std::fill(std::begin(h.name), std::end(h.name), 0);
   std::copy_n(name, textLength(name, QX_DATABASE_NAME_MAX), h.name);

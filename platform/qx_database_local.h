@@ -14,10 +14,16 @@ constexpr u16 kAttributesResource = 9;
 constexpr u16 kAttributesRecord = 8;
 
 // One resource entry as its table holds it.
-struct TableEntry {
+struct QXResourceEntry {
   u32 type = 0;
   u16 id = 0;
   u32 offset = 0;
+};
+
+// One record entry as its table holds it; the unique id is not read.
+struct QXRecordEntry {
+  u32 offset = 0;
+  u8 attributes = 0;
 };
 
 // ---- the file format (qx_database_format.cpp) ----
@@ -36,9 +42,9 @@ std::vector<u8> emptyDatabaseBytes(const QXChar* name, u32 creator, u32 type, u1
 bool readTable(std::FILE* f, u32 count, u32 entrySize, std::vector<u8>& table);
 bool offsetsInOrder(const std::vector<u32>& offsets, u32 entrySize, u64 length);
 u32 entrySizeAt(const std::vector<u32>& offsets, size_t i, u64 length);
-bool decodeResourceTable(std::span<const u8> table, u32 count, u64 length, std::vector<TableEntry>& out);
+bool decodeResourceTable(std::span<const u8> table, u32 count, u64 length, std::vector<QXResourceEntry>& out);
 u64 firstRecordAt(u64 count);
-bool placeDamagedEntries(std::FILE* f, u32 count, u64 length, std::vector<TableEntry>& entries,
+bool placeDamagedEntries(std::FILE* f, u32 count, u64 length, std::vector<QXResourceEntry>& entries,
                          std::vector<u32>& sizes);
 bool readData(std::FILE* f, u32 offset, u32 size, std::unique_ptr<u8[]>& out);
 

@@ -30,6 +30,37 @@ QXChar* widen(const u8* text, size_t count, size_t capacity) {
   return out;
 }
 
+// One 'qRIL' record as stored.
+struct QXIdRemapRecord {
+  u16 graphicsMode;  // 0: any
+  u32 type;
+  u16 language;      // 0: any
+  u16 id;
+  u16 replacementId;
+};
+
+// The fields of a 'qSTH' header that are read; its sets follow it.
+struct QXStringBlockHeader {
+  u16 blockCount;  // 'qSTB' blocks of one set
+  u16 setCount;
+};
+
+// A 'qSTB' block, read in place: an entry count, entries of {string id, text offset, text length}
+// sorted by id, then the texts.
+struct QXStringBlock {
+  const u8* bytes;
+  size_t size;
+
+  // Only entries that lie wholly inside the block count.
+  size_t count() const { return size == 0 ? 0 : std::min<size_t>(bytes[0], (size - 1) / kStringEntrySize); }
+  QXByteReader entry(size_t i) const {
+    QXByteReader in(bytes, size);
+    in.seek(1 + i * kStringEntrySize);
+    return in;
+  }
+  u16 entryId(size_t i) const { return entry(i).u16be(); }
+};
+
 // A released handle names nothing any more.
 void forget(QXResource* handle) {
   handle->source = nullptr;
@@ -102,12 +133,13 @@ void CQXResourceSource::selectStringBlocks(u16 locale, u8 mode) {
   QXResource* header = getResource(QX_TYPE_QSTH, 0);
   if (!header) return;
   QXByteReader r(header->data, header->size);
-  const u16 blockCount = r.u16be();
+  QXStringBlockHeader fields{};
+  fields.blockCount = r.u16be();
   r.skip(1);
-  const u16 setCount = r.u16be();
+  fields.setCount = r.u16be();
   int best = 0;
   u16 first = 0;
-  for (u16 i = 0; r.ok() && blockCount > 0 && i < setCount && best < kBestStringSetScore; ++i) {
+  for (u16 i = 0; r.ok() && fields.blockCount > 0 && i < fields.setCount && best < kBestStringSetScore; ++i) {
     const u16 language = r.u16be();
     const u8 setMode = r.u8v();
     const u16 firstBlock = r.u16be();
@@ -122,7 +154,7 @@ void CQXResourceSource::selectStringBlocks(u16 locale, u8 mode) {
   QXDisposeResource(header);
   if (best > 0) {
     hasStringBlocks = 1;
-    stringBlockCount = blockCount;
+    stringBlockCount = fields.blockCount;
     firstStringBlockId = first;
   }
 }
@@ -131,22 +163,14 @@ QXResource* CQXResourceSource::findBlockString(u16 stringId) {
   if (!hasStringBlocks || stringBlockCount == 0) return nullptr;
   QXResource* block = getResource(QX_TYPE_QSTB, static_cast<u16>(firstStringBlockId + stringId % stringBlockCount));
   if (!block) return nullptr;
-  const u8* bytes = static_cast<const u8*>(block->data);
-  const size_t size = block->size;
-  // Only entries that lie wholly inside the block are searched.
-  const size_t count = size == 0 ? 0 : std::min<size_t>(bytes[0], (size - 1) / kStringEntrySize);
-  auto entry = [&](size_t i) {
-    QXByteReader in(bytes, size);
-    in.seek(1 + i * kStringEntrySize);
-    return in;
-  };
-  auto entryId = [&](size_t i) { return entry(i).u16be(); };
+  const QXStringBlock strings{static_cast<const u8*>(block->data), block->size};
+  const size_t count = strings.count();
   QXResource* result = nullptr;
   if (count > 0) {
     size_t lo = 0, hi = count - 1;
     while (hi - lo + 1 > kStringBlockScanSpan) {
       const size_t mid = (lo + hi) / 2;
-      const u16 id = entryId(mid);
+      const u16 id = strings.entryId(mid);
       if (id == stringId) {
         lo = hi = mid;
       } else if (id > stringId) {
@@ -156,13 +180,13 @@ QXResource* CQXResourceSource::findBlockString(u16 stringId) {
       }
     }
     for (size_t i = lo; i <= hi; ++i) {
-      if (entryId(i) != stringId) continue;
-      QXByteReader in = entry(i);
+      if (strings.entryId(i) != stringId) continue;
+      QXByteReader in = strings.entry(i);
       in.skip(2);
       const size_t offset = in.u16be();
       const size_t length = in.u16be();
-      const size_t available = offset < size ? size - offset : 0;
-      QXChar* text = widen(bytes + std::min(offset, size), available, length);
+      const size_t available = offset < strings.size ? strings.size - offset : 0;
+      QXChar* text = widen(strings.bytes + std::min(offset, strings.size), available, length);
       result = text ? new (std::nothrow) QXResource : nullptr;
       if (!result) {
         delete[] text;
@@ -376,13 +400,10 @@ void CQXResourceManager::loadIdRemapTable(CQXResourceSource* source) {
     // A stride shorter than a record, or records past the end, are not read.
     for (i16 i = 0; r.ok() && stride >= kRemapRecordSize && i < count; ++i) {
       if (!r.seek(kRemapHeaderSize + static_cast<size_t>(i) * stride) || r.remaining() < kRemapRecordSize) break;
-      const u16 mode = r.u16be();
-      const u32 type = r.u32be();
-      const u16 language = r.u16be();
-      const u16 id = r.u16be();
-      const u16 replacement = r.u16be();
-      if ((mode == graphicsMode_ || mode == 0) && (language == locale_ || language == 0)) {
-        remaps_.push_back({type, id, replacement});
+      const QXIdRemapRecord record{r.u16be(), r.u32be(), r.u16be(), r.u16be(), r.u16be()};
+      if ((record.graphicsMode == graphicsMode_ || record.graphicsMode == 0) &&
+          (record.language == locale_ || record.language == 0)) {
+        remaps_.push_back({record.type, record.id, record.replacementId});
       }
     }
     QXDisposeResource(table);

@@ -107,8 +107,14 @@ i32 CAppAlertForm::onEvent(const FormEvent& event) {
 
 i32 CAppAlertForm::onCommand(const ControlEvent& event) {
   if (event.code != QXF_CONTROL_BUTTON) return AppFindUserForm(*this) ? QX_NOT_HANDLED : QX_ERR_GENERAL;
+  if (event.gadgetId == APP_COMMAND_LEFT_SOFT_KEY) return onLeftSoftKey();
+  if (event.gadgetId == APP_COMMAND_RIGHT_SOFT_KEY) return onRightSoftKey();
   return perform(AppAlertCommandFor(formId, event.gadgetId));
 }
+
+i32 CAppAlertForm::onLeftSoftKey() { return perform(AppAlertCommandFor(formId, APP_COMMAND_LEFT_SOFT_KEY)); }
+
+i32 CAppAlertForm::onRightSoftKey() { return perform(AppAlertCommandFor(formId, APP_COMMAND_RIGHT_SOFT_KEY)); }
 
 i32 CAppAlertForm::perform(AppAlertCommand command) {
   CAppApplication* application = AppApplicationOf(*this);

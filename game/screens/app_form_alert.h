@@ -50,6 +50,9 @@ class CAppAlertForm : public CAppShoulderForm {
   u32 activationTick() const { return m_activationTick; }
 
  private:
+  // The soft keys (commands 1 and 2), by the alert's form id.
+  i32 onLeftSoftKey();
+  i32 onRightSoftKey();
   // Finds the application, the form handler and the user form (-1 when one is missing) and runs it.
   i32 perform(AppAlertCommand command);
   i32 run(AppAlertCommand command, CAppApplication& application, CQXFFormHandler& forms, CAppUserForm& user);

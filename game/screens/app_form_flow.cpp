@@ -43,12 +43,6 @@ i32 AppFlowMenu(CQXFForm& form, CAppApplication& application, const MenuEvent& e
   return 0;
 }
 
-void AppPetOffset(u32 petBit, i16* x, i16* y) {
-  const u16 yEntry = AppPetSlotOffsetEntry(petBit);
-  *x = LayoutTable[yEntry + 1];
-  *y = LayoutTable[yEntry];
-}
-
 void AppDrawPetSlot(CQXFForm& form, CAppApplication& application, u16 gadgetId, u32 petBit, CAnimFrames& animation) {
   CQXFGadget* gadget = form.getGadget(gadgetId);
   CQXFGraphics* graphics = form.graphics();
@@ -60,7 +54,7 @@ void AppDrawPetSlot(CQXFForm& form, CAppApplication& application, u16 gadgetId, 
   if (!graphics->isRectDirtyR(rect)) return;
   i16 dx = 0;
   i16 dy = 0;
-  AppPetOffset(petBit, &dx, &dy);
+  CAppPetSelectForm::petOffset(petBit, &dx, &dy);
   graphics->setClipRect(rect);
   animation.draw(application, static_cast<i16>(rect.x + dx), static_cast<i16>(rect.y + dy));
   graphics->drawBlob(gadget->focused() ? BLOB_PICKER_FRAME_FOCUSED : BLOB_PICKER_FRAME, rect.x, rect.y, 0, 255);

@@ -21,8 +21,6 @@ void AppFlowClose(CQXFForm& form);
 // The menu of the level-flow screens: a shown menu hides the items that do not apply, item 902 puts
 // the game aside and returns to the title. Answers 1 when it handled the event, 0 when the caller goes on.
 i32 AppFlowMenu(CQXFForm& form, CAppApplication& application, const MenuEvent& event);
-// The offset of a pet's picture from its slot, in pixels.
-void AppPetOffset(u32 petBit, i16* x, i16* y);
 // Draws a pet slot where dirty: the pet's animation inside the gadget and the frame over it.
 void AppDrawPetSlot(CQXFForm& form, CAppApplication& application, u16 gadgetId, u32 petBit, CAnimFrames& animation);
 

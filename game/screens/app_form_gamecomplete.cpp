@@ -317,25 +317,37 @@ i32 CAppGameCompleteForm::drawBackground() {
   g->flush();
   if (m_decorations != nullptr) m_decorations->draw();
   if (m_phase == COMPLETE_PHASE_PARADE) {
-    for (u8 i = 0; i < m_figureCount; ++i) {
-      const CompleteFigure& figure = m_figures[i];
-      g->drawBlob(figure.blob, static_cast<i16>(figure.x + content.x), static_cast<i16>(m_application->toScreenY(figure.y) + content.y), 0,
-                  static_cast<u8>(figure.alpha < 0 ? 0 : figure.alpha));
-    }
-    const i16 sx = m_application->toScreenX(m_swimmerX);
-    const i16 sy = m_application->toScreenY(m_swimmerY);
-    m_swimmer.draw(*m_application, sx, sy);
-    m_overlay.draw(*m_application, sx, sy);
+    drawFigures(*g);
+    placeSwimmer();
   }
   return QX_HANDLED;
 }
 
+void CAppGameCompleteForm::drawFigures(CQXFGraphics& g) {
+  for (u8 i = 0; i < m_figureCount; ++i) {
+    const CompleteFigure& figure = m_figures[i];
+    g.drawBlob(figure.blob, static_cast<i16>(figure.x + content.x), static_cast<i16>(m_application->toScreenY(figure.y) + content.y), 0,
+               static_cast<u8>(figure.alpha < 0 ? 0 : figure.alpha));
+  }
+}
+
+void CAppGameCompleteForm::placeSwimmer() {
+  const i16 sx = m_application->toScreenX(m_swimmerX);
+  const i16 sy = m_application->toScreenY(m_swimmerY);
+  m_swimmer.draw(*m_application, sx, sy);
+  m_overlay.draw(*m_application, sx, sy);
+}
+
 i32 CAppGameCompleteForm::drawForeground() {
   if (m_phase == COMPLETE_PHASE_PARADE || fonts() == nullptr) return QX_HANDLED;
+  drawCaption();
+  return QX_HANDLED;
+}
+
+void CAppGameCompleteForm::drawCaption() {
   loadText();
   fonts()->drawWrapped(m_text, static_cast<i16>(m_textBox[0] + content.x), static_cast<i16>(m_textBox[1] + content.y), m_textBox[2],
                        m_textBox[3], 1, kTextFont, static_cast<u8>(m_textAlpha));
-  return QX_HANDLED;
 }
 
 void CAppGameCompleteForm::next() {

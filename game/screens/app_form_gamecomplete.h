@@ -8,6 +8,7 @@
 #include "app_text_names.h"
 
 class CAppApplication;
+class CQXFGraphics;
 class CDecorationManager;
 
 constexpr u16 APP_FORM_COMPLETE = 1240;
@@ -69,6 +70,12 @@ class CAppGameCompleteForm : public CQXFForm {
   // The current text with its placeholder filled in.
   void loadText();
   void invalidateSwimmer();
+  // The parade's figures in use, each at its alpha.
+  void drawFigures(CQXFGraphics& g);
+  // Both swimmer animations at the swimmer's screen position.
+  void placeSwimmer();
+  // The current text, wrapped in the text box, at the text alpha.
+  void drawCaption();
 
   CAppApplication* m_application = nullptr;
   CDecorationManager* m_decorations = nullptr;

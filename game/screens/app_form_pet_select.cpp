@@ -104,6 +104,12 @@ void CAppPetSelectForm::invalidateInfo() {
                              LayoutTable[LAYOUT_PET_INFO_WIDTH], LayoutTable[LAYOUT_PET_INFO_HEIGHT]);
 }
 
+void CAppPetSelectForm::petOffset(u32 petBit, i16* x, i16* y) {
+  const u16 yEntry = AppPetSlotOffsetEntry(petBit);
+  *x = LayoutTable[yEntry + 1];
+  *y = LayoutTable[yEntry];
+}
+
 void CAppPetSelectForm::showPetInfo(u32 petBit) {
   u16 texts[3] = {};
   CAppUserForm::getPetInfo(petBit, nullptr, texts);

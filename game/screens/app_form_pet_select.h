@@ -32,6 +32,8 @@ class CAppPetSelectForm : public CQXFForm {
   i32 showPage(i16 page);
   void startTank();
   void showPetInfo(u32 petBit);
+  // The offset of a pet's picture from its slot, in pixels; the Zadezi choice places its pets by it too.
+  static void petOffset(u32 petBit, i16* x, i16* y);
 
   i16 getPage() const { return m_page; }
   i16 getPageCount() const { return m_pageCount; }

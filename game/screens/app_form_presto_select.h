@@ -4,6 +4,7 @@
 
 #include "framework/qxf_form.h"
 #include "game/screens/app_form_flow.h"
+#include "game/screens/app_form_pet_select.h"
 #include "game/world/app_object_anim_base.h"
 
 class CAppApplication;
@@ -30,7 +31,7 @@ class CAppPrestoSelectForm : public CQXFForm {
   i32 onBack() override;
 
   i32 showChoices();
-  static void getPetOffset(u32 petBit, i16* x, i16* y) { AppPetOffset(petBit, x, y); }
+  static void getPetOffset(u32 petBit, i16* x, i16* y) { CAppPetSelectForm::petOffset(petBit, x, y); }
 
  private:
   CAppUserForm* m_userForm = nullptr;

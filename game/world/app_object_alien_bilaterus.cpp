@@ -128,13 +128,15 @@ void CAlienBilaterus::addDebris(i32 style, i32 x, i32 y) {
   decorations->add(sparkle);
 }
 
+void CAlienBilaterus::removeBone(BoneList::iterator node) { m_bones.erase(node); }
+
 void CAlienBilaterus::takeDamage(i32 amount) {
   m_health = static_cast<i16>(m_health - amount);
   if (m_health > 0) return;
   if (m_endLost == 0) {
     if (!m_bones.empty()) {
       addDebris(m_bones.front()->getStyle(), m_x, m_y);
-      m_bones.erase(m_bones.begin());
+      removeBone(m_bones.begin());
     }
     m_health = BILATERUS_HEALTH;
     m_endLost = 1;

@@ -40,11 +40,15 @@ class CAlienBilaterus : public CAlien {
   bool hasLostEnd() const { return m_endLost != 0; }
 
  private:
+  using BoneList = std::vector<std::unique_ptr<CBilaterusBone>>;
+
   bool addBone(i32 style, i32 x, i32 y, i16 index);
+  // Takes the bone out of the chain and deletes it.
+  void removeBone(BoneList::iterator node);
   i32 serialiseBones(CQXFStateStream& stream);
 
   // Owned; the head first.
-  std::vector<std::unique_ptr<CBilaterusBone>> m_bones;
+  BoneList m_bones;
   i16 m_reversalTimer = BILATERUS_REVERSAL_TIME;
   u8 m_endLost = 0;
 };
