@@ -64,7 +64,6 @@ class PackWorldStand : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::filesystem::path folder = HostTestFolder("world_pack");
-    HostSettings settings;  // no data folder named: the build's own
     settings.backend = HostBackend::Headless;
     settings.saveDir = folder.string();
     settings.registryFile = (folder / "registry.txt").string();
@@ -100,7 +99,7 @@ class PackWorldStand : public ::testing::Test {
   // A new tank of the mode started on the tank and level after the random generator is seeded, as the
   // title's start does, and its first frame run; 0 (the game's stand answers start-up's failure too).
   int StartGame(u32 mode, i8 tankIndex, i8 level, u32 seed = 1) {
-    Stop();
+    Start();
     QXSeedRandom(seed);
     player.setGameMode(mode);
     screens.mode = mode;
@@ -119,6 +118,16 @@ class PackWorldStand : public ::testing::Test {
     RunFrames(1);
     return true;
   }
+  // Host settings of the run (the device, ...), changed before a start.
+  HostSettings& Settings() { return settings; }
+  // A start with the settings as they stand now, and no game yet; 0.
+  int Start() {
+    Stop();
+    HostSetSettings(settings);
+    return 0;
+  }
+  // The player's keypad-cursor option.
+  void SetKeypadCursor(bool on) { player.keypadCursor = on ? 1 : 0; }
   // The game ends: its tank goes.
   void Stop() {
     delete tank;
@@ -172,6 +181,7 @@ class PackWorldStand : public ::testing::Test {
   }
 
   static constexpr u32 kFrameMs = 20;
+  HostSettings settings;  // no data folder named: the build's own
   std::unique_ptr<PackWorldApp> app;
   UserProfile player;
   RecordingScreens screens;
