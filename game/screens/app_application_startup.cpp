@@ -16,7 +16,7 @@
 #include "framework/qxf_highscores.h"
 #include "game/screens/app_application.h"
 #include "game/data/fonts/app_font_glyphs.h"
-#include "game/screens/app_fonts.h"
+#include "game/world/app_fonts.h"
 #include "game/screens/app_load_screen.h"
 #include "game/screens/app_minimise.h"
 #include "game/screens/app_preferences.h"
