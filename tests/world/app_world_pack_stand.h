@@ -1,9 +1,9 @@
 // The game world on the build's asset pack, without the screens: the pack's databases opened as start-up
 // opens them, the wide screen's layout table and scalers chosen as the game chooses them, every sprite
-// sheet the game loads, and one tank started on a mode, tank and level, behind a recording door. A frame
-// is the in-game screen's at the game's busy pace (20 ms on the virtual clock): the tank's update, then its
-// drawing.
-// The fonts, the decorations and the key grid belong to the screens: a frame draws no text.
+// sheet the game loads and its fonts, and one tank with its decorations started on a mode, tank and level,
+// behind a recording door. A frame is the in-game screen's at the game's busy pace (20 ms on the virtual
+// clock): the tank's and the decorations' update, then their drawing. The key grid and the screens'
+// own drawing (the background, the caption, the soft keys) are left to the game's stand.
 //
 //   class MyTest : public PackWorldStand {};
 //   TEST_F(MyTest, Something) {
@@ -24,7 +24,10 @@
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_reset.h"
 #include "framework/qxf_ui_metrics.h"
+#include "game/data/fonts/app_font_glyphs.h"
+#include "game/world/app_fonts.h"
 #include "game/world/app_layout.h"
+#include "game/world/app_object_decoration.h"
 #include "game/world/app_object_hud.h"
 #include "game/world/app_object_tank.h"
 #include "game/world/app_sprite_sheets.h"
@@ -44,6 +47,13 @@
 class PackWorldApp : public CQXFApplication {
  public:
   PackWorldApp() : CQXFApplication(nullptr) {}
+  ~PackWorldApp() override { delete m_fonts; }
+  // The game's fonts, as its start-up makes them once the sprite sheets are in.
+  i32 makeFonts() {
+    auto* fonts = new CAppFontManager(this);
+    m_fonts = fonts;
+    return fonts->init(kAppFontCharacters);
+  }
   i32 getScreenModes(const QXFScreenMode** table) override {
     *table = &kMode;
     return 1;
@@ -86,6 +96,7 @@ class PackWorldStand : public ::testing::Test {
       if (sheet == APP_SHEET_GROUP) continue;
       ASSERT_GE(app->getGraphics()->loadBlobSet(sheet), 0) << sheet;
     }
+    ASSERT_GE(app->makeFonts(), 0);
     screens.player = &player;
   }
   void TearDown() override {
@@ -107,6 +118,9 @@ class PackWorldStand : public ::testing::Test {
     tank->attach();
     tank->setScreens(&screens);
     screens.shownTank = tank;
+    decorations = new CDecorationManager(app.get());
+    decorations->clear();
+    screens.shownDecorations = decorations;
     tank->init(tankIndex, level);
     app->getClock()->update();
     RunFrames(1);
@@ -132,7 +146,10 @@ class PackWorldStand : public ::testing::Test {
   void Stop() {
     delete tank;
     tank = nullptr;
+    delete decorations;
+    decorations = nullptr;
     screens.shownTank = nullptr;
+    screens.shownDecorations = nullptr;
   }
   // Frames at the game's busy interval on the virtual clock: the application's clock moves, then the
   // tank updates by the time it says (as the in-game screen's update asks it) and draws.
@@ -141,11 +158,14 @@ class PackWorldStand : public ::testing::Test {
       HostAdvanceVirtualClock(kFrameMs);
       app->getClock()->update();
       tank->update(static_cast<i32>(app->getClock()->frameDelta(1, 20)));
+      decorations->update();
       tank->draw();
+      decorations->draw();
     }
   }
 
   CTank& Tank() const { return *tank; }
+  CDecorationManager& Decorations() const { return *decorations; }
   // The shop bar's button that sells the kind (HUD_EGG, HUD_GUPPY, ...); the first slot when none does.
   CHudButton& HudButton(i32 kind) const {
     CHud& hud = tank->hud();
@@ -186,4 +206,5 @@ class PackWorldStand : public ::testing::Test {
   UserProfile player;
   RecordingScreens screens;
   CTank* tank = nullptr;
+  CDecorationManager* decorations = nullptr;
 };
