@@ -190,6 +190,14 @@ class PackWorldStand : public ::testing::Test {
       objects.push_back(node->as<CBase>());
     return objects;
   }
+  u32 CountCategory(u32 category) const {
+    u32 count = 0;
+    for (CBase* object : Objects()) count += object->getCategory() == category ? 1 : 0;
+    return count;
+  }
+  // The tank's saved record (sized by a counting pass), and the running tank read back from one.
+  std::vector<u8> SaveTank() const { return app_world::WriteRecord(*tank); }
+  i32 RestoreTank(const std::vector<u8>& record) { return app_world::ReadRecord(*tank, record); }
   // The tank's live (unflagged) objects of a category, in list order.
   template <typename T>
   std::vector<T*> Objects(u32 category) const {
