@@ -2,6 +2,7 @@
 // and its pets as it sees them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "game/world/app_object_coin.h"
 #include "game/world/app_object_fish.h"
 #include "game/world/app_object_guppy.h"
+#include "platform/qx_system.h"
 #include "tests/world/app_world_pack_stand.h"
 #include "tests/world/app_tank_peer.h"
 #include "app_layout_names.h"
@@ -39,6 +41,19 @@ TEST_F(TankGame, FirstLevelHasNoAliensAndOtherModesPlayLevelFour) {
   EXPECT_EQ(Tank().level(), 4);
   EXPECT_GT(Tank().timer().getTime(), 59000);
   EXPECT_LE(Tank().timer().getTime(), 60000);
+}
+
+TEST_F(TankGame, RestoredGameContinuesAsTheOriginal) {
+  ASSERT_EQ(StartGame(GAME_MODE_ADVENTURE, 1, 0), 0);
+  RunFrames(100);
+  const std::vector<u8> record = SaveTank();
+  QXSeedRandom(77);
+  const std::vector<u64> original = TraceTank(1000);
+  ASSERT_EQ(RestoreTank(record), QX_OK);
+  QXSeedRandom(77);
+  const std::vector<u64> restored = TraceTank(1000);
+  const auto diverged = std::mismatch(original.begin(), original.end(), restored.begin());
+  EXPECT_EQ(diverged.first, original.end()) << "first different frame " << diverged.first - original.begin();
 }
 
 TEST_F(TankGame, EmptyTankRecordReadsBackEmpty) {

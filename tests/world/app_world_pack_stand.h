@@ -198,6 +198,17 @@ class PackWorldStand : public ::testing::Test {
   // The tank's saved record (sized by a counting pass), and the running tank read back from one.
   std::vector<u8> SaveTank() const { return app_world::WriteRecord(*tank); }
   i32 RestoreTank(const std::vector<u8>& record) { return app_world::ReadRecord(*tank, record); }
+  // The digest after each of this many frames of the tank alone (its update and draw with a frame time
+  // of 2 hundredths), nothing else of the world running: what the tank's record decides.
+  std::vector<u64> TraceTank(u32 frames) {
+    std::vector<u64> digests;
+    for (u32 i = 0; i < frames; ++i) {
+      tank->update(2);
+      tank->draw();
+      digests.push_back(app_world::RecordDigest(SaveTank()));
+    }
+    return digests;
+  }
   // The tank's live (unflagged) objects of a category, in list order.
   template <typename T>
   std::vector<T*> Objects(u32 category) const {

@@ -94,19 +94,6 @@ TEST_F(TankGame, RecordWrittenReadAndWrittenAgainIsTheSame) {
   EXPECT_EQ(Tank().tankIndex(), 1);
 }
 
-TEST_F(TankGame, RestoredGameContinuesAsTheOriginal) {
-  ASSERT_EQ(StartGame(GAME_MODE_ADVENTURE, 1, 0), 0);
-  RunFrames(100);
-  const std::vector<u8> record = SaveTank();
-  QXSeedRandom(77);
-  const std::vector<u64> original = TraceTank(1000);
-  ASSERT_EQ(RestoreTank(record), QX_OK);
-  QXSeedRandom(77);
-  const std::vector<u64> restored = TraceTank(1000);
-  const auto diverged = std::mismatch(original.begin(), original.end(), restored.begin());
-  EXPECT_EQ(diverged.first, original.end()) << "first different frame " << diverged.first - original.begin();
-}
-
 TEST_F(TankGame, KeypadCursorMovesWrapsAndTapsTheCell) {
   ASSERT_EQ(StartGame(GAME_MODE_ADVENTURE, 0, 1), 0);
   SetKeypadCursor(true);
