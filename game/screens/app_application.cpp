@@ -9,7 +9,7 @@
 #include "framework/qxf_ui.h"
 #include "framework/qxf_utils.h"
 #include "game/screens/app_form_user.h"
-#include "game/screens/app_layout.h"
+#include "game/world/app_layout.h"
 #include "platform/qx_fullscreen.h"
 
 namespace {
@@ -40,19 +40,7 @@ i32 CAppApplication::getScreenModes(const QXFScreenMode** table) {
   return static_cast<i32>(std::size(kFixedModes));
 }
 
-std::span<const i16> CAppApplication::selectLayout(u16 screenType) {
-  setScalers(QXFScaleUp<128>, QXFScaleDown<128>, QXFScaleUp<128>, QXFScaleDown<128>);
-  switch (screenType) {
-    case APP_SCREEN_SQUARE:
-      setScalers(QXFScaleUp<86>, QXFScaleDown<86>, QXFScaleUp<86>, QXFScaleDown<86>);
-      return kAppLayoutSquare;
-    case APP_SCREEN_WIDE:
-      setScalers(QXFScaleUp<64>, QXFScaleDown<64>, QXFScaleUp<86>, QXFScaleDown<86>);
-      return kAppLayoutWide;
-    default:
-      return {};
-  }
-}
+std::span<const i16> CAppApplication::selectLayout(u16 screenType) { return AppSelectLayout(*this, screenType); }
 
 void CAppApplication::beginFrame() {
   if (m_idleFrames < APP_IDLE_FRAMES) ++m_idleFrames;

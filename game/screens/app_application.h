@@ -8,6 +8,7 @@
 
 #include "framework/qxf_application.h"
 #include "framework/qxf_entry.h"
+#include "game/world/app_layout.h"
 #include "game/world/app_world_screens.h"
 #include "platform/qx_controls.h"
 
@@ -24,10 +25,6 @@ constexpr i16 APP_STRING_TITLE = 7420;
 constexpr i16 APP_STRING_CLASS_NAME = 7421;
 constexpr i16 APP_STRING_KEY_TEXT_B = 7422;
 constexpr i16 APP_STRING_KEY_TEXT_A = 7423;
-
-// Screen type codes of the game's two screens.
-constexpr u16 APP_SCREEN_SQUARE = 67;
-constexpr u16 APP_SCREEN_WIDE = 69;
 
 // Form ids the application opens or looks for; the user form's (1190) is APP_FORM_USER, the in-game
 // form's (1010) APP_FORM_GAME.

@@ -11,7 +11,7 @@
 #include "framework/qxf_state_stream.h"
 #include "framework/qxf_utils.h"
 #include "game/screens/app_application.h"
-#include "game/screens/app_fonts.h"
+#include "game/world/app_fonts.h"
 #include "game/screens/app_form_game.h"
 #include "game/screens/app_form_title.h"
 #include "game/screens/app_form_user.h"

@@ -16,11 +16,12 @@
 #include "framework/qxf_highscores.h"
 #include "game/screens/app_application.h"
 #include "game/data/fonts/app_font_glyphs.h"
-#include "game/screens/app_fonts.h"
+#include "game/world/app_fonts.h"
 #include "game/screens/app_load_screen.h"
 #include "game/screens/app_minimise.h"
 #include "game/screens/app_preferences.h"
 #include "game/screens/app_tag_factories.h"
+#include "game/world/app_sprite_sheets.h"
 #include "platform/qx_database.h"
 #include "platform/qx_shell.h"
 #include "platform/qx_sound.h"
@@ -33,23 +34,6 @@ namespace {
 // preferences and the rest of start-up.
 constexpr u16 kStartSteps = 70;
 constexpr u16 kShutdownSteps = 6;
-
-// The sprite sheets, loaded in groups; the load screen advances after each group.
-constexpr u16 kGroupEnd = 0xFFFF;
-constexpr u16 kPreload[] = {
-    79, 94, 95, 96, 97, 98, kGroupEnd, 100, 101, 102, 103, 104, kGroupEnd, 110, 111, 112, 113, kGroupEnd,
-    115, 116, 117, 118, kGroupEnd, 125, 127, 126, 128, kGroupEnd, 9, kGroupEnd, 10, 11, 12, 13, 14, 15,
-    kGroupEnd, 16, kGroupEnd, 17, 18, kGroupEnd, 19, 20, 21, kGroupEnd,
-    22, kGroupEnd, 23, kGroupEnd, 24, kGroupEnd, 25, kGroupEnd, 26, kGroupEnd, 27, kGroupEnd, 28, kGroupEnd,
-    29, kGroupEnd, 30, kGroupEnd, 31, kGroupEnd, 32, kGroupEnd, 33, kGroupEnd, 34, kGroupEnd, 35, kGroupEnd,
-    36, kGroupEnd, 37, kGroupEnd, 38, kGroupEnd, 39, kGroupEnd, 40, kGroupEnd, 41, kGroupEnd, 42, kGroupEnd,
-    43, kGroupEnd, 44, kGroupEnd, 45, kGroupEnd, 46, kGroupEnd, 47, kGroupEnd, 48, kGroupEnd,
-    50, kGroupEnd, 51, kGroupEnd, 52, kGroupEnd, 53, kGroupEnd, 54, kGroupEnd, 55, kGroupEnd, 56, kGroupEnd,
-    57, kGroupEnd, 58, kGroupEnd, 59, kGroupEnd, 60, kGroupEnd,
-    70, kGroupEnd, 73, kGroupEnd, 76, kGroupEnd, 77, kGroupEnd, 78, kGroupEnd, 80, kGroupEnd, 81, kGroupEnd,
-    82, kGroupEnd, 83, kGroupEnd, 90, kGroupEnd, 1, kGroupEnd, 2, kGroupEnd, 3, kGroupEnd, 4, kGroupEnd,
-    0, kGroupEnd, 91, kGroupEnd, 92, kGroupEnd, 93, 129, 71, kGroupEnd,
-};
 
 constexpr char kMusicFile[] = "glimmerdrenchmaxima-music.it";
 constexpr char kSoundFile[] = "Glimmerdrench-Sound.pdb";
@@ -155,8 +139,8 @@ i32 CAppApplication::init() {
 
 i32 CAppApplication::preloadGraphics() {
   CQXFGraphics* graphics = getGraphics();
-  for (u16 set : kPreload) {
-    if (set == kGroupEnd) {
+  for (u16 set : kAppSpriteSheets) {
+    if (set == APP_SHEET_GROUP) {
       advanceLoadScreen();
       continue;
     }

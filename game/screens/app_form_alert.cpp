@@ -3,7 +3,7 @@
 #include "framework/qxf_form_handler.h"
 #include "game/screens/app_application.h"
 #include "game/screens/app_start_game.h"
-#include "game/screens/app_fonts.h"
+#include "game/world/app_fonts.h"
 #include "game/screens/app_form_flow.h"
 #include "game/screens/app_form_pet_select.h"
 #include "game/screens/app_form_game.h"

@@ -16,7 +16,7 @@
 #include "framework/qxf_ui_metrics.h"
 #include "framework/qxf_utils.h"
 #include "game/screens/app_application.h"
-#include "game/screens/app_fonts.h"
+#include "game/world/app_fonts.h"
 #include "game/screens/app_form_alert.h"
 #include "game/screens/app_form_bonus.h"
 #include "game/screens/app_form_egg.h"

@@ -3,7 +3,7 @@
 // bubbles behind it is shared with the high-score display and the stories.
 #pragma once
 
-#include "game/screens/app_fonts.h"
+#include "game/world/app_fonts.h"
 #include "game/screens/app_form_shoulder.h"
 #include "game/world/app_object_anim_base.h"
 #include "app_text_names.h"

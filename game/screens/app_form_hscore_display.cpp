@@ -10,7 +10,7 @@
 #include "framework/qxf_ui_metrics.h"
 #include "framework/qxf_utils.h"
 #include "game/screens/app_application.h"
-#include "game/screens/app_fonts.h"
+#include "game/world/app_fonts.h"
 #include "game/screens/app_form_help.h"
 #include "game/screens/app_form_hscore_export.h"
 #include "game/screens/app_form_shoulder.h"

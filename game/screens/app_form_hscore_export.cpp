@@ -3,7 +3,7 @@
 #include "framework/qxf_error.h"
 #include "framework/qxf_highscores.h"
 #include "game/screens/app_application.h"
-#include "game/screens/app_fonts.h"
+#include "game/world/app_fonts.h"
 #include "game/screens/app_form_alert.h"
 #include "game/screens/app_form_shoulder.h"
 #include "game/screens/app_form_user.h"

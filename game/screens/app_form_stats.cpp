@@ -9,7 +9,7 @@
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_utils.h"
 #include "game/screens/app_application.h"
-#include "game/screens/app_fonts.h"
+#include "game/world/app_fonts.h"
 #include "game/screens/app_form_egg.h"
 #include "game/screens/app_form_flow.h"
 #include "game/screens/app_form_game.h"

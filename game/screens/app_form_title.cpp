@@ -13,7 +13,7 @@
 #include "framework/qxf_utils.h"
 #include "game/screens/app_application.h"
 #include "game/screens/app_start_game.h"
-#include "game/screens/app_fonts.h"
+#include "game/world/app_fonts.h"
 #include "game/screens/app_form_alert.h"
 #include "game/screens/app_form_help.h"
 #include "game/screens/app_form_hscore_display.h"

@@ -6,7 +6,7 @@
 #include "framework/qxf_resource.h"
 #include "framework/qxf_utils.h"
 #include "game/screens/app_application.h"
-#include "game/screens/app_fonts.h"
+#include "game/world/app_fonts.h"
 #include "game/screens/app_form_user.h"
 #include "game/screens/app_preferences.h"
 #include "platform/qx_database.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "base/qx_bytes.h"
-#include "game/screens/app_layout.h"
+#include "game/world/app_layout.h"
 #include "game/data/fonts/app_font_glyphs.h"
 #include "host/host_settings.h"
 #include "platform/qx_resource.h"

@@ -27,7 +27,7 @@
 #include "framework/qxf_menu_list.h"
 #include "framework/qxf_menu_quick.h"
 #include "game/screens/app_application.h"
-#include "game/screens/app_layout.h"
+#include "game/world/app_layout.h"
 #include "game/screens/app_form_alert.h"
 #include "game/screens/app_form_game.h"
 #include "game/screens/app_form_help.h"

@@ -35,11 +35,7 @@ std::vector<u8> TankStand::SaveTank() const { return app_world::WriteRecord(Tank
 
 i32 TankStand::RestoreTank(const std::vector<u8>& record) { return app_world::ReadRecord(Tank(), record); }
 
-u64 TankStand::TankDigest() const {
-  u64 hash = 14695981039346656037ull;
-  for (u8 byte : SaveTank()) hash = (hash ^ byte) * 1099511628211ull;
-  return hash;
-}
+u64 TankStand::TankDigest() const { return app_world::RecordDigest(SaveTank()); }
 
 std::vector<u64> TankStand::TraceTank(u32 frames) {
   std::vector<u64> digests;

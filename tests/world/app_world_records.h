@@ -36,6 +36,13 @@ inline i32 ReadRecord(CQXFObject& object, std::vector<u8> bytes) {
   return object.serialise(stream);
 }
 
+// A digest of a record (FNV-1a over 64 bits): two objects whose records have the same digest are the same.
+inline u64 RecordDigest(const std::vector<u8>& record) {
+  u64 hash = 14695981039346656037ull;
+  for (u8 byte : record) hash = (hash ^ byte) * 1099511628211ull;
+  return hash;
+}
+
 // LayoutTable with the tank's entries of the wide screen for the life of the object (no application
 // chooses one in these tests).
 class WideTankLayout {

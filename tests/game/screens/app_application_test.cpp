@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/screens/app_layout.h"
+#include "game/world/app_layout.h"
 #include "host/host_input.h"
 #include "host/host_settings.h"
 #include "platform/qx_controls.h"

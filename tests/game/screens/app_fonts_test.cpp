@@ -1,4 +1,4 @@
-#include "game/screens/app_fonts.h"
+#include "game/world/app_fonts.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 
 #include "framework/qxf_menu_handler.h"
 #include "framework/qxf_menu_quick.h"
-#include "game/screens/app_fonts.h"
+#include "game/world/app_fonts.h"
 #include "game/screens/app_form_alert.h"
 #include "game/screens/app_form_title.h"
 #include "host/headless/headless_hooks.h"

@@ -7,7 +7,7 @@
 #include "framework/qxf_events.h"
 #include "framework/qxf_graphics.h"
 #include "game/screens/app_application.h"
-#include "game/screens/app_fonts.h"
+#include "game/world/app_fonts.h"
 #include "game/screens/app_form_bonus.h"
 #include "game/screens/app_form_egg.h"
 #include "game/screens/app_form_gamecomplete.h"

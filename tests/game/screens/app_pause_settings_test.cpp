@@ -10,7 +10,7 @@
 #include "framework/qxf_menu_quick.h"
 #include "framework/qxf_utils_system.h"
 #include "game/screens/app_form_controlsettings.h"
-#include "game/screens/app_fonts.h"
+#include "game/world/app_fonts.h"
 #include "game/screens/app_form_paused.h"
 #include "game/screens/app_form_title.h"
 #include "game/screens/app_form_user.h"

@@ -23,7 +23,7 @@
 #include "framework/qxf_menu_quick.h"
 #include "game/screens/app_form_bonus.h"
 #include "game/screens/app_form_controlsettings.h"
-#include "game/screens/app_layout.h"
+#include "game/world/app_layout.h"
 #include "game/screens/app_form_egg.h"
 #include "game/screens/app_form_game.h"
 #include "game/screens/app_form_gamecomplete.h"

@@ -1,8 +1,8 @@
-// The guppycruncher on a running level of the real program.
+// The guppycruncher on a running level of the world on the asset pack.
 #include <gtest/gtest.h>
 
 #include "game/world/app_object_guppycruncher.h"
-#include "tests/game/world/app_object_carnivore_stand.h"
+#include "tests/world/app_other_fish_stand.h"
 
 namespace {
 

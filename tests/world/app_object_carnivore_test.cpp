@@ -1,10 +1,10 @@
-// The carnivore, the ultravore and the beetlemuncher on a running level of the real program.
+// The carnivore, the ultravore and the beetlemuncher on a running level of the world on the asset pack.
 #include <gtest/gtest.h>
 
 #include "game/world/app_object_beetlemuncher.h"
 #include "game/world/app_object_carnivore.h"
 #include "game/world/app_object_ultravore.h"
-#include "tests/game/world/app_object_carnivore_stand.h"
+#include "tests/world/app_other_fish_stand.h"
 #include "tests/world/app_tank_peer.h"
 #include "app_layout_names.h"
 

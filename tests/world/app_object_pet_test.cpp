@@ -1,4 +1,4 @@
-// The 24 pets on a running level of the real program: each one's trade from a table of cases, Zadezi's
+// The 24 pets on a running level of the world on the asset pack: each one's trade from a table of cases, Zadezi's
 // changes of form with the tank's counters against a recount, pets saved and restored in every state,
 // the sandbox keys and the shop's random pet.
 #include <gtest/gtest.h>
@@ -6,7 +6,6 @@
 #include <functional>
 #include <utility>
 
-#include "game/screens/app_form_user.h"
 #include "framework/qxf_events.h"
 #include "host/headless/headless_hooks.h"
 #include "game/world/app_object_alien.h"
@@ -20,18 +19,18 @@
 #include "game/world/app_object_pet_seeker.h"
 #include "game/world/app_object_pet_tappable.h"
 #include "game/world/app_object_pet_universal.h"
-#include "tests/game/world/app_game_stand.h"
+#include "tests/world/app_world_pack_stand.h"
 #include "tests/world/app_tank_peer.h"
 #include "app_anim_names.h"
 
 namespace {
 
-class PetTest : public GameStand {
+class PetTest : public PackWorldStand {
  public:
-  using GameStand::Tank;
+  using PackWorldStand::Tank;
   void Frames(u32 count) { RunFrames(count); }
-  using GameStand::WorldX;
-  using GameStand::WorldY;
+  using PackWorldStand::WorldX;
+  using PackWorldStand::WorldY;
   template <typename T>
   std::vector<T*> Live(u32 category) const {
     return Objects<T>(category);
@@ -45,9 +44,8 @@ class PetTest : public GameStand {
     // Past the level's first frames, so that every later frame steps the tank.
     return RunUntil([this] { return Tank().elapsedTime() > 0; }, 100);
   }
-  // The same level started again in the open game.
+  // The same level started again in the open game (no screen stands above the world to close first).
   void Restart() {
-    Forms()->closeFormsAbove(APP_FORM_GAME, false);
     RunFrames(1);
     Tank().init(1, 1);
     TankPeer::alienTimer(Tank()) = 30000;
@@ -540,9 +538,8 @@ TEST_F(PetTest, SandboxKeysSpawnEachPet) {
 
 TEST_F(PetTest, TheShopsRandomPetIsPaidOnlyWhenAPetCame) {
   ASSERT_TRUE(OpenCalm(GAME_MODE_TIME_TRIAL));
-  auto* user = static_cast<CAppUserForm*>(FindForm(APP_FORM_USER));
-  ASSERT_NE(user, nullptr);
-  user->profile().unlockedPets = PET_GOLD_MAKER | PET_SEER;
+  UserProfile* user = &player;
+  user->unlockedPets = PET_GOLD_MAKER | PET_SEER;
   Restart();
   // The user's two pets came with the level; the egg button of a time trial sells a random pet.
   ASSERT_EQ(Tank().petCount(), 2);
@@ -554,7 +551,7 @@ TEST_F(PetTest, TheShopsRandomPetIsPaidOnlyWhenAPetCame) {
   EXPECT_EQ(button.isLocked(), 1);
 
   // With three pets owned and one missing, the purchase brings it and locks the button.
-  user->profile().unlockedPets |= PET_ARM;
+  user->unlockedPets |= PET_ARM;
   button.setLocked(0);
   button.press();
   EXPECT_EQ(Tank().petCount(), 3);
@@ -565,7 +562,7 @@ TEST_F(PetTest, TheShopsRandomPetIsPaidOnlyWhenAPetCame) {
   // Kind 9 itself: two pets missing, one comes each time; the first leaves the button open.
   CHudButton& randomPet = Tank().hud().button(0);
   randomPet.configure(HUD_RANDOM_PET, 100, 1);
-  user->profile().unlockedPets |= PET_BOUNCER | PET_REVIVER;
+  user->unlockedPets |= PET_BOUNCER | PET_REVIVER;
   randomPet.press();
   EXPECT_EQ(Tank().petCount(), 4);
   EXPECT_EQ(randomPet.isLocked(), 0);

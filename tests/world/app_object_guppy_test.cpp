@@ -1,4 +1,4 @@
-// The creature base through the guppy, the guppy itself, on a running level of the real program.
+// The creature base through the guppy, the guppy itself, on a running level of the world on the asset pack.
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -10,14 +10,13 @@
 #include "game/world/app_object_events.h"
 #include "game/world/app_object_food.h"
 #include "game/world/app_object_guppy.h"
-#include "host/host_screen.h"
-#include "tests/game/world/app_game_stand.h"
+#include "tests/world/app_world_pack_stand.h"
 #include "tests/world/app_tank_peer.h"
 #include "app_layout_names.h"
 
 namespace {
 
-class GuppyTest : public GameStand {
+class GuppyTest : public PackWorldStand {
  protected:
   CGuppy* FirstGuppy() { return Objects<CGuppy>(OBJECT_CREATURE).at(0); }
 };
@@ -186,34 +185,10 @@ TEST_F(GuppyTest, DroppingInBubblesStayOnANarrowBody) {
   auto* guppy = static_cast<CGuppy*>(Tank().spawnGuppy(GUPPY_SMALL, 1, -1, -1));
   ASSERT_NE(guppy, nullptr);
   guppy->body().reset();  // a body with no picture is narrower than any bubble
-  const u32 before = Game()->getDecorations()->count();
+  const u32 before = Decorations().count();
   guppy->emitDropInBubbles();
-  ASSERT_EQ(Game()->getDecorations()->count(), before + 1);
+  ASSERT_EQ(Decorations().count(), before + 1);
   EXPECT_TRUE(guppy->isDroppingIn());
-}
-
-// Every fish kind that drops in, as the shop makes it, starts above the tank's top line until its
-// first move: one that comes after the frame's moves (a purchase handled then) is drawn before it, and
-// must not show over the shop bar's slots and money.
-TEST_F(GuppyTest, AFishDroppingInShowsNotOverTheShopBarBeforeItsFirstMove) {
-  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 1));
-  const auto bar = [this] {
-    const auto& pixels = Screen().pixels;
-    return std::vector<u16>(pixels.begin(), pixels.begin() + Screen().width * LayoutTable[LAYOUT_SWIM_TOP]);
-  };
-  App()->getGraphics()->invalidateAll();
-  App()->draw();
-  const std::vector<u16> before = bar();
-  CTank& tank = Tank();
-  for (CBase* fish : {tank.spawnGuppy(GUPPY_SMALL, 1, -1, -1), tank.spawnCarnivore(1), tank.spawnStarcatcher(1),
-                      tank.spawnBeetlemuncher(1), tank.spawnUltravore(1), tank.spawnBreeder(1, 1),
-                      tank.spawnGuppycruncher(1)}) {
-    ASSERT_NE(fish, nullptr);
-    EXPECT_LT(fish->screenY(), LayoutTable[LAYOUT_SWIM_TOP]) << fish->getName() << " starts above the line";
-  }
-  App()->getGraphics()->invalidateAll();
-  App()->draw();
-  EXPECT_TRUE(bar() == before) << "a fish shows over the shop bar";
 }
 
 TEST_F(GuppyTest, RecordReadsBackAndWritesTheSameBytes) {

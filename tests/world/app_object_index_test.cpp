@@ -13,7 +13,7 @@
 #include "game/world/app_object_missile.h"
 #include "game/world/app_pets.h"
 #include "game/world/app_object_tank.h"
-#include "tests/game/tank_stand.h"
+#include "tests/world/app_world_pack_stand.h"
 #include "tests/world/app_world_records.h"
 #include "tests/world/app_tank_peer.h"
 
@@ -34,7 +34,7 @@ class MidWalkCheck : public app_world::StillObject {
   std::function<void()> m_check;
 };
 
-class TankIndex : public TankStand {
+class TankIndex : public PackWorldStand {
  protected:
   // The last object not flagged that holds the link, walking the list.
   CBase* WalkByLink(i32 id) const {

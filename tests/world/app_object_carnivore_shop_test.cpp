@@ -10,7 +10,7 @@
 #include "game/world/app_object_carnivore.h"
 #include "game/world/app_object_guppycruncher.h"
 #include "game/world/app_object_hud.h"
-#include "tests/game/world/app_object_carnivore_stand.h"
+#include "tests/world/app_other_fish_stand.h"
 
 namespace {
 

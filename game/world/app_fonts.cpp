@@ -1,4 +1,4 @@
-#include "game/screens/app_fonts.h"
+#include "game/world/app_fonts.h"
 
 #include "framework/qxf_application.h"
 #include "framework/qxf_utils.h"

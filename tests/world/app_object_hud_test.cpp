@@ -1,17 +1,17 @@
-// The shop bar and its purchases on a running level of the real program.
+// The shop bar and its purchases on a running level of the world on the asset pack.
 #include <gtest/gtest.h>
 
 #include "framework/qxf_utils.h"
 #include "game/world/app_object_events.h"
 #include "game/world/app_object_guppy.h"
 #include "game/world/app_object_hud.h"
-#include "tests/game/world/app_game_stand.h"
+#include "tests/world/app_world_pack_stand.h"
 #include "app_layout_names.h"
 #include "app_text_names.h"
 
 namespace {
 
-class HudTest : public GameStand {
+class HudTest : public PackWorldStand {
  protected:
   CHud& Hud() { return Tank().hud(); }
   PenEvent Pen(u32 action, const CHudButton& button) {

@@ -1,4 +1,4 @@
-// The in-game screen's decorations on the real program.
+// The in-game screen's decorations, in the world on the asset pack.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -7,15 +7,12 @@
 #include "game/world/app_object_decoration_score.h"
 #include "game/world/app_object_decoration_sparkle.h"
 #include "game/world/app_object_guppy.h"
-#include "tests/game/world/app_game_stand.h"
+#include "tests/world/app_world_pack_stand.h"
 #include "app_anim_names.h"
 
 namespace {
 
-class DecorationTest : public GameStand {
- protected:
-  CDecorationManager& Decorations() { return *Game()->getDecorations(); }
-};
+class DecorationTest : public PackWorldStand {};
 
 TEST_F(DecorationTest, BurstsMakeHalfToAllButOneOfTheirCount) {
   ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 1));

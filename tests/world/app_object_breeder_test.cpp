@@ -1,9 +1,9 @@
-// The breeder on a running level of the real program.
+// The breeder on a running level of the world on the asset pack.
 #include <gtest/gtest.h>
 
 #include "game/world/app_object_breeder.h"
 #include "game/world/app_object_food.h"
-#include "tests/game/world/app_object_carnivore_stand.h"
+#include "tests/world/app_other_fish_stand.h"
 #include "tests/world/app_tank_peer.h"
 
 namespace {

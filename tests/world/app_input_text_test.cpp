@@ -5,11 +5,11 @@
 #include "framework/qxf_resource.h"
 #include "game/world/app_input_text.h"
 #include "game/world/app_object_events.h"
-#include "tests/game/world/app_game_stand.h"
+#include "tests/world/app_world_pack_stand.h"
 
 namespace {
 
-class InputText : public GameStand {};
+class InputText : public PackWorldStand {};
 
 TEST_F(InputText, EachDeviceAndCursorReadsItsWording) {
   // A text of each kind, given by any of its three ids: a hint, a tooltip, a pet, a help page.

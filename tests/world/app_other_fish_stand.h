@@ -1,4 +1,4 @@
-// The fish kinds beyond the guppy on a running level: finding them and their coins, holding a guppy
+// The fish kinds beyond the guppy on a running level of the world on the asset pack: finding them and their coins, holding a guppy
 // still where a test puts it, and running frames until something happens.
 #pragma once
 
@@ -6,10 +6,10 @@
 
 #include "game/world/app_object_coin.h"
 #include "game/world/app_object_guppy.h"
-#include "tests/game/world/app_game_stand.h"
+#include "tests/world/app_world_pack_stand.h"
 #include "app_layout_names.h"
 
-class OtherFishStand : public GameStand {
+class OtherFishStand : public PackWorldStand {
  protected:
   bool Alive(i32 id) const {
     for (CBase* object : Objects<CBase>(OBJECT_CREATURE)) {

@@ -1,17 +1,17 @@
-// Coins and food pellets on a running level of the real program.
+// Coins and food pellets on a running level of the world on the asset pack.
 #include <gtest/gtest.h>
 
 #include "game/world/app_object_coin.h"
 #include "game/world/app_object_events.h"
 #include "game/world/app_object_food.h"
 #include "game/world/app_object_guppy.h"
-#include "tests/game/world/app_game_stand.h"
+#include "tests/world/app_world_pack_stand.h"
 #include "tests/world/app_tank_peer.h"
 #include "app_layout_names.h"
 
 namespace {
 
-class CoinTest : public GameStand {
+class CoinTest : public PackWorldStand {
  protected:
   CCoin* Coin(u32 kind, u32 motion, i16 sx, i16 sy) {
     return static_cast<CCoin*>(Tank().spawnCoin(kind, static_cast<i32>(motion), WorldX(sx), WorldY(sy), -1));

@@ -1,4 +1,7 @@
-#include "game/screens/app_layout.h"
+#include "game/world/app_layout.h"
+
+#include "framework/qxf_application.h"
+#include "framework/qxf_utils.h"
 
 namespace {
 
@@ -43,3 +46,17 @@ static_assert(FreeEntriesAreFree(), "a resource layout entry takes the place of 
 
 constinit const AppLayout kAppLayoutSquare = BuildLayout(false);
 constinit const AppLayout kAppLayoutWide = BuildLayout(true);
+
+std::span<const i16> AppSelectLayout(CQXFApplication& application, u16 screenType) {
+  application.setScalers(QXFScaleUp<128>, QXFScaleDown<128>, QXFScaleUp<128>, QXFScaleDown<128>);
+  switch (screenType) {
+    case APP_SCREEN_SQUARE:
+      application.setScalers(QXFScaleUp<86>, QXFScaleDown<86>, QXFScaleUp<86>, QXFScaleDown<86>);
+      return kAppLayoutSquare;
+    case APP_SCREEN_WIDE:
+      application.setScalers(QXFScaleUp<64>, QXFScaleDown<64>, QXFScaleUp<86>, QXFScaleDown<86>);
+      return kAppLayoutWide;
+    default:
+      return {};
+  }
+}
