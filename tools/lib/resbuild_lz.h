@@ -18,5 +18,6 @@ struct QXLzStreams {
 // streams.
 std::vector<u8> QXLzAssemble(const QXLzStreams& streams, u32 unpackedSize);
 
-// Packs data with greedy matching over every command the format has.
+// Packs data over every command the format has, choosing among the ways to cover it the one of fewest
+// commands and bytes together: the decoder's time goes by its commands more than by its bytes.
 std::vector<u8> QXLzCompress(std::span<const u8> data);
