@@ -56,7 +56,10 @@ void CQXFForm::draw() {
       m_graphics->drawRectOutlineR(m_formRect, 3, faded(m_backgroundAlpha), m_backgroundColour);
     } else {
       if (m_graphics->isRectDirtyR(m_backgroundRect)) {
-        if (!coversBackground()) m_graphics->fillRect(m_backgroundRect, 0, faded(m_backgroundAlpha), m_backgroundColour);
+        // Only the redrawn cells: a fill reaching the clean ones would leave the back buffer unlike the
+        // screen there, and a frame that presents cells no form redraws (between screens) would show it.
+        if (!coversBackground())
+          m_graphics->fillRedrawn(m_backgroundRect, 0, faded(m_backgroundAlpha), m_backgroundColour);
         drawBackground();
       }
       if (m_frameBlobs[0] != QX_NONE) drawFrame(f);
@@ -76,7 +79,7 @@ void CQXFForm::draw() {
       // A dialog under another is shaded; a screen under one is not. Opening and closing the form above
       // redraws this one (deactivate, activate), so the shade comes and goes with it.
       const bool dialog = m_formRect.width < m_graphics->screenWidth() || m_formRect.height < m_graphics->screenHeight();
-      if (dialog && inactiveDepth > 0) m_graphics->fillRect(m_formRect, 0, kDimBelowAlpha, 0);
+      if (dialog && inactiveDepth > 0) m_graphics->fillRedrawn(m_formRect, 0, kDimBelowAlpha, 0);
     }
   }
   if (menuHandler && (inactiveDepth == 0 || menuHandler->isActive())) menuHandler->draw();

@@ -2,6 +2,7 @@
 
 #include "framework/qxf_form.h"
 #include "framework/qxf_form_handler.h"
+#include "host/host_screen.h"
 #include "base/qx_status.h"
 #include "qxf_form_stand.h"
 
@@ -213,6 +214,41 @@ TEST_F(FormTest, HiddenAttachedGadgetsInARingStillLayOut) {
     form->setGadgetVisible(id, false);  // lays everything out again: must end
   }
   EXPECT_EQ(form->gadgetCount(), 2u);
+}
+
+// A screen whose picture covers its background colour, with a dialog over it. A frame that redraws only
+// the cells around the dialog, then a change of screens that marks every cell dirty before the next
+// screen draws: that frame presents the back buffer as it is, and must show what a whole redraw of the
+// first frame would have left there, the screen's picture and not its background colour.
+TEST_F(FormTest, APartRedrawLeavesNothingUnshownForTheNextScreenChange) {
+  constexpr u16 kPicture = 0x07E0;
+  struct PictureForm : ProbeForm {
+    i32 drawBackground() override {
+      graphics()->restoreBackground(kPicture);
+      return 0;
+    }
+  };
+  FormDesc screen;
+  screen.contentWidth = 240;
+  screen.contentHeight = 240;
+  screen.background[2] = 255;  // blue, hidden by the picture
+  stand.putForm(kFormId + 1, screen);
+  auto* below = new PictureForm;
+  ASSERT_EQ(stand.formApp().forms().pushForm(kFormId + 1, below, 0), 0);
+  ProbeForm* dialog = push(PlainForm());
+  stand.app->draw();
+  dialog->invalidate();
+  stand.app->draw();
+  const HostPixels shown = HostGetScreen().pixels;
+  stand.formApp().forms().removeForm(dialog);
+  stand.formApp().forms().removeForm(below);
+  stand.graphics().invalidateRect(0, 0, 240, 240);
+  stand.app->draw();
+  const HostPixels& next = HostGetScreen().pixels;
+  ASSERT_EQ(next.size(), shown.size());
+  size_t differ = 0;
+  for (size_t i = 0; i < next.size(); ++i) differ += next[i] != shown[i];
+  EXPECT_EQ(differ, 0u) << "pixels the first frame's fill left unpresented";
 }
 
 }  // namespace
