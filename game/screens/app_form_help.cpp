@@ -54,11 +54,11 @@ void AppDrawBlueBackground(CQXFForm& form, CDecorationManager* decorations) {
   if (decorations) decorations->draw();
 }
 
-void AppRiseBubbles(CDecorationManager& decorations, i16& countdown, i32 dt, bool swimmers) {
+void AppRiseBubbles(CDecorationManager& decorations, i16& countdown, i32 dt, const QXRect* swimmerRows) {
   countdown = static_cast<i16>(countdown - dt);
   if (countdown >= 0) return;
-  if (swimmers && QXRandom(4) == 0) {
-    decorations.addAmbientSwimmer();
+  if (swimmerRows && QXRandom(4) == 0) {
+    decorations.addAmbientSwimmer(swimmerRows->y, static_cast<i16>(swimmerRows->y + swimmerRows->height));
   } else {
     const i16 spread = static_cast<i16>(1000 + QXRandom(1000));
     decorations.addBubbleBurst(LayoutTable[LAYOUT_BUBBLE_STRIP_LEFT], LayoutTable[LAYOUT_BUBBLE_STRIP_TOP],
@@ -144,7 +144,7 @@ i32 CAppHelpForm::onUpdate() {
                          static_cast<i16>(LayoutTable[LAYOUT_HELP_PICTURE_DY] + LayoutTable[LAYOUT_HELP_PANEL_TOP]));
   }
   m_decorations->update();
-  AppRiseBubbles(*m_decorations, m_bubbleCountdown, dt, false);
+  AppRiseBubbles(*m_decorations, m_bubbleCountdown, dt, nullptr);
   return QX_NOT_HANDLED;
 }
 

@@ -19,8 +19,8 @@ constexpr u16 APP_HELP_TEXT_FONT = APP_FONT_MAIN;
 // The blue gradient over the screen, then the decorations.
 void AppDrawBlueBackground(CQXFForm& form, CDecorationManager* decorations);
 // Counts the bubble countdown down by dt and, when it runs out, sends bubbles up the bubble strip
-// (or, with swimmers, one time in four a background swimmer instead).
-void AppRiseBubbles(CDecorationManager& decorations, i16& countdown, i32 dt, bool swimmers);
+// (or, given rows for swimmers, one time in four a background swimmer crossing within them instead).
+void AppRiseBubbles(CDecorationManager& decorations, i16& countdown, i32 dt, const QXRect* swimmerRows);
 
 class CAppHelpForm : public CAppShoulderForm {
  public:

@@ -1,11 +1,14 @@
 #include "game/screens/app_form_hscore_display.h"
 
+#include <algorithm>
 #include <new>
 
 #include "framework/qxf_error.h"
 #include "framework/qxf_form_handler.h"
 #include "framework/qxf_highscores.h"
+#include "framework/qxf_menu_handler.h"
 #include "framework/qxf_menu_list.h"
+#include "framework/qxf_menu_quick.h"
 #include "framework/qxf_resource.h"
 #include "framework/qxf_ui_metrics.h"
 #include "framework/qxf_utils.h"
@@ -31,6 +34,8 @@ constexpr u16 kFooter = 1031;
 constexpr u16 kBack = 1283;
 constexpr i32 kRows = 5;
 constexpr i32 kPages = 4;
+// Rows kept between a swimmer and the texts above and below its path.
+constexpr i32 kSwimmerMargin = 3;
 
 
 
@@ -309,8 +314,22 @@ i32 CAppHScoreDisplayForm::onMenu(const MenuEvent& event) {
 i32 CAppHScoreDisplayForm::onUpdate() {
   if (!m_application || !m_decorations) return QX_NOT_HANDLED;
   m_decorations->update();
+  // The fish keep to the open water below the buttons and above the soft keys: behind the translucent
+  // table panel they would show through the letters' rims.
+  QXRect back{};
+  getGadgetRect(kBack, &back);
+  const i32 top = contentRect().y + back.y + back.height + kSwimmerMargin;
+  i32 bottom = LayoutTable[LAYOUT_SCREEN_HEIGHT];
+  if (CQXFMenu* root = menuHandler ? menuHandler->root() : nullptr; root && root->getKind() == QXF_MENU_QUICK) {
+    for (int k = 0; k < 2; ++k) {
+      const SoftKeyButton& key = static_cast<CQXFMenuQuick*>(root)->button(k);
+      if (key.set) bottom = std::min<i32>(bottom, key.y);
+    }
+  }
+  const QXRect rows{0, static_cast<i16>(top), LayoutTable[LAYOUT_SCREEN_WIDTH],
+                    static_cast<i16>(bottom - kSwimmerMargin - top)};
   AppRiseBubbles(*m_decorations, m_bubbleCountdown, static_cast<i32>(m_application->getClock()->frameDelta(1, 20)),
-                 true);
+                 &rows);
   return QX_NOT_HANDLED;
 }
 

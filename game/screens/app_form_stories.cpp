@@ -231,7 +231,7 @@ i32 CAppStoriesForm::onUpdate() {
   m_animation.update(*application);
   m_animation.invalidate(*application, m_x, m_y);
   m_decorations->update();
-  AppRiseBubbles(*m_decorations, m_bubbleCountdown, dt, false);
+  AppRiseBubbles(*m_decorations, m_bubbleCountdown, dt, nullptr);
   return QX_HANDLED;
 }
 

@@ -141,7 +141,7 @@ void CDecorationManager::addDebrisBurst(i16 x, i16 y, i16 width, i16 height, i16
   }
 }
 
-void CDecorationManager::addAmbientSwimmer() {
+void CDecorationManager::addAmbientSwimmer(i16 top, i16 bottom) {
   if (m_application == nullptr) return;
   const i32 rightward = R(2);
   const i32 k = R(100);
@@ -161,7 +161,8 @@ void CDecorationManager::addAmbientSwimmer() {
   swimmer->setAnim(animation, 9, 0, 0, 0);
   const i16 w = swimmer->animation().getWidth(*m_application);
   const i16 h = swimmer->animation().getHeight(*m_application);
-  const i32 y = h + R(LayoutTable[LAYOUT_SCREEN_HEIGHT] - 3 * h);
+  const i32 room = bottom - top - h;
+  const i32 y = top + (room > 0 ? R(room + 1) : room / 2);
   const i32 x = rightward != 0 ? -w : LayoutTable[LAYOUT_SCREEN_WIDTH];
   swimmer->setAnim(animation, 9, m_application->toWorldX(x), m_application->toWorldY(y), 0);
   swimmer->animation().setMirror(rightward != 0 ? 1 : 0);

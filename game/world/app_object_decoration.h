@@ -27,7 +27,9 @@ class CDecorationManager : public CQXFObject {
   void addRisingBubble(i16 x, i16 y, i16 fade);
   void addEffect(i32 animation, i16 x, i16 y, i16 startDelay);
   void addDebrisBurst(i16 x, i16 y, i16 width, i16 height, i16 count, i16 fadeDuration);
-  void addAmbientSwimmer();
+  // A fish crossing the screen between the rows top and bottom (its bob moves it a pixel or so),
+  // wholly inside them where the fish fits.
+  void addAmbientSwimmer(i16 top, i16 bottom);
   void addFloatScore(i32 x, i32 y, i32 value);
 
  private:

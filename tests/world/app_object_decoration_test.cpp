@@ -67,7 +67,7 @@ TEST_F(DecorationTest, ASparkleWithoutFadeDurationDiesAtOnceAndASwimmerCrosses) 
   EXPECT_EQ(still->animation().getAlpha(), 150) << "no fade rate: a fixed translucency";
 
   Decorations().clear();
-  Decorations().addAmbientSwimmer();
+  Decorations().addAmbientSwimmer(0, static_cast<i16>(LayoutTable[LAYOUT_SCREEN_HEIGHT]));
   ASSERT_EQ(Decorations().count(), 1u);
   i32 frames = 0;
   while (Decorations().count() > 0 && frames < 2500) {  // 16 to 32 pixels a second across 320
