@@ -38,6 +38,7 @@
 #include "platform/qx_blob.h"
 #include "platform/qx_resource.h"
 #include "tests/game/app_stand.h"
+#include "app_blob_names.h"
 #include "app_layout_names.h"
 #include "app_text_names.h"
 #include "app_menu_names.h"
@@ -705,6 +706,55 @@ TEST_P(TextFit, ShopPricesFitTheirBoxesClearOfTheSlotsKeyLabels) {
                                            << shown.x << "," << shown.y << " " << shown.width << "x" << shown.height
                                            << " and " << labelRect.x << "," << labelRect.y << " " << labelRect.width
                                            << "x" << labelRect.height << ")";
+    }
+  }
+}
+
+// With the keypad cursor on, a slot's key label stands over the lower left corner of the slot's
+// picture: no picture a button shows (the pop, each creature's frames, the food and potion icons, the
+// weapon and the egg by level, the random pet, the food count's digit) puts a pixel on the label, so
+// that every digit reads whole (the weapon's grip hid its "5").
+TEST_P(TextFit, ShopPicturesLeaveTheKeyLabelsUncovered) {
+  ASSERT_EQ(Start(), 0);
+  constexpr u16 kFirstLabel = 300, kFirstIcon = 2208, kLastIcon = 2248, kDigitFont = 200;
+  CQXFGraphics& graphics = *App()->getGraphics();
+  CQXFFontManager& fonts = *App()->getFonts();
+  const i32 frameWidth = graphics.blobWidth(BLOB_HUD_FRAME);
+  // Every slot's label, in its frame's coordinates.
+  std::vector<QXRect> labels;
+  for (i16 slot = 1; slot <= 7; ++slot) {
+    const u16 label = static_cast<u16>(kFirstLabel + slot);
+    ASSERT_NE(QXGetBlobById(label), nullptr) << "label " << slot;
+    labels.push_back(QXRect{0, static_cast<i16>(LayoutTable[LAYOUT_KEY_LABEL_Y] - LayoutTable[LAYOUT_HUD_SLOT_Y]),
+                            graphics.blobWidth(label), graphics.blobHeight(label)});
+  }
+  // A picture and where the button draws it in its frame.
+  struct Picture {
+    u16 blob;
+    i32 x, y;
+  };
+  std::vector<Picture> pictures;
+  for (u16 blob = kFirstIcon; blob <= kLastIcon; ++blob) pictures.push_back({blob, 0, 0});
+  for (QXChar digit = u'1'; digit <= u'9'; ++digit) {
+    const u16 glyph = fonts.glyphIndex(digit, kDigitFont);
+    pictures.push_back({glyph, (frameWidth - graphics.blobWidth(glyph)) / 2, LayoutTable[LAYOUT_HUD_ICON_DY]});
+  }
+  for (const Picture& picture : pictures) {
+    const QXBlob* blob = QXGetBlobById(picture.blob);
+    ASSERT_NE(blob, nullptr) << "blob " << picture.blob;
+    std::vector<u16> pixels(static_cast<size_t>(blob->width) * blob->height, 0);
+    QXBlitBlob(QXBlobTarget{pixels.data(), nullptr, blob->width, blob->width, blob->height}, blob, 0, 0, nullptr, 0, 255);
+    for (size_t slot = 0; slot < labels.size(); ++slot) {
+      const QXRect& label = labels[slot];
+      i32 covered = 0;
+      for (i32 y = 0; y < blob->height; ++y) {
+        for (i32 x = 0; x < blob->width; ++x) {
+          const i32 fx = picture.x + x, fy = picture.y + y;
+          const bool inLabel = fx >= label.x && fx < label.x + label.width && fy >= label.y && fy < label.y + label.height;
+          if (inLabel && pixels[static_cast<size_t>(y) * blob->width + static_cast<size_t>(x)] != 0) ++covered;
+        }
+      }
+      EXPECT_EQ(covered, 0) << "blob " << picture.blob << " covers " << covered << " pixels of key label " << slot + 1;
     }
   }
 }
