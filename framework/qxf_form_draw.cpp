@@ -1,5 +1,7 @@
 // The form's drawing passes and geometry: covering, background, tiled frame, title bar and text,
 // gadgets and menus; the rectangles worked out from the content size; moving, centring, fitting.
+#include <vector>
+
 #include "framework/qxf_font_manager.h"
 #include "framework/qxf_form.h"
 #include "framework/qxf_form_handler.h"
@@ -103,8 +105,9 @@ void CQXFForm::drawFrame(u8 f) {
   enum { TL, T, TR, R, BR, B, BL, L };
   const auto w = [&g, this](int piece) { return static_cast<i32>(g.blobWidth(m_frameBlobs[piece])); };
   const auto h = [&g, this](int piece) { return static_cast<i32>(g.blobHeight(m_frameBlobs[piece])); };
-  const auto put = [&g, this, alpha](int piece, i32 x, i32 y) {
-    g.drawBlob(m_frameBlobs[piece], static_cast<i16>(x), static_cast<i16>(y), 0, alpha);
+  std::vector<QXFPlacedBlob> pieces;
+  const auto put = [&pieces, this](int piece, i32 x, i32 y) {
+    pieces.push_back(QXFPlacedBlob{m_frameBlobs[piece], static_cast<i16>(x), static_cast<i16>(y)});
   };
   const i32 x = m_formRect.x, y = m_formRect.y, fw = m_formRect.width, fh = m_formRect.height;
   const i32 rightX = x + fw - w(T);
@@ -125,6 +128,8 @@ void CQXFForm::drawFrame(u8 f) {
       put(R, x + fw - w(R), cy);
     }
   }
+  // Every piece is drawn each time the form is, whatever cells it lies in; only the redrawn ones take it.
+  g.drawBlobsRedrawn(pieces, 0, alpha);
 }
 
 void CQXFForm::drawTitleStrip(u8 f) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "framework/qxf_graphics_grid.h"
@@ -19,6 +20,13 @@ class CQXFResourceManager;
 
 // Bytes of the draw-command queue.
 constexpr u32 QXF_PIPE_SIZE = 8192;
+
+// A blob and where it goes, for drawing several as one.
+struct QXFPlacedBlob {
+  u16 blobId;
+  i16 x;
+  i16 y;
+};
 
 class CQXFGraphics : public CQXFObject {
  public:
@@ -119,6 +127,10 @@ class CQXFGraphics : public CQXFObject {
   // A fill of the rectangle's part that is redrawn, each pixel once: for what is drawn over the
   // whole screen, where the cells not redrawn would take the work for nothing.
   void fillRedrawn(const QXRect& rect, u16 flags, u8 alpha, u16 colour);
+  // The blobs drawn only into the cells being redrawn, each pixel once: a blended blob drawn again over
+  // a clean cell would blend twice there and leave the back buffer unlike the screen. Queued work is
+  // drawn first, so the order holds.
+  void drawBlobsRedrawn(std::span<const QXFPlacedBlob> blobs, u16 flags, u8 alpha);
   void restoreBackground(u16 colour);
   void blitList(QXPlane* plane);
   const CQXFDirtyGrid& grid() const { return m_grid; }

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "framework/qxf_form.h"
 #include "framework/qxf_form_handler.h"
 #include "host/host_screen.h"
+#include "platform/qx_plane.h"
 #include "base/qx_status.h"
 #include "qxf_form_stand.h"
 
@@ -249,6 +252,42 @@ TEST_F(FormTest, APartRedrawLeavesNothingUnshownForTheNextScreenChange) {
   size_t differ = 0;
   for (size_t i = 0; i < next.size(); ++i) differ += next[i] != shown[i];
   EXPECT_EQ(differ, 0u) << "pixels the first frame's fill left unpresented";
+}
+
+// The back buffer after a frame that redraws one cell at a framed dialog's corner, against a whole
+// redraw: the frame's pieces are blended, so one drawn again over the cells left as they were would
+// blend there twice.
+TEST_F(FormTest, APartRedrawBlendsTheFrameOnlyIntoTheCellsItRedraws) {
+  struct PictureForm : ProbeForm {
+    i32 drawBackground() override {
+      graphics()->restoreBackground(0x07E0);
+      return 0;
+    }
+  };
+  std::vector<qxf_stand::GlyphDesc> pieces(8, qxf_stand::Solid(10, 10, 0xF800));
+  stand.source().put(QXFourCC("qBST"), 2, qxf_stand::SpriteSet(200, pieces));
+  ASSERT_EQ(stand.app->getResources()->loadBlobSet(2, false, false), 0);
+  FormDesc screen;
+  screen.contentWidth = 240;
+  screen.contentHeight = 240;
+  stand.putForm(kFormId + 1, screen);
+  ASSERT_EQ(stand.formApp().forms().pushForm(kFormId + 1, new PictureForm, 0), 0);
+  FormDesc framed = PlainForm();
+  for (u16 i = 0; i < 8; ++i) framed.frameBlobs[i] = static_cast<u16>(200 + i);
+  framed.frameAlpha = 128;
+  ProbeForm* dialog = push(framed);
+  stand.app->draw();
+  stand.graphics().invalidateRect(dialog->formRect().x, dialog->formRect().y, 1, 1);
+  stand.app->draw();
+  const QXPlane* plane = QXGetDrawPlane();
+  ASSERT_NE(plane, nullptr);
+  const size_t size = static_cast<size_t>(plane->pitch) * plane->height;
+  const std::vector<u16> part(QXGetPlaneBits(plane, 0), QXGetPlaneBits(plane, 0) + size);
+  stand.app->redrawAll();
+  const u16* whole = QXGetPlaneBits(QXGetDrawPlane(), 0);
+  size_t differ = 0;
+  for (size_t i = 0; i < size; ++i) differ += part[i] != whole[i];
+  EXPECT_EQ(differ, 0u) << "pixels of clean cells the frame was blended into again";
 }
 
 }  // namespace
