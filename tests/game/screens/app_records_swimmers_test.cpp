@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr u16 kLanguages[] = {1033, 1031, 1034, 1036, 1040};
 
 // A bubble rising behind the translucent table panel shades the letters' rims by a step or two of a
 // channel; a fish over them, or seen through them, changes them by far more.
@@ -29,16 +28,7 @@ bool Unlike(u16 a, u16 b) {
          std::abs((a & 31) - (b & 31)) > 3;
 }
 
-class RecordsSwimmers : public GameStand, public ::testing::WithParamInterface<std::tuple<u16, bool>> {
- protected:
-  void SetUp() override {
-    GameStand::SetUp();
-    const auto& [language, square] = GetParam();
-    Settings().screenWidth = square ? 240 : 320;
-    Settings().screenHeight = 240;
-    Settings().language = language;
-  }
-};
+class RecordsSwimmers : public LanguageScreenStand {};
 
 // The screen as the title's records button opens it, with a best time and a table entry to show.
 TEST_P(RecordsSwimmers, NoSwimmerCoversAText) {
@@ -64,7 +54,7 @@ TEST_P(RecordsSwimmers, NoSwimmerCoversAText) {
   EXPECT_EQ(covered, 0) << "a swimmer covers " << covered << " pixels of text after " << frames << " frames";
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLanguage, RecordsSwimmers, ::testing::Combine(::testing::ValuesIn(kLanguages), ::testing::Bool()),
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, RecordsSwimmers, ::testing::Combine(::testing::ValuesIn(kStandLanguages), ::testing::Bool()),
                          [](const auto& info) {
                            return std::to_string(std::get<0>(info.param)) + (std::get<1>(info.param) ? "_square" : "_wide");
                          });

@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr u16 kLanguages[] = {1033, 1031, 1034, 1036, 1040};
 
 // Every text the tank shows as a hint, with the keys-alone and both-ways wordings.
 const std::vector<u16> kHints = [] {
@@ -38,16 +37,8 @@ const std::vector<u16> kHints = [] {
 constexpr i32 kRowsAboveCaption = 2;
 constexpr i32 kEdgeColumns = 4;
 
-class TankTexts : public GameStand, public ::testing::WithParamInterface<std::tuple<u16, bool>> {
+class TankTexts : public LanguageScreenStand {
  protected:
-  void SetUp() override {
-    GameStand::SetUp();
-    const auto& [language, square] = GetParam();
-    Settings().screenWidth = square ? 240 : 320;
-    Settings().screenHeight = 240;
-    Settings().language = language;
-  }
-
   // The pixels that the hint's text adds to the picture: text with it shown, not text without.
   std::vector<bool> HintPixels(u16 textId) {
     // The final wave's warning is shown with the game's number in it, by its event, which draws more
@@ -207,7 +198,7 @@ TEST_P(TankTexts, TheMoneyCounterStandsInTheMiddleOfItsWell) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLanguage, TankTexts, ::testing::Combine(::testing::ValuesIn(kLanguages), ::testing::Bool()),
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, TankTexts, ::testing::Combine(::testing::ValuesIn(kStandLanguages), ::testing::Bool()),
                          [](const auto& info) {
                            return std::to_string(std::get<0>(info.param)) + (std::get<1>(info.param) ? "_square" : "_wide");
                          });

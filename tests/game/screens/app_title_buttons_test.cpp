@@ -15,23 +15,13 @@
 
 namespace {
 
-constexpr u16 kLanguages[] = {1033, 1031, 1034, 1036, 1040};
 constexpr u16 kButtons[] = {1001, 1002, 1003, 1005, 1006};
 // The focus ring and the skin's outline lie in the button's outer four columns; inside them, the face's
 // columns kept clear on either side of a caption.
 constexpr i32 kFrameColumns = 4;
 constexpr i32 kClearColumns = 2;
 
-class TitleButtons : public GameStand, public ::testing::WithParamInterface<std::tuple<u16, bool>> {
- protected:
-  void SetUp() override {
-    GameStand::SetUp();
-    const auto& [language, square] = GetParam();
-    Settings().screenWidth = square ? 240 : 320;
-    Settings().screenHeight = 240;
-    Settings().language = language;
-  }
-};
+class TitleButtons : public LanguageScreenStand {};
 
 TEST_P(TitleButtons, CaptionsKeepOffTheFrames) {
   ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 0));
@@ -65,7 +55,7 @@ TEST_P(TitleButtons, CaptionsKeepOffTheFrames) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLanguage, TitleButtons, ::testing::Combine(::testing::ValuesIn(kLanguages), ::testing::Bool()),
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, TitleButtons, ::testing::Combine(::testing::ValuesIn(kStandLanguages), ::testing::Bool()),
                          [](const auto& info) {
                            return std::to_string(std::get<0>(info.param)) + (std::get<1>(info.param) ? "_square" : "_wide");
                          });

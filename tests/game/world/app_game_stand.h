@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 #include "framework/qxf_application.h"
@@ -50,5 +51,20 @@ class GameStand : public TankStand {
       if (object->getCategory() == category && !object->isFlagged()) found.push_back(static_cast<T*>(object));
     }
     return found;
+  }
+};
+
+// The five languages, each on the wide and the square screen: what the tests that read a screen's
+// texts by their pixels run under.
+inline constexpr u16 kStandLanguages[] = {1033, 1031, 1034, 1036, 1040};
+
+class LanguageScreenStand : public GameStand, public ::testing::WithParamInterface<std::tuple<u16, bool>> {
+ protected:
+  void SetUp() override {
+    GameStand::SetUp();
+    const auto& [language, square] = GetParam();
+    Settings().screenWidth = square ? 240 : 320;
+    Settings().screenHeight = 240;
+    Settings().language = language;
   }
 };
