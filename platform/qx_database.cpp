@@ -19,8 +19,8 @@ constexpr u32 kMaxEntries = 0xFFFF;
 
 // Writes an empty database of that name, type, creator and attributes.
 i32 createFile(QXChar* path, const QXChar* name, u32 creator, u32 type, u16 attributes) {
-  if (!newDatabasePath(path, name)) return QX_ERR_GENERAL;
-  const std::vector<u8> bytes = emptyDatabaseBytes(name, creator, type, attributes);
+  if (!qx_db::newDatabasePath(path, name)) return QX_ERR_GENERAL;
+  const std::vector<u8> bytes = qx_db::emptyDatabaseBytes(name, creator, type, attributes);
   return HostReplaceFile(QXString(path), bytes.data(), bytes.size()) ? QX_OK : QX_ERR_GENERAL;
 }
 
@@ -53,7 +53,7 @@ i32 CQXCoreDatabaseWin32::findDatabase(u32 creator, u32 type, u8 restart, QXChar
       std::FILE* f = HostFileOpen(path, "rb");
       if (!f) continue;
       QXDatabaseHeader h;
-      const bool match = readHeader(f, h) && h.creator == creator && h.type == type;
+      const bool match = qx_db::readHeader(f, h) && h.creator == creator && h.type == type;
       std::fclose(f);
       if (!match) continue;
       const size_t n = std::min<size_t>(file.size() - 4, QX_DATABASE_NAME_MAX);
@@ -144,9 +144,9 @@ CQXResourceDatabaseWin32::Entry* CQXResourceDatabaseWin32::find(u32 type, u16 id
 
 i32 CQXResourceDatabaseWin32::load(Entry& entry) {
   if (entry.data) return QX_OK;
-  std::FILE* f = openRead(path_);
+  std::FILE* f = qx_db::openRead(path_);
   if (!f) return QX_ERR_GENERAL;
-  const bool ok = readData(f, entry.offset, entry.size, entry.data);
+  const bool ok = qx_db::readData(f, entry.offset, entry.size, entry.data);
   std::fclose(f);
   return ok ? QX_OK : QX_ERR_GENERAL;
 }
@@ -163,8 +163,8 @@ i32 CQXResourceDatabaseWin32::create(const QXChar* name, u32 creator, u32 type) 
 }
 
 i32 CQXResourceDatabaseWin32::openNew(const QXChar* name, u32 creator, u32 type) {
-  if (open_ || !newDatabasePath(path_, name)) return QX_ERR_GENERAL;
-  header_ = emptyHeader(name, creator, type, kAttributesResource);
+  if (open_ || !qx_db::newDatabasePath(path_, name)) return QX_ERR_GENERAL;
+  header_ = qx_db::emptyHeader(name, creator, type, kAttributesResource);
   freeAll();
   entries_.reserve(kGrowStep);
   readOnly_ = 0;
@@ -178,7 +178,7 @@ i32 CQXResourceDatabaseWin32::open(const QXChar* name, u32 creator, u32 type, u8
   readOnly_ = readOnly;
   QXChar path[QX_DATABASE_PATH_MAX];
   u64 length = 0;
-  std::FILE* f = openFile(name, creator, type, anyName, path, header_, length);
+  std::FILE* f = qx_db::openFile(name, creator, type, anyName, path, header_, length);
   if (!f) return QX_ERR_DB_NOT_FOUND;
   std::copy_n(path, QX_DATABASE_PATH_MAX, path_);
   open_ = 1;
@@ -187,13 +187,14 @@ i32 CQXResourceDatabaseWin32::open(const QXChar* name, u32 creator, u32 type, u8
   std::vector<u8> table;
   std::vector<QXResourceEntry> parsed;
   std::vector<u32> sizes;
-  bool ok = readTable(f, count, QX_RESOURCE_ENTRY_SIZE, table) && decodeResourceTable(table, count, length, parsed) &&
-            (count == 0 ? length <= firstRecordAt(0) : parsed[0].offset == firstRecordAt(count));
+  bool ok = qx_db::readTable(f, count, QX_RESOURCE_ENTRY_SIZE, table) &&
+            qx_db::decodeResourceTable(table, count, length, parsed) &&
+            (count == 0 ? length <= qx_db::firstRecordAt(0) : parsed[0].offset == qx_db::firstRecordAt(count));
   // The writer puts the first record right after the table and its gap: a table that does not read, has
   // its first record elsewhere or lists nothing before more bytes is damaged. A file of the game's own data (writable) is read around
   // the damage; the game's packs (read only) are refused.
   tableDamaged_ = !ok && !readOnly_;
-  if (tableDamaged_) ok = placeDamagedEntries(f, count, length, parsed, sizes);
+  if (tableDamaged_) ok = qx_db::placeDamagedEntries(f, count, length, parsed, sizes);
   if (ok) {
     entries_.clear();
     entries_.reserve(parsed.size() + kGrowStep);
@@ -203,7 +204,7 @@ i32 CQXResourceDatabaseWin32::open(const QXChar* name, u32 creator, u32 type, u8
       e.id = parsed[i].id;
       e.offset = parsed[i].offset;
       e.size = sizes.empty() ? static_cast<u32>((i + 1 < parsed.size() ? parsed[i + 1].offset : length) - e.offset) : sizes[i];
-      if (!readOnly_ && !readData(f, e.offset, e.size, e.data)) {
+      if (!readOnly_ && !qx_db::readData(f, e.offset, e.size, e.data)) {
         ok = false;
         break;
       }
@@ -240,10 +241,10 @@ i32 CQXResourceDatabaseWin32::save() {
   }
   if (total > 0xFFFFFFFFu) return QX_ERR_GENERAL;
   header_.entryCount = static_cast<u16>(count);
-  dropInfoBlocks(header_);
+  qx_db::dropInfoBlocks(header_);
   QXByteWriter out;
   out.bytes().reserve(static_cast<size_t>(total));
-  encodeHeader(out, header_);
+  qx_db::encodeHeader(out, header_);
   std::vector<u32> offsets(count);
   u32 offset = QX_DATABASE_HEADER_SIZE + count * QX_RESOURCE_ENTRY_SIZE + kGapSize;
   for (u32 i = 0; i < count; ++i) {
@@ -373,11 +374,11 @@ i32 CQXResourceDatabaseWin32::unloadResource(u32 type, u16 id) {
 i32 CQXResourceDatabaseWin32::loadAllResources() {
   const bool allLoaded = std::all_of(entries_.begin(), entries_.end(), [](const Entry& e) { return e.data != nullptr; });
   if (allLoaded) return QX_OK;
-  std::FILE* f = openRead(path_);
+  std::FILE* f = qx_db::openRead(path_);
   if (!f) return QX_ERR_GENERAL;
   bool ok = true;
   for (Entry& e : entries_) {
-    if (!e.data && !readData(f, e.offset, e.size, e.data)) {
+    if (!e.data && !qx_db::readData(f, e.offset, e.size, e.data)) {
       ok = false;
       break;
     }
@@ -409,13 +410,13 @@ i32 CQXRecordDatabaseWin32::open(const QXChar* name, u32 creator, u32 type, u8 a
   if (open_ || !QXIsValidDatabaseName(name)) return QX_ERR_DB_NOT_FOUND;
   QXChar path[QX_DATABASE_PATH_MAX];
   u64 length = 0;
-  std::FILE* f = openFile(name, creator, type, anyName, path, header_, length);
+  std::FILE* f = qx_db::openFile(name, creator, type, anyName, path, header_, length);
   if (!f) return QX_ERR_DB_NOT_FOUND;
   std::copy_n(path, QX_DATABASE_PATH_MAX, path_);
   const u32 count = header_.entryCount;
   std::vector<u8> table;
   std::vector<u32> offsets(count);
-  bool ok = readTable(f, count, QX_RECORD_ENTRY_SIZE, table);
+  bool ok = qx_db::readTable(f, count, QX_RECORD_ENTRY_SIZE, table);
   std::vector<QXRecordEntry> entries(count);
   if (ok) {
     QXByteReader in(table);
@@ -424,14 +425,14 @@ i32 CQXRecordDatabaseWin32::open(const QXChar* name, u32 creator, u32 type, u8 a
       entries[i].attributes = in.u8v();
       in.skip(QX_RECORD_ENTRY_SIZE - 5);
     }
-    ok = in.ok() && offsetsInOrder(offsets, QX_RECORD_ENTRY_SIZE, length);
+    ok = in.ok() && qx_db::offsetsInOrder(offsets, QX_RECORD_ENTRY_SIZE, length);
   }
   records_.clear();
   for (u32 i = 0; ok && i < count; ++i) {
     Record r;
     r.attributes = entries[i].attributes;
-    r.size = entrySizeAt(offsets, i, length);
-    ok = readData(f, offsets[i], r.size, r.data);
+    r.size = qx_db::entrySizeAt(offsets, i, length);
+    ok = qx_db::readData(f, offsets[i], r.size, r.data);
     records_.push_back(std::move(r));
   }
   std::fclose(f);
@@ -452,10 +453,10 @@ i32 CQXRecordDatabaseWin32::save() {
   for (const Record& r : records_) total += r.size;
   if (total > 0xFFFFFFFFu) return QX_ERR_GENERAL;
   header_.entryCount = static_cast<u16>(count);
-  dropInfoBlocks(header_);
+  qx_db::dropInfoBlocks(header_);
   QXByteWriter out;
   out.bytes().reserve(static_cast<size_t>(total));
-  encodeHeader(out, header_);
+  qx_db::encodeHeader(out, header_);
   u32 offset = QX_DATABASE_HEADER_SIZE + count * QX_RECORD_ENTRY_SIZE + kGapSize;
   for (const Record& r : records_) {
     out.u32be(offset);

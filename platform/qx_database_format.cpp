@@ -12,6 +12,8 @@
 #include "platform/qx_database.h"
 #include "platform/qx_database_local.h"
 
+namespace qx_db {
+
 namespace {
 
 QXChar foldCase(QXChar c) {
@@ -230,6 +232,8 @@ bool readData(std::FILE* f, u32 offset, u32 size, std::unique_ptr<u8[]>& out) {
   return true;
 }
 
+}  // namespace qx_db
+
 QXString QXKeepDamagedFile(const QXString& path, bool move, const std::string& what, const std::string& problem,
                            const std::string& then, const std::string& otherwise, bool sayRefusal) {
   const QXString kept = move ? HostMoveAside(path, u".damaged") : HostCopyAside(path, u".damaged");
@@ -245,26 +249,26 @@ QXString QXKeepDamagedFile(const QXString& path, bool move, const std::string& w
 
 bool QXIsEmptyResourceDatabase(const QXString& path, const QXChar* name, u32 creator, u32 type) {
   std::vector<u8> bytes;
-  return HostReadFile(path, bytes) && bytes == emptyDatabaseBytes(name, creator, type, kAttributesResource);
+  return HostReadFile(path, bytes) && bytes == qx_db::emptyDatabaseBytes(name, creator, type, kAttributesResource);
 }
 
 QXMendResult QXMendDatabaseHeader(const QXChar* name, u32 creator, u32 type, const std::string& what) {
   const QXString path = QXDatabaseFileInSaveFolder(name);
   std::vector<u8> bytes;
   QXDatabaseHeader h;
-  if (path.empty() || !HostReadFile(path, bytes) || !decodeHeader(bytes, h)) return QX_MEND_UNREADABLE;
-  if (h.type == type && h.creator == creator && sameNameNoCase(h.name, name, 32)) return QX_MEND_WHOLE;
+  if (path.empty() || !HostReadFile(path, bytes) || !qx_db::decodeHeader(bytes, h)) return QX_MEND_UNREADABLE;
+  if (h.type == type && h.creator == creator && qx_db::sameNameNoCase(h.name, name, 32)) return QX_MEND_WHOLE;
   const u64 tableEnd = QX_DATABASE_HEADER_SIZE + static_cast<u64>(h.entryCount) * QX_RESOURCE_ENTRY_SIZE;
   if (tableEnd > bytes.size()) return QX_MEND_UNREADABLE;
   const std::span<const u8> table(bytes.data() + QX_DATABASE_HEADER_SIZE, tableEnd - QX_DATABASE_HEADER_SIZE);
   std::vector<QXResourceEntry> entries;
-  if (!decodeResourceTable(table, h.entryCount, bytes.size(), entries)) return QX_MEND_UNREADABLE;
+  if (!qx_db::decodeResourceTable(table, h.entryCount, bytes.size(), entries)) return QX_MEND_UNREADABLE;
   std::fill(std::begin(h.name), std::end(h.name), 0);
-  std::copy_n(name, textLength(name, QX_DATABASE_NAME_MAX), h.name);
+  std::copy_n(name, qx_db::textLength(name, QX_DATABASE_NAME_MAX), h.name);
   h.type = type;
   h.creator = creator;
   QXByteWriter header;
-  encodeHeader(header, h);
+  qx_db::encodeHeader(header, h);
   std::copy(header.bytes().begin(), header.bytes().end(), bytes.begin());
   if (QXKeepDamagedFile(path, false, what, "has a damaged header", "; the header is mended",
                         "; it is left as it is").empty()) {

@@ -26,6 +26,10 @@ struct QXRecordEntry {
   u8 attributes = 0;
 };
 
+// Internal linkage in all but name: a namespace of their own keeps these short names from meeting
+// another library's.
+namespace qx_db {
+
 // ---- the file format (qx_database_format.cpp) ----
 
 bool sameNameNoCase(const QXChar* a, const QXChar* b, size_t limit);
@@ -53,3 +57,5 @@ bool readData(std::FILE* f, u32 offset, u32 size, std::unique_ptr<u8[]>& out);
 bool newDatabasePath(QXChar* path, const QXChar* name);
 std::FILE* openFile(const QXChar* name, u32 creator, u32 type, u8 anyName, QXChar* path,
                     QXDatabaseHeader& header, u64& length);
+
+}  // namespace qx_db

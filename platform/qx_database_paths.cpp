@@ -25,10 +25,11 @@ bool isSeparator(QXChar c) { return c == u'\\' || c == u'/'; }
 std::FILE* findFile(const QXChar* name, u32 creator, u32 type, u8 anyName, QXChar* path) {
   for (i16 location = 0; location < QX_DATABASE_LOCATIONS; ++location) {
     if (!QXBuildDatabasePath(path, name, 1, location, 0)) continue;
-    std::FILE* f = openRead(path);
+    std::FILE* f = qx_db::openRead(path);
     if (!f) continue;
     QXDatabaseHeader h;
-    if (readHeader(f, h) && h.type == type && h.creator == creator && (anyName || sameNameNoCase(h.name, name, 32))) {
+    if (qx_db::readHeader(f, h) && h.type == type && h.creator == creator &&
+        (anyName || qx_db::sameNameNoCase(h.name, name, 32))) {
       return f;
     }
     std::fclose(f);
@@ -37,6 +38,8 @@ std::FILE* findFile(const QXChar* name, u32 creator, u32 type, u8 anyName, QXCha
 }
 
 }  // namespace
+
+namespace qx_db {
 
 // Where a new database of that name goes: only into the save folder (made when missing), so that
 // without one nothing is written wherever the process runs, and never over a file already there.
@@ -58,6 +61,8 @@ std::FILE* openFile(const QXChar* name, u32 creator, u32 type, u8 anyName, QXCha
   }
   return f;
 }
+
+}  // namespace qx_db
 
 QXString QXDatabaseSavePath(const QXChar* name) {
   QXChar path[QX_DATABASE_PATH_MAX];
