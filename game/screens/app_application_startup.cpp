@@ -219,10 +219,10 @@ i32 AppFillAppInfo(QXAppInfo& info) {
   info.icon = 10;
   info.accelerators = 11;
   info.menuBar = 7800;
-  info.creator = QXFourCC("QxGD");
-  info.blobMapSize = 4000;
-  info.blobSetSlots = 150;
-  info.planeTableSize = 20;
+  info.creator = APP_CREATOR;
+  info.blobMapSize = APP_BLOB_MAP_SIZE;
+  info.blobSetSlots = APP_BLOB_SET_SLOTS;
+  info.planeTableSize = APP_PLANE_TABLE_SIZE;
   info.borderColourIndex = QXFindNearestColour(0, 0, 0);
   info.requiredData = kRequiredData;
   info.scoreDivisor = 1;

@@ -23,3 +23,10 @@ inline constexpr u16 kAppSpriteSheets[] = {
     APP_SHEET_GROUP, 4, APP_SHEET_GROUP, 0, APP_SHEET_GROUP, 91, APP_SHEET_GROUP, 92, APP_SHEET_GROUP, 93, 129, 71,
     APP_SHEET_GROUP,
 };
+
+// The game's creator, under which its asset pack and saved files are found, and the sizes of the sprite
+// tables its application info record asks for.
+constexpr u32 APP_CREATOR = QXFourCC("QxGD");
+constexpr u16 APP_BLOB_MAP_SIZE = 4000;
+constexpr u16 APP_BLOB_SET_SLOTS = 150;
+constexpr u16 APP_PLANE_TABLE_SIZE = 20;

@@ -83,10 +83,10 @@ class PackWorldStand : public ::testing::Test {
     const std::u16string key = u"Software\\Tests\\World";
     key.copy(QXGetShellState().keyTextA, key.size());
     // The game's creator and sprite tables, as its application info record names them.
-    QXGetAppInfo().creator = QXFourCC("QxGD");
-    QXGetAppInfo().blobMapSize = 4000;
-    QXGetAppInfo().blobSetSlots = 150;
-    QXGetAppInfo().planeTableSize = 20;
+    QXGetAppInfo().creator = APP_CREATOR;
+    QXGetAppInfo().blobMapSize = APP_BLOB_MAP_SIZE;
+    QXGetAppInfo().blobSetSlots = APP_BLOB_SET_SLOTS;
+    QXGetAppInfo().planeTableSize = APP_PLANE_TABLE_SIZE;
     ASSERT_EQ(QXGetResourceManager().addSourceDatabases(QXGetCreatorId(), QX_TYPE_QRES), 0) << "no asset pack";
     ASSERT_GE(QXStartGraphics(), 0);
     ASSERT_EQ(QXAllocBlobTables(), 0);
