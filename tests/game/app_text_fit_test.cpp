@@ -725,8 +725,8 @@ TEST_P(TextFit, ShopPicturesLeaveTheKeyLabelsUncovered) {
   for (i16 slot = 1; slot <= 7; ++slot) {
     const u16 label = static_cast<u16>(kFirstLabel + slot);
     ASSERT_NE(QXGetBlobById(label), nullptr) << "label " << slot;
-    labels.push_back(QXRect{0, static_cast<i16>(LayoutTable[LAYOUT_KEY_LABEL_Y] - LayoutTable[LAYOUT_HUD_SLOT_Y]),
-                            graphics.blobWidth(label), graphics.blobHeight(label)});
+    labels.push_back(QXRect{-1, static_cast<i16>(LayoutTable[LAYOUT_KEY_LABEL_Y] - LayoutTable[LAYOUT_HUD_SLOT_Y] - 1),
+                            static_cast<i16>(graphics.blobWidth(label) + 2), static_cast<i16>(graphics.blobHeight(label) + 2)});
   }
   // A picture and where the button draws it in its frame.
   struct Picture {

@@ -32,6 +32,9 @@ struct FontDesc {
   Colour top, bottom, outline;
   bool outlined = true;
   bool digitsOnly = false;
+  // Glyphs drawn pixel by pixel, which stand in for the face's: by character, rows top first, '#'
+  // the fill and '.' clear.
+  std::map<char16_t, std::vector<std::string>> drawn;
 };
 
 bool parseColour(const std::string& t, Colour& c) {
@@ -282,6 +285,47 @@ bool renderGlyph(FT_Face face, const FontDesc& f, char16_t character, u16 blobId
   return true;
 }
 
+// A glyph drawn pixel by pixel: its '#' cells opaque in the font's fill, shaded from the top row to the
+// bottom one; no outline, no soft edge, so that a glyph a few pixels high keeps every stroke whole.
+QXBstBlob drawnGlyph(const FontDesc& f, const std::vector<std::string>& rows, u16 blobId) {
+  const int width = static_cast<int>(rows[0].size());
+  const int height = static_cast<int>(rows.size());
+  std::vector<u16> pixels(static_cast<size_t>(width) * height, 0);
+  for (int y = 0; y < height; ++y) {
+    const double t = height > 1 ? static_cast<double>(y) / (height - 1) : 0.0;
+    const Colour fill{f.top.r + (f.bottom.r - f.top.r) * t, f.top.g + (f.bottom.g - f.top.g) * t,
+                      f.top.b + (f.bottom.b - f.top.b) * t};
+    for (int x = 0; x < width; ++x) {
+      if (rows[static_cast<size_t>(y)][static_cast<size_t>(x)] == '#') pixels[static_cast<size_t>(y) * width + x] = rgba4444(fill, 1.0);
+    }
+  }
+  return QXBstMaskedBlob(static_cast<i16>(blobId), static_cast<i16>(width), static_cast<i16>(height), pixels, 0);
+}
+
+// drawn <font id> <character> <row>...: one row a token, as many as the font's height, all as wide.
+bool parseDrawn(const AssetgenStatement& s, std::vector<FontDesc>& fonts, std::string& error) {
+  const auto& t = s.tokens;
+  i64 id = 0;
+  if (t.size() < 4 || !QXResParseNumber(t[1], 0, 0xFFFF, id) || t[2].size() != 1) {
+    return AssetgenFail(error, s.line, "expected drawn <font id> <character> <row>...");
+  }
+  const auto font = std::find_if(fonts.begin(), fonts.end(), [&](const FontDesc& f) { return f.id == id; });
+  if (font == fonts.end()) return AssetgenFail(error, s.line, "font " + t[1] + " is not described above");
+  const std::vector<std::string> rows(t.begin() + 3, t.end());
+  if (static_cast<int>(rows.size()) != font->lineHeight) {
+    return AssetgenFail(error, s.line, "a glyph of font " + t[1] + " has " + std::to_string(font->lineHeight) + " rows");
+  }
+  for (const std::string& row : rows) {
+    if (row.size() != rows[0].size() || row.find_first_not_of("#.") != std::string::npos) {
+      return AssetgenFail(error, s.line, "every row is as wide as the first, of '#' and '.'");
+    }
+  }
+  const char16_t c = static_cast<char16_t>(static_cast<unsigned char>(t[2][0]));
+  if (font->digitsOnly && (c < u'0' || c > u'9')) return AssetgenFail(error, s.line, "font " + t[1] + " holds only digits");
+  if (!font->drawn.emplace(c, rows).second) return AssetgenFail(error, s.line, "the character is drawn twice");
+  return true;
+}
+
 struct FaceCloser {
   void operator()(FT_Face face) const { FT_Done_Face(face); }
 };
@@ -303,8 +347,10 @@ bool AssetgenAddFonts(const std::filesystem::path& fontDir, QXResDatabaseBuilder
     } else if (s.tokens[0] == "font") {
       fonts.emplace_back();
       if (!parseFont(s, fonts.back(), error)) return false;
+    } else if (s.tokens[0] == "drawn") {
+      if (!parseDrawn(s, fonts, error)) return false;
     } else {
-      return AssetgenFail(error, s.line, "expected face <file> or font <id> ...");
+      return AssetgenFail(error, s.line, "expected face <file>, font <id> ... or drawn <id> ...");
     }
   }
   if (facePath.empty()) return (error = file.string() + ": no face is named", false);
@@ -329,7 +375,11 @@ bool AssetgenAddFonts(const std::filesystem::path& fontDir, QXResDatabaseBuilder
       const char16_t c = kAppFontCharacters[i];
       if (f.digitsOnly && (c < u'0' || c > u'9')) continue;
       QXBstBlob blob;
-      if (!renderGlyph(face.get(), f, c, AppFontGlyphBlob(f.id, i), blob, error)) return false;
+      if (const auto drawn = f.drawn.find(c); drawn != f.drawn.end()) {
+        blob = drawnGlyph(f, drawn->second, AppFontGlyphBlob(f.id, i));
+      } else if (!renderGlyph(face.get(), f, c, AppFontGlyphBlob(f.id, i), blob, error)) {
+        return false;
+      }
       set.blobs.push_back(std::move(blob));
     }
   }
