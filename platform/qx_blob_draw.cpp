@@ -412,6 +412,11 @@ template <i32 N, bool mirror>
 template <i32 N, bool mirror, class Op>
 [[gnu::always_inline]] inline void drawPiece(u16* dst, const u16* src, u32 bits, Op op) {
   const Piece<N> s = sourcePiece<N, mirror>(src);
+  // A whole piece of an opaque sprite leaves nothing of the plane to keep.
+  if (std::is_same_v<Op, Copy565> && bits == (1u << N) - 1) {
+    storePiece<N>(dst, s);
+    return;
+  }
   const Piece<N> d = loadPiece<N>(dst);
   const Piece<N> m = lanesOf<N>(bits);
   storePiece<N>(dst, (onPieces(op, d, s) & m) | (d & ~m));
