@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
@@ -443,6 +444,17 @@ template <i32 N, bool mirror, class Op>
     drawPiece<N, mirror>(dst, src, bits, op);
 }
 
+// Bits h N .. h N + N - 1 of a row's masks. The words are little-endian, so that they are the N bits
+// at byte 2 h or h of the row, read without a shift.
+template <i32 N>
+[[gnu::always_inline]] inline u32 pieceBits(const u32* rowMasks, i32 h) {
+  static_assert(std::endian::native == std::endian::little);
+  using Bits = std::conditional_t<N == 16, u16, u8>;
+  Bits bits;
+  std::memcpy(&bits, reinterpret_cast<const u8*>(rowMasks) + h * sizeof bits, sizeof bits);
+  return bits;
+}
+
 // Source rows v0 .. v0 + rows - 1 of a laid-out blob at least N wide, top the plane offset of the first
 // one's left end. Mirrored, destination columns c .. c + N - 1 show source columns width - N - c ..
 // width - 1 - c reversed.
@@ -458,11 +470,11 @@ template <i32 N, bool mirror, class Op>
   for (i32 r = 0; r < rows; ++r, top += pitch, row += width, masks += words) {
     u16* const line = pixels + top;
     for (i32 h = 0; h < whole; ++h) {
-      const u32 bits = (masks[h * N / 32] >> (h * N % 32)) & ((1u << N) - 1);
+      const u32 bits = pieceBits<N>(masks, h);
       if (bits != 0) drawPieceOf<N, mirror>(b, line + h * N, row + (mirror ? width - N - h * N : h * N), bits, op);
     }
     if (rest != 0) {
-      const u32 bits = ((masks[whole * N / 32] >> (whole * N % 32)) & ((1u << rest) - 1)) << (N - rest);
+      const u32 bits = (pieceBits<N>(masks, whole) & ((1u << rest) - 1)) << (N - rest);
       if (bits != 0) drawPieceOf<N, mirror>(b, line + width - N, row + (mirror ? 0 : width - N), bits, op);
     }
   }
