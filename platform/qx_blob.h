@@ -57,6 +57,11 @@ struct QXBlob {
   // destination column 32 d + j, source column width - 1 - 32 d - j).
   const u16* grid = nullptr;
   const u32* gridMasks = nullptr;
+  // For an RGBA 4-4-4-4 blob, four more planes of the grid's geometry, gridPlaneWords apart, drawn by
+  // its own alpha without working each pixel out again: 16 - k, and the converted colour's red, green
+  // and blue each times k, where k is the weight of the pixel's alpha (16 for 15).
+  const u16* gridOwn = nullptr;
+  size_t gridPlaneWords = 0;
 };
 
 constexpr size_t QX_BLOB_GRID_MARGIN = 32;
@@ -150,6 +155,9 @@ void QXClipBlobsToPlane();
 void QXClipBlobsToRectangle(const QXRect& rect);
 void QXClipBlobsToRectangleXYWH(i16 x, i16 y, i16 width, i16 height);
 i32 QXGetBlobClipMode();
+// Whether masked blobs are drawn from their layout (the default) or by their runs; both give the same
+// pixels. Answers the setting before.
+bool QXSetBlobLayoutDrawing(bool on);
 
 // Where a blit writes: 16-bit pixels (and an optional mask of the same geometry, 0 = opaque) of
 // width x height with rows pitch words apart.

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
@@ -15,6 +16,14 @@
 #include "platform/qx_wide.h"
 #include "base/qx_status.h"
 
+// Compilers with vector types draw masked blobs from their layout on every processor.
+#if defined(__GNUC__) || defined(__clang__)
+#define QX_PIECE_SPANS 1
+// Their vectors are passed only between functions inlined into one another, so that no call of them
+// depends on the processor's vector registers.
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
 namespace {
 
 struct BlobClip {
@@ -23,6 +32,7 @@ struct BlobClip {
 };
 
 BlobClip clip;
+bool qxBlobLayoutDrawing = true;
 
 // The part of a placed blob that is drawn: destination pixel (x0 + i, y0 + j) for i in sx .. sx + dw - 1
 // and j in sy .. sy + dh - 1 shows the blob as flipped.
@@ -305,6 +315,210 @@ QX_WIDE void drawGrid(u16* pixels, ptrdiff_t top, ptrdiff_t pitch, const QXBlob&
 }
 #endif
 
+#ifdef QX_PIECE_SPANS
+// The same drawing from the layout in pieces of 16 or 8 pixels, in the compiler's vector types, for
+// the processors without masked stores: each piece is loaded, mixed with the plane's pixels under its
+// bit mask and stored whole, so that a piece never reaches past the blob's row. Where the row does not
+// end on a whole piece, its last piece is the one that ends at the row's end, with the bits that the
+// piece before it drew taken out.
+template <i32 N>
+struct PieceTypes;
+template <>
+struct PieceTypes<16> {
+  using Pixels = u16 __attribute__((vector_size(32)));
+};
+template <>
+struct PieceTypes<8> {
+  using Pixels = u16 __attribute__((vector_size(16)));
+};
+
+template <i32 N>
+using Piece = typename PieceTypes<N>::Pixels;
+
+template <i32 N>
+[[gnu::always_inline]] inline Piece<N> loadPiece(const u16* p) {
+  Piece<N> v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+template <i32 N>
+[[gnu::always_inline]] inline void storePiece(u16* p, Piece<N> v) {
+  std::memcpy(p, &v, sizeof v);
+}
+[[gnu::always_inline]] inline Piece<16> reversePiece(Piece<16> v) {
+  return __builtin_shufflevector(v, v, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+}
+[[gnu::always_inline]] inline Piece<8> reversePiece(Piece<8> v) {
+  return __builtin_shufflevector(v, v, 7, 6, 5, 4, 3, 2, 1, 0);
+}
+// Lane i all ones where bit i of bits is set.
+template <i32 N>
+[[gnu::always_inline]] inline Piece<N> lanesOf(u32 bits) {
+  Piece<N> lane;
+  for (i32 i = 0; i < N; ++i) lane[i] = static_cast<u16>(1u << i);
+  return reinterpret_cast<Piece<N>>((static_cast<u16>(bits) & lane) != 0);
+}
+
+// (d (2^shift - a) + c a) >> shift on each channel, weights a per lane or for all, as QXMix565 gives it.
+template <class V, class W>
+[[gnu::always_inline]] inline V mixPieces(V d, V c, W a, W keep, i32 shift) {
+  const V r = ((d >> 11) * keep + (c >> 11) * a) >> shift;
+  const V g = (((d >> 5) & 63) * keep + ((c >> 5) & 63) * a) >> shift;
+  const V b = ((d & 31) * keep + (c & 31) * a) >> shift;
+  return r << 11 | g << 5 | b;
+}
+template <class V>
+[[gnu::always_inline]] inline V convertPieces(V s) {
+  const V r = s >> 12, g = (s >> 8) & 15, b = (s >> 4) & 15;
+  return (r << 1 | r >> 3) << 11 | (g << 2 | (g >> 3) << 1) << 5 | (b << 1 | b >> 3);
+}
+
+template <class V>
+[[gnu::always_inline]] inline V onPieces(Copy565, V, V s) {
+  return s;
+}
+template <class V>
+[[gnu::always_inline]] inline V onPieces(Blend565 op, V d, V s) {
+  return mixPieces(d, s, static_cast<u16>(op.a), static_cast<u16>(32 - op.a), 5);
+}
+template <class V>
+[[gnu::always_inline]] inline V addPieces(V dc, V cc, u16 b, u16 max) {
+  const V sum = dc + ((cc * b) >> 4);
+  return sum < max ? sum : V{} + max;
+}
+template <class V>
+[[gnu::always_inline]] inline V onPieces(Add565<true> op, V d, V s) {
+  const u16 b = static_cast<u16>(op.b);
+  return addPieces(d >> 11, s >> 11, b, 31) << 11 | addPieces((d >> 5) & 63, (s >> 5) & 63, b, 63) << 5 |
+         addPieces(d & 31, s & 31, b, 31);
+}
+// Below opaque the weight stays under 15; lanes of alpha 15 at 255 are shown as their colour.
+template <class V>
+[[gnu::always_inline]] inline V onPieces(Scaled4444 op, V d, V s) {
+  const V a = s & 15;
+  const V c = convertPieces(s);
+  const V w = (a * static_cast<u16>(op.alpha)) >> 8;
+  const V mixed = mixPieces(d, c, w, 16 - w, 4);
+  return op.alpha == 255 ? (a == 15 ? c : mixed) : mixed;
+}
+template <class Op>
+constexpr bool kOnPieces = !std::is_same_v<Op, Add565<false>>;
+
+// Everything a piece is drawn with is inlined into the function that has the vector instructions: a
+// function or lambda left on its own would be compiled without them.
+template <i32 N, bool mirror>
+[[gnu::always_inline]] inline Piece<N> sourcePiece(const u16* src) {
+  return mirror ? reversePiece(loadPiece<N>(src)) : loadPiece<N>(src);
+}
+template <i32 N, bool mirror, class Op>
+[[gnu::always_inline]] inline void drawPiece(u16* dst, const u16* src, u32 bits, Op op) {
+  const Piece<N> s = sourcePiece<N, mirror>(src);
+  // A whole piece of an opaque sprite leaves nothing of the plane to keep.
+  if (std::is_same_v<Op, Copy565> && bits == (1u << N) - 1) {
+    storePiece<N>(dst, s);
+    return;
+  }
+  const Piece<N> d = loadPiece<N>(dst);
+  const Piece<N> m = lanesOf<N>(bits);
+  storePiece<N>(dst, (onPieces(op, d, s) & m) | (d & ~m));
+}
+// By the pixels' own alpha from the blob's weighted planes, own the first of them at the source pixel:
+// each channel (d (16 - k) + c k) >> 4 as Own4444 works it out.
+template <i32 N, bool mirror>
+[[gnu::always_inline]] inline void drawOwnPiece(u16* dst, const u16* own, size_t plane, u32 bits) {
+  const Piece<N> keep = sourcePiece<N, mirror>(own);
+  const Piece<N> r = sourcePiece<N, mirror>(own + plane);
+  const Piece<N> g = sourcePiece<N, mirror>(own + 2 * plane);
+  const Piece<N> b = sourcePiece<N, mirror>(own + 3 * plane);
+  const Piece<N> d = loadPiece<N>(dst);
+  const Piece<N> m = lanesOf<N>(bits);
+  const Piece<N> mixed = ((d >> 11) * keep + r) >> 4 << 11 | (((d >> 5) & 63) * keep + g) >> 4 << 5 |
+                         ((d & 31) * keep + b) >> 4;
+  storePiece<N>(dst, (mixed & m) | (d & ~m));
+}
+template <i32 N, bool mirror, class Op>
+[[gnu::always_inline]] inline void drawPieceOf(const QXBlob& b, u16* dst, const u16* src, u32 bits, Op op) {
+  if constexpr (std::is_same_v<Op, Own4444>)
+    drawOwnPiece<N, mirror>(dst, src, b.gridPlaneWords, bits);
+  else
+    drawPiece<N, mirror>(dst, src, bits, op);
+}
+
+// Bits h N .. h N + N - 1 of a row's masks. The words are little-endian, so that they are the N bits
+// at byte 2 h or h of the row, read without a shift.
+template <i32 N>
+[[gnu::always_inline]] inline u32 pieceBits(const u32* rowMasks, i32 h) {
+  static_assert(std::endian::native == std::endian::little);
+  using Bits = std::conditional_t<N == 16, u16, u8>;
+  Bits bits;
+  std::memcpy(&bits, reinterpret_cast<const u8*>(rowMasks) + h * sizeof bits, sizeof bits);
+  return bits;
+}
+
+// Source rows v0 .. v0 + rows - 1 of a laid-out blob at least N wide, top the plane offset of the first
+// one's left end. Mirrored, destination columns c .. c + N - 1 show source columns width - N - c ..
+// width - 1 - c reversed.
+template <i32 N, bool mirror, class Op>
+[[gnu::always_inline]] inline void drawPieces(u16* pixels, ptrdiff_t top, ptrdiff_t pitch, const QXBlob& b, i32 v0,
+                                              i32 rows, Op op) {
+  const i32 width = b.width;
+  const i32 words = gridPieces(b);
+  const u32* masks = b.gridMasks + (mirror ? b.height * words : 0) + v0 * words;
+  const i32 whole = width / N;
+  const i32 rest = width - whole * N;
+  const u16* row = (std::is_same_v<Op, Own4444> ? b.gridOwn : b.grid) + v0 * width;
+  for (i32 r = 0; r < rows; ++r, top += pitch, row += width, masks += words) {
+    u16* const line = pixels + top;
+    for (i32 h = 0; h < whole; ++h) {
+      const u32 bits = pieceBits<N>(masks, h);
+      if (bits != 0) drawPieceOf<N, mirror>(b, line + h * N, row + (mirror ? width - N - h * N : h * N), bits, op);
+    }
+    if (rest != 0) {
+      const u32 bits = (pieceBits<N>(masks, whole) & ((1u << rest) - 1)) << (N - rest);
+      if (bits != 0) drawPieceOf<N, mirror>(b, line + width - N, row + (mirror ? 0 : width - N), bits, op);
+    }
+  }
+}
+
+template <bool mirror, class Op>
+[[gnu::always_inline]] inline bool drawLayoutPieces(u16* pixels, ptrdiff_t top, ptrdiff_t pitch, const QXBlob& b,
+                                                    i32 v0, i32 rows, Op op) {
+  if (b.width >= 16)
+    drawPieces<16, mirror>(pixels, top, pitch, b, v0, rows, op);
+  else if (b.width >= 8)
+    drawPieces<8, mirror>(pixels, top, pitch, b, v0, rows, op);
+  else
+    return false;
+  return true;
+}
+
+// The processor's 256-bit vectors where it has them, else the compiler's default ones.
+#ifdef __x86_64__
+template <bool mirror, class Op>
+[[gnu::target("avx2")]] bool drawLayoutAvx2(u16* pixels, ptrdiff_t top, ptrdiff_t pitch, const QXBlob& b, i32 v0,
+                                            i32 rows, Op op) {
+  return drawLayoutPieces<mirror>(pixels, top, pitch, b, v0, rows, op);
+}
+#endif
+template <bool mirror, class Op>
+bool drawLayoutDefault(u16* pixels, ptrdiff_t top, ptrdiff_t pitch, const QXBlob& b, i32 v0, i32 rows, Op op) {
+  return drawLayoutPieces<mirror>(pixels, top, pitch, b, v0, rows, op);
+}
+
+// False when the blob is too narrow for a piece: it is drawn by its runs then.
+template <bool mirror, class Op>
+bool drawLayout(u16* pixels, ptrdiff_t top, ptrdiff_t pitch, const QXBlob& b, i32 v0, i32 rows, Op op) {
+#ifdef __x86_64__
+  static const bool avx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  if (avx2) return drawLayoutAvx2<mirror>(pixels, top, pitch, b, v0, rows, op);
+#endif
+  return drawLayoutDefault<mirror>(pixels, top, pitch, b, v0, rows, op);
+}
+#endif
+
 // clearMask: the plane has a mask and the blob a mask of its own, so that what it draws becomes opaque.
 template <bool mirror, bool clearMask, class Op>
 void blit(const QXBlobTarget& t, const QXBlob& b, i32 x0, i32 y0, const BlobArea& a, bool flip, Op op) {
@@ -367,12 +581,20 @@ void blitWith(const QXBlobTarget& t, const QXBlob& b, i32 x0, i32 y0, const Blob
     const ptrdiff_t top = static_cast<ptrdiff_t>(flip ? y0 + b.height - 1 - v0 : y0 + v0) * t.pitch + x0;
     const ptrdiff_t pitch = flip ? -t.pitch : t.pitch;
 #ifdef QX_WIDE_SPANS
-    if (qxWideDrawing && b.gridMasks) {
+    if (qxWideDrawing && qxBlobLayoutDrawing && b.gridMasks) {
       if (mirror)
         drawGrid<true>(t.pixels, top, pitch, b, v0, a.dh, op);
       else
         drawGrid<false>(t.pixels, top, pitch, b, v0, a.dh, op);
       return;
+    }
+#endif
+#ifdef QX_PIECE_SPANS
+    if constexpr (kOnPieces<Op>) {
+      if (qxBlobLayoutDrawing && b.gridMasks &&
+          (mirror ? drawLayout<true>(t.pixels, top, pitch, b, v0, a.dh, op)
+                  : drawLayout<false>(t.pixels, top, pitch, b, v0, a.dh, op)))
+        return;
     }
 #endif
     if (a.sy == 0 && a.dh == b.height) {
@@ -431,13 +653,21 @@ void QXClipBlobsToRectangleXYWH(i16 x, i16 y, i16 width, i16 height) {
 }
 i32 QXGetBlobClipMode() { return clip.mode; }
 
+bool QXSetBlobLayoutDrawing(bool on) {
+  const bool was = qxBlobLayoutDrawing;
+  qxBlobLayoutDrawing = on;
+  return was;
+}
+
 QXBlobGridSize QXBlobGridSizeOf(const QXBlob& blob) {
+#ifndef QX_PIECE_SPANS
   // Only a processor that draws from the layout is given one.
   if (!QXWideSupported()) return {};
+#endif
   if (!blob.hasMask || blob.width <= 0 || blob.height <= 0) return {};
   const size_t rows = static_cast<size_t>(blob.height);
-  return {2 * rows * static_cast<size_t>(gridPieces(blob)),
-          rows * static_cast<size_t>(blob.width) + 2 * QX_BLOB_GRID_MARGIN};
+  const size_t plane = rows * static_cast<size_t>(blob.width) + 2 * QX_BLOB_GRID_MARGIN;
+  return {2 * rows * static_cast<size_t>(gridPieces(blob)), blob.format == QX_BLOB_FORMAT_RGBA4444 ? 5 * plane : plane};
 }
 
 void QXLayBlobGrid(QXBlob& blob, u32* masks, u16* pixels) {
@@ -455,6 +685,23 @@ void QXLayBlobGrid(QXBlob& blob, u32* masks, u16* pixels) {
   });
   blob.grid = grid;
   blob.gridMasks = masks;
+  blob.gridOwn = nullptr;
+  blob.gridPlaneWords = 0;
+  if (blob.format != QX_BLOB_FORMAT_RGBA4444) return;
+  const size_t plane = size.pixels / 5;
+  u16* const own = pixels + plane;
+  for (size_t i = 0; i < plane; ++i) {
+    const u16 p = pixels[i];
+    const u32 a = p & 15u;
+    const u32 k = a == 15 ? 16 : a;
+    const u16 c = convert4444(p);
+    own[i] = static_cast<u16>(16 - k);
+    own[plane + i] = static_cast<u16>((c >> 11) * k);
+    own[2 * plane + i] = static_cast<u16>(((c >> 5) & 63u) * k);
+    own[3 * plane + i] = static_cast<u16>((c & 31u) * k);
+  }
+  blob.gridOwn = own + QX_BLOB_GRID_MARGIN;
+  blob.gridPlaneWords = plane;
 }
 
 i32 QXBlitBlob(const QXBlobTarget& target, const QXBlob* blob, i32 x, i32 y, const QXRect* source, u16 flags,

@@ -67,16 +67,24 @@ std::vector<u16> holedPicture() {
           41, 42, 43, 44, 45};
 }
 
-// Runs a check with the blobs drawn run by run and, where the processor has masked stores, 32 pixels
-// at a time from their layout: the two ways must give the same pixels. The default comes back after.
+// Runs a check with the blobs drawn run by run, from their layout in pieces of 16 or 8 and, where the
+// processor has masked stores, from their layout 32 pixels at a time: every way must give the same
+// pixels. The defaults come back after.
 template <class Check>
 void forEachSpanWay(Check check) {
-  for (bool wide : {false, true}) {
-    if (!QXSetWideDrawing(wide)) continue;
-    SCOPED_TRACE(wide ? "32 pixels at a time" : "run by run");
+  struct Way {
+    const char* name;
+    bool layout;
+    bool wide;
+  };
+  for (const Way& way : {Way{"run by run", false, false}, Way{"in pieces", true, false}, Way{"32 at a time", true, true}}) {
+    if (!QXSetWideDrawing(way.wide)) continue;
+    QXSetBlobLayoutDrawing(way.layout);
+    SCOPED_TRACE(way.name);
     check();
   }
   QXSetWideDrawing(true);
+  QXSetBlobLayoutDrawing(true);
 }
 
 // Draws the picture at (x, y) pixel by pixel within the bound, each shown pixel through op(d, s); the
@@ -264,6 +272,7 @@ void checkEveryRunShape() {
       {"transparent rows", 7, 6, [](i32 x, i32 y) { return y != 0 && y != 2 && y != 5 && x > 0 && x < 6; }},
       {"opaque edges", 13, 4, [](i32 x, i32 y) { return x == 12 || (y > 1 && x < 3) || x == 6; }},
       {"whole rows", 33, 2, [](i32, i32) { return true; }},
+      {"whole pieces", 16, 3, [](i32 x, i32 y) { return x != y * 5; }},
       {"every run length", 41, 41, [](i32 x, i32 y) { return x >= (y * 7) % (42 - y) && x < (y * 7) % (42 - y) + y; }},
   };
   struct Operation {

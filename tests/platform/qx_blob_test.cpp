@@ -346,15 +346,19 @@ void expectLayoutsDrawAsTheRuns(const QXBlobSet& set) {
   for (i32 i = 0; i < set.count(); ++i) {
     const QXBlob* blob = set.blob(i);
     for (u16 flags : {u16{0}, QX_BLOB_FLIP_HORIZONTAL, QX_BLOB_FLIP_VERTICAL}) {
-      std::vector<u16> drawn[2];
-      for (bool wide : {false, true}) {
-        if (!QXSetWideDrawing(wide)) continue;
-        drawn[wide].assign(48 * 4, 0x5555);
-        QXBlitBlob(QXBlobTarget{drawn[wide].data(), nullptr, 48, 48, 4}, blob, 1, 0, nullptr, flags, 256);
+      // By the runs, from the layout in pieces, and 32 pixels at a time where the processor can.
+      std::vector<u16> drawn[3];
+      for (i32 way = 0; way < 3; ++way) {
+        if (!QXSetWideDrawing(way == 2)) continue;
+        QXSetBlobLayoutDrawing(way != 0);
+        drawn[way].assign(48 * 4, 0x5555);
+        QXBlitBlob(QXBlobTarget{drawn[way].data(), nullptr, 48, 48, 4}, blob, 1, 0, nullptr, flags, 256);
       }
       QXSetWideDrawing(true);
-      if (!drawn[1].empty()) {
-        EXPECT_EQ(drawn[1], drawn[0]) << "blob " << blob->blobId << " flags " << flags;
+      QXSetBlobLayoutDrawing(true);
+      for (i32 way = 1; way < 3; ++way) {
+        if (drawn[way].empty()) continue;
+        EXPECT_EQ(drawn[way], drawn[0]) << "blob " << blob->blobId << " flags " << flags << " way " << way;
       }
     }
   }
@@ -374,9 +378,7 @@ TEST_F(QXBlobSetTest, LayoutsFollowTintsAndCopies) {
   source->put(QX_TYPE_QBST, 1, QXWriteBst(made));
   ASSERT_EQ(QXLoadBlobSet(1, false, false), QX_OK);
   const QXBlobSet& original = *QXFindBlobSet(1);
-  if (QXSetWideDrawing(true)) {
-    EXPECT_NE(original.blob(1)->gridMasks, nullptr) << "where it is drawn from";
-  }
+  EXPECT_NE(original.blob(1)->gridMasks, nullptr) << "where it is drawn from";
   EXPECT_EQ(original.blob(0)->gridMasks, nullptr) << "an unmasked blob has none";
   expectLayoutsDrawAsTheRuns(original);
   ASSERT_EQ(QXTintBlobSet(1, 24, -8, 16, QX_NONE, 0), QX_OK);
