@@ -1,6 +1,6 @@
 // Measures of rendered 16-bit sound for the audio tests: RMS levels over windows of frames (both
-// channels of a stereo frame count), decibels relative to full scale, peaks and clipped samples, and
-// the correlation of two envelopes.
+// channels of a stereo frame count), decibels relative to full scale, peaks and clipped samples, the
+// correlation of two envelopes, true peaks and loudness as a loudness meter reads it.
 #pragma once
 
 #include <algorithm>
@@ -97,4 +97,56 @@ inline double AuTruePeakDb(const std::vector<i16>& pcm, size_t channels, size_t 
     }
   }
   return 20 * std::log10(peak / kAuFullScale);
+}
+
+// The integrated loudness (LUFS) of the stream (channels interleaved, at rate frames a second), as
+// ITU-R BS.1770 and EBU R128 measure it: each channel K-weighted (a high shelf of +4 dB above about
+// 1.7 kHz, then a high pass at 38 Hz, designed for the rate), the mean square of 400 ms blocks
+// stepping by 100 ms, and the mean over the blocks above -70 LUFS and then above 10 LU under the
+// mean of those. -70 for silence.
+inline double AuLoudness(const std::vector<i16>& pcm, size_t channels, double rate) {
+  const double pi = std::acos(-1.0);
+  struct Biquad {
+    double b0, b1, b2, a1, a2;
+  };
+  // The filters' analogue prototypes, as the standard's 48 kHz coefficients come from.
+  const double ks = std::tan(pi * 1681.974450955533 / rate), qs = 0.7071752369554196;
+  const double vh = std::pow(10.0, 3.999843853973347 / 20), vb = std::pow(vh, 0.4996667741545416);
+  const double as = 1 + ks / qs + ks * ks;
+  const Biquad shelf{(vh + vb * ks / qs + ks * ks) / as, 2 * (ks * ks - vh) / as, (vh - vb * ks / qs + ks * ks) / as,
+                     2 * (ks * ks - 1) / as, (1 - ks / qs + ks * ks) / as};
+  const double kh = std::tan(pi * 38.13547087602444 / rate), qh = 0.5003270373238773;
+  const double ah = 1 + kh / qh + kh * kh;
+  const Biquad highPass{1, -2, 1, 2 * (kh * kh - 1) / ah, (1 - kh / qh + kh * kh) / ah};
+  const size_t frames = pcm.size() / channels;
+  std::vector<double> squares(frames, 0.0);  // the channels' weighted squares summed, per frame
+  for (size_t c = 0; c < channels; ++c) {
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0, z1 = 0, z2 = 0;
+    for (size_t f = 0; f < frames; ++f) {
+      const double x = pcm[f * channels + c] / kAuFullScale;
+      const double y = shelf.b0 * x + shelf.b1 * x1 + shelf.b2 * x2 - shelf.a1 * y1 - shelf.a2 * y2;
+      const double z = highPass.b0 * y + highPass.b1 * y1 + highPass.b2 * y2 - highPass.a1 * z1 - highPass.a2 * z2;
+      x2 = x1, x1 = x, y2 = y1, y1 = y, z2 = z1, z1 = z;
+      squares[f] += z * z;
+    }
+  }
+  const size_t block = static_cast<size_t>(std::lround(0.4 * rate)), step = block / 4;
+  std::vector<double> blocks;
+  for (size_t from = 0; from + block <= frames; from += step) {
+    double sum = 0;
+    for (size_t f = from; f < from + block; ++f) sum += squares[f];
+    blocks.push_back(sum / static_cast<double>(block));
+  }
+  auto lufs = [](double meanSquare) { return -0.691 + 10 * std::log10(std::max(meanSquare, 1e-12)); };
+  auto gatedMean = [&](double gate) {
+    double sum = 0;
+    size_t n = 0;
+    for (double b : blocks) {
+      if (lufs(b) > gate) sum += b, ++n;
+    }
+    return n ? sum / static_cast<double>(n) : 0.0;
+  };
+  const double absolute = gatedMean(-70);
+  if (absolute <= 0) return -70;
+  return std::max(-70.0, lufs(gatedMean(lufs(absolute) - 10)));
 }

@@ -2,13 +2,16 @@
 // through the audio manager, mixed by the device and taken from the headless waveOut's stream, and
 // once more as the desktop plays it, through SDL and the speaker stage. The music is a bed: the feed,
 // coin and purchase sounds stand clearly above the music around them wherever in a tank's tune they
-// fall, nothing clips and no peak between the samples passes 1 dB under full scale.
+// fall, nothing clips and no peak between the samples passes 1 dB under full scale. The tunes are
+// about equally loud, so that an effect over the loudest of them passes the stage about as it passes
+// it over any other.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <thread>
 
@@ -23,6 +26,7 @@
 #include "platform/qx_shell.h"
 #include "tests/audio/au_measure.h"
 #include "tests/host/host_test_folder.h"
+#include "tools/assetgen/music_module.h"
 #include "tools/assetgen/sound_pack.h"
 #include "tools/lib/resbuild.h"
 
@@ -46,6 +50,20 @@ constexpr i32 kTankTunes[] = {0, 1, 2, 3, 4};
 // as quick taps drop pellets.
 constexpr const char* kSlotNames[] = {"feed", "coin", "purchase", "4 x feed"};
 constexpr size_t kSingles = std::size(kEffects), kWithBusy = kSingles + 1;
+// The aliens' arrivals and the pets' sparkle, which the game plays at 74 where the other sounds play
+// at 64.
+constexpr u32 kLouderSounds[] = {4009, 4012, 4014, 4017, 4018, 4020, 4028};
+constexpr i16 kLouderVolume = 74, kVolume = 64;
+
+i16 gameVolume(u32 id) {
+  return std::find(std::begin(kLouderSounds), std::end(kLouderSounds), id) != std::end(kLouderSounds) ? kLouderVolume
+                                                                                                       : kVolume;
+}
+
+// The frames of one pass through a tune: its rows of speed ticks, each a whole number of frames.
+size_t passFrames(const MusicTuneOrders& t) {
+  return static_cast<size_t>(t.rows * t.speed) * (AU_OUTPUT_RATE / ((2 * t.tempo) / 5));
+}
 
 void startSlot(CQXFAudioManager& manager, size_t slot) {
   for (u16 k = 0; k < (slot < kSingles ? 1 : AU_EFFECT_SLOTS); ++k) {
@@ -67,6 +85,9 @@ class AuGameMix : public ::testing::Test {
     }
     dir = HostTestFolder("au_game_mix");
     ASSERT_TRUE(AssetgenWriteMusic(data / "music", dir / "music.it", error)) << error;
+    MusicSource music;
+    AuModule module;
+    ASSERT_TRUE(MusicReadSource(data / "music", music, error) && MusicBuildModule(music, module, tunes, error)) << error;
     const QXString folder = HostFromUtf8(dir.string());
     std::copy(folder.begin(), folder.end(), QXGetAppInfo().startupFolder);
     start();
@@ -82,19 +103,25 @@ class AuGameMix : public ::testing::Test {
     ASSERT_EQ(manager->loadImpulseTrackerMusic(u"music.it"), QX_OK);
   }
 
-  // The stream of buffers played from the start of a tune, with the effect of slot k started after
-  // buffer (k + 1) x kEffectEvery when effects are wanted. Before the tune the device plays silence
-  // until its queued buffers hold nothing of what came before, so that two runs start alike.
-  std::vector<i16> play(i32 order, u32 buffers, bool effects) {
+  // The stream of buffers played from the start of a tune, starting(b) called before buffer b to start
+  // what effects it will. Before the tune the device plays silence until its queued buffers hold
+  // nothing of what came before, so that two runs start alike.
+  std::vector<i16> playWith(i32 order, u32 buffers, const std::function<void(u32)>& starting) {
     manager->playMusic(-1);
     HostHeadlessWaveOutPlay(3 * kBufferBytes);
     HostHeadlessWaveOutTake();
     manager->playMusic(order);
     for (u32 b = 0; b < buffers; ++b) {
-      if (effects && b > 0 && b % kEffectEvery == 0) startSlot(*manager, (b / kEffectEvery - 1) % kSingles);
+      starting(b);
       HostHeadlessWaveOutPlay(kBufferBytes);
     }
     return HostHeadlessWaveOutTake();
+  }
+  // With the effect of slot k started after buffer (k + 1) x kEffectEvery when effects are wanted.
+  std::vector<i16> play(i32 order, u32 buffers, bool effects) {
+    return playWith(order, buffers, [&](u32 b) {
+      if (effects && b > 0 && b % kEffectEvery == 0) startSlot(*manager, (b / kEffectEvery - 1) % kSingles);
+    });
   }
 
   // The stream of one start of the effects: each sound at its pan, all at the default volume, with the
@@ -117,20 +144,28 @@ class AuGameMix : public ::testing::Test {
   std::unique_ptr<CQXFAudioManager> manager;
   std::filesystem::path dir;
   std::vector<u32> sounds;
+  std::vector<MusicTuneOrders> tunes;
 };
 
-// The stream through the desktop's speaker stage at its default gain, and the deepest cut its limiter
-// made (dB) wherever the raised stream is louder than -30 dBFS.
-std::vector<i16> desktop(const std::vector<i16>& mix, double& cutDb) {
-  std::vector<i16> out = mix;
-  HostSpeaker(HostSettings().audioGain, AU_OUTPUT_RATE, 2).play(out.data(), out.size() / 2);
+// The deepest cut (dB) the desktop's speaker stage made to the stereo frames [from, to) of the mix,
+// out being what it played, wherever the raised stream is louder than -30 dBFS.
+double deepestCut(const std::vector<i16>& mix, const std::vector<i16>& out, size_t from, size_t to) {
   const double gain = std::pow(10.0, HostSettings().audioGain / 20.0);
-  cutDb = 0;
-  for (size_t i = 0; i + 2 * kHostSpeakerDelay < mix.size(); ++i) {
+  double cutDb = 0;
+  for (size_t i = 2 * from; i < 2 * to && i + 2 * kHostSpeakerDelay < mix.size(); ++i) {
     const double meant = std::abs(mix[i] * gain);
     if (meant < 1000) continue;
     cutDb = std::max(cutDb, 20 * std::log10(meant / std::max(1, std::abs(static_cast<i32>(out[i + 2 * kHostSpeakerDelay])))));
   }
+  return cutDb;
+}
+
+// The stream through the desktop's speaker stage at its default gain, and the deepest cut its limiter
+// made (dB).
+std::vector<i16> desktop(const std::vector<i16>& mix, double& cutDb) {
+  std::vector<i16> out = mix;
+  HostSpeaker(HostSettings().audioGain, AU_OUTPUT_RATE, 2).play(out.data(), out.size() / 2);
+  cutDb = deepestCut(mix, out, 0, mix.size() / 2);
   return out;
 }
 
@@ -250,6 +285,59 @@ TEST_F(AuGameMix, TheDesktopKeepsTheTruePeakUnderFullScale) {
       EXPECT_LT(AuPeak(out), 32767);
     }
   }
+}
+
+// Every tune once through as the desktop plays it, measured as a loudness meter reads it: the tunes
+// stand within 1.5 LU of one another and none falls under -25 LUFS, so the bed stays at a desktop's
+// level. Over the loudest of them every sound, at the volume the game plays it and hard at either edge
+// (the pans 0 and 15), started at one moment of the tune after another, loses at most 3 dB to the
+// limiter.
+TEST_F(AuGameMix, TheTunesAreAboutEquallyLoudAndAnEffectAtAnEdgeOverTheLoudestPassesTheStage) {
+  double quietest = 0, loudest = -99;
+  i32 loudestOrder = -1;
+  std::printf("tune      order   LUFS\n");
+  for (const MusicTuneOrders& t : tunes) {
+    const size_t frames = passFrames(t);
+    std::vector<i16> music = playWith(t.orders.front(), static_cast<u32>((frames - 1) / AU_BUFFER_FRAMES + 1), [](u32) {});
+    music.resize(2 * frames);
+    double cut = 0;
+    const double lufs = AuLoudness(desktop(music, cut), 2, AU_OUTPUT_RATE);
+    std::printf("%-9s %5d  %5.1f\n", t.name.c_str(), t.orders.front(), lufs);
+    EXPECT_EQ(cut, 0) << t.name << ": the music alone passes the stage as it is";
+    quietest = std::min(quietest, lufs);
+    if (lufs > loudest) loudest = lufs, loudestOrder = t.orders.front();
+  }
+  std::printf("spread %.1f LU\n", loudest - quietest);
+  EXPECT_LE(loudest - quietest, 1.5);
+  EXPECT_GE(quietest, -25.0);
+
+  constexpr u32 kEvery = 18;  // buffers between the sounds' starts: 2.1 s, the longest sound and the release
+  constexpr i16 kPans[] = {0, 15};
+  std::vector<std::pair<u32, i16>> starts;
+  for (u32 id : sounds) {
+    for (i16 pan : kPans) starts.emplace_back(id, pan);
+  }
+  const u32 buffers = static_cast<u32>(starts.size() + 1) * kEvery;
+  const std::vector<i16> mix = playWith(loudestOrder, buffers, [&](u32 b) {
+    if (b == 0 || b % kEvery != 0 || b / kEvery > starts.size()) return;
+    const auto [id, pan] = starts[b / kEvery - 1];
+    EXPECT_EQ(manager->playSound(id, pan, 0, gameVolume(id), 30), QX_OK);
+  });
+  double cut = 0;
+  const std::vector<i16> out = desktop(mix, cut);
+  double deepest = 0;
+  std::printf("over tune %d, sound (volume)  cut: right  left (dB)\n", loudestOrder);
+  for (size_t k = 0; k < starts.size(); k += 2) {
+    double sides[2];
+    for (size_t p = 0; p < 2; ++p) {
+      const size_t from = (k + p + 1) * kEvery * AU_BUFFER_FRAMES;
+      sides[p] = deepestCut(mix, out, from, from + kEvery * AU_BUFFER_FRAMES);
+      EXPECT_LE(sides[p], 3.0) << "sound " << starts[k].first << " at pan " << kPans[p];
+    }
+    std::printf("%u (%d)  %10.2f  %4.2f\n", starts[k].first, gameVolume(starts[k].first), sides[0], sides[1]);
+    deepest = std::max({deepest, sides[0], sides[1]});
+  }
+  std::printf("deepest cut at an edge over the loudest tune: %.2f dB\n", deepest);
 }
 
 namespace {

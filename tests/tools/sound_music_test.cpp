@@ -82,6 +82,29 @@ TEST_F(SoundMusic, CellsBecomeNotesAndTunesLoopThroughBJumps) {
   EXPECT_EQ(module.samples[0].speed, 33488u);  // 128 samples a period of middle C
 }
 
+// A tune's volume scales every note's: a note without a volume of its own takes that share of full
+// volume, one with a volume its share of that, and a silent note stays silent.
+TEST_F(SoundMusic, ATunesVolumeScalesEveryNote) {
+  write("one.txt", "tune 0 one\nvolume 48\npattern p 4\na tone c5 c5:40 ^ .\nb drums . k . k:0\nplay p\n");
+  write("two.txt", "tune 1 two\npattern p 2\na tone c5 c5:40\nplay p\n");
+  std::string error;
+  ASSERT_TRUE(build(error)) << error;
+  auto volume = [&](size_t pattern, size_t row, u8 channel) {
+    for (const AuModuleCell& c : module.patterns[pattern].cells[row]) {
+      if (c.channel == channel) return c.volume;
+    }
+    return i16{-2};
+  };
+  EXPECT_EQ(volume(0, 0, 0), 48);
+  EXPECT_EQ(volume(0, 1, 0), 30);
+  EXPECT_EQ(volume(0, 2, 0), -1) << "a note-off has no volume";
+  EXPECT_EQ(volume(0, 0, 1), 0) << "the voice taken at the start stays silent";
+  EXPECT_EQ(volume(0, 1, 1), 48);
+  EXPECT_EQ(volume(0, 3, 1), 0);
+  EXPECT_EQ(volume(1, 0, 0), -1) << "at full volume a note keeps its sample's";
+  EXPECT_EQ(volume(1, 1, 0), 40);
+}
+
 TEST_F(SoundMusic, AFaultyTuneIsNamedWithItsFileAndLine) {
   struct Case {
     const char* text;
@@ -95,6 +118,7 @@ TEST_F(SoundMusic, AFaultyTuneIsNamedWithItsFileAndLine) {
       {"tune 0 t\ntempo 150\npattern p 2\na tone c5 .\nplay p\n",
        "tune t: tempo 150 does not give whole-frame ticks"},
       {"tune 0 t\npattern p 2\na tone c5 . c5\nplay p\n", "t.txt line 3: a runs past the pattern's rows"},
+      {"tune 0 t\nvolume 65\npattern p 2\na tone c5 .\nplay p\n", "t.txt line 2: expected: volume <0..64>"},
   };
   for (const Case& c : cases) {
     write("t.txt", c.text);

@@ -16,7 +16,9 @@ constexpr i32 kWarmCycles = 16;  // periods rendered before the kept ones, so th
 // loudest tune, and an effect alone at the centre stays under the speaker stage's limiter).
 // It is made quiet in the samples themselves: the volumes on the way to the mixer are whole steps of
 // at most 16 at the default music volume, and every step less would coarsen the envelopes' fades.
-constexpr double kBed = 0.2;
+// Only the tunes that would stand out, bright with square arpeggios and busy drums, play at a volume
+// of their own, so that every tune sounds about as loud as the others.
+constexpr double kBed = 0.212;
 
 bool makeSample(const MusicInstrument& ins, AuModuleSample& sample, std::string& error) {
   std::vector<double> pcm;
@@ -61,12 +63,19 @@ bool tempoPlaysTrue(i32 tempo) {
 }
 
 
-AuModuleCell cellOf(const MusicCell& c, u8 channel) {
+bool startsNote(i16 note) { return note >= 0 && note < 120; }
+
+// A tune below full volume gives every note a volume of the tune's share: a note without one of its
+// own would take its sample's full volume.
+AuModuleCell cellOf(const MusicCell& c, u8 channel, i32 tuneVolume) {
   AuModuleCell out;
   out.channel = channel;
   out.note = c.note;
   out.instrument = c.instrument >= 0 ? static_cast<u8>(c.instrument + 1) : 0;
   out.volume = c.volume;
+  if (tuneVolume < 64 && (c.volume >= 0 || startsNote(c.note))) {
+    out.volume = static_cast<i16>(((c.volume >= 0 ? c.volume : 64) * tuneVolume + 32) / 64);
+  }
   return out;
 }
 
@@ -87,8 +96,6 @@ void setCommand(std::vector<AuModuleCell>& row, u8 channel, u8 command, u8 param
 }
 
 constexpr u8 kCommandA = 1, kCommandB = 2, kCommandT = 20;
-
-bool startsNote(i16 note) { return note >= 0 && note < 120; }
 
 // The note a channel first plays in the tune; the tune's first note when the channel plays none.
 const MusicCell* firstNote(const MusicTune& t, size_t channel) {
@@ -119,8 +126,8 @@ void claimVoices(const MusicTune& t, size_t channels, std::vector<AuModuleCell>&
     if (!first) return;
     MusicCell silent = *first;
     silent.volume = 0;
-    if (own != row.end()) *own = cellOf(silent, static_cast<u8>(c));
-    else row.push_back(cellOf(silent, static_cast<u8>(c)));
+    if (own != row.end()) *own = cellOf(silent, static_cast<u8>(c), t.volume);
+    else row.push_back(cellOf(silent, static_cast<u8>(c), t.volume));
   }
 }
 
@@ -186,7 +193,7 @@ bool MusicBuildModule(const MusicSource& source, AuModule& m, std::vector<MusicT
       for (size_t c = 0; c < p.channels.size(); ++c) {
         for (size_t r = 0; r < p.channels[c].size(); ++r) {
           const MusicCell& cell = p.channels[c][r];
-          if (cell.note >= 0 || cell.volume >= 0) out.cells[r].push_back(cellOf(cell, static_cast<u8>(c)));
+          if (cell.note >= 0 || cell.volume >= 0) out.cells[r].push_back(cellOf(cell, static_cast<u8>(c), t.volume));
         }
       }
       if (i == 0) {

@@ -246,6 +246,11 @@ struct Reader {
       (w[0] == "tempo" ? tune.tempo : tune.speed) = static_cast<i32>(n);
       return true;
     }
+    if (w[0] == "volume") {
+      if (w.size() != 2 || !QXResParseNumber(w[1], 0, 64, n)) return fail("expected: volume <0..64>");
+      tune.volume = static_cast<i32>(n);
+      return true;
+    }
     if (w[0] == "phrase") return phraseLine(w, local);
     if (w[0] == "pattern") {
       if (w.size() != 3 || !QXResParseNumber(w[2], 1, 200, n)) return fail("expected: pattern <name> <rows>");

@@ -18,6 +18,9 @@
 // A tune file:
 //   tune <start order> <name>
 //   tempo <t> and speed <ticks per row>
+//   volume <0..64>          the tune's level, which evens out how loud the tunes sound: each note
+//                           plays at that share of 64 of its volume (64, the default, as written);
+//                           a step of 4 is one step of the mixer's volume at the default music volume
 //   phrase <name> <cells>...
 //   pattern <name> <rows>
 //   <channel> <instrument | drums> <cells>...   (a channel's lines in a pattern run on from each other)
@@ -63,6 +66,7 @@ struct MusicTune {
   i32 start = 0;
   i32 tempo = 125;
   i32 speed = 6;
+  i32 volume = 64;
   std::vector<MusicPattern> patterns;
   std::vector<i32> play;  // indexes into patterns
 };
