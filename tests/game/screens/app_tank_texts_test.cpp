@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "tests/game/world/app_game_stand.h"
 #include "game/world/app_keygrid.h"
 #include "game/world/app_object_events.h"
+#include "game/world/app_object_cash.h"
 #include "game/world/app_object_hud.h"
 #include "app_layout_names.h"
 #include "app_text_names.h"
@@ -345,6 +347,45 @@ TEST_P(TankTexts, TheMoneyCounterStandsInTheMiddleOfItsWell) {
     EXPECT_GE(left, well.left + 1) << "the digits touch the well's left rim";
     EXPECT_LE(right, well.right - 1) << "the digits touch the well's right rim";
     EXPECT_LE(std::abs((left - well.left) - (well.right - right)), 2) << "the digits stand off the well's middle";
+  }
+}
+
+// A flash that the game-over alert or the pause stops in an off phase leaves the money showing behind
+// them, not an empty well; the flash goes on when the game does.
+TEST_P(TankTexts, TheMoneyCounterShowsBehindWhatStopsTheGameInAFlash) {
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 1));
+  const Well well = std::get<1>(GetParam()) ? kSquareWell : kWideWell;
+  const auto digits = [this, well] {
+    const std::vector<bool> text = TextPixels();
+    i32 count = 0;
+    for (i32 y = LayoutTable[LAYOUT_CASH_Y]; y < LayoutTable[LAYOUT_CASH_Y] + LayoutTable[LAYOUT_CASH_HEIGHT]; ++y) {
+      for (i32 x = well.left; x <= well.right; ++x) count += text[static_cast<size_t>(y * Screen().width + x)] ? 1 : 0;
+    }
+    return count;
+  };
+  const struct {
+    const char* what;
+    std::function<void()> open;
+    u16 formId;
+  } stops[] = {
+      {"the game-over alert", [this] { Game()->showGameOver(false); }, APP_ALERT_GAME_OVER},
+      {"the pause", [this] { App()->openPauseForm(); }, APP_FORM_PAUSED},
+  };
+  for (const auto& stop : stops) {
+    SCOPED_TRACE(stop.what);
+    CCash& cash = Tank().cash();
+    cash.flash();
+    for (i32 i = 0; i < 200 && !cash.isHidden(); ++i) RunFrames(1);
+    ASSERT_TRUE(cash.isHidden()) << "the flash never switched the counter off";
+    stop.open();
+    RunFrames(2);
+    ASSERT_EQ(TopFormId(), stop.formId);
+    EXPECT_GT(digits(), 0) << "the well is empty behind " << stop.what;
+    Forms()->closeForm(stop.formId);
+    RunFrames(1);
+    EXPECT_TRUE(cash.isHidden()) << "the flash went on while the game stood still";
+    for (i32 i = 0; i < 200 && cash.getFlashTime() > 0; ++i) RunFrames(1);
+    EXPECT_GT(digits(), 0) << "the flash did not end with the counter shown";
   }
 }
 
