@@ -4,6 +4,7 @@
 
 #include "framework/qxf_application.h"
 #include "framework/qxf_font_manager.h"
+#include "framework/qxf_form.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_utils.h"
 #include "game/world/app_object_base.h"
@@ -84,7 +85,11 @@ void CCash::update(i32 dt) {
 void CCash::draw() {
   if (!m_application || !m_application->getGraphics() || !m_application->getFonts()) return;
   const Box box = CashBox(m_application);
-  if (!m_application->getGraphics()->isRectDirty(box.x, box.y, box.width, box.height) || m_hidden) return;
+  if (!m_application->getGraphics()->isRectDirty(box.x, box.y, box.width, box.height)) return;
+  // The flash switches the counter off only while the game runs: a dialog or a screen that stops the
+  // game in an off phase (the game-over alert, the pause) shows the money, not an empty well behind it.
+  const auto* screen = static_cast<const CQXFForm*>(findAncestor(QXF_TYPE_FORM));
+  if (m_hidden != 0 && (screen == nullptr || screen->isActive())) return;
   QXChar text[QXF_INT_TEXT_SIZE];
   QXFIntToStr(text, QXF_INT_TEXT_SIZE, m_value);
   m_application->getFonts()->drawText(text, box.x, box.y, box.width, QXF_ALIGN_CENTRE, CASH_FONT, 255);

@@ -5,6 +5,7 @@
 
 #include "framework/qxf_application.h"
 #include "framework/qxf_font_manager.h"
+#include "framework/qxf_form.h"
 #include "framework/qxf_form_handler.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_resource.h"
@@ -15,6 +16,7 @@
 #include "game/world/app_object_hud_button.h"
 #include "game/world/app_object_tank.h"
 #include "game/world/app_world_screens.h"
+#include "platform/qx_raster.h"
 #include "app_layout_names.h"
 #include "app_text_names.h"
 
@@ -191,6 +193,24 @@ constexpr HintRow ROWS[] = {
      Repeat::EVERY_TIME, {TEXT_NEW_ALIEN_MISSILES}, TEXT_NEW_ALIEN_TITLE},
 };
 
+// Whether a dialog open over the screen that holds the tank lies over part of the rectangle. A full
+// screen over the tank (the pause, a level's end) is no dialog: the hint stays under it as the water does.
+bool DialogOver(const CQXFObject& events, const QXRect& rect) {
+  const auto* screen = static_cast<const CQXFForm*>(events.findAncestor(QXF_TYPE_FORM));
+  const auto* forms = static_cast<const CQXFFormHandler*>(events.findAncestor(QXF_TYPE_FORM_HANDLER));
+  const CQXFGraphics* graphics = screen != nullptr ? screen->graphics() : nullptr;
+  if (forms == nullptr || graphics == nullptr) return false;
+  for (size_t i = forms->formCount(); i-- > 0 && forms->formAt(i) != screen;) {
+    const CQXFForm& above = *forms->formAt(i);
+    const QXRect& place = above.formRect();
+    const bool dialog = place.width < graphics->screenWidth() || place.height < graphics->screenHeight();
+    QXRect common;
+    QXIntersectRect(place, rect, common);
+    if (above.closing == 0 && dialog && common.width > 0 && common.height > 0) return true;
+  }
+  return false;
+}
+
 // The row's text, a counted row's by its count, in the wording for the player's way of tapping.
 u16 TextOf(const HintRow& row, const HintSituation& s) {
   i32 given = 1;
@@ -263,22 +283,28 @@ void CEvents::updateMessage(i16 dt) {
 }
 
 void CEvents::drawMessage() {
-  if (m_messageTimer <= 0 || m_hidden != 0 || m_application == nullptr) return;
-  if (!m_application->getGraphics()->isRectDirty(LayoutTable[LAYOUT_MESSAGE_X], LayoutTable[LAYOUT_MESSAGE_Y],
-                                                 LayoutTable[LAYOUT_MESSAGE_WIDTH],
-                                                 LayoutTable[LAYOUT_MESSAGE_HEIGHT])) {
-    return;
+  CQXFFontManager* fonts = m_application != nullptr ? m_application->getFonts() : nullptr;
+  if (m_messageTimer <= 0 || m_hidden != 0 || fonts == nullptr) return;
+  // The lines stand on the box's foot, so that a long hint grows up into the water and never down
+  // over the caption; a line's glyphs are a row taller than its spacing.
+  i32 lines = 0;
+  fonts->measureWrapped(m_message, MESSAGE_FONT, LayoutTable[LAYOUT_MESSAGE_WIDTH], nullptr, nullptr, &lines);
+  const i32 foot = LayoutTable[LAYOUT_MESSAGE_Y] + LayoutTable[LAYOUT_MESSAGE_HEIGHT];
+  const i32 top = std::max<i32>(LayoutTable[LAYOUT_MESSAGE_Y], foot - 1 - lines * fonts->getLineHeight(MESSAGE_FONT));
+  const QXRect text{LayoutTable[LAYOUT_MESSAGE_X], static_cast<i16>(top), LayoutTable[LAYOUT_MESSAGE_WIDTH],
+                    static_cast<i16>(foot - top)};
+  // A dialog over the hint would cut through its lines: the hint waits, left out whole, until it is
+  // gone. Opening and closing a dialog redraws the screen under it; a dialog dragged onto or off the
+  // hint does not, so the box is redrawn whole in the frame after.
+  const u8 covered = DialogOver(*this, text) ? 1 : 0;
+  if (covered != m_covered) {
+    m_covered = covered;
+    invalidateMessage();
   }
-  if (CQXFFontManager* fonts = m_application->getFonts()) {
-    // The lines stand on the box's foot, so that a long hint grows up into the water and never down
-    // over the caption; a line's glyphs are a row taller than its spacing.
-    i32 lines = 0;
-    fonts->measureWrapped(m_message, MESSAGE_FONT, LayoutTable[LAYOUT_MESSAGE_WIDTH], nullptr, nullptr, &lines);
-    const i32 foot = LayoutTable[LAYOUT_MESSAGE_Y] + LayoutTable[LAYOUT_MESSAGE_HEIGHT];
-    const i32 top = std::max<i32>(LayoutTable[LAYOUT_MESSAGE_Y], foot - 1 - lines * fonts->getLineHeight(MESSAGE_FONT));
-    fonts->drawWrapped(m_message, LayoutTable[LAYOUT_MESSAGE_X], static_cast<i16>(top), LayoutTable[LAYOUT_MESSAGE_WIDTH],
-                       static_cast<i16>(foot - top), 1, MESSAGE_FONT, 255);
-  }
+  const QXRect box{LayoutTable[LAYOUT_MESSAGE_X], LayoutTable[LAYOUT_MESSAGE_Y], LayoutTable[LAYOUT_MESSAGE_WIDTH],
+                   LayoutTable[LAYOUT_MESSAGE_HEIGHT]};
+  if (covered != 0 || !m_application->getGraphics()->isRectDirtyR(box)) return;
+  fonts->drawWrapped(m_message, text.x, text.y, text.width, text.height, 1, MESSAGE_FONT, 255);
 }
 
 void CEvents::alert(u16 title, u16 text) {

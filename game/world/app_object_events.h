@@ -95,4 +95,6 @@ class CEvents : public CQXFObject {
   i16 m_messageTimer = 0;
   u8 m_hidden = 0;
   u8 m_blinking = 0;
+  // Whether the message was last left out under a dialog; not saved.
+  u8 m_covered = 0;
 };

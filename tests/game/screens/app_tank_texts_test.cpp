@@ -1,14 +1,20 @@
 // The texts the tank draws over the water, read off the presented picture in every language on both
 // screens: the hints stand whole above the mode's caption with rows to spare and keep off the
-// screen's edges; the money counter's digits stand in the middle of the strip's well on either screen.
+// screen's edges, and an alert over the tank never cuts through one; the money counter's digits stand
+// in the middle of the strip's well on either screen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "framework/qxf_font_manager.h"
+#include "framework/qxf_form_handler.h"
+#include "framework/qxf_resource.h"
+#include "game/screens/app_application.h"
 #include "game/screens/app_form_game.h"
 #include "framework/qxf_graphics.h"
 #include "host/host_screen.h"
@@ -16,6 +22,7 @@
 #include "tests/game/world/app_game_stand.h"
 #include "game/world/app_keygrid.h"
 #include "game/world/app_object_events.h"
+#include "game/world/app_object_cash.h"
 #include "game/world/app_object_hud.h"
 #include "app_layout_names.h"
 #include "app_text_names.h"
@@ -33,12 +40,31 @@ const std::vector<u16> kHints = [] {
   return hints;
 }();
 
+// The hints' font.
+constexpr u16 kHintFont = 200;
 // Rows kept clear between a hint's lowest ink and the caption's line; columns at either edge.
 constexpr i32 kRowsAboveCaption = 2;
 constexpr i32 kEdgeColumns = 4;
 
 class TankTexts : public LanguageScreenStand {
  protected:
+  // The presented picture is what a full redraw of the same frame shows (for a tank that stands still,
+  // under a dialog or the pause).
+  void ExpectAsRedrawn(const char* after) {
+    const HostPixels presented = Screen().pixels;
+    App()->getGraphics()->invalidateAll();
+    RunFrames(1);
+    const HostPixels& redrawn = Screen().pixels;
+    i32 differing = 0, first = -1;
+    for (size_t i = 0; i < presented.size(); ++i) {
+      if (presented[i] == redrawn[i]) continue;
+      if (first < 0) first = static_cast<i32>(i);
+      ++differing;
+    }
+    EXPECT_EQ(differing, 0) << after << ": " << differing << " pixels differ from a full redraw, the first at ("
+                            << first % Screen().width << ", " << first / Screen().width << ")";
+  }
+
   // The pixels that the hint's text adds to the picture: text with it shown, not text without.
   std::vector<bool> HintPixels(u16 textId) {
     // The final wave's warning is shown with the game's number in it, by its event, which draws more
@@ -144,28 +170,154 @@ TEST_P(TankTexts, ThePausedTankStaysDarkenedWhereMenusAndDialogsClose) {
   Key(VK_F2);
   RunFrames(2);
   ASSERT_EQ(TopFormId(), APP_FORM_PAUSED);
-  const auto expectAsRedrawn = [this](const char* after) {
-    RunFrames(2);
-    const HostPixels presented = Screen().pixels;
-    App()->getGraphics()->invalidateAll();
-    RunFrames(1);
-    const HostPixels& redrawn = Screen().pixels;
-    i32 differing = 0, first = -1;
-    for (size_t i = 0; i < presented.size(); ++i) {
-      if (presented[i] == redrawn[i]) continue;
-      if (first < 0) first = static_cast<i32>(i);
-      ++differing;
-    }
-    EXPECT_EQ(differing, 0) << after << ": " << differing << " pixels differ from a full redraw, the first at ("
-                            << first % Screen().width << ", " << first / Screen().width << ")";
-  };
   Tap(4, 4);
-  expectAsRedrawn("the pause menu closed");
+  RunFrames(2);
+  ExpectAsRedrawn("the pause menu closed");
   RunFor(600);  // a soft key waits half a second after the last one
   Key(VK_F1);
   RunFrames(2);
   ASSERT_NE(TopFormId(), APP_FORM_PAUSED) << "the leave question did not open";
-  expectAsRedrawn("the leave question open");
+  RunFrames(2);
+  ExpectAsRedrawn("the leave question open");
+}
+
+// The alerts that open over a game: the message box with each title and text the tank shows in it,
+// and the game-over alert (title 0) with its own text or, in the final tank, the pets' one.
+struct InGameAlert {
+  u16 title, text;
+};
+constexpr InGameAlert kInGameAlerts[] = {
+    {TEXT_NO_FISH_TITLE, TEXT_NO_FISH_LEFT},       {TEXT_NO_MONEY_TITLE, TEXT_NO_MONEY},
+    {TEXT_ALIENS_TITLE, TEXT_ALIENS},              {TEXT_ALIENS_TITLE, TEXT_ALIENS_KEYS},
+    {TEXT_ALIENS_AGAIN_TITLE, TEXT_ALIENS_AGAIN},  {TEXT_NEW_ALIEN_TITLE, TEXT_NEW_ALIEN_UNSHOOTABLE},
+    {TEXT_NEW_ALIEN_TITLE, TEXT_NEW_ALIEN_MISSILES}, {0, 0},
+    {0, TEXT_NO_PETS_LEFT},
+};
+
+class AlertOverHint : public TankTexts {
+ protected:
+  CQXFForm& Open(const InGameAlert& alert) {
+    if (alert.title != 0) App()->showAlert(alert.title, alert.text, TEXT_OK);
+    else Game()->showGameOver(alert.text != 0);
+    return *Forms()->topForm();
+  }
+
+  // The hint of the most lines in this language: the one that reaches highest into the water.
+  u16 TallestHint() {
+    u16 tallest = kHints.front();
+    i32 most = 0;
+    for (u16 id : kHints) {
+      if (id == TEXT_WARNING_FINAL) continue;  // its "#a" is filled in only by its event
+      QXChar text[EVENT_MESSAGE_CHARS + 1] = {};
+      App()->getResources()->loadString(id, text, EVENT_MESSAGE_CHARS + 1);
+      i32 lines = 0;
+      App()->getFonts()->measureWrapped(text, kHintFont, LayoutTable[LAYOUT_MESSAGE_WIDTH], nullptr, nullptr, &lines);
+      if (lines > most) most = lines, tallest = id;
+    }
+    return tallest;
+  }
+
+  // The hint's ink, within its box: a bubble that happened to change elsewhere is none of it.
+  std::vector<bool> BoxInk(u16 hint) {
+    std::vector<bool> ink = HintPixels(hint);
+    const i32 width = Screen().width;
+    const i32 x0 = LayoutTable[LAYOUT_MESSAGE_X], y0 = LayoutTable[LAYOUT_MESSAGE_Y];
+    for (size_t i = 0; i < ink.size(); ++i) {
+      const i32 x = static_cast<i32>(i) % width, y = static_cast<i32>(i) / width;
+      if (x < x0 || y < y0 || x >= x0 + LayoutTable[LAYOUT_MESSAGE_WIDTH] || y >= y0 + LayoutTable[LAYOUT_MESSAGE_HEIGHT]) ink[i] = false;
+    }
+    return ink;
+  }
+
+  // Of the hint's ink, the pixels that the alert's place holds, and those outside it that the presented
+  // picture shows as the hint (it differs there from the same frozen tank drawn without the hint).
+  struct Ink {
+    i32 under = 0, outside = 0, shown = 0;
+  };
+  Ink Count(const std::vector<bool>& ink, const QXRect& place, const HostPixels& presented, const HostPixels& bare) const {
+    Ink count;
+    const i32 width = Screen().width;
+    for (size_t i = 0; i < ink.size(); ++i) {
+      if (!ink[i]) continue;
+      const i32 x = static_cast<i32>(i) % width, y = static_cast<i32>(i) / width;
+      if (x >= place.x && x < place.x + place.width && y >= place.y && y < place.y + place.height) {
+        ++count.under;
+      } else {
+        ++count.outside;
+        count.shown += presented[i] != bare[i] ? 1 : 0;
+      }
+    }
+    return count;
+  }
+};
+
+// An alert that opens over the tank never cuts through the hint behind it: a hint it would cross is
+// left out whole while the alert is up, one clear of it shows whole, and either comes back whole when
+// the alert closes. The warnings are the hints the tutorial alerts open over.
+TEST_P(AlertOverHint, AnAlertLeavesTheHintBehindItWholeOrOut) {
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 1));
+  for (u16 hint : {TEXT_WARNING_SWIMMER, TEXT_WARNING_GLUTTON, TEXT_WARNING_LAUNCHER, TallestHint()}) {
+    const std::vector<bool> ink = BoxInk(hint);
+    for (const InGameAlert& alert : kInGameAlerts) {
+      SCOPED_TRACE(::testing::Message() << "hint " << hint << ", alert " << alert.title << "/" << alert.text);
+      Tank().showMessage(hint, 0);
+      RunFrames(1);
+      CQXFForm& opened = Open(alert);
+      const u16 alertId = opened.formId;
+      RunFrames(2);
+      const HostPixels presented = Screen().pixels;
+      const QXRect place = opened.formRect();
+      Tank().showMessage(-1, 0);
+      App()->getGraphics()->invalidateAll();
+      RunFrames(1);
+      const Ink count = Count(ink, place, presented, Screen().pixels);
+      ASSERT_GT(count.under + count.outside, 0) << "the hint shows no text";
+      if (count.under > 0) {
+        EXPECT_EQ(count.shown, 0) << "the alert cuts through the hint: " << count.shown << " pixels of its text show beside "
+                                  << "the alert, " << count.under << " lie under it";
+      } else {
+        EXPECT_EQ(count.shown, count.outside) << "the hint beside the alert is not whole";
+      }
+      Tank().showMessage(hint, 0);
+      RunFrames(1);
+      Forms()->closeForm(alertId);
+      RunFrames(2);
+      // The fish swim on under it again and show through the glyphs' soft edges: a few pixels may not
+      // read as text.
+      const std::vector<bool> text = TextPixels();
+      i32 missing = 0, total = 0;
+      for (size_t i = 0; i < ink.size(); ++i) {
+        total += ink[i] ? 1 : 0;
+        missing += ink[i] && !text[i] ? 1 : 0;
+      }
+      EXPECT_LT(missing * 20, total) << "the hint is not whole again after the alert closed: " << missing << " of "
+                                     << total << " pixels of its text do not show";
+      Tank().showMessage(-1, 0);
+      RunFrames(1);
+    }
+  }
+}
+
+// An alert dragged by its title onto the hint, or off it, leaves the hint whole or out too.
+TEST_P(AlertOverHint, AnAlertDraggedOverTheHintLeavesItWholeOrOut) {
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 1));
+  Tank().showMessage(TallestHint(), 0);
+  RunFrames(1);
+  CQXFForm& alert = Open({TEXT_ALIENS_TITLE, TEXT_ALIENS_KEYS});
+  RunFrames(2);
+  const QXRect title = alert.titleRect();
+  const i16 x = static_cast<i16>(title.x + title.width / 2), y = static_cast<i16>(title.y + title.height / 2);
+  const i16 up = static_cast<i16>(alert.formRect().y - AppLayoutValue(LAYOUT_STRIP_HEIGHT));
+  for (const auto& [from, to, where] : {std::tuple{y, static_cast<i16>(y - up), "dragged up off the hint"},
+                                        std::tuple{static_cast<i16>(y - up), y, "dragged back onto it"}}) {
+    PenDown(x, from);
+    PenMove(x, static_cast<i16>((from + to) / 2));
+    PenMove(x, to);
+    PenUp(x, to);
+    RunFrames(2);
+    ASSERT_EQ(alert.titleRect().y, title.y + to - y) << where << ": the alert did not follow the stylus";
+    ExpectAsRedrawn(where);
+  }
 }
 
 // The well that the strip's art draws for the counter, inside its rim (strip.svg, strip_square.svg).
@@ -198,9 +350,51 @@ TEST_P(TankTexts, TheMoneyCounterStandsInTheMiddleOfItsWell) {
   }
 }
 
+// A flash that the game-over alert or the pause stops in an off phase leaves the money showing behind
+// them, not an empty well; the flash goes on when the game does.
+TEST_P(TankTexts, TheMoneyCounterShowsBehindWhatStopsTheGameInAFlash) {
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 1));
+  const Well well = std::get<1>(GetParam()) ? kSquareWell : kWideWell;
+  const auto digits = [this, well] {
+    const std::vector<bool> text = TextPixels();
+    i32 count = 0;
+    for (i32 y = LayoutTable[LAYOUT_CASH_Y]; y < LayoutTable[LAYOUT_CASH_Y] + LayoutTable[LAYOUT_CASH_HEIGHT]; ++y) {
+      for (i32 x = well.left; x <= well.right; ++x) count += text[static_cast<size_t>(y * Screen().width + x)] ? 1 : 0;
+    }
+    return count;
+  };
+  const struct {
+    const char* what;
+    std::function<void()> open;
+    u16 formId;
+  } stops[] = {
+      {"the game-over alert", [this] { Game()->showGameOver(false); }, APP_ALERT_GAME_OVER},
+      {"the pause", [this] { App()->openPauseForm(); }, APP_FORM_PAUSED},
+  };
+  for (const auto& stop : stops) {
+    SCOPED_TRACE(stop.what);
+    CCash& cash = Tank().cash();
+    cash.flash();
+    for (i32 i = 0; i < 200 && !cash.isHidden(); ++i) RunFrames(1);
+    ASSERT_TRUE(cash.isHidden()) << "the flash never switched the counter off";
+    stop.open();
+    RunFrames(2);
+    ASSERT_EQ(TopFormId(), stop.formId);
+    EXPECT_GT(digits(), 0) << "the well is empty behind " << stop.what;
+    Forms()->closeForm(stop.formId);
+    RunFrames(1);
+    EXPECT_TRUE(cash.isHidden()) << "the flash went on while the game stood still";
+    for (i32 i = 0; i < 200 && cash.getFlashTime() > 0; ++i) RunFrames(1);
+    EXPECT_GT(digits(), 0) << "the flash did not end with the counter shown";
+  }
+}
+
+std::string LanguageAndScreen(const ::testing::TestParamInfo<std::tuple<u16, bool>>& info) {
+  return std::to_string(std::get<0>(info.param)) + (std::get<1>(info.param) ? "_square" : "_wide");
+}
 INSTANTIATE_TEST_SUITE_P(EveryLanguage, TankTexts, ::testing::Combine(::testing::ValuesIn(kStandLanguages), ::testing::Bool()),
-                         [](const auto& info) {
-                           return std::to_string(std::get<0>(info.param)) + (std::get<1>(info.param) ? "_square" : "_wide");
-                         });
+                         LanguageAndScreen);
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, AlertOverHint, ::testing::Combine(::testing::ValuesIn(kStandLanguages), ::testing::Bool()),
+                         LanguageAndScreen);
 
 }  // namespace
