@@ -106,11 +106,13 @@ TEST_P(TankTexts, HintsStandAboveTheCaptionAndOffTheEdges) {
   }
 }
 
-// The shop's tooltips stand under their buttons, the first ones in the keypad cursor's start cell:
-// every pixel of a tooltip's text is text with the cursor there too.
+// The shop's tooltips stand under their buttons, the first ones under the keypad cursor's start cell:
+// when the cursor steps onto a tooltip, every pixel of its text is text with the cursor there too.
 TEST_P(TankTexts, TheKeypadCursorLeavesTheShopsTooltipsWhole) {
   ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 1));
   CHud& hud = Tank().hud();
+  CKeyGrid& grid = *Game()->getKeyGrid();
+  SetKeypadCursor(true);
   const struct {
     i32 kind;
     u16 text;
@@ -118,16 +120,17 @@ TEST_P(TankTexts, TheKeypadCursorLeavesTheShopsTooltipsWhole) {
   for (const auto& tip : tips) {
     SCOPED_TRACE(::testing::Message() << "tooltip " << tip.text);
     hud.showButtonKind(tip.kind);
-    const auto shown = [&](bool cursor) {
-      SetKeypadCursor(cursor);
-      Game()->getKeyGrid()->reset();
-      hud.showTooltip(tip.kind, tip.text);
-      App()->getGraphics()->invalidateAll();
-      // The picture as the frames that follow leave it, each redrawing only what changed.
-      RunFor(500);
-      return TextPixels();
-    };
-    const std::vector<bool> bare = shown(false), withCursor = shown(true);
+    grid.reset();
+    grid.layout();
+    hud.showTooltip(tip.kind, tip.text);
+    App()->getGraphics()->invalidateAll();
+    // The picture as the frames that follow leave it, each redrawing only what changed.
+    RunFor(500);
+    const std::vector<bool> bare = TextPixels();
+    // The cursor onto the cell below its start, where the first tooltips hang.
+    Key(VK_DOWN);
+    RunFor(500);
+    const std::vector<bool> withCursor = TextPixels();
     // The tooltips hang from the shop bar into the tank's upper half.
     const i32 width = Screen().width;
     i32 lost = 0, inked = 0;
