@@ -100,27 +100,30 @@ ANIM = [(20, 16), (20, 16), (16, 16), (24, 19), (26, 22), (26, 34), (44, 33), (8
         (32, 26), (40, 24), (32, 24), (26, 22), (0, 0), (0, 0)]
 
 def shop_bar(c, square):
-    # The bar as the shop shows it: its glass strip, six buttons round the empty slot the page's own
-    # animation draws in the middle, the better food's button lit as a tap finds it.
-    step = 27 if square else 36
+    # The bar as the shop shows it: its glass strip, the five purchases the page names round the empty
+    # slot the page's own animation draws in the middle, the better food's button lit as a tap finds it.
+    # The narrow strip holds them only a size smaller, four left of the middle: right of it, the page
+    # number's plate leaves room for one.
+    f = 22.0 / 26 if square else 1.0
+    step = 23 if square else 36
     sx = c['cx'] - 13
     y = c['top']
-    dy = 7 if square else 9
+    dy = (7 if square else 9) * f
+    if square: kinds, first = ['guppy', 'food', 'count', 'weapon', None, 'egg'], -4
+    else: kinds, first = ['guppy', 'food', 'count', None, 'weapon', 'egg'], -3
+    def sized(item, w, h): return (item[0], (round(w * f), round(h * f)), item[2])
     items = []
-    kinds = ['guppy', 'food', 'count', None, 'weapon', 'egg']
-    slots = [-3, -2, -1, 0, 1] if square else [-3, -2, -1, 0, 1, 2]
-    for k in slots:
-        kind = kinds[k + 3]
+    for n, kind in enumerate(kinds):
         if kind is None: continue
-        x = sx + k * step
+        x = sx + (first + n) * step + (3 if square and first + n > 0 else 0)  # clear of the larger middle slot
         lit = kind == 'food'
-        if lit: items.append(('glow', (30, 38), (x - 2, y - 2)))
-        items.append(slot(x, y, lit))
+        if lit: items.append(('glow', (round(26 * f) + 4, round(34 * f) + 4), (x - 2, y - 2)))
+        items.append(sized(slot(x, y, lit), 26, 34))
         if kind == 'count':
-            items.append(pellet(x + 4, y + dy + 4))
-            items.append(pellet(x + 12, y + dy + 2))
+            items.append(sized(pellet(x + 4 * f, y + dy + 4 * f), 10, 10))
+            items.append(sized(pellet(x + 12 * f, y + dy + 2 * f), 10, 10))
         else:
-            items.append(icon(kind, x, y + dy))
+            items.append(sized(icon(kind, x, y + dy), 26, 22))
     return items
 
 def scene(page, c, square):

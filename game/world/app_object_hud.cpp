@@ -1,10 +1,13 @@
 #include "game/world/app_object_hud.h"
 
+#include <algorithm>
+
 #include "framework/qxf_application.h"
 #include "framework/qxf_font_manager.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_resource.h"
 #include "framework/qxf_state_stream.h"
+#include "game/world/app_keygrid.h"
 #include "game/world/app_object_tank.h"
 #include "game/world/app_world_screens.h"
 #include "app_blob_names.h"
@@ -13,6 +16,10 @@
 namespace {
 
 constexpr u16 TOOLTIP_FONT = 200;
+// Columns the tooltip's box keeps from the screen's edges; rows between the keypad cursor's frame and a
+// tooltip moved under it.
+constexpr i32 TOOLTIP_EDGE = 4;
+constexpr i16 TOOLTIP_CURSOR_GAP = 2;
 
 struct ShopSlot {
   i32 kind;
@@ -192,6 +199,17 @@ void CHud::showTooltip(i32 kind, u16 stringId) {
   m_tooltipX = button.getX() +
                m_application->toWorldX((graphics->blobWidth(BLOB_HUD_FRAME) - graphics->blobWidth(BLOB_HINT_MARK)) / 2);
   m_tooltipY = button.getY() + m_application->toWorldY(graphics->blobHeight(BLOB_HUD_FRAME));
+  // The keypad cursor's frame, drawn under the tooltip, would have its brackets crossed by it: the
+  // tooltip hangs under the cursor's cell instead, still below its button.
+  TooltipArea area{};
+  CKeyGrid* grid = m_tank != nullptr && m_tank->keypadCursorOn() ? m_tank->keyGrid() : nullptr;
+  if (grid != nullptr && tooltipArea(area)) {
+    const i16 cx = grid->cellX(grid->getColumn()), cy = grid->cellY(grid->getRow());
+    const i16 cw = std::max(grid->getCellWidth(), graphics->blobWidth(BLOB_KEYGRID_CURSOR));
+    const i16 ch = std::max(grid->getCellHeight(), graphics->blobHeight(BLOB_KEYGRID_CURSOR));
+    if (area.x < cx + cw && cx < area.x + area.w && area.y < cy + ch && cy < area.y + area.h)
+      m_tooltipY = m_application->toWorldY(static_cast<i16>(cy + ch + TOOLTIP_CURSOR_GAP));
+  }
   invalidateTooltip();
 }
 
@@ -207,8 +225,10 @@ bool CHud::tooltipArea(TooltipArea& area) {
   i32 longest = 0;
   m_application->getFonts()->measureWrapped(m_tooltipText, TOOLTIP_FONT, LayoutTable[LAYOUT_TOOLTIP_TEXT_WIDTH], &size,
                                             &longest);
+  // Near an edge of the screen the box keeps a few columns off it, so that its widest line does too.
   i32 left = sx - (w - bw) / 2;
-  if (left - w / 2 < 0) left = 0;
+  if (left - w / 2 < 0) left = TOOLTIP_EDGE;
+  left = std::min(left, graphics->screenWidth() - TOOLTIP_EDGE - w);
   area = {static_cast<i16>(left), sy, w, static_cast<i16>(size.height + bh)};
   return true;
 }

@@ -19,6 +19,10 @@ namespace {
 
 // The weapon's and the egg's icons, one a level or a piece, and the icon of what is not known yet.
 constexpr u16 PRICE_FONT = 274;
+// The key label's tab: the label's glyph (four columns by six rows, its ink clear of the top row and the
+// left column) and a column and a row more.
+constexpr i16 KEY_LABEL_TAB_WIDTH = 5;
+constexpr i16 KEY_LABEL_TAB_HEIGHT = 7;
 constexpr u16 DIGIT_FONT = 200;
 
 }  // namespace
@@ -208,11 +212,19 @@ void CHudButton::draw() {
   const i16 x = m_application->toScreenX(m_x);
   const i16 y = m_application->toScreenY(m_y);
   if (!graphics->isRectDirty(x, y, graphics->blobWidth(BLOB_HUD_FRAME), graphics->blobHeight(BLOB_HUD_FRAME))) return;
+  // The keypad cursor's key label, drawn by the grid over the bar, stands on a dark tab at the frame's
+  // left edge a pixel past the digit on every side; without the cursor there is no label, and no tab.
+  const auto labelTab = [&](u16 colour) {
+    if (m_tank != nullptr && m_tank->keypadCursorOn())
+      graphics->fillRect(QXRect{x, LayoutTable[LAYOUT_KEY_LABEL_Y], KEY_LABEL_TAB_WIDTH, KEY_LABEL_TAB_HEIGHT}, 0, 255, colour);
+  };
   if (m_visible == 0) {
     graphics->drawBlob(BLOB_HUD_EMPTY, x, y, 0, 255);
+    labelTab(CQXFGraphics::makeColour(0x0a, 0x22, 0x48));
     return;
   }
   graphics->drawBlob(m_pressed != 0 ? BLOB_HUD_FRAME_PRESSED : BLOB_HUD_FRAME, x, y, 0, 255);
+  labelTab(m_pressed != 0 ? CQXFGraphics::makeColour(0x06, 0x1a, 0x3a) : CQXFGraphics::makeColour(0x0c, 0x2a, 0x5a));
   m_icon.draw(*m_application, static_cast<i16>(x + m_application->toScreenX(m_iconOffsetX)),
               static_cast<i16>(y + m_application->toScreenY(m_iconOffsetY)));
   if (CQXFFontManager* fonts = m_application->getFonts()) {

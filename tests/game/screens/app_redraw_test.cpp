@@ -146,8 +146,8 @@ TEST_P(Redraw, TheTitleKeepsItsGreetingUnderEveryDialog) {
   OpenAndCloseEachDialog(0);
 }
 
-// The first level's tooltips stand under the shop's first buttons, in the keypad cursor's start cell:
-// their letters are drawn over the cursor's fill and brackets, not washed out by them.
+// The first level's tooltips hang under the keypad cursor's start cell; when the cursor then steps onto
+// them, their letters are drawn over the cursor's fill and brackets, not washed out by them.
 TEST_P(Redraw, TheFirstTooltipReadsOverTheKeypadCursor) {
   ASSERT_NO_FATAL_FAILURE(StartAtTitle());
   ASSERT_NE(AppStartTankGame(*App(), GAME_MODE_ADVENTURE, 0, 0), nullptr);
@@ -158,12 +158,15 @@ TEST_P(Redraw, TheFirstTooltipReadsOverTheKeypadCursor) {
   const CKeyGrid& grid = *Game()->getKeyGrid();
   ASSERT_EQ(grid.getColumn(), 0);
   ASSERT_EQ(grid.getRow(), 0);
+  Key(VK_DOWN);
+  RunFrames(2);
+  ASSERT_EQ(grid.getRow(), 1);
   const std::vector<bool> text = TextPixels();
   const auto underCursor = Screen().pixels;
-  Key(VK_RIGHT);
+  Key(VK_DOWN);
   RunFrames(2);
   i32 letters = 0, changed = 0;
-  for (i32 y = grid.cellY(0); y < grid.cellY(1); ++y) {
+  for (i32 y = grid.cellY(1); y < grid.cellY(2); ++y) {
     for (i32 x = grid.cellX(0); x < grid.cellX(1); ++x) {
       const size_t at = static_cast<size_t>(y * Screen().width + x);
       if (!text[at]) continue;
@@ -171,7 +174,7 @@ TEST_P(Redraw, TheFirstTooltipReadsOverTheKeypadCursor) {
       changed += underCursor[at] != Screen().pixels[at] ? 1 : 0;
     }
   }
-  EXPECT_GT(letters, 0) << "the tooltip stands in the start cell";
+  EXPECT_GT(letters, 0) << "the tooltip stands in the cell under the start cell";
   // Only the letters' soft edges, which blend with what lies under them, may change; drawn under the
   // cursor's fill every letter pixel does.
   EXPECT_LT(changed, letters / 2) << "of " << letters << " letter pixels";

@@ -24,6 +24,8 @@
 #include "game/world/app_object_events.h"
 #include "game/world/app_object_cash.h"
 #include "game/world/app_object_hud.h"
+#include "platform/qx_blob.h"
+#include "app_blob_names.h"
 #include "app_layout_names.h"
 #include "app_text_names.h"
 
@@ -78,25 +80,30 @@ class TankTexts : public LanguageScreenStand {
     Tank().showMessage(-1, 0);
     RunFrames(1);
     const std::vector<bool> without = TextPixels();
+    return AddedText(with, without);
+  }
+
+  // The text pixels of the picture "with" that the picture "without" does not have, in strokes: a lone
+  // pixel is a bubble or a sparkle that happened to change.
+  std::vector<bool> AddedText(const std::vector<bool>& with, const std::vector<bool>& without) {
     std::vector<bool> added(with.size());
     for (size_t i = 0; i < with.size(); ++i) added[i] = with[i] && !without[i];
-    // A glyph's ink comes in strokes: a lone pixel is a bubble or a sparkle that happened to change.
     const i32 width = Screen().width, height = Screen().height;
-    std::vector<bool> hint(added.size());
+    std::vector<bool> text(added.size());
     for (i32 y = 0; y < height; ++y) {
       for (i32 x = 0; x < width; ++x) {
         if (!added[static_cast<size_t>(y * width + x)]) continue;
-        for (i32 dy = -1; dy <= 1 && !hint[static_cast<size_t>(y * width + x)]; ++dy) {
+        for (i32 dy = -1; dy <= 1 && !text[static_cast<size_t>(y * width + x)]; ++dy) {
           for (i32 dx = -1; dx <= 1; ++dx) {
             const i32 nx = x + dx, ny = y + dy;
             if ((dx || dy) && nx >= 0 && ny >= 0 && nx < width && ny < height && added[static_cast<size_t>(ny * width + nx)]) {
-              hint[static_cast<size_t>(y * width + x)] = true;
+              text[static_cast<size_t>(y * width + x)] = true;
             }
           }
         }
       }
     }
-    return hint;
+    return text;
   }
 };
 
@@ -125,11 +132,13 @@ TEST_P(TankTexts, HintsStandAboveTheCaptionAndOffTheEdges) {
   }
 }
 
-// The shop's tooltips stand under their buttons, the first ones in the keypad cursor's start cell:
-// every pixel of a tooltip's text is text with the cursor there too.
+// The shop's tooltips stand under their buttons, the first ones under the keypad cursor's start cell:
+// when the cursor steps onto a tooltip, every pixel of its text is text with the cursor there too.
 TEST_P(TankTexts, TheKeypadCursorLeavesTheShopsTooltipsWhole) {
   ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 1));
   CHud& hud = Tank().hud();
+  CKeyGrid& grid = *Game()->getKeyGrid();
+  SetKeypadCursor(true);
   const struct {
     i32 kind;
     u16 text;
@@ -137,16 +146,17 @@ TEST_P(TankTexts, TheKeypadCursorLeavesTheShopsTooltipsWhole) {
   for (const auto& tip : tips) {
     SCOPED_TRACE(::testing::Message() << "tooltip " << tip.text);
     hud.showButtonKind(tip.kind);
-    const auto shown = [&](bool cursor) {
-      SetKeypadCursor(cursor);
-      Game()->getKeyGrid()->reset();
-      hud.showTooltip(tip.kind, tip.text);
-      App()->getGraphics()->invalidateAll();
-      // The picture as the frames that follow leave it, each redrawing only what changed.
-      RunFor(500);
-      return TextPixels();
-    };
-    const std::vector<bool> bare = shown(false), withCursor = shown(true);
+    grid.reset();
+    grid.layout();
+    hud.showTooltip(tip.kind, tip.text);
+    App()->getGraphics()->invalidateAll();
+    // The picture as the frames that follow leave it, each redrawing only what changed.
+    RunFor(500);
+    const std::vector<bool> bare = TextPixels();
+    // The cursor onto the cell below its start, where the first tooltips hang.
+    Key(VK_DOWN);
+    RunFor(500);
+    const std::vector<bool> withCursor = TextPixels();
     // The tooltips hang from the shop bar into the tank's upper half.
     const i32 width = Screen().width;
     i32 lost = 0, inked = 0;
@@ -159,6 +169,72 @@ TEST_P(TankTexts, TheKeypadCursorLeavesTheShopsTooltipsWhole) {
     }
     ASSERT_GT(inked, 0) << "the tooltip shows no text";
     EXPECT_EQ(lost, 0) << "of " << inked << " pixels of the tooltip's text, the cursor hides " << lost;
+  }
+}
+
+// Every tooltip in every wording, on its button: its text keeps kEdgeColumns off the screen's edges,
+// and with the keypad cursor in its start cell no pixel of the tooltip (text or pointer) lies on the
+// cursor's frame, which shows whole. The grid is laid out as the game screen lays it out.
+TEST_P(TankTexts, TheShopsTooltipsKeepOffTheEdgesAndTheKeypadCursorsFrame) {
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 1));
+  CHud& hud = Tank().hud();
+  CKeyGrid& grid = *Game()->getKeyGrid();
+  const i32 width = Screen().width;
+  // The cursor's frame where it is opaque: the same drawn over black and over white.
+  const QXBlob* frame = QXGetBlobById(BLOB_KEYGRID_CURSOR);
+  ASSERT_NE(frame, nullptr);
+  const auto drawnOver = [frame](u16 ground) {
+    std::vector<u16> pixels(static_cast<size_t>(frame->width) * frame->height, ground);
+    QXBlitBlob(QXBlobTarget{pixels.data(), nullptr, frame->width, frame->width, frame->height}, frame, 0, 0, nullptr, 0, 255);
+    return pixels;
+  };
+  const std::vector<u16> overBlack = drawnOver(0), overWhite = drawnOver(0xFFFF);
+  const struct {
+    i32 kind;
+    u16 texts[3];
+  } tips[] = {{HUD_GUPPY, {TEXT_TOOLTIP_GUPPY, TEXT_TOOLTIP_GUPPY_KEYS, TEXT_TOOLTIP_GUPPY_BOTH}},
+              {HUD_FOOD_QUALITY, {TEXT_TOOLTIP_FOOD, TEXT_TOOLTIP_FOOD_KEYS, TEXT_TOOLTIP_FOOD_BOTH}},
+              {HUD_EGG, {TEXT_TOOLTIP_EGG, TEXT_TOOLTIP_EGG_KEYS, TEXT_TOOLTIP_EGG_BOTH}}};
+  for (const auto& tip : tips) {
+    hud.showButtonKind(tip.kind);
+    for (const u16 text : tip.texts) {
+      for (const bool cursor : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << "tooltip " << text << ", cursor " << (cursor ? "on" : "off"));
+        SetKeypadCursor(cursor);
+        grid.reset();
+        grid.layout();
+        hud.showTooltip(tip.kind, text);
+        App()->getGraphics()->invalidateAll();
+        RunFor(300);
+        const std::vector<bool> with = TextPixels();
+        i32 covered = 0, firstX = -1, firstY = -1;
+        if (cursor) {
+          const i32 left = grid.cellX(grid.getColumn()), top = grid.cellY(grid.getRow());
+          for (i32 y = 0; y < frame->height; ++y) {
+            for (i32 x = 0; x < frame->width; ++x) {
+              const size_t i = static_cast<size_t>(y * frame->width + x);
+              if (overBlack[i] != overWhite[i] || Pixel(left + x, top + y) == overBlack[i]) continue;
+              if (covered++ == 0) firstX = left + x, firstY = top + y;
+            }
+          }
+        }
+        hud.update(2001);  // the tooltip's time is up
+        App()->getGraphics()->invalidateAll();
+        RunFrames(1);
+        const std::vector<bool> tooltip = AddedText(with, TextPixels());
+        i32 leftmost = width, rightmost = -1;
+        for (size_t i = 0; i < tooltip.size(); ++i) {
+          if (!tooltip[i]) continue;
+          leftmost = std::min(leftmost, static_cast<i32>(i) % width);
+          rightmost = std::max(rightmost, static_cast<i32>(i) % width);
+        }
+        ASSERT_LE(leftmost, rightmost) << "the tooltip shows no text";
+        EXPECT_GE(leftmost, kEdgeColumns) << "the tooltip touches the left edge";
+        EXPECT_LT(rightmost, width - kEdgeColumns) << "the tooltip touches the right edge";
+        EXPECT_EQ(covered, 0) << "the tooltip covers " << covered << " pixels of the cursor's frame, the first at ("
+                              << firstX << ", " << firstY << ")";
+      }
+    }
   }
 }
 

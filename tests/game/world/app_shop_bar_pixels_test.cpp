@@ -130,6 +130,57 @@ TEST_P(ShopBarPixels, KeyLabelsAndPricesStandWholeLightOnDark) {
   EXPECT_EQ(std::u16string(hud.button(6).getPriceText()), u"99999");
 }
 
+// A key label stands on a dark tab, which shows with the label only: with the keypad cursor off there is
+// no label, and the frames' left edges show no tab either; with it on, the tab fills every pixel round
+// the digit. Read on the empty, the plain and the held-down frame.
+TEST_P(ShopBarPixels, TheKeyLabelsTabShowsOnlyWithTheLabel) {
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 3, 4));
+  CHud& hud = Tank().hud();
+  // The tab's colours on the empty, the plain and the held-down frame.
+  const u16 tabs[] = {CQXFGraphics::makeColour(0x0a, 0x22, 0x48), CQXFGraphics::makeColour(0x0c, 0x2a, 0x5a),
+                      CQXFGraphics::makeColour(0x06, 0x1a, 0x3a)};
+  const char* frames[] = {"empty", "plain", "held down"};
+  for (i32 frame = 0; frame < 3; ++frame) {
+    if (frame == 1) {
+      hud.showAllButtons();
+      RunFrames(60);  // the buttons' pops played out
+    }
+    for (i32 i = 0; i < HUD_SLOTS; ++i) hud.button(i).setPressed(frame == 2 ? 1 : 0);
+    for (const bool cursor : {false, true}) {
+      SetKeypadCursor(cursor);
+      App()->getGraphics()->invalidateAll();
+      RunFrames(2);
+      for (i16 slot = 1; slot <= HUD_SLOTS; ++slot) {
+        SCOPED_TRACE(::testing::Message() << frames[frame] << " slot " << slot << ", cursor " << (cursor ? "on" : "off"));
+        const QXBlob* label = QXGetBlobById(static_cast<u16>(kFirstLabel + slot));
+        ASSERT_NE(label, nullptr);
+        std::vector<u16> ink(static_cast<size_t>(label->width) * label->height, 0);
+        QXBlitBlob(QXBlobTarget{ink.data(), nullptr, label->width, label->width, label->height}, label, 0, 0, nullptr, 0, 255);
+        const i32 left = LayoutTable[LAYOUT_HUD_SLOT1_X + 1 - slot], top = LayoutTable[LAYOUT_KEY_LABEL_Y];
+        i32 tab = 0, digit = 0, ground = 0;
+        // The tab's columns inside the frame's stroke, its rows, and the row under the glyph.
+        for (i32 y = 0; y <= label->height; ++y) {
+          for (i32 x = 2; x <= label->width; ++x) {
+            const bool inked = y < label->height && x < label->width && ink[static_cast<size_t>(y * label->width + x)] != 0;
+            if (inked) {
+              digit += Pixel(left + x, top + y) == ink[static_cast<size_t>(y * label->width + x)] ? 1 : 0;
+              continue;
+            }
+            ++ground;
+            tab += Pixel(left + x, top + y) == tabs[frame] ? 1 : 0;
+          }
+        }
+        if (cursor) {
+          EXPECT_EQ(tab, ground) << "the label's ground is not all tab";
+          EXPECT_GT(digit, 0) << "no digit";
+        } else {
+          EXPECT_EQ(tab, 0) << "a tab with no label";
+        }
+      }
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryLanguageBothScreens, ShopBarPixels,
                          ::testing::Combine(::testing::ValuesIn(kStandLanguages), ::testing::Bool()),
                          [](const auto& info) {
