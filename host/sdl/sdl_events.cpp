@@ -113,6 +113,7 @@ void handle(const SDL_Event& e) {
 }  // namespace
 
 void SdlPump() {
+  SdlPresentIfStale();
   if (HostTakeRaiseRequest()) SdlRaise();
   SDL_Event e;
   while (SDL_PollEvent(&e)) handle(e);

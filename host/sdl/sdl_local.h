@@ -13,11 +13,15 @@ struct SdlDisplay {
   SDL_Texture* texture = nullptr;
   int zoom = 1;
   Uint32 wakeEvent = 0;
+  // The screen changed since it was last shown; it is shown once the frame is done (at the next pump).
+  bool stale = false;
 };
 
 SdlDisplay& SdlGetDisplay();
 // Copies the host screen to the window.
 void SdlPresent();
+// Shows the screen if it changed since it was last shown.
+void SdlPresentIfStale();
 // Brings the window to the front, restored if it was minimised.
 void SdlRaise();
 

@@ -88,8 +88,9 @@ void close() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-// The whole picture goes to the window whatever changed: SDL's streaming texture is updated whole.
-void present(const RECT&) { SdlPresent(); }
+// A frame copies its changed rectangles one by one; the window is shown the whole picture once they are
+// all in (at the next pump), so it never shows a frame half drawn nor presents many times a frame.
+void present(const RECT&) { g_display.stale = true; }
 
 void show(const QXChar* title, bool visible) {
   if (!g_display.window) return;
@@ -113,12 +114,17 @@ void SdlRaise() {
 SdlDisplay& SdlGetDisplay() { return g_display; }
 
 void SdlPresent() {
+  g_display.stale = false;
   if (!g_display.texture) return;
   const HostScreen& screen = HostGetScreen();
   SDL_UpdateTexture(g_display.texture, nullptr, screen.pixels.data(), screen.width * 2);
   SDL_RenderClear(g_display.renderer);
   SDL_RenderCopy(g_display.renderer, g_display.texture, nullptr, nullptr);
   SDL_RenderPresent(g_display.renderer);
+}
+
+void SdlPresentIfStale() {
+  if (g_display.stale) SdlPresent();
 }
 
 const HostBackendOps kHostSdlBackend = {
