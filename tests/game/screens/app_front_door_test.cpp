@@ -13,6 +13,7 @@
 #include "framework/qxf_menu_handler.h"
 #include "framework/qxf_menu_quick.h"
 #include "framework/qxf_utils.h"
+#include "host/host_input.h"
 #include "game/screens/app_application.h"
 #include "game/screens/app_form_title.h"
 #include "game/screens/app_form_user.h"
@@ -160,6 +161,15 @@ TEST_F(FrontDoorTest, PlayersAreCheckedCreatedRenamedAndDeleted) {
   EXPECT_FALSE(std::filesystem::exists(Database("Gamma")));
   ASSERT_NE(User(), nullptr);
   EXPECT_EQ(QXString(User()->profile().name), u"Delta");
+
+  // The question starts on keeping the player: an Enter pressed at once deletes nothing.
+  Forms()->pushForm(APP_FORM_DELETE_USER, new CAppDeleteUserForm, 1);
+  RunFrames(2);
+  Key(VK_RETURN);
+  RunFrames(3);
+  EXPECT_EQ(Prefs().getUserCount(), 2);
+  EXPECT_TRUE(std::filesystem::exists(Database("Delta")));
+  EXPECT_EQ(FindForm(APP_FORM_DELETE_USER), nullptr) << "Enter on keeping closes the question";
 
   // Deleting the current player of several switches to player 0.
   Forms()->pushForm(APP_FORM_DELETE_USER, new CAppDeleteUserForm, 1);
