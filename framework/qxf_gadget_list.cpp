@@ -16,6 +16,14 @@
 #include "framework/qxf_graphics.h"
 #include "base/qx_status.h"
 
+namespace {
+
+// The rows stand this far inside the highlight bar, so that a row's first letter keeps off the bar's
+// edge and the list's frame.
+constexpr i16 kRowIndent = 2;
+
+}  // namespace
+
 // The rows' form: its gadget handler holds the rows and its content rectangle is the row being served.
 // Commands and events from the rows keep the form's defaults, so they go no further.
 class CQXFListRows : public CQXFForm {
@@ -115,14 +123,14 @@ void CQXFGadgetList::layout() {
 }
 
 void CQXFGadgetList::restoreRowsContent() {
-  m_rows->content = QXRect{static_cast<i16>(m_rect.x + m_innerX), static_cast<i16>(m_rect.y + m_innerY), m_innerWidth,
-                           m_rect.height};
+  m_rows->content = QXRect{static_cast<i16>(m_rect.x + m_innerX + kRowIndent), static_cast<i16>(m_rect.y + m_innerY),
+                           static_cast<i16>(m_innerWidth - 2 * kRowIndent), m_rect.height};
 }
 
 void CQXFGadgetList::placeRow(CQXFGadget* r, u16 slot, bool screen) {
   const QXRect origin = screen && m_form ? m_form->contentRect() : QXRect{};
   const i32 shift = (m_rowPitch - r->rect().height) / 2;
-  m_rows->content.x = static_cast<i16>(origin.x + m_rect.x + m_innerX);
+  m_rows->content.x = static_cast<i16>(origin.x + m_rect.x + m_innerX + kRowIndent);
   m_rows->content.y = static_cast<i16>(origin.y + m_rect.y + m_innerY + slot * m_rowPitch + shift);
   m_rows->content.height = static_cast<i16>(m_rect.height - 2 * shift);
 }

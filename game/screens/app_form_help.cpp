@@ -163,7 +163,7 @@ i32 CAppHelpForm::drawForeground() {
   m_picture.draw(*m_application, Centred(m_picture.getWidth(*m_application)), pictureY);
   QXChar text[kTextChars + 1] = {};
   const CAppUserForm* user = AppFindUserForm(*this);
-  const u16 textId = AppInputText(static_cast<u16>(APP_HELP_FIRST_TEXT + m_page), user && user->profile().keypadCursor);
+  const u16 textId = pageText(m_page, user && user->profile().keypadCursor);
   if (resources()) resources()->loadString(textId, text, kTextChars + 1);
   const QXRect box = textBox();
   fonts()->drawWrapped(text, box.x, box.y, box.width, box.height, 1, APP_HELP_TEXT_FONT, 255);
@@ -175,6 +175,15 @@ QXRect CAppHelpForm::textBox() {
   const i16 top = LayoutTable[LAYOUT_HELP_PANEL_TOP];
   const i16 y = static_cast<i16>(top + LayoutTable[LAYOUT_HELP_PICTURE_DY] + LayoutTable[LAYOUT_HELP_TEXT_GAP]);
   return QXRect{Centred(width), y, width, static_cast<i16>(top + LayoutTable[LAYOUT_HELP_PANEL_HEIGHT] - y)};
+}
+
+u16 CAppHelpForm::pageText(i16 page, bool keypadCursor) {
+  const u16 textId = static_cast<u16>(APP_HELP_FIRST_TEXT + page);
+  if (page != APP_HELP_PAGES - 1) return AppInputText(textId, keypadCursor);
+  // The last page's word on the keypad cursor: how to switch it on where it is off, how to switch it
+  // off where it is on, and on a device without a stylus, where it is always on, how to use it.
+  if (!AppHasStylus()) return TEXT_HELP_MENU_KEYS;
+  return keypadCursor ? TEXT_HELP_MENU_BOTH : textId;
 }
 
 i32 CAppHelpForm::onBack() { return AppPressButton(*this, kClose); }

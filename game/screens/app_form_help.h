@@ -41,6 +41,9 @@ class CAppHelpForm : public CAppShoulderForm {
   // Where a page's text is wrapped, below the picture and inside the panel (screen coordinates of
   // the current layout table).
   static QXRect textBox();
+  // The string a page shows to this player: the pages that tell how to play are worded for the
+  // device and the keypad cursor.
+  static u16 pageText(i16 page, bool keypadCursor);
 
  private:
   void turnTo(i32 page, u16 button);

@@ -134,7 +134,7 @@ TEST_F(ListTest, ThePenSelectsWhileDraggingAndTheReleaseChooses) {
   EXPECT_EQ(list->getHighlightedRowId(), 105);
   // Each shown row heard the pen relative to its own place.
   ASSERT_FALSE(rows[5]->pens.empty());
-  EXPECT_EQ(rows[5]->pens.back().x, 10 - 2);  // the list's padding
+  EXPECT_EQ(rows[5]->pens.back().x, 10 - 2 - 2);  // the list's padding and the rows' indent inside the bar
   EXPECT_EQ(rows[5]->pens.back().y, 5);
   // A row that takes the release keeps the list from choosing.
   rows[6]->takePen = true;

@@ -402,7 +402,7 @@ class TextFit : public AppStand, public ::testing::WithParamInterface<bool> {
       ExpectWrappedFits(where + ", help page " + std::to_string(page + 1) + ": ", Text(static_cast<u16>(APP_HELP_FIRST_TEXT + page)),
                         APP_HELP_TEXT_FONT, CAppHelpForm::textBox(), false);
     }
-    for (u16 keysOnly : {3462, 3463, 3464}) {  // the pages that tell how to tap, for the keys alone
+    for (u16 keysOnly : {3462, 3463, 3464, 3465, 3466}) {  // the pages worded for the keys alone or for both ways
       ExpectWrappedFits(where + ", help text " + std::to_string(keysOnly) + ": ", Text(keysOnly), APP_HELP_TEXT_FONT,
                         CAppHelpForm::textBox(), false);
     }

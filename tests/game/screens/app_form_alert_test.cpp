@@ -144,10 +144,11 @@ TEST_F(AppAlert, ADialogUnderAnotherIsShadedWhileTheOneAboveIsOpen) {
   CAppAlertForm* tips = Open(APP_ALERT_MENU_1);
   RunFrames(2);
   const HostPixels alone = Screen().pixels;
-  EXPECT_EQ(Press(tips, 1112), 2);
+  // A short message over the tips (their own pages cover them whole).
+  ASSERT_NE(App()->showAlert(TEXT_MESSAGE_TITLE, TEXT_NAME_TAKEN, TEXT_OK), nullptr);
   RunFrames(2);
   CQXFForm* above = Forms()->topForm();
-  ASSERT_EQ(above->formId, APP_ALERT_FURTHER_2);
+  ASSERT_EQ(above->formId, APP_ALERT_MESSAGE);
   const QXRect upper = above->formRect(), lower = tips->formRect();
   const HostPixels under = Screen().pixels;
   static_cast<CAppAlertForm*>(above)->close();

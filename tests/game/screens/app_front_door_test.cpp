@@ -3,6 +3,7 @@
 // fails or one saved game in it is damaged.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "framework/qxf_menu_handler.h"
 #include "framework/qxf_menu_quick.h"
 #include "framework/qxf_utils.h"
+#include "host/host_input.h"
+#include "host/host_screen.h"
 #include "game/screens/app_application.h"
 #include "game/screens/app_form_title.h"
 #include "game/screens/app_form_user.h"
@@ -160,6 +163,15 @@ TEST_F(FrontDoorTest, PlayersAreCheckedCreatedRenamedAndDeleted) {
   EXPECT_FALSE(std::filesystem::exists(Database("Gamma")));
   ASSERT_NE(User(), nullptr);
   EXPECT_EQ(QXString(User()->profile().name), u"Delta");
+
+  // The question starts on keeping the player: an Enter pressed at once deletes nothing.
+  Forms()->pushForm(APP_FORM_DELETE_USER, new CAppDeleteUserForm, 1);
+  RunFrames(2);
+  Key(VK_RETURN);
+  RunFrames(3);
+  EXPECT_EQ(Prefs().getUserCount(), 2);
+  EXPECT_TRUE(std::filesystem::exists(Database("Delta")));
+  EXPECT_EQ(FindForm(APP_FORM_DELETE_USER), nullptr) << "Enter on keeping closes the question";
 
   // Deleting the current player of several switches to player 0.
   Forms()->pushForm(APP_FORM_DELETE_USER, new CAppDeleteUserForm, 1);
@@ -314,3 +326,32 @@ TEST_F(FrontDoorTest, EightPlayersAtMostAndDeletingTheLastAsksForANewOne) {
 }
 
 }  // namespace
+
+// Read off the picture: the chosen name in the players list stands inside its highlight bar, its first
+// letter two columns clear of the bar's left edge and the accents of its capitals below the bar's top.
+TEST_F(FrontDoorTest, TheChosenNameStandsInsideItsHighlight) {
+  ASSERT_EQ(Start(), 0);
+  CreatePlayer(u"ÑÊÑÊ");
+  Command(APP_FORM_TITLE, APP_GADGET_CHOOSE_USER);
+  RunFrames(3);
+  ASSERT_EQ(TopFormId(), APP_FORM_SELECT_USER);
+  CQXFForm& form = *Forms()->topForm();
+  auto* list = static_cast<CQXFGadgetList*>(form.getGadget(1211));
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->selectedRow(), 0);
+  const std::vector<bool> text = TextPixels();
+  const QXRect box = list->screenRect();
+  // The bar lies inside the list's padding (2) from its first pixel row on.
+  const i32 barX = box.x + 2, barY = box.y + 1, barBottom = barY + list->rowPitch();
+  i32 left = Screen().width, top = Screen().height;
+  for (i32 y = box.y; y < barBottom; ++y) {
+    for (i32 x = box.x; x < box.x + box.width / 2; ++x) {
+      if (!text[static_cast<size_t>(y * Screen().width + x)]) continue;
+      left = std::min(left, x);
+      top = std::min(top, y);
+    }
+  }
+  ASSERT_LT(left, Screen().width) << "the list shows no name";
+  EXPECT_GE(left - barX, 2) << "the first letter touches the bar's edge";
+  EXPECT_GE(top, barY) << "an accent stands above the bar";
+}
