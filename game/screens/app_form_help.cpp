@@ -178,12 +178,7 @@ QXRect CAppHelpForm::textBox() {
 }
 
 u16 CAppHelpForm::pageText(i16 page, bool keypadCursor) {
-  const u16 textId = static_cast<u16>(APP_HELP_FIRST_TEXT + page);
-  if (page != APP_HELP_PAGES - 1) return AppInputText(textId, keypadCursor);
-  // The last page's word on the keypad cursor: how to switch it on where it is off, how to switch it
-  // off where it is on, and on a device without a stylus, where it is always on, how to use it.
-  if (!AppHasStylus()) return TEXT_HELP_MENU_KEYS;
-  return keypadCursor ? TEXT_HELP_MENU_BOTH : textId;
+  return AppInputText(static_cast<u16>(APP_HELP_FIRST_TEXT + page), keypadCursor);
 }
 
 i32 CAppHelpForm::onBack() { return AppPressButton(*this, kClose); }

@@ -32,6 +32,9 @@ constexpr InputTexts kTexts[] = {
     {TEXT_FIRST_HELP_PAGE, TEXT_HELP_FEEDING_KEYS, TEXT_FIRST_HELP_PAGE},
     {TEXT_HELP_COINS, TEXT_HELP_COINS_KEYS, TEXT_HELP_COINS},
     {TEXT_HELP_ALIENS, TEXT_HELP_ALIENS_KEYS, TEXT_HELP_ALIENS},
+    // The last help page: how to switch the keypad cursor on where it is off, off where it is on, and
+    // how to use it on a device without a stylus, where it is always on.
+    {TEXT_HELP_MENU, TEXT_HELP_MENU_KEYS, TEXT_HELP_MENU_BOTH},
 };
 
 }  // namespace
