@@ -1,7 +1,11 @@
-// A frame of the tank through the dirty-cell grid and the pipe, beside a plain redraw of the whole
-// scene every frame; and bitmap text drawn through the font manager, in characters per second, with its
+// A frame of the tank through the dirty-cell grid and the pipe, as the application draws it and cell by
+// cell however much is dirty, beside a plain redraw of the whole scene every frame; and bitmap text drawn through the font manager, in characters per second, with its
 // glyph lookup beside the linear search per character it replaces.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
 
 #include "bench/bench_minimum.h"
 #include "framework/qxf_font_manager.h"
@@ -67,7 +71,9 @@ class Scene {
   void dirtyFrame() {
     move(true);
     graphics->drawToScreen();
+    for (int r = 0; r < CQXFDirtyGrid::kCells; ++r) lastDirty[r] = graphics->grid().rowMask(r);
     graphics->buildPresentList();
+    if (graphics->grid().fullRedraw()) lastDirty.fill(~0u >> (32 - CQXFDirtyGrid::kCells));
     graphics->coverRect(QXRect{0, 0, 240, 240});
     graphics->ageCovers();
     if (graphics->computeUncovered()) {
@@ -99,14 +105,33 @@ class Scene {
   CQXFGraphics* graphics = nullptr;
   std::vector<Sprite> sprites;
   std::vector<Sprite> scenery;
+  std::array<u32, CQXFDirtyGrid::kCells> lastDirty{};  // the rows' dirty cells of the last frame
 };
 
-void BM_FrameDirtyGrid(benchmark::State& state) {
+// The dirty cells of the frames measured, on average, beside the time.
+void FramesThroughTheGrid(benchmark::State& state, int wholeRedrawCells) {
   Scene scene(static_cast<int>(state.range(0)));
+  scene.graphics->setWholeRedrawCells(wholeRedrawCells);
   scene.graphics->invalidateAll();
   scene.dirtyFrame();
-  for (auto _ : state) scene.dirtyFrame();
+  u64 cells = 0;
+  for (auto _ : state) {
+    scene.dirtyFrame();
+    state.PauseTiming();
+    for (int r = 0; r < CQXFDirtyGrid::kCells; ++r) cells += std::popcount(scene.lastDirty[r]);
+    state.ResumeTiming();
+  }
+  state.counters["dirty_cells"] =
+      static_cast<double>(cells) / static_cast<double>(std::max<u64>(state.iterations(), 1));
   state.SetItemsProcessed(state.iterations());
+}
+
+// As the application draws: cell by cell, and whole from CQXFDirtyGrid::kWholeRedrawCells dirty cells on.
+void BM_FrameDirtyGrid(benchmark::State& state) { FramesThroughTheGrid(state, CQXFDirtyGrid::kWholeRedrawCells); }
+
+// Cell by cell however much is dirty: where this and the whole redraw cross is where the threshold pays.
+void BM_FrameCellByCell(benchmark::State& state) {
+  FramesThroughTheGrid(state, CQXFDirtyGrid::kCells * CQXFDirtyGrid::kCells + 1);
 }
 
 void BM_FrameFullRedraw(benchmark::State& state) {
@@ -116,8 +141,9 @@ void BM_FrameFullRedraw(benchmark::State& state) {
 }
 
 // Moving sprites: each gives two invalidations per frame beside the 200 scenery draws.
-BENCHMARK(BM_FrameDirtyGrid)->Arg(10)->Arg(40)->Arg(120)->Apply(BenchMinimum);
-BENCHMARK(BM_FrameFullRedraw)->Arg(10)->Arg(40)->Arg(120)->Apply(BenchMinimum);
+BENCHMARK(BM_FrameDirtyGrid)->Arg(10)->Arg(40)->Arg(60)->Arg(80)->Arg(120)->Apply(BenchMinimum);
+BENCHMARK(BM_FrameCellByCell)->Arg(10)->Arg(40)->Arg(60)->Arg(80)->Arg(120)->Apply(BenchMinimum);
+BENCHMARK(BM_FrameFullRedraw)->Arg(10)->Arg(40)->Arg(60)->Arg(80)->Arg(120)->Apply(BenchMinimum);
 
 const QXChar kGameSet[] =
     u"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!$%'-,.?:/+()={}@abcdefghijklmnopqrstuvwxyz\u00C0\u00C8\u00CC\u00D2"

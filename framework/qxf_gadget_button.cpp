@@ -65,19 +65,24 @@ i32 CQXFGadgetButton::draw(const QXRect& screen, u8 fade) {
   const QXFSkin skin = QXFPickSkin(pressed(), m_pressed.left != QX_NONE, focused(), m_focusedSet.left != QX_NONE);
   const QXFCapSet& set = skin == QXF_SKIN_PRESSED ? m_pressed : skin == QXF_SKIN_FOCUSED ? m_focusedSet : m_normal;
   const u8 alpha = QXFFadedAlpha(set.alpha, fade);
-  if (set.left != QX_NONE) {
-    QXFDrawCapStrip(*m_graphics, set, static_cast<i16>(screen.x + m_padding), static_cast<i16>(screen.y + m_padding),
-                    static_cast<i16>(screen.width - 2 * m_padding), hasCaption(), alpha);
-  }
-  if (hasCaption() && set.right != QX_NONE) {
-    const i16 y = static_cast<i16>(screen.y + (screen.height - m_fonts->getLineHeight(m_font)) / 2);
-    m_fonts->drawText(m_text->c_str(), screen.x, y, screen.width, QXF_ALIGN_CENTRE, m_font, alpha);
-  }
+  // Drawn whenever a cell of it is dirty, over the focus fill and blended: only the redrawn cells take
+  // it, or the clean ones would differ from what a whole redraw leaves there.
+  m_graphics->drawInRedrawn(screen, [&](const QXRect&) {
+    if (set.left != QX_NONE) {
+      QXFDrawCapStrip(*m_graphics, set, static_cast<i16>(screen.x + m_padding), static_cast<i16>(screen.y + m_padding),
+                      static_cast<i16>(screen.width - 2 * m_padding), hasCaption(), alpha);
+    }
+    if (hasCaption() && set.right != QX_NONE) {
+      const i16 y = static_cast<i16>(screen.y + (screen.height - m_fonts->getLineHeight(m_font)) / 2);
+      m_fonts->drawText(m_text->c_str(), screen.x, y, screen.width, QXF_ALIGN_CENTRE, m_font, alpha);
+    }
+  });
   return QX_OK;
 }
 
 void CQXFGadgetButton::drawFocus(const QXRect& screen) {
-  if (m_focusedSet.left == QX_NONE) CQXFGadget::drawFocus(screen);
+  if (m_focusedSet.left != QX_NONE) return;
+  m_graphics->drawInRedrawn(screen, [&](const QXRect&) { CQXFGadget::drawFocus(screen); });
 }
 
 i32 CQXFGadgetButton::handleKey(u16 key, u8 navigation) {

@@ -224,29 +224,35 @@ i32 CQXFGadgetTextEntry::draw(const QXRect& screen, u8 fade) {
   const bool focusedSkin = m_focused && m_focusedSet.left != QX_NONE;
   const QXFCapSet& set = focusedSkin ? m_focusedSet : m_normal;
   const u8 alpha = QXFFadedAlpha(set.alpha, fade);
-  if (set.left != QX_NONE) {
-    const i16 y = static_cast<i16>(screen.y + (screen.height - m_graphics->blobHeight(set.left)) / 2);
-    QXFDrawCapStrip(*m_graphics, set, static_cast<i16>(screen.x + m_padding), y,
-                    static_cast<i16>(screen.width - 2 * m_padding), true, alpha);
-  }
-  const i16 textLeft = static_cast<i16>(screen.x + m_textX + m_padding);
-  if (m_text && !m_text->empty()) {
-    m_fonts->drawText(m_text->c_str() + m_firstVisible, textLeft,
-                      static_cast<i16>(screen.y + (screen.height - m_fonts->getLineHeight(m_font)) / 2), m_visibleWidth,
-                      QXF_ALIGN_LEFT, m_font, alpha);
-  }
-  if (m_caretBlob != QX_NONE && m_blink > 0) {
-    const u16 before = static_cast<u16>(std::max(0, m_caret - m_firstVisible));
-    const i32 textWidth = m_text ? m_fonts->textWidth(m_text->c_str() + m_firstVisible, m_font, before) : 0;
-    const i32 x = textLeft + textWidth - m_fonts->getCharSpacing(m_font) - m_graphics->blobWidth(m_caretBlob) / 2;
-    m_graphics->drawBlob(m_caretBlob, static_cast<i16>(x),
-                         static_cast<i16>(screen.y + (screen.height - m_graphics->blobHeight(m_caretBlob)) / 2), 0, alpha);
-  }
+  // Drawn whenever a cell of it is dirty, over the focus fill and blended: only the redrawn cells take
+  // it, or the clean ones would differ from what a whole redraw leaves there.
+  m_graphics->drawInRedrawn(screen, [&](const QXRect&) {
+    if (set.left != QX_NONE) {
+      const i16 y = static_cast<i16>(screen.y + (screen.height - m_graphics->blobHeight(set.left)) / 2);
+      QXFDrawCapStrip(*m_graphics, set, static_cast<i16>(screen.x + m_padding), y,
+                      static_cast<i16>(screen.width - 2 * m_padding), true, alpha);
+    }
+    const i16 textLeft = static_cast<i16>(screen.x + m_textX + m_padding);
+    if (m_text && !m_text->empty()) {
+      m_fonts->drawText(m_text->c_str() + m_firstVisible, textLeft,
+                        static_cast<i16>(screen.y + (screen.height - m_fonts->getLineHeight(m_font)) / 2),
+                        m_visibleWidth, QXF_ALIGN_LEFT, m_font, alpha);
+    }
+    if (m_caretBlob != QX_NONE && m_blink > 0) {
+      const u16 before = static_cast<u16>(std::max(0, m_caret - m_firstVisible));
+      const i32 textWidth = m_text ? m_fonts->textWidth(m_text->c_str() + m_firstVisible, m_font, before) : 0;
+      const i32 x = textLeft + textWidth - m_fonts->getCharSpacing(m_font) - m_graphics->blobWidth(m_caretBlob) / 2;
+      m_graphics->drawBlob(m_caretBlob, static_cast<i16>(x),
+                           static_cast<i16>(screen.y + (screen.height - m_graphics->blobHeight(m_caretBlob)) / 2), 0,
+                           alpha);
+    }
+  });
   return QX_OK;
 }
 
 void CQXFGadgetTextEntry::drawFocus(const QXRect& screen) {
-  if (m_focusedSet.left == QX_NONE) CQXFGadget::drawFocus(screen);
+  if (m_focusedSet.left != QX_NONE) return;
+  m_graphics->drawInRedrawn(screen, [&](const QXRect&) { CQXFGadget::drawFocus(screen); });
 }
 
 i32 CQXFGadgetTextEntry::serialise(CQXFStateStream& stream) {

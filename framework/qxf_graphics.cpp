@@ -295,7 +295,7 @@ void CQXFGraphics::fillRedrawn(const QXRect& rect, u16 flags, u8 alpha, u16 colo
 }
 
 void CQXFGraphics::drawBlobsRedrawn(std::span<const QXFPlacedBlob> blobs, u16 flags, u8 alpha) {
-  if (!m_pipe || blobs.empty()) return;
+  if (blobs.empty()) return;
   const auto placed = [this](const QXFPlacedBlob& blob) {
     return QXRect{blob.x, blob.y, blobWidth(blob.blobId), blobHeight(blob.blobId)};
   };
@@ -307,22 +307,15 @@ void CQXFGraphics::drawBlobsRedrawn(std::span<const QXFPlacedBlob> blobs, u16 fl
     x1 = std::max<i32>(x1, r.x + r.width);
     y1 = std::max<i32>(y1, r.y + r.height);
   }
-  m_grid.redrawnParts(QXRect{static_cast<i16>(x0), static_cast<i16>(y0), static_cast<i16>(x1 - x0),
-                             static_cast<i16>(y1 - y0)},
-                      m_parts);
-  if (m_parts.empty()) return;
-  flush();
-  for (const QXRect& part : m_parts) {
-    setClipRect(part);
+  const QXRect bounds{static_cast<i16>(x0), static_cast<i16>(y0), static_cast<i16>(x1 - x0), static_cast<i16>(y1 - y0)};
+  drawInRedrawn(bounds, [&](const QXRect& part) {
     for (const QXFPlacedBlob& blob : blobs) {
       const QXRect r = placed(blob);
       if (r.x < part.x + part.width && part.x < r.x + r.width && r.y < part.y + part.height &&
           part.y < r.y + r.height)
         drawBlob(blob.blobId, blob.x, blob.y, flags, alpha);
     }
-    flush();
-  }
-  clearClip();
+  });
 }
 
 void CQXFGraphics::restoreBackground(u16 colour) {

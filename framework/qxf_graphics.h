@@ -131,14 +131,42 @@ class CQXFGraphics : public CQXFObject {
   // a clean cell would blend twice there and leave the back buffer unlike the screen. Queued work is
   // drawn first, so the order holds.
   void drawBlobsRedrawn(std::span<const QXFPlacedBlob> blobs, u16 flags, u8 alpha);
+  // Runs draw(part) for each part of the rectangle that is redrawn, each pixel once, with the clip set
+  // to that part and what draw queues flushed under it; queued work is drawn first, so the order holds.
+  // Inside another such call draw runs once with the rectangle, under the clip already set.
+  template <typename Draw>
+  void drawInRedrawn(const QXRect& rect, Draw&& draw);
   void restoreBackground(u16 colour);
   void blitList(QXPlane* plane);
+  void setWholeRedrawCells(int cells) { m_grid.setWholeRedrawCells(cells); }
   const CQXFDirtyGrid& grid() const { return m_grid; }
 
  private:
   u16 m_screenType = QX_NONE;
   std::unique_ptr<QXGraphicsPipe> m_pipe;
   CQXFDirtyGrid m_grid;
-  std::vector<QXRect> m_parts;  // fillRedrawn's, kept for its next call
+  std::vector<QXRect> m_parts;        // fillRedrawn's, kept for its next call
+  std::vector<QXRect> m_clippedParts;  // drawInRedrawn's, apart from m_parts, which its draw may use
+  bool m_inRedrawn = false;
   CQXFResourceManager* m_resources = nullptr;
 };
+
+template <typename Draw>
+void CQXFGraphics::drawInRedrawn(const QXRect& rect, Draw&& draw) {
+  if (!m_pipe) return;
+  if (m_inRedrawn) {
+    draw(rect);
+    return;
+  }
+  m_grid.redrawnParts(rect, m_clippedParts);
+  if (m_clippedParts.empty()) return;
+  flush();
+  m_inRedrawn = true;
+  for (const QXRect& part : m_clippedParts) {
+    setClipRect(part);
+    draw(part);
+    flush();
+  }
+  m_inRedrawn = false;
+  clearClip();
+}

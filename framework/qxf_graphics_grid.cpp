@@ -57,9 +57,11 @@ void CQXFDirtyGrid::invalidateRect(i16 x, i16 y, i16 width, i16 height) {
 bool CQXFDirtyGrid::isRectDirty(i16 x, i16 y, i16 width, i16 height) const {
   if (m_fullRedraw) return true;
   if (m_cellWidth == 0 || m_cellHeight == 0) return false;
-  const int c0 = column(x);
+  // A redrawn cell's rectangle reaches one pixel into the cells right of it and below it, so a
+  // rectangle starting on a cell's first column or row is also redrawn by the cell before it.
+  const int c0 = x > 0 ? column(static_cast<i16>(x - 1)) : 0;
+  const int r0 = y > 0 ? row(static_cast<i16>(y - 1)) : 0;
   const int c1 = column(Add16(x, width));
-  const int r0 = row(y);
   const int r1 = row(Add16(y, height));
   if (c1 < c0) return false;
   const u32 mask = columnMask(c0, c1);
@@ -119,12 +121,14 @@ void CQXFDirtyGrid::buildPresentList() {
   if (m_fullRedraw) return;
   m_present.clear();
   int lastRow = -2;  // the row that produced or last grew the final rectangle
+  int cells = 0;
   for (int r = 0; r < kCells; ++r) {
     const u32 mask = m_dirty[r];
     if (mask == 0) continue;
     const int c0 = std::countr_zero(mask);
     const int c1 = 31 - std::countl_zero(mask);
     m_dirty[r] = columnMask(c0, c1);
+    cells += c1 - c0 + 1;
     const QXRect rect = cellRect(c0, c1, r, 1);
     if (lastRow == r - 1 && m_present.back().x == rect.x && m_present.back().width == rect.width) {
       m_present.back().height = static_cast<i16>(m_present.back().height + m_cellHeight);
@@ -132,6 +136,11 @@ void CQXFDirtyGrid::buildPresentList() {
       m_present.push_back(rect);
     }
     lastRow = r;
+  }
+  if (cells >= m_wholeRedrawCells) {
+    m_fullRedraw = true;
+    m_present.clear();
+    return;
   }
   if (!m_present.empty()) {
     QXRect& last = m_present.back();

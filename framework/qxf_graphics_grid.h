@@ -12,6 +12,10 @@
 class CQXFDirtyGrid {
  public:
   static constexpr int kCells = 20;
+  // From this many dirty cells of the 400 on (75 %), a frame is drawn and presented whole: a cell by
+  // cell redraw then costs more than the whole one. Measured: the in-game frame breaks even at about
+  // 70 % (bench_app_form_game), the framework's sprite scene well below (bench_qxf_graphics).
+  static constexpr int kWholeRedrawCells = 300;
 
   // Cell sizes from the logical size, no cover, a full redraw pending. Until then the grid has no
   // cells: invalidating does nothing and nothing is dirty.
@@ -36,6 +40,8 @@ class CQXFDirtyGrid {
   // invalidated between them is kept for the next frame, since this frame's present list is fixed.
   void buildPresentList();
   void clear();
+  // The dirty cells from which a frame is drawn whole (kWholeRedrawCells unless set; above 400 never).
+  void setWholeRedrawCells(int cells) { m_wholeRedrawCells = cells; }
 
   bool fullRedraw() const { return m_fullRedraw; }
   u16 screenWidth() const { return m_width; }
@@ -69,6 +75,7 @@ class CQXFDirtyGrid {
   std::array<std::array<u8, kCells>, kCells> m_cover{};  // [row][column]
   bool m_fullRedraw = false;
   bool m_drawing = false;
+  int m_wholeRedrawCells = kWholeRedrawCells;
   std::array<u32, kCells> m_nextDirty{};
   bool m_nextFullRedraw = false;
   std::vector<QXRect> m_present;

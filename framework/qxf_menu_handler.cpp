@@ -133,6 +133,8 @@ void CQXFMenuHandler::followActivity(bool wasActive) {
   CQXFForm* f = form();
   if (!f) return;
   const bool nowActive = isActive();
+  // An inactive form draws its menus only while they are active: they come and go with it.
+  if (wasActive != nowActive) invalidateAll();
   if (wasActive && !nowActive) f->activate();
   else if (!wasActive && nowActive) f->deactivate();
 }

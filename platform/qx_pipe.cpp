@@ -36,6 +36,18 @@ void ClipToPlane(i32 x, i32 y, i32 w, i32 h, i32& x0, i32& y0, i32& x1, i32& y1)
   y1 = std::min<i32>(plane->height, y + h);
 }
 
+// The same, inside the clip rectangle too while one is set, as for the blobs and plane copies drawn
+// beside it: what is drawn under a clip stays inside it whatever its kind.
+void ClipToPlaneAndClip(i32 x, i32 y, i32 w, i32 h, i32& x0, i32& y0, i32& x1, i32& y1) {
+  ClipToPlane(x, y, w, h, x0, y0, x1, y1);
+  if (const QXRect* clip = QXGetClipRect()) {
+    x0 = std::max<i32>(x0, clip->x);
+    y0 = std::max<i32>(y0, clip->y);
+    x1 = std::min<i32>(x1, clip->x + clip->width);
+    y1 = std::min<i32>(y1, clip->y + clip->height);
+  }
+}
+
 }  // namespace
 
 QXGraphicsPipe::QXGraphicsPipe(size_t size) : buffer_(new (std::nothrow) u8[size]) {
@@ -166,7 +178,7 @@ void QXGraphicsPipe::execute(const u8* c, u16 type) const {
     case QX_PIPE_FILL: {
       const QXPipeFill r = Read<QXPipeFill>(c);
       i32 x0, y0, x1, y1;
-      ClipToPlane(r.x, r.y, r.width, r.height, x0, y0, x1, y1);
+      ClipToPlaneAndClip(r.x, r.y, r.width, r.height, x0, y0, x1, y1);
       QXLLFill16BPP(x0, y0, x1, y1, static_cast<u16>(r.colour), r.flags, r.alpha);
       break;
     }
@@ -186,6 +198,7 @@ void QXGraphicsPipe::execute(const u8* c, u16 type) const {
       break;
     }
     case QX_PIPE_GRADIENT: {
+      // Only the plane bounds it: rows cut by a clip would move its ramp, and none is drawn under one.
       const QXPipeGradient r = Read<QXPipeGradient>(c);
       i32 x0, y0, x1, y1;
       ClipToPlane(r.x, r.y, r.width, r.height, x0, y0, x1, y1);

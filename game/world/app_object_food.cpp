@@ -83,6 +83,7 @@ void CFood::update() {
   if (sx + w >= LayoutTable[LAYOUT_SWIM_RIGHT]) m_x = m_application->toWorldX(LayoutTable[LAYOUT_SWIM_RIGHT] - w);
   const bool onFloor = sy + h >= LayoutTable[LAYOUT_SWIM_FLOOR];
   if (onFloor) m_y = m_application->toWorldY(LayoutTable[LAYOUT_SWIM_FLOOR] - h);
+  const i16 alpha = m_animation.getAlpha();
   if (onFloor) {
     if (m_kind == FOOD_POTION) {
       burst();
@@ -95,7 +96,8 @@ void CFood::update() {
   const bool frameChanged = m_animation.update(*m_application) != 0;
   const i16 newX = m_application->toScreenX(m_x);
   const i16 newY = m_application->toScreenY(m_y);
-  if (frameChanged || newX != oldX || newY != oldY) {
+  // A pellet fading where it lies is redrawn too.
+  if (frameChanged || m_animation.getAlpha() != alpha || newX != oldX || newY != oldY) {
     m_animation.invalidate(*m_application, oldX, oldY);
     m_animation.invalidate(*m_application, newX, newY);
   }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -149,6 +150,21 @@ class FormStand : public qxf_stand::Stand {
     putForm(kFormId, desc);
     auto* form = new ProbeForm;
     return formApp().forms().pushForm(kFormId, form, 0) == QX_OK ? form : nullptr;
+  }
+  // Draws a frame that redraws only the rectangle's cells and counts the pixels of the back buffer that
+  // differ from a whole redraw after it: what is blended into a clean cell again makes them differ.
+  size_t pixelsUnlikeAWholeRedrawAfterRedrawing(const QXRect& rect) {
+    graphics().invalidateRectR(rect);
+    app->draw();
+    const QXPlane* plane = QXGetDrawPlane();
+    if (plane == nullptr) return SIZE_MAX;
+    const size_t size = static_cast<size_t>(plane->pitch) * plane->height;
+    const std::vector<u16> part(QXGetPlaneBits(plane, 0), QXGetPlaneBits(plane, 0) + size);
+    app->redrawAll();
+    const u16* whole = QXGetPlaneBits(QXGetDrawPlane(), 0);
+    size_t differ = 0;
+    for (size_t i = 0; i < size; ++i) differ += part[i] != whole[i];
+    return differ;
   }
 };
 

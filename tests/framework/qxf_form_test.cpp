@@ -277,17 +277,8 @@ TEST_F(FormTest, APartRedrawBlendsTheFrameOnlyIntoTheCellsItRedraws) {
   framed.frameAlpha = 128;
   ProbeForm* dialog = push(framed);
   stand.app->draw();
-  stand.graphics().invalidateRect(dialog->formRect().x, dialog->formRect().y, 1, 1);
-  stand.app->draw();
-  const QXPlane* plane = QXGetDrawPlane();
-  ASSERT_NE(plane, nullptr);
-  const size_t size = static_cast<size_t>(plane->pitch) * plane->height;
-  const std::vector<u16> part(QXGetPlaneBits(plane, 0), QXGetPlaneBits(plane, 0) + size);
-  stand.app->redrawAll();
-  const u16* whole = QXGetPlaneBits(QXGetDrawPlane(), 0);
-  size_t differ = 0;
-  for (size_t i = 0; i < size; ++i) differ += part[i] != whole[i];
-  EXPECT_EQ(differ, 0u) << "pixels of clean cells the frame was blended into again";
+  EXPECT_EQ(stand.pixelsUnlikeAWholeRedrawAfterRedrawing(QXRect{dialog->formRect().x, dialog->formRect().y, 1, 1}), 0u)
+      << "pixels of clean cells the frame was blended into again";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "framework/qxf_gadget_timer.h"
 #include "framework/qxf_gadget_url.h"
 #include "qxf_gadget_stand.h"
+#include "tools/lib/form_list_bodies.h"
 
 using namespace qxf_gadgets;
 
@@ -131,6 +132,36 @@ TEST_F(GadgetLayoutTest, FadedSkinsVanish) {
   stand.graphics().flush();
   // 100 + 128 - 255 is below 0: nothing shows over the black.
   EXPECT_EQ(FormStand::Pixel(screen.x + 1, screen.y + 1), 0);
+}
+
+// A frame that redraws one cell at the corner of a gadget with a blended skin, against a whole redraw:
+// the gadget draws whenever a cell of it is dirty, and a skin or a caption drawn again over the clean
+// cells would blend there twice. The button has the focus, so its opaque focus fill lies under them:
+// that too must keep to the redrawn cells.
+TEST(GadgetSkins, ABlendedSkinGoesOnlyIntoTheCellsRedrawn) {
+  ButtonRecordDesc button = Button(kStrAB);
+  button.normal.alpha = 128;
+  button.fixedWidth = 100;
+  FormTextEntryBody entry;
+  entry.maxLength = 10;
+  entry.fieldWidth = 100;
+  entry.normal = {kLeft, kMiddle, kRight, 128};
+  entry.text = kStrAB;
+  entry.font = kFont;
+  const struct {
+    const char* kind;
+    FormGadgetDesc record;
+  } cases[] = {{"button", Record(1, 1, WriteButtonBody(button), 30, 30)},
+               {"text entry", Record(1, 5, WriteTextEntryBody(entry), 30, 30)}};
+  for (const auto& c : cases) {
+    GadgetStand stand;
+    ASSERT_EQ(stand.startAll(), 0);
+    CommandForm* form = stand.push({c.record});
+    ASSERT_NE(form, nullptr);
+    stand.redraw();
+    const QXRect screen = form->getGadget(1)->screenRect();
+    EXPECT_EQ(stand.pixelsUnlikeAWholeRedrawAfterRedrawing(QXRect{screen.x, screen.y, 1, 1}), 0u) << c.kind;
+  }
 }
 
 TEST_F(GadgetLayoutTest, LabelWrapsAtTheRoomItIsGiven) {

@@ -141,6 +141,7 @@ TEST(DirtyGrid, PresentListKeepsRowsApartWhenSpansDiffer) {
 
 TEST(DirtyGrid, FullScreenFormLeavesLastColumnAndRowUncovered) {
   CQXFDirtyGrid grid = Ready(240, 240);
+  grid.setWholeRedrawCells(CQXFDirtyGrid::kCells * CQXFDirtyGrid::kCells + 1);  // the cells' own lists
   grid.invalidateRect(0, 0, 240, 240);
   grid.buildPresentList();
   // Cover pass, top down: an opaque full-screen form above a form that covers nothing.
@@ -169,6 +170,21 @@ TEST(DirtyGrid, FullScreenFormLeavesLastColumnAndRowUncovered) {
   EXPECT_TRUE(Same(grid.redrawList()[0], R(0, 0, 240, 240))) << Show(grid.redrawList());
 }
 
+// A redrawn cell repaints one pixel into the cells right of it and below it (its rectangle is one pixel
+// larger), so what starts on that line is redrawn with it and must be drawn again; one pixel further
+// on it is not.
+TEST(DirtyGrid, WhatStartsOnTheLineACellRepaintsBeyondItIsDirty) {
+  CQXFDirtyGrid grid = Ready(240, 240);
+  grid.invalidateRect(13, 13, 1, 1);  // cell (1, 1) alone: pixels 12..24 across and down are repainted
+  grid.buildPresentList();
+  grid.computeUncovered();
+  const struct {
+    i16 x, y;
+    bool dirty;
+  } cases[] = {{24, 13, true}, {13, 24, true}, {24, 24, true}, {25, 13, false}, {13, 25, false}, {25, 25, false}};
+  for (const auto& c : cases) EXPECT_EQ(grid.isRectDirty(c.x, c.y, 1, 1), c.dirty) << c.x << ", " << c.y;
+}
+
 TEST(DirtyGrid, ClearLeavesNothingDirty) {
   CQXFDirtyGrid grid = Ready(240, 240);
   grid.invalidateRect(0, 0, 240, 240);
@@ -190,6 +206,32 @@ TEST(DirtyGrid, FullRedrawIgnoresInvalidationsAndListsNothing) {
   grid.buildRedrawList();
   EXPECT_TRUE(grid.presentList().empty());
   EXPECT_TRUE(grid.redrawList().empty());
+}
+
+// From kWholeRedrawCells dirty cells on (counted after each row's span is made whole) a frame is drawn
+// and presented whole, and the frame after it goes by its cells again.
+TEST(DirtyGrid, MostOfTheScreenDirtyIsAWholeRedraw) {
+  static_assert(CQXFDirtyGrid::kWholeRedrawCells == 300, "the table below counts on 15 rows of 20");
+  const struct {
+    i16 rows;        // rows of the 240 x 240 screen dirtied at their two ends (12-pixel cells)
+    i16 extraCells;  // and cells of the next row
+    bool whole;
+  } cases[] = {{14, 19, false}, {14, 20, true}, {15, 0, true}, {5, 0, false}};
+  for (const auto& c : cases) {
+    CQXFDirtyGrid grid = Ready(240, 240);
+    for (i16 r = 0; r < c.rows; ++r) {
+      grid.invalidateRect(0, static_cast<i16>(r * 12 + 1), 1, 1);
+      grid.invalidateRect(230, static_cast<i16>(r * 12 + 1), 1, 1);
+    }
+    if (c.extraCells > 0)
+      grid.invalidateRect(0, static_cast<i16>(c.rows * 12 + 1), static_cast<i16>(c.extraCells * 12 - 2), 1);
+    grid.buildPresentList();
+    EXPECT_EQ(grid.fullRedraw(), c.whole) << c.rows << " rows and " << c.extraCells;
+    EXPECT_EQ(grid.presentList().empty(), c.whole) << c.rows << " rows and " << c.extraCells;
+    grid.clear();
+    EXPECT_FALSE(grid.fullRedraw());
+    EXPECT_FALSE(grid.isRectDirty(0, 0, 240, 240));
+  }
 }
 
 TEST(DirtyGrid, InvalidationsDuringTheDrawPassReachTheNextFrame) {

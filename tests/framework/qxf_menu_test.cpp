@@ -311,6 +311,31 @@ TEST_F(MenuTest, ASubMenuTheToggleOpensFromASoftKeyDeactivatesItsForm) {
   EXPECT_EQ(dialog->inactiveDepth, 0);
 }
 
+// A form left inactive (its menus closed as a whole, which does not activate it) draws its menus only
+// while a sub-menu is open: its soft keys come back with the sub-menu and go with it, and a frame that
+// redraws only what changed shows what a whole one shows.
+TEST_F(MenuTest, TheSoftKeysOfAnInactiveFormComeAndGoWithItsSubMenu) {
+  putMenu(kSubMenu, WriteMenuResource(List(2, {{10, 1}, {11, 1}})));
+  // The left key lies far from the sub-menu the right one opens: nothing else redraws its cells.
+  SoftKeyDesc left{1, 55, 0, QX_NONE, 255, 300, 255};
+  SoftKeyDesc right{1, kSubMenu, 0x02, QX_NONE, 255, 300, 255};
+  putMenu(kMenu, WriteSoftKeyMenu(0x02, kFont, left, right));
+  MenuForm* form = pushWithMenu(kMenu);
+  ASSERT_EQ(form->handleKey(QXF_VK_SOFT_RIGHT, 0, 1), QX_HANDLED);
+  handler(form).closeAll();
+  handler(form).update();
+  ASSERT_GT(form->inactiveDepth, 0);
+  const QXRect elsewhere{0, 0, 1, 1};
+  ASSERT_EQ(stand.pixelsUnlikeAWholeRedrawAfterRedrawing(elsewhere), 0u);
+  stand.app->draw();  // the whole redraw's frame presented: the next one redraws only what changed
+  for (const char* step : {"opened", "closed"}) {
+    EXPECT_EQ(form->handleKey(QXF_VK_SOFT_RIGHT, 0, 1), QX_HANDLED) << step;
+    EXPECT_EQ(handler(form).isActive(), std::string_view(step) == "opened") << step;
+    handler(form).update();
+    EXPECT_EQ(stand.pixelsUnlikeAWholeRedrawAfterRedrawing(elsewhere), 0u) << "sub-menu " << step;
+  }
+}
+
 // A form's text that a soft key of a form above lies over, even in part, is left out whole, as the
 // key would show only the rest of it; the form's own keys and those of a form that is closing (no
 // longer drawn) leave it, and a form above is not hidden by the keys of one below.

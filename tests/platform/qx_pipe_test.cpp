@@ -78,6 +78,25 @@ TEST_F(QXPipeTest, FillsAndGradientsAreClippedToTheDrawingPlane) {
   EXPECT_EQ(BackPixel(0, 20), 0);
 }
 
+// A fill flushed while the clip rectangle is set stays inside it, as the blobs and plane copies beside
+// it do; once the clip is cleared it reaches the whole plane again.
+TEST_F(QXPipeTest, FillsKeepInsideTheClipRectangle) {
+  QXGraphicsPipe pipe(8192);
+  FillBack(0);
+  QXSetClipRectXYWH(5, 2, 10, 3);
+  pipe.addFillRect(0xFFFF, 0, 0, 30, 8, 0, 256);
+  pipe.flush();
+  const struct {
+    int x, y;
+    u16 colour;
+  } cases[] = {{5, 2, 0xFFFF}, {14, 4, 0xFFFF}, {4, 2, 0}, {15, 2, 0}, {5, 1, 0}, {5, 5, 0}};
+  for (const auto& c : cases) EXPECT_EQ(BackPixel(c.x, c.y), c.colour) << c.x << ", " << c.y;
+  QXClearClipRect();
+  pipe.addFillRect(0xF800, 0, 0, 30, 8, 0, 256);
+  pipe.flush();
+  EXPECT_EQ(BackPixel(0, 0), 0xF800);
+}
+
 TEST_F(QXPipeTest, UnturnedOpaqueSpriteIsAPlainCentredCopy) {
   // A 3 x 2 plane with a mask: a plain copy honours the mask; at alpha 254 the turned drawing blends.
   MakePlane(1, 3, 2, {1, 2, 3, 4, 5, 6}, {0, 0, 0xFFFF, 0, 0, 0});

@@ -116,12 +116,26 @@ TEST_F(CoinTest, PelletsSinkFadeOnTheFloorAndAPotionBursts) {
   EXPECT_EQ(growth, 2);
 
   bool potionGoneFirst = false;
+  i32 fadedFrames = 0;
   for (i32 frame = 0; frame < 2000 && !Objects<CFood>(OBJECT_FOOD).empty(); ++frame) {
+    const i16 alpha = pellet->animation().getAlpha();
+    app->getGraphics()->clearDirty();
     RunFrames(1);
     const std::vector<CFood*> left = Objects<CFood>(OBJECT_FOOD);
     if (left.size() == 1 && left[0] == pellet) potionGoneFirst = true;
     for (CFood* f : left) EXPECT_EQ(f->getVy(), 800);
+    if (left.size() == 1 && left[0] == pellet && pellet->animation().getAlpha() != alpha) {
+      // A frame that redraws only the dirty cells would leave the pellet as it was.
+      ++fadedFrames;
+      const CQXFDirtyGrid& grid = app->getGraphics()->grid();
+      u32 dirty = 0;
+      const i16 bottom = static_cast<i16>(pellet->screenY() + pellet->getHeight() - 1);
+      for (int row = grid.row(pellet->screenY()); row <= grid.row(bottom); ++row) dirty |= grid.rowMask(row);
+      EXPECT_NE(dirty & (1u << grid.column(pellet->screenX())), 0u)
+          << "faded to " << pellet->animation().getAlpha() << " and not redrawn";
+    }
   }
+  EXPECT_GT(fadedFrames, 0);
   EXPECT_TRUE(potionGoneFirst) << "the potion bursts on landing, the pellet fades first";
   EXPECT_EQ(Tank().pelletCount(), 0);
 
