@@ -13,8 +13,10 @@ struct SdlDisplay {
   SDL_Texture* texture = nullptr;
   int zoom = 1;
   Uint32 wakeEvent = 0;
-  // The screen changed since it was last shown; it is shown once the frame is done (at the next pump).
+  // The screen changed since it was last shown, first at staleSince (SDL ticks); it is shown once the
+  // frame is done (at the next pump).
   bool stale = false;
+  Uint32 staleSince = 0;
 };
 
 SdlDisplay& SdlGetDisplay();

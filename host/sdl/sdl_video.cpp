@@ -88,9 +88,21 @@ void close() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+// A change left unshown this long is shown at the next one: work that draws as it goes without
+// returning to the message loop (the load screen's steps at the start) is seen step by step.
+constexpr Uint32 kLongestUnshownMs = 50;
+
 // A frame copies its changed rectangles one by one; the window is shown the whole picture once they are
 // all in (at the next pump), so it never shows a frame half drawn nor presents many times a frame.
-void present(const RECT&) { g_display.stale = true; }
+void present(const RECT&) {
+  const Uint32 now = SDL_GetTicks();
+  if (!g_display.stale) {
+    g_display.stale = true;
+    g_display.staleSince = now;
+  } else if (now - g_display.staleSince >= kLongestUnshownMs) {
+    SdlPresent();
+  }
+}
 
 void show(const QXChar* title, bool visible) {
   if (!g_display.window) return;
