@@ -241,6 +241,13 @@ CQXFForm* AppStand::FindForm(u16 formId) const {
   return forms ? forms->findForm(formId) : nullptr;
 }
 
+i32 AppStand::ChooseMenuItem(u16 item, u32 code) {
+  MenuEvent event;
+  event.code = code;
+  event.itemId = item;
+  return App()->onMenuCommand(event);
+}
+
 const HostScreen& AppStand::Screen() const { return HostGetScreen(); }
 
 std::vector<bool> AppStand::TextPixels() {

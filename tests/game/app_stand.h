@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "framework/qxf_events.h"
 #include "game/screens/app_application.h"
 #include "host/host_input.h"
 #include "host/host_settings.h"
@@ -77,6 +78,8 @@ class AppStand : public ShellRun {
   CQXFFormHandler* Forms() const;
   u16 TopFormId() const;
   CQXFForm* FindForm(u16 formId) const;
+  // An item of the application's menus chosen (the event a menu sends); answers what the application does.
+  i32 ChooseMenuItem(u16 item, u32 code = QXF_MENU_CHOSEN);
   // The last presented picture (RGB 5-6-5) and one of its pixels.
   const HostScreen& Screen() const;
   u16 Pixel(i32 x, i32 y) const;

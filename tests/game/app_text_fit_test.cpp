@@ -509,10 +509,7 @@ class TextFit : public AppStand, public ::testing::WithParamInterface<bool> {
   void ExpectMenuScreensFit() {
     for (u16 item : kMenuScreens) {
       const u16 below = Forms()->topFormId();
-      MenuEvent event;
-      event.code = QXF_MENU_CHOSEN;
-      event.itemId = item;
-      App()->onMenuCommand(event);
+      ChooseMenuItem(item);
       CQXFForm* form = Forms()->topForm();
       ASSERT_NE(Forms()->topFormId(), below) << "menu item " << item << " opens nothing";
       ExpectFormFits(*form);

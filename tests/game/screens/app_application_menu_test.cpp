@@ -24,12 +24,6 @@ class AppMenu : public AppStand {
     AppStand::SetUp();
     ASSERT_EQ(Start(), 0);
   }
-  i32 Choose(u16 item, u32 code = QXF_MENU_CHOSEN) {
-    MenuEvent event;
-    event.code = code;
-    event.itemId = item;
-    return App()->onMenuCommand(event);
-  }
   CAppUserForm* User() { return AppFindUserForm(*Forms()); }
 };
 
@@ -60,19 +54,19 @@ TEST_F(AppMenu, ItemsOpenTheirFormsAndAnswerAsTheirRows) {
   };
   const u16 start = TopFormId();
   for (const Case& c : cases) {
-    EXPECT_EQ(Choose(c.item), c.answer) << c.item;
+    EXPECT_EQ(ChooseMenuItem(c.item), c.answer) << c.item;
     EXPECT_EQ(TopFormId(), c.opens == QX_NONE ? start : c.opens) << c.item;
     Forms()->closeFormsAbove(start, false);
     RunFrames(1);
   }
-  EXPECT_EQ(Choose(MENU_ABOUT, QXF_MENU_SHOWN), 2) << "only a chosen item counts";
+  EXPECT_EQ(ChooseMenuItem(MENU_ABOUT, QXF_MENU_SHOWN), 2) << "only a chosen item counts";
   EXPECT_EQ(TopFormId(), start);
   EXPECT_FALSE(App()->isQuitRequested());
 }
 
 TEST_F(AppMenu, QuitMarksThePlayerReturningOnlyFromTheTitle) {
   ASSERT_NE(TopFormId(), APP_FORM_TITLE);
-  EXPECT_EQ(Choose(MENU_QUIT), 1);
+  EXPECT_EQ(ChooseMenuItem(MENU_QUIT), 1);
   EXPECT_TRUE(App()->isQuitRequested());
   EXPECT_EQ(User()->profile().returning, 0);
 }
@@ -81,7 +75,7 @@ TEST_F(AppMenu, QuitFromTheTitle) {
   Forms()->closeFormsAbove(APP_FORM_TITLE, false);
   RunFrames(1);
   ASSERT_EQ(TopFormId(), APP_FORM_TITLE);
-  EXPECT_EQ(Choose(MENU_QUIT), 1);
+  EXPECT_EQ(ChooseMenuItem(MENU_QUIT), 1);
   EXPECT_EQ(User()->profile().returning, 1);
   EXPECT_TRUE(App()->isQuitRequested());
 }
@@ -96,7 +90,7 @@ TEST_F(AppMenu, MessageBoxCarriesItsTexts) {
 }
 
 TEST_F(AppMenu, AboutBoxShowsTheVersionAndTheBuildDetails) {
-  ASSERT_EQ(Choose(MENU_ABOUT), 1);
+  ASSERT_EQ(ChooseMenuItem(MENU_ABOUT), 1);
   auto* about = static_cast<CAppAboutForm*>(FindForm(APP_FORM_ABOUT));
   ASSERT_NE(about, nullptr);
   EXPECT_EQ(QXString(about->getGadgetText(1101)), u"Glimmerdrench Maxima ");

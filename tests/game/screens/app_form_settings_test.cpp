@@ -62,12 +62,6 @@ class SettingsTest : public AppStand {
     event.code = code;
     return form->onCommand(event);
   }
-  void Choose(u16 item) {
-    MenuEvent event;
-    event.code = QXF_MENU_CHOSEN;
-    event.itemId = item;
-    App()->onMenuCommand(event);
-  }
   template <typename Form>
   Form* Open(u16 formId, i32 parameter = 0) {
     Forms()->pushForm(formId, new Form(), parameter);
@@ -91,7 +85,7 @@ TEST_F(SettingsTest, APercentStoredAndShownAgainIsTheSamePercent) {
 
 TEST_F(SettingsTest, SoundSettingsTakeEffectAndSurviveARestart) {
   StartAtTitle();
-  Choose(MENU_SOUND_SETTINGS);
+  ChooseMenuItem(MENU_SOUND_SETTINGS);
   ASSERT_EQ(TopFormId(), APP_FORM_SOUND_SETTINGS);
   CQXFForm* form = FindForm(APP_FORM_SOUND_SETTINGS);
   CQXFAudioManager* audio = App()->getAudio();
@@ -112,7 +106,7 @@ TEST_F(SettingsTest, SoundSettingsTakeEffectAndSurviveARestart) {
   audio = App()->getAudio();
   EXPECT_EQ(audio->getEffectsVolume(), AppPercentToVolume(33));
   EXPECT_EQ(audio->isEffectsMuted(), 1);
-  Choose(MENU_SOUND_SETTINGS);
+  ChooseMenuItem(MENU_SOUND_SETTINGS);
   EXPECT_EQ(FindForm(APP_FORM_SOUND_SETTINGS)->getGadgetValue(1042), 33u);
 }
 
@@ -120,12 +114,12 @@ TEST_F(SettingsTest, SoundSettingsTakeEffectAndSurviveARestart) {
 // no copy kept, and the language stored in the same block stays too.
 TEST_F(SettingsTest, LoudVolumesAndTheLanguageComeBackWithoutDamage) {
   StartAtTitle();
-  Choose(MENU_LANGUAGE);
+  ChooseMenuItem(MENU_LANGUAGE);
   Command(APP_FORM_LANGUAGE_SETTINGS, 1081);  // German
   Command(APP_FORM_LANGUAGE_SETTINGS, 1);
   RunFor(1000);
   ASSERT_EQ(QXFGetLanguage(), 1031);
-  Choose(MENU_SOUND_SETTINGS);
+  ChooseMenuItem(MENU_SOUND_SETTINGS);
   ASSERT_EQ(TopFormId(), APP_FORM_SOUND_SETTINGS);
   CQXFForm* form = FindForm(APP_FORM_SOUND_SETTINGS);
   ASSERT_NE(form->getGadget(1045), nullptr) << "the stand plays music";
@@ -149,7 +143,7 @@ TEST_F(SettingsTest, LoudVolumesAndTheLanguageComeBackWithoutDamage) {
 
 TEST_F(SettingsTest, KeypadCursorAndRotationSurviveARestart) {
   StartAtTitle();
-  Choose(MENU_KEY_SETTINGS);
+  ChooseMenuItem(MENU_KEY_SETTINGS);
   ASSERT_EQ(TopFormId(), APP_FORM_CONTROL_SETTINGS);
   RunFor(600);  // a new menu bar's keys count only half a second after it came
   Key(VK_F2);  // the keys screen's right soft key leads on to the game settings
@@ -184,7 +178,7 @@ TEST_F(SettingsTest, OnASmartphoneTheKeypadCursorStaysOn) {
   RunFor(500);
   ASSERT_EQ(TopFormId(), APP_FORM_TITLE);
   EXPECT_EQ(User()->profile().keypadCursor, 1) << "a profile saved with the cursor off";
-  Choose(MENU_KEY_SETTINGS);
+  ChooseMenuItem(MENU_KEY_SETTINGS);
   RunFor(600);
   Key(VK_F2);
   RunFrames(2);
@@ -199,14 +193,14 @@ TEST_F(SettingsTest, OnASmartphoneTheKeypadCursorStaysOn) {
 
 TEST_F(SettingsTest, ALanguageChosenAtTheTitleRestartsInThatLanguage) {
   StartAtTitle();
-  Choose(MENU_LANGUAGE);
+  ChooseMenuItem(MENU_LANGUAGE);
   ASSERT_EQ(TopFormId(), APP_FORM_LANGUAGE_SETTINGS);
   EXPECT_EQ(FindForm(APP_FORM_LANGUAGE_SETTINGS)->getGadgetValue(1082), 1u) << "English is checked";
   Command(APP_FORM_LANGUAGE_SETTINGS, 1082);
   Command(APP_FORM_LANGUAGE_SETTINGS, 1);
   EXPECT_FALSE(App()->isRestartPending()) << "the language in use only closes the form";
 
-  Choose(MENU_LANGUAGE);
+  ChooseMenuItem(MENU_LANGUAGE);
   Command(APP_FORM_LANGUAGE_SETTINGS, 1083);
   EXPECT_EQ(QXFGetLanguage(), 1034);
   // An alert above the form and gone again: the change still counts.
@@ -227,7 +221,7 @@ TEST_F(SettingsTest, ALanguageChosenAtTheTitleRestartsInThatLanguage) {
 TEST_F(SettingsTest, ALanguageChosenDuringAGameAsksFirst) {
   StartAtTitle();
   Forms()->pushForm(APP_FORM_GAME, new CQXFForm(), 0);  // stands for the running game
-  Choose(MENU_LANGUAGE);
+  ChooseMenuItem(MENU_LANGUAGE);
   Command(APP_FORM_LANGUAGE_SETTINGS, 1084);
   Command(APP_FORM_LANGUAGE_SETTINGS, 1);
   ASSERT_EQ(TopFormId(), APP_ALERT_LANGUAGE_RESTART);
@@ -239,7 +233,7 @@ TEST_F(SettingsTest, ALanguageChosenDuringAGameAsksFirst) {
 
 TEST_F(SettingsTest, KeysAreTakenFromOtherControlsAndReservedKeysRefused) {
   StartAtTitle();
-  Choose(MENU_KEY_SETTINGS);
+  ChooseMenuItem(MENU_KEY_SETTINGS);
   ASSERT_EQ(TopFormId(), APP_FORM_CONTROL_SETTINGS);
   QXWindowsControlsManager* keys = App()->getControls()->manager();
   ASSERT_NE(keys, nullptr);
@@ -275,14 +269,14 @@ TEST_F(SettingsTest, KeysAreTakenFromOtherControlsAndReservedKeysRefused) {
   Restart();
   keys = App()->getControls()->manager();
   EXPECT_EQ(keys->mapEntry(VK_LEFT), 0);
-  Choose(MENU_KEY_SETTINGS);
+  ChooseMenuItem(MENU_KEY_SETTINGS);
   Command(APP_FORM_CONTROL_SETTINGS, 6);
   EXPECT_EQ(keys->mapEntry(VK_LEFT), 2) << "the default keys come back";
 }
 
 TEST_F(SettingsTest, HelpPagesTurnFromFirstToLast) {
   StartAtTitle();
-  Choose(MENU_HELP);
+  ChooseMenuItem(MENU_HELP);
   ASSERT_EQ(TopFormId(), APP_FORM_HELP);
   auto* help = static_cast<CAppHelpForm*>(FindForm(APP_FORM_HELP));
   EXPECT_EQ(help->getGadget(1401), nullptr);

@@ -67,10 +67,7 @@ class LateFrameInput : public GameStand {
   }
   // The leave alert over the game, as the menu command opens it.
   void OpenLeaveAlert() {
-    MenuEvent event;
-    event.code = QXF_MENU_CHOSEN;
-    event.itemId = MENU_STORE_AND_QUIT;
-    App()->onMenuCommand(event);
+    ChooseMenuItem(MENU_STORE_AND_QUIT);
     RunFrames(2);
   }
 

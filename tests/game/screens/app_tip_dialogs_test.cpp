@@ -26,10 +26,7 @@ constexpr std::pair<u16, u16> kPages[] = {{1111, 1380}, {1112, 1381}};
 class TipDialogs : public LanguageScreenStand {
  protected:
   bool OpenTips() {
-    MenuEvent event;
-    event.code = QXF_MENU_CHOSEN;
-    event.itemId = MENU_TIPS;
-    App()->onMenuCommand(event);
+    ChooseMenuItem(MENU_TIPS);
     RunFor(500);
     return TopFormId() == kTips;
   }
