@@ -12,7 +12,6 @@
 namespace {
 
 constexpr LPARAM kKeyDownFlags = 1;              // repeat count 1
-constexpr LPARAM kKeyRepeatFlags = 0x40000001;   // previous state down: a held key's repeat
 constexpr LPARAM kKeyUpFlags = 0xC0000001;       // previous state down, transition up, repeat 1
 constexpr WORD kHotKeyUp = 0x1000;
 
@@ -46,7 +45,8 @@ void key(const HostEvent& e, bool down) {
     if (!repeat) PostMessage(target, WM_HOTKEY, e.key, MAKELPARAM(down ? 0 : kHotKeyUp, e.key));
     return;
   }
-  PostMessage(target, down ? WM_KEYDOWN : WM_KEYUP, e.key, !down ? kKeyUpFlags : repeat ? kKeyRepeatFlags : kKeyDownFlags);
+  if (repeat) HostPostKeyRepeat(target, WM_KEYDOWN, e.key);
+  else PostMessage(target, down ? WM_KEYDOWN : WM_KEYUP, e.key, down ? kKeyDownFlags : kKeyUpFlags);
 }
 
 }  // namespace
@@ -71,7 +71,8 @@ void HostPostEvent(const HostEvent& e) {
       break;
     case HostEventKind::Char:
       if (HWND target = GetForegroundWindow()) {
-        PostMessage(target, WM_CHAR, e.ch, g_lastKeyRepeated ? kKeyRepeatFlags : kKeyDownFlags);
+        if (g_lastKeyRepeated) HostPostKeyRepeat(target, WM_CHAR, e.ch);
+        else PostMessage(target, WM_CHAR, e.ch, kKeyDownFlags);
       }
       break;
     case HostEventKind::Activate:

@@ -417,6 +417,24 @@ BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return TRUE;
 }
 
+void HostPostKeyRepeat(HWND window, UINT message, WPARAM wParam) {
+  constexpr LPARAM kPreviousDown = 0x40000000, kReleased = static_cast<LPARAM>(0x80000000u), kCount = 0xFFFF;
+  {
+    std::lock_guard<std::mutex> lock(g_queueMutex);
+    // The window's last key message; a key's repeat looks past the characters that follow it.
+    for (auto it = g_state.queue.rbegin(); it != g_state.queue.rend(); ++it) {
+      const bool keyMessage = it->message == WM_KEYDOWN || it->message == WM_KEYUP || it->message == WM_CHAR;
+      if (it->hwnd != window || !keyMessage || (message == WM_KEYDOWN && it->message == WM_CHAR)) continue;
+      if (it->message != message || it->wParam != wParam || !(it->lParam & kPreviousDown) || (it->lParam & kReleased)) {
+        break;
+      }
+      if ((it->lParam & kCount) != kCount) ++it->lParam;
+      return;
+    }
+  }
+  PostMessage(window, message, wParam, kPreviousDown | 1);
+}
+
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return deliver(window, message, wParam, lParam);
 }

@@ -135,6 +135,11 @@ BOOL GetMessage(MSG* msg, HWND window, UINT first, UINT last);
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessage(const MSG* msg);
 BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Posts a held key's repeat (WM_KEYDOWN, or the WM_CHAR it types) with a repeat count of 1. While the
+// window has not yet taken the key's last repeat, the new one is counted into it instead, as the
+// handheld's queue does: a frame that took long then plays one step for the repeats it missed, not a
+// burst of them that runs on after the key is up.
+void HostPostKeyRepeat(HWND window, UINT message, WPARAM wParam);
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
 

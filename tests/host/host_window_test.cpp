@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -151,6 +152,42 @@ TEST_F(HostWindows, AHeldKeysRepeatsAndTheirCharactersAreMarked) {
   const std::vector<std::pair<UINT, LPARAM>> expected = {
       {WM_KEYDOWN, 1}, {WM_CHAR, 1}, {WM_KEYDOWN, 0x40000001}, {WM_CHAR, 0x40000001},
       {WM_KEYUP, static_cast<LPARAM>(0xC0000001)}, {WM_KEYDOWN, 1}, {WM_CHAR, 1}};
+  EXPECT_EQ(got, expected);
+}
+
+// Repeats that pile up while the window takes nothing (a long frame) are one repeat message with their
+// count, so that the step they make does not run on many times after the key is let go; a repeat after
+// the window took the last one, or after another key, is a message of its own.
+TEST_F(HostWindows, RepeatsTheWindowHasNotTakenAreCountedIntoOne) {
+  next();  // the first paint
+  const auto key = [](HostEventKind kind, WORD vk) {
+    HostEvent e{kind};
+    e.key = vk;
+    return e;
+  };
+  HostEvent typed{HostEventKind::Char};
+  typed.ch = 8;
+  const HostEvent right = key(HostEventKind::KeyDown, VK_RIGHT), up = key(HostEventKind::KeyDown, VK_UP);
+  const HostEvent back = key(HostEventKind::KeyDown, VK_BACK);
+  std::vector<HostEvent> events = {right};
+  for (int i = 0; i < 12; ++i) events.push_back(right);
+  for (const HostEvent& e : {key(HostEventKind::KeyUp, VK_RIGHT), right, right, up, right, up, up, back, typed}) {
+    events.push_back(e);
+  }
+  for (int i = 0; i < 3; ++i) events.insert(events.end(), {back, typed});
+  for (const HostEvent& e : events) HostPostEvent(e);
+
+  using Message = std::tuple<UINT, WPARAM, LPARAM>;
+  const std::vector<Message> expected = {
+      {WM_KEYDOWN, VK_RIGHT, 1}, {WM_KEYDOWN, VK_RIGHT, 0x4000000C}, {WM_KEYUP, VK_RIGHT, static_cast<LPARAM>(0xC0000001)},
+      {WM_KEYDOWN, VK_RIGHT, 1}, {WM_KEYDOWN, VK_RIGHT, 0x40000001}, {WM_KEYDOWN, VK_UP, 1},
+      {WM_KEYDOWN, VK_RIGHT, 0x40000001}, {WM_KEYDOWN, VK_UP, 0x40000002},
+      {WM_KEYDOWN, VK_BACK, 1}, {WM_CHAR, 8, 1}, {WM_KEYDOWN, VK_BACK, 0x40000003}, {WM_CHAR, 8, 0x40000003}};
+  std::vector<Message> got;
+  for (size_t i = 0; i < expected.size(); ++i) {
+    const MSG m = next();
+    got.emplace_back(m.message, m.wParam, m.lParam);
+  }
   EXPECT_EQ(got, expected);
 }
 
