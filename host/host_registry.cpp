@@ -1,5 +1,8 @@
 #include "host/host_registry.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -32,10 +35,49 @@ std::string trim(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
+// What is said once a run: folders the registry file names over a setting, and the environment's
+// folders that are not taken.
+std::vector<std::string> g_said;
+
+bool sayOnce(const std::string& what) {
+  if (std::find(g_said.begin(), g_said.end(), what) != g_said.end()) return false;
+  g_said.push_back(what);
+  return true;
+}
+
+bool absolute(const char* path) { return path && path[0] == '/'; }
+
+// The user's home: HOME, or where HOME is unset or relative, the user's entry in the password database,
+// so that the saves never depend on the folder the game was started from.
+std::string homeFolder() {
+  if (const char* home = std::getenv("HOME"); absolute(home)) return home;
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && absolute(found->pw_dir)) {
+    return found->pw_dir;
+  }
+  char here[4096];
+  const std::string folder = getcwd(here, sizeof here) ? here : ".";
+  if (sayOnce("HOME")) {
+    HostReportProblem("no home folder is known (HOME is not set and user " + std::to_string(getuid()) +
+                      " has none in the password database), so the folder the game started in, " + folder +
+                      ", stands for it; set HOME, or QX_SAVE_DIR for the saves");
+  }
+  return folder;
+}
+
+// The user's folder of that XDG kind: the variable's, as long as it is an absolute path (the XDG rules
+// ignore a relative one), else the fallback under the home folder.
 std::string xdgFolder(const char* variable, const char* fallback) {
-  if (const char* v = std::getenv(variable); v && *v) return v;
-  const char* home = std::getenv("HOME");
-  return std::string(home && *home ? home : ".") + "/" + fallback;
+  const char* v = std::getenv(variable);
+  if (absolute(v)) return v;
+  const std::string folder = homeFolder() + "/" + fallback;
+  if (v && *v && sayOnce(variable)) {
+    HostReportProblem(std::string(variable) + "=" + v + " is not an absolute path, and is ignored as the XDG rules say; " +
+                      folder + " is used");
+  }
+  return folder;
 }
 
 std::string registryFile() {
@@ -70,14 +112,11 @@ bool isSystemKey(const std::string& path) {
   return false;
 }
 
-// The folders the registry file names in place of the ones the settings name, each said once a run.
-std::vector<std::string> g_said;
-
+// A folder the registry file names in place of the one a setting names, said once a run.
 void sayFolderFromRegistry(const HostRegistryKey& key, const std::string& value, const char* name,
                            const std::string& setting, const char* variable) {
   const std::string used = HostToUtf8(key.values.at(value));
-  if (setting.empty() || used == setting || std::find(g_said.begin(), g_said.end(), value) != g_said.end()) return;
-  g_said.push_back(value);
+  if (setting.empty() || used == setting || !sayOnce(value)) return;
   HostReportProblem("the folder " + used + " is used, as " + name + " in the registry file " + registryFile() +
                     " names it; " + variable + "=" + setting + " is not (take the value out of the file to use it)");
 }

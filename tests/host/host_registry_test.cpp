@@ -1,9 +1,16 @@
 #include "host/host_registry.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "host/host_settings.h"
 #include "host/host_text.h"
@@ -84,13 +91,66 @@ TEST_F(RegistryTest, AFolderTheFileNamesOverASettingIsSaidOnce) {
   EXPECT_EQ(said.find("glimmerdrench:"), said.rfind("glimmerdrench:")) << "once, and the install folder agrees";
 }
 
-TEST_F(RegistryTest, DefaultFoldersFollowTheSettings) {
-  HostSetSettings(HostSettings{});
+// The default folders stand wherever the game is started from: an XDG variable counts only when it
+// is an absolute path (the XDG rules ignore a relative one), and without HOME the password database
+// names the home. What is not taken is said once a run.
+TEST_F(RegistryTest, DefaultFoldersFollowTheSettingsAndNeverTheCurrentFolder) {
+  HostSettings settings;
+  HostSetSettings(settings);
   // The build's data folder, which the build makes.
   EXPECT_TRUE(std::filesystem::is_directory(HostToUtf8(HostDefaultInstallDir())));
-  ::setenv("XDG_DATA_HOME", "/xdg/data", 1);
-  EXPECT_EQ(HostToUtf8(HostDefaultSaveDir()), "/xdg/data/glimmerdrench");
-  ::unsetenv("XDG_DATA_HOME");
+
+  const passwd* user = getpwuid(getuid());
+  ASSERT_NE(user, nullptr);
+  const std::string own = user->pw_dir;
+  const std::string home = root + "/h\xc3\xb6me";  // a home whose name is not ASCII
+  std::filesystem::create_directories(home + "/.config/glimmerdrench");
+  std::ofstream(home + "/.config/glimmerdrench/registry.txt") << "[Software\\Apps\\Game]\nSaveDir0=/card\n";
+  struct Case {
+    const char* xdgData;    // null: unset
+    const char* xdgConfig;  // null: unset
+    const char* home;       // null: unset; "<test>": the test's own
+    std::string saveDir;
+    const char* card;       // SaveDir0 from the registry file under the test's home; null: another file is read
+    std::vector<std::string> said;  // the lines, once each
+  } cases[] = {
+      {"/xdg/data", nullptr, "<test>", "/xdg/data/glimmerdrench", "/card", {}},
+      {"", "", "<test>", home + "/.local/share/glimmerdrench", "/card", {}},
+      {"data", "config", "<test>", home + "/.local/share/glimmerdrench", "/card",
+       {"XDG_DATA_HOME=data is not an absolute path, and is ignored as the XDG rules say; " + home +
+            "/.local/share is used",
+        "XDG_CONFIG_HOME=config is not an absolute path, and is ignored as the XDG rules say; " + home +
+            "/.config is used"}},
+      {nullptr, nullptr, nullptr, own + "/.local/share/glimmerdrench", nullptr, {}},
+      {nullptr, nullptr, "h\xc3\xb6me", own + "/.local/share/glimmerdrench", nullptr, {}},
+  };
+  const std::filesystem::path started = std::filesystem::current_path();
+  const char* homeBefore = std::getenv("HOME");
+  const std::string keptHome = homeBefore ? homeBefore : "";
+  std::filesystem::current_path(root);  // where a relative folder would land
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.saveDir);
+    for (const auto& [name, value] : {std::pair{"XDG_DATA_HOME", c.xdgData}, std::pair{"XDG_CONFIG_HOME", c.xdgConfig},
+                                      std::pair{"HOME", c.home}}) {
+      if (!value) ::unsetenv(name);
+      else ::setenv(name, std::string(value) == "<test>" ? home.c_str() : value, 1);
+    }
+    HostResetRegistry();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(HostToUtf8(HostDefaultSaveDir()), c.saveDir);
+    if (c.card) {
+      EXPECT_EQ(query(u"Software\\Apps\\Game", u"SaveDir0"), c.card);
+    }
+    EXPECT_EQ(HostToUtf8(HostDefaultSaveDir()), c.saveDir);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    std::string expected;
+    for (const std::string& line : c.said) expected += "glimmerdrench: " + line + "\n";
+    EXPECT_EQ(said, expected);
+  }
+  std::filesystem::current_path(started);
+  for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME"}) ::unsetenv(name);
+  if (homeBefore) ::setenv("HOME", keptHome.c_str(), 1);
+  else ::unsetenv("HOME");
 }
 
 }  // namespace
