@@ -10,6 +10,8 @@
 #include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <utility>
 
 #include "host/host_message_box.h"
 #include "host/host_settings.h"
@@ -31,14 +33,23 @@ std::string sanitise(const QXString& text) {
   return out;
 }
 
+// The user's runtime folder; without one (XDG_RUNTIME_DIR unset, or relative, which the XDG rules
+// ignore), /tmp, where the lock's name carries the user's id: there every user's locks lie side by side.
 std::string lockPath(const QXString& className, const QXString& title) {
-  std::string dir = HostGetSettings().runtimeDir;
+  std::string dir = HostGetSettings().runtimeDir, user;
   if (dir.empty()) {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    dir = (runtime && *runtime) ? runtime : "/tmp";
+    dir = (runtime && runtime[0] == '/') ? runtime : "/tmp";
+    if (dir == "/tmp") user = "-" + std::to_string(getuid());
   }
-  return dir + "/" + sanitise(className) + "-" + sanitise(title) + ".lock";
+  return dir + "/" + sanitise(className) + "-" + sanitise(title) + user + ".lock";
 }
+
+// The lock that a search for a running instance took when it found none, until the window it was
+// taken for takes it over: finding none and taking the lock are one step, so that of two starts at
+// once one finds the other.
+HostInstanceLock g_claim;
+std::string g_unlockable;  // the lock that could not be made, once said
 
 }  // namespace
 
@@ -47,8 +58,18 @@ HostInstanceLock::~HostInstanceLock() { release(); }
 bool HostInstanceLock::acquire(const QXString& className, const QXString& title) {
   release();
   const std::string path = lockPath(className, title);
-  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (this != &g_claim && g_claim.held() && g_claim.path_ == path) {
+    std::swap(fd_, g_claim.fd_);
+    path_ = path;
+    return true;
+  }
+  // Not through a link: the lock is cut to the process id, and a link in a shared folder could lead
+  // that onto another file.
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) {
+    // Said once a run, though a start tries it twice (its search, then its window).
+    if (g_unlockable == path) return false;
+    g_unlockable = path;
     HostReportProblem("no lock against a second start can be made at " + path + " (" + std::strerror(errno) +
                       "); a second start will not find this one, and both may save over each other's files");
     return false;
@@ -57,6 +78,13 @@ bool HostInstanceLock::acquire(const QXString& className, const QXString& title)
     close(fd);
     return false;
   }
+  // A later start signals this process to come to the front; the handler is there before the process
+  // id it signals.
+  struct sigaction action {};
+  action.sa_handler = onRaiseSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGUSR1, &action, nullptr);
   char pid[24];
   const int n = std::snprintf(pid, sizeof pid, "%d\n", static_cast<int>(getpid()));
   // Without the id a second start still ends; it only cannot raise this window.
@@ -65,12 +93,7 @@ bool HostInstanceLock::acquire(const QXString& className, const QXString& title)
     (void)written;
   }
   fd_ = fd;
-  // A later start signals this process to come to the front.
-  struct sigaction action {};
-  action.sa_handler = onRaiseSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGUSR1, &action, nullptr);
+  path_ = path;
   return true;
 }
 
@@ -79,6 +102,18 @@ void HostInstanceLock::release() {
   flock(fd_, LOCK_UN);
   close(fd_);
   fd_ = -1;
+  path_.clear();
+}
+
+int HostClaimInstance(const QXString& className, const QXString& title) {
+  if (g_claim.held() && g_claim.path_ == lockPath(className, title)) return 0;
+  HostInstanceLock attempt;
+  if (attempt.acquire(className, title)) {
+    std::swap(g_claim.fd_, attempt.fd_);
+    std::swap(g_claim.path_, attempt.path_);
+    return 0;
+  }
+  return HostFindRunningInstance(className, title);
 }
 
 int HostFindRunningInstance(const QXString& className, const QXString& title) {
@@ -111,6 +146,8 @@ bool HostTakeRaiseRequest() {
 }
 
 void HostResetInstance() {
+  g_claim.release();
+  g_unlockable.clear();
   g_raiseRequests = 0;
   g_raiseSignal = 0;
 }

@@ -14,15 +14,22 @@ class HostInstanceLock {
   HostInstanceLock& operator=(const HostInstanceLock&) = delete;
   ~HostInstanceLock();
 
-  // Takes the lock of this class and title; false when another instance (or another holder in this
-  // process) has it.
+  // Takes the lock of this class and title (the one HostClaimInstance took, where it did); false when
+  // another instance (or another holder in this process) has it.
   bool acquire(const QXString& className, const QXString& title);
   void release();
   bool held() const { return fd_ >= 0; }
 
  private:
+  friend int HostClaimInstance(const QXString& className, const QXString& title);
   int fd_ = -1;
+  std::string path_;
 };
+
+// The single-instance check as a start makes it: when no other instance holds the lock of this class
+// and title, this process takes it (0), and the next lock acquired for them in this process is that
+// one; otherwise the other's process id, as HostFindRunningInstance answers it.
+int HostClaimInstance(const QXString& className, const QXString& title);
 
 // The process id of the instance holding the lock of this class and title: 0 when none runs, -1 when
 // one runs whose id is unknown.

@@ -190,7 +190,7 @@ HWND FindWindow(const QXChar* className, const QXChar* title) {
     if (w->destroyed || w->otherInstance || !topLevel(w.get())) continue;
     if (w->className == name && (!title || w->title == title)) return w.get();
   }
-  const int other = HostFindRunningInstance(name, text(title));
+  const int other = HostClaimInstance(name, text(title));
   if (other == 0) return nullptr;
   auto proxy = std::make_unique<HostWindow>();
   proxy->className = name;

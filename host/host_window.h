@@ -106,6 +106,7 @@ BOOL DestroyWindow(HWND window);
 BOOL IsWindow(HWND window);
 HWND GetParent(HWND window);
 // Finds a window of this process or, through the single-instance lock, of another running instance.
+// Where it finds none, this process takes that lock for the window it makes next (HostClaimInstance).
 HWND FindWindow(const QXChar* className, const QXChar* title);
 BOOL SetForegroundWindow(HWND window);
 HWND GetForegroundWindow();

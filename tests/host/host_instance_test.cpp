@@ -1,11 +1,21 @@
 #include "host/host_instance.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
 
 #include "host/host_settings.h"
+#include "host/host_window.h"
+#include "tests/host/host_test_folder.h"
+#include "tests/host/host_without_rights.h"
 
 namespace {
 
@@ -37,6 +47,90 @@ TEST(HostInstance, ALockThatCannotBeMadeIsSaid) {
                       "(No such file or directory)"),
             std::string::npos)
       << said;
+  HostSetSettings(before);
+}
+
+// Runs the body in a forked child, as a second start would; its exit status is the answer.
+int InAnotherProcess(const std::function<int()>& body) {
+  std::fflush(stderr);
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(body());
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Two starts at once: the first to find no running instance holds the lock from then on, so the second
+// finds it even before its window is made, and its window then takes that lock.
+TEST(HostInstance, AStartThatFindsNoneHoldsTheLockUntilItsWindowTakesIt) {
+  const HostSettings before = HostGetSettings();
+  HostSettings settings = before;
+  settings.runtimeDir = HostTestFolder("instance_claim").string();
+  HostSetSettings(settings);
+  const int self = static_cast<int>(getpid());
+  const auto secondStartFinds = [&](int expected) {
+    return InAnotherProcess([&] { return HostFindRunningInstance(u"InstanceTest", u"Race") == expected ? 0 : 1; });
+  };
+  EXPECT_EQ(FindWindow(u"InstanceTest", u"Race"), nullptr);
+  EXPECT_EQ(secondStartFinds(self), 0);
+  {
+    HostInstanceLock window, another;
+    EXPECT_TRUE(window.acquire(u"InstanceTest", u"Race"));
+    EXPECT_FALSE(another.acquire(u"InstanceTest", u"Race"));
+    EXPECT_EQ(secondStartFinds(self), 0);
+  }
+  EXPECT_EQ(secondStartFinds(0), 0);
+  HostSetSettings(before);
+}
+
+// The lock is cut to the process id: a link in its place is not followed onto another file.
+TEST(HostInstance, ALinkInPlaceOfTheLockIsNotFollowed) {
+  const HostSettings before = HostGetSettings();
+  HostSettings settings = before;
+  const std::filesystem::path folder = HostTestFolder("instance_link");
+  settings.runtimeDir = folder.string();
+  HostSetSettings(settings);
+  std::ofstream(folder / "Ann-GMUser.pdb") << "progress";
+  std::filesystem::create_symlink(folder / "Ann-GMUser.pdb", folder / "InstanceTest-Title.lock");
+  HostInstanceLock lock;
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(lock.acquire(u"InstanceTest", u"Title"));
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("no lock against a second start can be made"), std::string::npos);
+  std::stringstream kept;
+  kept << std::ifstream(folder / "Ann-GMUser.pdb").rdbuf();
+  EXPECT_EQ(kept.str(), "progress");
+  HostSetSettings(before);
+}
+
+// Without a runtime folder the locks lie in /tmp, every user's side by side: another user's lock of
+// the same game neither stops this user's nor is taken for it.
+TEST(HostInstance, WithoutARuntimeFolderEachUserHasALockOfHisOwn) {
+  const HostSettings before = HostGetSettings();
+  HostSettings settings = before;
+  settings.runtimeDir.clear();
+  HostSetSettings(settings);
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  const std::string keptRuntime = runtime ? runtime : "";
+  ::unsetenv("XDG_RUNTIME_DIR");
+  const std::string title = "Shared " + std::to_string(getpid());
+  const QXString wide(title.begin(), title.end());
+  // Another user's lock under the name a lock without the user's id would have.
+  const std::string others = "/tmp/InstanceTest-Shared_" + std::to_string(getpid()) + ".lock";
+  std::ofstream(others) << "1\n";
+  ::chmod(others.c_str(), 0600);
+  std::string said;
+  const HostRightsRun run = HostRunWithoutRights(
+      [&] {
+        HostInstanceLock lock;
+        std::fprintf(stderr, "%s", lock.acquire(u"InstanceTest", wide) ? "taken" : "refused");
+      },
+      said);
+  if (run == HostRightsRun::CannotDrop) GTEST_SKIP() << "the tests cannot become another user";
+  EXPECT_EQ(run, HostRightsRun::Ran);
+  EXPECT_EQ(said, "taken");
+  std::filesystem::remove(others);
+  std::filesystem::remove("/tmp/InstanceTest-Shared_" + std::to_string(getpid()) + "-65534.lock");
+  if (runtime) ::setenv("XDG_RUNTIME_DIR", keptRuntime.c_str(), 1);
   HostSetSettings(before);
 }
 
