@@ -74,8 +74,12 @@ void apply(HostSettings& s, const std::string& key, const std::string& raw) {
     else if (value == "smartphone") s.device = HostDevice::Smartphone;
     else refuse(key, "pocketpc or smartphone", value, named(s.device));
   } else if (key == "screen") {
-    int w = 0, h = 0;
-    if (std::sscanf(value.c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0 && w <= 4096 && h <= 4096) {
+    // Digits on both sides of the x and nothing else: a sign, a space or a tail is no size.
+    const size_t x = value.find('x');
+    const bool digits = x != std::string::npos && x > 0 && x + 1 < value.size() &&
+                        value.find_first_not_of("0123456789x") == std::string::npos && value.find('x', x + 1) == std::string::npos;
+    const int w = digits ? toInt(value.substr(0, x), 0) : 0, h = digits ? toInt(value.substr(x + 1), 0) : 0;
+    if (w > 0 && h > 0 && w <= 4096 && h <= 4096) {
       s.screenWidth = w;
       s.screenHeight = h;
     } else {
