@@ -67,7 +67,9 @@ std::string resolve(const QXString& path) {
   if (!dir) return native;
   std::string first;
   while (const dirent* e = ::readdir(dir)) {
-    if (sameNoCase(e->d_name, leaf) && (first.empty() || HostFromUtf8(e->d_name) < HostFromUtf8(first))) first = e->d_name;
+    if (sameNoCase(e->d_name, leaf) && (first.empty() || HostPathFromNative(e->d_name) < HostPathFromNative(first))) {
+      first = e->d_name;
+    }
   }
   ::closedir(dir);
   if (first.empty()) return native;
@@ -97,7 +99,7 @@ bool writeAll(int fd, const u8* data, size_t size) {
 std::string HostNativePath(const QXString& path) {
   QXString p = path;
   std::replace(p.begin(), p.end(), u'\\', u'/');
-  return HostToUtf8(p);
+  return HostPathToNative(p);
 }
 
 std::FILE* HostFileOpen(const QXString& path, const char* mode) {
@@ -226,7 +228,7 @@ std::vector<QXString> HostListFiles(const QXString& folder, const QXString& patt
   if (!dir) return names;
   while (const dirent* e = ::readdir(dir)) {
     if (e->d_name[0] == '.' && (e->d_name[1] == 0 || (e->d_name[1] == '.' && e->d_name[2] == 0))) continue;
-    const QXString name = HostFromUtf8(e->d_name);
+    const QXString name = HostPathFromNative(e->d_name);
     if (!matches(name.c_str(), pattern.c_str())) continue;
     if (!exists(native + "/" + e->d_name)) continue;
     names.push_back(name);

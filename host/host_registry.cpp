@@ -100,7 +100,7 @@ bool readKey(const std::string& wanted, HostRegistryKey& key) {
     }
     const size_t eq = text.find('=');
     if (!inKey || eq == std::string::npos) continue;
-    key.values[lower(trim(text.substr(0, eq)))] = HostFromUtf8(trim(text.substr(eq + 1)));
+    key.values[lower(trim(text.substr(0, eq)))] = HostPathFromNative(trim(text.substr(eq + 1)));
   }
   return found;
 }
@@ -115,7 +115,7 @@ bool isSystemKey(const std::string& path) {
 // A folder the registry file names in place of the one a setting names, said once a run.
 void sayFolderFromRegistry(const HostRegistryKey& key, const std::string& value, const char* name,
                            const std::string& setting, const char* variable) {
-  const std::string used = HostToUtf8(key.values.at(value));
+  const std::string used = HostPathToNative(key.values.at(value));
   if (setting.empty() || used == setting || !sayOnce(value)) return;
   HostReportProblem("the folder " + used + " is used, as " + name + " in the registry file " + registryFile() +
                     " names it; " + variable + "=" + setting + " is not (take the value out of the file to use it)");
@@ -127,12 +127,12 @@ void HostResetRegistry() { g_said.clear(); }
 
 QXString HostDefaultInstallDir() {
   const std::string& dir = HostGetSettings().dataDir;
-  return HostFromUtf8(dir.empty() ? std::string(QX_DEFAULT_DATA_DIR) : dir);
+  return HostPathFromNative(dir.empty() ? std::string(QX_DEFAULT_DATA_DIR) : dir);
 }
 
 QXString HostDefaultSaveDir() {
   const std::string& dir = HostGetSettings().saveDir;
-  return HostFromUtf8(dir.empty() ? xdgFolder("XDG_DATA_HOME", ".local/share") + "/glimmerdrench" : dir);
+  return HostPathFromNative(dir.empty() ? xdgFolder("XDG_DATA_HOME", ".local/share") + "/glimmerdrench" : dir);
 }
 
 LONG RegOpenKeyEx(HKEY parent, const QXChar* subKey, DWORD, REGSAM, HKEY* result) {

@@ -1,6 +1,11 @@
 #include "host/host_text.h"
 
-std::string HostToUtf8(std::u16string_view text) {
+namespace {
+
+// A byte that is not UTF-8, kept in a path as the unpaired surrogate U+DC00 + byte.
+constexpr u32 kEscapedByte = 0xDC00;
+
+std::string toUtf8(std::u16string_view text, bool path) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
@@ -8,6 +13,9 @@ std::string HostToUtf8(std::u16string_view text) {
     if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
       c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
       ++i;
+    } else if (path && c >= kEscapedByte + 0x80 && c <= kEscapedByte + 0xFF) {
+      out += static_cast<char>(c - kEscapedByte);
+      continue;
     } else if (c >= 0xD800 && c <= 0xDFFF) {
       c = 0xFFFD;
     }
@@ -30,7 +38,7 @@ std::string HostToUtf8(std::u16string_view text) {
   return out;
 }
 
-std::u16string HostFromUtf8(std::string_view text) {
+std::u16string fromUtf8(std::string_view text, bool path) {
   std::u16string out;
   out.reserve(text.size());
   size_t i = 0;
@@ -63,6 +71,7 @@ std::u16string HostFromUtf8(std::string_view text) {
         else length = 1;
       }
     }
+    if (path && c == 0xFFFD && length == 1) c = kEscapedByte + lead;
     if (c >= 0x10000) {
       c -= 0x10000;
       out += static_cast<char16_t>(0xD800 + (c >> 10));
@@ -74,6 +83,16 @@ std::u16string HostFromUtf8(std::string_view text) {
   }
   return out;
 }
+
+}  // namespace
+
+std::string HostToUtf8(std::u16string_view text) { return toUtf8(text, false); }
+
+std::u16string HostFromUtf8(std::string_view text) { return fromUtf8(text, false); }
+
+std::string HostPathToNative(std::u16string_view path) { return toUtf8(path, true); }
+
+std::u16string HostPathFromNative(std::string_view path) { return fromUtf8(path, true); }
 
 size_t HostTextLength(const QXChar* text) {
   size_t n = 0;

@@ -5,7 +5,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
+#include "host/host_registry.h"
+#include "host/host_settings.h"
 #include "host/host_text.h"
 #include "tests/host/host_test_folder.h"
 
@@ -44,6 +48,30 @@ TEST_F(FilesTest, ListsMatchingFilesInNameOrder) {
   EXPECT_EQ(HostListFiles(HostFromUtf8(root), u"*.pdb"), (std::vector<QXString>{u"A.PDB", u"b.pdb"}));
   EXPECT_EQ(HostListFiles(HostFromUtf8(root), u"?.txt"), (std::vector<QXString>{u"c.txt"}));
   EXPECT_TRUE(HostListFiles(HostFromUtf8(root + "/missing"), u"*").empty());
+}
+
+// A save folder and a player's file named in another encoding than UTF-8 are found, listed, read and
+// replaced by the names the system gives.
+TEST_F(FilesTest, NamesThatAreNotUtf8LeadBackToTheirFiles) {
+  const std::string folder = root + "/j\xF6rg";  // Latin-1
+  std::filesystem::create_directory(folder);
+  std::ofstream(folder + "/Gr\xFCn-GMUser.pdb") << "saved";
+  const HostSettings before = HostGetSettings();
+  HostSettings settings = before;
+  settings.saveDir = folder;
+  HostSetSettings(settings);
+  const QXString saves = HostDefaultSaveDir();
+  HostSetSettings(before);
+  const std::vector<QXString> names = HostListFiles(saves, u"*-GMUser.pdb");
+  ASSERT_EQ(names.size(), 1u);
+  const QXString path = saves + u"\\" + names[0];
+  EXPECT_EQ(HostNativePath(path), folder + "/Gr\xFCn-GMUser.pdb");
+  std::vector<u8> bytes;
+  EXPECT_TRUE(HostReadFile(path, bytes));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "saved");
+  ASSERT_TRUE(HostReplaceFile(path, "newer", 5));
+  EXPECT_EQ(read("j\xF6rg/Gr\xFCn-GMUser.pdb"), "newer");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
 }
 
 TEST_F(FilesTest, FailedReplaceKeepsTheOldFileAndLeavesNothingBehind) {

@@ -22,6 +22,30 @@ TEST(HostText, MalformedInputBecomesReplacement) {
   EXPECT_EQ(HostToUtf8(std::u16string(1, u'\xD800')), "\xEF\xBF\xBD");  // lone surrogate
 }
 
+// A path keeps the bytes that are not UTF-8 (a name in another encoding), each as U+DC00 + byte, and
+// gives them back; text other than paths takes the replacement for them, and every path that is UTF-8
+// reads as text does.
+TEST(HostText, PathsKeepTheBytesThatAreNotUtf8) {
+  struct Case {
+    std::string native;
+    std::u16string path;
+  } cases[] = {
+      {"/home/j\xF6rg", u"/home/j\xDCF6rg"},              // Latin-1
+      {"\xC3", u"\xDCC3"},                                 // truncated sequence
+      {"\xC0\xAF", u"\xDCC0\xDCAF"},                     // overlong form
+      {"\xED\xA0\x80", u"\xDCED\xDCA0\xDC80"},         // encoded surrogate
+      {"/h\xC3\xB6me/\xF0\x9F\x90\x9F", u"/h\u00F6me/\U0001F41F"},
+      {"\xEF\xBF\xBD", u"\uFFFD"},                       // the replacement itself
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(HostPathFromNative(c.native), c.path) << c.native;
+    EXPECT_EQ(HostPathToNative(c.path), c.native) << c.native;
+  }
+  EXPECT_EQ(HostPathToNative(u"\xD800\xDC41"), HostToUtf8(u"\xD800\xDC41"));  // a pair stays a pair
+  EXPECT_EQ(HostPathToNative(std::u16string(1, u'\xDC41')), "\xEF\xBF\xBD");   // no byte stands there
+  EXPECT_EQ(HostToUtf8(u"j\xDCF6rg"), "j\xEF\xBF\xBDrg");
+}
+
 TEST(HostText, WrapsAtSpacesWithinTheWidth) {
   struct Case {
     std::u16string text;
