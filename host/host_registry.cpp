@@ -1,9 +1,12 @@
 #include "host/host_registry.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -85,9 +88,22 @@ std::string registryFile() {
   return file.empty() ? xdgFolder("XDG_CONFIG_HOME", ".config") + "/glimmerdrench/registry.txt" : file;
 }
 
-// Reads the values of one key from the file; false when the file does not hold the key.
+// Reads the values of one key from the file; false when the file does not hold the key. A file that is
+// there but cannot be read is said once a run: the folders it names would otherwise vanish in silence.
 bool readKey(const std::string& wanted, HostRegistryKey& key) {
-  std::ifstream in(registryFile());
+  const std::string file = registryFile();
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  const int reason = fd < 0 ? errno : ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+  if (fd >= 0) ::close(fd);
+  if (reason != 0) {
+    if (reason != ENOENT && sayOnce("registry")) {
+      HostReportProblem("the registry file " + file + " cannot be read (" + std::strerror(reason) +
+                        "); the keys and folders it holds are left out");
+    }
+    return false;
+  }
+  std::ifstream in(file);
   std::string line;
   bool inKey = false, found = false;
   while (std::getline(in, line)) {

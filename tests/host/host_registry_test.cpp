@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "host/host_settings.h"
 #include "host/host_text.h"
 #include "tests/host/host_test_folder.h"
+#include "tests/host/host_without_rights.h"
 
 namespace {
 
@@ -89,6 +91,34 @@ TEST_F(RegistryTest, AFolderTheFileNamesOverASettingIsSaidOnce) {
                            "/registry.txt names it; QX_SAVE_DIR=/save/here is not";
   EXPECT_NE(said.find(line), std::string::npos) << said;
   EXPECT_EQ(said.find("glimmerdrench:"), said.rfind("glimmerdrench:")) << "once, and the install folder agrees";
+}
+
+// A registry file that is there but cannot be read is said once, not taken for an empty one: the
+// folders it names would vanish from the search in silence.
+TEST_F(RegistryTest, ARegistryFileThatCannotBeReadIsSaidOnce) {
+  const HostPassableFolders passable(root);
+  std::filesystem::permissions(root + "/registry.txt", std::filesystem::perms::none);
+  std::string said;
+  const HostRightsRun run = HostRunWithoutRights(
+      [] {
+        HostResetRegistry();
+        std::fprintf(stderr, "%s|%s|", query(u"Software\\Apps\\Game", u"SaveDir0").c_str(),
+                     query(u"Software\\Apps\\Game", u"SaveDir").c_str());
+      },
+      said);
+  std::filesystem::permissions(root + "/registry.txt", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  if (run == HostRightsRun::CannotDrop) GTEST_SKIP() << "the tests cannot become another user";
+  ASSERT_EQ(run, HostRightsRun::Ran) << said;
+  EXPECT_EQ(said, "glimmerdrench: the registry file " + root + "/registry.txt cannot be read (Permission denied); the keys "
+                  "and folders it holds are left out\n<error 2>|/save/here|");
+
+  HostSettings settings = HostGetSettings();
+  settings.registryFile = root;  // a folder
+  HostSetSettings(settings);
+  HostResetRegistry();
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(query(u"Software\\Apps\\Game", u"SaveDir0"), "<error 2>");
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("cannot be read (Is a directory)"), std::string::npos);
 }
 
 // The default folders stand wherever the game is started from: an XDG variable counts only when it
