@@ -2,13 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
 
@@ -50,16 +48,6 @@ TEST(HostInstance, ALockThatCannotBeMadeIsSaid) {
   HostSetSettings(before);
 }
 
-// Runs the body in a forked child, as a second start would; its exit status is the answer.
-int InAnotherProcess(const std::function<int()>& body) {
-  std::fflush(stderr);
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(body());
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // Two starts at once: the first to find no running instance holds the lock from then on, so the second
 // finds it even before its window is made, and its window then takes that lock.
 TEST(HostInstance, AStartThatFindsNoneHoldsTheLockUntilItsWindowTakesIt) {
@@ -68,18 +56,21 @@ TEST(HostInstance, AStartThatFindsNoneHoldsTheLockUntilItsWindowTakesIt) {
   settings.runtimeDir = HostTestFolder("instance_claim").string();
   HostSetSettings(settings);
   const int self = static_cast<int>(getpid());
-  const auto secondStartFinds = [&](int expected) {
-    return InAnotherProcess([&] { return HostFindRunningInstance(u"InstanceTest", u"Race") == expected ? 0 : 1; });
+  // What a second start, another process of the same user, finds.
+  const auto secondStartFinds = [] {
+    std::string said;
+    HostRunAs(getuid(), [] { std::fprintf(stderr, "%d", HostFindRunningInstance(u"InstanceTest", u"Race")); }, said);
+    return said;
   };
   EXPECT_EQ(FindWindow(u"InstanceTest", u"Race"), nullptr);
-  EXPECT_EQ(secondStartFinds(self), 0);
+  EXPECT_EQ(secondStartFinds(), std::to_string(self));
   {
     HostInstanceLock window, another;
     EXPECT_TRUE(window.acquire(u"InstanceTest", u"Race"));
     EXPECT_FALSE(another.acquire(u"InstanceTest", u"Race"));
-    EXPECT_EQ(secondStartFinds(self), 0);
+    EXPECT_EQ(secondStartFinds(), std::to_string(self));
   }
-  EXPECT_EQ(secondStartFinds(0), 0);
+  EXPECT_EQ(secondStartFinds(), "0");
   HostSetSettings(before);
 }
 

@@ -177,6 +177,26 @@ TEST_F(RegistryTest, DefaultFoldersFollowTheSettingsAndNeverTheCurrentFolder) {
     for (const std::string& line : c.said) expected += "glimmerdrench: " + line + "\n";
     EXPECT_EQ(said, expected);
   }
+
+  // A user whom the password database does not know, without HOME: the folder the game started in
+  // stands for the home, and that is said.
+  ::unsetenv("HOME");
+  ::unsetenv("XDG_DATA_HOME");
+  std::string said;
+  const HostPassableFolders passable(root);
+  constexpr uid_t kUnknown = 54321;
+  ASSERT_EQ(getpwuid(kUnknown), nullptr);
+  const HostRightsRun run = HostRunAs(kUnknown, [] {
+    HostResetRegistry();
+    std::fprintf(stderr, "%s|", HostToUtf8(HostDefaultSaveDir()).c_str());
+    HostDefaultSaveDir();
+  }, said);
+  if (run != HostRightsRun::CannotDrop) {
+    EXPECT_EQ(run, HostRightsRun::Ran);
+    EXPECT_EQ(said, "glimmerdrench: no home folder is known (HOME is not set and user 54321 has none in the password "
+                    "database), so the folder the game started in, " + root + ", stands for it; set HOME, or "
+                    "QX_SAVE_DIR for the saves\n" + root + "/.local/share/glimmerdrench|");
+  }
   std::filesystem::current_path(started);
   for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME"}) ::unsetenv(name);
   if (homeBefore) ::setenv("HOME", keptHome.c_str(), 1);

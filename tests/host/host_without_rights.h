@@ -1,6 +1,7 @@
-// Runs part of a test as a user without rights: in a forked child which, when the tests run as root
-// (who reads and lists everything whatever its mode), first becomes the unprivileged user "nobody". What
-// the child writes to stderr is the answer; the child ends with the body, before any test teardown.
+// Runs part of a test as another process of a given user: in a forked child which, when the tests run
+// as root (who reads and lists everything whatever its mode) and the user is another, first becomes
+// that user. What the child writes to stderr is the answer; the child ends with the body, before any
+// test teardown.
 #pragma once
 
 #include <grp.h>
@@ -15,8 +16,7 @@
 
 enum class HostRightsRun { Ran, CannotDrop, Failed };
 
-inline HostRightsRun HostRunWithoutRights(const std::function<void()>& body, std::string& said) {
-  constexpr uid_t kNobody = 65534;
+inline HostRightsRun HostRunAs(uid_t user, const std::function<void()>& body, std::string& said) {
   constexpr int kCannotDrop = 77;
   said.clear();
   int out[2];
@@ -27,8 +27,8 @@ inline HostRightsRun HostRunWithoutRights(const std::function<void()>& body, std
   if (child == 0) {
     ::close(out[0]);
     ::dup2(out[1], 2);
-    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
-                             ::setresuid(kNobody, kNobody, kNobody) != 0)) {
+    if (::geteuid() == 0 && user != 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setresgid(user, user, user) != 0 || ::setresuid(user, user, user) != 0)) {
       ::_exit(kCannotDrop);
     }
     body();
@@ -43,6 +43,11 @@ inline HostRightsRun HostRunWithoutRights(const std::function<void()>& body, std
   ::waitpid(child, &status, 0);
   if (WIFEXITED(status) && WEXITSTATUS(status) == kCannotDrop) return HostRightsRun::CannotDrop;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? HostRightsRun::Ran : HostRightsRun::Failed;
+}
+
+// The same as the user without rights, "nobody".
+inline HostRightsRun HostRunWithoutRights(const std::function<void()>& body, std::string& said) {
+  return HostRunAs(65534, body, said);
 }
 
 // The folders from this one up to the root that other users cannot pass, passable for them while it
