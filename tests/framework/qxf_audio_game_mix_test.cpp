@@ -14,7 +14,9 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <set>
 #include <thread>
+#include <tuple>
 
 #include "audio/au_waveout_device.h"
 #include "base/qx_status.h"
@@ -452,17 +454,18 @@ TEST_F(AuGameMix, AnEffectAtAnEdgePassesTheStageWhereverInATuneItStarts) {
     }
     found = sweep(coarse);
     deepestFirst(found);
-    // About the 40 deepest starts and the four deepest of each sound at each edge, every fine step
-    // within a buffer.
+    // About every start within half a decibel of the bound and the four deepest of each sound at each
+    // edge, every fine step within a buffer on either side.
     std::map<std::pair<u32, i16>, size_t> taken;
-    std::vector<Start> fine;
-    for (size_t i = 0; i < found.size(); ++i) {
-      const Start& s = found[i].second;
-      if (taken[{s.id, s.pan}]++ >= 4 && i >= 40) continue;
+    std::set<std::tuple<i32, size_t, u32, i16>> near;
+    for (const auto& [cut, s] : found) {
+      if (taken[{s.id, s.pan}]++ >= 4 && cut < 2.5) continue;
       for (size_t at = s.frame > AU_BUFFER_FRAMES ? s.frame - AU_BUFFER_FRAMES : 0; at <= s.frame + AU_BUFFER_FRAMES; at += kFineStep) {
-        if (at % AU_BUFFER_FRAMES != 0) fine.push_back({s.order, at, s.id, s.pan});
+        if (at % AU_BUFFER_FRAMES != 0) near.insert({s.order, at, s.id, s.pan});
       }
     }
+    std::vector<Start> fine;
+    for (const auto& [order, at, id, pan] : near) fine.push_back({order, at, id, pan});
     const std::vector<Cut> more = sweep(fine);
     found.insert(found.end(), more.begin(), more.end());
     deepestFirst(found);
