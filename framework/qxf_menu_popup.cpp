@@ -6,6 +6,14 @@
 #include "framework/qxf_menu_handler.h"
 #include "base/qx_status.h"
 
+namespace {
+
+// A caption's column is a column wider on either side than the text margin makes it: the glyphs'
+// outline reaches a column past the pen, and a caption keeps two columns of the face clear of the
+// frame, as a button's keeps them clear of its focus ring and outline.
+constexpr i32 kCaptionPad = 1;
+
+}  // namespace
 
 void CQXFMenuPopup::layout() {
   m_selectedRow = QX_NONE;
@@ -25,7 +33,7 @@ void CQXFMenuPopup::layout() {
       if (!shows(item)) continue;
       if (!(item.flags & QXF_ITEM_PICTURE)) {
         const QXString text = caption(item.caption);
-        captionW = std::max<i32>(captionW, m_fonts->textWidth(text.c_str(), m_itemFont) + margin);
+        captionW = std::max<i32>(captionW, m_fonts->textWidth(text.c_str(), m_itemFont) + margin + 2 * kCaptionPad);
         if ((item.flags & QXF_ITEM_SUBMENU) && m_arrows[0] != QX_NONE) {
           arrowW = std::max<i32>(arrowW, g.blobWidth(m_arrows[0]) + margin);
           rowH = std::max<i32>(rowH, g.blobHeight(m_arrows[0]));
@@ -159,7 +167,8 @@ void CQXFMenuPopup::draw() {
                       static_cast<i16>(m_rowHeight), 0, a, m_colour[1]);
   }
   const i32 margin = m_fonts->getTextMargin(m_itemFont);
-  const i16 captionX = static_cast<i16>(m_rect.x + m_captionX + margin / 2);
+  const i16 captionX = static_cast<i16>(m_rect.x + m_captionX + margin / 2 + kCaptionPad);
+  const i16 captionWidth = static_cast<i16>(m_captionWidth - 2 * kCaptionPad);
   i32 rowTop = inner.y;
   for (const QXFMenuItem& item : m_items) {
     if (!shows(item)) continue;
@@ -175,7 +184,7 @@ void CQXFMenuPopup::draw() {
       if (alpha) {
         const QXString text = caption(item.caption);
         const i16 textY = static_cast<i16>(rowTop + (m_rowHeight - m_fonts->getLineHeight(font)) / 2);
-        m_fonts->drawText(text.c_str(), captionX, textY, m_captionWidth, 0, font, alpha);
+        m_fonts->drawText(text.c_str(), captionX, textY, captionWidth, 0, font, alpha);
         if (item.flags & QXF_ITEM_SUBMENU) {
           drawCentred(m_arrows[m_arrowSide ? 1 : 0],
                       QXRect{static_cast<i16>(m_rect.x + m_arrowX), row.y, m_arrowWidth, row.height}, alpha);

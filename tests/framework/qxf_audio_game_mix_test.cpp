@@ -13,7 +13,10 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <set>
 #include <thread>
+#include <tuple>
 
 #include "audio/au_waveout_device.h"
 #include "base/qx_status.h"
@@ -126,13 +129,13 @@ class AuGameMix : public ::testing::Test {
 
   // The stream of one start of the effects: each sound at its pan, all at the default volume, with the
   // music's channels beside them but the music silent, until they have played out.
-  std::vector<i16> effects(const std::vector<std::pair<u32, i16>>& sounds) {
+  std::vector<i16> effects(const std::vector<std::pair<u32, i16>>& sounds, i16 volume = kVolume) {
     manager->setMusicMuted(1);
     manager->playMusic(-1);
     HostHeadlessWaveOutPlay(3 * kBufferBytes);
     HostHeadlessWaveOutTake();
     manager->playMusic(kTitleTune);
-    for (const auto& [id, pan] : sounds) EXPECT_EQ(manager->playSound(id, pan, 0, 64, 30), QX_OK);
+    for (const auto& [id, pan] : sounds) EXPECT_EQ(manager->playSound(id, pan, 0, volume, 30), QX_OK);
     for (u32 b = 0; b < kEffectBuffers; ++b) HostHeadlessWaveOutPlay(kBufferBytes);
     manager->setMusicMuted(0);
     return HostHeadlessWaveOutTake();
@@ -338,6 +341,168 @@ TEST_F(AuGameMix, TheTunesAreAboutEquallyLoudAndAnEffectAtAnEdgeOverTheLoudestPa
     deepest = std::max({deepest, sides[0], sides[1]});
   }
   std::printf("deepest cut at an edge over the loudest tune: %.2f dB\n", deepest);
+}
+
+namespace {
+
+// Under an effect the limiter meets the music's own peaks too, so how much it takes off depends on
+// where in a tune the effect starts. An effect starts at the start of a device buffer, and so does a
+// tune; but a looping tune moves on by the part of a buffer that its pass leaves over, so that later
+// passes start effects between the first pass's buffers (a tank's pass, 64-row patterns of 6 ticks of
+// 441 frames, leaves a multiple of 128 frames over).
+constexpr size_t kFineStep = 128;
+// The stage's delay and hold: before them, the music alone has passed the stage as it is.
+constexpr size_t kStageReach = 1024;
+
+struct Start {
+  i32 order;     // the tune's start order
+  size_t frame;  // from the tune's start
+  u32 id;
+  i16 pan;
+};
+// The starts that a sweep of every sound over every tune found the limiter deepest in: the deepest of
+// each sound the game plays louder, and where the shooter's arrival went deepest before its trim.
+constexpr Start kWorstStarts[] = {
+    {8, 426752, 4020, 15}, {8, 225280, 4020, 15}, {8, 473600, 4017, 15}, {1, 248320, 4018, 15},
+    {1, 248320, 4018, 0},  {3, 553856, 4014, 15}, {1, 97280, 4014, 15},  {8, 324096, 4014, 15},
+    {8, 414720, 4009, 15}, {0, 238208, 4028, 15}, {3, 849536, 4012, 0},
+};
+
+// One sound as the mix holds it alone, from the frame it starts in to its last.
+std::vector<i16> trimmed(std::vector<i16> pcm) {
+  size_t last = pcm.size();
+  while (last > 0 && pcm[last - 1] == 0) --last;
+  pcm.resize((last + 1) & ~size_t{1});
+  return pcm;
+}
+
+// The deepest cut (dB) the desktop's stage makes where the sound starts at frame at of the music: the
+// mixer's sum is the sum of what its channels give, to the last bit.
+double cutAt(const std::vector<i16>& music, const std::vector<i16>& sound, size_t at) {
+  const size_t from = at > kStageReach ? at - kStageReach : 0;
+  const size_t to = std::min(music.size() / 2, at + sound.size() / 2 + kStageReach);
+  std::vector<i16> mix(music.begin() + static_cast<std::ptrdiff_t>(2 * from), music.begin() + static_cast<std::ptrdiff_t>(2 * to));
+  for (size_t i = 0; i < sound.size() && 2 * (at - from) + i < mix.size(); ++i) {
+    i16& s = mix[2 * (at - from) + i];
+    s = static_cast<i16>(std::clamp(s + sound[i], -32768, 32767));
+  }
+  double cut = 0;
+  desktop(mix, cut);
+  return cut;
+}
+
+}  // namespace
+
+// Every sound at the volume the game plays it, hard at either edge, over every tune, started at one
+// moment of the tune after another: the limiter takes at most 3 dB off it wherever it falls. The whole
+// sweep is long (QX_SOUND_STARTS_ALL=1: every buffer of every tune's pass, and every kFineStep frames
+// about the deepest of those); by default it is made at the starts it found deepest, each played as
+// the game plays it, which shows the sweep's sum to be the mix.
+TEST_F(AuGameMix, AnEffectAtAnEdgePassesTheStageWhereverInATuneItStarts) {
+  const char* all = std::getenv("QX_SOUND_STARTS_ALL");
+  const bool whole = all && std::string(all) == "1";
+  // Each sound alone and each tune once through and on, those the starts need.
+  std::map<std::pair<u32, i16>, std::vector<i16>> alone;
+  size_t longest = 0;
+  for (u32 id : sounds) {
+    for (i16 pan : {i16{0}, i16{15}}) {
+      if (!whole && std::none_of(std::begin(kWorstStarts), std::end(kWorstStarts),
+                                 [&](const Start& s) { return s.id == id && s.pan == pan; })) {
+        continue;
+      }
+      std::vector<i16>& pcm = alone[{id, pan}] = trimmed(effects({{id, pan}}, gameVolume(id)));
+      longest = std::max(longest, pcm.size() / 2);
+    }
+  }
+  std::map<i32, std::vector<i16>> music;
+  std::map<i32, size_t> passes;
+  for (const MusicTuneOrders& t : tunes) {
+    const i32 order = t.orders.front();
+    const size_t frames = passFrames(t);
+    size_t end = whole ? frames : 0;
+    for (const Start& s : kWorstStarts) end = s.order == order && !whole ? std::max(end, s.frame + 1) : end;
+    if (end == 0) continue;
+    passes[order] = frames;
+    music[order] = playWith(order, static_cast<u32>((end + longest + kStageReach) / AU_BUFFER_FRAMES + 2), [](u32) {});
+  }
+  using Cut = std::pair<double, Start>;
+  const auto deepestFirst = [](std::vector<Cut>& cuts) {
+    std::sort(cuts.begin(), cuts.end(), [](const Cut& a, const Cut& b) { return a.first > b.first; });
+  };
+  // The cut at every start, on four threads.
+  const auto sweep = [&](const std::vector<Start>& starts) {
+    std::vector<Cut> cuts(starts.size());
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < 4; ++t) {
+      threads.emplace_back([&, t] {
+        for (size_t i = t; i < starts.size(); i += 4) {
+          const Start& s = starts[i];
+          cuts[i] = {cutAt(music.at(s.order), alone.at({s.id, s.pan}), s.frame), s};
+        }
+      });
+    }
+    for (std::thread& t : threads) t.join();
+    return cuts;
+  };
+  std::vector<Cut> found;
+  if (whole) {
+    std::vector<Start> coarse;
+    for (const auto& [order, frames] : passes) {
+      for (const auto& [sound, pcm] : alone) {
+        for (size_t at = 0; at < frames; at += AU_BUFFER_FRAMES) coarse.push_back({order, at, sound.first, sound.second});
+      }
+    }
+    found = sweep(coarse);
+    deepestFirst(found);
+    // About every start within half a decibel of the bound and the four deepest of each sound at each
+    // edge, every fine step within a buffer on either side.
+    std::map<std::pair<u32, i16>, size_t> taken;
+    std::set<std::tuple<i32, size_t, u32, i16>> near;
+    for (const auto& [cut, s] : found) {
+      if (taken[{s.id, s.pan}]++ >= 4 && cut < 2.5) continue;
+      for (size_t at = s.frame > AU_BUFFER_FRAMES ? s.frame - AU_BUFFER_FRAMES : 0; at <= s.frame + AU_BUFFER_FRAMES; at += kFineStep) {
+        if (at % AU_BUFFER_FRAMES != 0) near.insert({s.order, at, s.id, s.pan});
+      }
+    }
+    std::vector<Start> fine;
+    for (const auto& [order, at, id, pan] : near) fine.push_back({order, at, id, pan});
+    const std::vector<Cut> more = sweep(fine);
+    found.insert(found.end(), more.begin(), more.end());
+    deepestFirst(found);
+    std::printf("%zu starts; each sound's deepest: sound  cut (dB)  order  frame  pan\n", found.size());
+    std::map<u32, bool> shown;
+    for (const auto& [cut, s] : found) {
+      if (!shown[s.id]) std::printf("%u  %5.2f  %5d  %7zu  %d\n", s.id, cut, s.order, s.frame, s.pan);
+      shown[s.id] = true;
+    }
+  } else {
+    std::vector<Start> starts(std::begin(kWorstStarts), std::end(kWorstStarts));
+    found = sweep(starts);
+    // Those at a buffer's start once more as the game plays them: the sound started through the
+    // manager over the tune, the stream through the stage from the tune's start.
+    for (const auto& [cut, s] : found) {
+      if (s.frame % AU_BUFFER_FRAMES != 0) continue;
+      const u32 at = static_cast<u32>(s.frame / AU_BUFFER_FRAMES);
+      const size_t frames = alone.at({s.id, s.pan}).size() / 2;
+      const std::vector<i16> mix = playWith(s.order, at + static_cast<u32>((frames + kStageReach) / AU_BUFFER_FRAMES + 2), [&](u32 b) {
+        if (b == at) {
+          EXPECT_EQ(manager->playSound(s.id, s.pan, 0, gameVolume(s.id), 30), QX_OK);
+        }
+      });
+      std::vector<i16> out = mix;
+      HostSpeaker(HostSettings().audioGain, AU_OUTPUT_RATE, 2).play(out.data(), out.size() / 2);
+      EXPECT_NEAR(deepestCut(mix, out, s.frame, s.frame + frames + kStageReach), cut, 0.05)
+          << "sound " << s.id << " at pan " << s.pan << " over order " << s.order << " from frame " << s.frame;
+    }
+  }
+  std::printf("deepest starts: cut (dB)  order  frame  sound  pan\n");
+  for (size_t i = 0; i < std::min<size_t>(found.size(), 24); ++i) {
+    const auto& [cut, s] = found[i];
+    std::printf("%5.2f  %5d  %7zu  %u  %d\n", cut, s.order, s.frame, s.id, s.pan);
+  }
+  for (const auto& [cut, s] : found) {
+    EXPECT_LE(cut, 3.0) << "sound " << s.id << " at pan " << s.pan << " over order " << s.order << " from frame " << s.frame;
+  }
 }
 
 namespace {

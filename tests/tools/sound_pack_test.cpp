@@ -63,7 +63,12 @@ TEST(SoundPack, AFaultyDescriptionNamesItsFileAndLine) {
       {"sound 4000 a\nvoice wave=organ length=1\n", "bad.txt line 2: unknown wave: organ"},
       {"sound 4000 a\nvoice length=1 pitch=3\n", "bad.txt line 2: unknown key: pitch"},
       {"sound 3999 a\n", "bad.txt line 1: expected: sound <4000..4063> <name>"},
-      {"voice length=1\n", "bad.txt line 1: expected a sound or a voice line"},
+      {"voice length=1\n", "bad.txt line 1: expected a sound, voice or trim line"},
+      {"trim -1\n", "bad.txt line 1: expected a sound, voice or trim line"},
+      {"sound 4000 a\ntrim 0.5\n", "bad.txt line 2: expected: trim <-24..0> (dB)"},
+      {"sound 4000 a\ntrim -1dB\n", "bad.txt line 2: expected: trim <-24..0> (dB)"},
+      {"sound 4000 a\ntrim\n", "bad.txt line 2: expected: trim <-24..0> (dB)"},
+      {"sound 4000 a\ntrim nan\n", "bad.txt line 2: expected: trim <-24..0> (dB)"},
       {"sound 4000 a\nvoice length=1\nsound 4000 b\nvoice length=1\n", "bad.txt: sound 4000 given twice"},
       {"sound 4000 Coin\n", "bad.txt line 1: 'Coin' is no name: lower case, digits and -"},
       {"sound 4000 coin_big\n", "bad.txt line 1: 'coin_big' is no name: lower case, digits and -"},
@@ -78,6 +83,35 @@ TEST(SoundPack, AFaultyDescriptionNamesItsFileAndLine) {
     EXPECT_EQ(error, c.message);
   }
   std::filesystem::remove_all(dir);
+}
+
+// A trim scales the levelled sound as it stands: every sample by the same factor, its peaks where they
+// were, rounded to 16 bits.
+TEST(SoundPack, ATrimTurnsTheLevelledSoundDownAsItStands) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("sound_trim_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string voice = "voice wave=square duty=0.2 from=220 to=1320 length=0.3 attack=0.03 shape=2 level=0.4\n";
+  std::ofstream(dir / "a.txt") << "sound 4000 plain\n" << voice << "sound 4001 trimmed\ntrim -0.5\n" << voice;
+  QXResDatabaseBuilder db;
+  std::string error;
+  ASSERT_TRUE(AssetgenAddSounds(dir, db, error)) << error;
+  std::filesystem::remove_all(dir);
+  ASSERT_EQ(db.resources.size(), 2u);
+  const std::vector<u8>& plain = db.resources[0].data;
+  const std::vector<u8>& trimmed = db.resources[1].data;
+  ASSERT_EQ(plain.size(), trimmed.size());
+  QXSampleData a, b;
+  ASSERT_EQ(a.init(plain.data(), static_cast<u32>(plain.size()), QXSampleData::kPcm), 0);
+  ASSERT_EQ(b.init(trimmed.data(), static_cast<u32>(trimmed.size()), QXSampleData::kPcm), 0);
+  const double factor = std::pow(10.0, -0.5 / 20);
+  i32 peak = 0;
+  for (u32 i = 0; i + 1 < a.sampleBytes(); i += 2) {
+    const i16 x = static_cast<i16>(a.samples()[i] | (a.samples()[i + 1] << 8));
+    const i16 y = static_cast<i16>(b.samples()[i] | (b.samples()[i + 1] << 8));
+    EXPECT_NEAR(y, x * factor, 1.0) << "sample " << i / 2;
+    peak = std::max(peak, std::abs(static_cast<i32>(x)));
+  }
+  EXPECT_GT(peak, 16000) << "levelled to the common loudness first";
 }
 
 TEST(SoundPack, EachSoundsNameIsTheCodesConstant) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
 
 #include "tools/assetgen/sound_synth.h"
@@ -12,6 +14,7 @@ namespace {
 struct SoundBlock {
   i64 id = -1;
   std::vector<SoundVoice> voices;
+  double trimDb = 0;
 };
 
 bool finish(const SoundBlock& block, QXResDatabaseBuilder& db, std::string& error) {
@@ -20,6 +23,9 @@ bool finish(const SoundBlock& block, QXResDatabaseBuilder& db, std::string& erro
   std::vector<double> pcm;
   for (const SoundVoice& v : block.voices) SoundRenderVoice(v, kSoundRate, pcm);
   SoundLevelTo(pcm, kSoundRate);
+  // The trim scales the levelled sound as it stands, so that its shape and peaks keep their places.
+  const double trim = std::pow(10.0, block.trimDb / 20);
+  for (double& s : pcm) s *= trim;
   if (!db.add(QXFourCC("WAVE"), static_cast<u16>(block.id), AuWriteWave16(kSoundRate, SoundTo16(pcm)))) {
     return (error = "sound " + std::to_string(block.id) + " given twice", false);
   }
@@ -62,12 +68,19 @@ bool addFile(const std::filesystem::path& file, QXResDatabaseBuilder& db, std::s
       if (names != nullptr && !names->add(name, static_cast<long>(block.id), message)) {
         return (error = where + message, false);
       }
+    } else if (words[0] == "trim" && block.id >= 0) {
+      char* end = nullptr;
+      const double db = words.size() == 2 ? std::strtod(words[1].c_str(), &end) : 1;
+      if (words.size() != 2 || end == words[1].c_str() || *end != 0 || !(db >= -24 && db <= 0)) {
+        return (error = where + "expected: trim <-24..0> (dB)", false);
+      }
+      block.trimDb = db;
     } else if (words[0] == "voice" && block.id >= 0) {
       SoundVoice v;
       if (!SoundParseVoice({words.begin() + 1, words.end()}, v, error)) return (error = where + error, false);
       block.voices.push_back(v);
     } else {
-      return (error = where + "expected a sound or a voice line", false);
+      return (error = where + "expected a sound, voice or trim line", false);
     }
   }
   if (!finish(block, db, error)) return (error = file.filename().string() + ": " + error, false);

@@ -3,7 +3,9 @@
 // Sound effects: every *.txt file of the sound folder, in blocks of
 //   sound <id> <name>
 //   voice <key=value>...        (sound_synth.h), one line per voice, mixed together
-// each rendered at 22050 Hz, levelled to the common loudness and stored as a 16-bit "WAVE" resource.
+//   trim <dB>                   (optional, -24 to 0) how far under the common level the sound stays
+// each rendered at 22050 Hz, levelled to the common loudness, trimmed and stored as a 16-bit "WAVE"
+// resource.
 // The name, in lower case with '-' between words (alien-warning), is the code's name of the id in
 // capitals after SOUND_ (SOUND_ALIEN_WARNING), written as app_sound_names.h.
 //
