@@ -334,10 +334,9 @@ QX_WIDE void drawSpansWide(u16* pixels, ptrdiff_t top, ptrdiff_t pitch, const QX
 
 #ifdef QX_PIECE_SPANS
 // The same drawing from the layout in pieces of 16 or 8 pixels, in the compiler's vector types, for
-// the processors without masked stores: each piece is loaded, mixed with the plane's pixels under its
-// bit mask and stored whole, so that a piece never reaches past the blob's row. Where the row does not
-// end on a whole piece, its last piece is the one that ends at the row's end, with the bits that the
-// piece before it drew taken out.
+// the processors without masked stores: each piece is worked out from the plane's pixels and stored
+// whole, the lanes outside the span or on its holes keeping what the plane had, so that a piece never
+// reaches past the blob's row.
 template <i32 N>
 struct PieceTypes;
 template <>
