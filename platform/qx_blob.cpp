@@ -100,30 +100,30 @@ void QXBlobSet::registerBlobs() {
   for (i32 i = 0; i < count_; ++i) registerBlob(&blobs_[i]);
 }
 
-void QXBlobSet::layGrids() {
-  size_t masks = 0, pixels = 0;
+void QXBlobSet::layOut() {
+  size_t spans = 0, pixels = 0;
   for (i32 i = 0; i < count_; ++i) {
     QXBlob& blob = blobs_[i];
-    blob.grid = nullptr;
-    blob.gridMasks = nullptr;
-    const QXBlobGridSize size = QXBlobGridSizeOf(blob);
-    masks += size.masks;
+    blob.spans = nullptr;
+    blob.spanPixels = nullptr;
+    const QXBlobLayoutSize size = QXBlobLayoutSizeOf(blob);
+    spans += size.spans;
     pixels += size.pixels;
   }
-  gridMasks_.reset(new (std::nothrow) u32[std::max<size_t>(masks, 1)]);
-  gridPixels_.reset(new (std::nothrow) u16[std::max<size_t>(pixels, 1)]);
-  if (!gridMasks_ || !gridPixels_) {
-    gridMasks_.reset();
-    gridPixels_.reset();
+  layoutSpans_.reset(new (std::nothrow) QXBlobSpan[std::max<size_t>(spans, 1)]);
+  layoutPixels_.reset(new (std::nothrow) u16[std::max<size_t>(pixels, 1)]);
+  if (!layoutSpans_ || !layoutPixels_) {
+    layoutSpans_.reset();
+    layoutPixels_.reset();
     return;
   }
-  masks = pixels = 0;
+  spans = pixels = 0;
   for (i32 i = 0; i < count_; ++i) {
     QXBlob& blob = blobs_[i];
-    const QXBlobGridSize size = QXBlobGridSizeOf(blob);
-    if (size.masks == 0) continue;
-    QXLayBlobGrid(blob, gridMasks_.get() + masks, gridPixels_.get() + pixels);
-    masks += size.masks;
+    const QXBlobLayoutSize size = QXBlobLayoutSizeOf(blob);
+    if (size.spans == 0) continue;
+    QXLayBlob(blob, layoutSpans_.get() + spans, layoutPixels_.get() + pixels);
+    spans += size.spans;
     pixels += size.pixels;
   }
 }
@@ -218,7 +218,7 @@ i32 QXBlobSet::loadFromMemory(std::span<const u8> resource, bool prepare) {
   block_ = std::move(block);
   blockSize_ = static_cast<u32>(blockSize);
   count_ = count;
-  layGrids();
+  layOut();
   registerBlobs();
   return prepare ? query(0) : QX_OK;
 }
@@ -233,8 +233,8 @@ i32 QXBlobSet::unload() {
   }
   blobs_.reset();
   block_.reset();
-  gridMasks_.reset();
-  gridPixels_.reset();
+  layoutSpans_.reset();
+  layoutPixels_.reset();
   blockSize_ = 0;
   count_ = 0;
   return QX_OK;
@@ -262,7 +262,7 @@ std::unique_ptr<QXBlobSet> QXBlobSet::clone(i16 firstBlobId) const {
     to.pixels = reinterpret_cast<u16*>(newBase + (reinterpret_cast<const u8*>(from.pixels) - oldBase));
     to.mask = from.mask ? newBase + (from.mask - oldBase) : nullptr;
   }
-  copy->layGrids();
+  copy->layOut();
   copy->registerBlobs();
   return copy;
 }
@@ -299,7 +299,7 @@ i32 QXBlobSet::tint(i8 red, i8 green, i8 blue, const QXBlobSet* reference, u16 k
       blob.pixels[p] = rgba ? tint4444(blob.pixels[p], red, green, blue) : tint565(blob.pixels[p], red, green, blue);
     }
   }
-  layGrids();
+  layOut();
   return QX_OK;
 }
 

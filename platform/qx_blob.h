@@ -34,6 +34,15 @@ constexpr i32 QX_BLOB_CLIP_NONE = 0;
 constexpr i32 QX_BLOB_CLIP_PLANE = 1;
 constexpr i32 QX_BLOB_CLIP_RECT = 2;
 
+// A row of a laid-out blob: count columns from left (none for a row without an opaque pixel), their
+// pixels from offset in each plane of the layout; solid when every one of them is opaque, without holes.
+struct QXBlobSpan {
+  u32 offset = 0;
+  u16 left = 0;
+  u16 count : 15 = 0;
+  u16 solid : 1 = 0;
+};
+
 struct QXBlob {
   u8 active = 0;
   u8 loadFlag = 0;
@@ -50,30 +59,28 @@ struct QXBlob {
   i16 blobId = 0;
   // Bytes of the mask, so that a walk over it never reads past its end.
   u16 maskBytes = 0;
-  // A masked blob laid out for drawing 32 columns at a time, by its set (none: drawn by its runs):
-  // every pixel of each row in place, transparent ones 0, with QX_BLOB_GRID_MARGIN words before and
-  // after them, so that a whole piece of 32 loads at either edge; and for each row a bit mask of the
-  // opaque columns of each piece of 32, those for drawing it mirrored after them (bit j of piece d is
-  // destination column 32 d + j, source column width - 1 - 32 d - j).
-  const u16* grid = nullptr;
-  const u32* gridMasks = nullptr;
-  // For an RGBA 4-4-4-4 blob, four more planes of the grid's geometry, gridPlaneWords apart, drawn by
-  // its own alpha without working each pixel out again: 16 - k, and the converted colour's red, green
-  // and blue each times k, where k is the weight of the pixel's alpha (16 for 15).
-  const u16* gridOwn = nullptr;
-  size_t gridPlaneWords = 0;
+  // A masked blob laid out for drawing by rows, by its set (none: drawn by its runs): for each row its
+  // span, from its first opaque column to its last, every pixel of the span in place (transparent ones
+  // 0), the rows back to back from spanPixels; an RGB 5-6-5 row with holes has a mask after its pixels,
+  // all ones under the opaque ones. An RGBA 4-4-4-4 blob has four more planes of the same geometry,
+  // spanPlaneWords apart, drawn by the pixels' own alpha without working each out again: 16 - k, and the
+  // converted colour's red, green and blue each times k, where k is the weight of the alpha (16 for
+  // 15). QX_BLOB_SPAN_MARGIN words lie before and after each plane, so that a whole piece loads at
+  // either end of any span.
+  const QXBlobSpan* spans = nullptr;
+  const u16* spanPixels = nullptr;
+  size_t spanPlaneWords = 0;
 };
 
-constexpr size_t QX_BLOB_GRID_MARGIN = 32;
-// Words of a blob's layout: its masks and its pixels with their margins; none without a mask, or on a
-// processor that cannot draw from it.
-struct QXBlobGridSize {
-  size_t masks = 0;
+constexpr size_t QX_BLOB_SPAN_MARGIN = 32;
+// Records and words of a blob's layout; none without a mask, or on a processor that cannot draw from it.
+struct QXBlobLayoutSize {
+  size_t spans = 0;
   size_t pixels = 0;
 };
-QXBlobGridSize QXBlobGridSizeOf(const QXBlob& blob);
+QXBlobLayoutSize QXBlobLayoutSizeOf(const QXBlob& blob);
 // Lays the blob out into storage of the sizes above and points it there.
-void QXLayBlobGrid(QXBlob& blob, u32* masks, u16* pixels);
+void QXLayBlob(QXBlob& blob, QXBlobSpan* spans, u16* pixels);
 
 class QXBlobSet {
  public:
@@ -102,17 +109,17 @@ class QXBlobSet {
 
  private:
   void registerBlobs();
-  // Lays out every masked blob for drawing (QXLayBlobGrid) after its pixels changed; when memory runs
-  // out the blobs are left without, to be drawn by their runs.
-  void layGrids();
+  // Lays out every masked blob for drawing (QXLayBlob) after its pixels changed; when memory runs out
+  // the blobs are left without, to be drawn by their runs.
+  void layOut();
 
   u16 setId_ = 0;
   i16 count_ = 0;
   std::unique_ptr<QXBlob[]> blobs_;
   std::unique_ptr<u8[]> block_;
   u32 blockSize_ = 0;
-  std::unique_ptr<u32[]> gridMasks_;
-  std::unique_ptr<u16[]> gridPixels_;
+  std::unique_ptr<QXBlobSpan[]> layoutSpans_;
+  std::unique_ptr<u16[]> layoutPixels_;
 };
 
 // Tables, sized from the application info record (0 there keeps the defaults).

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -207,16 +208,27 @@ void drawMaskedRuns(u16* pixels, ptrdiff_t top, ptrdiff_t pitch, const QXBlob& b
   });
 }
 
-i32 gridPieces(const QXBlob& b) { return (b.width + 31) / 32; }
+// Whether a transparent pixel of the layout, 0 in every plane, leaves the plane's pixel as it is under
+// the operation: those draw a span's holes without a mask.
+template <class Op>
+constexpr bool kKeepsUnderHoles = !std::is_same_v<Op, Copy565> && !std::is_same_v<Op, Blend565>;
 
-// Sets the bits of columns from .. to - 1 in a row's piece masks.
-void markColumns(u32* pieces, i32 from, i32 to) {
-  while (from < to) {
-    const i32 bit = from % 32;
-    const i32 n = std::min(to - from, 32 - bit);
-    pieces[from / 32] |= (n == 32 ? ~0u : (1u << n) - 1) << bit;
-    from += n;
-  }
+// A laid-out blob as its rows are drawn, read from its record once: for all the compiler knows, a store
+// into the plane could change the record, which it would then read again at every piece.
+struct SpanRows {
+  explicit SpanRows(const QXBlob& b) : spans(b.spans), pixels(b.spanPixels), plane(b.spanPlaneWords), width(b.width) {}
+  const QXBlobSpan* spans;
+  const u16* pixels;
+  size_t plane;
+  i32 width;
+};
+
+// Where the N source words shown at destination columns q .. q + N - 1 of a row start in the first
+// plane; mirrored, those columns show source columns width - N - q .. width - 1 - q reversed.
+template <i32 N, bool mirror>
+[[gnu::always_inline]] inline const u16* pieceSource(const SpanRows& l, const QXBlobSpan& span, i32 q) {
+  const i32 column = mirror ? l.width - N - q : q;
+  return l.pixels + static_cast<ptrdiff_t>(span.offset) + (column - span.left);
 }
 
 #ifdef QX_WIDE_SPANS
@@ -284,28 +296,33 @@ QX_WIDE QXLanes onLanes(Scaled4444 op, QXLanes d, QXLanes s) {
 }
 
 // Source rows v0 .. v0 + rows - 1 of a laid-out blob 32 columns at a time with the processor's masked
-// stores, top the plane offset of the first one's left end: a fixed number of pieces to a row and no
-// branch on the runs. The operation runs on all 32 lanes; only the opaque lanes are stored. Mirrored,
-// destination piece d shows source columns width - 32 (d + 1) .. width - 1 - 32 d reversed, which the
-// grid's margins let a whole load reach.
-template <bool mirror, class Op>
-QX_WIDE void drawGrid(u16* pixels, ptrdiff_t top, ptrdiff_t pitch, const QXBlob& b, i32 v0, i32 rows, Op op) {
-  const i32 width = b.width;
-  const i32 pieces = gridPieces(b);
-  const u32* masks = b.gridMasks + (mirror ? b.height * pieces : 0) + v0 * pieces;
+// loads and stores, top the plane offset of the first one's left end: each row's span from its first
+// column, the last piece under a mask of the columns left.
+template <bool mirror>
+QX_WIDE QXLanes wideSource(const u16* p) {
   const __m512i reversed = _mm512_set_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
                                             21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
-  const u16* row = b.grid + v0 * width;
-  for (i32 r = 0; r < rows; ++r, top += pitch, row += width) {
-    for (i32 piece = 0; piece < pieces; ++piece) {
-      const __mmask32 k = *masks++;
-      if (k == 0) continue;
-      u16* const dst = pixels + top + 32 * piece;
-      QXLanes s;
-      if constexpr (mirror)
-        s = _mm512_permutexvar_epi16(reversed, _mm512_loadu_si512(row + (width - 32 - 32 * piece)));
-      else
-        s = _mm512_loadu_si512(row + 32 * piece);
+  return mirror ? _mm512_permutexvar_epi16(reversed, _mm512_loadu_si512(p)) : _mm512_loadu_si512(p);
+}
+
+template <bool mirror, class Op>
+QX_WIDE void drawSpansWide(u16* pixels, ptrdiff_t top, ptrdiff_t pitch, const QXBlob& b, i32 v0, i32 rows, Op op) {
+  const SpanRows l(b);
+  for (i32 r = 0; r < rows; ++r, top += pitch) {
+    const QXBlobSpan span = l.spans[v0 + r];
+    const i32 n = span.count;
+    const i32 left = mirror ? l.width - span.left - n : span.left;
+    const bool holes = !kKeepsUnderHoles<Op> && !span.solid;
+    for (i32 q = left; q < left + n; q += 32) {
+      const i32 columns = left + n - q;
+      __mmask32 k = columns >= 32 ? ~0u : (1u << columns) - 1;
+      const u16* src = pieceSource<32, mirror>(l, span, q);
+      if (holes) {
+        const QXLanes opaque = wideSource<mirror>(src + span.count);
+        k &= _mm512_test_epi16_mask(opaque, opaque);
+      }
+      u16* const dst = pixels + top + q;
+      const QXLanes s = wideSource<mirror>(src);
       if constexpr (std::is_same_v<Op, Copy565>)
         _mm512_mask_storeu_epi16(dst, k, s);
       else
@@ -317,10 +334,9 @@ QX_WIDE void drawGrid(u16* pixels, ptrdiff_t top, ptrdiff_t pitch, const QXBlob&
 
 #ifdef QX_PIECE_SPANS
 // The same drawing from the layout in pieces of 16 or 8 pixels, in the compiler's vector types, for
-// the processors without masked stores: each piece is loaded, mixed with the plane's pixels under its
-// bit mask and stored whole, so that a piece never reaches past the blob's row. Where the row does not
-// end on a whole piece, its last piece is the one that ends at the row's end, with the bits that the
-// piece before it drew taken out.
+// the processors without masked stores: each piece is worked out from the plane's pixels and stored
+// whole, the lanes outside the span or on its holes keeping what the plane had, so that a piece never
+// reaches past the blob's row.
 template <i32 N>
 struct PieceTypes;
 template <>
@@ -410,73 +426,91 @@ template <i32 N, bool mirror>
 [[gnu::always_inline]] inline Piece<N> sourcePiece(const u16* src) {
   return mirror ? reversePiece(loadPiece<N>(src)) : loadPiece<N>(src);
 }
-template <i32 N, bool mirror, class Op>
-[[gnu::always_inline]] inline void drawPiece(u16* dst, const u16* src, u32 bits, Op op) {
-  const Piece<N> s = sourcePiece<N, mirror>(src);
-  // A whole piece of an opaque sprite leaves nothing of the plane to keep.
-  if (std::is_same_v<Op, Copy565> && bits == (1u << N) - 1) {
-    storePiece<N>(dst, s);
-    return;
+// What the piece at dst becomes from the layout at src, only the lanes of `lanes` drawn (every lane: all
+// N bits). holes: the operation needs the row's transparent pixels kept out by the opaque ones' mask,
+// which lies `count` words after the row's pixels.
+template <i32 N, bool mirror, bool holes, class Op>
+[[gnu::always_inline]] inline Piece<N> spanPiece(const SpanRows& l, const u16* dst, const u16* src, i32 count, u32 lanes,
+                                                 Op op) {
+  constexpr u32 kAll = (1u << N) - 1;
+  const bool whole = lanes == kAll;
+  Piece<N> m{};
+  if constexpr (holes) {
+    m = sourcePiece<N, mirror>(src + count);
+    if (!whole) m &= lanesOf<N>(lanes);
+  } else if (!whole) {
+    m = lanesOf<N>(lanes);
   }
-  const Piece<N> d = loadPiece<N>(dst);
-  const Piece<N> m = lanesOf<N>(bits);
-  storePiece<N>(dst, (onPieces(op, d, s) & m) | (d & ~m));
-}
-// By the pixels' own alpha from the blob's weighted planes, own the first of them at the source pixel:
-// each channel (d (16 - k) + c k) >> 4 as Own4444 works it out.
-template <i32 N, bool mirror>
-[[gnu::always_inline]] inline void drawOwnPiece(u16* dst, const u16* own, size_t plane, u32 bits) {
-  const Piece<N> keep = sourcePiece<N, mirror>(own);
-  const Piece<N> r = sourcePiece<N, mirror>(own + plane);
-  const Piece<N> g = sourcePiece<N, mirror>(own + 2 * plane);
-  const Piece<N> b = sourcePiece<N, mirror>(own + 3 * plane);
-  const Piece<N> d = loadPiece<N>(dst);
-  const Piece<N> m = lanesOf<N>(bits);
-  const Piece<N> mixed = ((d >> 11) * keep + r) >> 4 << 11 | (((d >> 5) & 63) * keep + g) >> 4 << 5 |
-                         ((d & 31) * keep + b) >> 4;
-  storePiece<N>(dst, (mixed & m) | (d & ~m));
-}
-template <i32 N, bool mirror, class Op>
-[[gnu::always_inline]] inline void drawPieceOf(const QXBlob& b, u16* dst, const u16* src, u32 bits, Op op) {
-  if constexpr (std::is_same_v<Op, Own4444>)
-    drawOwnPiece<N, mirror>(dst, src, b.gridPlaneWords, bits);
-  else
-    drawPiece<N, mirror>(dst, src, bits, op);
+  Piece<N> v;
+  Piece<N> d;
+  if constexpr (std::is_same_v<Op, Own4444>) {
+    // By the pixels' own alpha from the weighted planes: each channel (d (16 - k) + c k) >> 4 as Own4444
+    // works it out.
+    const Piece<N> keep = sourcePiece<N, mirror>(src + l.plane);
+    const Piece<N> r = sourcePiece<N, mirror>(src + 2 * l.plane);
+    const Piece<N> g = sourcePiece<N, mirror>(src + 3 * l.plane);
+    const Piece<N> b = sourcePiece<N, mirror>(src + 4 * l.plane);
+    d = loadPiece<N>(dst);
+    v = ((d >> 11) * keep + r) >> 4 << 11 | (((d >> 5) & 63) * keep + g) >> 4 << 5 | ((d & 31) * keep + b) >> 4;
+  } else {
+    const Piece<N> s = sourcePiece<N, mirror>(src);
+    // A whole piece of an opaque sprite without holes leaves nothing of the plane to keep.
+    if (std::is_same_v<Op, Copy565> && !holes && whole) return s;
+    d = loadPiece<N>(dst);
+    v = onPieces(op, d, s);
+  }
+  return !holes && whole ? v : (v & m) | (d & ~m);
 }
 
-// Bits h N .. h N + N - 1 of a row's masks. The words are little-endian, so that they are the N bits
-// at byte 2 h or h of the row, read without a shift.
-template <i32 N>
-[[gnu::always_inline]] inline u32 pieceBits(const u32* rowMasks, i32 h) {
-  static_assert(std::endian::native == std::endian::little);
-  using Bits = std::conditional_t<N == 16, u16, u8>;
-  Bits bits;
-  std::memcpy(&bits, reinterpret_cast<const u8*>(rowMasks) + h * sizeof bits, sizeof bits);
-  return bits;
+// Bits a .. b - 1 set, 0 <= a <= b <= 16.
+[[gnu::always_inline]] inline u32 bitsBetween(i32 a, i32 b) { return ((1u << b) - 1) & ~((1u << a) - 1); }
+
+// One row's span, left its first destination column. The pieces go from the span's start; where it
+// does not end on a whole piece, the last one ends at its end, over part of the one before. Both are
+// worked out from the plane as it was before either is stored, so that the pixels they share come out
+// the same from each and none is drawn twice; a read of pixels partly stored just before would also
+// wait for the store. A span shorter than a piece has one that starts at it, or ends at the sprite's
+// right edge where that is nearer, so that nothing is written outside the sprite.
+template <i32 N, bool mirror, bool holes, class Op>
+[[gnu::always_inline]] inline void drawRowSpan(const SpanRows& l, u16* line, const QXBlobSpan& span, i32 left, Op op) {
+  constexpr u32 kAll = (1u << N) - 1;
+  constexpr ptrdiff_t kStep = mirror ? -N : N;
+  const i32 n = span.count;
+  const i32 end = left + n;
+  if (n < N) {
+    const i32 q = std::min(left, l.width - N);
+    storePiece<N>(line + q,
+                  spanPiece<N, mirror, holes>(l, line + q, pieceSource<N, mirror>(l, span, q), n, bitsBetween(left - q, end - q), op));
+    return;
+  }
+  const i32 rest = n % N;
+  u16* dst = line + left;
+  const u16* src = pieceSource<N, mirror>(l, span, left);
+  for (i32 k = n / N - (rest != 0); k > 0; --k, dst += N, src += kStep)
+    storePiece<N>(dst, spanPiece<N, mirror, holes>(l, dst, src, n, kAll, op));
+  if (rest != 0) {
+    u16* const last = line + end - N;
+    const Piece<N> previous = spanPiece<N, mirror, holes>(l, dst, src, n, kAll, op);
+    const Piece<N> tail = spanPiece<N, mirror, holes>(l, last, pieceSource<N, mirror>(l, span, end - N), n, kAll, op);
+    storePiece<N>(dst, previous);
+    storePiece<N>(last, tail);
+  }
 }
 
 // Source rows v0 .. v0 + rows - 1 of a laid-out blob at least N wide, top the plane offset of the first
-// one's left end. Mirrored, destination columns c .. c + N - 1 show source columns width - N - c ..
-// width - 1 - c reversed.
+// one's left end.
 template <i32 N, bool mirror, class Op>
-[[gnu::always_inline]] inline void drawPieces(u16* pixels, ptrdiff_t top, ptrdiff_t pitch, const QXBlob& b, i32 v0,
-                                              i32 rows, Op op) {
-  const i32 width = b.width;
-  const i32 words = gridPieces(b);
-  const u32* masks = b.gridMasks + (mirror ? b.height * words : 0) + v0 * words;
-  const i32 whole = width / N;
-  const i32 rest = width - whole * N;
-  const u16* row = (std::is_same_v<Op, Own4444> ? b.gridOwn : b.grid) + v0 * width;
-  for (i32 r = 0; r < rows; ++r, top += pitch, row += width, masks += words) {
-    u16* const line = pixels + top;
-    for (i32 h = 0; h < whole; ++h) {
-      const u32 bits = pieceBits<N>(masks, h);
-      if (bits != 0) drawPieceOf<N, mirror>(b, line + h * N, row + (mirror ? width - N - h * N : h * N), bits, op);
-    }
-    if (rest != 0) {
-      const u32 bits = (pieceBits<N>(masks, whole) & ((1u << rest) - 1)) << (N - rest);
-      if (bits != 0) drawPieceOf<N, mirror>(b, line + width - N, row + (mirror ? 0 : width - N), bits, op);
-    }
+[[gnu::always_inline]] inline void drawSpans(u16* pixels, ptrdiff_t top, ptrdiff_t pitch, const QXBlob& b, i32 v0,
+                                             i32 rows, Op op) {
+  const SpanRows l(b);
+  for (i32 r = 0; r < rows; ++r, top += pitch) {
+    const QXBlobSpan span = l.spans[v0 + r];
+    if (span.count == 0) continue;
+    const i32 left = mirror ? l.width - span.left - span.count : span.left;
+    if (kKeepsUnderHoles<Op> || span.solid)
+      drawRowSpan<N, mirror, false>(l, pixels + top, span, left, op);
+    else
+      drawRowSpan<N, mirror, true>(l, pixels + top, span, left, op);
   }
 }
 
@@ -484,9 +518,9 @@ template <bool mirror, class Op>
 [[gnu::always_inline]] inline bool drawLayoutPieces(u16* pixels, ptrdiff_t top, ptrdiff_t pitch, const QXBlob& b,
                                                     i32 v0, i32 rows, Op op) {
   if (b.width >= 16)
-    drawPieces<16, mirror>(pixels, top, pitch, b, v0, rows, op);
+    drawSpans<16, mirror>(pixels, top, pitch, b, v0, rows, op);
   else if (b.width >= 8)
-    drawPieces<8, mirror>(pixels, top, pitch, b, v0, rows, op);
+    drawSpans<8, mirror>(pixels, top, pitch, b, v0, rows, op);
   else
     return false;
   return true;
@@ -581,17 +615,17 @@ void blitWith(const QXBlobTarget& t, const QXBlob& b, i32 x0, i32 y0, const Blob
     const ptrdiff_t top = static_cast<ptrdiff_t>(flip ? y0 + b.height - 1 - v0 : y0 + v0) * t.pitch + x0;
     const ptrdiff_t pitch = flip ? -t.pitch : t.pitch;
 #ifdef QX_WIDE_SPANS
-    if (qxWideDrawing && qxBlobLayoutDrawing && b.gridMasks) {
+    if (qxWideDrawing && qxBlobLayoutDrawing && b.spans) {
       if (mirror)
-        drawGrid<true>(t.pixels, top, pitch, b, v0, a.dh, op);
+        drawSpansWide<true>(t.pixels, top, pitch, b, v0, a.dh, op);
       else
-        drawGrid<false>(t.pixels, top, pitch, b, v0, a.dh, op);
+        drawSpansWide<false>(t.pixels, top, pitch, b, v0, a.dh, op);
       return;
     }
 #endif
 #ifdef QX_PIECE_SPANS
     if constexpr (kOnPieces<Op>) {
-      if (qxBlobLayoutDrawing && b.gridMasks &&
+      if (qxBlobLayoutDrawing && b.spans &&
           (mirror ? drawLayout<true>(t.pixels, top, pitch, b, v0, a.dh, op)
                   : drawLayout<false>(t.pixels, top, pitch, b, v0, a.dh, op)))
         return;
@@ -659,49 +693,77 @@ bool QXSetBlobLayoutDrawing(bool on) {
   return was;
 }
 
-QXBlobGridSize QXBlobGridSizeOf(const QXBlob& blob) {
+namespace {
+
+// Each row's first opaque column and the column after its last, and whether the row has a hole: the
+// spans without their offsets.
+std::vector<QXBlobSpan> rowSpans(const QXBlob& blob) {
+  std::vector<QXBlobSpan> spans(static_cast<size_t>(blob.height));
+  std::vector<i32> opaque(spans.size(), 0);
+  walkMaskedRuns(blob, [&](i32 row, i32 column, const u16*, i32 n) {
+    QXBlobSpan& span = spans[static_cast<size_t>(row)];
+    if (span.count == 0) span.left = static_cast<u16>(column);
+    span.count = static_cast<u16>(column + n - span.left);
+    opaque[static_cast<size_t>(row)] += n;
+  });
+  for (size_t r = 0; r < spans.size(); ++r) spans[r].solid = opaque[r] == spans[r].count;
+  return spans;
+}
+
+size_t spanPlanes(const QXBlob& blob) { return blob.format == QX_BLOB_FORMAT_RGBA4444 ? 5 : 1; }
+
+// The words of a row in the first plane: its pixels, and for an RGB 5-6-5 row with holes the mask of its
+// opaque pixels after them.
+size_t spanWords(const QXBlob& blob, const QXBlobSpan& span) {
+  return blob.format != QX_BLOB_FORMAT_RGBA4444 && !span.solid ? 2u * span.count : span.count;
+}
+
+}  // namespace
+
+QXBlobLayoutSize QXBlobLayoutSizeOf(const QXBlob& blob) {
 #ifndef QX_PIECE_SPANS
   // Only a processor that draws from the layout is given one.
   if (!QXWideSupported()) return {};
 #endif
   if (!blob.hasMask || blob.width <= 0 || blob.height <= 0) return {};
-  const size_t rows = static_cast<size_t>(blob.height);
-  const size_t plane = rows * static_cast<size_t>(blob.width) + 2 * QX_BLOB_GRID_MARGIN;
-  return {2 * rows * static_cast<size_t>(gridPieces(blob)), blob.format == QX_BLOB_FORMAT_RGBA4444 ? 5 * plane : plane};
+  size_t words = 0;
+  for (const QXBlobSpan& span : rowSpans(blob)) words += spanWords(blob, span);
+  return {static_cast<size_t>(blob.height), QX_BLOB_SPAN_MARGIN + spanPlanes(blob) * (words + QX_BLOB_SPAN_MARGIN)};
 }
 
-void QXLayBlobGrid(QXBlob& blob, u32* masks, u16* pixels) {
-  const QXBlobGridSize size = QXBlobGridSizeOf(blob);
-  std::fill_n(masks, size.masks, 0u);
+void QXLayBlob(QXBlob& blob, QXBlobSpan* spans, u16* pixels) {
+  const QXBlobLayoutSize size = QXBlobLayoutSizeOf(blob);
   std::fill_n(pixels, size.pixels, u16{0});
-  const i32 width = blob.width;
-  const i32 pieces = gridPieces(blob);
-  u16* const grid = pixels + QX_BLOB_GRID_MARGIN;
-  u32* const mirrored = masks + blob.height * pieces;
+  const std::vector<QXBlobSpan> rows = rowSpans(blob);
+  u32 offset = 0;
+  for (size_t r = 0; r < rows.size(); ++r) {
+    spans[r] = rows[r];
+    spans[r].offset = offset;
+    offset += static_cast<u32>(spanWords(blob, rows[r]));
+  }
+  const size_t plane = offset + QX_BLOB_SPAN_MARGIN;
+  u16* const first = pixels + QX_BLOB_SPAN_MARGIN;
+  const bool rgba = blob.format == QX_BLOB_FORMAT_RGBA4444;
   walkMaskedRuns(blob, [&](i32 row, i32 column, const u16* src, i32 n) {
-    std::copy_n(src, n, grid + row * width + column);
-    markColumns(masks + row * pieces, column, column + n);
-    markColumns(mirrored + row * pieces, width - column - n, width - column);
+    const QXBlobSpan& span = spans[row];
+    u16* const at = first + span.offset + (column - span.left);
+    std::copy_n(src, n, at);
+    if (!rgba && !span.solid) std::fill_n(at + span.count, n, u16{0xFFFF});
   });
-  blob.grid = grid;
-  blob.gridMasks = masks;
-  blob.gridOwn = nullptr;
-  blob.gridPlaneWords = 0;
-  if (blob.format != QX_BLOB_FORMAT_RGBA4444) return;
-  const size_t plane = size.pixels / 5;
-  u16* const own = pixels + plane;
-  for (size_t i = 0; i < plane; ++i) {
-    const u16 p = pixels[i];
+  blob.spans = spans;
+  blob.spanPixels = first;
+  blob.spanPlaneWords = plane;
+  if (!rgba) return;
+  for (size_t i = 0; i < offset; ++i) {
+    const u16 p = first[i];
     const u32 a = p & 15u;
     const u32 k = a == 15 ? 16 : a;
     const u16 c = convert4444(p);
-    own[i] = static_cast<u16>(16 - k);
-    own[plane + i] = static_cast<u16>((c >> 11) * k);
-    own[2 * plane + i] = static_cast<u16>(((c >> 5) & 63u) * k);
-    own[3 * plane + i] = static_cast<u16>((c & 31u) * k);
+    first[plane + i] = static_cast<u16>(16 - k);
+    first[2 * plane + i] = static_cast<u16>((c >> 11) * k);
+    first[3 * plane + i] = static_cast<u16>(((c >> 5) & 63u) * k);
+    first[4 * plane + i] = static_cast<u16>((c & 31u) * k);
   }
-  blob.gridOwn = own + QX_BLOB_GRID_MARGIN;
-  blob.gridPlaneWords = plane;
 }
 
 i32 QXBlitBlob(const QXBlobTarget& target, const QXBlob* blob, i32 x, i32 y, const QXRect* source, u16 flags,

@@ -19,8 +19,8 @@ constexpr u16 CLEAR = 0;  // the transparent colour of the test pictures
 struct TestBlob {
   std::vector<u16> pixels;
   std::vector<u8> mask;
-  std::vector<u32> gridMasks;
-  std::vector<u16> gridPixels;
+  std::vector<QXBlobSpan> spans;
+  std::vector<u16> layout;
   QXBlob blob;
 
   TestBlob(i16 width, i16 height, std::vector<u16> px, std::vector<u8> runs = {}, u8 format = QX_BLOB_FORMAT_RGB565)
@@ -34,10 +34,10 @@ struct TestBlob {
     blob.mask = mask.empty() ? nullptr : mask.data();
     blob.maskBytes = static_cast<u16>(mask.size());
     blob.pixelBytes = static_cast<u32>(pixels.size() * 2);
-    const QXBlobGridSize size = QXBlobGridSizeOf(blob);
-    gridMasks.resize(size.masks);
-    gridPixels.resize(size.pixels);
-    if (size.masks != 0) QXLayBlobGrid(blob, gridMasks.data(), gridPixels.data());
+    const QXBlobLayoutSize size = QXBlobLayoutSizeOf(blob);
+    spans.resize(size.spans);
+    layout.resize(size.pixels);
+    if (size.spans != 0) QXLayBlob(blob, spans.data(), layout.data());
   }
   // A masked blob from a whole picture in which CLEAR is transparent.
   static TestBlob masked(i16 width, i16 height, const std::vector<u16>& picture, u8 format = QX_BLOB_FORMAT_RGB565) {
@@ -255,7 +255,7 @@ TEST(QXBlobDraw, PixelOperationsMatchTheChannelFormulas) {
 }
 
 // Masks of every run shape (runs longer than 255, single pixels, rows wholly transparent or opaque,
-// rows that end opaque or transparent, odd widths, every run length up to 40), drawn at places that cut
+// rows that end opaque or transparent, odd widths, every run length up to 40, rows with holes), drawn at places that cut
 // them on each side and on both sides at once or that touch the plane's edges, flipped every way, by
 // every pixel operation, on planes with and without a mask: the blitter matches a plain per-pixel
 // rendering.
@@ -273,6 +273,13 @@ void checkEveryRunShape() {
       {"opaque edges", 13, 4, [](i32 x, i32 y) { return x == 12 || (y > 1 && x < 3) || x == 6; }},
       {"whole rows", 33, 2, [](i32, i32) { return true; }},
       {"whole pieces", 16, 3, [](i32 x, i32 y) { return x != y * 5; }},
+      // Rows with holes that end off a whole piece, and short ones at either edge of a wide blob.
+      {"holes in wide rows", 45, 6,
+       [](i32 x, i32 y) {
+         if (y == 4) return x >= 36 && x != 40;
+         if (y == 5) return x >= 1 && x < 6 && x != 3;
+         return x >= y * 3 && x < 45 - y && (x + 2 * y) % 7 != 0;
+       }},
       {"every run length", 41, 41, [](i32 x, i32 y) { return x >= (y * 7) % (42 - y) && x < (y * 7) % (42 - y) + y; }},
   };
   struct Operation {

@@ -378,8 +378,8 @@ TEST_F(QXBlobSetTest, LayoutsFollowTintsAndCopies) {
   source->put(QX_TYPE_QBST, 1, QXWriteBst(made));
   ASSERT_EQ(QXLoadBlobSet(1, false, false), QX_OK);
   const QXBlobSet& original = *QXFindBlobSet(1);
-  EXPECT_NE(original.blob(1)->gridMasks, nullptr) << "where it is drawn from";
-  EXPECT_EQ(original.blob(0)->gridMasks, nullptr) << "an unmasked blob has none";
+  EXPECT_NE(original.blob(1)->spans, nullptr) << "where it is drawn from";
+  EXPECT_EQ(original.blob(0)->spans, nullptr) << "an unmasked blob has none";
   expectLayoutsDrawAsTheRuns(original);
   ASSERT_EQ(QXTintBlobSet(1, 24, -8, 16, QX_NONE, 0), QX_OK);
   expectLayoutsDrawAsTheRuns(original);
