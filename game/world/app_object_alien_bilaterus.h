@@ -13,7 +13,7 @@ constexpr i16 BILATERUS_BONES = 8;
 constexpr i16 BILATERUS_REVERSAL_TIME = 2500;
 constexpr i16 BILATERUS_HEALTH = 400;
 
-class CAlienBilaterus : public CAlien {
+class CAlienBilaterus final : public CAlien {
  public:
   explicit CAlienBilaterus(CQXFObject* owner);
   CAlienBilaterus();

@@ -9,7 +9,7 @@ constexpr i16 SEEKER_FIRST_RAGE = 500;
 constexpr i16 SEEKER_SPAWN_TIME = 188;
 constexpr i16 SEEKER_RAGE_HEAL_CAP = 2080;
 
-class CAlienSeeker : public CAlien {
+class CAlienSeeker final : public CAlien {
  public:
   explicit CAlienSeeker(CQXFObject* owner);
   CAlienSeeker();

@@ -8,7 +8,7 @@ constexpr i16 SHOOTER_FIRST_SHOT = 188;
 constexpr i16 SHOOTER_WIND_UP = 48;
 constexpr i16 SHOOTER_WANDER = 1000;
 
-class CAlienShooter : public CAlien {
+class CAlienShooter final : public CAlien {
  public:
   explicit CAlienShooter(CQXFObject* owner);
   CAlienShooter();

@@ -47,7 +47,7 @@ class CAnimBase : public CQXFObject {
   u32 m_state = ANIM_IDLE;
 };
 
-class CAnimFrames : public CAnimBase {
+class CAnimFrames final : public CAnimBase {
  public:
   explicit CAnimFrames(CQXFObject* owner);
   CAnimFrames();

@@ -3,7 +3,7 @@
 
 #include "game/world/app_object_coin_dropper.h"
 
-class CBeetlemuncher : public CCoinDropper {
+class CBeetlemuncher final : public CCoinDropper {
  public:
   explicit CBeetlemuncher(CQXFObject* owner);
   CBeetlemuncher();

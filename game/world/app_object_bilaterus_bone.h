@@ -10,7 +10,7 @@ enum BoneStyle : i32 {
   BONE_TRAILING_END = 2,
 };
 
-class CBilaterusBone : public CFish {
+class CBilaterusBone final : public CFish {
  public:
   explicit CBilaterusBone(CQXFObject* owner);
   CBilaterusBone();

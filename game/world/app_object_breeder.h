@@ -4,7 +4,7 @@
 
 #include "game/world/app_object_fish.h"
 
-class CBreeder : public CFish {
+class CBreeder final : public CFish {
  public:
   explicit CBreeder(CQXFObject* owner);
   CBreeder();

@@ -27,7 +27,7 @@ enum CoinMotion : u32 {
 
 constexpr i16 COIN_TYPE_ID = 4104;
 
-class CCoin : public CAnimatedItem {
+class CCoin final : public CAnimatedItem {
  public:
   explicit CCoin(CQXFObject* owner);
   CCoin();

@@ -4,7 +4,7 @@
 #include "framework/qxf_utils.h"
 #include "game/world/app_object_decoration_base.h"
 
-class CDecorationFloatScore : public CDecorationBase {
+class CDecorationFloatScore final : public CDecorationBase {
  public:
   CDecorationFloatScore();
   explicit CDecorationFloatScore(CQXFObject* owner);

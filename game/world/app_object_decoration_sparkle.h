@@ -4,7 +4,7 @@
 #include "game/world/app_object_anim_base.h"
 #include "game/world/app_object_decoration_base.h"
 
-class CDecorationSparkle : public CDecorationBase {
+class CDecorationSparkle final : public CDecorationBase {
  public:
   CDecorationSparkle();
   explicit CDecorationSparkle(CQXFObject* owner);

@@ -214,10 +214,10 @@ void CFish::seekTarget() {
     pickRandomMove();
     return;
   }
-  const i16 tw = target->getWidth();
+  const auto [tw, th] = target->getSize();
   const i16 side = static_cast<i16>((tw / 8) * 6);
   const Box prey = {static_cast<i16>(m_application->toScreenX(target->getX()) + tw / 8),
-                    static_cast<i16>(m_application->toScreenY(target->getY()) + target->getHeight() / 8), side, side};
+                    static_cast<i16>(m_application->toScreenY(target->getY()) + th / 8), side, side};
   const i16 dx = static_cast<i16>(cx - (prey.x + prey.w / 2));
   const i16 dy = static_cast<i16>(cy - (prey.y + prey.h / 2));
   const i32 adx = dx < 0 ? -dx : dx;

@@ -13,7 +13,7 @@ enum FoodKind : u32 {
 
 constexpr i16 FOOD_TYPE_ID = 4100;
 
-class CFood : public CAnimatedItem {
+class CFood final : public CAnimatedItem {
  public:
   explicit CFood(CQXFObject* owner);
   CFood();

@@ -13,7 +13,7 @@ enum GuppyStage : u32 {
   GUPPY_LAST = 16,
 };
 
-class CGuppy : public CFish {
+class CGuppy final : public CFish {
  public:
   explicit CGuppy(CQXFObject* owner);
   CGuppy();

@@ -10,7 +10,7 @@ enum CruncherJump : i32 {
   CRUNCHER_JUMPING = 2,
 };
 
-class CGuppycruncher : public CFish {
+class CGuppycruncher final : public CFish {
  public:
   explicit CGuppycruncher(CQXFObject* owner);
   CGuppycruncher();

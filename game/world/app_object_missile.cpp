@@ -133,7 +133,8 @@ void CMissile::steerToTarget() {
   if (target->getCategory() == OBJECT_CREATURE) {
     auto* creature = static_cast<CFish*>(target);
     if (creature->isStarving()) return;
-    if (creature->getCreatureKind() == CREATURE_ALIEN) {
+    // The kind value first: the cast is worth making only for a rager.
+    if (creature->getCreatureKind() == CREATURE_ALIEN && creature->getKindValue() == ALIEN_RAGER) {
       auto* seeker = dynamic_cast<CAlienSeeker*>(creature);
       if (seeker != nullptr && seeker->getAlienType() == ALIEN_RAGER && seeker->isRaging()) {
         explode();
@@ -142,10 +143,12 @@ void CMissile::steerToTarget() {
     }
   }
   CQXFApplication& application = *m_application;
-  const i32 w = application.toWorldX(getWidth());
-  const i32 h = application.toWorldY(getHeight());
-  const i32 dx = (m_x + w / 2) - (target->getX() + application.toWorldX(target->getWidth()) / 2);
-  const i32 dy = (m_y + h / 2) - (target->getY() + application.toWorldY(target->getHeight()) / 2);
+  const QXBlobSize own = getSize();
+  const QXBlobSize aimed = target->getSize();
+  const i32 w = application.toWorldX(own.width);
+  const i32 h = application.toWorldY(own.height);
+  const i32 dx = (m_x + w / 2) - (target->getX() + application.toWorldX(aimed.width) / 2);
+  const i32 dy = (m_y + h / 2) - (target->getY() + application.toWorldY(aimed.height) / 2);
   const i32 ax = std::abs(dx);
   const i32 ay = std::abs(dy);
   m_vx = dx < 0 ? MISSILE_SPEED : -MISSILE_SPEED;
@@ -206,8 +209,9 @@ void CMissile::smokePuff() {
 
 void CMissile::keepInside() {
   CQXFApplication& application = *m_application;
-  const i32 w = application.toWorldX(getWidth());
-  const i32 h = application.toWorldY(getHeight());
+  const QXBlobSize size = getSize();
+  const i32 w = application.toWorldX(size.width);
+  const i32 h = application.toWorldY(size.height);
   const i32 left = application.toWorldX(LayoutTable[LAYOUT_SWIM_LEFT]);
   const i32 right = application.toWorldX(LayoutTable[LAYOUT_SWIM_RIGHT]);
   const i32 top = application.toWorldY(LayoutTable[LAYOUT_SWIM_TOP]);
@@ -295,9 +299,8 @@ void CMissile::checkHit() {
     explode();
     return;
   }
-  if (!Meets(box.x, box.y, box.w, box.h, target->screenX(), target->screenY(), target->getWidth(), target->getHeight())) {
-    return;
-  }
+  const QXBlobSize aimed = target->getSize();
+  if (!Meets(box.x, box.y, box.w, box.h, target->screenX(), target->screenY(), aimed.width, aimed.height)) return;
   bool hitMissile = false;
   switch (target->getCategory()) {
     case OBJECT_CREATURE: {

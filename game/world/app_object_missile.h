@@ -15,7 +15,7 @@ constexpr i16 MISSILE_TYPE_ID = 4107;
 constexpr i16 MISSILE_STEER_TIME = 100;
 constexpr i32 MISSILE_SPEED = 1000;
 
-class CMissile : public CBase {
+class CMissile final : public CBase {
  public:
   explicit CMissile(CQXFObject* owner);
   CMissile();

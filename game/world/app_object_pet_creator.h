@@ -3,7 +3,7 @@
 
 #include "game/world/app_object_pet.h"
 
-class CPetCreator : public CPet {
+class CPetCreator final : public CPet {
  public:
   explicit CPetCreator(CQXFObject* owner);
   CPetCreator();

@@ -4,7 +4,7 @@
 
 #include "game/world/app_object_pet.h"
 
-class CPetSeeker : public CPet {
+class CPetSeeker final : public CPet {
  public:
   explicit CPetSeeker(CQXFObject* owner);
   CPetSeeker();

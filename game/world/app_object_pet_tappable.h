@@ -4,7 +4,7 @@
 
 #include "game/world/app_object_pet.h"
 
-class CPetTappable : public CPet {
+class CPetTappable final : public CPet {
  public:
   explicit CPetTappable(CQXFObject* owner);
   CPetTappable();

@@ -5,7 +5,7 @@
 
 #include "game/world/app_object_pet.h"
 
-class CPetUniversal : public CPet {
+class CPetUniversal final : public CPet {
  public:
   explicit CPetUniversal(CQXFObject* owner);
   CPetUniversal();

@@ -4,7 +4,7 @@
 
 #include "game/world/app_object_fish.h"
 
-class CStarcatcher : public CFish {
+class CStarcatcher final : public CFish {
  public:
   explicit CStarcatcher(CQXFObject* owner);
   CStarcatcher();

@@ -1,5 +1,7 @@
 #include "game/world/app_object_tank.h"
 
+#include <algorithm>
+
 #include "base/qx_status.h"
 #include "framework/qxf_application.h"
 #include "framework/qxf_audio.h"
@@ -254,11 +256,13 @@ void CTank::update(i32 dt) {
 
   updateAlienTimer(dt);
 
-  // Objects appended by an update are reached in the same walk. A walk whose list was cleared under it
-  // (the level ended) stops rather than follow freed nodes.
+  // The walk goes through the index's array in the list's order, so that no object waits for the load
+  // of a list link: objects appended by an update join its end and are reached in the same walk. A walk
+  // whose list was cleared under it (the level ended) stops rather than follow freed objects.
   const u32 generation = m_listGeneration;
-  for (PointerListNode* node = m_objects.first; node && node != m_objects.end; node = node->next) {
-    node->as<CBase>()->update();
+  const std::vector<CBase*>& objects = m_index.all();
+  for (size_t i = 0; i < objects.size(); ++i) {
+    objects[i]->update();
     if (generation != m_listGeneration) break;
   }
 
@@ -268,6 +272,9 @@ void CTank::update(i32 dt) {
 }
 
 void CTank::sweepRemoved() {
+  // Most frames remove nothing: the array's objects are read without following the list's links.
+  const std::vector<CBase*>& objects = m_index.all();
+  if (std::none_of(objects.begin(), objects.end(), [](const CBase* object) { return object->isFlagged(); })) return;
   PointerListNode* node = m_objects.first;
   while (node && node != m_objects.end) {
     PointerListNode* next = node->next;

@@ -32,8 +32,9 @@ CFish* AsPet(CBase* object) {
 
 // |dx × dy| of the object's centre in screen units from the point.
 i64 Score(CBase* object, i32 x, i32 y) {
-  const i32 cx = object->screenX() + object->getWidth() / 2;
-  const i32 cy = object->screenY() + object->getHeight() / 2;
+  const QXBlobSize size = object->getSize();
+  const i32 cx = object->screenX() + size.width / 2;
+  const i32 cy = object->screenY() + size.height / 2;
   const i64 product = static_cast<i64>(cx - x) * (cy - y);
   return product < 0 ? -product : product;
 }

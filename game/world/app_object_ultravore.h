@@ -4,7 +4,7 @@
 
 #include "game/world/app_object_carnivore.h"
 
-class CUltravore : public CCarnivore {
+class CUltravore final : public CCarnivore {
  public:
   explicit CUltravore(CQXFObject* owner);
   CUltravore();
