@@ -94,6 +94,19 @@ bool writeAll(int fd, const u8* data, size_t size) {
   return true;
 }
 
+// The temporary file is made private; what takes the old file's place keeps that file's rights, and a
+// new file gets those the user's umask leaves, as any file the user makes would.
+mode_t replacedMode(const std::string& target) {
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0) return st.st_mode & 07777;
+  static const mode_t mask = [] {
+    const mode_t m = ::umask(0);
+    ::umask(m);
+    return m;
+  }();
+  return 0666 & ~mask;
+}
+
 }  // namespace
 
 std::string HostNativePath(const QXString& path) {
@@ -126,7 +139,8 @@ bool HostReplaceFile(const QXString& path, const void* data, size_t size) {
   if (fd < 0) return failed();
   bool ok = (writeAll(fd, static_cast<const u8*>(data), size) && ::fsync(fd) == 0) || failed();
   ok = (::close(fd) == 0 || failed()) && ok;
-  ok = ok && ((::chmod(temp.c_str(), 0644) == 0 && ::rename(temp.c_str(), target.c_str()) == 0) || failed());
+  ok = ok && ((::chmod(temp.c_str(), replacedMode(target)) == 0 && ::rename(temp.c_str(), target.c_str()) == 0) ||
+               failed());
   if (!ok) {
     ::unlink(temp.c_str());
     return false;

@@ -1,6 +1,7 @@
 #include "host/host_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -83,6 +84,18 @@ TEST_F(FilesTest, FailedReplaceKeepsTheOldFileAndLeavesNothingBehind) {
   EXPECT_TRUE(HostReplaceFile(wide("save.pdb"), "newer", 5));
   EXPECT_EQ(read("save.pdb"), "newer");
   EXPECT_FALSE(HostReplaceFile(wide("missing\\save.pdb"), "x", 1));
+}
+
+TEST_F(FilesTest, AReplacedFileKeepsItsRights) {
+  namespace fs = std::filesystem;
+  ASSERT_TRUE(HostReplaceFile(wide("save.pdb"), "x", 1));
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(fs::status(root + "/save.pdb").permissions(), fs::perms(0666 & ~mask));
+  const fs::perms own = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+  fs::permissions(root + "/save.pdb", own);
+  ASSERT_TRUE(HostReplaceFile(wide("save.pdb"), "yz", 2));
+  EXPECT_EQ(fs::status(root + "/save.pdb").permissions(), own);
 }
 
 TEST_F(FilesTest, CreatesOneFolderAtATime) {
