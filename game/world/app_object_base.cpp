@@ -37,7 +37,11 @@ void CBase::assignId() {
 }
 
 void CBase::setLinkId(i32 id) {
+  // A linked creature wears a crosshair: its cells are redrawn as it gains or loses one.
+  const bool drawn = id != m_linkId && m_application && m_application->getGraphics();
+  if (drawn) invalidate(-1, -1);
   m_linkId = id;
+  if (drawn) invalidate(-1, -1);
   if (m_tank) m_tank->onLinkSet(*this);
 }
 
