@@ -1,6 +1,7 @@
 // What the dirty-cell drawing presents while a dialog stands over a screen and after it closes is what
-// a full redraw of the same moment shows; the pause screen's shade lies over every creature; the shop's
-// first tooltip reads over the keypad cursor.
+// a full redraw of the same moment shows, as is what it presents after a change that comes without a
+// move; the pause screen's shade lies over every creature; the shop's first tooltip reads over the
+// keypad cursor.
 #include <array>
 #include <functional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "framework/qxf_menu_handler.h"
 #include "framework/qxf_menu_list.h"
 #include "framework/qxf_menu_quick.h"
+#include "game/screens/app_form_bonus.h"
 #include "game/screens/app_forms_user_setup.h"
 #include "game/world/app_keygrid.h"
 #include "game/world/app_object_events.h"
@@ -247,6 +249,24 @@ TEST_P(Redraw, AChangeWithoutAMoveShowsInTheNextFrame) {
     App()->draw();
     EXPECT_EQ(PixelsUnlikeFullRedraw(), 0) << change.name;
   }
+}
+
+// The bonus round's clock counts down in digits that reach below its picture: at every frame of two
+// seconds, their last rows too are what a full redraw shows.
+TEST_P(Redraw, TheBonusRoundsClockShowsEachSecondWhole) {
+  ASSERT_NO_FATAL_FAILURE(StartAtTitle());
+  ASSERT_NE(AppStartTankGame(*App(), GAME_MODE_ADVENTURE, 1, 4), nullptr);
+  RunFrames(3);
+  ASSERT_EQ(Forms()->pushForm(APP_FORM_BONUS, new CAppBonusForm(), 0), 0);
+  auto* bonus = static_cast<CAppBonusForm*>(Forms()->topForm());
+  while (bonus->getCountIn() >= 0) RunFrames(1);
+  const i16 start = bonus->getTimeLeft();
+  i32 unlike = 0;
+  while (start - bonus->getTimeLeft() < 200) {
+    RunFrames(1);
+    unlike += PixelsUnlikeFullRedraw();
+  }
+  EXPECT_EQ(unlike, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothScreens, Redraw, ::testing::Bool(),
