@@ -22,6 +22,7 @@
 #include "game/world/app_object_bonus_item.h"
 #include "game/world/app_object_decoration.h"
 #include "game/world/app_object_tank.h"
+#include "game/world/app_object_timer.h"
 #include "platform/qx_system.h"
 #include "app_blob_names.h"
 #include "app_layout_names.h"
@@ -201,8 +202,8 @@ i32 CAppBonusForm::onUpdate() {
   m_spawnTimer = static_cast<i16>(m_spawnTimer - dt);
   m_timeLeft = static_cast<i16>(m_timeLeft - dt < 0 ? 0 : m_timeLeft - dt);
   if (graphics() != nullptr) {
-    graphics()->invalidateRect(LayoutTable[LAYOUT_CLOCK_X], LayoutTable[LAYOUT_CLOCK_Y],
-                               LayoutTable[LAYOUT_CLOCK_WIDTH], LayoutTable[LAYOUT_CLOCK_HEIGHT]);
+    const QXRect clock = AppClockArea(*m_application, clockFont());
+    graphics()->invalidateRect(clock.x, clock.y, clock.width, clock.height);
   }
   while (m_spawnTimer <= 0 && m_timeLeft > 0) {
     m_spawnTimer = static_cast<i16>(m_spawnTimer + kSpawnTime);
@@ -317,6 +318,10 @@ void CAppBonusForm::drawTotal() {
                        APP_FONT_DIGITS, 255);
 }
 
+u16 CAppBonusForm::clockFont() {
+  return graphics()->getScreenType() == kWideScreenType ? APP_FONT_DIGITS : APP_FONT_SMALL;
+}
+
 i32 CAppBonusForm::drawForeground() {
   CQXFGraphics* g = graphics();
   if (!isActive() || g == nullptr) return QX_HANDLED;
@@ -332,12 +337,13 @@ i32 CAppBonusForm::drawForeground() {
   for (const auto& item : m_items) item->draw();
   g->flush();
   g->clearClip();
-  const i16 clockX = LayoutTable[LAYOUT_CLOCK_X], clockY = LayoutTable[LAYOUT_CLOCK_Y];
-  if (g->isRectDirty(clockX, clockY, LayoutTable[LAYOUT_CLOCK_WIDTH], LayoutTable[LAYOUT_CLOCK_HEIGHT])) {
+  const u16 font = clockFont();
+  const QXRect area = AppClockArea(*m_application, font);
+  if (g->isRectDirty(area.x, area.y, area.width, area.height)) {
+    const i16 clockX = area.x, clockY = area.y;
     g->drawBlob(BLOB_CLOCK, clockX, clockY, 0, 255);
     QXChar clock[16] = {};
     AppFormatTime(clock, 16, m_timeLeft);
-    const u16 font = g->getScreenType() == kWideScreenType ? APP_FONT_DIGITS : APP_FONT_SMALL;
     fonts()->drawText(clock, static_cast<i16>(clockX + LayoutTable[LAYOUT_CLOCK_TEXT_DX]),
                       static_cast<i16>(clockY + LayoutTable[LAYOUT_CLOCK_TEXT_DY]), LayoutTable[LAYOUT_CLOCK_WIDTH], 0,
                       font, 255);

@@ -53,6 +53,8 @@ class CAppBonusForm : public CQXFForm {
 
  private:
   i32 take(i16 x, i16 y, i16 width, i16 height);
+  // The clock's font on this screen.
+  u16 clockFont();
 
   CAppApplication* m_application = nullptr;
   std::vector<std::unique_ptr<CBonusItem>> m_items;

@@ -52,9 +52,14 @@ i32 CAlien::getHungerState() { return 3; }
 
 i32 CAlien::tapDamage() const { return (m_tank->weapon() + 3) * 8; }
 
+void CAlien::loseHealth(i32 amount) {
+  m_health = static_cast<i16>(m_health - amount);
+  invalidate(-1, -1);
+}
+
 bool CAlien::turned() const { return (m_prevVx <= 0 && m_vx > 0) || (m_prevVx >= 0 && m_vx < 0); }
 
-CAlien::Box CAlien::coveredBox(Box box, bool) {
+CAlien::Box CAlien::coveredBox(Box box) {
   const i16 barWidth = m_application->getGraphics()->blobWidth(BLOB_HEALTH_BAR);
   if (barWidth > box.w) {
     box.x = static_cast<i16>(box.x - (barWidth - box.w) / 2);

@@ -52,6 +52,8 @@ class CAlien : public CFish {
   void pushAway(const TapRect& rect, bool vertical);
   // The damage of one tap at the tank's weapon level.
   i32 tapDamage() const;
+  // Health lost, redrawn in the bar of an alien that may not move this frame.
+  void loseHealth(i32 amount);
   // Draws the health bar under a box at screen x, y of width w and height h.
   void drawHealthBar(i16 x, i16 y, i16 w, i16 h);
   // The remembered velocity turned sign since the last update.
@@ -72,7 +74,7 @@ class CAlien : public CFish {
 
  protected:
   // The alien's box widened to its health bar.
-  Box coveredBox(Box box, bool invalidating) override;
+  Box coveredBox(Box box) override;
 
  private:
   bool warpBox(Box& box);

@@ -131,7 +131,7 @@ void CAlienBilaterus::addDebris(i32 style, i32 x, i32 y) {
 void CAlienBilaterus::removeBone(BoneList::iterator node) { m_bones.erase(node); }
 
 void CAlienBilaterus::takeDamage(i32 amount) {
-  m_health = static_cast<i16>(m_health - amount);
+  loseHealth(amount);
   if (m_health > 0) return;
   if (m_endLost == 0) {
     if (!m_bones.empty()) {

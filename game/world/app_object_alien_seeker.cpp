@@ -228,7 +228,7 @@ void CAlienSeeker::eat(CBase* target) {
 }
 
 void CAlienSeeker::takeDamage(i32 amount) {
-  m_health = static_cast<i16>(m_health - amount);
+  loseHealth(amount);
   if (m_alienType == ALIEN_MINION) {
     invalidate(-1, -1);
     die(true);

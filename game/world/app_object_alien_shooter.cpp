@@ -153,7 +153,7 @@ i32 CAlienShooter::handleTap(i32 layer, const TapRect& rect, i32) {
 }
 
 void CAlienShooter::takeDamage(i32 amount) {
-  m_health = static_cast<i16>(m_health - amount);
+  loseHealth(amount);
   if (m_health > 0 || !isAlive()) return;
   kill();
   dropCoin();

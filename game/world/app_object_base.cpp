@@ -37,7 +37,11 @@ void CBase::assignId() {
 }
 
 void CBase::setLinkId(i32 id) {
+  // A linked creature wears a crosshair: its cells are redrawn as it gains or loses one.
+  const bool drawn = id != m_linkId && m_application && m_application->getGraphics();
+  if (drawn) invalidate(-1, -1);
   m_linkId = id;
+  if (drawn) invalidate(-1, -1);
   if (m_tank) m_tank->onLinkSet(*this);
 }
 
@@ -94,16 +98,16 @@ CBase::Box CBase::boxAt(i16 x, i16 y) {
   return {x, y, size.width, size.height};
 }
 
-CBase::Box CBase::coveredBox(Box box, bool) { return box; }
+CBase::Box CBase::coveredBox(Box box) { return box; }
 
 void CBase::invalidate(i16 x, i16 y) {
   Box box = x != -1 || y != -1 ? boxAt(x, y) : screenBox();
-  box = coveredBox(box, true);
+  box = coveredBox(box);
   m_application->getGraphics()->invalidateRect(box.x, box.y, box.w, box.h);
 }
 
 bool CBase::isInRedrawArea(const Box& picture) {
-  const Box box = coveredBox(picture, false);
+  const Box box = coveredBox(picture);
   return m_application->getGraphics()->isRectDirty(box.x, box.y, box.w, box.h);
 }
 

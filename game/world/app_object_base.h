@@ -173,9 +173,9 @@ class CBase : public CQXFObject {
   Box boxAt(i16 x, i16 y);
 
  protected:
-  // What the object covers with its picture at `box`: the picture alone, unless it draws more around
-  // it. `invalidating` tells the box made dirty from the one the redraw test asks about.
-  virtual Box coveredBox(Box box, bool invalidating);
+  // What the object covers with its picture at `box`, as made dirty and as the redraw test asks about it:
+  // the picture alone, unless it draws more around it.
+  virtual Box coveredBox(Box box);
 
   CQXFApplication* m_application = nullptr;
   CTank* m_tank = nullptr;

@@ -51,7 +51,13 @@ void CDecorationManager::add(CDecorationBase* decoration) {
   if (decoration == nullptr) return;
   decoration->setParent(this);
   decoration->attach();
-  if (!m_decorations.append(decoration)) delete decoration;
+  if (!m_decorations.append(decoration)) {
+    delete decoration;
+    return;
+  }
+  // One added after the frame's update (the ambient bubbles) is drawn before an update of its own has
+  // marked its place.
+  decoration->invalidate();
 }
 
 void CDecorationManager::update() {

@@ -14,6 +14,8 @@ class CDecorationBase : public CQXFObject {
 
   virtual void draw() = 0;
   virtual void update() = 0;
+  // The place it shows now joins the dirty region.
+  virtual void invalidate() = 0;
   virtual void reset();
 
   // Caches the application from the parent chain.

@@ -56,6 +56,11 @@ void CDecorationFloatScore::update() {
   graphics->invalidateRect(x, y, w, h);
 }
 
+void CDecorationFloatScore::invalidate() {
+  m_application->getGraphics()->invalidateRect(m_application->toScreenX(m_x), m_application->toScreenY(m_y),
+                                               getTextWidth(), getTextHeight());
+}
+
 void CDecorationFloatScore::draw() {
   m_application->getFonts()->drawText(m_text, m_application->toScreenX(m_x), m_application->toScreenY(m_y),
                                       getTextWidth(), 0, SCORE_FONT, static_cast<u8>(m_alpha));

@@ -11,6 +11,7 @@ class CDecorationFloatScore final : public CDecorationBase {
 
   void draw() override;
   void update() override;
+  void invalidate() override;
   void reset() override;
 
   // Position in world units.

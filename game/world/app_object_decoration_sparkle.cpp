@@ -83,6 +83,8 @@ void CDecorationSparkle::update() {
   const i32 dt = static_cast<i32>(m_application->getClock()->frameDelta(1, 20));
   if (m_startDelay > 0) {
     m_startDelay = static_cast<i16>(m_startDelay - dt);
+    // Drawn from the frame its wait ends, before a move of its own has marked its place.
+    invalidate();
     return;
   }
   const i16 oldX = m_application->toScreenX(m_x);
@@ -118,6 +120,12 @@ void CDecorationSparkle::update() {
     graphics->invalidateRect(oldX, oldY, oldW, oldH);
     graphics->invalidateRect(x, y, w, h);
   }
+}
+
+void CDecorationSparkle::invalidate() {
+  if (m_startDelay > 0) return;
+  const auto [w, h] = m_animation.size(*m_application);
+  m_application->getGraphics()->invalidateRect(m_application->toScreenX(m_x), m_application->toScreenY(m_y), w, h);
 }
 
 void CDecorationSparkle::draw() {

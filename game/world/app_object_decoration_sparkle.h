@@ -11,6 +11,7 @@ class CDecorationSparkle final : public CDecorationBase {
 
   void draw() override;
   void update() override;
+  void invalidate() override;
   void reset() override;
 
   // Positions in world units.

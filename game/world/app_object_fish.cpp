@@ -344,10 +344,10 @@ void CFish::draw(i32 layer) {
   }
 }
 
-CFish::Box CFish::coveredBox(Box box, bool invalidating) {
+CFish::Box CFish::coveredBox(Box box) {
   CQXFGraphics* graphics = m_application->getGraphics();
   if (m_linkId != -1) box = WidenTo(box, graphics->blobWidth(BLOB_CROSSHAIR), graphics->blobHeight(BLOB_CROSSHAIR));
-  if (invalidating && m_tank->petCountOf(PET_SEER) > 0) {
+  if (m_tank->petCountOf(PET_SEER) > 0) {
     const i16 sh = graphics->blobHeight(BLOB_HINT_MARK);
     box.y = static_cast<i16>(box.y - sh);
     box.h = static_cast<i16>(box.h + 2 * sh);

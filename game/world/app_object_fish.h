@@ -106,9 +106,9 @@ class CFish : public CBase {
   Box mouthBox();
 
  protected:
-  // The picture, widened to the crosshair while a missile is locked on the fish; the box made dirty also
-  // takes the room of the hunger sign while the pet that shows it is in the tank.
-  Box coveredBox(Box box, bool invalidating) override;
+  // The picture, widened to the crosshair while a missile is locked on the fish, and grown by the room of
+  // the hunger sign while the pet that shows it is in the tank.
+  Box coveredBox(Box box) override;
 
   CAnimFrames m_body;
   CAnimFrames m_overlay;

@@ -121,7 +121,6 @@ void CMissile::explode() {
   // Every missile that leaves lowers the count, so the tank can always fire again.
   m_tank->onMissileGone();
   if (target == nullptr) return;
-  target->invalidate(-1, -1);
   target->setLinkId(-1);
   AppPlaySound(m_application, SOUND_EXPLOSION, AppPanFromPosition(m_application, m_x));
 }
@@ -361,10 +360,7 @@ i32 CMissile::handleTap(i32 layer, const TapRect& rect, i32) {
   if (layer != m_layer || (m_type != MISSILE_HOMING && m_type != MISSILE_THROWN)) return 2;
   const Box box = screenBox();
   if (!Meets(box.x - box.w, box.y - box.h, box.w * 2, box.h * 2, rect.x, rect.y, rect.width, rect.height)) return 2;
-  if (CBase* target = m_tank->findByLink(m_id)) {
-    target->invalidate(-1, -1);
-    target->setLinkId(-1);
-  }
+  if (CBase* target = m_tank->findByLink(m_id)) target->setLinkId(-1);
   invalidate(-1, -1);
   if (m_type == MISSILE_HOMING) {
     explode();

@@ -115,7 +115,7 @@ void CPet::showAnim(i32 bodyRow, i16 frameTime, i32 overlayRow, bool mirrored, b
   }
 }
 
-CFish::Box CPet::coveredBox(Box box, bool) {
+CFish::Box CPet::coveredBox(Box box) {
   if (m_presto == 0) return box;
   CQXFGraphics* graphics = m_application->getGraphics();
   const i16 barW = graphics->blobWidth(BLOB_PET_BAR_FULL);

@@ -55,7 +55,7 @@ class CPet : public CFish {
   bool underAttack() const;
   i16 frameDelta() const;
   // The pet's box grown to hold Zadezi's bar while the flag is set.
-  Box coveredBox(Box box, bool invalidating) override;
+  Box coveredBox(Box box) override;
   // Shows a body animation (row < 0 keeps the present one) and an overlay (row < 0 hides it) in the
   // present state, each with the given frame time, mirrored for a pet moving right.
   void showAnim(i32 bodyRow, i16 frameTime, i32 overlayRow, bool mirrored = true, bool touchOverlay = true);

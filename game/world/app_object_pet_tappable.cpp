@@ -203,7 +203,7 @@ void CPetTappable::update() {
   }
 }
 
-CFish::Box CPetTappable::coveredBox(Box box, bool) {
+CFish::Box CPetTappable::coveredBox(Box box) {
   CQXFGraphics* graphics = m_application->getGraphics();
   if (m_armPhase != ARM_REST) {
     const i16 armW = graphics->blobWidth(BLOB_OCTAVO_ARM);

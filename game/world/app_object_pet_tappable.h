@@ -27,7 +27,7 @@ class CPetTappable final : public CPet {
 
  protected:
   // The pet's box grown by the arm while it reaches, by the rest sign while it rests and by Zadezi's bar.
-  Box coveredBox(Box box, bool invalidating) override;
+  Box coveredBox(Box box) override;
 
  private:
   i32 restReach() const;

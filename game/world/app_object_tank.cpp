@@ -168,6 +168,8 @@ i32 CTank::nextObjectId() {
 CBase* CTank::adopt(CBase* object) {
   if (append(object) == nullptr) return nullptr;
   count(*object, 1);
+  // One adopted after the frame's update (a tap) is drawn before an update of its own has marked its place.
+  object->invalidate(-1, -1);
   return object;
 }
 

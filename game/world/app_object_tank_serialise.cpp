@@ -1,5 +1,6 @@
 #include "base/qx_status.h"
 #include "framework/qxf_application.h"
+#include "framework/qxf_graphics.h"
 #include "framework/qxf_tag_factory.h"
 #include "framework/qxf_utils.h"
 #include "game/world/app_object_events.h"
@@ -19,7 +20,11 @@ i32 CTank::serialise(CQXFStateStream& stream) {
   i32 status = AppStreamReads(stream) ? readObjectList(stream) : writeObjectList(stream);
   if (status == 0) status = serialiseFields(stream);
   if (status == 0) status = serialiseParts(stream);
-  if (status == 0 && AppStreamReads(stream)) applyBackground();
+  if (status == 0 && AppStreamReads(stream)) {
+    applyBackground();
+    // Nothing on the screen is of the tank read: the frame after it draws every cell.
+    if (m_application && m_application->getGraphics()) m_application->getGraphics()->invalidateAll();
+  }
   return status;
 }
 

@@ -1,5 +1,7 @@
 #include "game/world/app_object_timer.h"
 
+#include <algorithm>
+
 #include "framework/qxf_application.h"
 #include "framework/qxf_font_manager.h"
 #include "framework/qxf_graphics.h"
@@ -49,19 +51,33 @@ void CTimer::update(u8 warn) {
   invalidate();
 }
 
+QXRect AppClockArea(CQXFApplication& application, u16 font) {
+  CQXFGraphics* graphics = application.getGraphics();
+  const i16 x = AppLayoutValue(LAYOUT_CLOCK_X);
+  const i16 y = AppLayoutValue(LAYOUT_CLOCK_Y);
+  i16 width = graphics->blobWidth(BLOB_CLOCK);
+  i16 height = graphics->blobHeight(BLOB_CLOCK);
+  if (application.getFonts()) {
+    width = std::max(width, static_cast<i16>(AppLayoutValue(LAYOUT_CLOCK_TEXT_DX) + AppLayoutValue(LAYOUT_CLOCK_WIDTH)));
+    height = std::max(height, static_cast<i16>(AppLayoutValue(LAYOUT_CLOCK_TEXT_DY) +
+                                               application.getFonts()->getLineHeight(font)));
+  }
+  return {x, y, width, height};
+}
+
 void CTimer::invalidate() {
   if (!m_application || !m_application->getGraphics()) return;
-  CQXFGraphics* graphics = m_application->getGraphics();
-  graphics->invalidateRect(AppLayoutValue(LAYOUT_CLOCK_X), AppLayoutValue(LAYOUT_CLOCK_Y),
-                           graphics->blobWidth(BLOB_CLOCK), graphics->blobHeight(BLOB_CLOCK));
+  const QXRect box = AppClockArea(*m_application, TIMER_FONT);
+  m_application->getGraphics()->invalidateRect(box.x, box.y, box.width, box.height);
 }
 
 void CTimer::draw() {
   if (!m_application || !m_application->getGraphics()) return;
   CQXFGraphics* graphics = m_application->getGraphics();
-  const i16 x = AppLayoutValue(LAYOUT_CLOCK_X);
-  const i16 y = AppLayoutValue(LAYOUT_CLOCK_Y);
-  if (!graphics->isRectDirty(x, y, graphics->blobWidth(BLOB_CLOCK), graphics->blobHeight(BLOB_CLOCK))) return;
+  const QXRect box = AppClockArea(*m_application, TIMER_FONT);
+  if (!graphics->isRectDirty(box.x, box.y, box.width, box.height)) return;
+  const i16 x = box.x;
+  const i16 y = box.y;
   graphics->drawBlob(BLOB_CLOCK, x, y, 0, 255);
   if (!isTextShown() || !m_application->getFonts()) return;
   QXChar text[16];

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "framework/qxf_object.h"
+#include "platform/qx_plane.h"
 
 class CQXFApplication;
 
@@ -10,6 +11,9 @@ constexpr u16 TIMER_FONT = 200;
 constexpr i32 TIMER_WARN_TIME = 2000;
 constexpr i32 TIMER_STEADY_END = 1000;
 constexpr i16 TIMER_BLINK_TIME = 60;
+
+// The clock's picture with its text in `font`, which reaches below it: what a clock's redraw covers.
+QXRect AppClockArea(CQXFApplication& application, u16 font);
 
 class CTimer : public CQXFObject {
  public:

@@ -1,6 +1,7 @@
 // What the dirty-cell drawing presents while a dialog stands over a screen and after it closes is what
-// a full redraw of the same moment shows; the pause screen's shade lies over every creature; the shop's
-// first tooltip reads over the keypad cursor.
+// a full redraw of the same moment shows, as is what it presents after a change that comes without a
+// move; the pause screen's shade lies over every creature; the shop's first tooltip reads over the
+// keypad cursor.
 #include <array>
 #include <functional>
 #include <string>
@@ -13,13 +14,20 @@
 #include "framework/qxf_menu_handler.h"
 #include "framework/qxf_menu_list.h"
 #include "framework/qxf_menu_quick.h"
+#include "game/screens/app_form_bonus.h"
 #include "game/screens/app_forms_user_setup.h"
 #include "game/world/app_keygrid.h"
 #include "game/world/app_object_events.h"
+#include "game/world/app_object_alien.h"
+#include "game/world/app_object_decoration.h"
+#include "game/world/app_object_food.h"
 #include "game/world/app_object_guppy.h"
+#include "game/world/app_pets.h"
 #include "host/host_screen.h"
 #include "tests/game/tank_stand_program.h"
 #include "tests/game/world/app_game_stand.h"
+#include "app_anim_names.h"
+#include "app_blob_names.h"
 #include "app_layout_names.h"
 
 namespace {
@@ -178,6 +186,87 @@ TEST_P(Redraw, TheFirstTooltipReadsOverTheKeypadCursor) {
   // Only the letters' soft edges, which blend with what lies under them, may change; drawn under the
   // cursor's fill every letter pixel does.
   EXPECT_LT(changed, letters / 2) << "of " << letters << " letter pixels";
+}
+
+// What changes between two frames without a move of its own shows in the next frame as a full redraw
+// shows it: each change made at a quiet moment of a level, the frame drawn without the objects' update
+// unless the change is one an update makes.
+TEST_P(Redraw, AChangeWithoutAMoveShowsInTheNextFrame) {
+  ASSERT_NO_FATAL_FAILURE(StartAtTitle());
+  ASSERT_NE(AppStartTankGame(*App(), GAME_MODE_ADVENTURE, 0, 1), nullptr);
+  RunFrames(100);
+  std::vector<CGuppy*> guppies = Objects<CGuppy>(OBJECT_CREATURE);
+  ASSERT_FALSE(guppies.empty());
+  CGuppy& guppy = *guppies[0];
+  CDecorationManager* decorations = AppGameDecorations(&Tank());
+  ASSERT_NE(decorations, nullptr);
+  std::vector<u8> record;
+  CAlien* alien = nullptr;
+  struct Change {
+    const char* name;
+    std::function<void()> make;
+  };
+  const Change changes[] = {
+      {"a pellet dropped by a tap after the update", [&] { Tank().dropFood(FOOD_QUALITY_1, WorldX(100), WorldY(60)); }},
+      {"a bubble added after the decorations' update", [&] { decorations->addRisingBubble(120, 150, 200); }},
+      {"a spark whose start delay runs out",
+       [&] {
+         decorations->addEffect(ANIM_SPARK, 40, 150, 1);
+         RunFrames(1);
+       }},
+      {"a missile's crosshair put on a guppy", [&] { guppy.setLinkId(4242); }},
+      {"the crosshair taken off", [&] { guppy.setLinkId(-1); }},
+      {"an alien that has stopped losing health, its bar shown by the seer",
+       [&] {
+         ASSERT_NE(Tank().spawnPet(PET_SEER, WorldX(200), WorldY(150), 0), nullptr);
+         alien = static_cast<CAlien*>(Tank().spawnAlien(ALIEN_SWIMMER, WorldX(150), WorldY(100)));
+         ASSERT_NE(alien, nullptr);
+         for (int i = 0; i < 200 && alien->getWarpPhase() != ALIEN_ACTIVE; ++i) RunFrames(1);
+         ASSERT_EQ(alien->getWarpPhase(), ALIEN_ACTIVE);
+         PixelsUnlikeFullRedraw();
+         alien->takeDamage(40);
+       }},
+      {"the cells over a hungry guppy's sign redrawn for something else",
+       [&] {
+         guppy.setHungerLevel(3);
+         // The guppy's picture starts one row into a cell row, so that the sign's cells are not its own.
+         guppy.setPosition(WorldX(20), WorldY(61));
+         PixelsUnlikeFullRedraw();
+         const i16 sign = App()->getGraphics()->blobHeight(BLOB_HINT_MARK);
+         App()->getGraphics()->invalidateRect(guppy.screenX(), static_cast<i16>(guppy.screenY() - sign),
+                                              guppy.getWidth(), static_cast<i16>(sign - 2));
+       }},
+      {"the level read back from a record written earlier (last: it makes new objects)",
+       [&] {
+         record = WriteRecord(Tank());
+         RunFrames(30);
+         ASSERT_EQ(ReadRecord(Tank(), record), 0);
+       }},
+  };
+  for (const Change& change : changes) {
+    PixelsUnlikeFullRedraw();
+    change.make();
+    App()->draw();
+    EXPECT_EQ(PixelsUnlikeFullRedraw(), 0) << change.name;
+  }
+}
+
+// The bonus round's clock counts down in digits that reach below its picture: at every frame of two
+// seconds, their last rows too are what a full redraw shows.
+TEST_P(Redraw, TheBonusRoundsClockShowsEachSecondWhole) {
+  ASSERT_NO_FATAL_FAILURE(StartAtTitle());
+  ASSERT_NE(AppStartTankGame(*App(), GAME_MODE_ADVENTURE, 1, 4), nullptr);
+  RunFrames(3);
+  ASSERT_EQ(Forms()->pushForm(APP_FORM_BONUS, new CAppBonusForm(), 0), 0);
+  auto* bonus = static_cast<CAppBonusForm*>(Forms()->topForm());
+  while (bonus->getCountIn() >= 0) RunFrames(1);
+  const i16 start = bonus->getTimeLeft();
+  i32 unlike = 0;
+  while (start - bonus->getTimeLeft() < 200) {
+    RunFrames(1);
+    unlike += PixelsUnlikeFullRedraw();
+  }
+  EXPECT_EQ(unlike, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothScreens, Redraw, ::testing::Bool(),
