@@ -28,6 +28,7 @@
 #include "game/screens/app_preferences.h"
 #include "game/world/app_keygrid.h"
 #include "game/world/app_object_decoration.h"
+#include "game/world/app_object_events.h"
 #include "game/world/app_object_hud.h"
 #include "game/world/app_object_tank.h"
 #include "platform/qx_system.h"
@@ -197,6 +198,8 @@ i32 CAppGameForm::onMenu(const MenuEvent& event) {
 i32 CAppGameForm::onUpdate() {
   auto* application = AppApplicationOf(*this);
   if (application == nullptr) return -1;
+  // A dialog closed or opened since the last frame changes what covers the hint, before this frame draws.
+  if (m_tank != nullptr) m_tank->events().noteCover();
   if (!isActive()) return 2;
   if (holding()) {
     application->setIdleFrames(0);

@@ -282,29 +282,42 @@ void CEvents::updateMessage(i16 dt) {
   invalidateMessage();
 }
 
-void CEvents::drawMessage() {
+bool CEvents::messageRect(QXRect& text) const {
   CQXFFontManager* fonts = m_application != nullptr ? m_application->getFonts() : nullptr;
-  if (m_messageTimer <= 0 || m_hidden != 0 || fonts == nullptr) return;
+  if (m_messageTimer <= 0 || m_hidden != 0 || fonts == nullptr) return false;
   // The lines stand on the box's foot, so that a long hint grows up into the water and never down
   // over the caption; a line's glyphs are a row taller than its spacing.
   i32 lines = 0;
   fonts->measureWrapped(m_message, MESSAGE_FONT, LayoutTable[LAYOUT_MESSAGE_WIDTH], nullptr, nullptr, &lines);
   const i32 foot = LayoutTable[LAYOUT_MESSAGE_Y] + LayoutTable[LAYOUT_MESSAGE_HEIGHT];
   const i32 top = std::max<i32>(LayoutTable[LAYOUT_MESSAGE_Y], foot - 1 - lines * fonts->getLineHeight(MESSAGE_FONT));
-  const QXRect text{LayoutTable[LAYOUT_MESSAGE_X], static_cast<i16>(top), LayoutTable[LAYOUT_MESSAGE_WIDTH],
-                    static_cast<i16>(foot - top)};
+  text = QXRect{LayoutTable[LAYOUT_MESSAGE_X], static_cast<i16>(top), LayoutTable[LAYOUT_MESSAGE_WIDTH],
+                static_cast<i16>(foot - top)};
+  return true;
+}
+
+bool CEvents::noteCover() {
+  QXRect text;
+  if (!messageRect(text)) return false;
   // A dialog over the hint would cut through its lines: the hint waits, left out whole, until it is
-  // gone. Opening and closing a dialog redraws the screen under it; a dialog dragged onto or off the
-  // hint does not, so the box is redrawn whole in the frame after.
+  // gone. A dialog redraws only its own rectangle as it opens or closes, and the hint's lines reach
+  // past it, so the box is redrawn whole; noted before the frame is drawn, the box is redrawn in
+  // the same frame, else in the frame after (a dialog dragged onto or off the hint).
   const u8 covered = DialogOver(*this, text) ? 1 : 0;
   if (covered != m_covered) {
     m_covered = covered;
     invalidateMessage();
   }
+  return covered != 0;
+}
+
+void CEvents::drawMessage() {
+  QXRect text;
+  if (!messageRect(text) || noteCover()) return;
   const QXRect box{LayoutTable[LAYOUT_MESSAGE_X], LayoutTable[LAYOUT_MESSAGE_Y], LayoutTable[LAYOUT_MESSAGE_WIDTH],
                    LayoutTable[LAYOUT_MESSAGE_HEIGHT]};
-  if (covered != 0 || !m_application->getGraphics()->isRectDirtyR(box)) return;
-  fonts->drawWrapped(m_message, text.x, text.y, text.width, text.height, 1, MESSAGE_FONT, 255);
+  if (!m_application->getGraphics()->isRectDirtyR(box)) return;
+  m_application->getFonts()->drawWrapped(m_message, text.x, text.y, text.width, text.height, 1, MESSAGE_FONT, 255);
 }
 
 void CEvents::alert(u16 title, u16 text) {

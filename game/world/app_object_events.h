@@ -9,6 +9,7 @@ class CQXFApplication;
 class CTank;
 struct HintRow;
 struct HintSituation;
+struct QXRect;
 
 constexpr i16 EVENTS_TYPE_ID = 4103;
 
@@ -75,6 +76,8 @@ class CEvents : public CQXFObject {
   void showMessage(i32 textId, u8 blink);
   void clearMessage();
   void updateMessage(i16 dt);
+  // Notes whether a dialog covers the message, redrawing its box when that changes; true if covered.
+  bool noteCover();
   void drawMessage();
   void showLevelStartButtons();
 
@@ -85,6 +88,7 @@ class CEvents : public CQXFObject {
 
  private:
   void invalidateMessage();
+  bool messageRect(QXRect& text) const;
   void act(const HintRow& row, const HintSituation& s);
   void alert(u16 title, u16 text);
 

@@ -29,6 +29,7 @@
 #include "app_anim_names.h"
 #include "app_blob_names.h"
 #include "app_layout_names.h"
+#include "app_text_names.h"
 
 namespace {
 
@@ -248,6 +249,29 @@ TEST_P(Redraw, AChangeWithoutAMoveShowsInTheNextFrame) {
     change.make();
     App()->draw();
     EXPECT_EQ(PixelsUnlikeFullRedraw(), 0) << change.name;
+  }
+}
+
+// A hint's lines reach past the dialogs opened over them, one after another from the pause menu: when
+// each closes, the whole hint comes back in the first frame drawn after, as a full redraw shows it.
+TEST_P(Redraw, AHintComesBackWholeWhenADialogOverItCloses) {
+  ASSERT_NO_FATAL_FAILURE(StartAtTitle());
+  ASSERT_NE(AppStartTankGame(*App(), GAME_MODE_ADVENTURE, 0, 1), nullptr);
+  RunFrames(100);
+  Tank().events().showMessage(TEXT_HINT_WELCOME, 0);
+  SoftKey(1);
+  ASSERT_EQ(TopFormId(), APP_FORM_PAUSED);
+  for (const DialogCase& dialog : kDialogs) {
+    Choose(1, dialog.item);
+    ASSERT_EQ(TopFormId(), dialog.formId) << dialog.name;
+    ControlEvent event;
+    event.gadgetId = dialog.closeWith;
+    event.code = QXF_CONTROL_BUTTON;
+    Forms()->topForm()->onCommand(event);
+    RunFrames(1);
+    ASSERT_EQ(TopFormId(), APP_FORM_PAUSED);
+    ASSERT_GT(Tank().events().getMessageTimer(), 0);
+    EXPECT_EQ(PixelsUnlikeFullRedraw(), 0) << dialog.name << " closed";
   }
 }
 
