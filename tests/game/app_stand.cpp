@@ -17,6 +17,7 @@
 #include "host/host_screen.h"
 #include "host/host_time.h"
 #include "host/host_window.h"
+#include "platform/qx_resource.h"
 #include "platform/qx_shell.h"
 #include "platform/qx_system.h"
 #include "platform/qx_window.h"
@@ -246,6 +247,17 @@ i32 AppStand::ChooseMenuItem(u16 item, u32 code) {
   event.code = code;
   event.itemId = item;
   return App()->onMenuCommand(event);
+}
+
+std::vector<u16> AppStand::ResourceIds(u32 type) {
+  std::vector<u16> ids;
+  for (u32 id = 0; id < 0xFFFF; ++id) {
+    if (QXResource* r = QXGetResourceManager().findResource(type, static_cast<u16>(id), 0)) {
+      ids.push_back(static_cast<u16>(id));
+      QXDisposeResource(r);
+    }
+  }
+  return ids;
 }
 
 const HostScreen& AppStand::Screen() const { return HostGetScreen(); }

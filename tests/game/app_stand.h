@@ -80,6 +80,8 @@ class AppStand : public ShellRun {
   CQXFForm* FindForm(u16 formId) const;
   // An item of the application's menus chosen (the event a menu sends); answers what the application does.
   i32 ChooseMenuItem(u16 item, u32 code = QXF_MENU_CHOSEN);
+  // The ids of every resource of the type in the pack the program runs on.
+  static std::vector<u16> ResourceIds(u32 type);
   // The last presented picture (RGB 5-6-5) and one of its pixels.
   const HostScreen& Screen() const;
   u16 Pixel(i32 x, i32 y) const;

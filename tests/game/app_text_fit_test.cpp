@@ -233,18 +233,6 @@ class TextFit : public AppStand, public ::testing::WithParamInterface<bool> {
     Settings().screenHeight = 240;
   }
 
-  // Every resource of the type in the pack.
-  static std::vector<u16> Ids(u32 type) {
-    std::vector<u16> ids;
-    for (u32 id = 0; id < 0xFFFF; ++id) {
-      if (QXResource* r = QXGetResourceManager().findResource(type, static_cast<u16>(id), 0)) {
-        ids.push_back(static_cast<u16>(id));
-        QXDisposeResource(r);
-      }
-    }
-    return ids;
-  }
-
   i32 ScreenWidth() const { return App()->getGraphics()->screenWidth(); }
   i32 ScreenHeight() const { return App()->getGraphics()->screenHeight(); }
 
@@ -570,7 +558,7 @@ TEST_P(TextFit, EveryTextFitsWhereItIsShownInEveryLanguage) {
   ASSERT_EQ(Start(), 0);
   CQXResourceManager& resources = QXGetResourceManager();
   const u16 startLanguage = resources.locale();
-  const std::vector<u16> forms = Ids(QXFourCC("qFRM")), menus = Ids(QXF_RES_MENU);
+  const std::vector<u16> forms = ResourceIds(QXFourCC("qFRM")), menus = ResourceIds(QXF_RES_MENU);
   ASSERT_FALSE(forms.empty());
   for (u16 language : kLanguages) {
     language_ = language;

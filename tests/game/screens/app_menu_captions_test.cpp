@@ -42,19 +42,9 @@ class MenuCaptions : public GameStand, public ::testing::WithParamInterface<std:
     Settings().device = smartphone ? HostDevice::Smartphone : HostDevice::PocketPC;
   }
 
-  static std::vector<u16> Ids(u32 type) {
-    std::vector<u16> ids;
-    for (u32 id = 0; id < 0xFFFF; ++id) {
-      if (QXResource* r = QXGetResourceManager().findResource(type, static_cast<u16>(id), 0)) {
-        ids.push_back(static_cast<u16>(id));
-        QXDisposeResource(r);
-      }
-    }
-    return ids;
-  }
   static std::set<u16> PopupIds() {
     std::set<u16> popups;
-    for (u16 id : Ids(QXF_RES_MENU)) {
+    for (u16 id : ResourceIds(QXF_RES_MENU)) {
       QXResource* r = QXGetResourceManager().findResource(QXF_RES_MENU, id, 0);
       if (r->getSize() > 0 && static_cast<const u8*>(r->getData())[0] == QXF_MENU_POPUP) popups.insert(id);
       QXDisposeResource(r);
@@ -107,7 +97,7 @@ TEST_P(MenuCaptions, KeepOffTheFrame) {
   RunFor(500);
   const std::set<u16> popups = PopupIds();
   std::set<u16> seen;
-  for (u16 formId : Ids(QXFourCC("qFRM"))) {
+  for (u16 formId : ResourceIds(QXFourCC("qFRM"))) {
     if (formId == APP_FORM_USER) continue;
     if (formId != APP_FORM_TITLE) Forms()->pushForm(formId, new CQXFForm(), 0);
     CQXFForm* form = Forms()->topForm();
