@@ -202,8 +202,7 @@ i32 CAppBonusForm::onUpdate() {
   m_spawnTimer = static_cast<i16>(m_spawnTimer - dt);
   m_timeLeft = static_cast<i16>(m_timeLeft - dt < 0 ? 0 : m_timeLeft - dt);
   if (graphics() != nullptr) {
-    const QXRect clock = AppClockArea(*m_application, clockFont());
-    graphics()->invalidateRect(clock.x, clock.y, clock.width, clock.height);
+    graphics()->invalidateRectR(AppClockArea(*m_application, clockFont()));
   }
   while (m_spawnTimer <= 0 && m_timeLeft > 0) {
     m_spawnTimer = static_cast<i16>(m_spawnTimer + kSpawnTime);
@@ -339,7 +338,7 @@ i32 CAppBonusForm::drawForeground() {
   g->clearClip();
   const u16 font = clockFont();
   const QXRect area = AppClockArea(*m_application, font);
-  if (g->isRectDirty(area.x, area.y, area.width, area.height)) {
+  if (g->isRectDirtyR(area)) {
     const i16 clockX = area.x, clockY = area.y;
     g->drawBlob(BLOB_CLOCK, clockX, clockY, 0, 255);
     QXChar clock[16] = {};

@@ -68,14 +68,14 @@ QXRect AppClockArea(CQXFApplication& application, u16 font) {
 void CTimer::invalidate() {
   if (!m_application || !m_application->getGraphics()) return;
   const QXRect box = AppClockArea(*m_application, TIMER_FONT);
-  m_application->getGraphics()->invalidateRect(box.x, box.y, box.width, box.height);
+  m_application->getGraphics()->invalidateRectR(box);
 }
 
 void CTimer::draw() {
   if (!m_application || !m_application->getGraphics()) return;
   CQXFGraphics* graphics = m_application->getGraphics();
   const QXRect box = AppClockArea(*m_application, TIMER_FONT);
-  if (!graphics->isRectDirty(box.x, box.y, box.width, box.height)) return;
+  if (!graphics->isRectDirtyR(box)) return;
   const i16 x = box.x;
   const i16 y = box.y;
   graphics->drawBlob(BLOB_CLOCK, x, y, 0, 255);
