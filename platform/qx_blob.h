@@ -178,6 +178,30 @@ struct QXBlobTarget {
 
 i32 QXDrawBlob(u16 reference, i16 x, i16 y, u16 flags, i32 alpha);
 i32 QXDrawBlobPtr(const QXBlob* blob, i16 x, i16 y, u16 flags, i32 alpha);
+
+// Blobs drawn one after another as QXDrawBlobPtr draws them, the drawing plane, its depth and the clip
+// read once when it is made, and each blob cut once to where it can show: a queue of sprites costs
+// each of them less than its drawing's own set-up. Nothing may change the drawing plane, the screen
+// depth or the blob clip while one is in use.
+class QXBlobPainter {
+ public:
+  QXBlobPainter();
+  i32 draw(const QXBlob* blob, i32 x, i32 y, u16 flags, i32 alpha) const;
+
+ private:
+  // Columns left .. right - 1 and rows top .. bottom - 1.
+  struct Bounds {
+    i32 left = 0;
+    i32 top = 0;
+    i32 right = 0;
+    i32 bottom = 0;
+  };
+  QXBlobTarget target_;
+  i32 status_;
+  Bounds plane_;
+  // The plane's part inside the clip rectangle, or the whole plane without one.
+  Bounds clipped_;
+};
 // Triples of (reference, x, y).
 i32 QXDrawBlobs(i32 count, const i16* triples);
 // Draws the source rectangle (the whole blob when null) of the blob placed at x, y; the rectangle is

@@ -197,7 +197,7 @@ void walkMaskedRuns(const QXBlob& b, const Draw& draw) {
 // mirrored, source column c lands width - 1 - c along the row. Rows are offsets into the plane, so that
 // no pointer is made past its end.
 template <bool mirror, class Op>
-void drawMaskedRuns(u16* pixels, ptrdiff_t top, ptrdiff_t pitch, const QXBlob& b, Op op) {
+[[gnu::noinline]] void drawMaskedRuns(u16* pixels, ptrdiff_t top, ptrdiff_t pitch, const QXBlob& b, Op op) {
   const i32 width = b.width;
   walkMaskedRuns(b, [&](i32 row, i32 column, const u16* src, i32 n) {
     const ptrdiff_t at = top + row * pitch;
@@ -535,7 +535,7 @@ template <bool mirror, class Op>
 }
 #endif
 template <bool mirror, class Op>
-bool drawLayoutDefault(u16* pixels, ptrdiff_t top, ptrdiff_t pitch, const QXBlob& b, i32 v0, i32 rows, Op op) {
+[[gnu::noinline]] bool drawLayoutDefault(u16* pixels, ptrdiff_t top, ptrdiff_t pitch, const QXBlob& b, i32 v0, i32 rows, Op op) {
   return drawLayoutPieces<mirror>(pixels, top, pitch, b, v0, rows, op);
 }
 
@@ -555,7 +555,7 @@ bool drawLayout(u16* pixels, ptrdiff_t top, ptrdiff_t pitch, const QXBlob& b, i3
 
 // clearMask: the plane has a mask and the blob a mask of its own, so that what it draws becomes opaque.
 template <bool mirror, bool clearMask, class Op>
-void blit(const QXBlobTarget& t, const QXBlob& b, i32 x0, i32 y0, const BlobArea& a, bool flip, Op op) {
+[[gnu::noinline]] void blit(const QXBlobTarget& t, const QXBlob& b, i32 x0, i32 y0, const BlobArea& a, bool flip, Op op) {
   const i32 width = b.width;
   // The source columns u0 .. u1 - 1 and rows v0 .. v0 + a.dh - 1 that the area shows.
   const i32 u0 = mirror ? width - a.sx - a.dw : a.sx;
@@ -603,6 +603,8 @@ void blit(const QXBlobTarget& t, const QXBlob& b, i32 x0, i32 y0, const BlobArea
   }
 }
 
+// The ways of drawing that do not take the common one are calls of their own, so that the common one
+// does not set up their registers and stack at every sprite.
 template <class Op>
 void blitWith(const QXBlobTarget& t, const QXBlob& b, i32 x0, i32 y0, const BlobArea& a, u16 flags, Op op) {
   const bool mirror = (flags & QX_BLOB_FLIP_HORIZONTAL) != 0;
@@ -661,17 +663,6 @@ QXBlobTarget drawTarget() {
   t.width = plane->width;
   t.height = plane->height;
   return t;
-}
-
-// Cuts the source rectangle of a blob placed at (x, y) to the bounds left .. right - 1, top .. bottom - 1:
-// 0 when nothing of it can show, 1 when it was cut, 2 when it is drawn whole.
-i32 _ClipBlob(QXRect& source, i32 x, i32 y, i32 left, i32 top, i32 right, i32 bottom) {
-  if (x + source.width < left || y + source.height < top || x >= right || y >= bottom) return 0;
-  BlobArea a{source.x, source.y, source.width, source.height};
-  cutArea(a, x, y, left, top, right, bottom);
-  if (a.sx == source.x && a.sy == source.y && a.dw == source.width && a.dh == source.height) return 2;
-  source = QXRect{static_cast<i16>(a.sx), static_cast<i16>(a.sy), static_cast<i16>(a.dw), static_cast<i16>(a.dh)};
-  return 1;
 }
 
 }  // namespace
@@ -766,6 +757,31 @@ void QXLayBlob(QXBlob& blob, QXBlobSpan* spans, u16* pixels) {
   }
 }
 
+namespace {
+
+// Draws the area a, already inside the blob and the target, by the blob's format, flags and alpha.
+void blitArea(const QXBlobTarget& target, const QXBlob& blob, i32 x, i32 y, const BlobArea& a, u16 flags,
+              i32 alpha) {
+  if (blob.format == QX_BLOB_FORMAT_RGBA4444) {
+    if ((flags & QX_BLOB_ADDITIVE) || alpha >= QX_ALPHA_OPAQUE)
+      blitWith(target, blob, x, y, a, flags, Own4444{});
+    else
+      blitWith(target, blob, x, y, a, flags, Scaled4444{static_cast<u32>(alpha)});
+  } else if (flags & QX_BLOB_ADDITIVE) {
+    const u32 b = static_cast<u32>(alpha) >> 4;
+    if (b <= 16)
+      blitWith(target, blob, x, y, a, flags, Add565<true>{b});
+    else
+      blitWith(target, blob, x, y, a, flags, Add565<false>{b});
+  } else if (alpha >= QX_ALPHA_OPAQUE) {
+    blitWith(target, blob, x, y, a, flags, Copy565{});
+  } else {
+    blitWith(target, blob, x, y, a, flags, Blend565{static_cast<u32>(alpha) >> 3});
+  }
+}
+
+}  // namespace
+
 i32 QXBlitBlob(const QXBlobTarget& target, const QXBlob* blob, i32 x, i32 y, const QXRect* source, u16 flags,
                i32 alpha) {
   if (!target.pixels) return QX_ERR_GENERAL;
@@ -776,40 +792,36 @@ i32 QXBlitBlob(const QXBlobTarget& target, const QXBlob* blob, i32 x, i32 y, con
   cutArea(a, 0, 0, 0, 0, blob->width, blob->height);
   cutArea(a, x, y, 0, 0, target.width, target.height);
   if (a.dw <= 0 || a.dh <= 0) return QX_OK;
+  blitArea(target, *blob, x, y, a, flags, alpha);
+  return QX_OK;
+}
 
-  if (blob->format == QX_BLOB_FORMAT_RGBA4444) {
-    if ((flags & QX_BLOB_ADDITIVE) || alpha >= QX_ALPHA_OPAQUE)
-      blitWith(target, *blob, x, y, a, flags, Own4444{});
-    else
-      blitWith(target, *blob, x, y, a, flags, Scaled4444{static_cast<u32>(alpha)});
-  } else if (flags & QX_BLOB_ADDITIVE) {
-    const u32 b = static_cast<u32>(alpha) >> 4;
-    if (b <= 16)
-      blitWith(target, *blob, x, y, a, flags, Add565<true>{b});
-    else
-      blitWith(target, *blob, x, y, a, flags, Add565<false>{b});
-  } else if (alpha >= QX_ALPHA_OPAQUE) {
-    blitWith(target, *blob, x, y, a, flags, Copy565{});
-  } else {
-    blitWith(target, *blob, x, y, a, flags, Blend565{static_cast<u32>(alpha) >> 3});
+QXBlobPainter::QXBlobPainter() : target_(drawTarget()) {
+  status_ = !target_.pixels ? QX_ERR_GENERAL : QXGetScreenDepth() != 16 ? QX_ERR_NOT_16BIT : QX_OK;
+  plane_ = Bounds{0, 0, target_.width, target_.height};
+  clipped_ = plane_;
+  // Cutting to the clip and then to the plane cuts to where the two overlap.
+  if (clip.mode == QX_BLOB_CLIP_RECT) {
+    const QXRect& r = clip.rect;
+    clipped_ = Bounds{std::max<i32>(r.x, 0), std::max<i32>(r.y, 0), std::min<i32>(r.x + r.width, target_.width),
+                      std::min<i32>(r.y + r.height, target_.height)};
   }
+}
+
+i32 QXBlobPainter::draw(const QXBlob* blob, i32 x, i32 y, u16 flags, i32 alpha) const {
+  if (!blob || !blob->active) return QX_ERR_GENERAL;
+  if (status_ != QX_OK) return status_;
+  const Bounds& bounds = flags & QX_BLOB_NO_CLIP ? plane_ : clipped_;
+  BlobArea a{0, 0, blob->width, blob->height};
+  cutArea(a, x, y, bounds.left, bounds.top, bounds.right, bounds.bottom);
+  if (a.dw <= 0 || a.dh <= 0 || alpha <= 0) return QX_OK;
+  blitArea(target_, *blob, x, y, a, flags, alpha);
   return QX_OK;
 }
 
 i32 QXDrawBlobPtr(const QXBlob* blob, i16 x, i16 y, u16 flags, i32 alpha) {
   if (!blob || !blob->active) return QX_ERR_GENERAL;
-  const QXBlobTarget target = drawTarget();
-  if (!target.pixels) return QX_ERR_GENERAL;
-  if (QXGetScreenDepth() != 16) return QX_ERR_NOT_16BIT;
-  QXRect source{0, 0, blob->width, blob->height};
-  if (!(flags & QX_BLOB_NO_CLIP) && clip.mode != QX_BLOB_CLIP_NONE) {
-    const QXRect& r = clip.rect;
-    const i32 clipped = clip.mode == QX_BLOB_CLIP_RECT
-                            ? _ClipBlob(source, x, y, r.x, r.y, r.x + r.width, r.y + r.height)
-                            : _ClipBlob(source, x, y, 0, 0, target.width, target.height);
-    if (clipped == 0) return QX_OK;
-  }
-  return QXBlitBlob(target, blob, x, y, &source, flags, alpha);
+  return QXBlobPainter().draw(blob, x, y, flags, alpha);
 }
 
 i32 QXDrawBlob(u16 reference, i16 x, i16 y, u16 flags, i32 alpha) {
@@ -818,13 +830,14 @@ i32 QXDrawBlob(u16 reference, i16 x, i16 y, u16 flags, i32 alpha) {
 }
 
 i32 QXDrawBlobs(i32 count, const i16* triples) {
+  const QXBlobPainter painter;
   if (!drawTarget().pixels) return QX_ERR_GENERAL;
   if (QXGetScreenDepth() != 16) return QX_ERR_NOT_16BIT;
   for (i32 i = 0; i < count; ++i) {
     const u16 reference = static_cast<u16>(triples[3 * i]);
     if ((reference & QX_BLOB_INDEX_MASK) >= QXGetBlobMapSize()) return QX_ERR_GENERAL;
     if (const QXBlob* blob = QXGetBlob(reference))
-      QXDrawBlobPtr(blob, triples[3 * i + 1], triples[3 * i + 2], reference & ~QX_BLOB_INDEX_MASK, QX_ALPHA_OPAQUE);
+      painter.draw(blob, triples[3 * i + 1], triples[3 * i + 2], reference & ~QX_BLOB_INDEX_MASK, QX_ALPHA_OPAQUE);
   }
   return QX_OK;
 }

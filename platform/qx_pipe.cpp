@@ -149,6 +149,9 @@ i32 QXGraphicsPipe::addGradientR(u32 topColour, u32 bottomColour, const QXRect& 
 
 i32 QXGraphicsPipe::flush() {
   const u8* end = write_;
+  if (end == buffer_.get()) return QX_OK;
+  // No command moves the drawing plane or the clip, so the blobs are all drawn under one reading of them.
+  const QXBlobPainter painter;
   for (const u8* c = buffer_.get(); c && c < end;) {
     const QXPipeHeader header = Read<QXPipeHeader>(c);
     // The next blob's record is asked for now, so that it has arrived from memory when its turn comes.
@@ -157,22 +160,20 @@ i32 QXGraphicsPipe::flush() {
       const QXPipeBlob blob = Read<QXPipeBlob>(next);
       if (blob.flags & QX_PIPE_BLOB_POINTER) __builtin_prefetch(blob.blob.pointer);
     }
-    execute(c, header.type);
+    execute(c, header.type, painter);
     c = next;
   }
   rewind();
   return QX_OK;
 }
 
-void QXGraphicsPipe::execute(const u8* c, u16 type) const {
+void QXGraphicsPipe::execute(const u8* c, u16 type, const QXBlobPainter& painter) const {
   switch (type) {
     case QX_PIPE_BLOB: {
       const QXPipeBlob r = Read<QXPipeBlob>(c);
-      if (r.flags & QX_PIPE_BLOB_POINTER) {
-        QXDrawBlobPtr(r.blob.pointer, r.x, r.y, r.flags, r.alpha);
-      } else {
-        QXDrawBlob(r.blob.id, r.x, r.y, r.flags, r.alpha);
-      }
+      // An id past the map draws nothing, as QXDrawBlob gives it.
+      painter.draw(r.flags & QX_PIPE_BLOB_POINTER ? r.blob.pointer : QXGetBlob(r.blob.id), r.x, r.y, r.flags,
+                   r.alpha);
       break;
     }
     case QX_PIPE_FILL: {

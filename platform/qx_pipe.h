@@ -9,6 +9,7 @@
 #include "base/qx_types.h"
 
 struct QXBlob;
+class QXBlobPainter;
 
 // Command kinds. Every record starts with the header (type, 0, the record's length in bytes) and is
 // copied in and out of the buffer, in the machine's own layout: the buffer never leaves memory.
@@ -107,7 +108,7 @@ class QXGraphicsPipe {
   // A blob command by id or by pointer.
   template <typename Reference>
   i32 putBlob(Reference reference, i16 x, i16 y, u16 flags, u16 alpha);
-  void execute(const u8* command, u16 type) const;
+  void execute(const u8* command, u16 type, const QXBlobPainter& painter) const;
 
   std::unique_ptr<u8[]> buffer_;
   u8* write_ = nullptr;
