@@ -469,16 +469,18 @@ template <i32 N, bool mirror, bool holes, class Op>
 // does not end on a whole piece, the last one ends at its end, over part of the one before. Both are
 // worked out from the plane as it was before either is stored, so that the pixels they share come out
 // the same from each and none is drawn twice; a read of pixels partly stored just before would also
-// wait for the store. A span shorter than a piece has one that starts at it, or ends at the sprite's
-// right edge where that is nearer, so that nothing is written outside the sprite.
+// wait for the store. A span shorter than a piece has one that starts at it, or that ends at column
+// room + N where that is nearer, the sprite's right edge or, for a sprite narrower than the piece, the
+// plane's: the plane's pixels beside the sprite are stored back as they were.
 template <i32 N, bool mirror, bool holes, class Op>
-[[gnu::always_inline]] inline void drawRowSpan(const SpanRows& l, u16* line, const QXBlobSpan& span, i32 left, Op op) {
+[[gnu::always_inline]] inline void drawRowSpan(const SpanRows& l, u16* line, const QXBlobSpan& span, i32 left, i32 room,
+                                               Op op) {
   constexpr u32 kAll = (1u << N) - 1;
   constexpr ptrdiff_t kStep = mirror ? -N : N;
   const i32 n = span.count;
   const i32 end = left + n;
   if (n < N) {
-    const i32 q = std::min(left, l.width - N);
+    const i32 q = std::min(left, room);
     storePiece<N>(line + q,
                   spanPiece<N, mirror, holes>(l, line + q, pieceSource<N, mirror>(l, span, q), n, bitsBetween(left - q, end - q), op));
     return;
@@ -497,30 +499,34 @@ template <i32 N, bool mirror, bool holes, class Op>
   }
 }
 
-// Source rows v0 .. v0 + rows - 1 of a laid-out blob at least N wide, top the plane offset of the first
-// one's left end.
+// Source rows v0 .. v0 + rows - 1 of a laid-out blob, top the plane offset of the first one's left end,
+// no piece ending past column room + N of the row.
 template <i32 N, bool mirror, class Op>
 [[gnu::always_inline]] inline void drawSpans(u16* pixels, ptrdiff_t top, ptrdiff_t pitch, const QXBlob& b, i32 v0,
-                                             i32 rows, Op op) {
+                                             i32 rows, i32 room, Op op) {
   const SpanRows l(b);
   for (i32 r = 0; r < rows; ++r, top += pitch) {
     const QXBlobSpan span = l.spans[v0 + r];
     if (span.count == 0) continue;
     const i32 left = mirror ? l.width - span.left - span.count : span.left;
     if (kKeepsUnderHoles<Op> || span.solid)
-      drawRowSpan<N, mirror, false>(l, pixels + top, span, left, op);
+      drawRowSpan<N, mirror, false>(l, pixels + top, span, left, room, op);
     else
-      drawRowSpan<N, mirror, true>(l, pixels + top, span, left, op);
+      drawRowSpan<N, mirror, true>(l, pixels + top, span, left, room, op);
   }
 }
 
+// right: the plane's columns from the sprite's left end. A sprite narrower than a piece has its rows
+// drawn in one piece each that reaches into the plane beside it, which costs less than its runs.
 template <bool mirror, class Op>
 [[gnu::always_inline]] inline bool drawLayoutPieces(u16* pixels, ptrdiff_t top, ptrdiff_t pitch, const QXBlob& b,
-                                                    i32 v0, i32 rows, Op op) {
+                                                    i32 v0, i32 rows, i32 right, Op op) {
   if (b.width >= 16)
-    drawSpans<16, mirror>(pixels, top, pitch, b, v0, rows, op);
+    drawSpans<16, mirror>(pixels, top, pitch, b, v0, rows, b.width - 16, op);
   else if (b.width >= 8)
-    drawSpans<8, mirror>(pixels, top, pitch, b, v0, rows, op);
+    drawSpans<8, mirror>(pixels, top, pitch, b, v0, rows, b.width - 8, op);
+  else if (right >= 8)
+    drawSpans<8, mirror>(pixels, top, pitch, b, v0, rows, right - 8, op);
   else
     return false;
   return true;
@@ -530,26 +536,28 @@ template <bool mirror, class Op>
 #ifdef __x86_64__
 template <bool mirror, class Op>
 [[gnu::target("avx2")]] bool drawLayoutAvx2(u16* pixels, ptrdiff_t top, ptrdiff_t pitch, const QXBlob& b, i32 v0,
-                                            i32 rows, Op op) {
-  return drawLayoutPieces<mirror>(pixels, top, pitch, b, v0, rows, op);
+                                            i32 rows, i32 right, Op op) {
+  return drawLayoutPieces<mirror>(pixels, top, pitch, b, v0, rows, right, op);
 }
 #endif
 template <bool mirror, class Op>
-[[gnu::noinline]] bool drawLayoutDefault(u16* pixels, ptrdiff_t top, ptrdiff_t pitch, const QXBlob& b, i32 v0, i32 rows, Op op) {
-  return drawLayoutPieces<mirror>(pixels, top, pitch, b, v0, rows, op);
+[[gnu::noinline]] bool drawLayoutDefault(u16* pixels, ptrdiff_t top, ptrdiff_t pitch, const QXBlob& b, i32 v0, i32 rows,
+                                         i32 right, Op op) {
+  return drawLayoutPieces<mirror>(pixels, top, pitch, b, v0, rows, right, op);
 }
 
-// False when the blob is too narrow for a piece: it is drawn by its runs then.
+// False when the blob and the plane from it to the right are narrower than a piece: it is drawn by its
+// runs then.
 template <bool mirror, class Op>
-bool drawLayout(u16* pixels, ptrdiff_t top, ptrdiff_t pitch, const QXBlob& b, i32 v0, i32 rows, Op op) {
+bool drawLayout(u16* pixels, ptrdiff_t top, ptrdiff_t pitch, const QXBlob& b, i32 v0, i32 rows, i32 right, Op op) {
 #ifdef __x86_64__
   static const bool avx2 = [] {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") != 0;
   }();
-  if (avx2) return drawLayoutAvx2<mirror>(pixels, top, pitch, b, v0, rows, op);
+  if (avx2) return drawLayoutAvx2<mirror>(pixels, top, pitch, b, v0, rows, right, op);
 #endif
-  return drawLayoutDefault<mirror>(pixels, top, pitch, b, v0, rows, op);
+  return drawLayoutDefault<mirror>(pixels, top, pitch, b, v0, rows, right, op);
 }
 #endif
 
@@ -628,8 +636,8 @@ void blitWith(const QXBlobTarget& t, const QXBlob& b, i32 x0, i32 y0, const Blob
 #ifdef QX_PIECE_SPANS
     if constexpr (kOnPieces<Op>) {
       if (qxBlobLayoutDrawing && b.spans &&
-          (mirror ? drawLayout<true>(t.pixels, top, pitch, b, v0, a.dh, op)
-                  : drawLayout<false>(t.pixels, top, pitch, b, v0, a.dh, op)))
+          (mirror ? drawLayout<true>(t.pixels, top, pitch, b, v0, a.dh, t.width - x0, op)
+                  : drawLayout<false>(t.pixels, top, pitch, b, v0, a.dh, t.width - x0, op)))
         return;
     }
 #endif

@@ -270,6 +270,8 @@ void checkEveryRunShape() {
       {"long runs", 300, 3, [](i32 x, i32 y) { return y == 0 || (y == 1 && x >= 260) || (y == 2 && x < 270); }},
       {"single pixels", 9, 5, [](i32 x, i32 y) { return ((x + y) & 1) != 0; }},
       {"transparent rows", 7, 6, [](i32 x, i32 y) { return y != 0 && y != 2 && y != 5 && x > 0 && x < 6; }},
+      // Narrower than a piece, so that one reaches past it into the plane; the roomy canvas is a piece wide.
+      {"narrow with holes", 4, 5, [](i32 x, i32 y) { return y == 4 ? x == 3 : x != y && x != 3 - y; }},
       {"opaque edges", 13, 4, [](i32 x, i32 y) { return x == 12 || (y > 1 && x < 3) || x == 6; }},
       {"whole rows", 33, 2, [](i32, i32) { return true; }},
       {"whole pieces", 16, 3, [](i32 x, i32 y) { return x != y * 5; }},
