@@ -27,6 +27,17 @@ void Store(u8* record, size_t offset, Field value) {
   std::memcpy(record + offset, &value, sizeof value);
 }
 
+// A blob command at c, by id or by pointer.
+template <typename Reference>
+void StoreBlob(u8* c, Reference reference, i16 x, i16 y, u16 flags, u16 alpha) {
+  Store(c, offsetof(QXPipeBlob, header), QXPipeHeader{QX_PIPE_BLOB, 0, static_cast<u32>(QX_PIPE_BLOB_SIZE)});
+  Store(c, offsetof(QXPipeBlob, blob), reference);
+  Store(c, offsetof(QXPipeBlob, flags), flags);
+  Store(c, offsetof(QXPipeBlob, x), x);
+  Store(c, offsetof(QXPipeBlob, y), y);
+  Store(c, offsetof(QXPipeBlob, alpha), alpha);
+}
+
 // The rectangle x, y, width, height clipped to the drawing plane as exclusive corners.
 void ClipToPlane(i32 x, i32 y, i32 w, i32 h, i32& x0, i32& y0, i32& x1, i32& y1) {
   const QXPlane* plane = QXGetDrawPlane();
@@ -84,17 +95,20 @@ i32 QXGraphicsPipe::put(u16 type, Record record) {
 }
 
 // Written in place, field by field: a sprite is the command queued most, and a record built aside and
-// copied whole costs it more than its drawing's set-up.
+// copied whole costs it more than its drawing's set-up. The flush that a full pipe needs first is a call
+// of its own, so that queueing into room saves no registers for it.
 template <typename Reference>
 i32 QXGraphicsPipe::putBlob(Reference reference, i16 x, i16 y, u16 flags, u16 alpha) {
+  if (QX_PIPE_BLOB_SIZE > free_) return putBlobAfterFlush(reference, x, y, flags, alpha);
+  StoreBlob(reserve(QX_PIPE_BLOB_SIZE), reference, x, y, flags, alpha);
+  return QX_OK;
+}
+
+template <typename Reference>
+[[gnu::noinline]] i32 QXGraphicsPipe::putBlobAfterFlush(Reference reference, i16 x, i16 y, u16 flags, u16 alpha) {
   u8* c = reserve(QX_PIPE_BLOB_SIZE);
   if (!c) return QX_ERR_FULL;
-  Store(c, offsetof(QXPipeBlob, header), QXPipeHeader{QX_PIPE_BLOB, 0, static_cast<u32>(QX_PIPE_BLOB_SIZE)});
-  Store(c, offsetof(QXPipeBlob, blob), reference);
-  Store(c, offsetof(QXPipeBlob, flags), flags);
-  Store(c, offsetof(QXPipeBlob, x), x);
-  Store(c, offsetof(QXPipeBlob, y), y);
-  Store(c, offsetof(QXPipeBlob, alpha), alpha);
+  StoreBlob(c, reference, x, y, flags, alpha);
   return QX_OK;
 }
 

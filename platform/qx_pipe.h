@@ -108,6 +108,8 @@ class QXGraphicsPipe {
   // A blob command by id or by pointer.
   template <typename Reference>
   i32 putBlob(Reference reference, i16 x, i16 y, u16 flags, u16 alpha);
+  template <typename Reference>
+  i32 putBlobAfterFlush(Reference reference, i16 x, i16 y, u16 flags, u16 alpha);
   void execute(const u8* command, u16 type, const QXBlobPainter& painter) const;
 
   std::unique_ptr<u8[]> buffer_;
