@@ -183,6 +183,14 @@ i32 QXDrawBlobPtr(const QXBlob* blob, i16 x, i16 y, u16 flags, i32 alpha);
 // read once when it is made, and each blob cut once to where it can show: a queue of sprites costs
 // each of them less than its drawing's own set-up. Nothing may change the drawing plane, the screen
 // depth or the blob clip while one is in use.
+// Asks for the start of what drawing the blob reads first, its rows' spans and each plane's first pixels,
+// so that they are on their way while the sprite before it is drawn.
+inline void QXPrefetchBlobRows(const QXBlob& blob) {
+  __builtin_prefetch(blob.spans);
+  for (size_t plane = 0; plane < (blob.format == QX_BLOB_FORMAT_RGBA4444 ? 5u : 1u); ++plane)
+    __builtin_prefetch(blob.spanPixels + plane * blob.spanPlaneWords);
+}
+
 class QXBlobPainter {
  public:
   QXBlobPainter();

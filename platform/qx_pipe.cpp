@@ -27,6 +27,13 @@ void Store(u8* record, size_t offset, Field value) {
   std::memcpy(record + offset, &value, sizeof value);
 }
 
+// The blob of the command at c when it is one queued by pointer.
+const QXBlob* BlobAt(const u8* c, const u8* end) {
+  if (c >= end || Read<QXPipeHeader>(c).type != QX_PIPE_BLOB) return nullptr;
+  const QXPipeBlob blob = Read<QXPipeBlob>(c);
+  return blob.flags & QX_PIPE_BLOB_POINTER ? blob.blob.pointer : nullptr;
+}
+
 // A blob command at c, by id or by pointer.
 template <typename Reference>
 void StoreBlob(u8* c, Reference reference, i16 x, i16 y, u16 flags, u16 alpha) {
@@ -168,11 +175,12 @@ i32 QXGraphicsPipe::flush() {
   const QXBlobPainter painter;
   for (const u8* c = buffer_.get(); c && c < end;) {
     const QXPipeHeader header = Read<QXPipeHeader>(c);
-    // The next blob's record is asked for now, so that it has arrived from memory when its turn comes.
+    // Sprites ahead are asked for from memory while this command is drawn: the record of the one after
+    // next, and where the next one's rows begin, its record asked for a command before.
     const u8* next = c + header.length;
-    if (next < end && Read<QXPipeHeader>(next).type == QX_PIPE_BLOB) {
-      const QXPipeBlob blob = Read<QXPipeBlob>(next);
-      if (blob.flags & QX_PIPE_BLOB_POINTER) __builtin_prefetch(blob.blob.pointer);
+    if (const QXBlob* blob = BlobAt(next, end)) {
+      QXPrefetchBlobRows(*blob);
+      if (const QXBlob* after = BlobAt(next + Read<QXPipeHeader>(next).length, end)) __builtin_prefetch(after);
     }
     execute(c, header.type, painter);
     c = next;
