@@ -336,11 +336,11 @@ void CTank::drawBackground() {
   CQXFGraphics* graphics = m_application ? m_application->getGraphics() : nullptr;
   if (!graphics) return;
   graphics->fillBackground(static_cast<u16>(m_tankIndex));
-  if (graphics->isRectDirty(AppLayoutValue(LAYOUT_STRIP_X), AppLayoutValue(LAYOUT_STRIP_Y),
-                            AppLayoutValue(LAYOUT_SCREEN_WIDTH), AppLayoutValue(LAYOUT_STRIP_HEIGHT)))
-    graphics->drawPlane(TANK_STRIP_PLANE, AppLayoutValue(LAYOUT_STRIP_X), AppLayoutValue(LAYOUT_STRIP_Y),
-                        AppLayoutValue(LAYOUT_SCREEN_WIDTH), AppLayoutValue(LAYOUT_STRIP_HEIGHT),
-                        AppLayoutValue(LAYOUT_STRIP_DRAW_X), AppLayoutValue(LAYOUT_STRIP_DRAW_Y));
+  // Into the cells redrawn only: the others keep the strip and what was drawn over it.
+  graphics->drawPlaneRedrawn(TANK_STRIP_PLANE,
+                             QXRect{AppLayoutValue(LAYOUT_STRIP_X), AppLayoutValue(LAYOUT_STRIP_Y),
+                                    AppLayoutValue(LAYOUT_SCREEN_WIDTH), AppLayoutValue(LAYOUT_STRIP_HEIGHT)},
+                             AppLayoutValue(LAYOUT_STRIP_DRAW_X), AppLayoutValue(LAYOUT_STRIP_DRAW_Y));
 }
 
 void CTank::applyBackground() {
