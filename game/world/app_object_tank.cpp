@@ -321,8 +321,10 @@ void CTank::draw() {
   // One walk over the objects sorts them by layer in their order; no draw moves an object to another layer.
   for (i32 layer = 0; layer < BASE_LAYER_COUNT; ++layer) m_drawLayers[layer].clear();
   for (CBase* object : m_index.all()) {
-    for (i32 layer = 0; layer < BASE_LAYER_COUNT; ++layer) {
-      if (object->getLayer() == layer || object->drawsOffItsLayer()) m_drawLayers[layer].push_back(object);
+    if (object->drawsOffItsLayer()) {
+      for (std::vector<CBase*>& list : m_drawLayers) list.push_back(object);
+    } else if (const i32 layer = object->getLayer(); layer >= 0 && layer < BASE_LAYER_COUNT) {
+      m_drawLayers[layer].push_back(object);
     }
   }
   for (i32 layer = BASE_LAYER_COUNT - 1; layer >= 0; --layer) {
