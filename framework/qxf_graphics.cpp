@@ -291,7 +291,26 @@ void CQXFGraphics::fillBackground(u16 planeId) {
 void CQXFGraphics::fillRedrawn(const QXRect& rect, u16 flags, u8 alpha, u16 colour) {
   if (!m_pipe) return;
   m_grid.redrawnParts(rect, m_parts);
-  for (const QXRect& part : m_parts) m_pipe->addFillRectR(colour, part, flags, PipeAlpha(alpha));
+  // A narrow rectangle comes in a part per band of cells, one above the other: those that join into one
+  // rectangle go as one fill. The parts share no pixel, so the pixels are those of the parts one by one.
+  QXRect run{};
+  for (const QXRect& part : m_parts) {
+    if (run.width != 0 && part.x == run.x && part.width == run.width && part.y == run.y + run.height) {
+      run.height = static_cast<i16>(run.height + part.height);
+      continue;
+    }
+    if (run.width != 0) m_pipe->addFillRectR(colour, run, flags, PipeAlpha(alpha));
+    run = part;
+  }
+  if (run.width != 0) m_pipe->addFillRectR(colour, run, flags, PipeAlpha(alpha));
+}
+
+void CQXFGraphics::drawPlaneRedrawn(u16 id, const QXRect& src, i16 dstX, i16 dstY) {
+  if (!m_pipe) return;
+  m_grid.redrawnParts(QXRect{dstX, dstY, src.width, src.height}, m_parts);
+  for (const QXRect& part : m_parts)
+    m_pipe->addPlaneRect(id, static_cast<i16>(src.x + part.x - dstX), static_cast<i16>(src.y + part.y - dstY), part.x,
+                         part.y, part.width, part.height, 0);
 }
 
 void CQXFGraphics::drawBlobsRedrawn(std::span<const QXFPlacedBlob> blobs, u16 flags, u8 alpha) {

@@ -127,6 +127,8 @@ class CQXFGraphics : public CQXFObject {
   // A fill of the rectangle's part that is redrawn, each pixel once: for what is drawn over the
   // whole screen, where the cells not redrawn would take the work for nothing.
   void fillRedrawn(const QXRect& rect, u16 flags, u8 alpha, u16 colour);
+  // The plane's rectangle src drawn at (dstX, dstY) into the part of it being redrawn only.
+  void drawPlaneRedrawn(u16 id, const QXRect& src, i16 dstX, i16 dstY);
   // The blobs drawn only into the cells being redrawn, each pixel once: a blended blob drawn again over
   // a clean cell would blend twice there and leave the back buffer unlike the screen. Queued work is
   // drawn first, so the order holds.

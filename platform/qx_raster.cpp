@@ -1,7 +1,12 @@
 #include "platform/qx_raster.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "platform/qx_resource.h"
 #include "platform/qx_wide.h"
@@ -49,6 +54,69 @@ QX_WIDE void BlendRowWide(u16* p, i32 count, u16 colour, u32 a) {
 }
 #endif
 
+// Rows blended with the colour, whose channels are already weighted: ar = red * a and so on, keep = 32 - a.
+[[gnu::always_inline]] inline void BlendRows(u16* row, i32 pitch, i32 count, i32 rows, u32 keep, u32 ar, u32 ag,
+                                             u32 ab) {
+  for (i32 y = 0; y < rows; ++y, row += pitch) {
+    for (i32 i = 0; i < count; ++i) {
+      const u16 d = row[i];
+      row[i] = QXMake565(((d >> 11) * keep + ar) >> 5, (((d >> 5) & 63u) * keep + ag) >> 5, ((d & 31u) * keep + ab) >> 5);
+    }
+  }
+}
+
+#ifdef __x86_64__
+// The same loop on the processor's 256-bit vectors where it has them: twice the pixels a step of the
+// compiler's default ones, the same integer sums.
+[[gnu::target("avx2")]] void BlendRowsAvx2(u16* row, i32 pitch, i32 count, i32 rows, u32 keep, u32 ar, u32 ag, u32 ab) {
+  BlendRows(row, pitch, count, rows, keep, ar, ag, ab);
+}
+
+bool Avx2Supported() {
+  static const bool supported = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return supported;
+}
+#endif
+
+// A column blended with the colour, a = 1..32. Eight pixels of it at a time go into one vector, their
+// channels weighted as a row's are; the rest on spread words, one multiply for the three channels, no
+// channel's sum reaching the next. Both give the per-channel sums.
+void BlendColumn(u16* p, i32 pitch, i32 rows, u16 colour, u32 a) {
+  const u32 keep = 32 - a;
+  i32 y = 0;
+#ifdef __SSE2__
+  const __m128i k = _mm_set1_epi16(static_cast<i16>(keep));
+  const __m128i ar = _mm_set1_epi16(static_cast<i16>((colour >> 11) * a));
+  const __m128i ag = _mm_set1_epi16(static_cast<i16>(((colour >> 5) & 63u) * a));
+  const __m128i ab = _mm_set1_epi16(static_cast<i16>((colour & 31u) * a));
+  const __m128i low5 = _mm_set1_epi16(31), low6 = _mm_set1_epi16(63);
+  for (; y + 8 <= rows; y += 8, p += 8 * static_cast<ptrdiff_t>(pitch)) {
+    const ptrdiff_t q = pitch;
+    const __m128i d = _mm_setr_epi16(static_cast<i16>(p[0]), static_cast<i16>(p[q]), static_cast<i16>(p[2 * q]),
+                                     static_cast<i16>(p[3 * q]), static_cast<i16>(p[4 * q]), static_cast<i16>(p[5 * q]),
+                                     static_cast<i16>(p[6 * q]), static_cast<i16>(p[7 * q]));
+    const __m128i r = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(d, 11), k), ar), 5);
+    const __m128i g =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(d, 5), low6), k), ag), 5);
+    const __m128i b = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(d, low5), k), ab), 5);
+    const __m128i out = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, 11), _mm_slli_epi16(g, 5)), b);
+    p[0] = static_cast<u16>(_mm_extract_epi16(out, 0));
+    p[q] = static_cast<u16>(_mm_extract_epi16(out, 1));
+    p[2 * q] = static_cast<u16>(_mm_extract_epi16(out, 2));
+    p[3 * q] = static_cast<u16>(_mm_extract_epi16(out, 3));
+    p[4 * q] = static_cast<u16>(_mm_extract_epi16(out, 4));
+    p[5 * q] = static_cast<u16>(_mm_extract_epi16(out, 5));
+    p[6 * q] = static_cast<u16>(_mm_extract_epi16(out, 6));
+    p[7 * q] = static_cast<u16>(_mm_extract_epi16(out, 7));
+  }
+#endif
+  const u32 c = QXSpread565(colour) * a;
+  for (; y < rows; ++y, p += pitch) *p = QXNarrow565((QXSpread565(*p) * keep + c) >> 5);
+}
+
 // Rows of a fill: additive, opaque or blended. The colour's part of each channel is worked out once,
 // and the loops over the row vectorise.
 void FillRows(u16* row, i32 pitch, i32 count, i32 rows, u16 colour, u16 flags, i32 alpha) {
@@ -89,10 +157,7 @@ void FillRows(u16* row, i32 pitch, i32 count, i32 rows, u16 colour, u16 flags, i
     }
     const u32 keep = 32 - a, ar = cr * a, ag = cg * a, ab = cb * a;
     if (count == 1) {
-      // Down a column on spread words, one multiply for the three channels; no channel's sum reaches
-      // the next.
-      const u32 c = QXSpread565(colour) * a;
-      for (i32 y = 0; y < rows; ++y, row += pitch) *row = QXNarrow565((QXSpread565(*row) * keep + c) >> 5);
+      BlendColumn(row, pitch, rows, colour, a);
       return;
     }
 #ifdef QX_WIDE_SPANS
@@ -101,9 +166,13 @@ void FillRows(u16* row, i32 pitch, i32 count, i32 rows, u16 colour, u16 flags, i
       return;
     }
 #endif
-    each([keep, ar, ag, ab](u16 d) {
-      return QXMake565(((d >> 11) * keep + ar) >> 5, (((d >> 5) & 63u) * keep + ag) >> 5, ((d & 31u) * keep + ab) >> 5);
-    });
+#ifdef __x86_64__
+    if (Avx2Supported()) {
+      BlendRowsAvx2(row, pitch, count, rows, keep, ar, ag, ab);
+      return;
+    }
+#endif
+    BlendRows(row, pitch, count, rows, keep, ar, ag, ab);
   }
 }
 

@@ -1,6 +1,8 @@
 #include "game/screens/app_form_game.h"
 #include "game/screens/app_form_stories.h"
 
+#include <algorithm>
+#include <iterator>
 #include <new>
 
 #include "base/qx_status.h"
@@ -15,6 +17,7 @@
 #include "framework/qxf_resource.h"
 #include "framework/qxf_ui_metrics.h"
 #include "framework/qxf_utils.h"
+#include "framework/qxf_utils_system.h"
 #include "game/screens/app_application.h"
 #include "game/world/app_fonts.h"
 #include "game/screens/app_form_alert.h"
@@ -41,7 +44,6 @@
 namespace {
 
 constexpr u16 STRIP_PLANE = 13;
-constexpr u16 CAPTION_CHARS = 50;
 constexpr i16 ALIEN_MUSIC_TRACK = 10;
 constexpr u16 GADGET_GAME_OVER_TEXT = 20;
 
@@ -239,21 +241,31 @@ i32 CAppGameForm::drawBackground() {
   if (fonts() == nullptr ||
       !graphics->isRectDirty(captionX, captionY, captionWidth, fonts()->getLineHeight(APP_GAME_CAPTION_FONT)))
     return 1;
-  QXChar caption[CAPTION_CHARS + 1] = {};
+  // The corner is the caption's while this screen shows no left soft key; a screen over it that does
+  // hides the caption whole.
+  drawTextUnlessUnderSoftKey(caption(), captionX, captionY, captionWidth, 0, APP_GAME_CAPTION_FONT, 120);
+  return 1;
+}
+
+const QXChar* CAppGameForm::caption() {
   u16 stringId = TEXT_CAPTION_ADVENTURE;
   if (m_gameMode == GAME_MODE_TIME_TRIAL) stringId = TEXT_TIME_TRIAL;
   if (m_gameMode == GAME_MODE_CHALLENGE) stringId = TEXT_CHALLENGE;
   if (m_gameMode == GAME_MODE_SANDBOX) stringId = TEXT_CAPTION_SANDBOX;
-  if (resources() != nullptr) resources()->loadString(stringId, caption, CAPTION_CHARS + 1);
-  if (m_gameMode == GAME_MODE_ADVENTURE) {
+  const bool numbered = m_gameMode == GAME_MODE_ADVENTURE;
+  const CaptionKey key{stringId, QXFGetLanguage(), numbered ? m_tank->tankIndex() : 0, numbered ? m_tank->level() : 0};
+  if (m_captionMade && key == m_captionKey) return m_caption;
+  std::fill(std::begin(m_caption), std::end(m_caption), QXChar{0});
+  if (resources() != nullptr) resources()->loadString(stringId, m_caption, CAPTION_CHARS + 1);
+  if (numbered) {
     QXChar number[QXF_INT_TEXT_SIZE];
-    QXFStrReplace(caption, CAPTION_CHARS + 1, u"#a", QXFIntToStr(number, QXF_INT_TEXT_SIZE, m_tank->tankIndex() + 1));
-    QXFStrReplace(caption, CAPTION_CHARS + 1, u"#b", QXFIntToStr(number, QXF_INT_TEXT_SIZE, m_tank->level() + 1));
+    QXFStrReplace(m_caption, CAPTION_CHARS + 1, u"#a", QXFIntToStr(number, QXF_INT_TEXT_SIZE, key.tank + 1));
+    QXFStrReplace(m_caption, CAPTION_CHARS + 1, u"#b", QXFIntToStr(number, QXF_INT_TEXT_SIZE, key.level + 1));
   }
-  // The corner is the caption's while this screen shows no left soft key; a screen over it that does
-  // hides the caption whole.
-  drawTextUnlessUnderSoftKey(caption, captionX, captionY, captionWidth, 0, APP_GAME_CAPTION_FONT, 120);
-  return 1;
+  // Without resources nothing was loaded: the next frame tries again.
+  m_captionMade = resources() != nullptr;
+  m_captionKey = key;
+  return m_caption;
 }
 
 bool CAppGameForm::coversBackground() const {

@@ -89,6 +89,8 @@ class CAppGameForm : public CQXFForm, public CAppWorldScreens {
   u16 findOpenOverlays();
   void restartAmbientCountdown();
   bool holding() const;
+  // The caption's text, made again only when what it is made from changes: most frames draw it as it was.
+  const QXChar* caption();
 
   CQXFControls* m_controls = nullptr;
   CAppUserForm* m_userForm = nullptr;
@@ -104,6 +106,17 @@ class CAppGameForm : public CQXFForm, public CAppWorldScreens {
   CDecorationManager* m_decorations = nullptr;
   // The level-end screens found open (writing) or pushed (reading), bonus, stats, pet choice, egg.
   CQXFForm* m_overlays[4] = {};
+  static constexpr u16 CAPTION_CHARS = 50;
+  struct CaptionKey {
+    u16 stringId = 0;
+    u16 language = 0;
+    i32 tank = 0;
+    i32 level = 0;
+    bool operator==(const CaptionKey&) const = default;
+  };
+  CaptionKey m_captionKey;
+  bool m_captionMade = false;
+  QXChar m_caption[CAPTION_CHARS + 1] = {};
 };
 
 // The open in-game screen, or null.

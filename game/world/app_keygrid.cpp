@@ -1,5 +1,7 @@
 #include "game/world/app_keygrid.h"
 
+#include <array>
+
 #include "base/qx_status.h"
 #include "framework/qxf_application.h"
 #include "framework/qxf_events.h"
@@ -139,12 +141,29 @@ void CKeyGrid::draw(u8 withLabels) {
   if (!graphics || !optionOn()) return;
   const u16 white = CQXFGraphics::makeColour(255, 255, 255);
   const i16 top = AppLayoutValue(LAYOUT_STRIP_HEIGHT);
-  // Blended over the whole tank: drawn into the cells redrawn only.
-  for (i16 i = 0; i <= KEYGRID_CELLS; ++i) {
-    graphics->fillRedrawn(QXRect{static_cast<i16>(i * m_cellWidth), top, 1, graphics->screenHeight()}, 0, KEYGRID_ALPHA,
-                          white);
-    graphics->fillRedrawn(QXRect{0, static_cast<i16>(top + i * m_cellHeight), graphics->screenWidth(), 1}, 0,
-                          KEYGRID_ALPHA, white);
+  // Blended over the whole tank: drawn into the cells redrawn only, which are found once for all the
+  // lines. The parts come from the top down and share no pixel; a column's pieces in parts straight
+  // below one another go as one fill. Every fill blends the same colour, so their order is free.
+  graphics->grid().redrawnParts(QXRect{0, top, graphics->screenWidth(), graphics->screenHeight()}, m_parts);
+  std::array<QXRect, KEYGRID_CELLS + 1> columns{};
+  for (const QXRect& part : m_parts) {
+    for (i16 i = 0; i <= KEYGRID_CELLS; ++i) {
+      const i16 x = static_cast<i16>(i * m_cellWidth);
+      const i16 y = static_cast<i16>(top + i * m_cellHeight);
+      if (y >= part.y && y < part.y + part.height)
+        graphics->fillRect(QXRect{part.x, y, part.width, 1}, 0, KEYGRID_ALPHA, white);
+      if (x < part.x || x >= part.x + part.width) continue;
+      QXRect& run = columns[static_cast<size_t>(i)];
+      if (run.height != 0 && run.y + run.height == part.y) {
+        run.height = static_cast<i16>(run.height + part.height);
+        continue;
+      }
+      if (run.height != 0) graphics->fillRect(run, 0, KEYGRID_ALPHA, white);
+      run = QXRect{x, part.y, 1, part.height};
+    }
+  }
+  for (const QXRect& run : columns) {
+    if (run.height != 0) graphics->fillRect(run, 0, KEYGRID_ALPHA, white);
   }
   graphics->fillRedrawn(QXRect{cellX(m_column), cellY(m_row), m_cellWidth, m_cellHeight}, 0, KEYGRID_ALPHA, white);
   graphics->drawBlob(BLOB_KEYGRID_CURSOR, cellX(m_column), cellY(m_row), 0, 255);

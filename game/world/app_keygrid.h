@@ -3,7 +3,10 @@
 // tapping it. It acts and shows only while the player's keypad-cursor option is on.
 #pragma once
 
+#include <vector>
+
 #include "framework/qxf_object.h"
+#include "platform/qx_plane.h"
 
 struct KeyEvent;
 class CQXFApplication;
@@ -53,4 +56,5 @@ class CKeyGrid : public CQXFObject {
   u32 m_lastMove = 0;  // of the cursor, for the pace of a held arrow
   u8 m_autoFire = 0;
   u8 m_autoFeed = 0;
+  std::vector<QXRect> m_parts;  // draw's, kept for its next call
 };

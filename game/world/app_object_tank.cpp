@@ -321,8 +321,10 @@ void CTank::draw() {
   // One walk over the objects sorts them by layer in their order; no draw moves an object to another layer.
   for (i32 layer = 0; layer < BASE_LAYER_COUNT; ++layer) m_drawLayers[layer].clear();
   for (CBase* object : m_index.all()) {
-    for (i32 layer = 0; layer < BASE_LAYER_COUNT; ++layer) {
-      if (object->getLayer() == layer || object->drawsOffItsLayer()) m_drawLayers[layer].push_back(object);
+    if (object->drawsOffItsLayer()) {
+      for (std::vector<CBase*>& list : m_drawLayers) list.push_back(object);
+    } else if (const i32 layer = object->getLayer(); layer >= 0 && layer < BASE_LAYER_COUNT) {
+      m_drawLayers[layer].push_back(object);
     }
   }
   for (i32 layer = BASE_LAYER_COUNT - 1; layer >= 0; --layer) {
@@ -336,11 +338,11 @@ void CTank::drawBackground() {
   CQXFGraphics* graphics = m_application ? m_application->getGraphics() : nullptr;
   if (!graphics) return;
   graphics->fillBackground(static_cast<u16>(m_tankIndex));
-  if (graphics->isRectDirty(AppLayoutValue(LAYOUT_STRIP_X), AppLayoutValue(LAYOUT_STRIP_Y),
-                            AppLayoutValue(LAYOUT_SCREEN_WIDTH), AppLayoutValue(LAYOUT_STRIP_HEIGHT)))
-    graphics->drawPlane(TANK_STRIP_PLANE, AppLayoutValue(LAYOUT_STRIP_X), AppLayoutValue(LAYOUT_STRIP_Y),
-                        AppLayoutValue(LAYOUT_SCREEN_WIDTH), AppLayoutValue(LAYOUT_STRIP_HEIGHT),
-                        AppLayoutValue(LAYOUT_STRIP_DRAW_X), AppLayoutValue(LAYOUT_STRIP_DRAW_Y));
+  // Into the cells redrawn only: the others keep the strip and what was drawn over it.
+  graphics->drawPlaneRedrawn(TANK_STRIP_PLANE,
+                             QXRect{AppLayoutValue(LAYOUT_STRIP_X), AppLayoutValue(LAYOUT_STRIP_Y),
+                                    AppLayoutValue(LAYOUT_SCREEN_WIDTH), AppLayoutValue(LAYOUT_STRIP_HEIGHT)},
+                             AppLayoutValue(LAYOUT_STRIP_DRAW_X), AppLayoutValue(LAYOUT_STRIP_DRAW_Y));
 }
 
 void CTank::applyBackground() {

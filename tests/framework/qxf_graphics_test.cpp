@@ -226,3 +226,63 @@ TEST(Graphics, DerivedPlaneReplacesItsTargetByTheSourcesGlow) {
   EXPECT_EQ(middle & ~kRed, 0) << "a shade of red alone";
   QXDeletePlaneBitmaps(expected.get());
 }
+
+// A blended fill and a plane drawn into the redrawn part only: every pixel there takes the draw once,
+// however the part is cut (a column crossing cells whose first lines belong to the cells above them as
+// well), and nothing outside it changes.
+TEST_F(FrameTest, RedrawnDrawsReachEachRedrawnPixelOnce) {
+  CQXFGraphics& g = stand.graphics();
+  constexpr u16 kPlane = 6;
+  constexpr i16 kCell = 12;  // 240 / 20
+  QXDeletePlane(kPlane);
+  ASSERT_EQ(QXCreatePlane(kPlane, 80, 80, false), 0);
+  const QXPlane* plane = QXGetPlane(kPlane, false);
+  u16* planeBits = QXGetPlaneBits(plane, 0);
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 80; ++x) planeBits[y * plane->pitch + x] = static_cast<u16>(x * 80 + y + 1);
+  const QXRect column{3 * kCell, 0, 1, 240};
+  const QXRect wide{static_cast<i16>(3 * kCell - 5), 2 * kCell, 30, 40};
+  const QXRect src{7, 9, 50, 60};
+  const i16 dstX = 5 * kCell + 3, dstY = kCell - 4;
+  bool drawing = false;
+  std::vector<QXRect> parts;  // the redrawn part of the screen, as the grid gives it
+  std::vector<FakeForm> stack = {
+      {QXRect{0, 0, 240, 240}, [&](CQXFGraphics& gr) {
+         gr.restoreBackground(kBlue);
+         if (!drawing) return;
+         gr.grid().redrawnParts(QXRect{0, 0, 240, 240}, parts);
+         gr.fillRedrawn(column, 0, 100, kRed);
+         gr.fillRedrawn(wide, 0, 100, kRed);
+         gr.drawPlaneRedrawn(kPlane, src, dstX, dstY);
+       }},
+  };
+  Frame(g, stack);  // whole, the background alone
+  drawing = true;
+  struct Cell {
+    int column, row;
+  };
+  for (const Cell& c : {Cell{2, 1}, Cell{3, 1}, Cell{3, 2}, Cell{3, 3}, Cell{2, 4}, Cell{3, 6}, Cell{5, 1}, Cell{6, 3}})
+    g.invalidateRect(static_cast<i16>(c.column * kCell), static_cast<i16>(c.row * kCell), kCell, kCell);
+  Frame(g, stack);
+  ASSERT_FALSE(parts.empty());
+  const auto inside = [](const QXRect& r, int x, int y) {
+    return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+  };
+  const auto redrawn = [&](int x, int y) {
+    return std::any_of(parts.begin(), parts.end(), [&](const QXRect& p) { return inside(p, x, y); });
+  };
+  const u16 blended = QXBlend565(kBlue, kRed, 100 >> 3);
+  const QXRect placed{dstX, dstY, src.width, src.height};
+  for (int y = 0; y < 240; ++y) {
+    for (int x = 0; x < 240; ++x) {
+      u16 want = kBlue;
+      if (redrawn(x, y)) {
+        if (inside(column, x, y)) want = blended;
+        if (inside(wide, x, y)) want = inside(column, x, y) ? QXBlend565(blended, kRed, 100 >> 3) : blended;
+        if (inside(placed, x, y)) want = planeBits[(y - dstY + src.y) * plane->pitch + x - dstX + src.x];
+      }
+      ASSERT_EQ(Stand::Pixel(x, y), want) << x << ", " << y;
+    }
+  }
+  QXDeletePlane(kPlane);
+}

@@ -40,8 +40,8 @@ struct Lcg {
 
 class QXRasterTest : public QXPlaneFixture {};
 
-// Rows of whole vectors and of a part of one, and a column, each drawn the wide way where the
-// processor has it and the plain way.
+// Rows of whole vectors and of a part of one, and columns of whole vectors and with a rest, each drawn
+// the wide way where the processor has it and the plain way.
 TEST_F(QXRasterTest, BlendAndAddMatchThePerChannelFormulasForEveryAlpha) {
   Lcg random;
   std::vector<u16> colours = {0x0000, 0xFFFF, 0xF800, 0x07E0, 0x001F};
@@ -53,7 +53,7 @@ TEST_F(QXRasterTest, BlendAndAddMatchThePerChannelFormulasForEveryAlpha) {
   struct Shape {
     i32 x, y, width, height;
   };
-  for (const Shape& shape : {Shape{0, 0, 64, 1}, Shape{3, 1, 37, 1}, Shape{7, 2, 1, 64}}) {
+  for (const Shape& shape : {Shape{0, 0, 64, 1}, Shape{3, 1, 37, 1}, Shape{7, 2, 1, 64}, Shape{9, 1, 1, 13}}) {
     const i32 n = shape.width * shape.height;
     auto at = [&](i32 i) -> u16& { return bits[(shape.y + i / shape.width) * back->pitch + shape.x + i % shape.width]; };
     for (bool wide : {false, true}) {
