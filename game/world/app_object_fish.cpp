@@ -52,6 +52,7 @@ void CFish::reset() {
   m_startleCooldown = 0;
   m_dropIn = 0;
   m_bubbleTimer = 0;
+  m_hungerSign = false;
   m_moveMode = 0;
 }
 
@@ -140,10 +141,13 @@ void CFish::update() {
   m_overlay.update(*m_application);
   updateMotion();
   const ScreenPoint at = keepInSwimArea();
-  if (frameChanged || at.x != beforeX || at.y != beforeY) {
+  // Hunger changes between steps of the picture: the sign can come or go while the creature holds still.
+  const bool sign = showsHungerSign();
+  if (frameChanged || at.x != beforeX || at.y != beforeY || sign != m_hungerSign) {
     invalidate(beforeX, beforeY);
     invalidate(at.x, at.y);
   }
+  m_hungerSign = sign;
 }
 
 CFish::ScreenPoint CFish::keepInSwimArea() {
@@ -333,15 +337,18 @@ void CFish::draw(i32 layer) {
     graphics->drawBlob(BLOB_CROSSHAIR, static_cast<i16>(box.x + (box.w - cw) / 2),
                        static_cast<i16>(box.y + (box.h - ch) / 2), 0, 85);
   }
-  if (m_tank->petCountOf(PET_SEER) > 0 && m_kind != CREATURE_PET) {
-    const i32 level = getHungerState();
-    if (level == 3 || level == 4) {
-      const i16 sw = graphics->blobWidth(BLOB_HINT_MARK);
-      const i16 sh = graphics->blobHeight(BLOB_HINT_MARK);
-      graphics->drawBlob(BLOB_HINT_MARK, static_cast<i16>(box.x + (box.w - sw) / 2), static_cast<i16>(box.y - sh),
-                         0, 255);
-    }
+  if (showsHungerSign()) {
+    const i16 sw = graphics->blobWidth(BLOB_HINT_MARK);
+    const i16 sh = graphics->blobHeight(BLOB_HINT_MARK);
+    graphics->drawBlob(BLOB_HINT_MARK, static_cast<i16>(box.x + (box.w - sw) / 2), static_cast<i16>(box.y - sh), 0,
+                       255);
   }
+}
+
+bool CFish::showsHungerSign() {
+  if (m_tank->petCountOf(PET_SEER) <= 0 || m_kind == CREATURE_PET) return false;
+  const i32 level = getHungerState();
+  return level == 3 || level == 4;
 }
 
 CFish::Box CFish::coveredBox(Box box) {

@@ -109,6 +109,8 @@ class CFish : public CBase {
   // The picture, widened to the crosshair while a missile is locked on the fish, and grown by the room of
   // the hunger sign while the pet that shows it is in the tank.
   Box coveredBox(Box box) override;
+  // Whether the sign of a hungry creature shows over it: while the pet that shows it is in the tank.
+  bool showsHungerSign();
 
   CAnimFrames m_body;
   CAnimFrames m_overlay;
@@ -121,4 +123,5 @@ class CFish : public CBase {
   i16 m_startleCooldown = 0;
   u8 m_dropIn = 0;
   i16 m_bubbleTimer = 0;  // not saved
+  bool m_hungerSign = false;  // whether the sign showed at the last update; not saved
 };

@@ -217,9 +217,24 @@ TEST_P(Redraw, AChangeWithoutAMoveShowsInTheNextFrame) {
        }},
       {"a missile's crosshair put on a guppy", [&] { guppy.setLinkId(4242); }},
       {"the crosshair taken off", [&] { guppy.setLinkId(-1); }},
-      {"an alien that has stopped losing health, its bar shown by the seer",
+      {"the seer's sign over a guppy that grows hungry while it holds still",
        [&] {
          ASSERT_NE(Tank().spawnPet(PET_SEER, WorldX(200), WorldY(150), 0), nullptr);
+         guppy.setHunger(static_cast<i16>(guppy.getHungerThreshold(3) + 200));
+         RunFrames(1);
+         ASSERT_EQ(guppy.getHungerState(), 2);
+         // Neither moving nor stepping its picture, one update short of the hunger that shows the sign.
+         guppy.setAnimState(FISH_STATE_SWIM);
+         guppy.body().setFrameTime(1000);
+         guppy.setVelocity(0, 0);
+         guppy.setTargetVelocity(0, 0);
+         guppy.setHunger(static_cast<i16>(guppy.getHungerThreshold(3) + 1));
+         PixelsUnlikeFullRedraw();
+         guppy.update();
+         ASSERT_EQ(guppy.getHungerState(), 3);
+       }},
+      {"an alien that has stopped losing health, its bar shown by the seer",
+       [&] {
          alien = static_cast<CAlien*>(Tank().spawnAlien(ALIEN_SWIMMER, WorldX(150), WorldY(100)));
          ASSERT_NE(alien, nullptr);
          for (int i = 0; i < 200 && alien->getWarpPhase() != ALIEN_ACTIVE; ++i) RunFrames(1);
