@@ -206,7 +206,7 @@ i32 CAppGameForm::onUpdate() {
     return 2;
   }
   m_holding = 0;
-  const i32 dt = static_cast<i32>(application->getClock()->frameDelta(1, 20));
+  const i32 dt = static_cast<i32>(application->getClock()->gameFrameDelta());
   if (m_tank != nullptr) m_tank->update(dt);
   if (m_decorations != nullptr) m_decorations->update();
 

@@ -138,7 +138,7 @@ i32 CAppHelpForm::onCommand(const ControlEvent& event) {
 }
 
 i32 CAppHelpForm::onUpdate() {
-  const i32 dt = static_cast<i32>(m_application->getClock()->frameDelta(1, 20));
+  const i32 dt = static_cast<i32>(m_application->getClock()->gameFrameDelta());
   if (m_picture.update(*m_application) != 0) {
     m_picture.invalidate(*m_application, Centred(m_picture.getWidth(*m_application)),
                          static_cast<i16>(LayoutTable[LAYOUT_HELP_PICTURE_DY] + LayoutTable[LAYOUT_HELP_PANEL_TOP]));

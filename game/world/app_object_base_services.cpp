@@ -8,7 +8,7 @@ CQXFApplication* AppFindApplication(const CQXFObject& object) {
 }
 
 i32 AppFlowFrameDelta(const CQXFApplication& application) {
-  return static_cast<i32>(application.getClock()->frameDelta(1, 20));
+  return static_cast<i32>(application.getClock()->gameFrameDelta());
 }
 
 void AppPlaySound(const CQXFApplication* application, u32 soundId, i16 pan, i16 semitones, i16 volume) {

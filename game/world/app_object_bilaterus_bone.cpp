@@ -86,7 +86,7 @@ QXBlobSize CBilaterusBone::getSize() {
 
 void CBilaterusBone::update() {
   CQXFApplication& application = *m_application;
-  const i16 dt = static_cast<i16>(application.getClock()->frameDelta(1, 20));
+  const i16 dt = static_cast<i16>(application.getClock()->gameFrameDelta());
   const i16 oldX = screenX();
   const i16 oldY = screenY();
   const i16 oldFrame = m_frame;

@@ -37,7 +37,7 @@ i16 CDecorationFloatScore::getTextWidth() const {
 i16 CDecorationFloatScore::getTextHeight() const { return m_application->getFonts()->getLineHeight(SCORE_FONT); }
 
 void CDecorationFloatScore::update() {
-  const i32 dt = static_cast<i32>(m_application->getClock()->frameDelta(1, 20));
+  const i32 dt = static_cast<i32>(m_application->getClock()->gameFrameDelta());
   const i16 oldX = m_application->toScreenX(m_x);
   const i16 oldY = m_application->toScreenY(m_y);
   m_y -= dt * 800 / 32;

@@ -248,7 +248,7 @@ void CMissile::keepInside() {
 }
 
 void CMissile::update() {
-  const i16 dt = static_cast<i16>(m_application->getClock()->frameDelta(1, 20));
+  const i16 dt = static_cast<i16>(m_application->getClock()->gameFrameDelta());
   invalidate(-1, -1);
   if (m_type == MISSILE_HOMING) {
     m_steerTimer = static_cast<i16>(m_steerTimer - dt);

@@ -27,7 +27,7 @@ void CTimer::set(i32 time) {
 }
 
 void CTimer::update(u8 warn) {
-  const i32 dt = m_application && m_application->getClock() ? static_cast<i32>(m_application->getClock()->frameDelta(1, 20)) : 1;
+  const i32 dt = m_application && m_application->getClock() ? static_cast<i32>(m_application->getClock()->gameFrameDelta()) : 1;
   const i32 before = m_time;
   m_time -= dt;
   if (m_time < 0) {
