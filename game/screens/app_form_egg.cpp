@@ -35,7 +35,6 @@ constexpr i16 kShakeTime = 15;
 constexpr i16 kHardShakeStep = 7;
 constexpr i16 kFrameTime = 10;
 constexpr u16 kNoText = 0xFFFF;
-constexpr i16 kSoundPan = 8;
 constexpr i16 kMusicEgg = 5;
 constexpr u16 kNameFont = 0;
 constexpr u16 kDescriptionFont = 100;
@@ -192,7 +191,7 @@ void CAppEggForm::setPhase(u32 phase) {
       invalidateEggBox();
       m_shakeX = 0;
       m_shakeY = 0;
-      AppPlaySound(m_application, SOUND_CRACK, kSoundPan);
+      AppPlaySound(m_application, SOUND_CRACK, QXF_PAN_CENTRE);
       m_animation.play();
       break;
     case EGG_PHASE_PRIZE:
@@ -232,7 +231,7 @@ void CAppEggForm::showPrize(bool withSound) {
     animation = ANIM_FINAL_SWIM;
     sound = SOUND_BOSS_ARRIVES;
   }
-  if (withSound) AppPlaySound(m_application, sound, kSoundPan);
+  if (withSound) AppPlaySound(m_application, sound, QXF_PAN_CENTRE);
 
   const i16 width = LayoutTable[LAYOUT_EGG_TEXT_WIDTH];
   QXRect size{};

@@ -258,7 +258,7 @@ void CHudButton::buyCreature(const ShopCreature& creature) {
   }
   if (creature.spawn(*m_tank) != nullptr) {
     pay();
-    m_application->getAudio()->playSound(SOUND_SPLASH, 8, 0, 64, 30);
+    AppPlaySound(m_application, SOUND_SPLASH, QXF_PAN_CENTRE);
   }
   if (creature.boughtHint != NO_HINT) m_tank->fireEvent(creature.boughtHint);
 }

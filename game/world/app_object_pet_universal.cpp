@@ -187,7 +187,7 @@ void CPetUniversal::update() {
           }
         }
         m_tank->adjustCoinBoost(1);
-        AppPlaySound(m_application, SOUND_SPARKLE, AppPanFromPosition(m_application, m_x), 0, 74);
+        AppPlaySound(m_application, SOUND_SPARKLE, AppPanFromPosition(m_application, m_x), 0, APP_SOUND_VOLUME_LOUD);
         m_state = FISH_STATE_SWIM;
         refresh = true;
       } else if (m_actionTimer < 0 && startTimer >= 0) {

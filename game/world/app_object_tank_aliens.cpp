@@ -54,7 +54,7 @@ void CTank::updateAlienTimer(i32 dt) {
   if (before >= WARNING_TIME && m_alienTimer < WARNING_TIME) {
     chooseAliens();
     if (m_waveFlags != 0 && (m_tankIndex != TANK_FINAL || m_waveFlags == ALIEN_FINAL)) {
-      m_application->getAudio()->playSound(SOUND_ALIEN_WARNING, 8, 0, 64, 30);
+      AppPlaySound(m_application, SOUND_ALIEN_WARNING, QXF_PAN_CENTRE);
       switch (m_waveFlags) {
         case 1:
         case 2: events().fire(HINT_WARNING_SWIMMER); events().fire(HINT_WARNING_TUTORIAL); break;
@@ -73,7 +73,7 @@ void CTank::updateAlienTimer(i32 dt) {
     m_alienTimer = CANCELLED_WAVE_TIME;
     events().fire(HINT_WAVE_CANCELLED);
     notifyPets(PET_CHARM);
-    m_application->getAudio()->playSound(SOUND_DANGER_PASSES, 8, 0, 64, 30);
+    AppPlaySound(m_application, SOUND_DANGER_PASSES, QXF_PAN_CENTRE);
     i32 x = 0;
     i32 y = 0;
     m_predictor.pop(x, y);

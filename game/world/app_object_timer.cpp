@@ -37,7 +37,7 @@ void CTimer::update(u8 warn) {
   }
   if (m_time < TIMER_WARN_TIME && warn) {
     if (before >= TIMER_WARN_TIME) {
-      AppPlaySound(m_application, SOUND_ALIEN_WARNING, 8, 8);
+      AppPlaySound(m_application, SOUND_ALIEN_WARNING, QXF_PAN_CENTRE, 8);
       m_blinkTimer = TIMER_BLINK_TIME;
       m_blinksLeft = 3;
     }
