@@ -161,7 +161,7 @@ i32 CAppGameForm::onEvent(const FormEvent& event) {
       if (application != nullptr) {
         application->setIdleFrames(0);
         if (m_tank != nullptr && application->getAudio() != nullptr) {
-          application->getAudio()->changeMusic(m_tank->alienCount() > 0 ? ALIEN_MUSIC_TRACK : m_tank->tankIndex(), false);
+          application->getAudio()->changeMusic(m_tank->alienCount() > 0 ? TANK_ALIEN_MUSIC : m_tank->tankIndex(), false);
         }
       }
       break;

@@ -201,7 +201,7 @@ i32 CAppPetSelectForm::onEvent(const FormEvent& event) {
       break;
     case QXF_FORM_ACTIVATED:
       if (CAppApplication* application = AppApplicationOf(*this); application && application->getAudio()) {
-        application->getAudio()->changeMusic(kMusicChoice, false);
+        application->getAudio()->changeMusic(APP_MUSIC_MENU, false);
       }
       break;
     case QXF_FORM_BEFORE_SAVE:

@@ -143,7 +143,7 @@ i32 CAppTankSelectForm::onEvent(const FormEvent& event) {
       for (u16 set : kBlobSets) g->unloadBlobSet(set);
       break;
     case QXF_FORM_ACTIVATED:
-      if (m_application && m_application->getAudio()) m_application->getAudio()->changeMusic(kMusic, false);
+      if (m_application && m_application->getAudio()) m_application->getAudio()->changeMusic(APP_MUSIC_MENU, false);
       break;
     default:
       break;

@@ -31,7 +31,6 @@ namespace {
 constexpr u16 kGadgetContinueHeading = 1055;
 constexpr u16 kGadgetText = 20;
 constexpr u32 kStartGuardTicks = 50;
-constexpr i16 kTitleMusic = 4;
 constexpr size_t kAlertTextSize = 250;
 constexpr u16 kGreetingFont = 0;
 
@@ -86,7 +85,7 @@ i32 CAppTitleForm::onEvent(const FormEvent& event) {
     case QXF_FORM_ACTIVATED:
       m_activationTick = QXGetTicks();
       if (CAppApplication* app = AppApplicationOf(*this); app && app->getAudio()) {
-        app->getAudio()->changeMusic(kTitleMusic, false);
+        app->getAudio()->changeMusic(APP_MUSIC_MENU, false);
       }
       break;
     default:

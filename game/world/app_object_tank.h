@@ -33,6 +33,8 @@ constexpr i32 TANK_ELAPSED_MAX = 0x40000000;
 constexpr i32 TANK_ID_WRAP = 0x10000000;
 constexpr i32 TANK_PEN_REPEAT_TIME = 20;
 constexpr i16 TANK_STRIP_PLANE = 13;
+// The music order while aliens are in the tank; otherwise the tank plays its own, its index.
+constexpr i16 TANK_ALIEN_MUSIC = 10;
 // The shop's caps: pellets at once, the weapon's level, the egg's pieces (the last one ends the level).
 constexpr i16 TANK_TOP_FOOD_COUNT = 9;
 constexpr i16 TANK_TOP_WEAPON = 10;

@@ -194,8 +194,8 @@ CBase* CTank::spawnAlien(u32 type, i32 x, i32 y) {
   if (alien != nullptr && adopt(alien) != nullptr) {
     if (m_alienCount == 1) notifyPets(PETS_ALERTED);
     CQXFAudioManager* audio = m_application->getAudio();
-    audio->changeMusic(10, false);
-    audio->playSound(ArrivalSound(type), AppPanFromPosition(m_application, x), 0, 74, 30);
+    audio->changeMusic(TANK_ALIEN_MUSIC, false);
+    AppPlaySound(m_application, ArrivalSound(type), AppPanFromPosition(m_application, x), 0, APP_SOUND_VOLUME_LOUD);
     if (CKeyGrid* grid = keyGrid()) grid->setAutoFeed(0);
   } else {
     alien = nullptr;
