@@ -328,7 +328,7 @@ i32 CAppHScoreDisplayForm::onUpdate() {
   }
   const QXRect rows{0, static_cast<i16>(top), LayoutTable[LAYOUT_SCREEN_WIDTH],
                     static_cast<i16>(bottom - kSwimmerMargin - top)};
-  AppRiseBubbles(*m_decorations, m_bubbleCountdown, static_cast<i32>(m_application->getClock()->frameDelta(1, 20)),
+  AppRiseBubbles(*m_decorations, m_bubbleCountdown, static_cast<i32>(m_application->getClock()->gameFrameDelta()),
                  &rows);
   return QX_NOT_HANDLED;
 }
