@@ -14,6 +14,7 @@
 #include "game/screens/app_form_game.h"
 #include "game/screens/app_form_shoulder.h"
 #include "game/screens/app_form_user.h"
+#include "game/world/app_fonts.h"
 #include "game/world/app_input_text.h"
 #include "game/world/app_object_base.h"
 #include "game/world/app_object_decoration.h"
@@ -36,8 +37,8 @@ constexpr i16 kHardShakeStep = 7;
 constexpr i16 kFrameTime = 10;
 constexpr u16 kNoText = 0xFFFF;
 constexpr i16 kMusicEgg = 5;
-constexpr u16 kNameFont = 0;
-constexpr u16 kDescriptionFont = 100;
+constexpr u16 kNameFont = APP_FONT_LARGE;
+constexpr u16 kDescriptionFont = APP_FONT_MAIN;
 constexpr u16 kSparkleBlobs = 8;
 constexpr i32 kShapeChangerShells = 5000;
 

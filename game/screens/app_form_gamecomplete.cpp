@@ -17,6 +17,7 @@
 #include "game/screens/app_form_shoulder.h"
 #include "game/screens/app_form_user.h"
 #include "game/world/app_anim_table.h"
+#include "game/world/app_fonts.h"
 #include "game/world/app_object_base.h"
 #include "game/world/app_object_decoration.h"
 #include "platform/qx_system.h"

@@ -16,6 +16,7 @@
 #include "game/screens/app_form_game.h"
 #include "game/screens/app_form_shoulder.h"
 #include "game/screens/app_form_user.h"
+#include "game/world/app_fonts.h"
 #include "game/world/app_input_text.h"
 #include "game/world/app_object_tank.h"
 #include "app_blob_names.h"

@@ -32,7 +32,7 @@ constexpr u16 kGadgetContinueHeading = 1055;
 constexpr u16 kGadgetText = 20;
 constexpr u32 kStartGuardTicks = 50;
 constexpr size_t kAlertTextSize = 250;
-constexpr u16 kGreetingFont = 0;
+constexpr u16 kGreetingFont = APP_FONT_LARGE;
 
 }  // namespace
 

@@ -4,10 +4,11 @@
 #include "framework/qxf_font_manager.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_ui_metrics.h"
+#include "game/world/app_fonts.h"
 #include "app_layout_names.h"
 
 namespace {
-constexpr u16 SCORE_FONT = 200;
+constexpr u16 SCORE_FONT = APP_FONT_SMALL;
 }
 
 CDecorationFloatScore::CDecorationFloatScore() = default;
