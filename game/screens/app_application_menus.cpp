@@ -114,8 +114,8 @@ CAppAlertForm* CAppApplication::showAlert(u16 titleId, u16 textId, u16 buttonId)
   CAppAlertForm* alert = openAlert(APP_ALERT_MESSAGE);
   if (!alert) return nullptr;
   alert->setTitleFromString(titleId);
-  alert->setGadgetValue(20, textId);
-  alert->setGadgetValue(1, buttonId);
+  alert->setGadgetValue(APP_GADGET_ALERT_TEXT, textId);
+  alert->setGadgetValue(APP_GADGET_MESSAGE_BUTTON, buttonId);
   return alert;
 }
 

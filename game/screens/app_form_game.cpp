@@ -40,10 +40,7 @@
 
 namespace {
 
-constexpr u16 STRIP_PLANE = 13;
 constexpr u16 CAPTION_CHARS = 50;
-constexpr i16 ALIEN_MUSIC_TRACK = 10;
-constexpr u16 GADGET_GAME_OVER_TEXT = 20;
 
 // The level-end screens in the order of their records: bonus, stats, pet choice, egg.
 constexpr u16 OVERLAY_FORMS[4] = {APP_FORM_BONUS, APP_FORM_STATS, APP_FORM_PET_SELECT, APP_FORM_EGG};
@@ -147,12 +144,12 @@ i32 CAppGameForm::onEvent(const FormEvent& event) {
   CQXFGraphics* graphics = this->graphics();
   switch (event.type) {
     case QXF_FORM_LOADED:
-      if (graphics != nullptr) graphics->loadPlane(STRIP_PLANE);
+      if (graphics != nullptr) graphics->loadPlane(TANK_STRIP_PLANE);
       break;
     case QXF_FORM_CLOSING:
       if (graphics != nullptr) {
         for (u16 plane = 0; plane <= 4; ++plane) graphics->unloadPlane(plane);
-        graphics->unloadPlane(STRIP_PLANE);
+        graphics->unloadPlane(TANK_STRIP_PLANE);
       }
       break;
     case QXF_FORM_ACTIVATED: {
@@ -460,7 +457,7 @@ void CAppGameForm::showGameOver(bool finalTank) {
   CQXFFormHandler* forms = application != nullptr ? application->formHandler() : nullptr;
   if (forms == nullptr) return;
   if (forms->pushForm(APP_ALERT_GAME_OVER, new (std::nothrow) CAppAlertForm(), 0) == 0 && finalTank) {
-    if (CQXFForm* opened = forms->findForm(APP_ALERT_GAME_OVER)) opened->setGadgetValue(GADGET_GAME_OVER_TEXT, TEXT_NO_PETS_LEFT);
+    if (CQXFForm* opened = forms->findForm(APP_ALERT_GAME_OVER)) opened->setGadgetValue(APP_GADGET_ALERT_TEXT, TEXT_NO_PETS_LEFT);
   }
 }
 

@@ -29,7 +29,6 @@
 namespace {
 
 constexpr u16 kGadgetContinueHeading = 1055;
-constexpr u16 kGadgetText = 20;
 constexpr u32 kStartGuardTicks = 50;
 constexpr size_t kAlertTextSize = 250;
 constexpr u16 kGreetingFont = APP_FONT_LARGE;
@@ -168,7 +167,7 @@ i32 CAppTitleForm::startMode(u32 mode) {
       QXChar number[QXF_INT_TEXT_SIZE] = {};
       QXFStrReplace(text, kAlertTextSize, u"#a", QXFIntToStr(number, QXF_INT_TEXT_SIZE, user->profile().currentTank + 1));
       QXFStrReplace(text, kAlertTextSize, u"#b", QXFIntToStr(number, QXF_INT_TEXT_SIZE, user->profile().currentLevel + 1));
-      alert->setGadgetText(kGadgetText, text);
+      alert->setGadgetText(APP_GADGET_ALERT_TEXT, text);
     }
     return QX_NOT_HANDLED;
   }
