@@ -34,8 +34,8 @@ constexpr i16 kFade = 5;
 constexpr i16 kReleaseTime = 150;
 constexpr i16 kFrameTime = 9;
 constexpr i16 kMusicComplete = 8;
-constexpr u16 kTextFont = 100;
-constexpr u16 kSavedPets = 18;
+constexpr u16 kTextFont = APP_FONT_MAIN;
+constexpr u16 kSavedPets = PET_FINAL_TANK_PETS;
 // The closing texts run from TEXT_COMPLETE_CONGRATULATION to TEXT_COMPLETE_FIRST.
 constexpr u16 kMenuSkip = 6;
 constexpr u16 kHiddenItems[] = {MENU_GAME_SETTINGS, MENU_PRESTO, MENU_PET_PANEL, MENU_FISH_PANEL, MENU_NOTHING,

@@ -29,10 +29,7 @@ namespace {
 constexpr u16 kGadgetPrevious = 1266;
 constexpr u16 kGadgetNext = 1267;
 constexpr u16 kGadgetDone = 1283;
-constexpr u16 kGadgetAlertText = 20;
-constexpr i16 kFrameTime = 12;
-constexpr i16 kMusicChoice = 4;
-constexpr u16 kInfoFont = 100;
+constexpr u16 kInfoFont = APP_FONT_MAIN;
 constexpr u16 kNone = 0xFFFF;
 
 i16 PetsPerPage(const CQXFGraphics* graphics) {
@@ -87,7 +84,7 @@ i32 CAppPetSelectForm::showPage(i16 page) {
       i16 animation = 0;
       CAppUserForm::getPetInfo(bit, &animation, nullptr);
       m_animations[j].setAnim(animation);
-      m_animations[j].setFrameTime(kFrameTime);
+      m_animations[j].setFrameTime(APP_PET_SLOT_FRAME_TIME);
       m_animations[j].play();
     }
     if (index >= PET_KINDS) removeGadget(cover);

@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr i16 kFrameTime = 12;
-constexpr u16 kCovers = 8;
 constexpr i16 kRefusalFrameTime = 10;
 constexpr i32 kRefusalRise = -1280;
 constexpr i16 kRefusalFade = 255;
@@ -56,7 +54,7 @@ i32 CAppPrestoSelectForm::showChoices() {
       i16 animation = 0;
       CAppUserForm::getPetInfo(bit, &animation, nullptr);
       m_animations[i].setAnim(animation);
-      m_animations[i].setFrameTime(kFrameTime);
+      m_animations[i].setFrameTime(APP_PET_SLOT_FRAME_TIME);
       m_animations[i].play();
     } else {
       removeGadget(static_cast<u16>(APP_GADGET_PANEL_ITEM + i));

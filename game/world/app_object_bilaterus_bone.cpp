@@ -143,7 +143,7 @@ void CBilaterusBone::draw(i32 layer) {
 bool CBilaterusBone::tryEatFish() {
   CTank* tank = m_tank;
   const u32 stages = tank->petCountOf(PET_GUPPY_SHELTER) >= 1 ? 4 | 8 | 16 : 0x1F;
-  CBase* fish = tank->findObject(OBJECT_CREATURE, 0x7F, stages, 0, 0, 0, 0, 0, screenX(), screenY());
+  CBase* fish = tank->findObject(OBJECT_CREATURE, FISH_KINDS, stages, 0, 0, 0, 0, 0, screenX(), screenY());
   if (fish == nullptr) return false;
   // Inner boxes: the middle three quarters of each picture.
   const auto inner = [](i32 x, i32 y, i32 w, i32 h, i32 box[4]) {

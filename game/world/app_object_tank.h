@@ -39,6 +39,13 @@ constexpr i16 TANK_ALIEN_MUSIC = 10;
 constexpr i16 TANK_TOP_FOOD_COUNT = 9;
 constexpr i16 TANK_TOP_WEAPON = 10;
 constexpr i16 TANK_EGG_PIECES = 3;
+// The alien timer: a wave comes TANK_WAVE_TIME after the last (TANK_FINAL_WAVE_TIME on the final tank)
+// and is announced when the timer falls below TANK_WAVE_WARNING.
+constexpr i16 TANK_WAVE_TIME = 7500;
+constexpr i16 TANK_FINAL_WAVE_TIME = 750;
+constexpr i16 TANK_WAVE_WARNING = 690;
+// The creature kinds that are fish: 1 to 64, the pets and the aliens left out.
+constexpr u32 FISH_KINDS = 0x7F;
 
 // The missile type of an object of category 8; the missiles define it.
 u32 AppMissileTypeOf(const CBase& missile);

@@ -18,9 +18,6 @@
 
 namespace {
 
-constexpr i16 WARNING_TIME = 690;
-constexpr i16 WAVE_TIME = 7500;
-constexpr i16 FINAL_WAVE_TIME = 750;
 constexpr i16 CANCELLED_WAVE_TIME = 1587;
 constexpr u32 PETS_ALERTED = AppPetsWith(PET_FLAG_ALERTED);
 // Flags in the order waves spawn and the predictor is warned.
@@ -51,7 +48,7 @@ void CTank::updateAlienTimer(i32 dt) {
   if (m_alienTimer <= 0 || m_alienCount != alienCountOf(ALIEN_FINAL)) return;
   const i16 before = m_alienTimer;
   m_alienTimer = static_cast<i16>(m_alienTimer - dt);
-  if (before >= WARNING_TIME && m_alienTimer < WARNING_TIME) {
+  if (before >= TANK_WAVE_WARNING && m_alienTimer < TANK_WAVE_WARNING) {
     chooseAliens();
     if (m_waveFlags != 0 && (m_tankIndex != TANK_FINAL || m_waveFlags == ALIEN_FINAL)) {
       AppPlaySound(m_application, SOUND_ALIEN_WARNING, QXF_PAN_CENTRE);
@@ -83,7 +80,7 @@ void CTank::updateAlienTimer(i32 dt) {
   if (gameMode() == GAME_MODE_CHALLENGE) {
     repeat = std::clamp<i32>(static_cast<i16>(m_waveCount / ChallengeDivisor(m_tankIndex)), 1, 100);
   }
-  m_alienTimer = m_tankIndex == TANK_FINAL ? FINAL_WAVE_TIME : WAVE_TIME;
+  m_alienTimer = m_tankIndex == TANK_FINAL ? TANK_FINAL_WAVE_TIME : TANK_WAVE_TIME;
   for (i32 i = 0; i < repeat; ++i) spawnAlienWave();
 }
 
