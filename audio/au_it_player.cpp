@@ -55,7 +55,7 @@ void AuImpulseTrackerPlayer::reset() {
   std::fill(std::begin(hostMap_), std::end(hostMap_), kNoHost);
   for (AuCell& cell : cells_) cell = AuCell{};
   for (Memory& m : memory_) m = Memory{};
-  rowsInPattern_ = 64;
+  rowsInPattern_ = AU_PATTERN_ROWS;
 }
 
 void AuImpulseTrackerPlayer::setVolume(i32 volume) {
@@ -68,7 +68,7 @@ void AuImpulseTrackerPlayer::startPattern(i32 pattern) {
   const u8* data = song_->pattern(pattern);
   const u16 rows = data ? QXLoadU16le(data + 2) : 0;
   // A pattern without data, or one that claims no rows, is 64 empty rows.
-  rowsInPattern_ = rows ? rows : 64;
+  rowsInPattern_ = rows ? rows : AU_PATTERN_ROWS;
   read_ = data && rows ? data + 8 : nullptr;
   readEnd_ = read_ ? song_->patternEnd(pattern) : nullptr;
 }
@@ -198,7 +198,7 @@ void AuImpulseTrackerPlayer::playRowNote(i32 c, const AuCell& cell, bool rowTick
   }
   if (cell.volume == 0 || h < 0) return;
   const u8 v = static_cast<u8>(cell.volume - 1);
-  if (v <= 64) {
+  if (v <= AU_VOLUME_FULL) {
     if (rowTick) states_[h].volume = v;
   } else if (v >= 193 && v <= 202) {
     static constexpr u8 kPortamento[10] = {0, 1, 2, 4, 8, 16, 32, 64, 128, 255};
@@ -228,14 +228,14 @@ i32 AuImpulseTrackerPlayer::allocateHostChannel(i32 c) {
 void AuImpulseTrackerPlayer::stepEnvelope(i32 h) {
   AuChannelState& s = states_[h];
   if (!song_->useInstruments() || s.instrument == 0 || s.instrument > song_->instrumentCount()) {
-    s.envelopeValue = 64;
+    s.envelopeValue = AU_VOLUME_FULL;
     return;
   }
   const AuEnvelope& e = song_->instrument(s.instrument - 1).envelope;
   const i32 count = e.nodeCount;
   // An envelope without nodes plays as no envelope.
   if (!(e.flags & 1) || count == 0) {
-    s.envelopeValue = 64;
+    s.envelopeValue = AU_VOLUME_FULL;
     if (s.released) s.finished = 1;
     return;
   }
@@ -273,7 +273,7 @@ void AuImpulseTrackerPlayer::applyChannelVolume(i32 h) {
   AuMixerChannel* ch = mixerChannel(h);
   if (!ch) return;
   const i32 v = s.volume > 0 ? (song_->globalVolume() * s.volume / 128 * songVolume_) / 256 : 0;
-  ch->setVolume(static_cast<i16>(s.envelopeValue * v / 64));
+  ch->setVolume(static_cast<i16>(s.envelopeValue * v / AU_VOLUME_FULL));
   // The vibrato of this tick rides on the host's own period.
   ch->setPeriod(2 * (s.halfPeriod + s.vibratoDelta));
   s.vibratoDelta = 0;

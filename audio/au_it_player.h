@@ -48,6 +48,6 @@ class AuImpulseTrackerPlayer : public AuSongPlayer {
 
   AuCell cells_[64];
   Memory memory_[64];
-  i32 rowsInPattern_ = 64;
+  i32 rowsInPattern_ = AU_PATTERN_ROWS;
   u8 hostMap_[AU_SONG_CHANNELS];
 };

@@ -98,7 +98,7 @@ i32 AuSongPlayer::setDevice(AuMultichannelAudioDevice* device) {
 
 void AuSongPlayer::applyStateVolume(i32 c) {
   if (AuMixerChannel* ch = mixerChannel(c)) {
-    ch->setVolume(static_cast<i16>((globalVolume_ * states_[c].volume / 64) * songVolume_ / 256));
+    ch->setVolume(static_cast<i16>((globalVolume_ * states_[c].volume / AU_VOLUME_FULL) * songVolume_ / 256));
   }
 }
 
@@ -213,7 +213,7 @@ void AuSongPlayer::volumeSlide(i32 c, u8 parameter, bool rowTick) {
   } else if (y == 15) {
     if (rowTick) v += x;
   }
-  s.volume = static_cast<i16>(std::clamp(v, 0, 64));
+  s.volume = static_cast<i16>(std::clamp(v, 0, AU_VOLUME_FULL));
   applyStateVolume(c);
 }
 

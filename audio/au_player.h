@@ -9,6 +9,11 @@
 
 class AuMultichannelAudioDevice;
 
+// A channel's volume and an envelope's level run from 0 to this.
+constexpr i32 AU_VOLUME_FULL = 64;
+// The rows of a pattern that does not give its own count.
+constexpr i32 AU_PATTERN_ROWS = 64;
+
 struct AuChannelState {
   i16 volume = 0;
   i16 halfPeriod = 0;

@@ -10,7 +10,7 @@ class AuScreamTrackerPlayer : public AuSongPlayer {
   void reset() override;
 
  protected:
-  i32 rowsInPattern() const override { return 64; }
+  i32 rowsInPattern() const override { return AU_PATTERN_ROWS; }
   void startPattern(i32 pattern) override;
   void processRow() override;
   void processTick() override;

@@ -67,7 +67,7 @@ i32 CQXFAudioManager::playSound(u32 soundId, i16 pan, i16 semitones, i16 volume,
   i32 channel = -1;
   const i32 status = startSample(soundId, priority, &channel, 0);
   if (status < 0 || channel < 0) return status;
-  setChannelPan(channel, pan >= 0 && pan <= 15 ? pan : 8);
+  setChannelPan(channel, pan >= 0 && pan <= 15 ? pan : QXF_PAN_CENTRE);
   setChannelPeriod(channel, period);
   return setChannelVolume(channel, volume);
 }

@@ -10,6 +10,11 @@ class AuSong;
 class AuSongPlayer;
 struct QXSoundRecord;
 
+// A sound's pan runs from 0 to 15; a pan outside that plays at the centre.
+constexpr i16 QXF_PAN_CENTRE = 8;
+// A sound's volume runs from 0 to this.
+constexpr i16 QXF_VOLUME_FULL = 64;
+
 class CQXFAudioManager : public CQXFObject {
  public:
   explicit CQXFAudioManager(CQXFObject* parent);

@@ -9,6 +9,7 @@
 #include "framework/qxf_application.h"
 #include "framework/qxf_entry.h"
 #include "game/world/app_layout.h"
+#include "game/world/app_user_profile.h"
 #include "game/world/app_world_screens.h"
 #include "platform/qx_controls.h"
 
@@ -78,7 +79,9 @@ enum UserMessageCode : u32 {
   APP_USER_MESSAGE_NAME_SPACES = 11,
 };
 
-constexpr size_t APP_USER_TARGET_SIZE = 11;
+constexpr size_t APP_USER_TARGET_SIZE = APP_USER_NAME_SIZE;
+// The music order of the title and the screens between the levels; the start-up starts the song there.
+constexpr i16 APP_MUSIC_MENU = 4;
 // Below this many frames since the last activity a frame lasts 2 hundredths of a second, from it on 10.
 constexpr u32 APP_IDLE_FRAMES = 25;
 

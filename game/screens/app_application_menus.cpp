@@ -18,6 +18,7 @@
 #include "game/screens/app_form_soundsettings.h"
 #include "game/screens/app_form_user.h"
 #include "game/screens/app_preferences.h"
+#include "game/world/app_object_base.h"
 #include "base/qx_status.h"
 #include "app_sound_names.h"
 #include "app_menu_names.h"
@@ -26,9 +27,6 @@ namespace {
 
 constexpr u16 kFirstMenuItem = MENU_QUIT;
 constexpr u16 kLastMenuItem = MENU_PRESTO;
-constexpr i16 kCentrePan = 8;
-constexpr i16 kFullVolume = 64;
-constexpr i16 kSoundPriority = 30;
 
 // Pushes the form under the id. A form that could not be made is reported here; one whose resource
 // fails has reported itself while loading.
@@ -64,7 +62,7 @@ i32 CAppApplication::onMenuCommand(const MenuEvent& event) {
       return QX_HANDLED;
     case MENU_STORE_AND_QUIT:
       openAlert(APP_ALERT_QUIT_GAME);
-      if (getAudio()) getAudio()->playSound(SOUND_QUIT_QUESTION, kCentrePan, 0, kFullVolume, kSoundPriority);
+      AppPlaySound(this, SOUND_QUIT_QUESTION, QXF_PAN_CENTRE);
       return QX_NOT_HANDLED;
     case MENU_ABOUT:
       Open<CAppAboutForm>(*this, APP_FORM_ABOUT);
@@ -116,8 +114,8 @@ CAppAlertForm* CAppApplication::showAlert(u16 titleId, u16 textId, u16 buttonId)
   CAppAlertForm* alert = openAlert(APP_ALERT_MESSAGE);
   if (!alert) return nullptr;
   alert->setTitleFromString(titleId);
-  alert->setGadgetValue(20, textId);
-  alert->setGadgetValue(1, buttonId);
+  alert->setGadgetValue(APP_GADGET_ALERT_TEXT, textId);
+  alert->setGadgetValue(APP_GADGET_MESSAGE_BUTTON, buttonId);
   return alert;
 }
 

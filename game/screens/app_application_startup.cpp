@@ -39,7 +39,6 @@ constexpr char kMusicFile[] = "glimmerdrenchmaxima-music.it";
 constexpr char kSoundFile[] = "Glimmerdrench-Sound.pdb";
 // The game data without which nothing can be shown; the sound effects and the music are not needed.
 constexpr const QXChar* kRequiredData[] = {u"Glimmerdrench", u"Glimmerdrench-Art", nullptr};
-constexpr i16 kMusicStartOrder = 4;
 constexpr u16 kAlertScreenResolution = 1011;
 constexpr i16 kRefusedWidth = 176;
 constexpr i16 kRefusedHeight = 220;
@@ -179,7 +178,7 @@ void CAppApplication::loadMusic() {
                     " in the game data " + installed + kSoundFile + (damaged.size() == 1 ? " is" : " are") +
                     " damaged; the game plays without " + (damaged.size() == 1 ? "it" : "them"));
   }
-  audio->playMusic(kMusicStartOrder);
+  audio->playMusic(APP_MUSIC_MENU);
 }
 
 i32 CAppApplication::shutdown() {

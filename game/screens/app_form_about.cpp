@@ -17,7 +17,6 @@ constexpr u16 kWidgetName = 1101;
 constexpr u16 kWidgetVersion = 1102;
 constexpr u16 kWidgetYears = 1105;
 constexpr u16 kButtonBuildInfo = 1106;
-constexpr u16 kAlertText = 20;
 constexpr size_t kTextChars = 100;
 constexpr size_t kBuildChars = 400;
 constexpr size_t kYearChars = 10;
@@ -139,7 +138,7 @@ void CAppAboutForm::showBuildInfo() {
   CAppAlertForm* alert = application->openAlert(APP_ALERT_MESSAGE);
   if (!alert) return;
   alert->setTitleFromString(TEXT_BUILD_TITLE);
-  alert->setGadgetText(kAlertText, text);
+  alert->setGadgetText(APP_GADGET_ALERT_TEXT, text);
 }
 
 i32 CAppAboutForm::onBack() { return AppPressButton(*this, 1); }

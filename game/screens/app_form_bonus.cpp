@@ -47,7 +47,7 @@ constexpr u16 kLegendStep = 10;
 constexpr size_t kTextSize = 100;
 constexpr i16 kItemValues[BONUS_ITEM_TIERS] = {1, 2, 5, 10, 20};
 constexpr u16 kWideScreenType = 'F';
-constexpr u16 kTitleFont = 0;
+constexpr u16 kTitleFont = APP_FONT_LARGE;
 
 bool KnownComboValue(i16 value) {
   if (value == -1) return true;

@@ -13,8 +13,6 @@ namespace {
 
 constexpr u16 kCommandClose = 1;
 constexpr u16 kCommandDefaults = 6;
-constexpr u16 kFirstLabel = 1066;
-constexpr u16 kLastLabel = 1070;
 constexpr size_t kKeyListChars = 40;
 
 }  // namespace
@@ -36,7 +34,7 @@ i32 CAppControlSettingsForm::onMenu(const MenuEvent& event) {
 i32 CAppControlSettingsForm::showKeyNames() {
   CQXFControls* controls = AppFindControls(*this, "app_form_controlsettings", __LINE__);
   if (!controls) return QX_ERR_MISSING_OBJECT;
-  for (u16 id = kFirstLabel; id <= kLastLabel; ++id) {
+  for (u16 id = APP_GADGET_KEYS_LEFT; id <= APP_GADGET_KEYS_ACTION; ++id) {
     QXString keys;
     controls->buttonList(keys, CAppControlPressForm::controlSlotForLabel(id), kKeyListChars);
     setGadgetText(id, keys.c_str());
@@ -63,7 +61,7 @@ i32 CAppControlSettingsForm::onCommand(const ControlEvent& event) {
     showKeyNames();
     return QX_HANDLED;
   }
-  if (event.gadgetId < kFirstLabel || event.gadgetId > kLastLabel) return QX_NOT_HANDLED;
+  if (event.gadgetId < APP_GADGET_KEYS_LEFT || event.gadgetId > APP_GADGET_KEYS_ACTION) return QX_NOT_HANDLED;
   CAppApplication* application = AppApplicationOf(*this);
   CQXFFormHandler* forms = application ? application->formHandler() : nullptr;
   if (!forms) return QXFReportAt(*this, "app_form_controlsettings", __LINE__, QX_ERR_MISSING_OBJECT);

@@ -8,6 +8,12 @@
 class CQXFControls;
 
 constexpr u16 APP_FORM_CONTROL_PRESS = 1071;
+// The key settings' buttons, one a control, from APP_GADGET_KEYS_LEFT to APP_GADGET_KEYS_ACTION.
+constexpr u16 APP_GADGET_KEYS_LEFT = 1066;
+constexpr u16 APP_GADGET_KEYS_RIGHT = 1067;
+constexpr u16 APP_GADGET_KEYS_UP = 1068;
+constexpr u16 APP_GADGET_KEYS_DOWN = 1069;
+constexpr u16 APP_GADGET_KEYS_ACTION = 1070;
 
 class CAppControlSettingsForm : public CAppShoulderForm {
  public:
@@ -29,7 +35,7 @@ class CAppControlPressForm : public CQXFForm {
   i32 onUpdate() override;
   // Back leaves the key as it was.
   i32 onBack() override;
-  // The control slot a key-settings button stands for; 255 for any other id.
+  // The control slot a key-settings button stands for; QX_NO_BUTTON for any other id.
   static u8 controlSlotForLabel(u16 id);
 
  private:

@@ -4,11 +4,12 @@
 #include "game/screens/app_form_controlsettings.h"
 #include "game/screens/app_form_user.h"
 #include "base/qx_status.h"
+#include "app_text_names.h"
 
 namespace {
 
-constexpr u16 kTitleBase = 1065;
-constexpr u32 kKeyCount = 256;
+// The titles name the controls in the order of their buttons.
+constexpr u16 kTitleBase = TEXT_KEY_FOR_LEFT - APP_GADGET_KEYS_LEFT;
 
 // A reserved key counts as pressed here, so that pressing one closes the form; the assignment then
 // refuses it and the key map stays as it was.
@@ -21,18 +22,18 @@ bool KeyDown(const CQXFControls& controls, u32 key) {
 
 u8 CAppControlPressForm::controlSlotForLabel(u16 id) {
   switch (id) {
-    case 1066:
-      return 2;
-    case 1067:
-      return 3;
-    case 1068:
-      return 0;
-    case 1069:
-      return 1;
-    case 1070:
-      return 8;
+    case APP_GADGET_KEYS_LEFT:
+      return QX_BUTTON_LEFT;
+    case APP_GADGET_KEYS_RIGHT:
+      return QX_BUTTON_RIGHT;
+    case APP_GADGET_KEYS_UP:
+      return QX_BUTTON_UP;
+    case APP_GADGET_KEYS_DOWN:
+      return QX_BUTTON_DOWN;
+    case APP_GADGET_KEYS_ACTION:
+      return QX_BUTTON_ACTION;
     default:
-      return 255;
+      return QX_NO_BUTTON;
   }
 }
 
@@ -53,13 +54,13 @@ i32 CAppControlPressForm::onUpdate() {
   application->setIdleFrames(0);
   controls->manager()->poll();
   u32 key = 0;
-  while (key < kKeyCount && !KeyDown(*controls, key)) ++key;
+  while (key < QX_KEY_COUNT && !KeyDown(*controls, key)) ++key;
   if (!m_keysReleased) {
-    if (key < kKeyCount) return QX_HANDLED;
+    if (key < QX_KEY_COUNT) return QX_HANDLED;
     m_keysReleased = 1;
     return QX_NOT_HANDLED;
   }
-  if (key == kKeyCount) return QX_NOT_HANDLED;
+  if (key == QX_KEY_COUNT) return QX_NOT_HANDLED;
   controls->assignButton(controlSlotForLabel(static_cast<u16>(parameter)), key, true);
   invalidate();
   closing = 1;

@@ -14,6 +14,7 @@
 #include "game/screens/app_form_game.h"
 #include "game/screens/app_form_shoulder.h"
 #include "game/screens/app_form_user.h"
+#include "game/world/app_fonts.h"
 #include "game/world/app_input_text.h"
 #include "game/world/app_object_base.h"
 #include "game/world/app_object_decoration.h"
@@ -35,10 +36,9 @@ constexpr i16 kShakeTime = 15;
 constexpr i16 kHardShakeStep = 7;
 constexpr i16 kFrameTime = 10;
 constexpr u16 kNoText = 0xFFFF;
-constexpr i16 kSoundPan = 8;
 constexpr i16 kMusicEgg = 5;
-constexpr u16 kNameFont = 0;
-constexpr u16 kDescriptionFont = 100;
+constexpr u16 kNameFont = APP_FONT_LARGE;
+constexpr u16 kDescriptionFont = APP_FONT_MAIN;
 constexpr u16 kSparkleBlobs = 8;
 constexpr i32 kShapeChangerShells = 5000;
 
@@ -192,7 +192,7 @@ void CAppEggForm::setPhase(u32 phase) {
       invalidateEggBox();
       m_shakeX = 0;
       m_shakeY = 0;
-      AppPlaySound(m_application, SOUND_CRACK, kSoundPan);
+      AppPlaySound(m_application, SOUND_CRACK, QXF_PAN_CENTRE);
       m_animation.play();
       break;
     case EGG_PHASE_PRIZE:
@@ -232,7 +232,7 @@ void CAppEggForm::showPrize(bool withSound) {
     animation = ANIM_FINAL_SWIM;
     sound = SOUND_BOSS_ARRIVES;
   }
-  if (withSound) AppPlaySound(m_application, sound, kSoundPan);
+  if (withSound) AppPlaySound(m_application, sound, QXF_PAN_CENTRE);
 
   const i16 width = LayoutTable[LAYOUT_EGG_TEXT_WIDTH];
   QXRect size{};

@@ -15,6 +15,8 @@ class CAnimFrames;
 
 constexpr u16 APP_GADGET_FIRST_PET = 1551;
 constexpr u16 APP_GADGET_FIRST_COVER = 1268;
+// The frame time of a pet's animation in its slot.
+constexpr i16 APP_PET_SLOT_FRAME_TIME = 12;
 
 // Marks the form dirty and flags it for closing.
 void AppFlowClose(CQXFForm& form);

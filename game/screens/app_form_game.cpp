@@ -43,9 +43,6 @@
 
 namespace {
 
-constexpr u16 STRIP_PLANE = 13;
-constexpr i16 ALIEN_MUSIC_TRACK = 10;
-constexpr u16 GADGET_GAME_OVER_TEXT = 20;
 
 // The level-end screens in the order of their records: bonus, stats, pet choice, egg.
 constexpr u16 OVERLAY_FORMS[4] = {APP_FORM_BONUS, APP_FORM_STATS, APP_FORM_PET_SELECT, APP_FORM_EGG};
@@ -149,12 +146,12 @@ i32 CAppGameForm::onEvent(const FormEvent& event) {
   CQXFGraphics* graphics = this->graphics();
   switch (event.type) {
     case QXF_FORM_LOADED:
-      if (graphics != nullptr) graphics->loadPlane(STRIP_PLANE);
+      if (graphics != nullptr) graphics->loadPlane(TANK_STRIP_PLANE);
       break;
     case QXF_FORM_CLOSING:
       if (graphics != nullptr) {
         for (u16 plane = 0; plane <= 4; ++plane) graphics->unloadPlane(plane);
-        graphics->unloadPlane(STRIP_PLANE);
+        graphics->unloadPlane(TANK_STRIP_PLANE);
       }
       break;
     case QXF_FORM_ACTIVATED: {
@@ -163,7 +160,7 @@ i32 CAppGameForm::onEvent(const FormEvent& event) {
       if (application != nullptr) {
         application->setIdleFrames(0);
         if (m_tank != nullptr && application->getAudio() != nullptr) {
-          application->getAudio()->changeMusic(m_tank->alienCount() > 0 ? ALIEN_MUSIC_TRACK : m_tank->tankIndex(), false);
+          application->getAudio()->changeMusic(m_tank->alienCount() > 0 ? TANK_ALIEN_MUSIC : m_tank->tankIndex(), false);
         }
       }
       break;
@@ -208,7 +205,7 @@ i32 CAppGameForm::onUpdate() {
     return 2;
   }
   m_holding = 0;
-  const i32 dt = static_cast<i32>(application->getClock()->frameDelta(1, 20));
+  const i32 dt = static_cast<i32>(application->getClock()->gameFrameDelta());
   if (m_tank != nullptr) m_tank->update(dt);
   if (m_decorations != nullptr) m_decorations->update();
 
@@ -472,7 +469,7 @@ void CAppGameForm::showGameOver(bool finalTank) {
   CQXFFormHandler* forms = application != nullptr ? application->formHandler() : nullptr;
   if (forms == nullptr) return;
   if (forms->pushForm(APP_ALERT_GAME_OVER, new (std::nothrow) CAppAlertForm(), 0) == 0 && finalTank) {
-    if (CQXFForm* opened = forms->findForm(APP_ALERT_GAME_OVER)) opened->setGadgetValue(GADGET_GAME_OVER_TEXT, TEXT_NO_PETS_LEFT);
+    if (CQXFForm* opened = forms->findForm(APP_ALERT_GAME_OVER)) opened->setGadgetValue(APP_GADGET_ALERT_TEXT, TEXT_NO_PETS_LEFT);
   }
 }
 

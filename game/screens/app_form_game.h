@@ -4,6 +4,7 @@
 #pragma once
 
 #include "framework/qxf_form.h"
+#include "game/world/app_fonts.h"
 #include "game/world/app_world_screens.h"
 
 class CDecorationManager;
@@ -17,7 +18,7 @@ class CTank;
 constexpr u16 APP_FORM_STORIES = 1500;
 // The mode's caption in the bottom left corner, in the small font: "Aquarium 5, niv. 5" fits its
 // 120 pixels on the square screen only so.
-constexpr u16 APP_GAME_CAPTION_FONT = 200;
+constexpr u16 APP_GAME_CAPTION_FONT = APP_FONT_SMALL;
 // After the pause screen's Resume the tank stands still this long (hundredths), so that the player sees
 // the tank again before hungry fish go on starving and the game-over alert can open under a tap.
 constexpr u32 APP_RESUME_HOLD_TICKS = 100;

@@ -13,9 +13,11 @@
 #include "framework/qxf_utils.h"
 #include "game/screens/app_application.h"
 #include "game/screens/app_form_flow.h"
+#include "game/screens/app_form_help.h"
 #include "game/screens/app_form_shoulder.h"
 #include "game/screens/app_form_user.h"
 #include "game/world/app_anim_table.h"
+#include "game/world/app_fonts.h"
 #include "game/world/app_object_base.h"
 #include "game/world/app_object_decoration.h"
 #include "platform/qx_system.h"
@@ -32,8 +34,8 @@ constexpr i16 kFade = 5;
 constexpr i16 kReleaseTime = 150;
 constexpr i16 kFrameTime = 9;
 constexpr i16 kMusicComplete = 8;
-constexpr u16 kTextFont = 100;
-constexpr u16 kSavedPets = 18;
+constexpr u16 kTextFont = APP_FONT_MAIN;
+constexpr u16 kSavedPets = PET_FINAL_TANK_PETS;
 // The closing texts run from TEXT_COMPLETE_CONGRATULATION to TEXT_COMPLETE_FIRST.
 constexpr u16 kMenuSkip = 6;
 constexpr u16 kHiddenItems[] = {MENU_GAME_SETTINGS, MENU_PRESTO, MENU_PET_PANEL, MENU_FISH_PANEL, MENU_NOTHING,
@@ -270,15 +272,9 @@ i32 CAppGameCompleteForm::onUpdate() {
   if (m_application == nullptr || !isActive()) return QX_HANDLED;
   const i32 dt = AppFlowFrameDelta(*m_application);
   m_application->setIdleFrames(0);
-  if (m_decorations != nullptr) m_decorations->update();
-  m_bubbleTimer = static_cast<i16>(m_bubbleTimer - dt);
-  if (m_bubbleTimer < 0) {
-    if (m_decorations != nullptr) {
-      m_decorations->addBubbleBurst(LayoutTable[LAYOUT_BUBBLE_STRIP_LEFT], LayoutTable[LAYOUT_BUBBLE_STRIP_TOP],
-                                    LayoutTable[LAYOUT_BUBBLE_STRIP_WIDTH], LayoutTable[LAYOUT_BUBBLE_STRIP_HEIGHT],
-                                    static_cast<i16>(1000 + QXRandom(1000)), 2);
-    }
-    m_bubbleTimer = static_cast<i16>((QXRandom(10) + 1) * 10);
+  if (m_decorations != nullptr) {
+    m_decorations->update();
+    AppRiseBubbles(*m_decorations, m_bubbleTimer, dt, nullptr);
   }
   m_phaseTimer = static_cast<i16>(m_phaseTimer - dt);
   if (m_phase == COMPLETE_PHASE_PARADE) {
@@ -312,10 +308,7 @@ i32 CAppGameCompleteForm::onUpdate() {
 i32 CAppGameCompleteForm::drawBackground() {
   CQXFGraphics* g = graphics();
   if (g == nullptr || m_application == nullptr) return QX_HANDLED;
-  g->fillGradient(content.x, content.y, LayoutTable[LAYOUT_SCREEN_WIDTH], LayoutTable[LAYOUT_SCREEN_HEIGHT], 0, 255,
-                  CQXFGraphics::makeColour(0, 50, 120), CQXFGraphics::makeColour(0, 120, 184));
-  g->flush();
-  if (m_decorations != nullptr) m_decorations->draw();
+  AppDrawBlueBackground(*this, m_decorations);
   if (m_phase == COMPLETE_PHASE_PARADE) {
     drawFigures(*g);
     placeSwimmer();

@@ -39,7 +39,10 @@ constexpr i32 kPictures[APP_HELP_PAGES] = {
     ANIM_SNAILOR_WALK, ANIM_HELP_EGG, 0, 0,
 };
 
-u16 Colour(u8 r, u8 g, u8 b) { return CQXFGraphics::makeColour(r, g, b); }
+// The sea behind the help and the screens that share it: deep blue at the top, lighter at the bottom,
+// which is also the colour of the help's frame.
+const u16 kSeaTop = CQXFGraphics::makeColour(0, 50, 120);
+const u16 kSeaBottom = CQXFGraphics::makeColour(0, 120, 184);
 
 i16 Centred(i32 width) { return static_cast<i16>((LayoutTable[LAYOUT_SCREEN_WIDTH] - width) / 2); }
 
@@ -49,7 +52,7 @@ void AppDrawBlueBackground(CQXFForm& form, CDecorationManager* decorations) {
   CQXFGraphics* g = form.graphics();
   if (!g) return;
   g->fillGradient(form.content.x, form.content.y, LayoutTable[LAYOUT_SCREEN_WIDTH], LayoutTable[LAYOUT_SCREEN_HEIGHT],
-                  0, 255, Colour(0, 50, 120), Colour(0, 120, 184));
+                  0, 255, kSeaTop, kSeaBottom);
   g->flush();
   if (decorations) decorations->draw();
 }
@@ -138,7 +141,7 @@ i32 CAppHelpForm::onCommand(const ControlEvent& event) {
 }
 
 i32 CAppHelpForm::onUpdate() {
-  const i32 dt = static_cast<i32>(m_application->getClock()->frameDelta(1, 20));
+  const i32 dt = static_cast<i32>(m_application->getClock()->gameFrameDelta());
   if (m_picture.update(*m_application) != 0) {
     m_picture.invalidate(*m_application, Centred(m_picture.getWidth(*m_application)),
                          static_cast<i16>(LayoutTable[LAYOUT_HELP_PICTURE_DY] + LayoutTable[LAYOUT_HELP_PANEL_TOP]));
@@ -157,8 +160,7 @@ i32 CAppHelpForm::drawForeground() {
   CQXFGraphics* g = graphics();
   const i16 top = LayoutTable[LAYOUT_HELP_PANEL_TOP];
   g->drawRectOutline(Centred(LayoutTable[LAYOUT_HELP_PANEL_WIDTH]), top, LayoutTable[LAYOUT_HELP_PANEL_WIDTH],
-                     LayoutTable[LAYOUT_HELP_PANEL_HEIGHT], LayoutTable[LAYOUT_HELP_FRAME_THICKNESS], 255,
-                     Colour(0, 120, 184));
+                     LayoutTable[LAYOUT_HELP_PANEL_HEIGHT], LayoutTable[LAYOUT_HELP_FRAME_THICKNESS], 255, kSeaBottom);
   const i16 pictureY = static_cast<i16>(LayoutTable[LAYOUT_HELP_PICTURE_DY] + top);
   m_picture.draw(*m_application, Centred(m_picture.getWidth(*m_application)), pictureY);
   QXChar text[kTextChars + 1] = {};

@@ -20,6 +20,7 @@
 #include "game/screens/app_form_user.h"
 #include "game/screens/app_preferences.h"
 #include "game/world/app_object_decoration.h"
+#include "game/world/app_pets.h"
 #include "base/qx_status.h"
 #include "app_text_names.h"
 #include "app_menu_names.h"
@@ -41,7 +42,7 @@ constexpr i32 kSwimmerMargin = 3;
 
 constexpr i32 kFinalTank = 4;
 constexpr i32 kFinalTankLevels = 5;
-constexpr i32 kFinalTankPets = 18;
+constexpr i32 kFinalTankPets = PET_FINAL_TANK_PETS;
 constexpr i32 kTimeTrialTables = 4;
 
 constexpr size_t kTitleChars = 50;
@@ -328,7 +329,7 @@ i32 CAppHScoreDisplayForm::onUpdate() {
   }
   const QXRect rows{0, static_cast<i16>(top), LayoutTable[LAYOUT_SCREEN_WIDTH],
                     static_cast<i16>(bottom - kSwimmerMargin - top)};
-  AppRiseBubbles(*m_decorations, m_bubbleCountdown, static_cast<i32>(m_application->getClock()->frameDelta(1, 20)),
+  AppRiseBubbles(*m_decorations, m_bubbleCountdown, static_cast<i32>(m_application->getClock()->gameFrameDelta()),
                  &rows);
   return QX_NOT_HANDLED;
 }

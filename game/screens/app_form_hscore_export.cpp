@@ -15,7 +15,6 @@ namespace {
 constexpr u16 kCode = 23;
 constexpr u16 kValueCaption = 24;
 constexpr u16 kValue = 25;
-constexpr u16 kAlertText = 20;
 constexpr u32 kFirstTimeTable = 4;
 
 }  // namespace
@@ -47,7 +46,7 @@ i32 CAppHScoreExportForm::loadFromResource(u16 formId, u32 table) {
   CAppAlertForm* alert = application->openAlert(APP_ALERT_NO_EXPORT);
   if (alert && times) {
     alert->setTitleFromString(TEXT_NO_CODE_TIME_TITLE);
-    alert->setGadgetValue(kAlertText, TEXT_NO_CODE_TIME);
+    alert->setGadgetValue(APP_GADGET_ALERT_TEXT, TEXT_NO_CODE_TIME);
   }
   return QX_OK;
 }

@@ -20,8 +20,6 @@ namespace {
 
 constexpr u16 kGadgetResume = 1;
 constexpr u8 kShade = 120;
-constexpr i16 kMusicAliens = 10;
-constexpr i16 kMusicNoGame = 4;
 constexpr u16 kAlwaysHidden[] = {MENU_GAME_SETTINGS, MENU_SPARE_B};
 constexpr u16 kSandboxOnly[] = {MENU_PET_PANEL, MENU_FISH_PANEL, MENU_NOTHING, MENU_ALIEN_PANEL, MENU_SANDBOX, MENU_SPARE_A};
 
@@ -48,9 +46,9 @@ i32 CAppPausedForm::onEvent(const FormEvent& event) {
   CAppApplication* application = AppApplicationOf(*this);
   if (application == nullptr || application->getAudio() == nullptr) return QX_HANDLED;
   CAppGameForm* game = AppFindGameForm(application);
-  i16 music = kMusicNoGame;
+  i16 music = APP_MUSIC_MENU;
   if (game != nullptr && game->getTank() != nullptr) {
-    music = game->getTank()->alienCount() > 0 ? kMusicAliens : game->getTank()->tankIndex();
+    music = game->getTank()->alienCount() > 0 ? TANK_ALIEN_MUSIC : game->getTank()->tankIndex();
   }
   application->getAudio()->changeMusic(music, false);
   return QX_HANDLED;

@@ -16,6 +16,7 @@
 #include "game/screens/app_form_game.h"
 #include "game/screens/app_form_shoulder.h"
 #include "game/screens/app_form_user.h"
+#include "game/world/app_fonts.h"
 #include "game/world/app_input_text.h"
 #include "game/world/app_object_tank.h"
 #include "app_blob_names.h"
@@ -28,10 +29,7 @@ namespace {
 constexpr u16 kGadgetPrevious = 1266;
 constexpr u16 kGadgetNext = 1267;
 constexpr u16 kGadgetDone = 1283;
-constexpr u16 kGadgetAlertText = 20;
-constexpr i16 kFrameTime = 12;
-constexpr i16 kMusicChoice = 4;
-constexpr u16 kInfoFont = 100;
+constexpr u16 kInfoFont = APP_FONT_MAIN;
 constexpr u16 kNone = 0xFFFF;
 
 i16 PetsPerPage(const CQXFGraphics* graphics) {
@@ -86,7 +84,7 @@ i32 CAppPetSelectForm::showPage(i16 page) {
       i16 animation = 0;
       CAppUserForm::getPetInfo(bit, &animation, nullptr);
       m_animations[j].setAnim(animation);
-      m_animations[j].setFrameTime(kFrameTime);
+      m_animations[j].setFrameTime(APP_PET_SLOT_FRAME_TIME);
       m_animations[j].play();
     }
     if (index >= PET_KINDS) removeGadget(cover);
@@ -164,7 +162,7 @@ void CAppPetSelectForm::done() {
   CQXFFormHandler* forms = m_application->formHandler();
   if (forms == nullptr || forms->pushForm(APP_ALERT_START_TANK, new (std::nothrow) CAppAlertForm(), 0) != QX_OK) return;
   if (m_userForm->profile().petSlots == 4) {
-    if (CQXFForm* alert = forms->findForm(APP_ALERT_START_TANK)) alert->setGadgetValue(kGadgetAlertText, TEXT_FOUR_SLOTS);
+    if (CQXFForm* alert = forms->findForm(APP_ALERT_START_TANK)) alert->setGadgetValue(APP_GADGET_ALERT_TEXT, TEXT_FOUR_SLOTS);
   }
 }
 
@@ -201,7 +199,7 @@ i32 CAppPetSelectForm::onEvent(const FormEvent& event) {
       break;
     case QXF_FORM_ACTIVATED:
       if (CAppApplication* application = AppApplicationOf(*this); application && application->getAudio()) {
-        application->getAudio()->changeMusic(kMusicChoice, false);
+        application->getAudio()->changeMusic(APP_MUSIC_MENU, false);
       }
       break;
     case QXF_FORM_BEFORE_SAVE:

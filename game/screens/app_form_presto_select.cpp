@@ -9,6 +9,7 @@
 #include "framework/qxf_graphics.h"
 #include "game/screens/app_application.h"
 #include "game/screens/app_form_game.h"
+#include "game/screens/app_form_sandbox.h"
 #include "game/screens/app_form_shoulder.h"
 #include "game/screens/app_form_user.h"
 #include "game/world/app_object_base.h"
@@ -21,8 +22,6 @@
 
 namespace {
 
-constexpr i16 kFrameTime = 12;
-constexpr u16 kCovers = 8;
 constexpr i16 kRefusalFrameTime = 10;
 constexpr i32 kRefusalRise = -1280;
 constexpr i16 kRefusalFade = 255;
@@ -55,21 +54,21 @@ i32 CAppPrestoSelectForm::showChoices() {
       i16 animation = 0;
       CAppUserForm::getPetInfo(bit, &animation, nullptr);
       m_animations[i].setAnim(animation);
-      m_animations[i].setFrameTime(kFrameTime);
+      m_animations[i].setFrameTime(APP_PET_SLOT_FRAME_TIME);
       m_animations[i].play();
     } else {
-      removeGadget(static_cast<u16>(APP_GADGET_FIRST_PET + i));
+      removeGadget(static_cast<u16>(APP_GADGET_PANEL_ITEM + i));
     }
   }
-  for (u16 i = 0; i < kCovers; ++i) removeGadget(static_cast<u16>(APP_GADGET_FIRST_COVER + i));
+  for (u16 i = 0; i < APP_PANEL_COVERS; ++i) removeGadget(static_cast<u16>(APP_GADGET_PANEL_COVER + i));
   return QX_OK;
 }
 
 i32 CAppPrestoSelectForm::onCommand(const ControlEvent& event) {
   CAppGameForm* game = AppFindGameForm(m_application);
   if (game == nullptr || game->getTank() == nullptr || event.code != QXF_CONTROL_BUTTON) return QX_NOT_HANDLED;
-  if (event.gadgetId < APP_GADGET_FIRST_PET || event.gadgetId >= APP_GADGET_FIRST_PET + PET_KINDS) return QX_NOT_HANDLED;
-  game->getTank()->transformPresto(1u << (event.gadgetId - APP_GADGET_FIRST_PET));
+  if (event.gadgetId < APP_GADGET_PANEL_ITEM || event.gadgetId >= APP_GADGET_PANEL_ITEM + PET_KINDS) return QX_NOT_HANDLED;
+  game->getTank()->transformPresto(1u << (event.gadgetId - APP_GADGET_PANEL_ITEM));
   m_application->formHandler()->closeFormsAbove(APP_FORM_GAME, false);
   return QX_NOT_HANDLED;
 }
@@ -77,10 +76,10 @@ i32 CAppPrestoSelectForm::onCommand(const ControlEvent& event) {
 i32 CAppPrestoSelectForm::onEvent(const FormEvent& event) {
   switch (event.type) {
     case QXF_FORM_LOADED:
-      if (graphics() != nullptr) graphics()->loadPlane(APP_PRESTO_SELECT_PLANE);
+      if (graphics() != nullptr) graphics()->loadPlane(APP_SANDBOX_PLANE);
       return QX_HANDLED;
     case QXF_FORM_CLOSING:
-      if (graphics() != nullptr) graphics()->unloadPlane(APP_PRESTO_SELECT_PLANE);
+      if (graphics() != nullptr) graphics()->unloadPlane(APP_SANDBOX_PLANE);
       return QX_HANDLED;
     case QXF_FORM_ACTIVATED: {
       CAppApplication* application = AppApplicationOf(*this);
@@ -111,7 +110,7 @@ i32 CAppPrestoSelectForm::onUpdate() {
   if (!isActive() || m_userForm == nullptr) return QX_NOT_HANDLED;
   for (u16 i = 0; i < PET_KINDS; ++i) {
     if (!m_userForm->profile().isPetUnlocked(1u << i) || m_animations[i].update(*m_application) == 0) continue;
-    if (CQXFGadget* button = getGadget(static_cast<u16>(APP_GADGET_FIRST_PET + i))) {
+    if (CQXFGadget* button = getGadget(static_cast<u16>(APP_GADGET_PANEL_ITEM + i))) {
       QXRect rect{};
       button->getRect(&rect);
       invalidateContentRect(rect);
@@ -123,7 +122,7 @@ i32 CAppPrestoSelectForm::onUpdate() {
 i32 CAppPrestoSelectForm::drawBackground() {
   if (graphics() == nullptr) return QX_HANDLED;
   graphics()->flush();
-  graphics()->fillBackground(APP_PRESTO_SELECT_PLANE);
+  graphics()->fillBackground(APP_SANDBOX_PLANE);
   return QX_HANDLED;
 }
 
@@ -132,7 +131,7 @@ i32 CAppPrestoSelectForm::drawForeground() {
   graphics()->flush();
   for (u16 i = 0; i < PET_KINDS; ++i) {
     const u32 bit = 1u << i;
-    if (m_userForm->profile().isPetUnlocked(bit)) AppDrawPetSlot(*this, *m_application, static_cast<u16>(APP_GADGET_FIRST_PET + i), bit, m_animations[i]);
+    if (m_userForm->profile().isPetUnlocked(bit)) AppDrawPetSlot(*this, *m_application, static_cast<u16>(APP_GADGET_PANEL_ITEM + i), bit, m_animations[i]);
   }
   return QX_HANDLED;
 }

@@ -10,8 +10,6 @@
 class CAppApplication;
 class CAppUserForm;
 
-constexpr u16 APP_PRESTO_SELECT_PLANE = 6;
-
 class CAppPrestoSelectForm : public CQXFForm {
  public:
   CAppPrestoSelectForm();

@@ -18,6 +18,9 @@ constexpr u16 APP_GADGET_PANEL_ITEM = 1551;   // button of item i: 1551 + i
 constexpr u16 APP_GADGET_PANEL_COVER = 1268;  // covers 1268 to 1275
 constexpr u16 APP_PANEL_COVERS = 8;
 constexpr u16 APP_PANEL_BUTTONS = 24;
+constexpr u16 APP_GADGET_PANEL_LAST_ITEM = APP_GADGET_PANEL_ITEM + APP_PANEL_BUTTONS - 1;
+// The last cover lies over Zadezi's item, the others over the first items.
+constexpr u16 APP_GADGET_PANEL_PRESTO_COVER = APP_GADGET_PANEL_COVER + APP_PANEL_COVERS - 1;
 
 class CAppSandboxPanel : public CQXFForm {
  public:

@@ -7,9 +7,11 @@
 namespace {
 
 constexpr u32 kTypeSplitter = 4;
-constexpr u32 kAllSeven = 0x7F;
+// The panel offers the first seven types, one an item.
+constexpr u16 kOfferedKinds = 7;
+constexpr u32 kAllSeven = (1u << kOfferedKinds) - 1;
 // Offset entries (x, y) by type 1 << i.
-constexpr u16 kOffsets[7][2] = {
+constexpr u16 kOffsets[kOfferedKinds][2] = {
     {LAYOUT_SLOT_SWIMMER_X, LAYOUT_SLOT_SWIMMER_Y},    {LAYOUT_SLOT_HUNTER_X, LAYOUT_SLOT_HUNTER_Y},
     {LAYOUT_SLOT_GLUTTON_X, LAYOUT_SLOT_GLUTTON_Y},    {LAYOUT_SLOT_LAUNCHER_X, LAYOUT_SLOT_LAUNCHER_Y},
     {LAYOUT_SLOT_RAGER_X, LAYOUT_SLOT_RAGER_Y},        {LAYOUT_SLOT_THROWER_X, LAYOUT_SLOT_THROWER_Y},
@@ -20,7 +22,7 @@ constexpr u16 kOffsets[7][2] = {
 void CAppSandboxAlienSelectForm::getAlienOffset(u32 type, u16* xEntry, u16* yEntry) {
   *xEntry = LAYOUT_SLOT_OTHER_X;
   *yEntry = LAYOUT_SLOT_OTHER_Y;
-  for (u16 i = 0; i < 7; ++i) {
+  for (u16 i = 0; i < kOfferedKinds; ++i) {
     if (type == (1u << i)) {
       *xEntry = kOffsets[i][0];
       *yEntry = kOffsets[i][1];
@@ -41,15 +43,15 @@ u32 CAppSandboxAlienSelectForm::offeredTypes(const CTank& tank) {
 }
 
 void CAppSandboxAlienSelectForm::build(CTank& tank) {
-  removeGadget(APP_GADGET_PANEL_COVER + 7);
+  removeGadget(APP_GADGET_PANEL_PRESTO_COVER);
   const u32 offered = offeredTypes(tank);
-  for (u16 i = 0; i < 7; ++i) {
+  for (u16 i = 0; i < kOfferedKinds; ++i) {
     const u32 type = 1u << i;
     if (!(offered & type)) continue;
     removeGadget(static_cast<u16>(APP_GADGET_PANEL_COVER + i));
     startAnim(i, CAppUserForm::getAlienAnim(type));
   }
-  removeButtonsFrom(1558, 1574);
+  removeButtonsFrom(APP_GADGET_PANEL_ITEM + kOfferedKinds, APP_GADGET_PANEL_LAST_ITEM);
 }
 
 i32 CAppSandboxAlienSelectForm::choose(CTank& tank, u16 item, bool* done) {

@@ -6,8 +6,10 @@
 
 namespace {
 
+// The panel offers eight creatures, one an item.
+constexpr u16 kItems = 8;
 // Offset entries (x, y) by item 1 << i.
-constexpr u16 kOffsets[8][2] = {{LAYOUT_SLOT_GUPPY_X, LAYOUT_SLOT_GUPPY_Y},
+constexpr u16 kOffsets[kItems][2] = {{LAYOUT_SLOT_GUPPY_X, LAYOUT_SLOT_GUPPY_Y},
                                 {LAYOUT_SLOT_OTHER_X, LAYOUT_SLOT_OTHER_Y},
                                 {LAYOUT_SLOT_STARCATCHER_X, LAYOUT_SLOT_STARCATCHER_Y},
                                 {LAYOUT_SLOT_GUPPYCRUNCHER_X, LAYOUT_SLOT_GUPPYCRUNCHER_Y},
@@ -21,7 +23,7 @@ constexpr u16 kOffsets[8][2] = {{LAYOUT_SLOT_GUPPY_X, LAYOUT_SLOT_GUPPY_Y},
 void CAppSandboxFishSelectForm::getItemOffset(u32 item, u16* xEntry, u16* yEntry) {
   *xEntry = LAYOUT_SLOT_OTHER_X;
   *yEntry = LAYOUT_SLOT_OTHER_Y;
-  for (u16 i = 0; i < 8; ++i) {
+  for (u16 i = 0; i < kItems; ++i) {
     if (item == (1u << i)) {
       *xEntry = kOffsets[i][0];
       *yEntry = kOffsets[i][1];
@@ -35,8 +37,8 @@ void CAppSandboxFishSelectForm::itemOffset(u16 item, u16* xEntry, u16* yEntry) c
 
 void CAppSandboxFishSelectForm::build(CTank&) {
   for (u16 i = 0; i < APP_PANEL_COVERS; ++i) removeGadget(static_cast<u16>(APP_GADGET_PANEL_COVER + i));
-  for (u16 i = 0; i < 8; ++i) startAnim(i, CAppUserForm::getFishAnim(1u << i));
-  removeButtonsFrom(1559, 1574);
+  for (u16 i = 0; i < kItems; ++i) startAnim(i, CAppUserForm::getFishAnim(1u << i));
+  removeButtonsFrom(APP_GADGET_PANEL_ITEM + kItems, APP_GADGET_PANEL_LAST_ITEM);
 }
 
 // The creature a sandbox digit key adds, with the key's spawn arguments.

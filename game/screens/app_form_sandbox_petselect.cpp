@@ -4,12 +4,6 @@
 #include "game/world/app_object_tank.h"
 #include "app_layout_names.h"
 
-namespace {
-
-constexpr u16 kCoverPresto = APP_GADGET_PANEL_COVER + 7;
-
-}  // namespace
-
 void CAppSandboxPetSelectForm::getPetOffset(u32 pet, u16* xEntry, u16* yEntry) {
   *yEntry = AppPetSlotOffsetEntry(pet);
   *xEntry = static_cast<u16>(*yEntry + 1);
@@ -20,10 +14,10 @@ void CAppSandboxPetSelectForm::itemOffset(u16 item, u16* xEntry, u16* yEntry) co
 }
 
 void CAppSandboxPetSelectForm::build(CTank& tank) {
-  for (u16 i = 0; i < 7; ++i) removeGadget(static_cast<u16>(APP_GADGET_PANEL_COVER + i));
+  for (u16 i = 0; i < APP_PANEL_COVERS - 1; ++i) removeGadget(static_cast<u16>(APP_GADGET_PANEL_COVER + i));
   const bool prestoHere = tank.findPresto() != nullptr;
-  if (!prestoHere) removeGadget(kCoverPresto);
-  for (u16 i = 0; i < 24; ++i) {
+  if (!prestoHere) removeGadget(APP_GADGET_PANEL_PRESTO_COVER);
+  for (u16 i = 0; i < APP_PANEL_BUTTONS; ++i) {
     const u32 pet = 1u << i;
     if (pet == PET_PRESTO && prestoHere) continue;
     i16 animation = 0;

@@ -26,7 +26,6 @@ namespace {
 
 constexpr i16 kStartDelay = 100;
 constexpr i16 kStepTime = 10;
-constexpr i16 kMusicStats = 4;
 constexpr u8 kLastShopStage = 5;
 constexpr u16 kGadgetResultLabel = 1353, kGadgetResult = 1354, kGadgetRecordLabel = 1355, kGadgetRecord = 1356;
 constexpr u16 kGadgetEarnings = 1358, kGadgetShells = 1360, kGadgetPetLabel = 1361, kGadgetPetPrice = 1362;
@@ -100,7 +99,7 @@ i32 CAppStatsForm::onEvent(const FormEvent& event) {
       break;
     case QXF_FORM_ACTIVATED:
       if (m_application != nullptr && m_application->getAudio() != nullptr) {
-        m_application->getAudio()->changeMusic(kMusicStats, false);
+        m_application->getAudio()->changeMusic(APP_MUSIC_MENU, false);
       }
       break;
     default:

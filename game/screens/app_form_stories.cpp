@@ -227,7 +227,7 @@ i32 CAppStoriesForm::onMenu(const MenuEvent& event) {
 i32 CAppStoriesForm::onUpdate() {
   CAppApplication* application = AppApplicationOf(*this);
   if (!application || !m_decorations) return QX_HANDLED;
-  const i32 dt = static_cast<i32>(application->getClock()->frameDelta(1, 20));
+  const i32 dt = static_cast<i32>(application->getClock()->gameFrameDelta());
   m_animation.update(*application);
   m_animation.invalidate(*application, m_x, m_y);
   m_decorations->update();

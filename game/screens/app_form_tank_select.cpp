@@ -23,8 +23,6 @@ namespace {
 
 constexpr u16 kBlobSets[] = {87, 88, 89};
 constexpr u16 kTankButtons[3][4] = {{1301, 1302, 1303, 1304}, {1309, 1310, 1311, 1312}, {1314, 1315, 1316, 1317}};
-constexpr u16 kGadgetAlertText = 20;
-constexpr i16 kMusic = 4;
 constexpr u16 kMenuHidden[] = {MENU_GAME_SETTINGS, MENU_SPARE_B, MENU_PRESTO, MENU_PET_PANEL, MENU_FISH_PANEL, MENU_NOTHING,
                                MENU_ALIEN_PANEL, MENU_SANDBOX, MENU_SPARE_A};
 
@@ -100,7 +98,7 @@ i32 CAppTankSelectForm::chooseTank(i32 tank) {
   }
   if (CAppAlertForm* alert = m_application->showAlert(TEXT_LOCKED_TITLE, refusal, TEXT_OK)) {
     QXChar number[QXF_INT_TEXT_SIZE] = {};
-    alert->replaceGadgetText(kGadgetAlertText, u"#a", QXFIntToStr(number, QXF_INT_TEXT_SIZE, shown));
+    alert->replaceGadgetText(APP_GADGET_ALERT_TEXT, u"#a", QXFIntToStr(number, QXF_INT_TEXT_SIZE, shown));
   }
   return 0;
 }
@@ -143,7 +141,7 @@ i32 CAppTankSelectForm::onEvent(const FormEvent& event) {
       for (u16 set : kBlobSets) g->unloadBlobSet(set);
       break;
     case QXF_FORM_ACTIVATED:
-      if (m_application && m_application->getAudio()) m_application->getAudio()->changeMusic(kMusic, false);
+      if (m_application && m_application->getAudio()) m_application->getAudio()->changeMusic(APP_MUSIC_MENU, false);
       break;
     default:
       break;

@@ -29,11 +29,9 @@
 namespace {
 
 constexpr u16 kGadgetContinueHeading = 1055;
-constexpr u16 kGadgetText = 20;
 constexpr u32 kStartGuardTicks = 50;
-constexpr i16 kTitleMusic = 4;
 constexpr size_t kAlertTextSize = 250;
-constexpr u16 kGreetingFont = 0;
+constexpr u16 kGreetingFont = APP_FONT_LARGE;
 
 }  // namespace
 
@@ -86,7 +84,7 @@ i32 CAppTitleForm::onEvent(const FormEvent& event) {
     case QXF_FORM_ACTIVATED:
       m_activationTick = QXGetTicks();
       if (CAppApplication* app = AppApplicationOf(*this); app && app->getAudio()) {
-        app->getAudio()->changeMusic(kTitleMusic, false);
+        app->getAudio()->changeMusic(APP_MUSIC_MENU, false);
       }
       break;
     default:
@@ -169,7 +167,7 @@ i32 CAppTitleForm::startMode(u32 mode) {
       QXChar number[QXF_INT_TEXT_SIZE] = {};
       QXFStrReplace(text, kAlertTextSize, u"#a", QXFIntToStr(number, QXF_INT_TEXT_SIZE, user->profile().currentTank + 1));
       QXFStrReplace(text, kAlertTextSize, u"#b", QXFIntToStr(number, QXF_INT_TEXT_SIZE, user->profile().currentLevel + 1));
-      alert->setGadgetText(kGadgetText, text);
+      alert->setGadgetText(APP_GADGET_ALERT_TEXT, text);
     }
     return QX_NOT_HANDLED;
   }

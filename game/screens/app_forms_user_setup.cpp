@@ -14,6 +14,7 @@
 #include "game/screens/app_application.h"
 #include "game/screens/app_form_user.h"
 #include "game/screens/app_preferences.h"
+#include "game/world/app_fonts.h"
 #include "platform/qx_database.h"
 #include "platform/qx_system.h"
 #include "app_text_names.h"
@@ -23,7 +24,7 @@ namespace {
 constexpr size_t kLabelChars = 64;
 constexpr u16 kPromptLabel = 20;  // the import dialog's question
 constexpr u16 kPromptChars = 160;
-constexpr u16 kListFont = 100;
+constexpr u16 kListFont = APP_FONT_MAIN;
 
 // Whether the name entry left out letters it was given.
 bool LeftOutChars(CQXFForm& form, u16 entryId) {

@@ -3,11 +3,12 @@
 #pragma once
 
 #include "framework/qxf_preferences.h"
+#include "game/world/app_user_profile.h"
 
 constexpr u16 APP_PREFERENCES_ID = 0x7072;
 constexpr u16 APP_PREFERENCES_SIZE = 852;
 constexpr i16 APP_MAX_USERS = 8;
-constexpr size_t APP_NAME_SIZE = 11;  // 10 characters and a terminating zero
+constexpr size_t APP_NAME_SIZE = APP_USER_NAME_SIZE;
 constexpr i32 APP_BEST_ROWS = 5;
 constexpr i32 APP_BEST_COLUMNS = 5;
 constexpr i16 APP_NO_USER = -1;

@@ -7,6 +7,7 @@
 #include "game/world/app_text_format.h"
 
 // Fonts, each named by the blob id of its first glyph.
+constexpr u16 APP_FONT_LARGE = 0;
 constexpr u16 APP_FONT_MAIN = 100;
 constexpr u16 APP_FONT_SMALL = 200;
 constexpr u16 APP_FONT_TINY = 274;

@@ -18,7 +18,7 @@ CAlien::CAlien(CQXFObject* owner) : CFish(owner) { setType(FISH_TYPE_ID, this); 
 CAlien::CAlien() { setType(FISH_TYPE_ID, this); }
 CAlien::~CAlien() = default;
 
-i16 CAlien::frameDelta() const { return static_cast<i16>(m_application->getClock()->frameDelta(1, 20)); }
+i16 CAlien::frameDelta() const { return static_cast<i16>(m_application->getClock()->gameFrameDelta()); }
 
 void CAlien::reset() {
   CFish::reset();

@@ -76,7 +76,7 @@ CBase* CAlienBilaterus::findTarget(i32 x, i32 y) {
     return m_tank->findObject(OBJECT_CREATURE, CREATURE_PET, 0, 0xFFFFFFFF, 0, 0, 0, 0, sx, sy);
   }
   const u32 stages = m_tank->petCountOf(PET_GUPPY_SHELTER) >= 1 ? 4 | 8 | 16 : 0x1F;
-  return m_tank->findObject(OBJECT_CREATURE, 0x7F, stages, 0, 0, 0, 0, 0, sx, sy);
+  return m_tank->findObject(OBJECT_CREATURE, FISH_KINDS, stages, 0, 0, 0, 0, 0, sx, sy);
 }
 
 void CAlienBilaterus::update() {

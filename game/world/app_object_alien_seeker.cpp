@@ -193,7 +193,7 @@ CBase* CAlienSeeker::findTarget(i32 x, i32 y) {
   }
   const u32 stages = PreyStages(*m_tank);
   if (m_alienType == ALIEN_GLUTTON) return m_tank->findNearestPrey(stages, sx, sy);
-  return m_tank->findObject(OBJECT_CREATURE, 0x7F, stages, 0, 0, 0, 0, 0, sx, sy);
+  return m_tank->findObject(OBJECT_CREATURE, FISH_KINDS, stages, 0, 0, 0, 0, 0, sx, sy);
 }
 
 void CAlienSeeker::eat(CBase* target) {

@@ -114,13 +114,13 @@ void CAlienShooter::update() {
   m_shotTimer = static_cast<i16>(std::max<i32>(m_shotTimer - dt, -SHOOTER_WIND_UP));
 
   if (m_alienType == ALIEN_LAUNCHER && m_shotTimer <= 0 && isAlive() && m_tank->hasShooterTarget()) {
-    m_shotTimer = static_cast<i16>(375 + QXRandom(125));
+    m_shotTimer = static_cast<i16>(SHOOTER_RELOAD + QXRandom(SHOOTER_RELOAD_SPREAD));
     fireFan();
   }
   if (m_alienType == ALIEN_THROWER && isAlive()) {
     if (m_state == FISH_STATE_EAT) {
       if (m_shotTimer <= -SHOOTER_WIND_UP) {
-        m_shotTimer = static_cast<i16>(375 + QXRandom(125));
+        m_shotTimer = static_cast<i16>(SHOOTER_RELOAD + QXRandom(SHOOTER_RELOAD_SPREAD));
         throwPair();
       }
     } else if (m_shotTimer <= 0 && m_tank->hasShooterTarget() &&

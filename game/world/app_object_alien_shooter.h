@@ -6,6 +6,9 @@
 
 constexpr i16 SHOOTER_FIRST_SHOT = 188;
 constexpr i16 SHOOTER_WIND_UP = 48;
+// After each fan or throw the next comes SHOOTER_RELOAD plus a random part below SHOOTER_RELOAD_SPREAD later.
+constexpr i16 SHOOTER_RELOAD = 375;
+constexpr i16 SHOOTER_RELOAD_SPREAD = 125;
 constexpr i16 SHOOTER_WANDER = 1000;
 
 class CAlienShooter final : public CAlien {

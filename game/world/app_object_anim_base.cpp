@@ -94,7 +94,7 @@ u16 CAnimFrames::currentBlob() const {
 
 i32 CAnimFrames::update(CQXFApplication& application) {
   if (m_frameCount == 0 || m_state != ANIM_PLAYING || m_frameTime == 0) return 0;
-  const i32 dt = application.getClock() ? static_cast<i32>(application.getClock()->frameDelta(1, 20)) : 1;
+  const i32 dt = application.getClock() ? static_cast<i32>(application.getClock()->gameFrameDelta()) : 1;
   m_countdown = static_cast<i16>(m_countdown - dt);
   i32 stepped = 0;
   if (m_countdown < 0 && m_frameCount >= 2) {

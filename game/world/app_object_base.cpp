@@ -76,7 +76,7 @@ i32 Approach(i32 velocity, i32 target, i32 acceleration, i32 dt) {
 
 void CBase::updateMotion() {
   i16 dt = 1;
-  if (m_application && m_application->getClock()) dt = static_cast<i16>(m_application->getClock()->frameDelta(1, 20));
+  if (m_application && m_application->getClock()) dt = static_cast<i16>(m_application->getClock()->gameFrameDelta());
   integrate(dt);
 }
 

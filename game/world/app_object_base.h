@@ -4,6 +4,7 @@
 #pragma once
 
 #include "framework/qxf_application.h"
+#include "framework/qxf_audio.h"
 #include "framework/qxf_object.h"
 #include "framework/qxf_state_stream.h"
 #include "platform/qx_blob.h"
@@ -35,8 +36,14 @@ constexpr i8 BASE_BACK_LAYER = 3;
 // A LayoutTable entry; 0 past the table (before a layout is chosen).
 inline i16 AppLayoutValue(size_t index) { return index < LayoutTable.size() ? LayoutTable[index] : 0; }
 
-// Every game object's sounds: semitone 0, volume 64, priority 30 unless it says otherwise.
-void AppPlaySound(const CQXFApplication* application, u32 soundId, i16 pan, i16 semitones = 0, i16 volume = 64);
+// The priority every sound of the game plays at.
+constexpr i16 APP_SOUND_PRIORITY = 30;
+// The volume of the sounds that must carry over the rest: an alien's arrival, a pet's boost.
+constexpr i16 APP_SOUND_VOLUME_LOUD = 74;
+
+// Every game object's sounds: semitone 0, full volume, APP_SOUND_PRIORITY unless it says otherwise.
+void AppPlaySound(const CQXFApplication* application, u32 soundId, i16 pan, i16 semitones = 0,
+                  i16 volume = QXF_VOLUME_FULL);
 
 // The game's application above an object, or null.
 CQXFApplication* AppFindApplication(const CQXFObject& object);

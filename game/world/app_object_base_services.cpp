@@ -8,11 +8,11 @@ CQXFApplication* AppFindApplication(const CQXFObject& object) {
 }
 
 i32 AppFlowFrameDelta(const CQXFApplication& application) {
-  return static_cast<i32>(application.getClock()->frameDelta(1, 20));
+  return static_cast<i32>(application.getClock()->gameFrameDelta());
 }
 
 void AppPlaySound(const CQXFApplication* application, u32 soundId, i16 pan, i16 semitones, i16 volume) {
-  if (application && application->getAudio()) application->getAudio()->playSound(soundId, pan, semitones, volume, 30);
+  if (application && application->getAudio()) application->getAudio()->playSound(soundId, pan, semitones, volume, APP_SOUND_PRIORITY);
 }
 
 AppFieldRecord& AppFieldRecord::fail(i32 line, i32 status) {

@@ -86,7 +86,7 @@ QXBlobSize CBilaterusBone::getSize() {
 
 void CBilaterusBone::update() {
   CQXFApplication& application = *m_application;
-  const i16 dt = static_cast<i16>(application.getClock()->frameDelta(1, 20));
+  const i16 dt = static_cast<i16>(application.getClock()->gameFrameDelta());
   const i16 oldX = screenX();
   const i16 oldY = screenY();
   const i16 oldFrame = m_frame;
@@ -143,7 +143,7 @@ void CBilaterusBone::draw(i32 layer) {
 bool CBilaterusBone::tryEatFish() {
   CTank* tank = m_tank;
   const u32 stages = tank->petCountOf(PET_GUPPY_SHELTER) >= 1 ? 4 | 8 | 16 : 0x1F;
-  CBase* fish = tank->findObject(OBJECT_CREATURE, 0x7F, stages, 0, 0, 0, 0, 0, screenX(), screenY());
+  CBase* fish = tank->findObject(OBJECT_CREATURE, FISH_KINDS, stages, 0, 0, 0, 0, 0, screenX(), screenY());
   if (fish == nullptr) return false;
   // Inner boxes: the middle three quarters of each picture.
   const auto inner = [](i32 x, i32 y, i32 w, i32 h, i32 box[4]) {

@@ -16,7 +16,7 @@ namespace {
 
 constexpr i16 WALKER_LEAST_HUNGER = 2250;
 
-i16 FrameDelta(CFish& fish) { return static_cast<i16>(fish.application()->getClock()->frameDelta(1, 20)); }
+i16 FrameDelta(CFish& fish) { return static_cast<i16>(fish.application()->getClock()->gameFrameDelta()); }
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "framework/qxf_object.h"
+#include "game/world/app_fonts.h"
 
 class CQXFApplication;
 
@@ -10,7 +11,7 @@ constexpr i16 CASH_TYPE_ID = 4102;
 constexpr i32 CASH_MAX = 9999999;
 constexpr i16 CASH_FLASH_TIME = 140;
 constexpr i16 CASH_TOGGLE_TIME = 20;
-constexpr u16 CASH_FONT = 294;
+constexpr u16 CASH_FONT = APP_FONT_DIGITS;
 
 class CCash : public CQXFObject {
  public:

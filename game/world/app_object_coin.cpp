@@ -118,7 +118,7 @@ void CCoin::setMotion(u32 motion) {
 }
 
 void CCoin::update() {
-  const i16 dt = static_cast<i16>(m_application->getClock()->frameDelta(1, 20));
+  const i16 dt = static_cast<i16>(m_application->getClock()->gameFrameDelta());
   const i16 oldX = m_application->toScreenX(m_x);
   const i16 oldY = m_application->toScreenY(m_y);
   const auto [w, h] = getSize();

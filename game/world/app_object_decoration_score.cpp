@@ -4,10 +4,11 @@
 #include "framework/qxf_font_manager.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_ui_metrics.h"
+#include "game/world/app_fonts.h"
 #include "app_layout_names.h"
 
 namespace {
-constexpr u16 SCORE_FONT = 200;
+constexpr u16 SCORE_FONT = APP_FONT_SMALL;
 }
 
 CDecorationFloatScore::CDecorationFloatScore() = default;
@@ -37,7 +38,7 @@ i16 CDecorationFloatScore::getTextWidth() const {
 i16 CDecorationFloatScore::getTextHeight() const { return m_application->getFonts()->getLineHeight(SCORE_FONT); }
 
 void CDecorationFloatScore::update() {
-  const i32 dt = static_cast<i32>(m_application->getClock()->frameDelta(1, 20));
+  const i32 dt = static_cast<i32>(m_application->getClock()->gameFrameDelta());
   const i16 oldX = m_application->toScreenX(m_x);
   const i16 oldY = m_application->toScreenY(m_y);
   m_y -= dt * 800 / 32;

@@ -80,7 +80,7 @@ void CDecorationSparkle::setFade(i16 duration, i16 rate) {
 }
 
 void CDecorationSparkle::update() {
-  const i32 dt = static_cast<i32>(m_application->getClock()->frameDelta(1, 20));
+  const i32 dt = static_cast<i32>(m_application->getClock()->gameFrameDelta());
   if (m_startDelay > 0) {
     m_startDelay = static_cast<i16>(m_startDelay - dt);
     // Drawn from the frame its wait ends, before a move of its own has marked its place.

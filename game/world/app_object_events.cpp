@@ -12,6 +12,7 @@
 #include "framework/qxf_state_stream.h"
 #include "framework/qxf_ui.h"
 #include "framework/qxf_utils.h"
+#include "game/world/app_fonts.h"
 #include "game/world/app_input_text.h"
 #include "game/world/app_object_hud_button.h"
 #include "game/world/app_object_tank.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-constexpr u16 MESSAGE_FONT = 200;
+constexpr u16 MESSAGE_FONT = APP_FONT_SMALL;
 constexpr i16 MESSAGE_TIME = 400;
 constexpr i16 BLINK_TIME = 50;
 constexpr i32 COUNTER_CAP = 100;

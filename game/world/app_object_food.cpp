@@ -88,7 +88,7 @@ void CFood::update() {
     if (m_kind == FOOD_POTION) {
       burst();
     } else {
-      const i16 dt = static_cast<i16>(m_application->getClock()->frameDelta(1, 20));
+      const i16 dt = static_cast<i16>(m_application->getClock()->gameFrameDelta());
       m_animation.setAlpha(static_cast<i16>(m_animation.getAlpha() - 3 * dt));
       if (m_animation.getAlpha() < 1) m_remove = 1;
     }

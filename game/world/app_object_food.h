@@ -10,6 +10,7 @@ enum FoodKind : u32 {
   FOOD_QUALITY_3 = 4,
   FOOD_POTION = 8,
 };
+constexpr u32 FOOD_KINDS = FOOD_QUALITY_1 | FOOD_QUALITY_2 | FOOD_QUALITY_3 | FOOD_POTION;
 
 constexpr i16 FOOD_TYPE_ID = 4100;
 

@@ -149,7 +149,7 @@ void CGuppy::update() {
   const u32 startState = m_state;
   const i32 startLevel = getHungerState();
   const i16 startHunger = m_hunger;
-  const i16 dt = static_cast<i16>(m_application->getClock()->frameDelta(1, 20));
+  const i16 dt = static_cast<i16>(m_application->getClock()->gameFrameDelta());
   const bool alienAttack = m_tank->alienCount() > 0;
 
   if (!alienAttack && !isStarving()) m_hunger = static_cast<i16>(m_hunger - dt);

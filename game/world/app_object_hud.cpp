@@ -7,6 +7,7 @@
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_resource.h"
 #include "framework/qxf_state_stream.h"
+#include "game/world/app_fonts.h"
 #include "game/world/app_keygrid.h"
 #include "game/world/app_object_tank.h"
 #include "game/world/app_world_screens.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr u16 TOOLTIP_FONT = 200;
+constexpr u16 TOOLTIP_FONT = APP_FONT_SMALL;
 // Columns the tooltip's box keeps from the screen's edges; rows between the keypad cursor's frame and a
 // tooltip moved under it.
 constexpr i32 TOOLTIP_EDGE = 4;

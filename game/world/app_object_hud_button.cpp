@@ -6,6 +6,7 @@
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_state_stream.h"
 #include "framework/qxf_utils.h"
+#include "game/world/app_fonts.h"
 #include "game/world/app_object_events.h"
 #include "game/world/app_object_food.h"
 #include "game/world/app_object_tank.h"
@@ -18,12 +19,12 @@
 namespace {
 
 // The weapon's and the egg's icons, one a level or a piece, and the icon of what is not known yet.
-constexpr u16 PRICE_FONT = 274;
+constexpr u16 PRICE_FONT = APP_FONT_TINY;
 // The key label's tab: the label's glyph (four columns by six rows, its ink clear of the top row and the
 // left column) and a column and a row more.
 constexpr i16 KEY_LABEL_TAB_WIDTH = 5;
 constexpr i16 KEY_LABEL_TAB_HEIGHT = 7;
-constexpr u16 DIGIT_FONT = 200;
+constexpr u16 DIGIT_FONT = APP_FONT_SMALL;
 
 }  // namespace
 
@@ -258,7 +259,7 @@ void CHudButton::buyCreature(const ShopCreature& creature) {
   }
   if (creature.spawn(*m_tank) != nullptr) {
     pay();
-    m_application->getAudio()->playSound(SOUND_SPLASH, 8, 0, 64, 30);
+    AppPlaySound(m_application, SOUND_SPLASH, QXF_PAN_CENTRE);
   }
   if (creature.boughtHint != NO_HINT) m_tank->fireEvent(creature.boughtHint);
 }

@@ -248,7 +248,7 @@ void CMissile::keepInside() {
 }
 
 void CMissile::update() {
-  const i16 dt = static_cast<i16>(m_application->getClock()->frameDelta(1, 20));
+  const i16 dt = static_cast<i16>(m_application->getClock()->gameFrameDelta());
   invalidate(-1, -1);
   if (m_type == MISSILE_HOMING) {
     m_steerTimer = static_cast<i16>(m_steerTimer - dt);
@@ -290,7 +290,7 @@ void CMissile::checkHit() {
     const i32 cy = box.y + box.h / 2;
     target = m_tank->tankIndex() == TANK_FINAL
                  ? m_tank->findObject(OBJECT_CREATURE, CREATURE_PET, 0, 0xFFFFFFFF, 0, 0, 0, 0, cx, cy)
-                 : m_tank->findObject(OBJECT_CREATURE, 0x7F | CREATURE_ALIEN, 0x1F, 0, ALIEN_ALL, 0, 0, 0, cx, cy);
+                 : m_tank->findObject(OBJECT_CREATURE, FISH_KINDS | CREATURE_ALIEN, 0x1F, 0, ALIEN_ALL, 0, 0, 0, cx, cy);
   } else {
     target = m_tank->findByLink(m_id);
   }

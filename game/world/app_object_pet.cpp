@@ -75,7 +75,7 @@ i32 CPet::bodyAnim(i32 state) const {
 
 bool CPet::underAttack() const { return m_tank->alienCount() > 0; }
 
-i16 CPet::frameDelta() const { return static_cast<i16>(m_application->getClock()->frameDelta(1, 20)); }
+i16 CPet::frameDelta() const { return static_cast<i16>(m_application->getClock()->gameFrameDelta()); }
 
 i32 CPet::centreX() { return m_x + m_application->toWorldX(getWidth() / 2); }
 

@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr u32 FISH_KINDS = 0x7F;
-constexpr u32 FOOD_KINDS = 0xF;
 constexpr u32 ALIENS_BUT_RAGER_AND_FINAL = ALIEN_ALL & ~(ALIEN_RAGER | ALIEN_FINAL);
 constexpr i32 FLOOR_FALL_SPEED = 1280;
 

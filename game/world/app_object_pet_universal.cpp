@@ -20,7 +20,6 @@ namespace {
 constexpr i16 BOOST_INTERVAL = 3500;
 constexpr i16 BOOST_START = 250;
 constexpr i16 SEER_DELAY = 500;
-constexpr i16 TANK_WAVE_ANNOUNCED = 690;
 constexpr i32 FLIGHT_SPEED = 1536;
 
 enum ShelterMode : i32 { SHELTER_CLOSED = 0, SHELTER_OPEN = 1, SHELTER_SHUT = 2 };
@@ -168,7 +167,7 @@ void CPetUniversal::update() {
   bool refresh = false;
   CPet::update();
   const i16 dt = frameDelta();
-  const bool calm = m_tank->alienCount() <= 0 && m_tank->alienTimer() > TANK_WAVE_ANNOUNCED;
+  const bool calm = m_tank->alienCount() <= 0 && m_tank->alienTimer() > TANK_WAVE_WARNING;
   if (m_actionTimer != -1 && (calm || m_presto != 0)) m_actionTimer = static_cast<i16>(m_actionTimer - dt);
   // The final tank runs no timed action: a timer that ran out stops there rather than run on.
   if (inFinalTank() && m_actionTimer < -1) m_actionTimer = -1;
@@ -187,7 +186,7 @@ void CPetUniversal::update() {
           }
         }
         m_tank->adjustCoinBoost(1);
-        AppPlaySound(m_application, SOUND_SPARKLE, AppPanFromPosition(m_application, m_x), 0, 74);
+        AppPlaySound(m_application, SOUND_SPARKLE, AppPanFromPosition(m_application, m_x), 0, APP_SOUND_VOLUME_LOUD);
         m_state = FISH_STATE_SWIM;
         refresh = true;
       } else if (m_actionTimer < 0 && startTimer >= 0) {

@@ -81,7 +81,7 @@ bool CAlienPredictor::pop(i32& x, i32& y) {
 
 void CAlienPredictor::update() {
   if (m_count <= 0) return;
-  const i32 dt = m_application && m_application->getClock() ? static_cast<i32>(m_application->getClock()->frameDelta(1, 20)) : 1;
+  const i32 dt = m_application && m_application->getClock() ? static_cast<i32>(m_application->getClock()->gameFrameDelta()) : 1;
   m_frameTimer = static_cast<i16>(m_frameTimer - dt);
   if (m_frameTimer >= 1) return;
   // The icon has one picture: the step wraps straight back to it.

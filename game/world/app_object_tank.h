@@ -33,10 +33,19 @@ constexpr i32 TANK_ELAPSED_MAX = 0x40000000;
 constexpr i32 TANK_ID_WRAP = 0x10000000;
 constexpr i32 TANK_PEN_REPEAT_TIME = 20;
 constexpr i16 TANK_STRIP_PLANE = 13;
+// The music order while aliens are in the tank; otherwise the tank plays its own, its index.
+constexpr i16 TANK_ALIEN_MUSIC = 10;
 // The shop's caps: pellets at once, the weapon's level, the egg's pieces (the last one ends the level).
 constexpr i16 TANK_TOP_FOOD_COUNT = 9;
 constexpr i16 TANK_TOP_WEAPON = 10;
 constexpr i16 TANK_EGG_PIECES = 3;
+// The alien timer: a wave comes TANK_WAVE_TIME after the last (TANK_FINAL_WAVE_TIME on the final tank)
+// and is announced when the timer falls below TANK_WAVE_WARNING.
+constexpr i16 TANK_WAVE_TIME = 7500;
+constexpr i16 TANK_FINAL_WAVE_TIME = 750;
+constexpr i16 TANK_WAVE_WARNING = 690;
+// The creature kinds that are fish: 1 to 64, the pets and the aliens left out.
+constexpr u32 FISH_KINDS = 0x7F;
 
 // The missile type of an object of category 8; the missiles define it.
 u32 AppMissileTypeOf(const CBase& missile);

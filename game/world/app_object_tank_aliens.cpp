@@ -18,9 +18,6 @@
 
 namespace {
 
-constexpr i16 WARNING_TIME = 690;
-constexpr i16 WAVE_TIME = 7500;
-constexpr i16 FINAL_WAVE_TIME = 750;
 constexpr i16 CANCELLED_WAVE_TIME = 1587;
 constexpr u32 PETS_ALERTED = AppPetsWith(PET_FLAG_ALERTED);
 // Flags in the order waves spawn and the predictor is warned.
@@ -51,10 +48,10 @@ void CTank::updateAlienTimer(i32 dt) {
   if (m_alienTimer <= 0 || m_alienCount != alienCountOf(ALIEN_FINAL)) return;
   const i16 before = m_alienTimer;
   m_alienTimer = static_cast<i16>(m_alienTimer - dt);
-  if (before >= WARNING_TIME && m_alienTimer < WARNING_TIME) {
+  if (before >= TANK_WAVE_WARNING && m_alienTimer < TANK_WAVE_WARNING) {
     chooseAliens();
     if (m_waveFlags != 0 && (m_tankIndex != TANK_FINAL || m_waveFlags == ALIEN_FINAL)) {
-      m_application->getAudio()->playSound(SOUND_ALIEN_WARNING, 8, 0, 64, 30);
+      AppPlaySound(m_application, SOUND_ALIEN_WARNING, QXF_PAN_CENTRE);
       switch (m_waveFlags) {
         case 1:
         case 2: events().fire(HINT_WARNING_SWIMMER); events().fire(HINT_WARNING_TUTORIAL); break;
@@ -73,7 +70,7 @@ void CTank::updateAlienTimer(i32 dt) {
     m_alienTimer = CANCELLED_WAVE_TIME;
     events().fire(HINT_WAVE_CANCELLED);
     notifyPets(PET_CHARM);
-    m_application->getAudio()->playSound(SOUND_DANGER_PASSES, 8, 0, 64, 30);
+    AppPlaySound(m_application, SOUND_DANGER_PASSES, QXF_PAN_CENTRE);
     i32 x = 0;
     i32 y = 0;
     m_predictor.pop(x, y);
@@ -83,7 +80,7 @@ void CTank::updateAlienTimer(i32 dt) {
   if (gameMode() == GAME_MODE_CHALLENGE) {
     repeat = std::clamp<i32>(static_cast<i16>(m_waveCount / ChallengeDivisor(m_tankIndex)), 1, 100);
   }
-  m_alienTimer = m_tankIndex == TANK_FINAL ? FINAL_WAVE_TIME : WAVE_TIME;
+  m_alienTimer = m_tankIndex == TANK_FINAL ? TANK_FINAL_WAVE_TIME : TANK_WAVE_TIME;
   for (i32 i = 0; i < repeat; ++i) spawnAlienWave();
 }
 
@@ -194,8 +191,8 @@ CBase* CTank::spawnAlien(u32 type, i32 x, i32 y) {
   if (alien != nullptr && adopt(alien) != nullptr) {
     if (m_alienCount == 1) notifyPets(PETS_ALERTED);
     CQXFAudioManager* audio = m_application->getAudio();
-    audio->changeMusic(10, false);
-    audio->playSound(ArrivalSound(type), AppPanFromPosition(m_application, x), 0, 74, 30);
+    audio->changeMusic(TANK_ALIEN_MUSIC, false);
+    AppPlaySound(m_application, ArrivalSound(type), AppPanFromPosition(m_application, x), 0, APP_SOUND_VOLUME_LOUD);
     if (CKeyGrid* grid = keyGrid()) grid->setAutoFeed(0);
   } else {
     alien = nullptr;

@@ -168,6 +168,6 @@ i32 CTank::onSandboxKey(const KeyEvent* event) {
       return QX_NOT_HANDLED;
     }
   }
-  AppPlaySound(m_application, SOUND_SPLASH, 8);
+  AppPlaySound(m_application, SOUND_SPLASH, QXF_PAN_CENTRE);
   return QX_HANDLED;
 }

@@ -10,10 +10,8 @@
 
 namespace {
 
-constexpr u32 FISH_KINDS = 0x7F;        // creature kinds 1 to 64
 constexpr u32 SHOOTER_TARGET_KINDS = 0xFE;  // creature kinds 2 to 128
 constexpr u32 SMALL_GUPPIES = 1 | 2;
-constexpr u32 FOOD_KINDS = 0xF;         // food kinds 1 to 8
 constexpr i32 PET_NOTIFIED_STATE = 7;
 
 CFish* AsCreature(CBase* object) {

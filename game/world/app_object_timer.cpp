@@ -27,7 +27,7 @@ void CTimer::set(i32 time) {
 }
 
 void CTimer::update(u8 warn) {
-  const i32 dt = m_application && m_application->getClock() ? static_cast<i32>(m_application->getClock()->frameDelta(1, 20)) : 1;
+  const i32 dt = m_application && m_application->getClock() ? static_cast<i32>(m_application->getClock()->gameFrameDelta()) : 1;
   const i32 before = m_time;
   m_time -= dt;
   if (m_time < 0) {
@@ -37,7 +37,7 @@ void CTimer::update(u8 warn) {
   }
   if (m_time < TIMER_WARN_TIME && warn) {
     if (before >= TIMER_WARN_TIME) {
-      AppPlaySound(m_application, SOUND_ALIEN_WARNING, 8, 8);
+      AppPlaySound(m_application, SOUND_ALIEN_WARNING, QXF_PAN_CENTRE, 8);
       m_blinkTimer = TIMER_BLINK_TIME;
       m_blinksLeft = 3;
     }

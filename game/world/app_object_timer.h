@@ -2,12 +2,13 @@
 #pragma once
 
 #include "framework/qxf_object.h"
+#include "game/world/app_fonts.h"
 #include "platform/qx_plane.h"
 
 class CQXFApplication;
 
 constexpr i16 TIMER_TYPE_ID = 4110;
-constexpr u16 TIMER_FONT = 200;
+constexpr u16 TIMER_FONT = APP_FONT_SMALL;
 constexpr i32 TIMER_WARN_TIME = 2000;
 constexpr i32 TIMER_STEADY_END = 1000;
 constexpr i16 TIMER_BLINK_TIME = 60;

@@ -40,6 +40,8 @@ enum PetId : u32 {
 
 constexpr i32 PET_KINDS = 24;
 constexpr u32 PET_ALL = 0xFFFFFF;
+// The final tank starts with the first this many pets, one of each, and is won by saving them.
+constexpr i32 PET_FINAL_TANK_PETS = 18;
 
 // The class that implements a pet.
 enum PetClass : u8 {

@@ -129,7 +129,7 @@ bool UserProfile::hasAllStories() const {
 }
 
 bool UserProfile::hasAllStoriesButBoss() const {
-  return petStories == PET_ALL && alienStories == (APP_ALIEN_STORIES_ALL & ~0x80u);
+  return petStories == PET_ALL && alienStories == (APP_ALIEN_STORIES_ALL & ~ALIEN_FINAL);
 }
 
 void UserProfile::countFinalTankExit() {

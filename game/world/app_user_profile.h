@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "base/qx_types.h"
+#include "game/world/app_alien_types.h"
 #include "game/world/app_game_mode.h"
 
 class CQXFObject;
@@ -15,7 +16,7 @@ class CQXFStateStream;
 constexpr size_t APP_USER_NAME_SIZE = 11;  // 10 characters and a terminating zero
 constexpr u32 APP_USER_PROFILE_SIZE = 213;
 constexpr u32 APP_PET_FOURTH_SLOT = 0x1000000;
-constexpr u32 APP_ALIEN_STORIES_ALL = 511;
+constexpr u32 APP_ALIEN_STORIES_ALL = ALIEN_ALL;
 constexpr i32 APP_SHELLS_MAX = 9999999;
 
 // Stored at the end of the user form's state in the order of its writer (UserProfileSerialise); a

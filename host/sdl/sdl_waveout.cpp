@@ -12,6 +12,9 @@
 
 namespace {
 
+// The frames SDL asks for at a time, in the probe as in the stream.
+constexpr Uint16 kCallbackFrames = 512;
+
 struct SdlStream {
   SDL_AudioDeviceID device = 0;
   HostAudioPull pull = nullptr;
@@ -41,7 +44,7 @@ bool defaultOpens() {
   want.freq = 22050;
   want.format = AUDIO_S16SYS;
   want.channels = 1;
-  want.samples = 512;
+  want.samples = kCallbackFrames;
   want.callback = silence;
   const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
   if (device != 0) SDL_CloseAudioDevice(device);
@@ -61,7 +64,7 @@ bool open(u32, u32 rate, u16 channels, HostAudioPull pull, void* user) {
   want.freq = static_cast<int>(rate);
   want.format = AUDIO_S16SYS;
   want.channels = static_cast<Uint8>(channels);
-  want.samples = 512;
+  want.samples = kCallbackFrames;
   want.callback = feed;
   g_stream.pull = pull;
   g_stream.user = user;
