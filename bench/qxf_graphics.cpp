@@ -1,14 +1,17 @@
 // A frame of the tank through the dirty-cell grid and the pipe, as the application draws it and cell by
-// cell however much is dirty, beside a plain redraw of the whole scene every frame; and bitmap text drawn through the font manager, in characters per second, with its
+// cell however much is dirty, beside a plain redraw of the whole scene every frame; the grid's own calls;
+// and bitmap text drawn through the font manager, in characters per second, with its
 // glyph lookup beside the linear search per character it replaces.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <vector>
 
 #include "bench/bench_minimum.h"
 #include "framework/qxf_font_manager.h"
+#include "framework/qxf_graphics_grid.h"
 #include "host/host_settings.h"
 #include "tests/framework/qxf_graphics_stand.h"
 
@@ -144,6 +147,86 @@ void BM_FrameFullRedraw(benchmark::State& state) {
 BENCHMARK(BM_FrameDirtyGrid)->Arg(10)->Arg(40)->Arg(60)->Arg(80)->Arg(120)->Apply(BenchMinimum);
 BENCHMARK(BM_FrameCellByCell)->Arg(10)->Arg(40)->Arg(60)->Arg(80)->Arg(120)->Apply(BenchMinimum);
 BENCHMARK(BM_FrameFullRedraw)->Arg(10)->Arg(40)->Arg(60)->Arg(80)->Arg(120)->Apply(BenchMinimum);
+
+// The grid alone on the in-game screen's 320 x 240, per call: the boxes of a busy frame's objects
+// (16 to 64 pixels, a few reaching past the screen's edges) invalidated, then asked whether they are
+// dirty, and the keypad-cursor grid's one-pixel lines asked for their redrawn parts.
+class GridScene {
+ public:
+  static constexpr int kBoxes = 120;
+
+  GridScene() {
+    u32 seed = 7;
+    const auto next = [&seed](int n) {
+      seed = seed * 1664525u + 1013904223u;
+      return static_cast<int>((seed >> 8) % static_cast<u32>(n));
+    };
+    for (QXRect& box : boxes)
+      box = QXRect{static_cast<i16>(next(360) - 20), static_cast<i16>(next(270) - 15), static_cast<i16>(16 + next(49)),
+                   static_cast<i16>(16 + next(49))};
+    for (i16 x = 0; x < 320; x = static_cast<i16>(x + 20)) lines.push_back(QXRect{x, 0, 1, 240});
+    for (i16 y = 0; y < 240; y = static_cast<i16>(y + 20)) lines.push_back(QXRect{0, y, 320, 1});
+    grid.setup(320, 240);
+    grid.setWholeRedrawCells(CQXFDirtyGrid::kCells * CQXFDirtyGrid::kCells + 1);
+    grid.buildPresentList();
+    grid.clear();
+  }
+
+  void invalidate() {
+    for (const QXRect& box : boxes) grid.invalidateRectR(box);
+  }
+
+  // The boxes' frame up to its draw pass, the screen's top half under an opaque form.
+  void openDrawPass() {
+    invalidate();
+    grid.buildPresentList();
+    grid.coverRect(QXRect{0, 0, 320, 120});
+    grid.coverRect(QXRect{0, 0, 0, 0});
+    grid.ageCovers();
+    grid.computeUncovered();
+  }
+
+  std::array<QXRect, kBoxes> boxes{};
+  std::vector<QXRect> lines;
+  CQXFDirtyGrid grid;
+};
+
+void BM_GridInvalidate(benchmark::State& state) {
+  GridScene scene;
+  for (auto _ : state) {
+    scene.invalidate();
+    benchmark::ClobberMemory();
+    scene.grid.clear();
+  }
+  state.SetItemsProcessed(state.iterations() * GridScene::kBoxes);
+}
+BENCHMARK(BM_GridInvalidate)->Apply(BenchMinimum);
+
+void BM_GridIsRectDirty(benchmark::State& state) {
+  GridScene scene;
+  scene.openDrawPass();
+  for (auto _ : state) {
+    int dirty = 0;
+    for (const QXRect& box : scene.boxes) dirty += scene.grid.isRectDirtyR(box);
+    benchmark::DoNotOptimize(dirty);
+  }
+  state.SetItemsProcessed(state.iterations() * GridScene::kBoxes);
+}
+BENCHMARK(BM_GridIsRectDirty)->Apply(BenchMinimum);
+
+void BM_GridRedrawnParts(benchmark::State& state) {
+  GridScene scene;
+  scene.openDrawPass();
+  std::vector<QXRect> parts;
+  for (auto _ : state) {
+    for (const QXRect& line : scene.lines) {
+      scene.grid.redrawnParts(line, parts);
+      benchmark::DoNotOptimize(parts.data());
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<i64>(scene.lines.size()));
+}
+BENCHMARK(BM_GridRedrawnParts)->Apply(BenchMinimum);
 
 const QXChar kGameSet[] =
     u"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!$%'-,.?:/+()={}@abcdefghijklmnopqrstuvwxyz\u00C0\u00C8\u00CC\u00D2"

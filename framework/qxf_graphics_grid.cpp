@@ -3,23 +3,19 @@
 #include <algorithm>
 #include <bit>
 
-namespace {
-
-// 16-bit sums as the rectangles carry them, so a far edge wraps the way the stored values would.
-i16 Add16(i32 a, i32 b) { return static_cast<i16>(static_cast<u16>(a + b)); }
-
-}  // namespace
+void CQXFDirtyGrid::Axis::setup(u16 size, u16 cellSize) {
+  limit = std::min<u16>(size, 32768);
+  past = size == 0 ? 0 : kCells - 1;
+  scale = cellSize == 0 ? 0 : ((u64{1} << 32) + cellSize - 1) / cellSize;
+}
 
 void CQXFDirtyGrid::setup(u16 width, u16 height) {
   m_width = width;
   m_height = height;
   m_cellWidth = static_cast<u16>((width + kCells - 1) / kCells);
   m_cellHeight = static_cast<u16>((height + kCells - 1) / kCells);
-  // Cells by pixel, looked up rather than divided: every object asks several times a frame.
-  m_columnOf.resize(width);
-  m_rowOf.resize(height);
-  for (u16 x = 0; x < width; ++x) m_columnOf[x] = static_cast<u8>(x / m_cellWidth);
-  for (u16 y = 0; y < height; ++y) m_rowOf[y] = static_cast<u8>(y / m_cellHeight);
+  m_columns.setup(width, m_cellWidth);
+  m_rows.setup(height, m_cellHeight);
   m_dirty = {};
   m_uncovered = {};
   m_cover = {};
@@ -41,36 +37,6 @@ void CQXFDirtyGrid::invalidateAll() {
     m_fullRedraw = true;
 }
 
-void CQXFDirtyGrid::invalidateRect(i16 x, i16 y, i16 width, i16 height) {
-  if (m_cellWidth == 0 || m_cellHeight == 0) return;
-  if (m_drawing ? m_nextFullRedraw : m_fullRedraw) return;
-  const int c0 = column(x);
-  const int c1 = column(Add16(x, width));
-  const int r0 = row(y);
-  const int r1 = row(Add16(y, height));
-  if (c1 < c0) return;
-  const u32 mask = columnMask(c0, c1);
-  auto& rows = m_drawing ? m_nextDirty : m_dirty;
-  for (int r = r0; r <= r1; ++r) rows[r] |= mask;
-}
-
-bool CQXFDirtyGrid::isRectDirty(i16 x, i16 y, i16 width, i16 height) const {
-  if (m_fullRedraw) return true;
-  if (m_cellWidth == 0 || m_cellHeight == 0) return false;
-  // A redrawn cell's rectangle reaches one pixel into the cells right of it and below it, so a
-  // rectangle starting on a cell's first column or row is also redrawn by the cell before it.
-  const int c0 = x > 0 ? column(static_cast<i16>(x - 1)) : 0;
-  const int r0 = y > 0 ? row(static_cast<i16>(y - 1)) : 0;
-  const int c1 = column(Add16(x, width));
-  const int r1 = row(Add16(y, height));
-  if (c1 < c0) return false;
-  const u32 mask = columnMask(c0, c1);
-  for (int r = r0; r <= r1; ++r) {
-    if (m_dirty[r] & m_uncovered[r] & mask) return true;
-  }
-  return false;
-}
-
 void CQXFDirtyGrid::coverRect(const QXRect& rect) {
   // Without a branch, so that the pass over every cell goes as one vector loop.
   for (auto& row : m_cover) {
@@ -78,10 +44,10 @@ void CQXFDirtyGrid::coverRect(const QXRect& rect) {
   }
   if (rect.width <= 0 || rect.height <= 0 || m_cellWidth == 0 || m_cellHeight == 0) return;
   // Only cells wholly inside the rectangle are covered; the far bound is exclusive.
-  const int c0 = column(Add16(rect.x, m_cellWidth - 1));
-  const int c1 = column(Add16(rect.x, rect.width - 1));
-  const int r0 = row(Add16(rect.y, m_cellHeight - 1));
-  const int r1 = row(Add16(rect.y, rect.height - 1));
+  const int c0 = column(add16(rect.x, m_cellWidth - 1));
+  const int c1 = column(add16(rect.x, rect.width - 1));
+  const int r0 = row(add16(rect.y, m_cellHeight - 1));
+  const int r1 = row(add16(rect.y, rect.height - 1));
   for (int r = r0; r < r1; ++r) {
     for (int c = c0; c < c1; ++c) {
       if (m_cover[r][c] == 0) m_cover[r][c] = 1;
@@ -193,40 +159,41 @@ void CQXFDirtyGrid::redrawnParts(const QXRect& rect, std::vector<QXRect>& parts)
   // line also has those of the row above.
   const u32 columns = columnMask(column(static_cast<i16>(std::max(x0 - 1, 0))), column(static_cast<i16>(x1 - 1)));
   const auto redrawn = [this, columns](int r) { return m_dirty[r] & m_uncovered[r] & columns; };
-  size_t open = 0;  // the parts of the band above, which a band of the same cells lengthens
-  u32 openCells = 0;
-  const auto band = [&](i32 top, i32 bottom, u32 cells) {
-    const i16 height = static_cast<i16>(bottom - top);
-    if (cells == openCells && open < parts.size()) {
-      for (size_t k = open; k < parts.size(); ++k) parts[k].height = static_cast<i16>(parts[k].height + height);
-      return;
-    }
-    open = parts.size();
-    openCells = cells;
-    for (u32 rest = cells; rest != 0;) {
+  // Lines of the same cells make one band; a band's parts are listed once the next band differs, so
+  // each band costs its runs and not its lines.
+  i32 bandTop = y0, bandBottom = y0;
+  u32 bandCells = 0;
+  const auto closeBand = [&] {
+    const i16 height = static_cast<i16>(bandBottom - bandTop);
+    for (u32 rest = bandCells; rest != 0;) {
       const int c0 = std::countr_zero(rest);
       const int c1 = c0 + std::countr_one(rest >> c0) - 1;
       rest &= ~columnMask(c0, c1);
       const i32 left = std::max<i32>(c0 * m_cellWidth, x0);
       const i32 right = std::min<i32>((c1 + 1) * m_cellWidth + 1, x1);
       if (left < right)
-        parts.push_back(QXRect{static_cast<i16>(left), static_cast<i16>(top), static_cast<i16>(right - left), height});
+        parts.push_back(QXRect{static_cast<i16>(left), static_cast<i16>(bandTop), static_cast<i16>(right - left), height});
     }
   };
-  for (int r = row(static_cast<i16>(y0)), last = row(static_cast<i16>(y1 - 1)); r <= last; ++r) {
-    const i32 top = r * m_cellHeight;
-    i32 from = std::max(top, y0);
-    const i32 to = std::min<i32>(top + m_cellHeight, y1);
-    const u32 cells = redrawn(r);
-    if (from == top && r > 0) {
-      const u32 firstLine = cells | redrawn(r - 1);
-      if (firstLine != cells) {
-        band(from, from + 1, firstLine);
-        ++from;
-      }
+  const auto band = [&](i32 bottom, u32 cells) {
+    if (cells != bandCells) {
+      closeBand();
+      bandTop = bandBottom;
+      bandCells = cells;
     }
-    if (from < to) band(from, to, cells);
+    bandBottom = bottom;
+  };
+  const int first = row(static_cast<i16>(y0)), last = row(static_cast<i16>(y1 - 1));
+  u32 above = first > 0 ? redrawn(first - 1) : 0;
+  for (int r = first; r <= last; ++r) {
+    const i32 top = r * m_cellHeight;
+    const u32 cells = redrawn(r);
+    if (top >= y0 && r > 0 && (above | cells) != cells) band(top + 1, above | cells);
+    const i32 bottom = std::min<i32>(top + m_cellHeight, y1);
+    if (bottom > bandBottom) band(bottom, cells);
+    above = cells;
   }
+  closeBand();
 }
 
 void CQXFDirtyGrid::clear() {

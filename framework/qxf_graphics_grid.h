@@ -22,9 +22,37 @@ class CQXFDirtyGrid {
   void setup(u16 width, u16 height);
 
   void invalidateAll();
-  void invalidateRect(i16 x, i16 y, i16 width, i16 height);
+  // Inline, so that an object's box goes to its cells without a call: every object marks and asks
+  // several times a frame.
+  void invalidateRect(i16 x, i16 y, i16 width, i16 height) {
+    if (m_cellWidth == 0 || m_cellHeight == 0) return;
+    if (m_drawing ? m_nextFullRedraw : m_fullRedraw) return;
+    const int c0 = column(x);
+    const int c1 = column(add16(x, width));
+    const int r0 = row(y);
+    const int r1 = row(add16(y, height));
+    if (c1 < c0) return;
+    const u32 mask = columnMask(c0, c1);
+    auto& rows = m_drawing ? m_nextDirty : m_dirty;
+    for (int r = r0; r <= r1; ++r) rows[r] |= mask;
+  }
   void invalidateRectR(const QXRect& rect) { invalidateRect(rect.x, rect.y, rect.width, rect.height); }
-  bool isRectDirty(i16 x, i16 y, i16 width, i16 height) const;
+  bool isRectDirty(i16 x, i16 y, i16 width, i16 height) const {
+    if (m_fullRedraw) return true;
+    if (m_cellWidth == 0 || m_cellHeight == 0) return false;
+    // A redrawn cell's rectangle reaches one pixel into the cells right of it and below it, so a
+    // rectangle starting on a cell's first column or row is also redrawn by the cell before it.
+    const int c0 = x > 0 ? column(static_cast<i16>(x - 1)) : 0;
+    const int r0 = y > 0 ? row(static_cast<i16>(y - 1)) : 0;
+    const int c1 = column(add16(x, width));
+    const int r1 = row(add16(y, height));
+    if (c1 < c0) return false;
+    const u32 mask = columnMask(c0, c1);
+    for (int r = r0; r <= r1; ++r) {
+      if (m_dirty[r] & m_uncovered[r] & mask) return true;
+    }
+    return false;
+  }
   bool isRectDirtyR(const QXRect& rect) const { return isRectDirty(rect.x, rect.y, rect.width, rect.height); }
 
   void coverRect(const QXRect& rect);
@@ -48,14 +76,8 @@ class CQXFDirtyGrid {
   u16 screenHeight() const { return m_height; }
   u16 cellWidth() const { return m_cellWidth; }
   u16 cellHeight() const { return m_cellHeight; }
-  int column(i16 x) const {
-    if (x < 0 || m_cellWidth == 0) return 0;
-    return x < m_width ? m_columnOf[static_cast<u16>(x)] : kCells - 1;
-  }
-  int row(i16 y) const {
-    if (y < 0 || m_cellHeight == 0) return 0;
-    return y < m_height ? m_rowOf[static_cast<u16>(y)] : kCells - 1;
-  }
+  int column(i16 x) const { return m_columns.cell(x); }
+  int row(i16 y) const { return m_rows.cell(y); }
   u32 rowMask(int row) const { return m_dirty[row]; }
   u32 uncoveredMask(int row) const { return m_uncovered[row]; }
   u8 coverAge(int column, int row) const { return m_cover[row][column]; }
@@ -64,6 +86,22 @@ class CQXFDirtyGrid {
 
  private:
   static u32 columnMask(int c0, int c1) { return ((1u << (c1 - c0 + 1)) - 1u) << c0; }
+  // 16-bit sums as the rectangles carry them, so a far edge wraps the way the stored values would.
+  static i16 add16(i32 a, i32 b) { return static_cast<i16>(static_cast<u16>(a + b)); }
+  // One axis's pixels to cells, by the cell size's reciprocal rather than a division or a table (every
+  // object asks several times a frame): with scale 2^32 / cell size rounded up, the product's high half
+  // is the quotient exactly for every 16-bit pixel. Before the screen is the first cell, past it the last.
+  struct Axis {
+    u16 limit = 0;  // the screen's size, at most 32768, so that one unsigned comparison also turns away
+                    // the pixels before the screen
+    int past = 0;   // the last cell, or the first before there are cells
+    u64 scale = 0;
+    void setup(u16 size, u16 cellSize);
+    int cell(i16 v) const {
+      if (static_cast<u16>(v) < limit) [[likely]] return static_cast<int>((static_cast<u16>(v) * scale) >> 32);
+      return v < 0 ? 0 : past;
+    }
+  };
   QXRect cellRect(int c0, int c1, int r0, int rows) const;
 
   u16 m_width = 0;
@@ -80,6 +118,6 @@ class CQXFDirtyGrid {
   bool m_nextFullRedraw = false;
   std::vector<QXRect> m_present;
   std::vector<QXRect> m_redraw;
-  std::vector<u8> m_columnOf;  // the cell column of each pixel column
-  std::vector<u8> m_rowOf;
+  Axis m_columns;
+  Axis m_rows;
 };

@@ -64,6 +64,20 @@ TEST(DirtyGrid, CellGeometry) {
   EXPECT_EQ(grid.row(600), 19);
 }
 
+// Cells are found by multiplying with the cell size's reciprocal: every pixel, on screens whose size
+// the cells divide and on screens they do not, lands in the cell a division gives.
+TEST(DirtyGrid, EveryPixelLandsInTheCellOfItsDivision) {
+  const struct {
+    u16 w, h;
+  } screens[] = {{320, 240}, {240, 320}, {250, 247}, {1, 39}, {4000, 3000}};
+  for (const auto s : screens) {
+    CQXFDirtyGrid grid;
+    grid.setup(s.w, s.h);
+    for (int x = 0; x < s.w; ++x) ASSERT_EQ(grid.column(static_cast<i16>(x)), x / grid.cellWidth()) << s.w << " x=" << x;
+    for (int y = 0; y < s.h; ++y) ASSERT_EQ(grid.row(static_cast<i16>(y)), y / grid.cellHeight()) << s.h << " y=" << y;
+  }
+}
+
 TEST(DirtyGrid, InvalidateMarksCellsIncludingTheFarEdge) {
   struct Case {
     u16 w;
@@ -263,7 +277,7 @@ TEST(DirtyGrid, RedrawnPartsCoverTheRedrawListsUnionOnce) {
     seed = seed * 1664525u + 1013904223u;
     return static_cast<int>((seed >> 8) % static_cast<u32>(n));
   };
-  for (const Screen screen : {Screen{320, 240}, Screen{250, 240}}) {
+  for (const Screen screen : {Screen{320, 240}, Screen{240, 320}, Screen{250, 240}}) {
     for (int scene = 0; scene < 24; ++scene) {
       CQXFDirtyGrid grid = Ready(screen.w, screen.h);
       for (int k = next(6); k-- > 0;) grid.invalidateRect(static_cast<i16>(next(screen.w)), static_cast<i16>(next(screen.h)),
