@@ -43,7 +43,6 @@
 
 namespace {
 
-
 // The level-end screens in the order of their records: bonus, stats, pet choice, egg.
 constexpr u16 OVERLAY_FORMS[4] = {APP_FORM_BONUS, APP_FORM_STATS, APP_FORM_PET_SELECT, APP_FORM_EGG};
 constexpr u16 OVERLAY_FLAGS[4] = {GAME_OVERLAY_BONUS, GAME_OVERLAY_STATS, GAME_OVERLAY_PET_CHOICE, GAME_OVERLAY_EGG};
