@@ -22,9 +22,6 @@
 namespace {
 
 constexpr i16 TANK_START_MONEY = 200;
-constexpr i32 TANK_START_PETS = 18;
-constexpr i16 TANK_ALIEN_TIME = 7500;
-constexpr i16 TANK_FINAL_ALIEN_TIME = 750;
 
 // Pan of q sixteenths of the screen from the left edge.
 i16 PanOfSixteenths(i32 x, i32 sixteenth) {
@@ -128,10 +125,10 @@ void CTank::start() {
   m_predictor.reset();
   if (mode == GAME_MODE_TIME_TRIAL) m_timer.set(m_tankIndex == 0 ? 30000 : m_tankIndex == TANK_FINAL ? 0 : 60000);
 
-  m_alienTimer = m_tankIndex == 0 && m_level == 0 ? -1 : TANK_ALIEN_TIME;
+  m_alienTimer = m_tankIndex == 0 && m_level == 0 ? -1 : TANK_WAVE_TIME;
   if (m_tankIndex == TANK_FINAL) {
     m_weapon = 8;
-    m_alienTimer = TANK_FINAL_ALIEN_TIME;
+    m_alienTimer = TANK_FINAL_WAVE_TIME;
   }
 
   if (m_tankIndex <= 2) {
@@ -140,7 +137,7 @@ void CTank::start() {
   } else if (m_tankIndex == 3) {
     spawnBreeder(1, 0);
   } else {
-    for (i32 bit = 0; bit < TANK_START_PETS; ++bit) spawnPet(1u << bit, -1, -1, 0);
+    for (i32 bit = 0; bit < PET_FINAL_TANK_PETS; ++bit) spawnPet(1u << bit, -1, -1, 0);
   }
 
   for (PointerListNode* node = m_objects.first; node && node != m_objects.end; node = node->next) {
