@@ -179,18 +179,21 @@ struct QXBlobTarget {
 i32 QXDrawBlob(u16 reference, i16 x, i16 y, u16 flags, i32 alpha);
 i32 QXDrawBlobPtr(const QXBlob* blob, i16 x, i16 y, u16 flags, i32 alpha);
 
-// Blobs drawn one after another as QXDrawBlobPtr draws them, the drawing plane, its depth and the clip
-// read once when it is made, and each blob cut once to where it can show: a queue of sprites costs
-// each of them less than its drawing's own set-up. Nothing may change the drawing plane, the screen
-// depth or the blob clip while one is in use.
+// The planes of a blob's row layout: the pixels, and for RGBA 4-4-4-4 the four of its weighted parts.
+inline size_t QXBlobSpanPlanes(const QXBlob& blob) { return blob.format == QX_BLOB_FORMAT_RGBA4444 ? 5 : 1; }
+
 // Asks for the start of what drawing the blob reads first, its rows' spans and each plane's first pixels,
 // so that they are on their way while the sprite before it is drawn.
 inline void QXPrefetchBlobRows(const QXBlob& blob) {
   __builtin_prefetch(blob.spans);
-  for (size_t plane = 0; plane < (blob.format == QX_BLOB_FORMAT_RGBA4444 ? 5u : 1u); ++plane)
+  for (size_t plane = 0; plane < QXBlobSpanPlanes(blob); ++plane)
     __builtin_prefetch(blob.spanPixels + plane * blob.spanPlaneWords);
 }
 
+// Blobs drawn one after another as QXDrawBlobPtr draws them, the drawing plane, its depth and the clip
+// read once when it is made, and each blob cut once to where it can show: a queue of sprites costs
+// each of them less than its drawing's own set-up. Nothing may change the drawing plane, the screen
+// depth or the blob clip while one is in use.
 class QXBlobPainter {
  public:
   QXBlobPainter();

@@ -709,8 +709,6 @@ std::vector<QXBlobSpan> rowSpans(const QXBlob& blob) {
   return spans;
 }
 
-size_t spanPlanes(const QXBlob& blob) { return blob.format == QX_BLOB_FORMAT_RGBA4444 ? 5 : 1; }
-
 // The words of a row in the first plane: its pixels, and for an RGB 5-6-5 row with holes the mask of its
 // opaque pixels after them.
 size_t spanWords(const QXBlob& blob, const QXBlobSpan& span) {
@@ -727,7 +725,7 @@ QXBlobLayoutSize QXBlobLayoutSizeOf(const QXBlob& blob) {
   if (!blob.hasMask || blob.width <= 0 || blob.height <= 0) return {};
   size_t words = 0;
   for (const QXBlobSpan& span : rowSpans(blob)) words += spanWords(blob, span);
-  return {static_cast<size_t>(blob.height), QX_BLOB_SPAN_MARGIN + spanPlanes(blob) * (words + QX_BLOB_SPAN_MARGIN)};
+  return {static_cast<size_t>(blob.height), QX_BLOB_SPAN_MARGIN + QXBlobSpanPlanes(blob) * (words + QX_BLOB_SPAN_MARGIN)};
 }
 
 void QXLayBlob(QXBlob& blob, QXBlobSpan* spans, u16* pixels) {
