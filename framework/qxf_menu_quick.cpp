@@ -7,6 +7,7 @@
 #include "framework/qxf_form_record.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_menu_handler.h"
+#include "framework/qxf_utils_system.h"
 #include "base/qx_bytes.h"
 #include "base/qx_status.h"
 #include "platform/qx_raster.h"
@@ -54,6 +55,7 @@ i32 CQXFMenuQuick::loadAt(u16 resourceId, const u8* record, u32 size, i16 x, i16
     key.set = 1;
     m_keys[i] = key;
   }
+  m_captionsLoaded = false;
   CQXFMenu::show(true);
   invalidate();
   return QX_OK;
@@ -135,19 +137,27 @@ i32 CQXFMenuQuick::handlePen(u32 action, i16 x, i16 y) {
   return 0;
 }
 
-void CQXFMenuQuick::drawButton(const SoftKeyButton& key) {
+void CQXFMenuQuick::loadCaptions() {
+  const u16 language = QXFGetLanguage();
+  if (m_captionsLoaded && language == m_captionLanguage) return;
+  for (int i = 0; i < 2; ++i) m_captions[i] = m_keys[i].set ? QXFLoadText(m_resources, m_keys[i].caption) : QXString{};
+  m_captionLanguage = language;
+  m_captionsLoaded = true;
+}
+
+void CQXFMenuQuick::drawButton(const SoftKeyButton& key, const QXString& caption) {
   if (!key.set || !m_graphics->isRectDirty(key.x, key.y, key.width, key.height)) return;
   const u16 picture = key.pressed && key.pressedPicture != QX_NONE ? key.pressedPicture : key.picture;
   const u8 alpha = static_cast<u8>(std::max(0, (key.pressed ? key.pressedAlpha : key.alpha) - m_fadeLevel));
   if (alpha == 0) return;
   if (picture != QX_NONE) m_graphics->drawBlob(picture, key.x, key.y, 0, alpha);
-  const QXString text = QXFLoadText(m_resources, key.caption);
-  if (text.empty() || !m_fonts) return;
+  if (caption.empty() || !m_fonts) return;
   const i32 gap = key.height - m_fonts->getLineHeight(m_font);
   const i32 top = key.y + gap / 2 + ((gap > 0 && gap % 2) ? 1 : 0);
-  m_fonts->drawText(text.c_str(), key.x, static_cast<i16>(top), key.width, 1, m_font, alpha);
+  m_fonts->drawText(caption.c_str(), key.x, static_cast<i16>(top), key.width, 1, m_font, alpha);
 }
 
 void CQXFMenuQuick::draw() {
-  for (const SoftKeyButton& key : m_keys) drawButton(key);
+  loadCaptions();
+  for (int i = 0; i < 2; ++i) drawButton(m_keys[i], m_captions[i]);
 }

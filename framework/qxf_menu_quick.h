@@ -44,10 +44,15 @@ class CQXFMenuQuick : public CQXFMenu {
 
  private:
   i32 buttonPen(SoftKeyButton& key, u32 action, i16 x, i16 y);
-  void drawButton(const SoftKeyButton& key);
+  void drawButton(const SoftKeyButton& key, const QXString& caption);
   void invalidateButton(const SoftKeyButton& key);
+  // The captions are drawn every frame: their texts are loaded once per resource load and language.
+  void loadCaptions();
 
   u8 m_placement = 0;
   u16 m_font = 0;
   SoftKeyButton m_keys[2];
+  QXString m_captions[2];
+  u16 m_captionLanguage = 0;
+  bool m_captionsLoaded = false;
 };
