@@ -143,10 +143,10 @@ void CFish::update() {
   const ScreenPoint at = keepInSwimArea();
   // Hunger changes between steps of the picture: the sign can come or go while the creature holds still.
   const bool sign = showsHungerSign();
-  if (frameChanged || at.x != beforeX || at.y != beforeY || sign != m_hungerSign) {
-    invalidate(beforeX, beforeY);
-    invalidate(at.x, at.y);
-  }
+  const bool moved = at.x != beforeX || at.y != beforeY;
+  if (frameChanged || moved || sign != m_hungerSign) invalidate(beforeX, beforeY);
+  // A fish that stayed put has just marked its box; marking it again adds nothing.
+  if (moved) invalidate(at.x, at.y);
   m_hungerSign = sign;
 }
 
