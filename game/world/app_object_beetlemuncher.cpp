@@ -40,7 +40,7 @@ CBase* CBeetlemuncher::findTarget(i32 x, i32 y) {
 void CBeetlemuncher::eat(CBase* target) {
   AppFishFeed(*this, *target, SOUND_GULP);
   target->setRemove(1);
-  m_speedClass = static_cast<i8>(QXRandom(3) + 1);
+  m_speedClass = randomSpeedClass();
   setAnimState(FISH_STATE_EAT);
 }
 

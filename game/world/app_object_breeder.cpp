@@ -48,7 +48,7 @@ void CBreeder::init(i32 stage, u8 dropIn) {
   m_alpha = 255;
   m_stage = stage;
   m_growthThreshold = static_cast<i8>(4 + QXRandom(3));
-  m_speedClass = static_cast<i8>(1 + QXRandom(3));
+  m_speedClass = randomSpeedClass();
   m_hunger = static_cast<i16>(1000 + QXRandom(500));
   m_breedTimer = getBreedInterval();
   AppFishSettle(*this);
@@ -99,7 +99,7 @@ void CBreeder::eat(CBase* target) {
   if (target->getCategory() == OBJECT_CREATURE) return;
   const i16 growth = AppFishFeed(*this, *target, SOUND_EAT);
   target->setRemove(1);
-  m_speedClass = static_cast<i8>(1 + QXRandom(3));
+  m_speedClass = randomSpeedClass();
   if (m_stage == 1 || m_stage == 2) {
     m_growth = static_cast<i8>(m_growth + growth);
     if (m_growth >= m_growthThreshold) {

@@ -47,7 +47,7 @@ void CCarnivore::eat(CBase* target) {
   AppFishFeed(*this, *target, SOUND_GULP);
   target->die(false);
   target->setRemove(1);
-  m_speedClass = static_cast<i8>(QXRandom(3) + 1);
+  m_speedClass = randomSpeedClass();
   setAnimState(FISH_STATE_EAT);
   AppFishChomp(*this, *target);
 }

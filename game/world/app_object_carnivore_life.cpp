@@ -156,7 +156,7 @@ void AppFishInitKind(CFish& fish, u32 kind, u8 dropIn, i16 hunger) {
   fish.initFish(kind, dropIn);
   fish.setLayer(1);
   fish.setAlpha(255);
-  fish.setSpeedClass(static_cast<i8>(QXRandom(3) + 1));
+  fish.setSpeedClass(CFish::randomSpeedClass());
   fish.setHunger(static_cast<i16>(hunger + QXRandom(500)));
 }
 

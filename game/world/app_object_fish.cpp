@@ -150,6 +150,8 @@ void CFish::update() {
   m_hungerSign = sign;
 }
 
+i8 CFish::randomSpeedClass() { return static_cast<i8>(1 + QXRandom(3)); }
+
 CFish::ScreenPoint CFish::keepInSwimArea() {
   ScreenPoint at{m_application->toScreenX(m_x), m_application->toScreenY(m_y)};
   const auto [w, h] = getSize();
@@ -172,7 +174,7 @@ CFish::ScreenPoint CFish::keepInSwimArea() {
 }
 
 void CFish::emitDropInBubbles() {
-  m_bubbleTimer = static_cast<i16>(m_bubbleTimer - m_application->getClock()->frameDelta(1, 20));
+  m_bubbleTimer = static_cast<i16>(m_bubbleTimer - m_application->getClock()->gameFrameDelta());
   if (m_bubbleTimer >= 0) return;
   if (CDecorationManager* decorations = AppGameDecorations(m_tank)) {
     CQXFGraphics* graphics = m_application->getGraphics();
@@ -186,7 +188,7 @@ void CFish::emitDropInBubbles() {
 }
 
 void CFish::think() {
-  const i16 dt = static_cast<i16>(m_application->getClock()->frameDelta(1, 20));
+  const i16 dt = static_cast<i16>(m_application->getClock()->gameFrameDelta());
   if (!isStarving()) {
     m_behaviourTimer = static_cast<i16>(m_behaviourTimer - dt);
     if (m_behaviourTimer < 0) {

@@ -97,6 +97,8 @@ class CFish : public CBase {
   void setBehaviourTimer(i16 timer) { m_behaviourTimer = timer; }
   i8 getSpeedClass() const { return m_speedClass; }
   void setSpeedClass(i8 speedClass) { m_speedClass = speedClass; }
+  // The speed class most kinds take: 1 to 3, at random.
+  static i8 randomSpeedClass();
   i16 getStartleCooldown() const { return m_startleCooldown; }
   u8 isDroppingIn() const { return m_dropIn; }
   CAnimFrames& body() { return m_body; }

@@ -72,7 +72,7 @@ void CGuppy::init(u32 stage, u8 dropIn, i32 x, i32 y) {
   m_layer = 1;
   m_stage = stage;
   m_growthThreshold = static_cast<i8>(QXRandom(3) + 4);
-  m_speedClass = static_cast<i8>(QXRandom(3) + 1);
+  m_speedClass = randomSpeedClass();
   m_hunger = static_cast<i16>(QXRandom(500) + 1000);
   m_dropInterval = static_cast<i16>(QXRandom(500) + 375);
   m_dropTimer = 0;
@@ -246,7 +246,7 @@ void CGuppy::eat(CBase* target) {
   m_hunger = static_cast<i16>(fed > cap ? cap : fed);
   target->invalidate(-1, -1);
   target->setRemove(1);
-  m_speedClass = static_cast<i8>(QXRandom(3) + 1);
+  m_speedClass = randomSpeedClass();
 
   if (target->getCategory() == OBJECT_FOOD) {
     CFood* pellet = static_cast<CFood*>(target);

@@ -115,7 +115,7 @@ void CGuppycruncher::eat(CBase* target) {
   AppFishFeed(*this, *target, SOUND_GULP);
   target->setRemove(1);
   if (target->getCategory() == OBJECT_CREATURE) target->die(false);
-  m_speedClass = static_cast<i8>(1 + QXRandom(3));
+  m_speedClass = randomSpeedClass();
   setAnimState(FISH_STATE_EAT);
   if (m_jumpState == CRUNCHER_CLOSING_IN) jump();
 }

@@ -35,7 +35,7 @@ void CPet::initPet(u32 petId, i32 x, i32 y) {
   initFish(CREATURE_PET, 0);
   m_layer = 2;
   m_petId = petId;
-  m_speedClass = static_cast<i8>(1 + QXRandom(3));
+  m_speedClass = randomSpeedClass();
   m_vx = QXRandom(2) == 0 ? PET_SPEED[m_speedClass] : -PET_SPEED[m_speedClass];
   m_vy = 0;
   m_state = FISH_STATE_SWIM;

@@ -48,7 +48,7 @@ void CPetTappable::reset() {
 void CPetTappable::initPet(u32 petId, i32 x, i32 y) {
   CPet::initPet(petId, x, y);
   m_layer = 1;
-  m_speedClass = static_cast<i8>(1 + QXRandom(3));
+  m_speedClass = randomSpeedClass();
   pickRandomMove();
   setAnimState(FISH_STATE_SWIM);
   if (petId == PET_COIN_CHANGER) {

@@ -65,7 +65,7 @@ void CPetUniversal::reset() {
 void CPetUniversal::initPet(u32 petId, i32 x, i32 y) {
   CPet::initPet(petId, x, y);
   m_layer = 1;
-  m_speedClass = static_cast<i8>(1 + QXRandom(3));
+  m_speedClass = randomSpeedClass();
   m_shelterMode = SHELTER_CLOSED;
   if (petId == PET_BOOSTER) m_actionTimer = BOOST_INTERVAL;
   if (petId == PET_SEER) m_actionTimer = SEER_DELAY;

@@ -64,7 +64,7 @@ CBase* CStarcatcher::findTarget(i32 x, i32 y) {
 void CStarcatcher::eat(CBase* target) {
   AppFishFeed(*this, *target, SOUND_PAY);
   target->setRemove(1);
-  m_speedClass = static_cast<i8>(1 + QXRandom(3));
+  m_speedClass = randomSpeedClass();
   setAnimState(FISH_STATE_SWIM);
   m_tank->spawnCoin(COIN_DIAMOND, COIN_THROWN_UP, AppFishCentreX(*this), m_y, -1);
 }

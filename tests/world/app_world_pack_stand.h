@@ -157,7 +157,7 @@ class PackWorldStand : public ::testing::Test {
     for (u32 i = 0; i < frames; ++i) {
       HostAdvanceVirtualClock(kFrameMs);
       app->getClock()->update();
-      tank->update(static_cast<i32>(app->getClock()->frameDelta(1, 20)));
+      tank->update(static_cast<i32>(app->getClock()->gameFrameDelta()));
       decorations->update();
       tank->draw();
       decorations->draw();
