@@ -35,7 +35,7 @@ i32 CQXFMenuQuick::loadAt(u16 resourceId, const u8* record, u32 size, i16 x, i16
   m_font = r.u16be();
   const i16 screenW = m_graphics->screenWidth(), screenH = m_graphics->screenHeight();
   m_rect = QXRect{0, screenH, screenW, 0};
-  for (int i = 0; i < 2; ++i) {
+  for (int i = 0; i < kKeys; ++i) {
     SoftKeyButton key;
     key.caption = r.u16be();
     key.command = r.u16be();
@@ -128,7 +128,7 @@ i32 CQXFMenuQuick::buttonPen(SoftKeyButton& key, u32 action, i16 px, i16 py) {
 }
 
 i32 CQXFMenuQuick::handlePen(u32 action, i16 x, i16 y) {
-  for (int i = 0; i < 2; ++i) {
+  for (int i = 0; i < kKeys; ++i) {
     const i32 answer = buttonPen(m_keys[i], action, x, y);
     if (answer == QX_NOT_HANDLED) continue;
     if (answer == 0) activateButton(i);
@@ -140,7 +140,7 @@ i32 CQXFMenuQuick::handlePen(u32 action, i16 x, i16 y) {
 void CQXFMenuQuick::loadCaptions() {
   const u16 language = QXFGetLanguage();
   if (m_captionsLoaded && language == m_captionLanguage) return;
-  for (int i = 0; i < 2; ++i) m_captions[i] = m_keys[i].set ? QXFLoadText(m_resources, m_keys[i].caption) : QXString{};
+  for (int i = 0; i < kKeys; ++i) m_captions[i] = m_keys[i].set ? QXFLoadText(m_resources, m_keys[i].caption) : QXString{};
   m_captionLanguage = language;
   m_captionsLoaded = true;
 }
@@ -159,5 +159,5 @@ void CQXFMenuQuick::drawButton(const SoftKeyButton& key, const QXString& caption
 
 void CQXFMenuQuick::draw() {
   loadCaptions();
-  for (int i = 0; i < 2; ++i) drawButton(m_keys[i], m_captions[i]);
+  for (int i = 0; i < kKeys; ++i) drawButton(m_keys[i], m_captions[i]);
 }

@@ -51,8 +51,9 @@ class CQXFMenuQuick : public CQXFMenu {
 
   u8 m_placement = 0;
   u16 m_font = 0;
-  SoftKeyButton m_keys[2];
-  QXString m_captions[2];
+  static constexpr int kKeys = 2;  // left and right
+  SoftKeyButton m_keys[kKeys];
+  QXString m_captions[kKeys];
   u16 m_captionLanguage = 0;
   bool m_captionsLoaded = false;
 };
