@@ -44,10 +44,11 @@
 namespace {
 
 // The level-end screens in the order of their records: bonus, stats, pet choice, egg.
-constexpr u16 OVERLAY_FORMS[4] = {APP_FORM_BONUS, APP_FORM_STATS, APP_FORM_PET_SELECT, APP_FORM_EGG};
-constexpr u16 OVERLAY_FLAGS[4] = {GAME_OVERLAY_BONUS, GAME_OVERLAY_STATS, GAME_OVERLAY_PET_CHOICE, GAME_OVERLAY_EGG};
+constexpr u16 OVERLAY_FORMS[GAME_OVERLAYS] = {APP_FORM_BONUS, APP_FORM_STATS, APP_FORM_PET_SELECT, APP_FORM_EGG};
+constexpr u16 OVERLAY_FLAGS[GAME_OVERLAYS] = {GAME_OVERLAY_BONUS, GAME_OVERLAY_STATS, GAME_OVERLAY_PET_CHOICE,
+                                             GAME_OVERLAY_EGG};
 // The order in which a restore pushes them: bonus, pet choice, stats, egg on top.
-constexpr i32 PUSH_ORDER[4] = {0, 2, 1, 3};
+constexpr i32 PUSH_ORDER[GAME_OVERLAYS] = {0, 2, 1, 3};
 
 struct StoryCandidates {
   u32 pets[6];
@@ -149,7 +150,7 @@ i32 CAppGameForm::onEvent(const FormEvent& event) {
       break;
     case QXF_FORM_CLOSING:
       if (graphics != nullptr) {
-        for (u16 plane = 0; plane <= 4; ++plane) graphics->unloadPlane(plane);
+        for (u16 plane = 0; plane < TANK_COUNT; ++plane) graphics->unloadPlane(plane);
         graphics->unloadPlane(TANK_STRIP_PLANE);
       }
       break;
@@ -282,16 +283,16 @@ i32 CAppGameForm::drawForeground() {
 
 i32 CAppGameForm::countSurvivingPets() const {
   i32 eaten = 0;
-  for (i32 bit = 0; bit < 18; ++bit) {
+  for (i32 bit = 0; bit < PET_FINAL_TANK_PETS; ++bit) {
     if ((m_eatenPets >> bit) & 1) ++eaten;
   }
-  return 18 - eaten;
+  return PET_FINAL_TANK_PETS - eaten;
 }
 
 u16 CAppGameForm::findOpenOverlays() {
   u16 flags = 0;
   auto* application = AppApplicationOf(*this);
-  for (i32 i = 0; i < 4; ++i) {
+  for (i32 i = 0; i < GAME_OVERLAYS; ++i) {
     m_overlays[i] = application != nullptr ? application->findForm(OVERLAY_FORMS[i]) : nullptr;
     if (m_overlays[i] != nullptr) flags = static_cast<u16>(flags | OVERLAY_FLAGS[i]);
   }
@@ -332,8 +333,8 @@ i32 CAppGameForm::serialise(CQXFStateStream& stream) {
       m_overlays[i] = forms->findForm(OVERLAY_FORMS[i]);
     }
   }
-  constexpr i32 OVERLAY_LINES[4] = {619, 624, 632, 636};
-  for (i32 i = 0; i < 4; ++i) {
+  constexpr i32 OVERLAY_LINES[GAME_OVERLAYS] = {619, 624, 632, 636};
+  for (i32 i = 0; i < GAME_OVERLAYS; ++i) {
     if ((m_overlayFlags & OVERLAY_FLAGS[i]) == 0 || m_overlays[i] == nullptr) continue;
     if ((status = m_overlays[i]->serialise(stream)) != 0) {
       return QXFReportAt(*this, "app_form_game", OVERLAY_LINES[i], status);
@@ -349,7 +350,7 @@ void CAppGameForm::quitToTitle(bool awardStories) {
   CAppUserForm* user = forms != nullptr ? AppFindUserForm(*forms) : nullptr;
   if (user == nullptr) return;
   const u16 slot = static_cast<u16>(AppModeIndex(user->profile().getGameMode()));
-  const bool finalTank = m_tank != nullptr && m_tank->tankIndex() == 4;
+  const bool finalTank = m_tank != nullptr && m_tank->tankIndex() == TANK_FINAL;
   const u8 modeIndex = m_modeIndex;
   forms->closeFormsAbove(APP_FORM_USER, false);
   if (finalTank) user->profile().countFinalTankExit();
@@ -369,7 +370,7 @@ void CAppGameForm::awardStoryUnlocks() {
   CAppUserForm* user = forms != nullptr ? AppFindUserForm(*forms) : nullptr;
   if (user == nullptr) return;
   user->profile().raiseChallengeTanks(static_cast<i16>(m_modeIndex + 1));
-  if (m_modeIndex > 3) return;
+  if (m_modeIndex >= std::ssize(STORIES)) return;
   const StoryCandidates& candidates = STORIES[m_modeIndex];
   u32 pet = 0;
   u32 alien = 0;

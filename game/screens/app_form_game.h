@@ -30,6 +30,7 @@ enum GameOverlay : u16 {
   GAME_OVERLAY_STATS = 0x100,
   GAME_OVERLAY_PET_CHOICE = 0x1000,
 };
+constexpr i32 GAME_OVERLAYS = 4;
 
 class CAppGameForm : public CQXFForm, public CAppWorldScreens {
  public:
@@ -106,7 +107,7 @@ class CAppGameForm : public CQXFForm, public CAppWorldScreens {
   CTank* m_tank = nullptr;
   CDecorationManager* m_decorations = nullptr;
   // The level-end screens found open (writing) or pushed (reading), bonus, stats, pet choice, egg.
-  CQXFForm* m_overlays[4] = {};
+  CQXFForm* m_overlays[GAME_OVERLAYS] = {};
   static constexpr u16 CAPTION_CHARS = 50;
   struct CaptionKey {
     u16 stringId = 0;
