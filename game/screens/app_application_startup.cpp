@@ -46,7 +46,6 @@ constexpr i16 kRefusedHeight = 220;
 constexpr u16 kHighscoreTables = 8;
 constexpr u16 kHighscoreEntries = 5;
 constexpr u16 kHighscoreDefaultStrings = 900;
-constexpr i32 kFirstAscendingTable = 4;
 
 template <typename Manager>
 void Delete(Manager*& manager) {
@@ -116,7 +115,7 @@ i32 CAppApplication::init() {
   if (!m_highscores) return QXFReport(*this, QX_ERR_NO_MEMORY);
   status = m_highscores->init(kHighscoreTables, kHighscoreEntries, kHighscoreDefaultStrings);
   if (status < 0) return QXFReport(*this, status);
-  for (i32 table = kFirstAscendingTable; table < kHighscoreTables; ++table) m_highscores->setAscending(table);
+  for (i32 table = APP_FIRST_TIME_TABLE; table < kHighscoreTables; ++table) m_highscores->setAscending(table);
   advanceLoadScreen();
 
   m_preferences = new (std::nothrow) CAppPreferences(this);

@@ -20,6 +20,7 @@
 #include "game/screens/app_form_user.h"
 #include "game/screens/app_preferences.h"
 #include "game/world/app_object_decoration.h"
+#include "game/world/app_object_tank.h"
 #include "game/world/app_pets.h"
 #include "base/qx_status.h"
 #include "app_text_names.h"
@@ -40,10 +41,10 @@ constexpr i32 kSwimmerMargin = 3;
 
 
 
-constexpr i32 kFinalTank = 4;
-constexpr i32 kFinalTankLevels = 5;
+constexpr i32 kFinalTank = TANK_FINAL;
+// The final tank as the footer names it, counted from 1.
+constexpr i32 kFinalTankNumber = TANK_FINAL + 1;
 constexpr i32 kFinalTankPets = PET_FINAL_TANK_PETS;
-constexpr i32 kTimeTrialTables = 4;
 
 constexpr size_t kTitleChars = 50;
 constexpr size_t kRowChars = 40;
@@ -53,7 +54,7 @@ constexpr const QXChar* kNoRecord = u"....";
 void Append(QXChar* text, size_t capacity, const QXChar* more) { QXFStrCat(text, capacity, more); }
 
 void AppendNumber(QXChar* text, size_t capacity, i32 value) {
-  QXChar number[12];
+  QXChar number[QXF_INT_TEXT_SIZE];
   AppFormatNumber(number, sizeof number / sizeof number[0], value);
   Append(text, capacity, number);
 }
@@ -187,7 +188,7 @@ void CAppHScoreDisplayForm::fillBestRecords() {
 
 void CAppHScoreDisplayForm::fillTable() {
   if (!m_highscores) return;
-  const i32 table = m_page == 1 ? m_subPage : m_subPage + kTimeTrialTables;
+  const i32 table = m_page == 1 ? m_subPage : m_subPage + APP_FIRST_TIME_TABLE;
   for (i32 r = 0; r < kRows; ++r) {
     const QXHighscoreEntry* entry = m_highscores->entry(table, r);
     if (!entry) continue;
@@ -237,8 +238,8 @@ void CAppHScoreDisplayForm::fillFooter(i32 record, const QXChar* holder) {
   }
   QXChar text[kFooterChars + 1] = {};
   strings->loadString(TEXT_FINAL_TANK_FOOTER, text, kFooterChars + 1);
-  QXChar number[12];
-  AppFormatNumber(number, sizeof number / sizeof number[0], kFinalTankLevels);
+  QXChar number[QXF_INT_TEXT_SIZE];
+  AppFormatNumber(number, sizeof number / sizeof number[0], kFinalTankNumber);
   QXFStrReplace(text, kFooterChars + 1, u"#a", number);
   AppFormatNumber(number, sizeof number / sizeof number[0], record);
   QXFStrReplace(text, kFooterChars + 1, u"#b", number);
@@ -300,7 +301,7 @@ i32 CAppHScoreDisplayForm::onMenu(const MenuEvent& event) {
     backToTitle();
   } else if (event.itemId == MENU_EXPORT || event.itemId == MENU_EXPORT_CHALLENGE) {
     if (m_page == 1 || m_page == 2) {
-      const i32 table = m_page == 1 ? m_subPage : m_subPage + kTimeTrialTables;
+      const i32 table = m_page == 1 ? m_subPage : m_subPage + APP_FIRST_TIME_TABLE;
       CQXFFormHandler* forms = m_application->formHandler();
       if (auto* exportForm = new (std::nothrow) CAppHScoreExportForm()) {
         forms->pushForm(APP_FORM_HSCORE_EXPORT, exportForm, table);

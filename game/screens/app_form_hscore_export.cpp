@@ -15,7 +15,6 @@ namespace {
 constexpr u16 kCode = 23;
 constexpr u16 kValueCaption = 24;
 constexpr u16 kValue = 25;
-constexpr u32 kFirstTimeTable = 4;
 
 }  // namespace
 
@@ -24,7 +23,7 @@ i32 CAppHScoreExportForm::loadFromResource(u16 formId, u32 table) {
   if (!application) return QXFReportAt(*this, "app_form_hscore_export", __LINE__, QX_ERR_MISSING_OBJECT);
   const i32 status = CQXFForm::loadFromResource(formId, table);
   if (status < 0) return QXFReportAt(*this, "app_form_hscore_export", __LINE__, status);
-  const bool times = table >= kFirstTimeTable;
+  const bool times = table >= static_cast<u32>(APP_FIRST_TIME_TABLE);
   CQXFHighscores* highscores = application->highscores();
   QXString code;
   if (highscores && highscores->makeSubmissionCode(static_cast<i32>(table), code)) {

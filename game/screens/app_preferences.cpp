@@ -4,15 +4,17 @@
 #include "framework/qxf_state_stream.h"
 #include "framework/qxf_utils.h"
 #include "base/qx_status.h"
+#include "game/screens/app_form_user.h"
+#include "game/world/app_object_tank.h"
 #include "platform/qx_prefs.h"
 
 namespace {
 
 constexpr QXChar kNoHolder[] = u"....";
-constexpr QXChar kDatabaseSuffix[] = u"-GMUser";
 constexpr i32 kLastHolder = APP_BEST_ROWS * APP_BEST_COLUMNS - 1;
-// Row 4 holds the number of pets saved (higher is better), rows 0 to 3 level times (lower is better).
-constexpr i32 kHigherIsBetterRow = 4;
+// The final tank's row holds the number of pets saved (higher is better), the others level times (lower
+// is better).
+constexpr i32 kHigherIsBetterRow = TANK_FINAL;
 
 bool nameFits(const QXChar* name) { return name && QXFStrLen(name) < APP_NAME_SIZE; }
 
@@ -51,7 +53,7 @@ i32 CAppPreferences::setUserName(i16 index, const QXChar* name) {
 i32 CAppPreferences::getUserDatabaseName(i16 index, QXChar* out, size_t capacity) const {
   if (!isValidUser(index) || !out || capacity == 0) return 0;
   QXFStrCopy(out, capacity, m_userNames[index]);
-  QXFStrCat(out, capacity, kDatabaseSuffix);
+  QXFStrCat(out, capacity, APP_USER_DB_SUFFIX);
   return 1;
 }
 
