@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr u16 kChecksumSize = 4;
 constexpr i32 kLineCount = 40;
 constexpr i32 kLineLoadMemory = 47;
 constexpr i32 kLineSaveMemory = 108;
@@ -55,7 +54,7 @@ i32 CQXFPreferences::load() {
   const u32 stored = QXGetPreferenceSize(m_prefId, m_saved);
   const u16 raw = rawSize();
   setDefaults();
-  i32 expected = raw + kChecksumSize;
+  i32 expected = raw + QXF_PREFS_CHECKSUM_SIZE;
   if (raw == 0) {
     expected = countedSize();
     if (expected < 0) {
@@ -75,7 +74,7 @@ i32 CQXFPreferences::load() {
     CQXFStateStream stream = memoryStream(QXF_STREAM_READ_MEMORY, buffer.get(), static_cast<u16>(stored));
     status = serialiseFields(*this, stream);
   } else {
-    status = readRaw(static_cast<u16>(stored - kChecksumSize), buffer.get() + kChecksumSize);
+    status = readRaw(static_cast<u16>(stored - QXF_PREFS_CHECKSUM_SIZE), buffer.get() + QXF_PREFS_CHECKSUM_SIZE);
   }
   if (status < 0) {
     setDefaults();
@@ -86,9 +85,9 @@ i32 CQXFPreferences::load() {
 
 i32 CQXFPreferences::save() {
   const u16 raw = rawSize();
-  const i32 total = raw == 0 ? countedSize() : raw + kChecksumSize;
+  const i32 total = raw == 0 ? countedSize() : raw + QXF_PREFS_CHECKSUM_SIZE;
   if (total < 0) return total;
-  if (total <= kChecksumSize) return QX_ERR_RECORD;
+  if (total <= QXF_PREFS_CHECKSUM_SIZE) return QX_ERR_RECORD;
   std::unique_ptr<u8[]> buffer(new (std::nothrow) u8[static_cast<u32>(total)]());
   if (!buffer) {
     report(kLineSaveMemory, QX_ERR_NO_MEMORY);
@@ -99,7 +98,7 @@ i32 CQXFPreferences::save() {
     CQXFStateStream stream = memoryStream(QXF_STREAM_WRITE_MEMORY, buffer.get(), static_cast<u16>(total));
     status = serialiseFields(*this, stream);
   } else {
-    status = writeRaw(buffer.get() + kChecksumSize);
+    status = writeRaw(buffer.get() + QXF_PREFS_CHECKSUM_SIZE);
   }
   if (status >= 0) status = QXWritePreferencesChecked(m_prefId, m_saved, buffer.get(), static_cast<u32>(total), 1);
   return status;

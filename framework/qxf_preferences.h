@@ -5,6 +5,9 @@
 
 #include "framework/qxf_object.h"
 
+// The block checksum (QXComputePrefsChecksum) that a checked block begins with.
+constexpr u16 QXF_PREFS_CHECKSUM_SIZE = 4;
+
 class CQXFPreferences : public CQXFObject {
  public:
   CQXFPreferences(CQXFObject* parent, u16 prefId, u8 saved);

@@ -15,6 +15,7 @@
 #include "game/screens/app_form_game.h"
 #include "game/screens/app_form_title.h"
 #include "game/screens/app_form_user.h"
+#include "game/world/app_object_tank.h"
 #include "game/screens/app_forms_user_setup.h"
 #include "game/screens/app_preferences.h"
 #include "platform/qx_database.h"
@@ -50,8 +51,9 @@ bool ProfileIn(const CQXFObject& reporter, u8* data, const QXString& player, Use
   QXFStrUpper(name.data());
   QXFStrUpper(wanted.data());
   const bool whole = read && name == wanted && (profile.petSlots == 3 || profile.petSlots == 4) &&
-                     profile.shopStage <= 5 && profile.furthestTank >= 0 && profile.furthestTank <= 4 &&
-                     profile.furthestLevel >= 0 && profile.furthestLevel <= 4;
+                     profile.shopStage <= APP_LAST_SHOP_STAGE && profile.furthestTank >= 0 &&
+                     profile.furthestTank < TANK_COUNT && profile.furthestLevel >= 0 &&
+                     profile.furthestLevel < TANK_LEVELS;
   if (whole) out = profile;
   return whole;
 }

@@ -45,27 +45,17 @@ constexpr i32 kShapeChangerShells = 5000;
 struct EggLook {
   u16 sparkleBlob;
   i32 animation;
-  u16 sets[2];
 };
 
-// The first playthrough's egg, then the eggs of the shop stages 0 to 3.
-constexpr EggLook kFirstEgg = {2015, ANIM_EGG, {74, 75}};
-constexpr EggLook kStageEggs[4] = {
-    {2965, ANIM_EGG_STAGE_0, {130, 131}},
-    {2995, ANIM_EGG_STAGE_1, {132, 133}},
-    {3025, ANIM_EGG_STAGE_2, {134, 135}},
-    {3055, ANIM_EGG_STAGE_3, {136, 137}}};
-constexpr u16 kAllEggSets[] = {74, 132, 134, 136, 130, 75, 133, 135, 137, 131};
-
-const EggLook& LookOf(const CAppUserForm* user) {
-  if (user == nullptr || user->profile().completions == 0) return kFirstEgg;
-  const u8 stage = user->profile().shopStage;
-  return stage >= 1 && stage <= 3 ? kStageEggs[stage] : kStageEggs[0];
-}
+// By egg (AppEggOf).
+constexpr EggLook kEggLooks[APP_EGGS] = {{2015, ANIM_EGG},
+                                         {2965, ANIM_EGG_STAGE_0},
+                                         {2995, ANIM_EGG_STAGE_1},
+                                         {3025, ANIM_EGG_STAGE_2},
+                                         {3055, ANIM_EGG_STAGE_3}};
 
 bool KnownSparkleBlob(u16 blob) {
-  if (blob == kFirstEgg.sparkleBlob) return true;
-  for (const EggLook& look : kStageEggs) {
+  for (const EggLook& look : kEggLooks) {
     if (blob == look.sparkleBlob) return true;
   }
   return false;
@@ -74,6 +64,12 @@ bool KnownSparkleBlob(u16 blob) {
 i32 Random(i32 n) { return n > 0 ? static_cast<i32>(QXRandom(static_cast<u32>(n))) : 0; }
 
 }  // namespace
+
+i32 AppEggOf(const CAppUserForm* user) {
+  if (user == nullptr || user->profile().completions == 0) return 0;
+  const u8 stage = user->profile().shopStage;
+  return 1 + (stage < APP_EGG_STAGES ? stage : 0);
+}
 
 CAppEggForm::CAppEggForm() = default;
 
@@ -135,7 +131,7 @@ i32 CAppEggForm::loadGraphics() {
   if (graphics == nullptr) return QX_OK;
   i32 status = graphics->loadPlane(APP_EGG_PLANE);
   if (status < 0) return QXFReport(*this, status);
-  for (u16 set : LookOf(m_userForm).sets) {
+  for (u16 set : APP_EGG_BLOB_SETS[AppEggOf(m_userForm)]) {
     status = graphics->loadBlobSet(set);
     if (status < 0) return QXFReport(*this, status);
   }
@@ -146,7 +142,9 @@ void CAppEggForm::unloadGraphics() {
   CQXFGraphics* graphics = this->graphics();
   if (graphics == nullptr) return;
   graphics->unloadPlane(APP_EGG_PLANE);
-  for (u16 set : kAllEggSets) graphics->unloadBlobSet(set);
+  for (const auto& sets : APP_EGG_BLOB_SETS) {
+    for (u16 set : sets) graphics->unloadBlobSet(set);
+  }
 }
 
 i32 CAppEggForm::onEvent(const FormEvent& event) {
@@ -180,7 +178,7 @@ void CAppEggForm::setPhase(u32 phase) {
   m_phase = phase;
   switch (phase) {
     case EGG_PHASE_CLOSED: {
-      const EggLook& look = LookOf(m_userForm);
+      const EggLook& look = kEggLooks[AppEggOf(m_userForm)];
       m_sparkleBlob = look.sparkleBlob;
       m_animation.setAnim(look.animation);
       m_animation.setFrameTime(kFrameTime);
@@ -214,7 +212,7 @@ void CAppEggForm::showPrize(bool withSound) {
   const u32 pet = profile.shopStage != 0 ? m_userForm->profile().getShopPetBit(profile.shopStage - 1)
                                          : m_userForm->profile().getLevelPetBit(tank.tankIndex(), tank.level());
   i16 animation = 0;
-  u16 texts[3] = {};
+  u16 texts[APP_PET_INFO_TEXTS] = {};
   CAppUserForm::getPetInfo(pet, &animation, texts);
   // The pet's name is its second text, as the stories name it; the first is its description.
   m_nameId = texts[1];
@@ -373,7 +371,7 @@ void CAppEggForm::continueAfterReward() {
     user.profile().unlockPet(pet);
     if (pet == PET_PRESTO) user.profile().setShells(user.profile().shells + kShapeChangerShells);
   }
-  if (user.profile().countUnlockedPets() <= user.profile().petSlots || (t == 3 && l == 4)) {
+  if (user.profile().countUnlockedPets() <= user.profile().petSlots || (t == TANK_FINAL - 1 && l == TANK_LEVELS - 1)) {
     tank.advanceLevel();
     tank.saveProgress();
     tank.init(tank.tankIndex(), tank.level());

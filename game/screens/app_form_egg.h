@@ -11,6 +11,13 @@ class CDecorationManager;
 
 constexpr u16 APP_EGG_PLANE = 7;
 constexpr size_t APP_EGG_TEXT_SIZE = 100;
+// The eggs: the first playthrough's, then one for each of the shop stages 0 to APP_EGG_STAGES - 1 (a
+// later stage shows stage 0's). Each is drawn from two blob sets; the stats screen shows the first.
+constexpr i32 APP_EGG_STAGES = 4;
+constexpr i32 APP_EGGS = 1 + APP_EGG_STAGES;
+constexpr u16 APP_EGG_BLOB_SETS[APP_EGGS][2] = {{74, 75}, {130, 131}, {132, 133}, {134, 135}, {136, 137}};
+// The player's egg, an index into the eggs; the first playthrough's without a player.
+i32 AppEggOf(const CAppUserForm* user);
 
 enum EggPhase : u32 {
   EGG_PHASE_CLOSED = 0,

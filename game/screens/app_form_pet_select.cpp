@@ -109,7 +109,7 @@ void CAppPetSelectForm::petOffset(u32 petBit, i16* x, i16* y) {
 }
 
 void CAppPetSelectForm::showPetInfo(u32 petBit) {
-  u16 texts[3] = {};
+  u16 texts[APP_PET_INFO_TEXTS] = {};
   CAppUserForm::getPetInfo(petBit, nullptr, texts);
   m_infoNameId = texts[1];
   m_infoTextId = AppInputText(texts[0], m_userForm != nullptr && m_userForm->profile().keypadCursor != 0);
@@ -181,7 +181,7 @@ void CAppPetSelectForm::startTank() {
     }
     case GAME_MODE_TIME_TRIAL:
     case GAME_MODE_CHALLENGE:
-      tank.init(static_cast<i8>(game->getModeIndex()), 4);
+      tank.init(static_cast<i8>(game->getModeIndex()), TANK_LEVELS - 1);
       break;
     default:
       tank.init(0, 0);

@@ -26,12 +26,8 @@ namespace {
 
 constexpr i16 kStartDelay = 100;
 constexpr i16 kStepTime = 10;
-constexpr u8 kLastShopStage = 5;
 constexpr u16 kGadgetResultLabel = 1353, kGadgetResult = 1354, kGadgetRecordLabel = 1355, kGadgetRecord = 1356;
 constexpr u16 kGadgetEarnings = 1358, kGadgetShells = 1360, kGadgetPetLabel = 1361, kGadgetPetPrice = 1362;
-constexpr u16 kStageSets[] = {130, 132, 134, 136};
-constexpr u16 kAllSets[] = {74, 132, 134, 136, 130};
-constexpr u16 kFirstPlaySet = 74;
 constexpr size_t kTextSize = 32;
 
 }  // namespace
@@ -48,7 +44,7 @@ i32 CAppStatsForm::loadFromResource(u16 formId, u32 parameter) {
   if (status != QX_OK) return QXFReport(*this, status);
   CAppGameForm* game = AppFindGameForm(m_application);
   if (game != nullptr && game->getTank() != nullptr && game->getGameMode() == GAME_MODE_ADVENTURE &&
-      game->getTank()->level() == 4) {
+      game->getTank()->level() == TANK_LEVELS - 1) {
     m_userForm->profile().setCurrentLevel(game->getTank()->tankIndex() + 1, 0);
   }
   m_startDelay = kStartDelay;
@@ -71,12 +67,7 @@ i32 CAppStatsForm::loadImages() {
   if (g == nullptr) return QX_OK;
   i32 status = g->loadPlane(APP_STATS_PLANE);
   if (status < 0) return QXFReport(*this, status);
-  u16 set = kFirstPlaySet;
-  if (m_userForm != nullptr && m_userForm->profile().completions != 0) {
-    const u8 stage = m_userForm->profile().shopStage;
-    set = stage < 4 ? kStageSets[stage] : kStageSets[0];
-  }
-  status = g->loadBlobSet(set);
+  status = g->loadBlobSet(APP_EGG_BLOB_SETS[AppEggOf(m_userForm)][0]);
   return status < 0 ? QXFReport(*this, status) : QX_OK;
 }
 
@@ -84,7 +75,7 @@ void CAppStatsForm::freeImages() {
   CQXFGraphics* g = graphics();
   if (g == nullptr) return;
   g->unloadPlane(APP_STATS_PLANE);
-  for (u16 set : kAllSets) g->unloadBlobSet(set);
+  for (const auto& sets : APP_EGG_BLOB_SETS) g->unloadBlobSet(sets[0]);
 }
 
 i32 CAppStatsForm::onEvent(const FormEvent& event) {
@@ -160,10 +151,10 @@ void CAppStatsForm::showRecords() {
   if (profile.completions == 0) {
     setGadgetText(kGadgetPetLabel, empty);
     setGadgetText(kGadgetPetPrice, empty);
-  } else if (static_cast<i64>(m_shellsBefore) + m_earnings >= price && profile.shopStage < kLastShopStage) {
+  } else if (static_cast<i64>(m_shellsBefore) + m_earnings >= price && profile.shopStage < APP_LAST_SHOP_STAGE) {
     setGadgetValue(kGadgetPetLabel, TEXT_PET_READY);
     setGadgetText(kGadgetPetPrice, empty);
-  } else if (profile.shopStage >= kLastShopStage) {
+  } else if (profile.shopStage >= APP_LAST_SHOP_STAGE) {
     setGadgetText(kGadgetPetLabel, empty);
     setGadgetText(kGadgetPetPrice, empty);
   } else {
@@ -205,11 +196,11 @@ void CAppStatsForm::applyResults() {
     user.profile().setShells(static_cast<i32>(total > APP_SHELLS_MAX ? APP_SHELLS_MAX : total));
   };
   CQXFFormHandler* forms = m_application->formHandler();
-  if (profile.completions >= 1 && shells + earnings >= price && stage < kLastShopStage) {
+  if (profile.completions >= 1 && shells + earnings >= price && stage < APP_LAST_SHOP_STAGE) {
     if (forms != nullptr) forms->pushForm(APP_FORM_EGG, new (std::nothrow) CAppEggForm(), 0);
     user.profile().unlockPet(user.profile().getShopPetBit(stage));
     profile.shopStage = static_cast<u8>(stage + 1);
-    if (profile.shopStage >= kLastShopStage) {
+    if (profile.shopStage >= APP_LAST_SHOP_STAGE) {
       profile.allShopPets = 1;
       profile.sandbox = 1;
     }

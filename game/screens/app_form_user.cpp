@@ -1,6 +1,7 @@
 #include "game/screens/app_form_user.h"
 
 #include <algorithm>
+#include <iterator>
 #include <new>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "framework/qxf_database.h"
 #include "framework/qxf_error.h"
 #include "framework/qxf_form_handler.h"
+#include "framework/qxf_preferences.h"
 #include "framework/qxf_state_stream.h"
 #include "game/screens/app_application.h"
 #include "platform/qx_prefs.h"
@@ -118,11 +120,11 @@ i32 CAppUserForm::writeSavedGames(CQXFStateStream& stream) {
     std::vector<u8> record(size, 0);
     CQXFStateStream writer;
     writer.mode = QXF_STREAM_WRITE_MEMORY;
-    writer.data = record.data() + 4;
-    writer.size = static_cast<u16>(size - 4);
+    writer.data = record.data() + QXF_PREFS_CHECKSUM_SIZE;
+    writer.size = static_cast<u16>(size - QXF_PREFS_CHECKSUM_SIZE);
     i32 status = serialiseSavedGame(slot, writer);
     if (status != QX_OK) return status;
-    // The checksum leaves out its own four bytes.
+    // The checksum leaves out its own bytes.
     QXStoreU32be(record.data(), QXComputePrefsChecksum(record.data(), size));
     status = database->addResource(APP_RES_SAVED_GAME, slot, size, record.data());
     if (status != QX_OK) return QXFReport(*this, QX_ERR_GENERAL);
@@ -144,8 +146,8 @@ void CAppUserForm::readSavedGames(CQXFRsrcDatabase* database) {
     if (length >= APP_SAVED_GAME_HEADER_SIZE) {
       CQXFStateStream reader;
       reader.mode = QXF_STREAM_READ_MEMORY;
-      reader.data = data + 4;
-      reader.size = static_cast<u16>(length - 4);
+      reader.data = data + QXF_PREFS_CHECKSUM_SIZE;
+      reader.size = static_cast<u16>(length - QXF_PREFS_CHECKSUM_SIZE);
       read = serialiseSavedGame(slot, reader) == QX_OK && reader.position == reader.size;
     }
     if (data) database->releaseResource(APP_RES_SAVED_GAME, slot);
@@ -217,9 +219,9 @@ void CAppUserForm::clearSavedGame(u16 slot) {
 
 void CAppUserForm::clearSavedGameSlot(u16 slot) { clearSavedGame(slot); }
 
-void CAppUserForm::getPetInfo(u32 petBit, i16* animation, u16 textIds[3]) {
+void CAppUserForm::getPetInfo(u32 petBit, i16* animation, u16 textIds[APP_PET_INFO_TEXTS]) {
   i16 anim = 0;
-  u16 texts[3] = {TEXT_GAME_NAME, TEXT_GAME_NAME, TEXT_GAME_NAME};
+  u16 texts[APP_PET_INFO_TEXTS] = {TEXT_GAME_NAME, TEXT_GAME_NAME, TEXT_GAME_NAME};
   if (petBit == APP_PET_FOURTH_SLOT) {
     anim = ANIM_AWARD_SHOP;
     texts[0] = TEXT_FOURTH_SLOT;
@@ -235,10 +237,10 @@ void CAppUserForm::getPetInfo(u32 petBit, i16* animation, u16 textIds[3]) {
   }
   if (animation) *animation = anim;
   if (textIds) {
-    for (int i = 0; i < 3; ++i) textIds[i] = texts[i];
+    std::copy(std::begin(texts), std::end(texts), textIds);
   }
 }
 
-i16 CAppUserForm::getAlienAnim(u32 alienBit) { return AnimOfBit(alienBit, kAlienAnims, 9); }
+i16 CAppUserForm::getAlienAnim(u32 alienBit) { return AnimOfBit(alienBit, kAlienAnims, std::size(kAlienAnims)); }
 
-i16 CAppUserForm::getFishAnim(u32 fishBit) { return AnimOfBit(fishBit, kFishAnims, 8); }
+i16 CAppUserForm::getFishAnim(u32 fishBit) { return AnimOfBit(fishBit, kFishAnims, std::size(kFishAnims)); }

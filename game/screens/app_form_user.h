@@ -23,6 +23,10 @@ constexpr QXChar APP_USER_DB_SUFFIX[] = u"-GMUser";
 constexpr u16 APP_SAVED_GAME_SLOTS = 3;
 // What a saved game's record holds before the state: the checksum and the state's size.
 constexpr u32 APP_SAVED_GAME_HEADER_SIZE = 6;
+// A pet's texts in the pet tables: its description, its name and its trade.
+constexpr u32 APP_PET_INFO_TEXTS = 3;
+// The profile's shop stage counts the shop's bonus pets bought, up to this many.
+constexpr u8 APP_LAST_SHOP_STAGE = 5;
 
 // The application of a form or game object (its ancestor of type 1), or null.
 CAppApplication* AppApplicationOf(const CQXFObject& object);
@@ -82,7 +86,7 @@ class CAppUserForm : public CQXFForm {
   bool keepDamagedCopy();
 
   // The pet tables of the pet choice, the egg reward and the sandbox panels.
-  static void getPetInfo(u32 petBit, i16* animation, u16 textIds[3]);
+  static void getPetInfo(u32 petBit, i16* animation, u16 textIds[APP_PET_INFO_TEXTS]);
   static i16 getAlienAnim(u32 alienBit);
   static i16 getFishAnim(u32 fishBit);
   // Records a result by the profile's rule and offers a new adventure record to the best-record table.
