@@ -1,5 +1,6 @@
 #include "game/screens/app_form_bonus.h"
 
+#include <iterator>
 #include <new>
 
 #include "base/qx_status.h"
@@ -33,11 +34,13 @@
 namespace {
 
 constexpr i16 kSpawnTime = 40;
-constexpr i16 kCountInTime = 300;
+// The count-in shows its three digits a second each.
+constexpr i16 kCountInStep = 100;
+constexpr i16 kCountInTime = 3 * kCountInStep;
 constexpr i16 kEndStepTime = 30;
 constexpr i16 kEndSteps = 8;
 constexpr i16 kTimePerLevel = 500;
-constexpr i16 kLongestRound = (4 + 2) * kTimePerLevel;
+constexpr i16 kLongestRound = (TANK_LEVELS - 1 + 2) * kTimePerLevel;
 constexpr i16 kComboLength = 10;
 constexpr i16 kComboBonus = 25;
 // At most two items a spawn for the longest round: more cannot be in the air.
@@ -276,10 +279,11 @@ void CAppBonusForm::drawIntro() {
     return;
   }
   const i16 t = m_countIn;
-  const i16 step = t >= 200 ? 2 : (t >= 100 ? 1 : 0);
+  const i16 step = t >= 2 * kCountInStep ? 2 : (t >= kCountInStep ? 1 : 0);
   const u16 digit = static_cast<u16>(BLOB_COUNT_IN_FIRST + step);
-  const i32 fraction = t - step * 100;
-  const u8 alpha = static_cast<u8>(fraction <= 0 ? 0 : (fraction > 100 ? 255 : fraction * 255 / 100));
+  const i32 fraction = t - step * kCountInStep;
+  const u8 alpha =
+      static_cast<u8>(fraction <= 0 ? 0 : (fraction > kCountInStep ? 255 : fraction * 255 / kCountInStep));
   g->drawBlob(digit, static_cast<i16>((LayoutTable[LAYOUT_SCREEN_WIDTH] - g->blobWidth(digit)) / 2),
               LayoutTable[LAYOUT_BONUS_DIGIT_Y], 0, alpha);
   QXChar text[kTextSize + 1] = {};
@@ -342,7 +346,7 @@ i32 CAppBonusForm::drawForeground() {
     const i16 clockX = area.x, clockY = area.y;
     g->drawBlob(BLOB_CLOCK, clockX, clockY, 0, 255);
     QXChar clock[16] = {};
-    AppFormatTime(clock, 16, m_timeLeft);
+    AppFormatTime(clock, std::size(clock), m_timeLeft);
     fonts()->drawText(clock, static_cast<i16>(clockX + LayoutTable[LAYOUT_CLOCK_TEXT_DX]),
                       static_cast<i16>(clockY + LayoutTable[LAYOUT_CLOCK_TEXT_DY]), LayoutTable[LAYOUT_CLOCK_WIDTH], 0,
                       font, 255);

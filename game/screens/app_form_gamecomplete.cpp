@@ -47,7 +47,7 @@ u16 ClosingText(i16 saved) {
   if (saved <= 12) return TEXT_COMPLETE_MANY_SAVED;
   if (saved <= 14) return TEXT_COMPLETE_NEARLY_ALL_SAVED;
   if (saved <= 16) return TEXT_COMPLETE_SOME_LOST;
-  if (saved == 17) return TEXT_COMPLETE_ONE_LOST;
+  if (saved == kSavedPets - 1) return TEXT_COMPLETE_ONE_LOST;
   return TEXT_COMPLETE_ALL_SAVED;
 }
 
