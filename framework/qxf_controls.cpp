@@ -7,6 +7,7 @@
 
 #include "framework/qxf_application.h"
 #include "framework/qxf_error.h"
+#include "framework/qxf_events.h"
 #include "framework/qxf_resource.h"
 #include "host/host_input.h"
 #include "platform/qx_shell.h"
@@ -27,10 +28,10 @@ u16 KeyStringId(u32 key) {
     case VK_LEFT: return 12;
     case VK_RIGHT: return 13;
     case VK_RETURN: return 14;
-    case 114: return 21;
-    case 115: return 22;
-    case 117: return 23;
-    case 118: return 24;
+    case QXF_VK_TALK: return 21;
+    case QXF_VK_END: return 22;
+    case QXF_VK_VOLUME_UP: return 23;
+    case QXF_VK_VOLUME_DOWN: return 24;
     default: break;
   }
   if (key >= VK_APP1 && key <= 198) return static_cast<u16>(15 + (key - VK_APP1));
@@ -96,7 +97,7 @@ void CQXFControls::noteKeyMessage(u32 key, std::intptr_t parameter, u32 down) {
 }
 
 bool CQXFControls::isReservedKey(u32 key) {
-  return key == 115 || key == 131 || key == 132 || key == 145 || key == 176 || key == 177 || key == 179;
+  return key == QXF_VK_END || key == 131 || key == 132 || key == 145 || key == 176 || key == 177 || key == 179;
 }
 
 i32 CQXFControls::assignButton(u32 control, u32 key, bool exclusive) {

@@ -88,6 +88,7 @@ constexpr u16 QXF_KEY_MENU_TOGGLE = 261;
 constexpr u16 QXF_KEY_BACK_TAB = 0xA003;
 
 // Virtual-key codes the forms and gadgets look at.
+constexpr u16 QXF_VK_BACKSPACE = 8;
 constexpr u16 QXF_VK_TAB = 9;
 constexpr u16 QXF_VK_ENTER = 13;
 constexpr u16 QXF_VK_BACK = 27;
@@ -98,3 +99,8 @@ constexpr u16 QXF_VK_RIGHT = 39;
 constexpr u16 QXF_VK_DOWN = 40;
 constexpr u16 QXF_VK_SOFT_LEFT = 112;
 constexpr u16 QXF_VK_SOFT_RIGHT = 113;
+// A Smartphone's call keys and volume keys, which the framework keeps for itself.
+constexpr u16 QXF_VK_TALK = 114;
+constexpr u16 QXF_VK_END = 115;
+constexpr u16 QXF_VK_VOLUME_UP = 117;
+constexpr u16 QXF_VK_VOLUME_DOWN = 118;

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr QXChar kBackspace = 8;
+constexpr QXChar kBackspace = QXF_VK_BACKSPACE;
 constexpr i16 kBlinkPhase = 40;  // hundredths of a second shown, then as long hidden
 
 bool IsDigit(QXChar ch) { return ch >= '0' && ch <= '9'; }

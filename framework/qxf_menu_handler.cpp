@@ -166,7 +166,7 @@ i32 CQXFMenuHandler::handleKey(u16 key, u16, u8 navigation) {
     if (i < m_menus.size()) taken = m_menus[i]->handleKey(key, navigation) == QX_HANDLED;
   }
   if (!taken) {
-    if (key == 261 || (navigation && key == 113)) {
+    if (key == QXF_KEY_MENU_TOGGLE || (navigation && key == QXF_VK_SOFT_RIGHT)) {
       toggleMenu();
       return QX_HANDLED;
     }

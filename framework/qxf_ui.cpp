@@ -3,32 +3,25 @@
 #include <algorithm>
 
 #include "framework/qxf_error.h"
+#include "framework/qxf_events.h"
 #include "host/host_input.h"
 #include "host/host_waveout.h"
+#include "host/host_window.h"
 #include "base/qx_status.h"
+#include "platform/qx_controls.h"
 #include "platform/qx_system.h"
 #include "platform/qx_window.h"
 
 namespace {
 
-constexpr UINT kKeyDown = 0x100;
-constexpr UINT kKeyUp = 0x101;
-constexpr UINT kChar = 0x102;
 constexpr UINT kImeEndComposition = 0x10E;
 constexpr UINT kImeComposition = 0x10F;
-constexpr UINT kHotKey = 0x312;
-constexpr LPARAM kCompositionString = 0x8;
 constexpr LPARAM kKeyWasDown = 0x40000000;  // a key message's previous-state bit: a held key's repeat
 
-constexpr u16 kKeyEnd = 0x73;
-constexpr u16 kKeyAction = 0x86;
-constexpr u16 kKeyVolumeUp = 0x75;
-constexpr u16 kKeyVolumeDown = 0x76;
 constexpr u32 kHotKeyInterval = 50;  // hundredths of a second
-constexpr u16 kHotKeyUp = 0x1000;    // in the modifiers of a hot key: the key was let go
 constexpr u32 kVolumeStep = 16384;
 
-bool isSmartphone(u32 deviceType) { return (deviceType >> 8) == 4; }
+bool isSmartphone(u32 deviceType) { return (deviceType >> 8) == QX_FAMILY_SMARTPHONE; }
 
 }  // namespace
 
@@ -71,20 +64,20 @@ void CQXFUI::drawForms() {
 // A held key's repeats act only as the arrows: the cursor and the focus move on while they are held,
 // but every other key acts once per press, or a held key would walk on through the screens it opens.
 i32 CQXFUI::keyDown(u16 key, bool repeat) {
-  if (key == kKeyEnd && !repeat) QXCloseMainWindow();
-  if (key == kKeyAction && !isSmartphone(m_deviceType)) {
+  if (key == QXF_VK_END && !repeat) QXCloseMainWindow();
+  if (key == QX_KEY_ACTION && !isSmartphone(m_deviceType)) {
     m_enterPending = 1;
     return QX_NOT_HANDLED;
   }
-  if (key == 0x0D) {
+  if (key == QXF_VK_ENTER) {
     m_enterPending = 1;
-    return repeat ? QX_NOT_HANDLED : routeKey(0x0D, 0, 1);
+    return repeat ? QX_NOT_HANDLED : routeKey(QXF_VK_ENTER, 0, 1);
   }
-  if (key == 0x70 || key == 0x71) {
+  if (key == QXF_VK_SOFT_LEFT || key == QXF_VK_SOFT_RIGHT) {
     m_softKeyPending = 1;
     return QX_NOT_HANDLED;
   }
-  if (key >= 0x25 && key <= 0x28) {
+  if (key >= QXF_VK_LEFT && key <= QXF_VK_DOWN) {
     // The forms may step at their own pace while an arrow is held: the host repeats at a desktop's.
     m_keyRepeating = repeat ? 1 : 0;
     const i32 answer = routeKey(key, 0, 1);
@@ -92,17 +85,18 @@ i32 CQXFUI::keyDown(u16 key, bool repeat) {
     return answer;
   }
   // Back comes as a key only from a desktop keyboard's Escape; a Smartphone's comes as a hot key.
-  if (key == 0x1B && !isSmartphone(m_deviceType) && !repeat) return routeKey(0x1B, 0, 1);
+  if (key == QXF_VK_BACK && !isSmartphone(m_deviceType) && !repeat) return routeKey(QXF_VK_BACK, 0, 1);
   return QX_NOT_HANDLED;
 }
 
 i32 CQXFUI::keyUp(u16 key) {
-  if (key != kKeyVolumeUp && key != kKeyVolumeDown) return QX_NOT_HANDLED;
+  if (key != QXF_VK_VOLUME_UP && key != QXF_VK_VOLUME_DOWN) return QX_NOT_HANDLED;
   QXCloseInputMode();
   DWORD volume = 0;
   waveOutGetVolume(nullptr, &volume);
   const u32 v = volume & 0xFFFF;
-  const u32 level = key == kKeyVolumeUp ? std::min<u32>(v + kVolumeStep, 0xFFFF) : (v > kVolumeStep ? v - kVolumeStep : 0);
+  const u32 level =
+      key == QXF_VK_VOLUME_UP ? std::min<u32>(v + kVolumeStep, 0xFFFF) : (v > kVolumeStep ? v - kVolumeStep : 0);
   // Both channels take the new level: the low word alone would silence the right one.
   waveOutSetVolume(nullptr, static_cast<DWORD>(level | (level << 16)));
   QXRestoreInputMode();
@@ -110,7 +104,7 @@ i32 CQXFUI::keyUp(u16 key) {
 }
 
 i32 CQXFUI::character(u16 ch, bool repeat) {
-  if (m_enterPending && ch == 0x0D) {
+  if (m_enterPending && ch == QXF_VK_ENTER) {
     m_enterPending = 0;
     return QX_NOT_HANDLED;
   }
@@ -118,33 +112,33 @@ i32 CQXFUI::character(u16 ch, bool repeat) {
     m_enterPending = 0;
     return QX_NOT_HANDLED;
   }
-  if (m_softKeyPending && (ch == 0x70 || ch == 0x71)) {
+  if (m_softKeyPending && (ch == QXF_VK_SOFT_LEFT || ch == QXF_VK_SOFT_RIGHT)) {
     m_softKeyPending = 0;
     return QX_NOT_HANDLED;
   }
   // Only a held backspace goes on erasing; a held digit buys once, a held letter types once.
-  if (repeat && ch != 8) return QX_NOT_HANDLED;
-  if (isSmartphone(m_deviceType) && (m_deviceType & 0xFF) >= 5 && m_composing) {
-    routeKey(8, 0, 0);
+  if (repeat && ch != QXF_VK_BACKSPACE) return QX_NOT_HANDLED;
+  if (isSmartphone(m_deviceType) && QXDeviceGeneration(m_deviceType) >= 5 && m_composing) {
+    routeKey(QXF_VK_BACKSPACE, 0, 0);
     m_composing = 0;
   }
   return routeKey(ch, 0, 0);
 }
 
 void CQXFUI::composition(LPARAM lParam) {
-  if (!(lParam & kCompositionString) || !m_forms) return;
+  if (!(lParam & GCS_COMPSTR) || !m_forms) return;
   HWND window = QXGetMainWindow();
   HIMC context = ImmGetContext(window);
   if (!context) return;
-  const LONG bytes = ImmGetCompositionStringW(context, 0x8, nullptr, 0);
+  const LONG bytes = ImmGetCompositionStringW(context, GCS_COMPSTR, nullptr, 0);
   if (bytes >= 0) {
-    std::vector<QXChar> buffer(static_cast<size_t>(bytes) / 2 + 1, 0);
-    ImmGetCompositionStringW(context, 0x8, buffer.data(), static_cast<DWORD>(buffer.size() * 2));
-    const size_t length = std::min<size_t>(static_cast<size_t>(bytes) / 2, std::size(m_composition) - 1);
+    std::vector<QXChar> buffer(static_cast<size_t>(bytes) / sizeof(QXChar) + 1, 0);
+    ImmGetCompositionStringW(context, GCS_COMPSTR, buffer.data(), static_cast<DWORD>(buffer.size() * sizeof(QXChar)));
+    const size_t length = std::min<size_t>(static_cast<size_t>(bytes) / sizeof(QXChar), std::size(m_composition) - 1);
     std::copy_n(buffer.begin(), length, m_composition);
     m_composition[length] = 0;
     if (!m_composing) {
-      routeKey(0x20, 0, 0);
+      routeKey(QXF_VK_SPACE, 0, 0);
       m_composing = 1;
     }
     m_forms->routeText(m_composition);
@@ -154,9 +148,9 @@ void CQXFUI::composition(LPARAM lParam) {
 
 i32 CQXFUI::translateMessage(const QXSystemMessage& message) {
   switch (message.message) {
-    case kKeyDown: return keyDown(LOWORD(message.wParam), (message.lParam & kKeyWasDown) != 0);
-    case kKeyUp: return keyUp(LOWORD(message.wParam));
-    case kChar: return character(LOWORD(message.wParam), (message.lParam & kKeyWasDown) != 0);
+    case WM_KEYDOWN: return keyDown(LOWORD(message.wParam), (message.lParam & kKeyWasDown) != 0);
+    case WM_KEYUP: return keyUp(LOWORD(message.wParam));
+    case WM_CHAR: return character(LOWORD(message.wParam), (message.lParam & kKeyWasDown) != 0);
     case kImeEndComposition:
       if (m_forms && m_composition[0] && m_composition[1]) {
         m_forms->routeText(nullptr);
@@ -166,17 +160,18 @@ i32 CQXFUI::translateMessage(const QXSystemMessage& message) {
     case kImeComposition:
       composition(message.lParam);
       return QX_NOT_HANDLED;
-    case kHotKey: {
+    case WM_HOTKEY: {
       // The bar reports a soft key's release too; only its press acts, or a key held past the
       // interval would act again when let go.
-      if (LOWORD(static_cast<std::uintptr_t>(message.lParam)) & kHotKeyUp) return QX_NOT_HANDLED;
+      if (LOWORD(static_cast<std::uintptr_t>(message.lParam)) & MOD_KEYUP) return QX_NOT_HANDLED;
       const u32 now = QXGetTicks();
       const u16 key = HIWORD(static_cast<std::uintptr_t>(message.lParam));
       // A soft key within half a second of the last hot key is dropped, and every press, taken or
       // not, starts the half second again. Back is taken at every press, as Escape is on the other
       // devices: in a name field it is the backspace, and a player erasing at typing pace would
       // lose letters.
-      if (key == 0x1B || ((key == 0x70 || key == 0x71) && now - m_lastHotKey > kHotKeyInterval)) {
+      const bool softKey = key == QXF_VK_SOFT_LEFT || key == QXF_VK_SOFT_RIGHT;
+      if (key == QXF_VK_BACK || (softKey && now - m_lastHotKey > kHotKeyInterval)) {
         routeKey(key, 0, 1);
       }
       m_lastHotKey = now;

@@ -13,11 +13,13 @@ namespace {
 
 constexpr LPARAM kKeyDownFlags = 1;              // repeat count 1
 constexpr LPARAM kKeyUpFlags = 0xC0000001;       // previous state down, transition up, repeat 1
-constexpr WORD kHotKeyUp = 0x1000;
+
+// The virtual-key codes fit a byte.
+constexpr size_t kKeyCodes = 256;
 
 struct KeyState {
-  std::array<std::atomic<u8>, 256> held{};
-  std::array<std::atomic<u8>, 256> pressed{};
+  std::array<std::atomic<u8>, kKeyCodes> held{};
+  std::array<std::atomic<u8>, kKeyCodes> pressed{};
 };
 KeyState g_keys;
 // Whether the last key went down as a held key's repeat: the characters it types are repeats too.
@@ -42,7 +44,7 @@ void key(const HostEvent& e, bool down) {
   if (!target) return;
   if (HostMenuBarTakesKey(target, e.key)) {
     // A hot key is a press and its release; a held key's repeats are no new presses.
-    if (!repeat) PostMessage(target, WM_HOTKEY, e.key, MAKELPARAM(down ? 0 : kHotKeyUp, e.key));
+    if (!repeat) PostMessage(target, WM_HOTKEY, e.key, MAKELPARAM(down ? 0 : MOD_KEYUP, e.key));
     return;
   }
   if (repeat) HostPostKeyRepeat(target, WM_KEYDOWN, e.key);
@@ -116,7 +118,7 @@ LRESULT ImmEscape(void*, HIMC context, UINT, void* data) {
 }
 
 LONG ImmGetCompositionStringW(HIMC context, DWORD index, void* buffer, DWORD bytes) {
-  if (!context || index != 0x8) return -1;
+  if (!context || index != GCS_COMPSTR) return -1;
   const std::u16string& text = static_cast<InputContext*>(context)->composition;
   const DWORD size = static_cast<DWORD>(text.size() * sizeof(char16_t));
   if (buffer) std::memcpy(buffer, text.data(), std::min(size, bytes));

@@ -33,6 +33,11 @@ constexpr WORD VK_APP2 = 0xC2;
 constexpr WORD VK_APP3 = 0xC3;
 constexpr WORD VK_APP4 = 0xC4;
 
+// In a hot key message's modifiers: the key was let go.
+constexpr WORD MOD_KEYUP = 0x1000;
+// The composition string: the flag of the composition message and the index of ImmGetCompositionStringW.
+constexpr DWORD GCS_COMPSTR = 0x8;
+
 enum class HostEventKind {
   PenDown,     // x, y in client coordinates
   PenUp,
@@ -70,7 +75,7 @@ HIMC ImmGetContext(HWND window);
 BOOL ImmReleaseContext(HWND window, HIMC context);
 BOOL ImmSetOpenStatus(HIMC context, BOOL open);
 LRESULT ImmEscape(void* layout, HIMC context, UINT escape, void* data);
-// The composition string (index 0x8) in bytes; copies at most `bytes` of it when a buffer is given.
+// The composition string (index GCS_COMPSTR) in bytes; copies at most `bytes` of it when a buffer is given.
 LONG ImmGetCompositionStringW(HIMC context, DWORD index, void* buffer, DWORD bytes);
 // What the input method is composing, for the backends and tests.
 void HostSetComposition(const std::u16string& text);
