@@ -135,7 +135,7 @@ bool CQXFForm::decodeGadgetPlacement(QXFGadgetRecord& record, GadgetCreateDesc* 
   desc->padding = static_cast<u16>(m_gadgetPadding);
   desc->focusColour = m_focusColour;
   desc->focusAlpha = m_focusAlpha;
-  for (u8 i = 0; i < 4; ++i) desc->neighbours[i] = record.u16At(QXGadgetAt<F>(static_cast<u8>(F::Up + i)));
+  for (u8 i = 0; i < QXF_LINKS; ++i) desc->neighbours[i] = record.u16At(QXGadgetAt<F>(static_cast<u8>(F::Up + i)));
   return true;
 }
 

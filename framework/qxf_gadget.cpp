@@ -1,5 +1,8 @@
 #include "framework/qxf_gadget.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "framework/qxf_application.h"
 #include "framework/qxf_error.h"
 #include "framework/qxf_events.h"
@@ -55,7 +58,7 @@ void CQXFGadget::applyCommon(const GadgetCreateDesc& desc) {
   m_padding = static_cast<i16>(desc.padding);
   m_focusColour = desc.focusColour;
   m_focusAlpha = desc.focusAlpha;
-  for (int i = 0; i < 4; ++i) m_neighbours[i] = desc.neighbours[i];
+  std::copy(std::begin(desc.neighbours), std::end(desc.neighbours), m_neighbours);
 }
 
 i32 CQXFGadget::handleKey(u16, u8) { return QX_NOT_HANDLED; }
@@ -172,9 +175,9 @@ void CQXFGadget::setAttachments(const GadgetAttachDesc& x, const GadgetAttachDes
   layout();
 }
 
-void CQXFGadget::replaceNeighbour(u16 removedId, const u16 removedNeighbours[4], const GadgetAttachDesc& removedX,
-                                  const GadgetAttachDesc& removedY) {
-  for (int i = 0; i < 4; ++i) {
+void CQXFGadget::replaceNeighbour(u16 removedId, const u16 removedNeighbours[QXF_LINKS],
+                                  const GadgetAttachDesc& removedX, const GadgetAttachDesc& removedY) {
+  for (u32 i = 0; i < QXF_LINKS; ++i) {
     if (m_neighbours[i] == removedId) m_neighbours[i] = removedNeighbours[i];
   }
   const auto follow = [removedId](GadgetAttachDesc& desc, const GadgetAttachDesc& removed) {

@@ -26,6 +26,7 @@ struct GadgetAttachDesc {
 
 // Neighbour directions.
 enum : u32 { QXF_LINK_UP = 0, QXF_LINK_RIGHT = 1, QXF_LINK_DOWN = 2, QXF_LINK_LEFT = 3 };
+constexpr u32 QXF_LINKS = 4;
 
 // What a form hands to a gadget's create. Each kind's descriptor derives from it and adds its own
 // fields; the text, for the kinds that have one, is only borrowed for the call.
@@ -38,7 +39,7 @@ struct GadgetCreateDesc {
   u16 padding = 0;
   u16 focusColour = 0;
   u8 focusAlpha = 127;
-  u16 neighbours[4] = {QX_NONE, QX_NONE, QX_NONE, QX_NONE};
+  u16 neighbours[QXF_LINKS] = {QX_NONE, QX_NONE, QX_NONE, QX_NONE};
   const QXChar* text = nullptr;
 };
 
@@ -82,9 +83,9 @@ class CQXFGadget : public CQXFObject {
   void getRect(QXRect* out) const { *out = m_rect; }
   const QXRect& rect() const { return m_rect; }
   void setFocus(bool flag);
-  u16 getNeighbour(u32 direction) const { return direction < 4 ? m_neighbours[direction] : QX_NONE; }
+  u16 getNeighbour(u32 direction) const { return direction < QXF_LINKS ? m_neighbours[direction] : QX_NONE; }
   void setAttachments(const GadgetAttachDesc& x, const GadgetAttachDesc& y);
-  void replaceNeighbour(u16 removedId, const u16 removedNeighbours[4], const GadgetAttachDesc& removedX,
+  void replaceNeighbour(u16 removedId, const u16 removedNeighbours[QXF_LINKS], const GadgetAttachDesc& removedX,
                         const GadgetAttachDesc& removedY);
 
   u16 id() const { return m_id; }
@@ -124,7 +125,7 @@ class CQXFGadget : public CQXFObject {
   u8 m_focused = 0;
   u32 m_value = 0;
   std::optional<QXString> m_text;
-  u16 m_neighbours[4] = {QX_NONE, QX_NONE, QX_NONE, QX_NONE};
+  u16 m_neighbours[QXF_LINKS] = {QX_NONE, QX_NONE, QX_NONE, QX_NONE};
   u8 m_visible = 1;
 
  private:

@@ -45,8 +45,8 @@ void CQXFGadgetHandler::removeGadget(u16 id) {
       }
     }
   }
-  u16 neighbours[4];
-  for (u32 d = 0; d < 4; ++d) neighbours[d] = removed->getNeighbour(d);
+  u16 neighbours[QXF_LINKS];
+  for (u32 d = 0; d < QXF_LINKS; ++d) neighbours[d] = removed->getNeighbour(d);
   unlinkReferences(removed->id(), neighbours, removed->xAttach(), removed->yAttach());
   if (removed.get() == m_keyboard) m_keyboard = nullptr;
 }
@@ -57,7 +57,7 @@ void CQXFGadgetHandler::removeAll() {
   m_gadgets.clear();
 }
 
-void CQXFGadgetHandler::unlinkReferences(u16 removedId, const u16 neighbours[4], const GadgetAttachDesc& x,
+void CQXFGadgetHandler::unlinkReferences(u16 removedId, const u16 neighbours[QXF_LINKS], const GadgetAttachDesc& x,
                                          const GadgetAttachDesc& y) {
   for (auto& g : m_gadgets) g->replaceNeighbour(removedId, neighbours, x, y);
 }

@@ -59,7 +59,7 @@ class CQXFGadgetHandler : public CQXFObject {
   // Follows the neighbour links from a gadget to the first visible one that can take the focus.
   // `last` receives the last gadget the walk reached (or stays as given when it reached none).
   CQXFGadget* walk(CQXFGadget* from, u32 direction, CQXFGadget** last) const;
-  void unlinkReferences(u16 removedId, const u16 neighbours[4], const GadgetAttachDesc& x,
+  void unlinkReferences(u16 removedId, const u16 neighbours[QXF_LINKS], const GadgetAttachDesc& x,
                         const GadgetAttachDesc& y);
 
   CQXFGadget* m_keyboard = nullptr;

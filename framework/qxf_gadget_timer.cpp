@@ -1,6 +1,7 @@
 #include "framework/qxf_gadget_timer.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <new>
 
@@ -52,7 +53,7 @@ bool CQXFGadgetTimer::composeShown(QXString* out) const {
   if (!m_template || !m_placeholder || m_placeholder->empty()) return false;
   *out = *m_template;
   QXChar number[16];
-  QXFSprintf(number, 16, u"%ld", static_cast<i32>(m_current / 100));
+  QXFSprintf(number, std::size(number), u"%ld", static_cast<i32>(m_current / 100));
   ReplaceFirst(*out, m_placeholder->c_str(), number);
   return true;
 }

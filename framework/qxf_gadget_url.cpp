@@ -1,6 +1,7 @@
 #include "framework/qxf_gadget_url.h"
 
 #include <algorithm>
+#include <iterator>
 #include <new>
 
 #include "base/qx_status.h"
@@ -39,7 +40,7 @@ i32 CQXFGadgetURL::create(const GadgetCreateDesc& base) {
   if (status < 0) return QXFReport(*this, status);
   const auto& desc = static_cast<const URLCreateDesc&>(base);
   applyCommon(desc);
-  std::copy_n(desc.colours, 3, m_colours);
+  std::copy(std::begin(desc.colours), std::end(desc.colours), m_colours);
   m_font = desc.font;
   m_fieldWidth = desc.width;
   setLabel(desc.label);
@@ -161,7 +162,7 @@ void CQXFForm::buildURL(QXFGadgetRecord& record) {
   static_cast<GadgetCreateDesc&>(desc) = record.common;
   desc.width = record.layoutSize(QXGadgetAt<F>(F::Width));
   desc.font = record.u16At(QXGadgetAt<F>(F::Font));
-  for (size_t i = 0; i < 3; ++i) {
+  for (size_t i = 0; i < std::size(desc.colours); ++i) {
     const size_t at = QXGadgetAt<F>(static_cast<u8>(F::Normal + i));
     desc.colours[i] = QXFindNearestColour(record.u8At(at), record.u8At(at + 1), record.u8At(at + 2));
   }
