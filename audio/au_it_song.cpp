@@ -96,8 +96,8 @@ bool AuImpulseTrackerSong::parse() {
       s = AuSampleInfo{};
       continue;
     }
-    s.format = (sampleFlags & 2) ? 3 : 1;
-    const u64 bytesPerSample = s.format == 3 ? 2 : 1;
+    s.format = (sampleFlags & 2) ? AU_FORMAT_S16 : AU_FORMAT_S8;
+    const u64 bytesPerSample = AuBytesPerSample(s.format);
     const u64 bytes = std::min<u64>(length * bytesPerSample, size - s.dataOffset);
     s.length = static_cast<u32>(bytes / bytesPerSample);
     s.start = image + s.dataOffset;

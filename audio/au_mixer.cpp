@@ -7,8 +7,6 @@ const i16 kAuPeriodTable[12] = {1712, 1616, 1524, 1440, 1356, 1280, 1208, 1140, 
 
 namespace {
 
-i32 bytesPerSample(u8 format) { return format == AU_FORMAT_S16 ? 2 : 1; }
-
 // Whether a read of one sample at p stays inside the sample.
 bool readable(const u8* p, const u8* end, i32 bps) { return p && end - p >= bps; }
 
@@ -39,7 +37,7 @@ constexpr i32 kStereoBlock = 128;
 // the position after them. Four to a step, as the loop's own work is most of a read.
 template <u8 Format, typename T>
 u64 readRun(const u8* p, u64 pos, u64 step, i32 run, T* s) {
-  constexpr i32 bps = Format == AU_FORMAT_S16 ? 2 : 1;
+  constexpr i32 bps = AuBytesPerSample(Format);
   auto at = [p](u64 position) { return static_cast<T>(sampleAt<Format>(p + (position >> 16) * bps)); };
   i32 k = 0;
   for (; k + 4 <= run; k += 4, pos += 4 * step) {
@@ -78,7 +76,7 @@ void panRun(const T* s, i32 run, i32 volume, i32 left, i32* a) {
 // that the inner loop only reads and steps; the end (and the loop back) is handled once per run.
 template <u8 Format, bool Stereo>
 void mixChannel(AuMixerChannel& ch, const u8*& current, u32& fraction, i32* acc, i32 frames) {
-  constexpr i32 bps = Format == AU_FORMAT_S16 ? 2 : 1;
+  constexpr i32 bps = AuBytesPerSample(Format);
   const i32 volume = ch.volume();
   const i32 left = ch.pan();
   const u64 step = ch.step();
@@ -135,7 +133,7 @@ void mixChannel(AuMixerChannel& ch, const u8*& current, u32& fraction, i32* acc,
 }  // namespace
 
 void AuMixerChannel::setSample(const u8* start, const u8* end, const u8* loopStart, i32 pitchBase, u8 format) {
-  const i32 bps = bytesPerSample(format);
+  const i32 bps = AuBytesPerSample(format);
   if (end < start) end = start;
   // A loop that leaves no whole sample before the end would read past it: play once instead.
   if (loopStart && (loopStart < start || !readable(loopStart, end, bps))) loopStart = nullptr;
@@ -148,7 +146,7 @@ void AuMixerChannel::setSample(const u8* start, const u8* end, const u8* loopSta
 
 void AuMixerChannel::setOffset(u32 bytes) {
   if (!start_) return;
-  if (static_cast<u64>(bytes) + bytesPerSample(format_) > static_cast<u64>(end_ - start_)) {
+  if (static_cast<u64>(bytes) + AuBytesPerSample(format_) > static_cast<u64>(end_ - start_)) {
     current_ = loopStart_;  // past the end, as the mix treats it
     return;
   }
@@ -174,7 +172,7 @@ void AuMixerChannel::startNote(i32 period) {
     return;
   }
   setPeriod(period);
-  current_ = readable(start_, end_, bytesPerSample(format_)) ? start_ : nullptr;
+  current_ = readable(start_, end_, AuBytesPerSample(format_)) ? start_ : nullptr;
 }
 
 void AuMixerChannel::playNote(i32 octave, i32 semitone) {

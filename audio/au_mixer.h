@@ -17,6 +17,7 @@ extern const i16 kAuPeriodTable[12];
 constexpr u8 AU_FORMAT_U8 = 0;
 constexpr u8 AU_FORMAT_S8 = 1;
 constexpr u8 AU_FORMAT_S16 = 3;
+constexpr i32 AuBytesPerSample(u8 format) { return format == AU_FORMAT_S16 ? 2 : 1; }
 
 class AuMixerChannel {
  public:

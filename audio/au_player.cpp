@@ -5,8 +5,9 @@
 #include "audio/au_device.h"
 #include "base/qx_status.h"
 
-const u8 kAuSineTable[32] = {0,   24,  49,  74,  97,  120, 141, 161, 180, 197, 212, 224, 235, 244, 250, 253,
-                             255, 253, 250, 244, 235, 224, 212, 197, 180, 161, 141, 120, 97,  74,  49,  24};
+const u8 kAuSineTable[AU_SINE_STEPS] = {0,   24,  49,  74,  97,  120, 141, 161, 180, 197, 212,
+                                        224, 235, 244, 250, 253, 255, 253, 250, 244, 235, 224,
+                                        212, 197, 180, 161, 141, 120, 97,  74,  49,  24};
 
 namespace {
 
@@ -272,12 +273,12 @@ void AuSongPlayer::vibrato(i32 c, u8 parameter, bool rowTick) {
 
 void AuSongPlayer::applyVibrato(i32 c) {
   AuChannelState& s = states_[c];
-  i32 delta = kAuSineTable[s.vibratoPosition & 31] * s.vibratoDepth / 128;
+  i32 delta = kAuSineTable[s.vibratoPosition & (AU_SINE_STEPS - 1)] * s.vibratoDepth / 128;
   if (s.vibratoPosition < 0) delta = -delta;
   s.vibratoDelta = static_cast<i16>(delta);
   if (AuMixerChannel* ch = mixerChannel(c)) ch->setPeriod(2 * (s.halfPeriod + delta));
   i32 position = s.vibratoPosition + s.vibratoSpeed;
-  if (position > 31) position -= 64;
+  if (position >= AU_SINE_STEPS) position -= 2 * AU_SINE_STEPS;
   s.vibratoPosition = static_cast<i8>(position);
 }
 

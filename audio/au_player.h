@@ -50,7 +50,9 @@ enum AuCommand : u8 {
   kCmdK = 11, kCmdO = 15, kCmdS = 19, kCmdT = 20, kCmdV = 22,
 };
 
-extern const u8 kAuSineTable[32];
+// A half wave of the vibrato's sine, from 0 up to the top and down again.
+constexpr i32 AU_SINE_STEPS = 32;
+extern const u8 kAuSineTable[AU_SINE_STEPS];
 
 class AuSongPlayer {
  public:

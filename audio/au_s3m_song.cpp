@@ -66,7 +66,7 @@ bool AuScreamTrackerSong::parse() {
       s = AuSampleInfo{};
       continue;
     }
-    s.format = (sampleFlags & 4) ? 3 : 0;
+    s.format = (sampleFlags & 4) ? AU_FORMAT_S16 : AU_FORMAT_U8;
     s.length = static_cast<u32>(std::min<size_t>(s.length, size - s.dataOffset));
     s.start = image + s.dataOffset;
     s.end = s.start + s.length;

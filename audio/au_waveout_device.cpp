@@ -10,8 +10,11 @@ std::atomic<bool> AuWin32AudioDevice::g_active{false};
 
 namespace {
 
-// The two queued buffers of the one device; the driver callback finds them here.
+// The queued buffers of the one device; the driver callback finds them here.
 WAVEHDR* g_headers = nullptr;
+
+// A frame of the 16-bit output: a sample for each channel.
+u32 FrameBytes(const AuChannelBank& bank) { return (bank.stereo() ? 2u : 1u) * sizeof(i16); }
 
 }  // namespace
 
@@ -40,7 +43,7 @@ i32 AuWin32AudioDevice::setActive(i32 flag) {
     AuRefillBlock& block = refillBlock();
     block.bank = getChannelBank();
     block.lock = &deviceLock();
-    headers_ = new (std::nothrow) WAVEHDR[2]{};
+    headers_ = new (std::nothrow) WAVEHDR[AU_BUFFERS]{};
     if (!headers_) return QX_ERR_GENERAL;
     const AuChannelBank* bank = getChannelBank();
     WAVEFORMATEX format{};
@@ -48,7 +51,7 @@ i32 AuWin32AudioDevice::setActive(i32 flag) {
     format.nChannels = bank->stereo() ? 2 : 1;
     format.nSamplesPerSec = bank->outputRate();
     format.wBitsPerSample = 16;
-    format.nBlockAlign = static_cast<WORD>(2 * format.nChannels);
+    format.nBlockAlign = static_cast<WORD>(FrameBytes(*bank));
     format.nAvgBytesPerSec = format.nBlockAlign * format.nSamplesPerSec;
     const UINT devices = waveOutGetNumDevs();
     for (UINT id = 0; id < devices && !handle_; ++id) {
@@ -65,15 +68,14 @@ i32 AuWin32AudioDevice::setActive(i32 flag) {
       return QX_ERR_GENERAL;
     }
     const u32 bytes = AU_BUFFER_FRAMES * format.nBlockAlign;
-    for (i32 i = 0; i < 2; ++i) {
+    for (i32 i = 0; i < AU_BUFFERS; ++i) {
       headers_[i] = WAVEHDR{};
       headers_[i].lpData = new (std::nothrow) char[bytes];
       headers_[i].dwBufferLength = headers_[i].lpData ? bytes : 0;
     }
     g_headers = headers_;
     g_active = true;
-    fillBuffer(handle_, &headers_[0], &block);
-    fillBuffer(handle_, &headers_[1], &block);
+    for (i32 i = 0; i < AU_BUFFERS; ++i) fillBuffer(handle_, &headers_[i], &block);
     watchdogStop_ = CreateEvent(nullptr, TRUE, FALSE, nullptr);
     watchdog_ = CreateThread(nullptr, 0, watchdogThread, this, 0, nullptr);
     return QX_OK;
@@ -106,7 +108,7 @@ i32 AuWin32AudioDevice::setActive(i32 flag) {
 
 void AuWin32AudioDevice::freeBuffers() {
   if (!headers_) return;
-  for (i32 i = 0; i < 2; ++i) delete[] headers_[i].lpData;
+  for (i32 i = 0; i < AU_BUFFERS; ++i) delete[] headers_[i].lpData;
   delete[] headers_;
   headers_ = nullptr;
   g_headers = nullptr;
@@ -123,7 +125,7 @@ i32 AuWin32AudioDevice::fillBuffer(HWAVEOUT handle, WAVEHDR* header, AuRefillBlo
     return 0;
   }
   if (!header->lpData) return 0;
-  const u32 frames = header->dwBufferLength / (block->bank->stereo() ? 4 : 2);
+  const u32 frames = header->dwBufferLength / FrameBytes(*block->bank);
   block->bank->mix(reinterpret_cast<i16*>(header->lpData), frames);
   if (waveOutPrepareHeader(handle, header, sizeof(WAVEHDR)) != MMSYSERR_NOERROR) return 0;
   if (waveOutWrite(handle, header, sizeof(WAVEHDR)) != MMSYSERR_NOERROR) return 0;
@@ -134,8 +136,7 @@ void AuWin32AudioDevice::waveOutCallback(HWAVEOUT handle, UINT message, DWORD_PT
   if (message != WOM_DONE || !g_active) return;
   auto* block = reinterpret_cast<AuRefillBlock*>(instance);
   // The buffer still queued is left alone, so each done message refills only what has finished.
-  fillBuffer(handle, &g_headers[0], block);
-  fillBuffer(handle, &g_headers[1], block);
+  for (i32 i = 0; i < AU_BUFFERS; ++i) fillBuffer(handle, &g_headers[i], block);
 }
 
 u32 AuWin32AudioDevice::watchdogCheck(u32 lastCount) {

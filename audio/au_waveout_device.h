@@ -7,6 +7,7 @@
 #include "audio/au_device.h"
 #include "host/host_waveout.h"
 
+constexpr i32 AU_BUFFERS = 2;
 constexpr u32 AU_BUFFER_FRAMES = 2560;
 constexpr u32 AU_WATCHDOG_MS = 500;
 
