@@ -20,11 +20,10 @@
 #include "platform/qx_plane.h"
 #include "platform/qx_resource.h"
 #include "platform/qx_shell.h"
+#include "tools/assetgen/art_pack.h"
 
 namespace {
 
-constexpr u16 kWideMode = 69;
-constexpr u16 kSquareMode = 67;
 constexpr u16 kViewPlane = 1;
 constexpr int kGap = 6;
 constexpr int kLabel = 9;
@@ -154,6 +153,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "packview: no asset database in %s\n", argv[1]);
     return 1;
   }
-  resources.setGraphicsMode(square ? kSquareMode : kWideMode, 0);
+  resources.setGraphicsMode(square ? kArtSquareMode : kArtWideMode, 0);
   return what == "set" ? viewSet(static_cast<u16>(id), out) : viewPicture(static_cast<u16>(id), out);
 }

@@ -1,3 +1,5 @@
+#include <iterator>
+
 #include "framework/qxf_error.h"
 #include "framework/qxf_form_handler.h"
 #include "framework/qxf_graphics.h"
@@ -7,13 +9,14 @@
 #include "game/screens/app_form_gamesettings.h"
 #include "game/screens/app_form_user.h"
 #include "base/qx_status.h"
+#include "platform/qx_resource.h"
 #include "platform/qx_system.h"
 
 namespace {
 
 constexpr u16 kFirstButton = 1081;
-constexpr u16 kLanguages[] = {1031, 1033, 1034, 1036, 1040};
-constexpr u16 kLanguageCount = sizeof kLanguages / sizeof kLanguages[0];
+constexpr u16 kLanguages[] = {1031, QX_LANGUAGE_ENGLISH_US, 1034, 1036, 1040};
+constexpr u16 kLanguageCount = std::size(kLanguages);
 
 }  // namespace
 

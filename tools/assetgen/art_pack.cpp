@@ -29,8 +29,6 @@ size_t UsableCpus() {
   return std::thread::hardware_concurrency();
 }
 
-// The graphics-mode id of the 240 x 240 screen.
-constexpr u16 kSquareMode = 67;
 constexpr u32 kTypeQril = QXFourCC("qRIL");
 constexpr u16 kRemapTableId = 1;
 
@@ -208,7 +206,7 @@ bool AssetgenAddArt(const std::filesystem::path& artDir, QXResDatabaseBuilder& d
     if (!blobs.differs) continue;
     const u16 squareId = static_cast<u16>(set.id + kArtSquareIdOffset);
     if (!add(QX_TYPE_QBST, squareId, setBytes(blobs.square, blobs.rgba4444), set.line)) return false;
-    remaps.push_back({kSquareMode, QX_TYPE_QBST, 0, set.id, squareId});
+    remaps.push_back({kArtSquareMode, QX_TYPE_QBST, 0, set.id, squareId});
   }
   for (size_t i = 0; i < map.pictures.size(); ++i) {
     const ArtPicture& p = map.pictures[i];
@@ -216,7 +214,7 @@ bool AssetgenAddArt(const std::filesystem::path& artDir, QXResDatabaseBuilder& d
     const u16 squareId = static_cast<u16>(p.id + kArtSquareIdOffset);
     if (!add(QX_TYPE_QPLN, p.id, std::move(d.wide), p.line) || !add(QX_TYPE_QPLN, squareId, std::move(d.square), p.line))
       return false;
-    remaps.push_back({kSquareMode, QX_TYPE_QPLN, 0, p.id, squareId});
+    remaps.push_back({kArtSquareMode, QX_TYPE_QPLN, 0, p.id, squareId});
   }
   return remaps.empty() || add(kTypeQril, kRemapTableId, QXResRemapTable(remaps), 1);
 }

@@ -11,6 +11,9 @@
 
 // Version ids of the 240 x 240 screen lie this far above the 320 x 240 ones.
 constexpr u16 kArtSquareIdOffset = 1000;
+// The graphics-mode ids of the 320 x 240 and the 240 x 240 screen.
+constexpr u16 kArtWideMode = 69;
+constexpr u16 kArtSquareMode = 67;
 
 // names (when given) takes the names of the blobs, by id.
 bool AssetgenAddArt(const std::filesystem::path& artDir, QXResDatabaseBuilder& db, std::string& error,

@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/qx_resource.h"
 #include "tools/assetgen/art_pack.h"
 #include "tools/assetgen/assetgen_fonts.h"
 #include "tools/assetgen/assetgen_text.h"
@@ -29,11 +30,11 @@ bool AssetgenBuildPack(const std::filesystem::path& sourceDir, const std::filesy
   const std::filesystem::path data = sourceDir / "data";
   // The screens and texts, with the modes the screens are drawn for (320 x 240, then 240 x 240).
   QXResDatabaseBuilder main("Glimmerdrench");
-  main.add(QXFourCC("qGML"), 0, QXResModeList({{69, 16, 320, 240}, {67, 16, 240, 240}}));
+  main.add(QXFourCC("qGML"), 0, QXResModeList({{kArtWideMode, 16, 320, 240}, {kArtSquareMode, 16, 240, 240}}));
   AssetgenLanguages languages;
   if (!AssetgenReadLanguages(data / "text", languages, error) || !AssetgenAddStrings(languages, main, error)) return false;
   std::set<u16> strings;
-  for (const auto& [id, text] : languages.at(1033)) strings.insert(id);
+  for (const auto& [id, text] : languages.at(QX_LANGUAGE_ENGLISH_US)) strings.insert(id);
   if (!AssetgenReadNames(data / "text" / (std::string(kAssetgenTextNames) + ".txt"), strings, result.texts, error)) return false;
   if (!result.layout.readFixed((data / "layout_fixed.txt").string(), error) ||
       !AssetgenAddScreens(data / "screens", strings, result.layout, main, result.screens, error)) {

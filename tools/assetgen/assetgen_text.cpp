@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "game/data/fonts/app_font_glyphs.h"
+#include "platform/qx_resource.h"
 #include "tools/assetgen/assetgen_source.h"
 #include "tools/lib/resbuild.h"
 #include "tools/lib/resbuild_qstb.h"
@@ -103,7 +104,7 @@ bool AssetgenReadLanguages(const std::filesystem::path& textDir, AssetgenLanguag
     }
     if (!AssetgenReadStrings(file, languages[static_cast<u16>(std::stoul(stem))], error)) return false;
   }
-  const auto english = languages.find(1033);
+  const auto english = languages.find(QX_LANGUAGE_ENGLISH_US);
   if (english == languages.end()) return (error = (textDir / "1033.txt").string() + ": the English texts are missing", false);
   for (const auto& [language, strings] : languages) {
     const std::string file = (textDir / (std::to_string(language) + ".txt")).string();

@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "base/qx_types.h"
+#include "platform/qx_resource.h"
 
 class QXResDatabaseBuilder;
 
 struct QXResStringSet {
-  u16 language = 1033;
+  u16 language = QX_LANGUAGE_ENGLISH_US;
   u8 mode = 0;  // 0 = any graphics mode
   u16 firstBlock = 0;
   std::map<u16, std::string> strings;  // by string id, UTF-8
