@@ -21,6 +21,8 @@ constexpr size_t kTextChars = 100;
 constexpr size_t kBuildChars = 400;
 constexpr size_t kYearChars = 10;
 constexpr size_t kDateChars = 12;
+constexpr size_t kNameChars = 51;
+constexpr size_t kVersionChars = 21;
 
 // The compiler's date and time in 16-bit text.
 template <size_t N>
@@ -118,9 +120,9 @@ void CAppAboutForm::showBuildInfo() {
   CQXFResourceManager* strings = resources();
   QXChar text[kBuildChars];
   loadString(strings, TEXT_BUILD_DETAILS, text, kTextChars + 1);
-  QXChar name[51 + 21];
-  loadString(strings, TEXT_GAME_NAME, name, 51);
-  QXChar version[21];
+  QXChar name[kNameChars + kVersionChars];
+  loadString(strings, TEXT_GAME_NAME, name, kNameChars);
+  QXChar version[kVersionChars];
   loadString(strings, TEXT_VERSION, version, sizeof version / sizeof version[0]);
   QXFStrCat(name, sizeof name / sizeof name[0], version);
   QXChar platformDate[kDateChars + 8] = {};

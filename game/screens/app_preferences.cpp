@@ -5,7 +5,6 @@
 #include "framework/qxf_utils.h"
 #include "base/qx_status.h"
 #include "game/screens/app_form_user.h"
-#include "game/world/app_object_tank.h"
 #include "platform/qx_prefs.h"
 
 namespace {

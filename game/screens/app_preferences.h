@@ -3,14 +3,16 @@
 #pragma once
 
 #include "framework/qxf_preferences.h"
+#include "game/world/app_object_tank.h"
 #include "game/world/app_user_profile.h"
 
 constexpr u16 APP_PREFERENCES_ID = 0x7072;
 constexpr u16 APP_PREFERENCES_SIZE = 852;
 constexpr i16 APP_MAX_USERS = 8;
 constexpr size_t APP_NAME_SIZE = APP_USER_NAME_SIZE;
-constexpr i32 APP_BEST_ROWS = 5;
-constexpr i32 APP_BEST_COLUMNS = 5;
+// The best records, by tank and level.
+constexpr i32 APP_BEST_ROWS = TANK_COUNT;
+constexpr i32 APP_BEST_COLUMNS = TANK_LEVELS;
 constexpr i16 APP_NO_USER = -1;
 
 class CAppPreferences : public CQXFPreferences {
