@@ -82,9 +82,6 @@ enum UserMessageCode : u32 {
 constexpr size_t APP_USER_TARGET_SIZE = APP_USER_NAME_SIZE;
 // The music order of the title and the screens between the levels; the start-up starts the song there.
 constexpr i16 APP_MUSIC_MENU = 4;
-// The high-score tables: the time-trial scores first (higher is better), the challenge times from this
-// table on (lower is better).
-constexpr i32 APP_FIRST_TIME_TABLE = 4;
 // Below this many frames since the last activity a frame lasts 2 hundredths of a second, from it on 10.
 constexpr u32 APP_IDLE_FRAMES = 25;
 

@@ -26,9 +26,6 @@ class CKeyGrid;
 struct UserProfile;
 
 constexpr i16 TANK_TYPE_ID = 4096;
-constexpr i8 TANK_COUNT = 5;
-constexpr i8 TANK_FINAL = 4;
-constexpr i8 TANK_LEVELS = 5;
 constexpr i32 TANK_ELAPSED_MAX = 0x40000000;
 constexpr i32 TANK_ID_WRAP = 0x10000000;
 constexpr i32 TANK_PEN_REPEAT_TIME = 20;

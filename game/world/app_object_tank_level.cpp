@@ -1,5 +1,7 @@
 // The end of a level: the result goes into the profile and the high-score tables and the level-end
 // screens open; they read the earnings and move the tank on to the next level.
+#include <iterator>
+
 #include "game/world/app_object_decoration.h"
 #include "game/world/app_object_tank.h"
 #include "game/world/app_user_profile.h"
@@ -7,7 +9,7 @@
 
 namespace {
 
-constexpr i32 CHALLENGE_EARNINGS[4] = {2000, 5000, 10000, 20000};
+constexpr i32 CHALLENGE_EARNINGS[] = {2000, 5000, 10000, 20000};
 
 }  // namespace
 
@@ -25,7 +27,7 @@ void CTank::endLevel() {
       if (m_tankIndex < TANK_FINAL) m_screens->recordResult(GAME_MODE_ADVENTURE, m_tankIndex, m_level, m_elapsedTime);
       if (gamesCompleted() != 0) {
         m_screens->openLevelEndScreen(APP_FORM_BONUS);
-      } else if (m_level == 4 && m_tankIndex != 3) {
+      } else if (m_level == TANK_LEVELS - 1 && m_tankIndex != TANK_FINAL - 1) {
         if (m_screens->openLevelEndScreen(APP_FORM_BONUS) >= 0) m_screens->openLevelEndScreen(APP_FORM_EGG);
       } else {
         m_screens->openLevelEndScreen(APP_FORM_EGG);
@@ -39,7 +41,7 @@ void CTank::endLevel() {
       break;
     }
     case GAME_MODE_CHALLENGE:
-      m_screens->insertHighscore(m_tankIndex + 4, static_cast<u32>(m_elapsedTime));
+      m_screens->insertHighscore(m_tankIndex + APP_FIRST_TIME_TABLE, static_cast<u32>(m_elapsedTime));
       m_screens->recordResult(GAME_MODE_CHALLENGE, m_tankIndex, 0, m_elapsedTime);
       m_screens->openLevelEndScreen(APP_FORM_STATS);
       break;
@@ -59,7 +61,9 @@ i32 CTank::getEarnings() {
     case GAME_MODE_TIME_TRIAL:
       return (cash().getValue() / 100) * 5;
     case GAME_MODE_CHALLENGE:
-      return m_tankIndex >= 0 && m_tankIndex < 4 ? CHALLENGE_EARNINGS[m_tankIndex] : 0;
+      return m_tankIndex >= 0 && m_tankIndex < static_cast<i32>(std::size(CHALLENGE_EARNINGS))
+                 ? CHALLENGE_EARNINGS[m_tankIndex]
+                 : 0;
     default:
       return 0;
   }

@@ -16,6 +16,9 @@ constexpr u16 APP_FORM_GAME = 1010;
 constexpr u16 APP_FORM_EGG = 1232;
 constexpr u16 APP_FORM_BONUS = 1410;
 constexpr u16 APP_FORM_STATS = 1350;
+// The high-score tables: the time-trial scores first (higher is better), the challenge times from this
+// table on (lower is better).
+constexpr i32 APP_FIRST_TIME_TABLE = 4;
 
 class CAppWorldScreens {
  public:
@@ -28,7 +31,7 @@ class CAppWorldScreens {
   virtual UserProfile* profile() const = 0;
   // Records a result in the profile and offers a new record to the best-record table.
   virtual void recordResult(u32 mode, i32 tank, i32 level, i32 value) = 0;
-  // Enters the score under the current player's name in a high-score table.
+  // Enters the score under the current player's name in a high-score table (APP_FIRST_TIME_TABLE).
   virtual void insertHighscore(i32 table, u32 score) = 0;
   // A pet that the final tank's enemy or its missiles took.
   virtual void markPetEaten(u32 petBit) = 0;
