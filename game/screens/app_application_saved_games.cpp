@@ -50,7 +50,8 @@ bool ProfileIn(const CQXFObject& reporter, u8* data, const QXString& player, Use
   QXString name(profile.name), wanted(player);
   QXFStrUpper(name.data());
   QXFStrUpper(wanted.data());
-  const bool whole = read && name == wanted && (profile.petSlots == 3 || profile.petSlots == 4) &&
+  const bool whole = read && name == wanted &&
+                     (profile.petSlots == APP_PET_SLOTS || profile.petSlots == APP_PET_SLOTS_MAX) &&
                      profile.shopStage <= APP_LAST_SHOP_STAGE && profile.furthestTank >= 0 &&
                      profile.furthestTank < TANK_COUNT && profile.furthestLevel >= 0 &&
                      profile.furthestLevel < TANK_LEVELS;

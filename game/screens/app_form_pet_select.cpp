@@ -161,7 +161,7 @@ void CAppPetSelectForm::done() {
   }
   CQXFFormHandler* forms = m_application->formHandler();
   if (forms == nullptr || forms->pushForm(APP_ALERT_START_TANK, new (std::nothrow) CAppAlertForm(), 0) != QX_OK) return;
-  if (m_userForm->profile().petSlots == 4) {
+  if (m_userForm->profile().petSlots == APP_PET_SLOTS_MAX) {
     if (CQXFForm* alert = forms->findForm(APP_ALERT_START_TANK)) alert->setGadgetValue(APP_GADGET_ALERT_TEXT, TEXT_FOUR_SLOTS);
   }
 }

@@ -25,8 +25,6 @@ constexpr u16 APP_SAVED_GAME_SLOTS = 3;
 constexpr u32 APP_SAVED_GAME_HEADER_SIZE = 6;
 // A pet's texts in the pet tables: its description, its name and its trade.
 constexpr u32 APP_PET_INFO_TEXTS = 3;
-// The profile's shop stage counts the shop's bonus pets bought, up to this many.
-constexpr u8 APP_LAST_SHOP_STAGE = 5;
 
 // The application of a form or game object (its ancestor of type 1), or null.
 CAppApplication* AppApplicationOf(const CQXFObject& object);

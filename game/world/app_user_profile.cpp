@@ -14,7 +14,7 @@ i32 CountPetBits(u32 mask) {
   return count;
 }
 
-bool ValidPlace(i32 tank, i32 level) { return tank >= 0 && tank <= 4 && level >= 0 && level <= 4; }
+bool ValidPlace(i32 tank, i32 level) { return tank >= 0 && tank < TANK_COUNT && level >= 0 && level < TANK_LEVELS; }
 
 }  // namespace
 
@@ -45,12 +45,12 @@ i32 UserProfileSerialise(const CQXFObject& reporter, CQXFStateStream& stream, Us
   if (status == QX_OK) status = S::serialiseInt8(stream, &p.finalTankExits, 1, 1);
   if (status == QX_OK) status = S::serialiseInt8(stream, &p.currentTank, 1, 1);
   if (status == QX_OK) status = S::serialiseInt8(stream, &p.currentLevel, 1, 1);
-  for (u32 tank = 0; tank < 5 && status == QX_OK; ++tank) {
+  for (i32 tank = 0; tank < TANK_COUNT && status == QX_OK; ++tank) {
     status = S::serialiseInt32(stream, &p.recordsMode3[tank], 1, 1);
     if (status == QX_OK) status = S::serialiseInt32(stream, &p.recordsMode2[tank], 1, 1);
   }
-  for (u32 tank = 0; tank < 5 && status == QX_OK; ++tank) {
-    status = S::serialiseInt32(stream, p.recordsMode1[tank], 5, 1);
+  for (i32 tank = 0; tank < TANK_COUNT && status == QX_OK; ++tank) {
+    status = S::serialiseInt32(stream, p.recordsMode1[tank], TANK_LEVELS, 1);
   }
   if (status == QX_OK) status = S::serialiseBytes(stream, sizeof p.reserved, p.reserved, 1);
   if (status != QX_OK) return QXFReport(reporter, status);
@@ -64,7 +64,7 @@ i32 UserProfileSerialise(const CQXFObject& reporter, CQXFStateStream& stream, Us
 
 void UserProfile::unlockPet(u32 bit) {
   unlockedPets |= bit;
-  if (bit & APP_PET_FOURTH_SLOT) petSlots = 4;
+  if (bit & APP_PET_FOURTH_SLOT) petSlots = APP_PET_SLOTS_MAX;
 }
 
 i32 UserProfile::countUnlockedPets() const { return CountPetBits(unlockedPets); }
@@ -78,20 +78,20 @@ void UserProfile::setPetChosen(u32 mask, bool flag) {
 
 u32 UserProfile::getLevelPetBit(i32 tank, i32 level) const {
   if (completions != 0 || !ValidPlace(tank, level)) return 0;
-  if (tank <= 2) return 1u << (5 * tank + level);
-  if (tank == 3) return level == 4 ? 0 : 0x8000u << level;
+  if (tank < TANK_FINAL - 1) return 1u << (TANK_LEVELS * tank + level);
+  if (tank == TANK_FINAL - 1) return level == TANK_LEVELS - 1 ? 0 : 0x8000u << level;
   return PET_PRESTO;
 }
 
 u32 UserProfile::getShopPetBit(i32 stage) const {
-  if (completions == 0 || stage < 0 || stage > 4) return 0;
-  return stage == 4 ? APP_PET_FOURTH_SLOT : 0x100000u << stage;
+  if (completions == 0 || stage < 0 || stage >= APP_LAST_SHOP_STAGE) return 0;
+  return stage == APP_LAST_SHOP_STAGE - 1 ? APP_PET_FOURTH_SLOT : 0x100000u << stage;
 }
 
 void UserProfile::setCurrentLevel(i32 tank, i32 level) {
   currentTank = static_cast<u8>(tank);
   currentLevel = static_cast<u8>(level);
-  if (tank * 5 + level > furthestTank * 5 + furthestLevel) {
+  if (tank * TANK_LEVELS + level > furthestTank * TANK_LEVELS + furthestLevel) {
     furthestTank = static_cast<i8>(tank);
     furthestLevel = static_cast<i8>(level);
   }
@@ -141,7 +141,7 @@ std::optional<i16> UserProfile::recordResult(u32 mode, i32 tank, i32 level, i32 
   switch (mode) {
     case GAME_MODE_ADVENTURE: {
       i32& stored = recordsMode1[tank][level];
-      if (tank == 4) {
+      if (tank == TANK_FINAL) {
         // The pets saved on the final tank: more is better.
         finalTankExits = 0;
         if (stored != 0 && stored >= value) return std::nullopt;
@@ -178,9 +178,9 @@ i32 UserProfile::getRecord(u32 mode, i32 tank, i32 level) const {
 }
 
 void UserProfile::clearRecords() {
-  for (i32 tank = 0; tank < 5; ++tank) {
+  for (i32 tank = 0; tank < TANK_COUNT; ++tank) {
     recordsMode2[tank] = 0;
     recordsMode3[tank] = 0;
-    for (i32 level = 0; level < 5; ++level) recordsMode1[tank][level] = 0;
+    for (i32 level = 0; level < TANK_LEVELS; ++level) recordsMode1[tank][level] = 0;
   }
 }

@@ -16,6 +16,11 @@ class CQXFStateStream;
 constexpr size_t APP_USER_NAME_SIZE = 11;  // 10 characters and a terminating zero
 constexpr u32 APP_USER_PROFILE_SIZE = 213;
 constexpr u32 APP_PET_FOURTH_SLOT = 0x1000000;
+// The pets a tank takes: a new player's slots, and all of them once the fourth slot is earned.
+constexpr u8 APP_PET_SLOTS = 3;
+constexpr u8 APP_PET_SLOTS_MAX = 4;
+// The profile's shop stage counts the shop's bonus pets bought, up to this many.
+constexpr u8 APP_LAST_SHOP_STAGE = 5;
 constexpr u32 APP_ALIEN_STORIES_ALL = ALIEN_ALL;
 constexpr i32 APP_SHELLS_MAX = 9999999;
 
@@ -30,7 +35,7 @@ struct UserProfile {
   u8 finalTankExits = 0;
   i32 shells = 200;
   u8 shopStage = 0;
-  u8 petSlots = 3;
+  u8 petSlots = APP_PET_SLOTS;
   i16 completions = 0;
   i8 furthestTank = 0;
   i8 furthestLevel = 0;
@@ -39,9 +44,10 @@ struct UserProfile {
   u8 newGame = 0;
   u8 lastTankMode2 = 0;
   u8 lastTankMode3 = 0;
-  i32 recordsMode3[5] = {};     // by tank, lower is better
-  i32 recordsMode2[5] = {};     // by tank, higher is better
-  i32 recordsMode1[5][5] = {};  // by tank and level; tanks 0-3 times (lower), tank 4 pets saved (higher)
+  i32 recordsMode3[TANK_COUNT] = {};               // by tank, lower is better
+  i32 recordsMode2[TANK_COUNT] = {};               // by tank, higher is better
+  i32 recordsMode1[TANK_COUNT][TANK_LEVELS] = {};  // by tank and level; times (lower), the final tank's
+                                                   // pets saved (higher)
   u8 allShopPets = 0;
   u8 allStories = 0;
   u8 sandbox = 0;
