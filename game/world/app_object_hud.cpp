@@ -27,7 +27,10 @@ struct ShopSlot {
   i32 price;
 };
 
-constexpr ShopSlot SHOP[5][6] = {
+// The shop's buttons by tank, left to right; the egg's button follows them.
+constexpr i32 SHOP_COLUMNS = 6;
+
+constexpr ShopSlot SHOP[TANK_COUNT][SHOP_COLUMNS] = {
     {{HUD_GUPPY, 100}, {HUD_FOOD_QUALITY, 200}, {HUD_FOOD_COUNT, 300}, {HUD_CARNIVORE, 1000}, {HUD_WEAPON, 1000},
      {HUD_EMPTY, 0}},
     {{HUD_GUPPY, 100}, {HUD_FOOD_QUALITY, 200}, {HUD_FOOD_COUNT, 300}, {HUD_POTION, 250}, {HUD_STARCATCHER, 750},
@@ -40,8 +43,10 @@ constexpr ShopSlot SHOP[5][6] = {
      {HUD_WEAPON, 5000}},
 };
 
-// Egg-piece prices by tank: adventure levels 0 to 4, then time trial and challenge.
-constexpr i32 EGG_PRICE[5][7] = {
+// Egg-piece prices by tank: the adventure's levels, then time trial and challenge.
+constexpr i32 EGG_TIME_TRIAL = TANK_LEVELS;
+constexpr i32 EGG_CHALLENGE = TANK_LEVELS + 1;
+constexpr i32 EGG_PRICE[TANK_COUNT][EGG_CHALLENGE + 1] = {
     {150, 500, 2000, 3000, 5000, 100, 5000},
     {750, 3000, 5000, 7500, 10000, 100, 5000},
     {1000, 5000, 7500, 10000, 15000, 100, 15000},
@@ -91,25 +96,25 @@ void CHud::setup(i32 tank, i32 level, u32 mode) {
     m_buttons[i].configure(HUD_EMPTY, 0, static_cast<i16>(i + 1));
     m_buttons[i].setLocked(1);
   }
-  if (tank >= 0 && tank <= 4) {
+  if (tank >= 0 && tank <= TANK_FINAL) {
     const i32 adventureLevel = mode == GAME_MODE_ADVENTURE ? level : -1;
-    for (i32 i = 0; i < 6; ++i) {
+    for (i32 i = 0; i < SHOP_COLUMNS; ++i) {
       if (SHOP[tank][i].kind != HUD_EMPTY) m_buttons[i].configure(SHOP[tank][i].kind, SHOP[tank][i].price, static_cast<i16>(i + 1));
     }
     i32 column = -1;
-    if (mode == GAME_MODE_ADVENTURE) column = adventureLevel >= 0 && adventureLevel <= 4 ? adventureLevel : -1;
-    if (mode == GAME_MODE_TIME_TRIAL) column = 5;
-    if (mode == GAME_MODE_CHALLENGE) column = 6;
-    if (mode == GAME_MODE_SANDBOX && tank == 4) column = 0;
-    if (column >= 0) m_buttons[6].configure(HUD_EGG, EGG_PRICE[tank][column], 7);
-    if (tank == 4) {
-      for (i32 i = 0; i < 6; ++i) m_buttons[i].setLocked(1);
+    if (mode == GAME_MODE_ADVENTURE) column = adventureLevel >= 0 && adventureLevel < TANK_LEVELS ? adventureLevel : -1;
+    if (mode == GAME_MODE_TIME_TRIAL) column = EGG_TIME_TRIAL;
+    if (mode == GAME_MODE_CHALLENGE) column = EGG_CHALLENGE;
+    if (mode == GAME_MODE_SANDBOX && tank == TANK_FINAL) column = 0;
+    if (column >= 0) m_buttons[SHOP_COLUMNS].configure(HUD_EGG, EGG_PRICE[tank][column], SHOP_COLUMNS + 1);
+    if (tank == TANK_FINAL) {
+      for (i32 i = 0; i < SHOP_COLUMNS; ++i) m_buttons[i].setLocked(1);
     }
     if (tank == 0 && adventureLevel == 1) {
       m_buttons[3].setLocked(1);
       m_buttons[4].setLocked(1);
     }
-    if (tank >= 1 && tank <= 3 && adventureLevel == 0) {
+    if (tank >= 1 && tank < TANK_FINAL && adventureLevel == 0) {
       m_buttons[4].setLocked(1);
       m_buttons[5].setLocked(1);
     }
