@@ -4,9 +4,10 @@
 #pragma once
 
 #include "framework/qxf_object.h"
+#include "platform/qx_prefs.h"
 
 // The block checksum (QXComputePrefsChecksum) that a checked block begins with.
-constexpr u16 QXF_PREFS_CHECKSUM_SIZE = 4;
+constexpr u16 QXF_PREFS_CHECKSUM_SIZE = QX_PREFS_CHECKSUM_SIZE;
 
 class CQXFPreferences : public CQXFObject {
  public:

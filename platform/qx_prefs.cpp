@@ -124,16 +124,16 @@ QXPlatformPrefs QXDecodePlatformPrefs(const u8 in[QX_PLATFORM_PREFS_SIZE]) {
 u32 QXComputePrefsChecksum(const void* data, u32 size) {
   const u8* bytes = static_cast<const u8*>(data);
   u32 sum = kChecksumStart;
-  for (u32 i = 4; i < size; ++i) sum += ((bytes[i] ^ i ^ kChecksumXor) * kChecksumFactor) + i;
+  for (u32 i = QX_PREFS_CHECKSUM_SIZE; i < size; ++i) sum += ((bytes[i] ^ i ^ kChecksumXor) * kChecksumFactor) + i;
   return sum ^ kChecksumMask;
 }
 
 u32 QXChecksummedLength(const void* data, u32 size) {
-  if (size < 4) return 0;
+  if (size < QX_PREFS_CHECKSUM_SIZE) return 0;
   const u8* bytes = static_cast<const u8*>(data);
   const u32 stored = QXLoadU32be(bytes);
   u32 sum = kChecksumStart, found = 0;
-  for (u32 length = 4; length <= size; ++length) {
+  for (u32 length = QX_PREFS_CHECKSUM_SIZE; length <= size; ++length) {
     if ((sum ^ kChecksumMask) == stored) found = length;
     if (length < size) sum += ((bytes[length] ^ length ^ kChecksumXor) * kChecksumFactor) + length;
   }
@@ -321,7 +321,9 @@ i32 QXWritePreferences(u16 prefId, u8 saved, const void* data, u32 size) {
 }
 
 i32 QXWritePreferencesChecked(u16 prefId, u8 saved, void* data, u32 size, u8 checksum) {
-  if (checksum && size >= 4) QXStoreU32le(static_cast<u8*>(data), QXComputePrefsChecksum(data, size));
+  if (checksum && size >= QX_PREFS_CHECKSUM_SIZE) {
+    QXStoreU32le(static_cast<u8*>(data), QXComputePrefsChecksum(data, size));
+  }
   return QXWritePreferences(prefId, saved, data, size);
 }
 
@@ -333,7 +335,7 @@ i32 QXReadPreferencesExact(u16 prefId, u8 saved, void* buffer, u32 size) {
 i32 QXReadPreferences(u16 prefId, u8 saved, void* buffer, u32 size, u8 checksum) {
   const i32 status = QXReadPreferencesExact(prefId, saved, buffer, size);
   if (status != QX_OK || !checksum) return status;
-  if (size < 4) return QX_ERR_GENERAL;
+  if (size < QX_PREFS_CHECKSUM_SIZE) return QX_ERR_GENERAL;
   return QXComputePrefsChecksum(buffer, size) == QXByteReader(buffer, size).u32le() ? QX_OK : QX_ERR_GENERAL;
 }
 

@@ -50,11 +50,14 @@ QXPlatformState QXDecodePlatformState(const u8 in[QX_PLATFORM_STATE_SIZE]);
 void QXEncodePlatformPrefs(const QXPlatformPrefs& prefs, u8 out[QX_PLATFORM_PREFS_SIZE]);
 QXPlatformPrefs QXDecodePlatformPrefs(const u8 in[QX_PLATFORM_PREFS_SIZE]);
 
-// The 32-bit checksum of bytes 4..size-1 of a block, whose first four bytes hold it.
+// The checksum that a checked block begins with.
+constexpr u32 QX_PREFS_CHECKSUM_SIZE = 4;
+
+// The 32-bit checksum of the bytes of a block after its first QX_PREFS_CHECKSUM_SIZE, which hold it.
 u32 QXComputePrefsChecksum(const void* data, u32 size);
 // The length of the record that the bytes start with, as its checksum (the first four bytes, big-endian)
-// tells it: the longest length of at least 4 whose checksum holds, or 0 when none does. Bytes past it
-// belong to a neighbour that a damaged entry table ran the record into.
+// tells it: the longest length of at least QX_PREFS_CHECKSUM_SIZE whose checksum holds, or 0 when none
+// does. Bytes past it belong to a neighbour that a damaged entry table ran the record into.
 u32 QXChecksummedLength(const void* data, u32 size);
 
 // The holder of the open preferences database.
