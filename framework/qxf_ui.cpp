@@ -118,7 +118,7 @@ i32 CQXFUI::character(u16 ch, bool repeat) {
   }
   // Only a held backspace goes on erasing; a held digit buys once, a held letter types once.
   if (repeat && ch != QXF_VK_BACKSPACE) return QX_NOT_HANDLED;
-  if (isSmartphone(m_deviceType) && QXDeviceGeneration(m_deviceType) >= 5 && m_composing) {
+  if (isSmartphone(m_deviceType) && QXDeviceGeneration(m_deviceType) >= QX_GENERATION_WM5 && m_composing) {
     routeKey(QXF_VK_BACKSPACE, 0, 0);
     m_composing = 0;
   }

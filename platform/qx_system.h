@@ -11,6 +11,8 @@
 // Device type codes: high byte the family, low byte the generation.
 constexpr u32 QX_FAMILY_POCKETPC = 3;
 constexpr u32 QX_FAMILY_SMARTPHONE = 4;
+// Windows Mobile 5, from which on a Smartphone composes its text through the input method.
+constexpr u32 QX_GENERATION_WM5 = 5;
 constexpr u32 QXDeviceFamily(u32 deviceType) { return (deviceType >> 8) & 0xFF; }
 constexpr u32 QXDeviceGeneration(u32 deviceType) { return deviceType & 0xFF; }
 

@@ -57,7 +57,7 @@ bool smartphone() { return QXDeviceFamily(QXGetDeviceType()) == QX_FAMILY_SMARTP
 
 bool smartphoneGen5() {
   const u32 type = QXGetDeviceType();
-  return QXDeviceFamily(type) == QX_FAMILY_SMARTPHONE && QXDeviceGeneration(type) >= 5;
+  return QXDeviceFamily(type) == QX_FAMILY_SMARTPHONE && QXDeviceGeneration(type) >= QX_GENERATION_WM5;
 }
 
 // On a desktop keyboard Home and the Windows key are ordinary keys, and Escape is the Back key: a
