@@ -13,10 +13,10 @@ namespace {
 
 bool ValidButton(u32 button) { return button < QX_BUTTON_COUNT || button == QX_NO_BUTTON; }
 
-// Keys whose state polling keeps: 0 to 4 (the mouse buttons), Page Up (33), the Windows key (91), the
-// two soft keys (112, 113) and the action key (134).
+// Keys whose state polling keeps: 0 to 4 (the mouse buttons), Page Up, the Windows key, the two soft
+// keys and the action key.
 bool PollSkips(u32 key) {
-  return key <= 4 || key == 33 || key == 91 || key == 112 || key == 113 || key == QX_KEY_ACTION;
+  return key <= 4 || key == VK_PRIOR || key == VK_LWIN || key == VK_F1 || key == VK_F2 || key == QX_KEY_ACTION;
 }
 
 // Enter also counts as down through the action key, unless that key is still held from start-up.
