@@ -20,7 +20,12 @@ constexpr u32 QX_TYPE_QSTH = QXFourCC("qSTH");
 constexpr u32 QX_TYPE_QSTB = QXFourCC("qSTB");
 constexpr u32 QX_TYPE_QSTR = QXFourCC("qSTR");
 constexpr u32 QX_TYPE_TSTR = QXFourCC("tSTR");
+// The Windows language ids of the languages the game is translated into.
+constexpr u16 QX_LANGUAGE_GERMAN = 1031;
 constexpr u16 QX_LANGUAGE_ENGLISH_US = 1033;
+constexpr u16 QX_LANGUAGE_SPANISH = 1034;
+constexpr u16 QX_LANGUAGE_FRENCH = 1036;
+constexpr u16 QX_LANGUAGE_ITALIAN = 1040;
 
 // One found resource. Made by a source (or the string lookup); its user calls release() and then
 // deletes it.

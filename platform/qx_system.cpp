@@ -249,12 +249,12 @@ u16 QXMapLanguage(u16 languageId) {
     // Sub-language 1 is Traditional Chinese itself, so every Chinese sub-language takes its locale.
     case 4: return 1028;
     case 6: return 1030;
-    case 7: return 1031;
-    case 9: return sub == 2 ? 2057 : 1033;
-    case 10: return (sub == 1 || sub == 3) ? 1034 : 2058;
+    case 7: return QX_LANGUAGE_GERMAN;
+    case 9: return sub == 2 ? 2057 : QX_LANGUAGE_ENGLISH_US;
+    case 10: return (sub == 1 || sub == 3) ? QX_LANGUAGE_SPANISH : 2058;
     case 11: return 1035;
-    case 12: return 1036;
-    case 16: return 1040;
+    case 12: return QX_LANGUAGE_FRENCH;
+    case 16: return QX_LANGUAGE_ITALIAN;
     case 17: return 1041;
     case 18: return 1042;
     case 19: return 1043;
@@ -262,7 +262,7 @@ u16 QXMapLanguage(u16 languageId) {
     case 22: return sub == 2 ? 2070 : 1046;
     case 25: return 1049;
     case 29: return 1053;
-    default: return 1033;
+    default: return QX_LANGUAGE_ENGLISH_US;
   }
 }
 

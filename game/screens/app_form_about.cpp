@@ -8,6 +8,7 @@
 #include "game/screens/app_form_shoulder.h"
 #include "game/screens/app_form_user.h"
 #include "base/qx_status.h"
+#include "platform/qx_resource.h"
 #include "platform/qx_system.h"
 #include "app_text_names.h"
 
@@ -70,10 +71,10 @@ void AppFormatDate(const QXChar* compilerDate, u16 language, QXChar* out, size_t
   const QXString year = date.substr(7, 4);
   QXString shown;
   switch (language) {
-    case 1031: shown = QXString(day) + u"." + monthDigits + u"." + year; break;
-    case 1034:
-    case 1036:
-    case 1040: shown = QXString(day) + u"/" + monthDigits + u"/" + year; break;
+    case QX_LANGUAGE_GERMAN: shown = QXString(day) + u"." + monthDigits + u"." + year; break;
+    case QX_LANGUAGE_SPANISH:
+    case QX_LANGUAGE_FRENCH:
+    case QX_LANGUAGE_ITALIAN: shown = QXString(day) + u"/" + monthDigits + u"/" + year; break;
     default: shown = year + u"-" + monthDigits + u"-" + day; break;
   }
   QXFStrCopy(out, capacity, shown.c_str());

@@ -15,7 +15,8 @@
 namespace {
 
 constexpr u16 kFirstButton = 1081;
-constexpr u16 kLanguages[] = {1031, QX_LANGUAGE_ENGLISH_US, 1034, 1036, 1040};
+constexpr u16 kLanguages[] = {QX_LANGUAGE_GERMAN, QX_LANGUAGE_ENGLISH_US, QX_LANGUAGE_SPANISH, QX_LANGUAGE_FRENCH,
+                                QX_LANGUAGE_ITALIAN};
 constexpr u16 kLanguageCount = std::size(kLanguages);
 
 }  // namespace
