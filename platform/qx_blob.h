@@ -59,14 +59,16 @@ struct QXBlob {
   i16 blobId = 0;
   // Bytes of the mask, so that a walk over it never reads past its end.
   u16 maskBytes = 0;
+  // The colour of a laid-out blob's holes, one that none of its opaque pixels has, so that a row with
+  // holes needs no mask (0 for RGBA 4-4-4-4, where alpha 0 draws nothing).
+  u16 spanHole = 0;
   // A masked blob laid out for drawing by rows, by its set (none: drawn by its runs): for each row its
   // span, from its first opaque column to its last, every pixel of the span in place (transparent ones
-  // 0), the rows back to back from spanPixels; an RGB 5-6-5 row with holes has a mask after its pixels,
-  // all ones under the opaque ones. An RGBA 4-4-4-4 blob has four more planes of the same geometry,
-  // spanPlaneWords apart, drawn by the pixels' own alpha without working each out again: 16 - k, and the
-  // converted colour's red, green and blue each times k, where k is the weight of the alpha (16 for
-  // 15). QX_BLOB_SPAN_MARGIN words lie before and after each plane, so that a whole piece loads at
-  // either end of any span.
+  // spanHole), the rows back to back from spanPixels. An RGBA 4-4-4-4 blob has four more planes of the
+  // same geometry, spanPlaneWords apart, drawn by the pixels' own alpha without working each out again:
+  // 16 - k, and the converted colour's red, green and blue each times k, where k is the weight of the
+  // alpha (16 for 15). QX_BLOB_SPAN_MARGIN words lie before and after each plane, so that a whole piece
+  // loads at either end of any span.
   const QXBlobSpan* spans = nullptr;
   const u16* spanPixels = nullptr;
   size_t spanPlaneWords = 0;

@@ -2,6 +2,7 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -208,19 +209,22 @@ template <bool mirror, class Op>
   });
 }
 
-// Whether a transparent pixel of the layout, 0 in every plane, leaves the plane's pixel as it is under
-// the operation: those draw a span's holes without a mask.
+// Whether a hole of the layout leaves the plane's pixel as it is under the operation: a 4-4-4-4 blob's
+// holes are 0, of alpha 0, and are drawn as they are; a 5-6-5 blob's are of its hole colour, which no
+// opaque pixel has, and are kept out by comparing with it.
 template <class Op>
-constexpr bool kKeepsUnderHoles = !std::is_same_v<Op, Copy565> && !std::is_same_v<Op, Blend565>;
+constexpr bool kKeepsUnderHoles = std::is_same_v<Op, Own4444> || std::is_same_v<Op, Scaled4444>;
 
 // A laid-out blob as its rows are drawn, read from its record once: for all the compiler knows, a store
 // into the plane could change the record, which it would then read again at every piece.
 struct SpanRows {
-  explicit SpanRows(const QXBlob& b) : spans(b.spans), pixels(b.spanPixels), plane(b.spanPlaneWords), width(b.width) {}
+  explicit SpanRows(const QXBlob& b)
+      : spans(b.spans), pixels(b.spanPixels), plane(b.spanPlaneWords), width(b.width), hole(b.spanHole) {}
   const QXBlobSpan* spans;
   const u16* pixels;
   size_t plane;
   i32 width;
+  u16 hole;
 };
 
 // Where the N source words shown at destination columns q .. q + N - 1 of a row start in the first
@@ -316,13 +320,9 @@ QX_WIDE void drawSpansWide(u16* pixels, ptrdiff_t top, ptrdiff_t pitch, const QX
     for (i32 q = left; q < left + n; q += 32) {
       const i32 columns = left + n - q;
       __mmask32 k = columns >= 32 ? ~0u : (1u << columns) - 1;
-      const u16* src = pieceSource<32, mirror>(l, span, q);
-      if (holes) {
-        const QXLanes opaque = wideSource<mirror>(src + span.count);
-        k &= _mm512_test_epi16_mask(opaque, opaque);
-      }
+      const QXLanes s = wideSource<mirror>(pieceSource<32, mirror>(l, span, q));
+      if (holes) k &= _mm512_cmpneq_epi16_mask(s, QXSplatLanes(l.hole));
       u16* const dst = pixels + top + q;
-      const QXLanes s = wideSource<mirror>(src);
       if constexpr (std::is_same_v<Op, Copy565>)
         _mm512_mask_storeu_epi16(dst, k, s);
       else
@@ -367,12 +367,15 @@ template <i32 N>
 [[gnu::always_inline]] inline Piece<8> reversePiece(Piece<8> v) {
   return __builtin_shufflevector(v, v, 7, 6, 5, 4, 3, 2, 1, 0);
 }
+// All ones or all zeros in each lane, as a comparison of pieces gives them.
+template <i32 N>
+using Lanes = decltype(Piece<N>{} == Piece<N>{});
 // Lane i all ones where bit i of bits is set.
 template <i32 N>
-[[gnu::always_inline]] inline Piece<N> lanesOf(u32 bits) {
+[[gnu::always_inline]] inline Lanes<N> lanesOf(u32 bits) {
   Piece<N> lane;
   for (i32 i = 0; i < N; ++i) lane[i] = static_cast<u16>(1u << i);
-  return reinterpret_cast<Piece<N>>((static_cast<u16>(bits) & lane) != 0);
+  return (static_cast<u16>(bits) & lane) != 0;
 }
 
 // (d (2^shift - a) + c a) >> shift on each channel, weights a per lane or for all, as QXMix565 gives it.
@@ -427,22 +430,16 @@ template <i32 N, bool mirror>
   return mirror ? reversePiece(loadPiece<N>(src)) : loadPiece<N>(src);
 }
 // What the piece at dst becomes from the layout at src, only the lanes of `lanes` drawn (every lane: all
-// N bits). holes: the operation needs the row's transparent pixels kept out by the opaque ones' mask,
-// which lies `count` words after the row's pixels.
+// N bits). holes: the operation needs the row's holes, the lanes of the blob's hole colour, kept out.
 template <i32 N, bool mirror, bool holes, class Op>
-[[gnu::always_inline]] inline Piece<N> spanPiece(const SpanRows& l, const u16* dst, const u16* src, i32 count, u32 lanes,
-                                                 Op op) {
+[[gnu::always_inline]] inline Piece<N> spanPiece(const SpanRows& l, const u16* dst, const u16* src, u32 lanes, Op op) {
   constexpr u32 kAll = (1u << N) - 1;
   const bool whole = lanes == kAll;
-  Piece<N> m{};
-  if constexpr (holes) {
-    m = sourcePiece<N, mirror>(src + count);
-    if (!whole) m &= lanesOf<N>(lanes);
-  } else if (!whole) {
-    m = lanesOf<N>(lanes);
-  }
+  const Piece<N> s = sourcePiece<N, mirror>(src);
+  // A whole piece of an opaque sprite without holes leaves nothing of the plane to keep.
+  if (std::is_same_v<Op, Copy565> && !holes && whole) return s;
+  const Piece<N> d = loadPiece<N>(dst);
   Piece<N> v;
-  Piece<N> d;
   if constexpr (std::is_same_v<Op, Own4444>) {
     // By the pixels' own alpha from the weighted planes: each channel (d (16 - k) + c k) >> 4 as Own4444
     // works it out.
@@ -450,16 +447,19 @@ template <i32 N, bool mirror, bool holes, class Op>
     const Piece<N> r = sourcePiece<N, mirror>(src + 2 * l.plane);
     const Piece<N> g = sourcePiece<N, mirror>(src + 3 * l.plane);
     const Piece<N> b = sourcePiece<N, mirror>(src + 4 * l.plane);
-    d = loadPiece<N>(dst);
     v = ((d >> 11) * keep + r) >> 4 << 11 | (((d >> 5) & 63) * keep + g) >> 4 << 5 | ((d & 31) * keep + b) >> 4;
   } else {
-    const Piece<N> s = sourcePiece<N, mirror>(src);
-    // A whole piece of an opaque sprite without holes leaves nothing of the plane to keep.
-    if (std::is_same_v<Op, Copy565> && !holes && whole) return s;
-    d = loadPiece<N>(dst);
     v = onPieces(op, d, s);
   }
-  return !holes && whole ? v : (v & m) | (d & ~m);
+  if (!holes && whole) return v;
+  Lanes<N> drawn;
+  if constexpr (holes) {
+    drawn = s != l.hole;
+    if (!whole) drawn &= lanesOf<N>(lanes);
+  } else {
+    drawn = lanesOf<N>(lanes);
+  }
+  return drawn ? v : d;
 }
 
 // Bits a .. b - 1 set, 0 <= a <= b <= 16.
@@ -481,19 +481,19 @@ template <i32 N, bool mirror, bool holes, class Op>
   const i32 end = left + n;
   if (n < N) {
     const i32 q = std::min(left, room);
-    storePiece<N>(line + q,
-                  spanPiece<N, mirror, holes>(l, line + q, pieceSource<N, mirror>(l, span, q), n, bitsBetween(left - q, end - q), op));
+    storePiece<N>(line + q, spanPiece<N, mirror, holes>(l, line + q, pieceSource<N, mirror>(l, span, q),
+                                                        bitsBetween(left - q, end - q), op));
     return;
   }
   const i32 rest = n % N;
   u16* dst = line + left;
   const u16* src = pieceSource<N, mirror>(l, span, left);
   for (i32 k = n / N - (rest != 0); k > 0; --k, dst += N, src += kStep)
-    storePiece<N>(dst, spanPiece<N, mirror, holes>(l, dst, src, n, kAll, op));
+    storePiece<N>(dst, spanPiece<N, mirror, holes>(l, dst, src, kAll, op));
   if (rest != 0) {
     u16* const last = line + end - N;
-    const Piece<N> previous = spanPiece<N, mirror, holes>(l, dst, src, n, kAll, op);
-    const Piece<N> tail = spanPiece<N, mirror, holes>(l, last, pieceSource<N, mirror>(l, span, end - N), n, kAll, op);
+    const Piece<N> previous = spanPiece<N, mirror, holes>(l, dst, src, kAll, op);
+    const Piece<N> tail = spanPiece<N, mirror, holes>(l, last, pieceSource<N, mirror>(l, span, end - N), kAll, op);
     storePiece<N>(dst, previous);
     storePiece<N>(last, tail);
   }
@@ -709,10 +709,27 @@ std::vector<QXBlobSpan> rowSpans(const QXBlob& blob) {
   return spans;
 }
 
-// The words of a row in the first plane: its pixels, and for an RGB 5-6-5 row with holes the mask of its
-// opaque pixels after them.
-size_t spanWords(const QXBlob& blob, const QXBlobSpan& span) {
-  return blob.format != QX_BLOB_FORMAT_RGBA4444 && !span.solid ? 2u * span.count : span.count;
+// The colour of the layout's holes: 0 for RGBA 4-4-4-4, for RGB 5-6-5 the lowest that no opaque pixel
+// has; none when a row has a hole and every colour is taken.
+std::optional<u16> holeColour(const QXBlob& blob, const std::vector<QXBlobSpan>& spans) {
+  if (blob.format == QX_BLOB_FORMAT_RGBA4444 ||
+      std::all_of(spans.begin(), spans.end(), [](const QXBlobSpan& span) { return span.solid; }))
+    return u16{0};
+  // Nearly always one of the 64 lowest colours is free: those are looked for first, so that laying out
+  // the sets at the start needs no table of every colour for each blob.
+  u64 low = 0;
+  walkMaskedRuns(blob, [&](i32, i32, const u16* src, i32 n) {
+    for (i32 i = 0; i < n; ++i)
+      if (src[i] < 64) low |= u64{1} << src[i];
+  });
+  if (~low != 0) return static_cast<u16>(std::countr_one(low));
+  std::vector<bool> taken(size_t{1} << 16);
+  walkMaskedRuns(blob, [&](i32, i32, const u16* src, i32 n) {
+    for (i32 i = 0; i < n; ++i) taken[src[i]] = true;
+  });
+  const auto free = std::find(taken.begin(), taken.end(), false);
+  if (free == taken.end()) return std::nullopt;
+  return static_cast<u16>(free - taken.begin());
 }
 
 }  // namespace
@@ -723,34 +740,35 @@ QXBlobLayoutSize QXBlobLayoutSizeOf(const QXBlob& blob) {
   if (!QXWideSupported()) return {};
 #endif
   if (!blob.hasMask || blob.width <= 0 || blob.height <= 0) return {};
+  const std::vector<QXBlobSpan> spans = rowSpans(blob);
+  // A blob of fewer pixels than there are colours always leaves one free for its holes.
+  if (static_cast<i64>(blob.width) * blob.height >= i64{1} << 16 && !holeColour(blob, spans)) return {};
   size_t words = 0;
-  for (const QXBlobSpan& span : rowSpans(blob)) words += spanWords(blob, span);
+  for (const QXBlobSpan& span : spans) words += span.count;
   return {static_cast<size_t>(blob.height), QX_BLOB_SPAN_MARGIN + QXBlobSpanPlanes(blob) * (words + QX_BLOB_SPAN_MARGIN)};
 }
 
 void QXLayBlob(QXBlob& blob, QXBlobSpan* spans, u16* pixels) {
   const QXBlobLayoutSize size = QXBlobLayoutSizeOf(blob);
-  std::fill_n(pixels, size.pixels, u16{0});
   const std::vector<QXBlobSpan> rows = rowSpans(blob);
+  const u16 hole = *holeColour(blob, rows);
+  std::fill_n(pixels, size.pixels, hole);
   u32 offset = 0;
   for (size_t r = 0; r < rows.size(); ++r) {
     spans[r] = rows[r];
     spans[r].offset = offset;
-    offset += static_cast<u32>(spanWords(blob, rows[r]));
+    offset += rows[r].count;
   }
   const size_t plane = offset + QX_BLOB_SPAN_MARGIN;
   u16* const first = pixels + QX_BLOB_SPAN_MARGIN;
-  const bool rgba = blob.format == QX_BLOB_FORMAT_RGBA4444;
   walkMaskedRuns(blob, [&](i32 row, i32 column, const u16* src, i32 n) {
-    const QXBlobSpan& span = spans[row];
-    u16* const at = first + span.offset + (column - span.left);
-    std::copy_n(src, n, at);
-    if (!rgba && !span.solid) std::fill_n(at + span.count, n, u16{0xFFFF});
+    std::copy_n(src, n, first + spans[row].offset + (column - spans[row].left));
   });
   blob.spans = spans;
   blob.spanPixels = first;
   blob.spanPlaneWords = plane;
-  if (!rgba) return;
+  blob.spanHole = hole;
+  if (blob.format != QX_BLOB_FORMAT_RGBA4444) return;
   for (size_t i = 0; i < offset; ++i) {
     const u16 p = first[i];
     const u32 a = p & 15u;

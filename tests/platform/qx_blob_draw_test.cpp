@@ -338,6 +338,58 @@ void checkEveryRunShape() {
 
 TEST(QXBlobDraw, EveryRunShapeMatchesPerPixelRendering) { forEachSpanWay(checkEveryRunShape); }
 
+// A 5-6-5 layout marks its rows' holes with a colour that none of the blob's opaque pixels has: with
+// holes in every row and the opaque pixels taking the lowest colours, or every colour there is, each
+// opaque pixel is drawn and each hole leaves the plane as it was, by every way and 5-6-5 operation.
+TEST(QXBlobDraw, HolesStayHolesWhateverColoursTheOpaquePixelsTake) {
+  struct Case {
+    const char* name;
+    i16 width;
+    i16 height;
+    size_t opaquePixels;
+  };
+  // Every fifth pixel of a row is a hole; the opaque ones count up from colour 0 in row order.
+  const std::vector<Case> cases = {{"the lowest colours", 40, 6, 192}, {"every colour", 300, 280, 67200}};
+  struct Operation {
+    u16 flags;
+    i32 alpha;
+    u16 (*pixel)(u16 d, u16 s);
+  };
+  const std::vector<Operation> operations = {
+      {0, QX_ALPHA_OPAQUE, [](u16, u16 s) { return s; }},
+      {0, 100, [](u16 d, u16 s) { return blendRef(d, s, 100 >> 3); }},
+      {QX_BLOB_ADDITIVE, 200, [](u16 d, u16 s) { return addRef(d, s, 200 >> 4); }},
+  };
+  auto opaque = [](i32 x, i32 y) { return (x + y) % 5 != 0; };
+  for (const Case& c : cases) {
+    std::vector<u16> picture;
+    for (i32 y = 0; y < c.height; ++y)
+      for (i32 x = 0; x < c.width; ++x) picture.push_back(opaque(x, y) ? 1 : CLEAR);
+    QXBstBlob made = QXBstMaskedBlob(1, c.width, c.height, picture, CLEAR);
+    ASSERT_EQ(made.pixels.size(), c.opaquePixels) << c.name;
+    for (size_t i = 0; i < made.pixels.size(); ++i) made.pixels[i] = static_cast<u16>(i);
+    const TestBlob b(c.width, c.height, made.pixels, made.mask);
+    for (const Operation& operation : operations) {
+      forEachSpanWay([&] {
+        Canvas canvas(c.width + 4, c.height + 2);
+        for (size_t i = 0; i < canvas.pixels.size(); ++i) canvas.pixels[i] = static_cast<u16>(i * 0x3B1 + 0x1234);
+        Canvas expected = canvas;
+        u16 colour = 0;
+        for (i32 y = 0; y < c.height; ++y) {
+          for (i32 x = 0; x < c.width; ++x) {
+            if (!opaque(x, y)) continue;
+            u16& d = expected.pixels[static_cast<size_t>((y + 1) * canvas.width + x + 2)];
+            d = operation.pixel(d, colour++);
+          }
+        }
+        ASSERT_EQ(QXBlitBlob(canvas.target(), &b.blob, 2, 1, nullptr, operation.flags, operation.alpha), QX_OK);
+        ASSERT_EQ(canvas.pixels, expected.pixels) << c.name << " at alpha " << operation.alpha << " flags "
+                                                  << operation.flags;
+      });
+    }
+  }
+}
+
 class QXBlobPlaneTest : public testing::Test {
  protected:
   void SetUp() override {
