@@ -79,8 +79,8 @@ bool CAlien::warpBox(Box& box) {
 }
 
 // Also the warp's picture while the alien warps in or out.
-void CAlien::invalidate(i16 x, i16 y) {
-  CFish::invalidate(x, y);
+void CAlien::invalidateBox(const Box& picture) {
+  CFish::invalidateBox(picture);
   Box warp{};
   if (warpBox(warp)) m_application->getGraphics()->invalidateRect(warp.x, warp.y, warp.w, warp.h);
 }

@@ -26,7 +26,7 @@ class CAlien : public CFish {
   void draw(i32 layer) override;
   void update() override;
   void reset() override;
-  void invalidate(i16 x, i16 y) override;
+  void invalidateBox(const Box& picture) override;
   bool isInRedrawArea(const Box& picture) override;
   void die(bool withSound) override;
   i16 getHungerThreshold(i32 level) override;

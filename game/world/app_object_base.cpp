@@ -100,9 +100,10 @@ CBase::Box CBase::boxAt(i16 x, i16 y) {
 
 CBase::Box CBase::coveredBox(Box box) { return box; }
 
-void CBase::invalidate(i16 x, i16 y) {
-  Box box = x != -1 || y != -1 ? boxAt(x, y) : screenBox();
-  box = coveredBox(box);
+void CBase::invalidate(i16 x, i16 y) { invalidateBox(x != -1 || y != -1 ? boxAt(x, y) : screenBox()); }
+
+void CBase::invalidateBox(const Box& picture) {
+  const Box box = coveredBox(picture);
   m_application->getGraphics()->invalidateRect(box.x, box.y, box.w, box.h);
 }
 

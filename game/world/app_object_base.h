@@ -114,7 +114,10 @@ class CBase : public CQXFObject {
   };
   // The box the object covers with its picture at screen x, y (or, for -1, -1, its current place)
   // joins the dirty region.
-  virtual void invalidate(i16 x, i16 y);
+  void invalidate(i16 x, i16 y);
+  // The same for the picture's box that the caller has at hand; what a kind marks beside its box or
+  // instead of it is its override of this.
+  virtual void invalidateBox(const Box& picture);
   // Whether the box the object covers with its picture at `picture` (its screen box, which the caller
   // has at hand) meets the dirty region.
   virtual bool isInRedrawArea(const Box& picture);

@@ -185,8 +185,10 @@ void CCoin::update() {
       break;
   }
   if (changed || sx != oldX || sy != oldY) {
-    invalidate(oldX, oldY);
-    invalidate(sx, sy);
+    // Both boxes are the current picture's: its size is looked up once for the two.
+    const QXBlobSize size = getSize();
+    invalidateBox({oldX, oldY, size.width, size.height});
+    invalidateBox({sx, sy, size.width, size.height});
   }
 }
 

@@ -39,11 +39,7 @@ CDecorationManager::~CDecorationManager() { clear(); }
 
 void CDecorationManager::clear() {
   m_application = static_cast<CQXFApplication*>(findAncestor(QXF_TYPE_APPLICATION));
-  PointerListNode* node = nullptr;
-  for (m_decorations.begin(node); node != nullptr && PointerList::isNotEqual(node, m_decorations.end);
-       node = node->next) {
-    delete node->as<CDecorationBase>();
-  }
+  for (CDecorationBase* decoration : m_decorations) delete decoration;
   m_decorations.clear();
 }
 
@@ -51,7 +47,9 @@ void CDecorationManager::add(CDecorationBase* decoration) {
   if (decoration == nullptr) return;
   decoration->setParent(this);
   decoration->attach();
-  if (!m_decorations.append(decoration)) {
+  try {
+    m_decorations.push_back(decoration);
+  } catch (const std::bad_alloc&) {
     delete decoration;
     return;
   }
@@ -61,31 +59,21 @@ void CDecorationManager::add(CDecorationBase* decoration) {
 }
 
 void CDecorationManager::update() {
-  PointerListNode* node = nullptr;
-  for (m_decorations.begin(node); node != nullptr && PointerList::isNotEqual(node, m_decorations.end);
-       node = node->next) {
-    node->as<CDecorationBase>()->update();
-  }
-  for (m_decorations.begin(node); node != nullptr && PointerList::isNotEqual(node, m_decorations.end);) {
-    PointerListNode* next = node->next;
-    CDecorationBase* decoration = node->as<CDecorationBase>();
+  // By index: one added by an update joins the end and is stepped in the same walk.
+  for (size_t i = 0; i < m_decorations.size(); ++i) m_decorations[i]->update();
+  size_t kept = 0;
+  for (CDecorationBase* decoration : m_decorations) {
     if (decoration->isDead()) {
       delete decoration;
-      node->previous != nullptr ? node->previous->next = next : m_decorations.first = next;
-      next->previous = node->previous;
-      delete node;
-      --m_decorations.count;
+    } else {
+      m_decorations[kept++] = decoration;
     }
-    node = next;
   }
+  m_decorations.resize(kept);
 }
 
 void CDecorationManager::draw() {
-  PointerListNode* node = nullptr;
-  for (m_decorations.begin(node); node != nullptr && PointerList::isNotEqual(node, m_decorations.end);
-       node = node->next) {
-    node->as<CDecorationBase>()->draw();
-  }
+  for (size_t i = 0; i < m_decorations.size(); ++i) m_decorations[i]->draw();
 }
 
 void CDecorationManager::addBubbleBurst(i16 x, i16 y, i16 width, i16 height, i16 fade, i16 count) {

@@ -2,7 +2,8 @@
 // debris, effects, background swimmers and rising scores.
 #pragma once
 
-#include "framework/qxf_pointer_list.h"
+#include <vector>
+
 #include "game/world/app_object_decoration_base.h"
 
 class CTank;
@@ -20,7 +21,7 @@ class CDecorationManager : public CQXFObject {
   void add(CDecorationBase* decoration);
   void update();
   void draw();
-  u32 count() const { return m_decorations.count; }
+  u32 count() const { return static_cast<u32>(m_decorations.size()); }
 
   // Screen units, except the float score's world units.
   void addBubbleBurst(i16 x, i16 y, i16 width, i16 height, i16 fade, i16 count);
@@ -34,7 +35,9 @@ class CDecorationManager : public CQXFObject {
 
  private:
   CQXFApplication* m_application = nullptr;
-  PointerList m_decorations;
+  // In the order they were added; an array, so that a walk loads the next decoration without waiting for
+  // a list link.
+  std::vector<CDecorationBase*> m_decorations;
 };
 
 // The decorations of the in-game screen that shows the tank, or null when none does.

@@ -140,21 +140,23 @@ void CFish::update() {
   const bool frameChanged = m_body.update(*m_application) != 0;
   m_overlay.update(*m_application);
   updateMotion();
-  const ScreenPoint at = keepInSwimArea();
+  // The picture stays the same for the rest of the update: its size is looked up once.
+  const QXBlobSize size = getSize();
+  const ScreenPoint at = keepInSwimArea(size);
   // Hunger changes between steps of the picture: the sign can come or go while the creature holds still.
   const bool sign = showsHungerSign();
   const bool moved = at.x != beforeX || at.y != beforeY;
-  if (frameChanged || moved || sign != m_hungerSign) invalidate(beforeX, beforeY);
+  if (frameChanged || moved || sign != m_hungerSign) invalidateBox({beforeX, beforeY, size.width, size.height});
   // A fish that stayed put has just marked its box; marking it again adds nothing.
-  if (moved) invalidate(at.x, at.y);
+  if (moved) invalidateBox({at.x, at.y, size.width, size.height});
   m_hungerSign = sign;
 }
 
 i8 CFish::randomSpeedClass() { return static_cast<i8>(1 + QXRandom(3)); }
 
-CFish::ScreenPoint CFish::keepInSwimArea() {
+CFish::ScreenPoint CFish::keepInSwimArea(QXBlobSize picture) {
   ScreenPoint at{m_application->toScreenX(m_x), m_application->toScreenY(m_y)};
-  const auto [w, h] = getSize();
+  const auto [w, h] = picture;
   if (at.x < LayoutTable[LAYOUT_SWIM_LEFT]) {
     m_x = m_application->toWorldX(LayoutTable[LAYOUT_SWIM_LEFT]);
     at.x = m_application->toScreenX(m_x);

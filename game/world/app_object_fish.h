@@ -80,7 +80,9 @@ class CFish : public CBase {
   struct ScreenPoint {
     i16 x, y;
   };
-  ScreenPoint keepInSwimArea();
+  ScreenPoint keepInSwimArea() { return keepInSwimArea(getSize()); }
+  // The same for the picture's size that the caller has at hand.
+  ScreenPoint keepInSwimArea(QXBlobSize picture);
   void setMoveMode(i32 mode);
   void pickRandomMove();
   void setHungerLevel(i32 level);

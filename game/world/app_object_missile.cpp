@@ -381,13 +381,8 @@ void CMissile::draw(i32 layer) {
   m_animation.draw(*m_application, screenX(), screenY());
 }
 
-void CMissile::invalidate(i16 x, i16 y) {
-  if (x == -1 && y == -1) {
-    x = screenX();
-    y = screenY();
-  }
-  m_animation.invalidate(*m_application, x, y);
-}
+// By the animation, which marks nothing while it has no frames.
+void CMissile::invalidateBox(const Box& picture) { m_animation.invalidate(*m_application, picture.x, picture.y); }
 
 void CMissile::setAnimState(i32) {}
 QXBlobSize CMissile::getSize() { return m_animation.size(*m_application); }

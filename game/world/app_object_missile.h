@@ -27,7 +27,7 @@ class CMissile final : public CBase {
   void update() override;
   void reset() override;
   i32 handleTap(i32 layer, const TapRect& rect, i32 repeat) override;
-  void invalidate(i16 x, i16 y) override;
+  void invalidateBox(const Box& picture) override;
   void setAnimState(i32 state) override;
   QXBlobSize getSize() override;
   void getEatValue(i16& foodValue, i32& capLevel, i16& growth) override;

@@ -66,7 +66,7 @@ class StillObject : public CBase {
  public:
   void draw(i32) override {}
   void update() override {}
-  void invalidate(i16, i16) override {}
+  void invalidateBox(const Box&) override {}
   bool isInRedrawArea(const Box&) override { return false; }
   void setAnimState(i32) override {}
   QXBlobSize getSize() override { return {}; }
