@@ -125,19 +125,19 @@ void CMissile::explode() {
   AppPlaySound(m_application, SOUND_EXPLOSION, AppPanFromPosition(m_application, m_x));
 }
 
-void CMissile::steerToTarget() {
-  if (m_type == MISSILE_PET && m_spent != 0) return;
+CBase* CMissile::steerToTarget() {
+  if (m_type == MISSILE_PET && m_spent != 0) return nullptr;
   CBase* target = m_tank->findByLink(m_id);
-  if (target == nullptr) return;
+  if (target == nullptr) return nullptr;
   if (target->getCategory() == OBJECT_CREATURE) {
     auto* creature = static_cast<CFish*>(target);
-    if (creature->isStarving()) return;
+    if (creature->isStarving()) return target;
     // The kind value first: the cast is worth making only for a rager.
     if (creature->getCreatureKind() == CREATURE_ALIEN && creature->getKindValue() == ALIEN_RAGER) {
       auto* seeker = dynamic_cast<CAlienSeeker*>(creature);
       if (seeker != nullptr && seeker->getAlienType() == ALIEN_RAGER && seeker->isRaging()) {
         explode();
-        return;
+        return target;
       }
     }
   }
@@ -192,6 +192,7 @@ void CMissile::steerToTarget() {
   }
   m_targetVx = m_vx;
   m_targetVy = m_vy;
+  return target;
 }
 
 void CMissile::smokePuff() {
@@ -249,12 +250,16 @@ void CMissile::keepInside() {
 
 void CMissile::update() {
   const i16 dt = static_cast<i16>(m_application->getClock()->gameFrameDelta());
-  invalidate(-1, -1);
+  // The animation marks its own picture's size: the box's is not looked up.
+  m_animation.invalidate(*m_application, screenX(), screenY());
+  // The target a steering found. Until the hit test only an explosion changes a link or a removal
+  // flag, and an exploded missile makes no hit test, so the test takes the same target.
+  CBase* steered = nullptr;
   if (m_type == MISSILE_HOMING) {
     m_steerTimer = static_cast<i16>(m_steerTimer - dt);
     if (m_steerTimer < 0) {
       m_steerTimer = MISSILE_STEER_TIME;
-      steerToTarget();
+      steered = steerToTarget();
     }
     m_trailTimer = static_cast<i16>(m_trailTimer - dt);
     if (m_trailTimer < 0) {
@@ -263,27 +268,27 @@ void CMissile::update() {
     }
   } else if (m_type == MISSILE_THROWN) {
     if (m_spent == 0) {
-      steerToTarget();
+      steered = steerToTarget();
     } else {
       m_steerTimer = static_cast<i16>(m_steerTimer - dt);
       if (m_steerTimer < 0) {
         m_steerTimer = MISSILE_STEER_TIME;
-        steerToTarget();
+        steered = steerToTarget();
       }
     }
   } else if (m_type == MISSILE_PET) {
-    steerToTarget();
+    steered = steerToTarget();
   }
   updateMotion();
   m_animation.update(*m_application);
   if (m_remove == 0) keepInside();
-  invalidate(-1, -1);
-  if (m_remove == 0) checkHit();
+  const Box box = screenBox();
+  invalidateBox(box);
+  if (m_remove == 0) checkHit(box, steered);
 }
 
-void CMissile::checkHit() {
+void CMissile::checkHit(const Box& box, CBase* linked) {
   if (m_type == MISSILE_PET && m_spent != 0) return;
-  const Box box = screenBox();
   CBase* target = nullptr;
   if (m_type == MISSILE_THROWN && m_spent != 0) {
     const i32 cx = box.x + box.w / 2;
@@ -292,7 +297,7 @@ void CMissile::checkHit() {
                  ? m_tank->findObject(OBJECT_CREATURE, CREATURE_PET, 0, 0xFFFFFFFF, 0, 0, 0, 0, cx, cy)
                  : m_tank->findObject(OBJECT_CREATURE, FISH_KINDS | CREATURE_ALIEN, 0x1F, 0, ALIEN_ALL, 0, 0, 0, cx, cy);
   } else {
-    target = m_tank->findByLink(m_id);
+    target = linked ? linked : m_tank->findByLink(m_id);
   }
   if (target == nullptr) {
     explode();

@@ -35,8 +35,8 @@ class CMissile final : public CBase {
   void init(u32 type, i32 x, i32 y, u8 facingRight);
   void acquireTarget();
   void explode();
-  void steerToTarget();
-  void checkHit();
+  // Gives the linked target it looked up, or null when it found none or did not look.
+  CBase* steerToTarget();
 
   u32 getMissileType() const { return m_type; }
   CAnimFrames& animation() { return m_animation; }
@@ -44,6 +44,8 @@ class CMissile final : public CBase {
  private:
   void smokePuff();
   void keepInside();
+  // The hit test at the picture's box; `linked` is the linked target when the caller has it, else null.
+  void checkHit(const Box& box, CBase* linked);
 
   CAnimFrames m_animation;
   u32 m_type = 0;
