@@ -271,14 +271,16 @@ void CTank::update(i32 dt) {
 }
 
 void CTank::sweepRemoved() {
-  // Most frames remove nothing: the array's objects are read without following the list's links.
+  // Most frames remove nothing: the array's objects are read without following the list's links. The
+  // list is followed only as far as its last flagged object.
   const std::vector<CBase*>& objects = m_index.all();
-  if (std::none_of(objects.begin(), objects.end(), [](const CBase* object) { return object->isFlagged(); })) return;
+  auto flagged = std::count_if(objects.begin(), objects.end(), [](const CBase* object) { return object->isFlagged(); });
   PointerListNode* node = m_objects.first;
-  while (node && node != m_objects.end) {
+  while (flagged > 0 && node && node != m_objects.end) {
     PointerListNode* next = node->next;
     auto* object = node->as<CBase>();
     if (object->isFlagged()) {
+      --flagged;
       // Pellets and pets are counted out as they go; the rest was counted out when it died.
       const bool pet = object->getCategory() == OBJECT_CREATURE &&
                        static_cast<CFish*>(object)->getCreatureKind() == CREATURE_PET;

@@ -84,6 +84,37 @@ TEST_F(TankCore, FlaggedObjectsGoAtTheEndOfTheSameUpdate) {
   EXPECT_EQ(log, (std::vector<std::string>{"update a", "update c"}));
 }
 
+// However many are flagged and wherever they stand in the list, every one goes, in list order, and the
+// rest stay linked.
+TEST_F(TankCore, EveryFlaggedObjectGoesWhereverItStands) {
+  const struct {
+    std::string flagged;
+    std::vector<std::string> left;
+  } cases[] = {
+      {"a", {"b", "c", "d"}}, {"d", {"a", "b", "c"}}, {"ad", {"b", "c"}}, {"bc", {"a", "d"}}, {"abcd", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.flagged);
+    tank.clearObjects();
+    for (const char name : std::string("abcd")) {
+      Probe* probe = Add(std::string(1, name));
+      if (c.flagged.find(name) != std::string::npos) probe->setRemove(1);
+    }
+    TankPeer::fishCount(tank) = 1;
+    log.clear();
+    tank.update(5);
+    std::vector<std::string> deleted;
+    for (const char name : c.flagged) deleted.push_back("delete " + std::string(1, name));
+    EXPECT_EQ(std::vector<std::string>(log.end() - static_cast<long>(deleted.size()), log.end()), deleted);
+    EXPECT_EQ(tank.objects().count, c.left.size());
+    log.clear();
+    tank.update(5);
+    std::vector<std::string> updated;
+    for (const std::string& name : c.left) updated.push_back("update " + name);
+    EXPECT_EQ(log, updated);
+  }
+}
+
 TEST_F(TankCore, DrawsBackLayerFirstAndTapsFrontLayerFirst) {
   Add("back", 3);
   Add("front", 0);
