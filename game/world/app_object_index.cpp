@@ -8,7 +8,9 @@
 namespace {
 
 // Whether the mask names one of the first `count` bits alone.
-bool OneOf(u32 mask, size_t count) { return std::has_single_bit(mask) && mask < (1u << count); }
+// A single bit is one whose lowest bit cleared leaves nothing: without a population-count instruction
+// in the target's set, std::has_single_bit is a library call.
+bool OneOf(u32 mask, size_t count) { return mask != 0 && (mask & (mask - 1)) == 0 && mask < (1u << count); }
 
 }  // namespace
 

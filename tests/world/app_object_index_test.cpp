@@ -19,8 +19,10 @@
 
 namespace {
 
-constexpr u32 kCategories[] = {OBJECT_CREATURE, OBJECT_COIN, OBJECT_FOOD, OBJECT_MISSILE};
-constexpr u32 kKinds[] = {CREATURE_GUPPY, CREATURE_CARNIVORE, CREATURE_PET, CREATURE_ALIEN, CREATURE_GUPPY | CREATURE_PET};
+// An empty mask too: it names no one array, and finds nothing.
+constexpr u32 kCategories[] = {OBJECT_CREATURE, OBJECT_COIN, OBJECT_FOOD, OBJECT_MISSILE, 0};
+constexpr u32 kKinds[] = {CREATURE_GUPPY, CREATURE_CARNIVORE, CREATURE_PET, CREATURE_ALIEN,
+                          CREATURE_GUPPY | CREATURE_PET, 0};
 // No category has this bit: a search with it in the mask walks every object.
 constexpr u32 kNoCategory = 0x100;
 

@@ -299,8 +299,11 @@ TEST(PetRows, StandInBitOrderAndGiveEachClassAndFlagItsPets) {
   EXPECT_EQ(AppPetsWith(PET_FLAG_ALERTED), 0x400201u);
   EXPECT_EQ(AppPetsWith(PET_FLAG_FLOOR_WALKER), 0x4081u);
   EXPECT_EQ(AppPetsWith(PET_FLAG_FAST_SEEKER), u32{PET_REVIVER});
-  // What is no single pet has no row: the fourth pet slot, two pets at once, nothing.
-  for (u32 id : {0x1000000u, 0x3u, 0u}) EXPECT_EQ(AppPetRow(id).petClass, PET_CLASS_NONE) << id;
+  // What is no single pet has no row: the fourth pet slot, a bit above the pets, two pets at once, nothing.
+  for (u32 id : {0x1000000u, 0x80000000u, 0x3u, 0x800001u, 0u}) {
+    EXPECT_EQ(AppPetRow(id).petClass, PET_CLASS_NONE) << id;
+  }
+  for (const PetRow& row : PET_ROWS) EXPECT_TRUE(AppIsPet(row.id)) << row.id;
 }
 
 TEST_F(PetTrade, EveryPetPliesItsTrade) {
