@@ -136,18 +136,22 @@ void CCoin::update() {
     m_ay *= 2;
   }
 
+  // The screen position is worked out again only where the coin was moved back inside.
   i16 sx = m_application->toScreenX(m_x);
   i16 sy = m_application->toScreenY(m_y);
   if (sx < LayoutTable[LAYOUT_SWIM_LEFT]) {
     m_x = m_application->toWorldX(LayoutTable[LAYOUT_SWIM_LEFT]);
+    sx = m_application->toScreenX(m_x);
   } else if (sx + w > LayoutTable[LAYOUT_SWIM_RIGHT]) {
     m_x = m_application->toWorldX(LayoutTable[LAYOUT_SWIM_RIGHT] - w);
+    sx = m_application->toScreenX(m_x);
   }
-  if (sy + h > LayoutTable[LAYOUT_SWIM_FLOOR]) m_y = m_application->toWorldY(LayoutTable[LAYOUT_SWIM_FLOOR] - h);
+  if (sy + h > LayoutTable[LAYOUT_SWIM_FLOOR]) {
+    m_y = m_application->toWorldY(LayoutTable[LAYOUT_SWIM_FLOOR] - h);
+    sy = m_application->toScreenY(m_y);
+  }
 
   bool changed = m_animation.update(*m_application) != 0;
-  sx = m_application->toScreenX(m_x);
-  sy = m_application->toScreenY(m_y);
 
   switch (m_motion) {
     case COIN_SINKING:

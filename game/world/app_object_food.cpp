@@ -78,6 +78,8 @@ void CFood::update() {
   updateMotion();
   const i16 sx = m_application->toScreenX(m_x);
   const i16 sy = m_application->toScreenY(m_y);
+  const i32 movedX = m_x;
+  const i32 movedY = m_y;
   if (sx < LayoutTable[LAYOUT_SWIM_LEFT]) m_x = m_application->toWorldX(LayoutTable[LAYOUT_SWIM_LEFT]);
   if (sy < LayoutTable[LAYOUT_SWIM_TOP]) m_y = m_application->toWorldY(LayoutTable[LAYOUT_SWIM_TOP]);
   if (sx + w >= LayoutTable[LAYOUT_SWIM_RIGHT]) m_x = m_application->toWorldX(LayoutTable[LAYOUT_SWIM_RIGHT] - w);
@@ -94,8 +96,9 @@ void CFood::update() {
     }
   }
   const bool frameChanged = m_animation.update(*m_application) != 0;
-  const i16 newX = m_application->toScreenX(m_x);
-  const i16 newY = m_application->toScreenY(m_y);
+  // The screen position is worked out again only where the pellet was moved back inside.
+  const i16 newX = m_x == movedX ? sx : m_application->toScreenX(m_x);
+  const i16 newY = m_y == movedY ? sy : m_application->toScreenY(m_y);
   // A pellet fading where it lies is redrawn too.
   if (frameChanged || m_animation.getAlpha() != alpha || newX != oldX || newY != oldY) {
     m_animation.invalidate(*m_application, oldX, oldY);
