@@ -41,8 +41,10 @@ i64 Score(CBase* object, i32 x, i32 y) {
 // smallest score (largest when asked), the earlier one on a tie.
 class Choice {
  public:
-  Choice(i32 x, i32 y, bool largest = false) : m_x(x), m_y(y), m_largest(largest) {}
-  bool done() const { return m_best && m_x == -1 && m_y == -1 && !m_largest; }
+  Choice(i32 x, i32 y, bool largest = false)
+      : m_x(x), m_y(y), m_largest(largest), m_takesFirst(x == -1 && y == -1 && !largest) {}
+  // Asked after every candidate, so the point's part is settled once.
+  bool done() const { return m_best && m_takesFirst; }
   void offer(CBase* object, bool halve = false) {
     i64 score = Score(object, m_x, m_y);
     if (halve) score /= 2;
@@ -57,6 +59,7 @@ class Choice {
   i32 m_x;
   i32 m_y;
   bool m_largest;
+  bool m_takesFirst;
   CBase* m_best = nullptr;
   i64 m_score = 0;
 };
