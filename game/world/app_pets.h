@@ -4,6 +4,7 @@
 // read these rows; what a pet does beyond them is its class's code.
 #pragma once
 
+#include <array>
 #include <bit>
 
 #include "app_layout_names.h"
@@ -182,14 +183,24 @@ constexpr u16 AppPetText(const PetRow &pet, PetText text) {
   return static_cast<u16>(text + pet.textNumber);
 }
 
-constexpr bool AppPetHas(u32 petId, PetFlag flag) {
-  return (AppPetRow(petId).flags & flag) != 0;
-}
-
 // The mask of the pets with a flag.
 constexpr u32 AppPetsWith(PetFlag flag) {
   u32 mask = 0;
   for (const PetRow &row : PET_ROWS)
     mask |= (row.flags & flag) != 0 ? row.id : 0;
   return mask;
+}
+
+// The pets with each flag, by the flag's bit.
+inline constexpr std::array<u32, 8> PET_FLAG_PETS = [] {
+  std::array<u32, 8> pets{};
+  for (size_t bit = 0; bit < pets.size(); ++bit) pets[bit] = AppPetsWith(static_cast<PetFlag>(1u << bit));
+  return pets;
+}();
+
+// Whether the pet has the flag: by the flag's pets, a constant for a constant flag, rather than through the
+// pet's row, which every pet's update would read.
+constexpr bool AppPetHas(u32 petId, PetFlag flag) {
+  return flag != 0 && AppIsPet(petId) &&
+         (petId & PET_FLAG_PETS[static_cast<size_t>(std::countr_zero(static_cast<u32>(flag)))]) != 0;
 }

@@ -299,6 +299,14 @@ TEST(PetRows, StandInBitOrderAndGiveEachClassAndFlagItsPets) {
   EXPECT_EQ(AppPetsWith(PET_FLAG_ALERTED), 0x400201u);
   EXPECT_EQ(AppPetsWith(PET_FLAG_FLOOR_WALKER), 0x4081u);
   EXPECT_EQ(AppPetsWith(PET_FLAG_FAST_SEEKER), u32{PET_REVIVER});
+  // A pet has a flag as its row says; what is no single pet has none.
+  for (const PetFlag flag : {PET_FLAG_COUNTED, PET_FLAG_ALERTED, PET_FLAG_FLOOR_WALKER, PET_FLAG_ONE_WAY,
+                             PET_FLAG_STARTLED, PET_FLAG_FAST_SEEKER}) {
+    for (const PetRow& row : PET_ROWS) {
+      EXPECT_EQ(AppPetHas(row.id, flag), (row.flags & flag) != 0) << row.id << " " << +flag;
+    }
+    for (u32 id : {0x1000000u, 0x3u, 0u}) EXPECT_FALSE(AppPetHas(id, flag)) << id;
+  }
   // What is no single pet has no row: the fourth pet slot, a bit above the pets, two pets at once, nothing.
   for (u32 id : {0x1000000u, 0x80000000u, 0x3u, 0x800001u, 0u}) {
     EXPECT_EQ(AppPetRow(id).petClass, PET_CLASS_NONE) << id;
