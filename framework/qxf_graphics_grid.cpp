@@ -3,6 +3,21 @@
 #include <algorithm>
 #include <bit>
 
+namespace {
+
+// Bit i set where byte i of the eight from p is 0, eight cells a step instead of one.
+u32 ZeroBytes(const u8* p) {
+  u64 w = 0;
+  for (int i = 0; i < 8; ++i) w |= u64{p[i]} << (8 * i);
+  constexpr u64 kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  // The top bit of each byte that is 0, with no carry from one byte into the next.
+  const u64 zero = ~(((w & kLow7) + kLow7) | w | kLow7);
+  // The multiply gathers those eight bits, byte i's into bit 56 + i.
+  return static_cast<u32>((zero * 0x0002040810204081ull) >> 56);
+}
+
+}  // namespace
+
 void CQXFDirtyGrid::Axis::setup(u16 size, u16 cellSize) {
   limit = std::min<u16>(size, 32768);
   past = size == 0 ? 0 : kCells - 1;
@@ -49,9 +64,8 @@ void CQXFDirtyGrid::coverRect(const QXRect& rect) {
   const int r0 = row(add16(rect.y, m_cellHeight - 1));
   const int r1 = row(add16(rect.y, rect.height - 1));
   for (int r = r0; r < r1; ++r) {
-    for (int c = c0; c < c1; ++c) {
-      if (m_cover[r][c] == 0) m_cover[r][c] = 1;
-    }
+    // An uncovered cell (0) becomes 1, a covered one keeps its age: no branch a cell.
+    for (int c = c0; c < c1; ++c) m_cover[r][c] = static_cast<u8>(m_cover[r][c] | (m_cover[r][c] == 0));
   }
 }
 
@@ -62,14 +76,15 @@ void CQXFDirtyGrid::ageCovers() {
 }
 
 bool CQXFDirtyGrid::computeUncovered() {
-  bool any = false;
+  static_assert(kCells == 20, "a row is read as eight, eight and the last eight cells");
+  u32 any = 0;
   for (int r = 0; r < kCells; ++r) {
-    u32 mask = 0;
-    for (int c = 0; c < kCells; ++c) mask |= static_cast<u32>(m_cover[r][c] == 0) << c;
+    const u8* cells = m_cover[r].data();
+    const u32 mask = ZeroBytes(cells) | ZeroBytes(cells + 8) << 8 | ZeroBytes(cells + 12) << 12;
     m_uncovered[r] = mask;
-    if (mask != 0) any = true;
+    any |= mask;
   }
-  return any;
+  return any != 0;
 }
 
 QXRect CQXFDirtyGrid::cellRect(int c0, int c1, int r0, int rows) const {

@@ -13,25 +13,27 @@
 
 namespace {
 
-// A record read from the buffer, where it may lie at any alignment.
-template <typename Record>
-Record Read(const u8* command) {
-  Record record;
-  std::memcpy(&record, command, sizeof record);
-  return record;
-}
-
 // A field stored straight into a record being queued, which may lie at any alignment.
 template <typename Field>
 void Store(u8* record, size_t offset, Field value) {
   std::memcpy(record + offset, &value, sizeof value);
 }
 
-// The blob of the command at c when it is one queued by pointer.
+// A record, or a field of one, read from the buffer where it lies, at any alignment.
+template <typename Field>
+Field Load(const u8* record, size_t offset = 0) {
+  Field value;
+  std::memcpy(&value, record + offset, sizeof value);
+  return value;
+}
+
+// The blob of the command at c when it is one queued by pointer. Its fields are read one by one: a
+// record copied whole goes through the stack, and the pointer read back from there waits on the copy.
 const QXBlob* BlobAt(const u8* c, const u8* end) {
-  if (c >= end || Read<QXPipeHeader>(c).type != QX_PIPE_BLOB) return nullptr;
-  const QXPipeBlob blob = Read<QXPipeBlob>(c);
-  return blob.flags & QX_PIPE_BLOB_POINTER ? blob.blob.pointer : nullptr;
+  if (c >= end || Load<u16>(c, offsetof(QXPipeHeader, type)) != QX_PIPE_BLOB ||
+      !(Load<u16>(c, offsetof(QXPipeBlob, flags)) & QX_PIPE_BLOB_POINTER))
+    return nullptr;
+  return Load<const QXBlob*>(c, offsetof(QXPipeBlob, blob));
 }
 
 // A blob command at c, by id or by pointer.
@@ -174,13 +176,13 @@ i32 QXGraphicsPipe::flush() {
   // No command moves the drawing plane or the clip, so the blobs are all drawn under one reading of them.
   const QXBlobPainter painter;
   for (const u8* c = buffer_.get(); c && c < end;) {
-    const QXPipeHeader header = Read<QXPipeHeader>(c);
+    const QXPipeHeader header = Load<QXPipeHeader>(c);
     // Sprites ahead are asked for from memory while this command is drawn: the record of the one after
     // next, and where the next one's rows begin, its record asked for a command before.
     const u8* next = c + header.length;
     if (const QXBlob* blob = BlobAt(next, end)) {
       QXPrefetchBlobRows(*blob);
-      if (const QXBlob* after = BlobAt(next + Read<QXPipeHeader>(next).length, end)) __builtin_prefetch(after);
+      if (const QXBlob* after = BlobAt(next + Load<QXPipeHeader>(next).length, end)) __builtin_prefetch(after);
     }
     execute(c, header.type, painter);
     c = next;
@@ -192,21 +194,23 @@ i32 QXGraphicsPipe::flush() {
 void QXGraphicsPipe::execute(const u8* c, u16 type, const QXBlobPainter& painter) const {
   switch (type) {
     case QX_PIPE_BLOB: {
-      const QXPipeBlob r = Read<QXPipeBlob>(c);
-      // An id past the map draws nothing, as QXDrawBlob gives it.
-      painter.draw(r.flags & QX_PIPE_BLOB_POINTER ? r.blob.pointer : QXGetBlob(r.blob.id), r.x, r.y, r.flags,
-                   r.alpha);
+      // Field by field, as BlobAt reads it. An id past the map draws nothing, as QXDrawBlob gives it.
+      const u16 flags = Load<u16>(c, offsetof(QXPipeBlob, flags));
+      const QXBlob* blob = flags & QX_PIPE_BLOB_POINTER ? Load<const QXBlob*>(c, offsetof(QXPipeBlob, blob))
+                                                        : QXGetBlob(Load<u16>(c, offsetof(QXPipeBlob, blob)));
+      painter.draw(blob, Load<i16>(c, offsetof(QXPipeBlob, x)), Load<i16>(c, offsetof(QXPipeBlob, y)), flags,
+                   Load<u16>(c, offsetof(QXPipeBlob, alpha)));
       break;
     }
     case QX_PIPE_FILL: {
-      const QXPipeFill r = Read<QXPipeFill>(c);
+      const QXPipeFill r = Load<QXPipeFill>(c);
       i32 x0, y0, x1, y1;
       ClipToPlaneAndClip(r.x, r.y, r.width, r.height, x0, y0, x1, y1);
       QXLLFill16BPP(x0, y0, x1, y1, static_cast<u16>(r.colour), r.flags, r.alpha);
       break;
     }
     case QX_PIPE_ROTATED_PLANE: {
-      const QXPipeRotatedPlane r = Read<QXPipeRotatedPlane>(c);
+      const QXPipeRotatedPlane r = Load<QXPipeRotatedPlane>(c);
       if (r.sine == 0 && r.cosine == 256 && r.alpha >= 255 && r.flags == 0) {
         QXSpriteDraw(r.plane, 0, 0, static_cast<i16>(r.x - r.plane->width / 2),
                      static_cast<i16>(r.y - r.plane->height / 2), r.plane->width, r.plane->height);
@@ -216,13 +220,13 @@ void QXGraphicsPipe::execute(const u8* c, u16 type, const QXBlobPainter& painter
       break;
     }
     case QX_PIPE_PLANE_RECT: {
-      const QXPipePlaneRect r = Read<QXPipePlaneRect>(c);
+      const QXPipePlaneRect r = Load<QXPipePlaneRect>(c);
       QXSpriteDraw(r.plane, r.srcX, r.srcY, r.dstX, r.dstY, r.width, r.height);
       break;
     }
     case QX_PIPE_GRADIENT: {
       // Only the plane bounds it: rows cut by a clip would move its ramp, and none is drawn under one.
-      const QXPipeGradient r = Read<QXPipeGradient>(c);
+      const QXPipeGradient r = Load<QXPipeGradient>(c);
       i32 x0, y0, x1, y1;
       ClipToPlane(r.x, r.y, r.width, r.height, x0, y0, x1, y1);
       QXGradientFillRect16(x0, y0, x1, y1, static_cast<u16>(r.topColour), static_cast<u16>(r.bottomColour), r.flags,

@@ -184,6 +184,41 @@ TEST(DirtyGrid, FullScreenFormLeavesLastColumnAndRowUncovered) {
   EXPECT_TRUE(Same(grid.redrawList()[0], R(0, 0, 240, 240))) << Show(grid.redrawList());
 }
 
+// Each row's uncovered mask has a cell's bit exactly where its cover age is 0, whatever the ages: a
+// covered cell just beside an uncovered one, forms edged on every column, deep stacks whose ages pass 127.
+TEST(DirtyGrid, UncoveredMaskMatchesEveryCellsAge) {
+  std::vector<QXRect> columns, deep;
+  for (int c = 0; c < CQXFDirtyGrid::kCells; ++c) columns.push_back(R(c * 12, c * 6, 12, 240 - c * 12));
+  for (int i = 0; i < 140; ++i) deep.push_back(R(i % 3 * 12, i % 5 * 12, 200, 180));
+  struct Case {
+    const char* name;
+    std::vector<QXRect> covers;  // top down
+    int aged;                    // forms drawn before the one looked at
+  };
+  const Case cases[] = {
+      {"none", {R(0, 0, 0, 0)}, 1},
+      {"age 1 beside 0", {R(24, 0, 96, 240)}, 0},
+      {"odd edges", {R(12, 0, 84, 36), R(0, 24, 48, 216), R(132, 96, 108, 12), R(204, 0, 36, 240)}, 2},
+      {"one column each", columns, 7},
+      {"deep stack", deep, 3},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    CQXFDirtyGrid grid = Ready(240, 240);
+    for (const QXRect& cover : test.covers) grid.coverRect(cover);
+    for (int i = 0; i < test.aged; ++i) grid.ageCovers();
+    const bool answer = grid.computeUncovered();
+    bool any = false;
+    for (int r = 0; r < CQXFDirtyGrid::kCells; ++r) {
+      u32 want = 0;
+      for (int c = 0; c < CQXFDirtyGrid::kCells; ++c) want |= static_cast<u32>(grid.coverAge(c, r) == 0) << c;
+      any = any || want != 0;
+      EXPECT_EQ(grid.uncoveredMask(r), want) << "row " << r;
+    }
+    EXPECT_EQ(answer, any);
+  }
+}
+
 // A redrawn cell repaints one pixel into the cells right of it and below it (its rectangle is one pixel
 // larger), so what starts on that line is redrawn with it and must be drawn again; one pixel further
 // on it is not.
