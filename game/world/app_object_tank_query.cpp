@@ -43,7 +43,7 @@ class Choice {
  public:
   Choice(i32 x, i32 y, bool largest = false)
       : m_x(x), m_y(y), m_largest(largest), m_takesFirst(x == -1 && y == -1 && !largest) {}
-  // Asked after every candidate, so the point's part is settled once.
+  // Asked after every candidate, so whether the point asks for the first one is settled once.
   bool done() const { return m_best && m_takesFirst; }
   void offer(CBase* object, bool halve = false) {
     i64 score = Score(object, m_x, m_y);
