@@ -25,6 +25,10 @@ constexpr u32 QXFourCC(const char (&code)[5]) {
          (static_cast<u32>(static_cast<u8>(code[2])) << 8) | static_cast<u32>(static_cast<u8>(code[3]));
 }
 
+// Whether exactly one bit is set: the lowest one cleared leaves nothing. std::has_single_bit would be a
+// library call here, the target's instruction set having no population count.
+constexpr bool QXOneBit(u32 mask) { return mask != 0 && (mask & (mask - 1)) == 0; }
+
 // 0xFFFF stands for "none" in ids, blob ids, fonts, colours and sizes.
 constexpr u16 QX_NONE = 0xFFFF;
 

@@ -8,9 +8,7 @@
 namespace {
 
 // Whether the mask names one of the first `count` bits alone.
-// A single bit is one whose lowest bit cleared leaves nothing: without a population-count instruction
-// in the target's set, std::has_single_bit is a library call.
-bool OneOf(u32 mask, size_t count) { return mask != 0 && (mask & (mask - 1)) == 0 && mask < (1u << count); }
+bool OneOf(u32 mask, size_t count) { return QXOneBit(mask) && mask < (1u << count); }
 
 }  // namespace
 

@@ -154,10 +154,8 @@ inline constexpr PetRow PET_ROWS[PET_KINDS] = {
      LAYOUT_SLOT_ARM_Y, PET_FLAG_STARTLED},
 };
 
-// A single bit is one whose lowest bit cleared leaves nothing: without a population-count instruction
-// in the target's set, std::has_single_bit is a library call, and every pet's update asks this several times.
 constexpr bool AppIsPet(u32 petId) {
-  return (petId & (petId - 1)) == 0 && (petId & PET_ALL) != 0;
+  return QXOneBit(petId) && (petId & PET_ALL) != 0;
 }
 
 // The place of a pet's bit, 0 to 23.
