@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -102,6 +104,30 @@ TEST_F(HostGdiTest, BitBltClipsBothSidesAndReportsWhatTheScreenShows) {
   EXPECT_EQ(updates.size(), 1u);
   ReleaseDC(nullptr, window);
   DeleteDC(src);
+}
+
+// From a few bytes to past a huge page: each picture lies on a cache line and holds its whole size, and
+// under the address sanitizer a write just past its end is reported, on the heap and on huge pages.
+TEST(HostPictures, HoldTheirWholeSizeOnACacheLineAndNoMore) {
+  struct Case {
+    size_t bytes;
+    bool watchEnd;  // where memory lies right past the end (not after whole huge pages)
+  };
+  for (const Case c : {Case{2, true}, Case{(64 << 10) - 2, true}, Case{64 << 10, true}, Case{153600, true},
+                       Case{2 << 20, false}, Case{(2 << 20) + 2, true}, Case{5 << 20, true}}) {
+    SCOPED_TRACE(c.bytes);
+    auto* picture = static_cast<u8*>(HostAllocatePicture(c.bytes));
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(picture) % 64, 0u);
+    std::memset(picture, 0xA5, c.bytes);
+    EXPECT_EQ(picture[0], 0xA5);
+    EXPECT_EQ(picture[c.bytes - 1], 0xA5);
+#if defined(__SANITIZE_ADDRESS__)
+    if (c.watchEnd) {
+      EXPECT_DEATH(static_cast<volatile u8*>(picture)[c.bytes] = 1, "AddressSanitizer");
+    }
+#endif
+    HostFreePicture(picture, c.bytes);
+  }
 }
 
 TEST_F(HostGdiTest, DeletingASelectedBitmapLeavesTheDCDrawingNothing) {
