@@ -17,7 +17,8 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 // From the size of the smallest screen's picture (176 x 220) on.
 constexpr std::size_t kHugePictureBytes = std::size_t{64} << 10;
 
-std::size_t HugeSpan(std::size_t bytes) { return (bytes + kHugePage - 1) & ~(kHugePage - 1); }
+// n rounded up to whole huge pages: a size, or an address to the next page start.
+std::uintptr_t ToHugePages(std::uintptr_t n) { return (n + kHugePage - 1) & ~(kHugePage - 1); }
 
 }  // namespace
 
@@ -25,11 +26,11 @@ std::size_t HugeSpan(std::size_t bytes) { return (bytes + kHugePage - 1) & ~(kHu
 // address sanitizer is told that the rest of the last page lies past the picture.
 void* HostAllocatePicture(std::size_t bytes) {
   if (bytes < kHugePictureBytes) return ::operator new(bytes, kLine);
-  const std::size_t span = HugeSpan(bytes);
+  const std::size_t span = ToHugePages(bytes);
   void* mapped = mmap(nullptr, span + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) throw std::bad_alloc();
   const auto start = reinterpret_cast<std::uintptr_t>(mapped);
-  const std::uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
+  const std::uintptr_t aligned = ToHugePages(start);
   if (aligned > start) munmap(mapped, aligned - start);
   if (const std::size_t after = start + kHugePage - aligned) munmap(reinterpret_cast<void*>(aligned + span), after);
   auto* picture = reinterpret_cast<u8*>(aligned);
@@ -43,8 +44,9 @@ void HostFreePicture(void* picture, std::size_t bytes) {
     ::operator delete(picture, kLine);
     return;
   }
-  ASAN_UNPOISON_MEMORY_REGION(picture, HugeSpan(bytes));
-  munmap(picture, HugeSpan(bytes));
+  const std::size_t span = ToHugePages(bytes);
+  ASAN_UNPOISON_MEMORY_REGION(picture, span);
+  munmap(picture, span);
 }
 
 HostScreen& HostGetScreen() {
