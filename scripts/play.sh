@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game (release) and starts it.
+# Installs what is missing, builds the game (release, guided by its training run's profile) and starts it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
-cmake --preset release >/dev/null
-cmake --build --preset release
+bash scripts/release.sh
 exec build/release/glimmerdrench
