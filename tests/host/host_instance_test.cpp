@@ -109,20 +109,22 @@ TEST(HostInstance, WithoutARuntimeFolderEachUserHasALockOfHisOwn) {
   const std::string others = "/tmp/InstanceTest-Shared_" + std::to_string(getpid()) + ".lock";
   std::ofstream(others) << "1\n";
   ::chmod(others.c_str(), 0600);
+  constexpr uid_t kOther = 65534;
   std::string said;
-  const HostRightsRun run = HostRunWithoutRights(
+  const HostRightsRun run = HostRunAs(
+      kOther,
       [&] {
         HostInstanceLock lock;
         std::fprintf(stderr, "%s", lock.acquire(u"InstanceTest", wide) ? "taken" : "refused");
       },
       said);
-  if (run == HostRightsRun::CannotDrop) GTEST_SKIP() << "the tests cannot become another user";
-  EXPECT_EQ(run, HostRightsRun::Ran);
-  EXPECT_EQ(said, "taken");
   std::filesystem::remove(others);
-  std::filesystem::remove("/tmp/InstanceTest-Shared_" + std::to_string(getpid()) + "-65534.lock");
+  std::filesystem::remove("/tmp/InstanceTest-Shared_" + std::to_string(getpid()) + "-" + std::to_string(kOther) + ".lock");
   if (runtime) ::setenv("XDG_RUNTIME_DIR", keptRuntime.c_str(), 1);
   HostSetSettings(before);
+  if (run == HostRightsRun::CannotDrop) GTEST_SKIP() << "only root can take a lock as another user";
+  EXPECT_EQ(run, HostRightsRun::Ran);
+  EXPECT_EQ(said, "taken");
 }
 
 }  // namespace

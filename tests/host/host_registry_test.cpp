@@ -178,29 +178,38 @@ TEST_F(RegistryTest, DefaultFoldersFollowTheSettingsAndNeverTheCurrentFolder) {
     EXPECT_EQ(said, expected);
   }
 
-  // A user whom the password database does not know, without HOME: the folder the game started in
-  // stands for the home, and that is said.
+  std::filesystem::current_path(started);
+  for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME"}) ::unsetenv(name);
+  if (homeBefore) ::setenv("HOME", keptHome.c_str(), 1);
+  else ::unsetenv("HOME");
+}
+
+// A user whom the password database does not know, without HOME: the folder the game started in
+// stands for the home, and that is said. Only root can become such a user.
+TEST_F(RegistryTest, WithoutHomeOrAPasswordEntryTheStartFolderStandsForTheHome) {
+  constexpr uid_t kUnknown = 54321;
+  ASSERT_EQ(getpwuid(kUnknown), nullptr);
+  HostSetSettings(HostSettings{});
+  const std::filesystem::path started = std::filesystem::current_path();
+  std::filesystem::current_path(root);
+  const char* homeBefore = std::getenv("HOME");
+  const std::string keptHome = homeBefore ? homeBefore : "";
   ::unsetenv("HOME");
   ::unsetenv("XDG_DATA_HOME");
   std::string said;
   const HostPassableFolders passable(root);
-  constexpr uid_t kUnknown = 54321;
-  ASSERT_EQ(getpwuid(kUnknown), nullptr);
   const HostRightsRun run = HostRunAs(kUnknown, [] {
     HostResetRegistry();
     std::fprintf(stderr, "%s|", HostToUtf8(HostDefaultSaveDir()).c_str());
     HostDefaultSaveDir();
   }, said);
-  if (run != HostRightsRun::CannotDrop) {
-    EXPECT_EQ(run, HostRightsRun::Ran);
-    EXPECT_EQ(said, "glimmerdrench: no home folder is known (HOME is not set and user 54321 has none in the password "
-                    "database), so the folder the game started in, " + root + ", stands for it; set HOME, or "
-                    "QX_SAVE_DIR for the saves\n" + root + "/.local/share/glimmerdrench|");
-  }
   std::filesystem::current_path(started);
-  for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME"}) ::unsetenv(name);
   if (homeBefore) ::setenv("HOME", keptHome.c_str(), 1);
-  else ::unsetenv("HOME");
+  if (run == HostRightsRun::CannotDrop) GTEST_SKIP() << "only root can run as a user the password database does not know";
+  EXPECT_EQ(run, HostRightsRun::Ran);
+  EXPECT_EQ(said, "glimmerdrench: no home folder is known (HOME is not set and user 54321 has none in the password "
+                  "database), so the folder the game started in, " + root + ", stands for it; set HOME, or "
+                  "QX_SAVE_DIR for the saves\n" + root + "/.local/share/glimmerdrench|");
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
-// Runs part of a test as another process of a given user: in a forked child which, when the tests run
-// as root (who reads and lists everything whatever its mode) and the user is another, first becomes
-// that user. What the child writes to stderr is the answer; the child ends with the body, before any
-// test teardown.
+// Runs part of a test as another process of a given user: in a forked child which, when the user is
+// another, first becomes that user. Only root can: any other user answers CannotDrop, and the test
+// skips rather than check as itself what it means to check as someone else. What the child writes to
+// stderr is the answer; the child ends with the body, before any test teardown.
 #pragma once
 
 #include <grp.h>
@@ -27,8 +27,9 @@ inline HostRightsRun HostRunAs(uid_t user, const std::function<void()>& body, st
   if (child == 0) {
     ::close(out[0]);
     ::dup2(out[1], 2);
-    if (::geteuid() == 0 && user != 0 &&
-        (::setgroups(0, nullptr) != 0 || ::setresgid(user, user, user) != 0 || ::setresuid(user, user, user) != 0)) {
+    if (::geteuid() != user &&
+        (::geteuid() != 0 || ::setgroups(0, nullptr) != 0 || ::setresgid(user, user, user) != 0 ||
+         ::setresuid(user, user, user) != 0)) {
       ::_exit(kCannotDrop);
     }
     body();
@@ -45,9 +46,10 @@ inline HostRightsRun HostRunAs(uid_t user, const std::function<void()>& body, st
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? HostRightsRun::Ran : HostRightsRun::Failed;
 }
 
-// The same as the user without rights, "nobody".
+// The same without root's rights, which read and list everything whatever its mode: as the user
+// "nobody" when the tests run as root, otherwise as the tests' own user, who has none of them already.
 inline HostRightsRun HostRunWithoutRights(const std::function<void()>& body, std::string& said) {
-  return HostRunAs(65534, body, said);
+  return HostRunAs(::geteuid() == 0 ? 65534 : ::geteuid(), body, said);
 }
 
 // The folders from this one up to the root that other users cannot pass, passable for them while it
