@@ -36,9 +36,12 @@ clang_major() {
 
 missing=()
 install_missing() {
+  # One query for all: the play command asks this at every start.
+  local installed
+  installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null | sed -n 's/ install ok installed$//p' || true)
   missing=()
   for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    grep -qxF "$p" <<<"$installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   if [ "$(id -u)" -eq 0 ]; then
@@ -47,7 +50,7 @@ install_missing() {
     apt-get install -y -qq --no-install-recommends "${missing[@]}"
   else
     echo "Missing packages. Install them as root, or with sudo:"
-    echo "  apt-get install ${missing[*]}"
+    echo "  apt-get install --no-install-recommends ${missing[*]}"
     exit 1
   fi
 }
