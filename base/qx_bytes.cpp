@@ -99,9 +99,13 @@ void QXByteWriter::u32le(u32 v) {
   append(b, 4);
 }
 
+// Grown, then copied into: GCC 12 takes a small range insert, inlined into another file's writer by
+// link-time optimisation, for an overflow and warns.
 void QXByteWriter::append(const void* data, size_t count) {
-  const u8* p = static_cast<const u8*>(data);
-  out_.insert(out_.end(), p, p + count);
+  if (count == 0) return;
+  const size_t at = out_.size();
+  out_.resize(at + count);
+  std::memcpy(out_.data() + at, data, count);
 }
 
 void QXByteWriter::patchU32be(size_t at, u32 v) {

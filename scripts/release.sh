@@ -6,10 +6,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 counts="$PWD/build/profile-data"
-if [ $# -eq 0 ] && [ -d "$counts" ] && [ -f build/release/build.ninja ] &&
-  ninja -C build/release -n 2>/dev/null | grep -q '^ninja: no work to do'; then
+# Written when a release is built; a file or folder of the tree changed since then makes it stale.
+built=build/release/.built-by-release-sh
+if [ $# -eq 0 ] && [ -f "$built" ] && [ -d "$counts" ] && [ -x build/release/glimmerdrench ] &&
+  [ -z "$(find . \( -path ./build -o -path './build-*' -o -path ./.git \) -prune -o -newer "$built" -print -quit)" ]; then
   exit 0
 fi
+rm -f "$built"
 echo "Building the game and training its profile (on a first build this takes several minutes)..."
 cmake --preset profile -DQX_PROFILE_DIR="$counts" >/dev/null
 cmake --build --preset profile --target qx_profile_train
@@ -19,3 +22,4 @@ echo "Training: the instrumented game plays every tank of every mode headless...
 build/profile/profile/qx_profile_train
 cmake --preset release -DQX_PROFILE=use -DQX_PROFILE_DIR="$counts" "$@" >/dev/null
 cmake --build --preset release
+touch "$built"
