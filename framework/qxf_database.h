@@ -37,7 +37,7 @@ class CQXFRsrcDatabase : public CQXFDatabase {
 
   CQXResourceDatabase* database() const { return database_.get(); }
 
-  // Its getByte, putByte, getUInt16, putUInt16, getUInt32 and putUInt32 are the core's, called through this.
+  // CQXFRsrcDatabase::getByte, putByte, getUInt16, putUInt16, getUInt32 and putUInt32: the core's, through this.
   CQXCoreDatabase* core() override;
 
  private:
