@@ -117,6 +117,7 @@ class AuSongPlayer {
   }
 
   // The commands that steer the song as a whole: speed, jumps and tempo.
+  // AuImpulseTrackerPlayer::doRowCommands is this; the ScreamTracker's adds the global volume.
   void doSongCommand(const AuCell& cell);
   // The channel effects of a cell on the row tick or a later tick; the kinds override the routines
   // whose sense differs.

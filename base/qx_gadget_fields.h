@@ -74,6 +74,7 @@ constexpr bool QXGadgetFieldsFollowOn(std::span<const QXGadgetField> fields, u16
   return true;
 }
 
+// The QXFGadgetRecordHeader, as the list of its fields.
 // The header every record starts with: the gadget id, its kind, each axis as flags (bit 7 attached
 // to the anchor, low 4 bits the anchor mode), anchor id and layout value, the alignment and the
 // neighbours the arrow keys move to.

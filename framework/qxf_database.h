@@ -37,6 +37,7 @@ class CQXFRsrcDatabase : public CQXFDatabase {
 
   CQXResourceDatabase* database() const { return database_.get(); }
 
+  // CQXFRsrcDatabase::getByte, putByte, getUInt16, putUInt16, getUInt32 and putUInt32: the core's, through this.
   CQXCoreDatabase* core() override;
 
  private:

@@ -193,7 +193,7 @@ void CQXFForm::removeGadget(u16 id) {
   relayoutGadgets();
 }
 
-void CQXFForm::setGadgetPosition(u16 id, const GadgetAttachDesc& x, const GadgetAttachDesc& y) {
+void CQXFForm::setGadgetPosition(u16 id, const GadgetAttachSpec& x, const GadgetAttachSpec& y) {
   if (gadgetHandler) gadgetHandler->setPlacement(id, x, y);
 }
 

@@ -88,7 +88,7 @@ class CQXFForm : public CQXFObject {
   // Gadgets, by id.
   i32 addGadget(const GadgetCreateDesc& desc, CQXFGadget* gadget);
   void removeGadget(u16 id);
-  void setGadgetPosition(u16 id, const GadgetAttachDesc& x, const GadgetAttachDesc& y);
+  void setGadgetPosition(u16 id, const GadgetAttachSpec& x, const GadgetAttachSpec& y);
   void getGadgetRect(u16 id, QXRect* out) const;
   void setRadioGroup(u16 group, u16 selectedId);
   void setGadgetValue(u16 id, u32 value);

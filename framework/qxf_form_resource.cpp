@@ -72,11 +72,11 @@ constexpr bool KindsInTypeOrder() {
 static_assert(KindsInTypeOrder());
 
 // One axis of the header: its flags, anchor id and value fields from `flags` on.
-bool decodeAxis(QXFGadgetRecord& record, u8 flagsField, i16 contentSize, GadgetAttachDesc* desc) {
+bool decodeAxis(QXFGadgetRecord& record, u8 flagsField, i16 contentSize, GadgetAttachSpec* desc) {
   using F = QXGadgetHeaderFields;
   const u8 flags = record.u8At(QXGadgetAt<F>(flagsField));
   const u16 value = record.u16At(QXGadgetAt<F>(static_cast<u8>(flagsField + F::XValue - F::XFlags)));
-  *desc = GadgetAttachDesc{};
+  *desc = GadgetAttachSpec{};
   if (flags & 0x80) {
     desc->attached = 1;
     desc->anchorMode = flags & 15;

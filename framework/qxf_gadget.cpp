@@ -69,7 +69,7 @@ i32 CQXFGadget::handleInputText(const QXChar*) { return QX_NOT_HANDLED; }
 
 void CQXFGadget::tick() {}
 
-i16 CQXFGadget::resolve(const GadgetAttachDesc& desc, bool horizontal) const {
+i16 CQXFGadget::resolve(const GadgetAttachSpec& desc, bool horizontal) const {
   // Hidden attached gadgets pass their anchor on; the walk is bounded by the number of gadgets so
   // that a ring of them cannot hold the frame.
   u16 anchorId = desc.anchorId;
@@ -77,7 +77,7 @@ i16 CQXFGadget::resolve(const GadgetAttachDesc& desc, bool horizontal) const {
   for (u32 steps = m_form->gadgetCount(); steps > 0 && anchorId != QX_NONE; --steps) {
     CQXFGadget* candidate = m_form->getGadget(anchorId);
     if (!candidate) break;
-    const GadgetAttachDesc& own = horizontal ? candidate->m_x : candidate->m_y;
+    const GadgetAttachSpec& own = horizontal ? candidate->m_x : candidate->m_y;
     if (candidate->visible() || !own.attached) {
       anchor = candidate;
       break;
@@ -168,7 +168,7 @@ void CQXFGadget::setFocus(bool flag) {
   m_focused = flag ? 1 : 0;
 }
 
-void CQXFGadget::setAttachments(const GadgetAttachDesc& x, const GadgetAttachDesc& y) {
+void CQXFGadget::setAttachments(const GadgetAttachSpec& x, const GadgetAttachSpec& y) {
   invalidate();
   m_x = x;
   m_y = y;
@@ -176,11 +176,11 @@ void CQXFGadget::setAttachments(const GadgetAttachDesc& x, const GadgetAttachDes
 }
 
 void CQXFGadget::replaceNeighbour(u16 removedId, const u16 removedNeighbours[QXF_LINKS],
-                                  const GadgetAttachDesc& removedX, const GadgetAttachDesc& removedY) {
+                                  const GadgetAttachSpec& removedX, const GadgetAttachSpec& removedY) {
   for (u32 i = 0; i < QXF_LINKS; ++i) {
     if (m_neighbours[i] == removedId) m_neighbours[i] = removedNeighbours[i];
   }
-  const auto follow = [removedId](GadgetAttachDesc& desc, const GadgetAttachDesc& removed) {
+  const auto follow = [removedId](GadgetAttachSpec& desc, const GadgetAttachSpec& removed) {
     if (!desc.attached || desc.anchorId != removedId) return;
     if (removed.attached) {
       desc.anchorId = removed.anchorId;

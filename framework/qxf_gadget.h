@@ -16,7 +16,7 @@ class CQXFFontManager;
 class CQXFResourceManager;
 
 // Placement of one axis.
-struct GadgetAttachDesc {
+struct GadgetAttachSpec {
   i16 position = 0;  // the resolved anchor point
   u16 attached = 0;
   u16 anchorId = QX_NONE;
@@ -33,8 +33,8 @@ constexpr u32 QXF_LINKS = 4;
 struct GadgetCreateDesc {
   u16 id = QX_NONE;
   u32 type = 0;
-  GadgetAttachDesc x;
-  GadgetAttachDesc y;
+  GadgetAttachSpec x;
+  GadgetAttachSpec y;
   u32 alignment = 0;
   u16 padding = 0;
   u16 focusColour = 0;
@@ -84,9 +84,9 @@ class CQXFGadget : public CQXFObject {
   const QXRect& rect() const { return m_rect; }
   void setFocus(bool flag);
   u16 getNeighbour(u32 direction) const { return direction < QXF_LINKS ? m_neighbours[direction] : QX_NONE; }
-  void setAttachments(const GadgetAttachDesc& x, const GadgetAttachDesc& y);
-  void replaceNeighbour(u16 removedId, const u16 removedNeighbours[QXF_LINKS], const GadgetAttachDesc& removedX,
-                        const GadgetAttachDesc& removedY);
+  void setAttachments(const GadgetAttachSpec& x, const GadgetAttachSpec& y);
+  void replaceNeighbour(u16 removedId, const u16 removedNeighbours[QXF_LINKS], const GadgetAttachSpec& removedX,
+                        const GadgetAttachSpec& removedY);
 
   u16 id() const { return m_id; }
   u16 group() const { return m_group; }
@@ -94,8 +94,8 @@ class CQXFGadget : public CQXFObject {
   bool focused() const { return m_focused != 0; }
   bool visible() const { return m_visible != 0; }
   void setVisible(bool flag) { m_visible = flag ? 1 : 0; }
-  const GadgetAttachDesc& xAttach() const { return m_x; }
-  const GadgetAttachDesc& yAttach() const { return m_y; }
+  const GadgetAttachSpec& xAttach() const { return m_x; }
+  const GadgetAttachSpec& yAttach() const { return m_y; }
   CQXFForm* form() const { return m_form; }
 
  protected:
@@ -115,8 +115,8 @@ class CQXFGadget : public CQXFObject {
   u16 m_id = QX_NONE;
   u16 m_group = QX_NONE;
   u8 m_focusable = 0;
-  GadgetAttachDesc m_x;
-  GadgetAttachDesc m_y;
+  GadgetAttachSpec m_x;
+  GadgetAttachSpec m_y;
   QXRect m_rect{};
   u32 m_alignment = 0;
   i16 m_padding = 0;
@@ -129,5 +129,5 @@ class CQXFGadget : public CQXFObject {
   u8 m_visible = 1;
 
  private:
-  i16 resolve(const GadgetAttachDesc& desc, bool horizontal) const;
+  i16 resolve(const GadgetAttachSpec& desc, bool horizontal) const;
 };

@@ -57,8 +57,8 @@ void CQXFGadgetHandler::removeAll() {
   m_gadgets.clear();
 }
 
-void CQXFGadgetHandler::unlinkReferences(u16 removedId, const u16 neighbours[QXF_LINKS], const GadgetAttachDesc& x,
-                                         const GadgetAttachDesc& y) {
+void CQXFGadgetHandler::unlinkReferences(u16 removedId, const u16 neighbours[QXF_LINKS], const GadgetAttachSpec& x,
+                                         const GadgetAttachSpec& y) {
   for (auto& g : m_gadgets) g->replaceNeighbour(removedId, neighbours, x, y);
 }
 
@@ -221,7 +221,7 @@ bool CQXFGadgetHandler::isVisible(u16 id) const {
   return g && g->visible();
 }
 
-void CQXFGadgetHandler::setPlacement(u16 id, const GadgetAttachDesc& x, const GadgetAttachDesc& y) {
+void CQXFGadgetHandler::setPlacement(u16 id, const GadgetAttachSpec& x, const GadgetAttachSpec& y) {
   CQXFGadget* g = findNode(id);
   if (!g) return;
   invalidateAll();

@@ -42,7 +42,7 @@ class CQXFGadgetHandler : public CQXFObject {
   void setFont(u16 id, u16 font);
   void setVisible(u16 id, bool flag);
   bool isVisible(u16 id) const;
-  void setPlacement(u16 id, const GadgetAttachDesc& x, const GadgetAttachDesc& y);
+  void setPlacement(u16 id, const GadgetAttachSpec& x, const GadgetAttachSpec& y);
   void getRect(u16 id, QXRect* out) const;
   CQXFGadget* getGadget(u16 id) const;
   u16 getLink(u16 id, u32 direction) const;
@@ -59,8 +59,8 @@ class CQXFGadgetHandler : public CQXFObject {
   // Follows the neighbour links from a gadget to the first visible one that can take the focus.
   // `last` receives the last gadget the walk reached (or stays as given when it reached none).
   CQXFGadget* walk(CQXFGadget* from, u32 direction, CQXFGadget** last) const;
-  void unlinkReferences(u16 removedId, const u16 neighbours[QXF_LINKS], const GadgetAttachDesc& x,
-                        const GadgetAttachDesc& y);
+  void unlinkReferences(u16 removedId, const u16 neighbours[QXF_LINKS], const GadgetAttachSpec& x,
+                        const GadgetAttachSpec& y);
 
   CQXFGadget* m_keyboard = nullptr;
   std::vector<std::unique_ptr<CQXFGadget>> m_gadgets;

@@ -313,8 +313,8 @@ i32 CQXFGadgetList::addRow(GadgetCreateDesc& desc, CQXFGadget* r) {
     delete r;
     return QXFReport(*this, QX_ERR_MISSING_OBJECT);
   }
-  desc.x = GadgetAttachDesc{};
-  desc.y = GadgetAttachDesc{};
+  desc.x = GadgetAttachSpec{};
+  desc.y = GadgetAttachSpec{};
   desc.x.position = desc.alignment == 2 ? m_innerWidth : desc.alignment == 1 ? static_cast<i16>(m_innerWidth / 2) : 0;
   for (u16& link : desc.neighbours) link = QX_NONE;
   desc.padding = static_cast<u16>(m_padding);

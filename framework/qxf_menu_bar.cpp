@@ -24,6 +24,7 @@ void CQXFMenuBar::layout() {
   m_slotWidths.clear();
   if (m_items.empty() || !m_graphics || !m_fonts) return;
   CQXFGraphics& g = *m_graphics;
+  // measure: each shown item's slot, its caption with an inset of two spaces each side.
   m_captionInset = static_cast<i16>(2 * m_fonts->textWidth(u" ", m_itemFont));
   for (const QXFMenuItem& item : m_items) {
     if (!shows(item)) continue;
@@ -31,10 +32,12 @@ void CQXFMenuBar::layout() {
     const i32 width = text.empty() ? 0 : m_fonts->textWidth(text.c_str(), m_itemFont) + 2 * m_captionInset;
     m_slotWidths.push_back(static_cast<i16>(width));
   }
+  // size: the screen's width, one line high, in whole frame tiles.
   const i32 screenW = g.screenWidth(), screenH = g.screenHeight();
   i32 width = screenW, height = m_fonts->getLineHeight(m_itemFont) + m_fonts->getLineGap(m_itemFont);
   if (m_frame[0] != QX_NONE) width -= g.blobWidth(m_frame[0]) + g.blobWidth(m_frame[4]);
   sizeFrame(&width, &height, false, true);
+  // place: at the left edge, below the anchor or ending at it, kept on the screen.
   i32 y = 0;
   if (m_placement & QXF_PLACE_BELOW) {
     y = m_anchorY;
@@ -137,6 +140,7 @@ void CQXFMenuBar::draw() {
   if (m_items.empty() || !needsRedraw() || !m_fonts) return;
   CQXFGraphics& g = *m_graphics;
   const QXRect inner = innerRect();
+  // drawBackground, then the highlighted slot's band.
   if (const u8 a = faded(m_alpha[0])) g.fillRect(inner, 0, a, m_colour[0]);
   if (m_selectedRow != QX_NONE) {
     if (const u8 a = faded(m_alpha[1])) g.fillRect(slotRect(m_selectedRow, inner), 0, a, m_colour[1]);

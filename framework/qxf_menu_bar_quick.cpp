@@ -32,6 +32,7 @@ void CQXFMenuBarQuick::layout() {
   CQXFGraphics& g = *m_graphics;
   const i32 screenW = g.screenWidth(), screenH = g.screenHeight();
   const i32 sideBorders = m_frame[0] != QX_NONE ? g.blobWidth(m_frame[0]) + g.blobWidth(m_frame[4]) : 0;
+  // measure: the tallest shown picture and equal slots over the inner width.
   i32 tallest = 0;
   const u16 shown = shownCount();
   for (const QXFMenuItem& item : m_items) {
@@ -39,10 +40,12 @@ void CQXFMenuBarQuick::layout() {
   }
   m_itemHeight = static_cast<i16>(tallest);
   m_slotWidth = shown ? static_cast<i16>((screenW - sideBorders) / shown) : 0;
+  // size: the pictures' height, or the background's when taller, in whole frame tiles.
   i32 width = screenW - sideBorders;
   i32 height = tallest;
   if (m_background != QX_NONE) height = std::max<i32>(height, g.blobHeight(m_background));
   sizeFrame(&width, &height, false, true);
+  // place: at the top or the bottom edge, kept on the screen.
   i32 y = 0;
   if (m_placement & QXF_PLACE_BELOW) {
     if (height > screenH) y = std::max(0, screenH - height);
@@ -113,6 +116,7 @@ void CQXFMenuBarQuick::draw() {
   CQXFGraphics& g = *m_graphics;
   const QXRect inner = innerRect();
   const i32 innerRight = inner.x + inner.width;
+  // drawBackground: the background picture tiled over the inner area, or its colour.
   if (const u8 a = faded(m_alpha[0])) {
     const i32 tile = m_background != QX_NONE ? g.blobWidth(m_background) : 0;
     if (m_background != QX_NONE) {
@@ -129,6 +133,7 @@ void CQXFMenuBarQuick::draw() {
     return QXRect{static_cast<i16>(x), inner.y, static_cast<i16>(std::max(0, std::min<i32>(m_slotWidth, innerRight - x))),
                   inner.height};
   };
+  // drawItems: each shown picture centred in its slot; the highlight goes over them.
   u16 slot = 0;
   for (const QXFMenuItem& item : m_items) {
     if (!shows(item)) continue;

@@ -26,7 +26,7 @@ void CQXFMenuPopup::layout() {
   CQXFGraphics& g = *m_graphics;
   m_rowHeight = static_cast<u16>(std::max(0, m_fonts->getLineHeight(m_itemFont) + m_fonts->getLineGap(m_itemFont)));
   if (!m_items.empty()) {
-    // Measure the columns and the row height over the shown items.
+    // measure: the columns and the row height over the shown items.
     const i32 margin = m_fonts->getTextMargin(m_itemFont);
     i32 rowH = m_rowHeight, captionW = 0, arrowW = 0, iconW = 0;
     for (const QXFMenuItem& item : m_items) {
@@ -48,11 +48,11 @@ void CQXFMenuPopup::layout() {
       }
     }
     m_rowHeight = static_cast<u16>(rowH);
-    // Size: the columns and rows, rounded up to whole frame tiles.
+    // size: the columns and rows, rounded up to whole frame tiles.
     i32 width = iconW + captionW + arrowW + 2;
     i32 height = rowH * shownCount();
     sizeFrame(&width, &height, true, true);
-    // Place at the anchor, kept on the screen.
+    // place: at the anchor, kept on the screen.
     const i32 screenW = g.screenWidth(), screenH = g.screenHeight();
     // One axis: from the anchor when `from` is set (moved back to end at the screen's edge), before
     // it when `before` is set, else centred on it; never before the screen's start.
@@ -160,12 +160,14 @@ void CQXFMenuPopup::draw() {
   if (m_items.empty() || !needsRedraw() || !m_fonts) return;
   CQXFGraphics& g = *m_graphics;
   const QXRect inner = innerRect();
+  // drawBackground, then the selected row's band.
   if (const u8 a = faded(m_alpha[0])) g.fillRect(inner, 0, a, m_colour[0]);
   if (m_selectedRow != QX_NONE) {
     const u8 a = faded(m_alpha[1]);
     if (a) g.fillArea(inner.x, static_cast<i16>(inner.y + m_selectedRow * m_rowHeight), inner.width,
                       static_cast<i16>(m_rowHeight), 0, a, m_colour[1]);
   }
+  // drawItems: each shown row that fits, its picture, or its caption with the arrow and icon.
   const i32 margin = m_fonts->getTextMargin(m_itemFont);
   const i16 captionX = static_cast<i16>(m_rect.x + m_captionX + margin / 2 + kCaptionPad);
   const i16 captionWidth = static_cast<i16>(m_captionWidth - 2 * kCaptionPad);

@@ -75,6 +75,7 @@ void CQXFMenuPopupFullScreen::layout() {
                     ? m_textRowStyle
                     : static_cast<u16>(std::max(0, m_fonts->getLineHeight(m_itemFont) + m_fonts->getLineGap(m_itemFont)));
   if (!m_items.empty()) {
+    // measure: the arrow and icon columns and the row height over the shown caption items.
     const i32 margin = m_fonts->getTextMargin(m_itemFont);
     i32 rowH = m_rowHeight, arrowW = 0, iconW = 0;
     for (const QXFMenuItem& item : m_items) {
@@ -90,6 +91,7 @@ void CQXFMenuPopupFullScreen::layout() {
       }
     }
     m_rowHeight = static_cast<u16>(rowH);
+    // size: the screen, in whole frame tiles.
     const i32 screenW = g.screenWidth(), screenH = g.screenHeight();
     i32 width = screenW, height = screenH;
     m_topOffset = 0;
@@ -102,6 +104,7 @@ void CQXFMenuPopupFullScreen::layout() {
     } else {
       sizeFrame(&width, &height, false, false);
     }
+    // place: centred on the screen.
     m_rect = QXRect{static_cast<i16>((screenW - width) / 2), static_cast<i16>((screenH - height) / 2),
                     static_cast<i16>(width), static_cast<i16>(height)};
     const i32 b = m_borderLeft;
@@ -275,6 +278,7 @@ void CQXFMenuPopupFullScreen::draw() {
   if (m_items.empty() || !needsRedraw() || !m_fonts) return;
   CQXFGraphics& g = *m_graphics;
   const QXRect list = listArea();
+  // drawBackground over the list area, then the selected row's band.
   if (const u8 a = faded(m_alpha[0])) g.fillRect(list, 0, a, m_colour[0]);
   if (m_selectedRow != QX_NONE) {
     if (const u8 a = faded(m_alpha[1])) {
@@ -282,6 +286,7 @@ void CQXFMenuPopupFullScreen::draw() {
                  static_cast<i16>(m_rowHeight), 0, a, m_colour[1]);
     }
   }
+  // drawItems: each shown caption row that fits, with its arrow or icon.
   const i32 margin = m_fonts->getTextMargin(m_itemFont);
   const i16 captionX = static_cast<i16>(m_rect.x + m_captionX + margin / 2);
   i32 rowTop = list.y;

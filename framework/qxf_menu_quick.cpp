@@ -101,10 +101,12 @@ bool CQXFMenuQuick::keyOver(const QXRect& rect) const {
   return false;
 }
 
+// SoftKeyButton::invalidate: the dirty cells under the button's picture at its place.
 void CQXFMenuQuick::invalidateButton(const SoftKeyButton& key) {
   m_graphics->invalidateRect(key.x, key.y, key.width, key.height);
 }
 
+// SoftKeyButton::handlePen, kept on the menu, which holds the services: 0 fires, 1 taken, 2 not.
 i32 CQXFMenuQuick::buttonPen(SoftKeyButton& key, u32 action, i16 px, i16 py) {
   if (!key.set) return QX_NOT_HANDLED;
   const bool inside = QXFPenInside(QXRect{key.x, key.y, key.width, key.height}, px, py);
@@ -145,6 +147,7 @@ void CQXFMenuQuick::loadCaptions() {
   m_captionsLoaded = true;
 }
 
+// SoftKeyButton::draw, kept on the menu, which holds the services and the loaded captions.
 void CQXFMenuQuick::drawButton(const SoftKeyButton& key, const QXString& caption) {
   if (!key.set || !m_graphics->isRectDirty(key.x, key.y, key.width, key.height)) return;
   const u16 picture = key.pressed && key.pressedPicture != QX_NONE ? key.pressedPicture : key.picture;

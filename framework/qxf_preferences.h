@@ -13,6 +13,7 @@ class CQXFPreferences : public CQXFObject {
  public:
   CQXFPreferences(CQXFObject* parent, u16 prefId, u8 saved);
 
+  // The resetToDefaults of a preference record: the values before a load and after a failed one.
   virtual void setDefaults() = 0;
   // Reads or writes the record's fields; by default there are none.
   virtual i32 serialiseRecord(CQXFStateStream& stream);

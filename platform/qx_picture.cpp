@@ -24,10 +24,12 @@ i32 decodePaletteLz(u16* pixels, u16* mask, size_t count, std::span<const u8> pa
                     std::span<const u8> stream, u8 transparentIndex) {
   u8* bytes = reinterpret_cast<u8*>(pixels);
   u32 n = 0;
+  // Anything but one index a pixel is refused: fewer would leave pixels unset, more write before them.
   if (QXLzDecompress(stream, {bytes, count * 2}, n) != QX_OK || n != count) return QX_ERR_GENERAL;
   // Widened in place from the end, so each 16-bit pixel overwrites only index bytes already read.
   for (size_t k = count; k-- > 0;) {
     const u8 index = bytes[k];
+    // An index past the palette is refused, not read from the bytes after it.
     if (index >= paletteCount) return QX_ERR_GENERAL;
     const bool clear = mask && index == transparentIndex;
     QXByteReader colour(palette);

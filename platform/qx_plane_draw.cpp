@@ -212,6 +212,7 @@ i32 QXDrawTextResource(u16 stringId, i16 x, i16 y, i16 align, u16 colourIndex) {
 
 u16 QXGetPlanePixel(u16 id, i16 x, i16 y) {
   const QXPlane* plane = QXGetPlane(id, false);
+  // A point outside the plane answers 0, as a plane not in use does, instead of reading past its rows.
   if (!plane || x < 0 || y < 0 || x >= plane->width || y >= plane->height) return 0;
   const u16* bits = QXGetPlaneBits(plane, 0);
   return bits ? bits[static_cast<size_t>(y) * plane->pitch + x] : 0;

@@ -127,6 +127,7 @@ i32 QXChooseGraphicsMode(i32 count, const QXFScreenMode* table, i16* outModeId, 
     const QXFScreenMode& m = table[i];
     const bool deviceOk = m.device == 0 || (m.device == -1 && anyDevice) || m.device == model;
     if (m.modeId >= limit || !deviceOk) continue;
+    // A mode of no width or height is no candidate: its ratio below would divide by zero.
     if (!QXScreenSupportsMode(m.depth, m.width, m.height) || m.width == 0 || m.height == 0) continue;
     const i32 ratio = std::min(w * QX_SCALE_ONE / m.width, h * QX_SCALE_ONE / m.height);
     const i32 error = std::abs(ratio - QX_SCALE_ONE);

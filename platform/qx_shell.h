@@ -61,6 +61,7 @@ struct QXShellState {
   u8 quit;
   u8 shuttingDown;
   u32 startingOrientation;
+  // QXWantedScreenOrientation: the orientation the player wants (1 to 4, or 5 for either).
   u32 wantedOrientation;
 };
 

@@ -238,14 +238,14 @@ i32 CAppBonusForm::take(i16 x, i16 y, i16 width, i16 height) {
     ++m_comboCount;
   }
   i16 points = static_cast<i16>(m_comboCount * value);
-  const i16 semitones = m_comboCount;
   if (m_comboCount >= kComboLength) {
     points = static_cast<i16>(value * kComboBonus);
     m_comboValue = -1;
     m_comboCount = 1;
   }
   if (m_decorations != nullptr) m_decorations->addFloatScore(taken->getX(), taken->getY(), points);
-  AppPlaySound(m_application, SOUND_COIN, AppPanFromPosition(m_application, taken->getX()), semitones);
+  // Pitched by the combo count as it now stands: the item that ends a combo sounds as a first one.
+  AppPlaySound(m_application, SOUND_COIN, AppPanFromPosition(m_application, taken->getX()), m_comboCount);
   taken->setPoints(points);
   return QX_HANDLED;
 }

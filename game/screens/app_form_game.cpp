@@ -299,6 +299,7 @@ u16 CAppGameForm::findOpenOverlays() {
   return flags;
 }
 
+// The GameFormRecord: the open screens' flags, mode, tank, mode index, eaten pets, the screens' states.
 i32 CAppGameForm::serialise(CQXFStateStream& stream) {
   const bool reading = AppStreamReads(stream);
   // The flags say what is open at this moment: a screen closed since the last save is not restored.

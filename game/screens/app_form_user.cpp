@@ -158,6 +158,7 @@ void CAppUserForm::readSavedGames(CQXFRsrcDatabase* database) {
   }
 }
 
+// A slot's SavedGameRecord after its checksum: the size of the in-game form's state, then the state.
 i32 CAppUserForm::serialiseSavedGame(u16 slot, CQXFStateStream& stream) {
   if (slot >= APP_SAVED_GAME_SLOTS) return QXFReport(*this, QX_ERR_GENERAL);
   SavedGame& game = m_saved[slot];

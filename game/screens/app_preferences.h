@@ -24,6 +24,7 @@ class CAppPreferences : public CQXFPreferences {
   i32 loadOrKeepAside();
 
   void setDefaults() override;
+  // CAppPreferences::serialise: every field of the record, in its stored order.
   i32 serialiseRecord(CQXFStateStream& stream) override;
 
   bool isValidUser(i16 index) const { return index >= 0 && index < m_userCount; }

@@ -16,6 +16,7 @@ bool IsTankObjectType(i16 type) {
 
 }  // namespace
 
+// The SavedTankRecord: the objects by tag and record, the tank's own fields, then its five parts.
 i32 CTank::serialise(CQXFStateStream& stream) {
   i32 status = AppStreamReads(stream) ? readObjectList(stream) : writeObjectList(stream);
   if (status == 0) status = serialiseFields(stream);

@@ -212,7 +212,7 @@ TEST_F(FormTest, HiddenAttachedGadgetsInARingStillLayOut) {
   ProbeForm* form = push(PlainForm());
   for (u16 id : {u16{1}, u16{2}}) {
     GadgetCreateDesc desc = Desc(id);
-    desc.x = GadgetAttachDesc{0, 1, static_cast<u16>(3 - id), 0, 4};
+    desc.x = GadgetAttachSpec{0, 1, static_cast<u16>(3 - id), 0, 4};
     ASSERT_EQ(form->addGadget(desc, new ProbeGadget(QXRect{0, 0, 5, 5})), 0);
     form->setGadgetVisible(id, false);  // lays everything out again: must end
   }

@@ -101,20 +101,20 @@ TEST_F(GadgetHandlerTest, AttachedPlacementFollowsAnchors) {
   // 10 hangs below 11's bottom edge (y mode 4) and right of 11's right edge (x mode 2); 11 is hidden
   // and itself attached to 1, so 10 is placed on 1.
   GadgetCreateDesc hidden = Desc(11);
-  hidden.x = GadgetAttachDesc{0, 1, 1, 2, 0};
+  hidden.x = GadgetAttachSpec{0, 1, 1, 2, 0};
   auto* anchor = new ProbeGadget(QXRect{0, 0, 30, 30});
   ASSERT_EQ(form->addGadget(hidden, anchor), 0);
   form->setGadgetVisible(11, false);
   GadgetCreateDesc attached = Desc(10);
-  attached.x = GadgetAttachDesc{0, 1, 11, 2, 5};
-  attached.y = GadgetAttachDesc{0, 1, 11, 4, 1};
+  attached.x = GadgetAttachSpec{0, 1, 11, 2, 5};
+  attached.y = GadgetAttachSpec{0, 1, 11, 4, 1};
   auto* g = new ProbeGadget(QXRect{0, 0, 4, 4});
   ASSERT_EQ(form->addGadget(attached, g), 0);
   EXPECT_EQ(g->rect().x, 0 + 10 + 5) << "gadget 1's right edge, plus the offset";
   // y: 11 is hidden and its y desc is absolute, so 11 itself anchors: its bottom edge.
   EXPECT_EQ(g->rect().y, anchor->rect().y + 30 + 1);
   GadgetCreateDesc missing = Desc(12);
-  missing.x = GadgetAttachDesc{0, 1, 77, 0, 3};
+  missing.x = GadgetAttachSpec{0, 1, 77, 0, 3};
   auto* lone = new ProbeGadget(QXRect{});
   ASSERT_EQ(form->addGadget(missing, lone), 0);
   EXPECT_EQ(lone->rect().x, 3) << "an anchor that does not exist places at the offset from 0";

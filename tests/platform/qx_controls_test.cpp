@@ -55,6 +55,9 @@ TEST_F(ControlsTest, DefaultMapComesFromTheCallbackOrTheBuiltIns) {
     EXPECT_EQ(mapped(builtIn), pocketPC);
     EXPECT_EQ(builtIn.deviceKind(), QX_DEVICE_KIND_POCKETPC);
   }
+  // The constant answers: 1 puts left, right and Enter on the game's buttons; the 0 nothing asks for.
+  EXPECT_EQ(own.returnsOne(), 1);
+  EXPECT_EQ(own.returnsZero(), 0);
 
   restartAs(HostDevice::Smartphone);
   QXWindowsControlsManager phone;

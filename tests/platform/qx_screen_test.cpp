@@ -241,6 +241,9 @@ TEST_F(QXModeChoiceTest, EntriesThatCannotWin) {
   // Device -1 takes part only with a sound device of kind 1 or 4; model 7 is not this device.
   const QXFScreenMode otherDevices[] = {{70, 16, 320, 240, -1}, {71, 16, 320, 240, 7}};
   EXPECT_EQ(Choose(otherDevices).status, QX_ERR_NO_MODE);
+  // A mode of no width or height is passed over before its ratio is taken.
+  const QXFScreenMode noSize[] = {{70, 16, 0, 240, 0}, {71, 16, 320, 0, 0}};
+  EXPECT_EQ(Choose(noSize).status, QX_ERR_NO_MODE);
   // Available but far too small to win.
   const QXFScreenMode tiny[] = {{72, 16, 1, 1, 0}};
   const Choice c = Choose(tiny);

@@ -10,9 +10,9 @@ TEST(Cash, ValueStopsAtTheMaximumAndIgnoresNegatives) {
   CCash cash;
   cash.resetTo(9999000);
   cash.setValue(cash.getValue() + 2000);
-  EXPECT_EQ(cash.getValue(), CASH_MAX);
+  EXPECT_EQ(cash.getValue(), 9999999);
   cash.setValue(-1);
-  EXPECT_EQ(cash.getValue(), CASH_MAX);
+  EXPECT_EQ(cash.getValue(), 9999999);
   cash.setValue(0);
   EXPECT_EQ(cash.getValue(), 0);
 }

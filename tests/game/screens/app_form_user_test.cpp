@@ -132,7 +132,7 @@ TEST(UserProfileTest, NewProfileAndAccessors) {
   p.setPetChosen(0x1000007, true);
   EXPECT_EQ(p.countChosenPets(), 2);
   p.setShells(12345678);
-  EXPECT_EQ(p.shells, APP_SHELLS_MAX);
+  EXPECT_EQ(p.shells, 9999999);
   EXPECT_EQ(p.getShopPrice(), 20000);
 
   p.setCurrentLevel(1, 3);

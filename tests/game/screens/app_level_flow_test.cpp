@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "audio/au_waveout_device.h"
+#include "framework/qxf_audio.h"
 #include "framework/qxf_events.h"
 #include "framework/qxf_graphics.h"
 #include "game/screens/app_application.h"
@@ -24,6 +28,7 @@
 #include "tests/game/world/app_game_stand.h"
 #include "tests/world/app_tank_peer.h"
 #include "app_menu_names.h"
+#include "app_sound_names.h"
 
 namespace {
 
@@ -54,6 +59,31 @@ class LevelFlow : public GameStand {
     ASSERT_EQ(TopFormId(), APP_FORM_BONUS);
     for (int i = 0; i < 600 && TopFormId() == APP_FORM_BONUS; ++i) RunFor(100);
     ASSERT_EQ(TopFormId(), APP_FORM_STATS);
+  }
+
+  // Drops an item of the tier at one place in the round and taps it: the points it took and the half
+  // period of the coin sound it started (0 for none). The item is followed until it reaches the counter.
+  std::pair<i16, i32> TakeItem(CAppBonusForm& bonus, i32 tier) {
+    auto item = std::make_unique<CBonusItem>(&bonus);
+    item->init();
+    while (item->getTier() != tier) item->init();
+    item->setPosition(WorldX(100), WorldY(120));
+    CBonusItem* raw = item.get();
+    bonus.appendItem(std::move(item));
+    CQXFAudioManager& audio = *App()->getAudio();
+    audio.device()->stopAll();
+    const i16 x = static_cast<i16>(App()->toScreenX(raw->getX()) + 2);
+    const i16 y = static_cast<i16>(App()->toScreenY(raw->getY()) + 2);
+    EXPECT_EQ(bonus.onTap(x, y, 0, 0), QX_HANDLED);
+    EXPECT_TRUE(raw->isCollected());
+    i32 halfPeriod = 0;
+    for (i32 channel = 0; channel < 32; ++channel) {
+      if (audio.isSamplePlaying(SOUND_COIN, channel)) halfPeriod = audio.channelAt(channel)->halfPeriod();
+    }
+    const i16 points = raw->getPoints();
+    for (int f = 0; f < 200 && !raw->isGone(); ++f) raw->update();
+    EXPECT_TRUE(raw->isGone()) << "a taken item reaches the counter";
+    return {points, halfPeriod};
   }
 
   void DismissTally() {
@@ -271,24 +301,32 @@ TEST_F(LevelFlow, BonusItemsScoreCombosAndReachTheCounter) {
   const i16 points[] = {5, 10, 15, 2};
   i32 expected = bonus->getTotal();
   for (size_t i = 0; i < std::size(tiers); ++i) {
-    auto item = std::make_unique<CBonusItem>(bonus);
-    item->init();
-    while (item->getTier() != tiers[i]) item->init();
-    item->setPosition(WorldX(100), WorldY(120));
-    CBonusItem* raw = item.get();
-    bonus->appendItem(std::move(item));
-    const i16 x = static_cast<i16>(App()->toScreenX(raw->getX()) + 2);
-    const i16 y = static_cast<i16>(App()->toScreenY(raw->getY()) + 2);
-    ASSERT_EQ(bonus->onTap(x, y, 0, 0), QX_HANDLED);
-    EXPECT_EQ(raw->getPoints(), points[i]);
-    EXPECT_TRUE(raw->isCollected());
+    EXPECT_EQ(TakeItem(*bonus, tiers[i]).first, points[i]);
     expected += points[i];
-    for (int f = 0; f < 200 && !raw->isGone(); ++f) raw->update();
-    EXPECT_TRUE(raw->isGone()) << "a taken item reaches the counter";
   }
   RunFrames(1);
   EXPECT_EQ(bonus->getTotal(), expected);
   EXPECT_EQ(Tank().getEarnings(), expected) << "the tally reads the round's total";
+}
+
+// Ten items of one value in a row: each sounds a semitone higher than the last, and the tenth scores 25
+// times the value and restarts the combo, so that it sounds as the first one did and the next counts 1.
+TEST_F(LevelFlow, TheTenthItemOfOneValueScoresTwentyFiveTimesItAndStartsTheComboAgain) {
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 1, 4));
+  ASSERT_EQ(Forms()->pushForm(APP_FORM_BONUS, new CAppBonusForm(), 0), 0);
+  auto* bonus = Top<CAppBonusForm>();
+  RunFor(3200);
+  ASSERT_LT(bonus->getCountIn(), 0);
+  std::vector<std::pair<i16, i32>> taken;
+  for (int i = 0; i < 11; ++i) taken.push_back(TakeItem(*bonus, 2));
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(taken[i].first, 2 * (i + 1)) << "item " << i + 1;
+  EXPECT_EQ(taken[9].first, 50);
+  EXPECT_EQ(taken[10].first, 2);
+  EXPECT_EQ(bonus->getComboCount(), 1);
+  ASSERT_GT(taken[0].second, 0) << "each take plays the coin sound";
+  for (int i = 1; i < 9; ++i) EXPECT_LT(taken[i].second, taken[i - 1].second) << "item " << i + 1 << " sounds higher";
+  EXPECT_EQ(taken[9].second, taken[0].second) << "the tenth sounds as the first";
+  EXPECT_EQ(taken[10].second, taken[0].second);
 }
 
 TEST(BonusItemTiers, DrawsSplitAsTheChancesSay) {

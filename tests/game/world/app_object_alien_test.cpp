@@ -7,15 +7,18 @@
 
 #include "framework/qxf_audio.h"
 #include "framework/qxf_graphics.h"
+#include "framework/qxf_resource.h"
 #include "game/world/app_object_alien_bilaterus.h"
 #include "game/world/app_object_alien_seeker.h"
 #include "game/world/app_object_alien_shooter.h"
+#include "game/world/app_object_events.h"
 #include "game/world/app_object_guppy.h"
 #include "game/world/app_object_missile.h"
 #include "platform/qx_system.h"
 #include "tests/game/world/app_game_stand.h"
 #include "tests/world/app_tank_peer.h"
 #include "app_layout_names.h"
+#include "app_text_names.h"
 
 namespace {
 
@@ -72,6 +75,52 @@ TEST_F(AlienPlay, TheFirstWaveIsWarnedOfArrivesAndResetsTheTimer) {
   // The timer stands still while the alien lives.
   RunFrames(50);
   EXPECT_EQ(Tank().alienTimer(), 7500);
+}
+
+// With pet 0x200000 in the tank a wave that is due is called off when the draw of two is 0, outside
+// the final tank: the timer starts again at 1587, the hint says so, the point predicted for it goes
+// and no alien comes. Otherwise the wave comes.
+TEST_F(AlienPlay, PetCharmCancelsAWaveOnAnEvenDrawOutsideTheFinalTank) {
+  u32 seeds[2] = {};  // seeds whose first draw of two is 0 and 1
+  for (u32 seed = 1; seeds[0] == 0 || seeds[1] == 0; ++seed) {
+    QXSeedRandom(seed);
+    seeds[QXRandom(2)] = seed;
+  }
+  struct Case {
+    i8 tank;
+    u32 draw;
+    bool cancelled;
+    i16 timer;
+  };
+  const Case cases[] = {{1, 0, true, 1587}, {1, 1, false, 7500}, {TANK_FINAL, 0, false, 750}};
+  bool first = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "tank " << int(c.tank) << " draw " << c.draw);
+    if (!first) Stop();
+    first = false;
+    ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 1, 1));
+    ASSERT_NE(Tank().spawnPet(0x200000, -1, -1, 0), nullptr);
+    // The wave is chosen and warned of, one hundredth before it is due.
+    TankPeer::alienTimer(Tank()) = TANK_WAVE_WARNING;
+    Tank().updateAlienTimer(TANK_WAVE_WARNING - 1);
+    ASSERT_NE(Tank().waveFlags(), 0);
+    const i16 predicted = Tank().predictor().getCount();
+    ASSERT_GT(predicted, 0);
+    Tank().events().showMessage(-1, 0);
+    TankPeer::tankIndex(Tank()) = c.tank;
+    QXSeedRandom(seeds[c.draw]);
+    Tank().updateAlienTimer(1);
+    EXPECT_EQ(Tank().alienTimer(), c.timer);
+    QXChar hint[EVENT_MESSAGE_CHARS + 1] = {};
+    App()->getResources()->loadString(TEXT_HINT_WAVE_CANCELLED, hint, EVENT_MESSAGE_CHARS + 1);
+    EXPECT_EQ(QXString(Tank().events().getMessage()) == QXString(hint), c.cancelled);
+    if (c.cancelled) {
+      EXPECT_EQ(Tank().predictor().getCount(), predicted - 1);
+      EXPECT_EQ(Tank().alienCount(), 0);
+    } else {
+      EXPECT_GT(Tank().alienCount(), 0);
+    }
+  }
 }
 
 TEST_F(AlienPlay, TapsKillEachSeekerByItsHealthAndTheWeapon) {
