@@ -228,6 +228,34 @@ struct QXSpinnerFields {
       {"highest", K::Byte, 49}};
 };
 
+// The parts of the composite fields, each at its offset from the field's start.
+struct QXCapsParts {
+  using K = QXGadgetFieldKind;
+  enum : u8 { Left, Middle, Right, Alpha };
+  static constexpr QXGadgetField list[] = {{"caps", K::Blob, 0}, {"caps", K::Blob, 2}, {"caps", K::Blob, 4},
+                                           {"caps", K::Alpha, 6}};
+};
+
+// The arrows in the order of QXF_ARROW_UP on.
+struct QXArrowsParts {
+  using K = QXGadgetFieldKind;
+  enum : u8 { Up, UpPressed, Down, DownPressed, Alpha };
+  static constexpr QXGadgetField list[] = {{"arrows", K::Blob, 0}, {"arrows", K::Blob, 2}, {"arrows", K::Blob, 4},
+                                           {"arrows", K::Blob, 6}, {"arrows", K::Alpha, 8}};
+};
+
+struct QXColourParts {
+  using K = QXGadgetFieldKind;
+  enum : u8 { Alpha, Rgb };
+  static constexpr QXGadgetField list[] = {{"colour", K::Alpha, 0}, {"colour", K::Rgb, 1}};
+};
+
+// The offset of a part of the composite field at `at`: QXGadgetPartAt<QXCapsParts>(at, QXCapsParts::Alpha).
+template <typename Parts>
+constexpr size_t QXGadgetPartAt(size_t at, u8 part) {
+  return at + Parts::list[part].offset;
+}
+
 // The offset of a kind's field: QXGadgetAt<QXCheckboxFields>(QXCheckboxFields::FocusedOff).
 template <typename Kind>
 constexpr u16 QXGadgetAt(u8 field) {
@@ -258,5 +286,12 @@ static_assert(QXGadgetListHolds<QXButtonFields>() && QXGadgetListHolds<QXSliderb
               QXGadgetListHolds<QXScrollTextFields>() && QXGadgetListHolds<QXTableFields>() &&
               QXGadgetListHolds<QXSpinnerFields>());
 static_assert(QXGadgetFieldsFollowOn(QXKeyboardFields::item, 0) && QXGadgetFieldsFollowOn(QXTableFields::item, 0));
+template <typename Parts>
+constexpr bool QXGadgetPartsFill(QXGadgetFieldKind kind) {
+  return QXGadgetFieldsFollowOn(Parts::list, 0) && QXGadgetFieldsEnd(Parts::list) == QXGadgetFieldSize(kind);
+}
+static_assert(QXGadgetPartsFill<QXCapsParts>(QXGadgetFieldKind::Caps) &&
+              QXGadgetPartsFill<QXArrowsParts>(QXGadgetFieldKind::Arrows) &&
+              QXGadgetPartsFill<QXColourParts>(QXGadgetFieldKind::Colour));
 static_assert(QXGadgetFieldsFollowOn(QXGadgetHeaderFields::list, 0) &&
               QXGadgetFieldsEnd(QXGadgetHeaderFields::list) == QX_GADGET_RECORD_HEADER_SIZE);

@@ -100,6 +100,9 @@ class GadgetBodyWriter {
 
  private:
   void put(size_t at, u32 value, u16 size);
+  // A part of a composite field, at its place in the field.
+  template <typename Parts>
+  void putPart(u8 field, u8 part, u32 value);
 
   std::span<const QXGadgetField> fields_;
   u16 start_;
