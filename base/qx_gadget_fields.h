@@ -87,6 +87,44 @@ struct QXGadgetHeaderFields {
       {"left", K::Id, 20}};
 };
 
+// The header of the resource, before its gadget records: the frame's eight blobs and their alpha, the
+// title bar's three blobs and their alpha, the title's font, text alpha and string, the background's
+// and the focus mark's colour, the content's width and height (layout indexes; the height none: it
+// follows the gadgets), the menu, the padding (a layout index or none), the gadget focused first and
+// the count of gadget records.
+struct QXFormHeaderFields {
+  using K = QXGadgetFieldKind;
+  enum : u8 {
+    Frame,
+    FrameAlpha = Frame + 8,
+    Title,
+    TitleAlpha = Title + 3,
+    TitleFont,
+    TitleTextAlpha,
+    TitleText,
+    Background,
+    Focus,
+    Width,
+    Height,
+    Menu,
+    Padding,
+    FocusGadget,
+    GadgetCount
+  };
+  static constexpr QXGadgetField list[] = {
+      {"frame", K::Blob, 0},         {"frame", K::Blob, 2},        {"frame", K::Blob, 4},
+      {"frame", K::Blob, 6},         {"frame", K::Blob, 8},        {"frame", K::Blob, 10},
+      {"frame", K::Blob, 12},        {"frame", K::Blob, 14},       {"frame", K::Alpha, 16},
+      {"title", K::Blob, 17},        {"title", K::Blob, 19},       {"title", K::Blob, 21},
+      {"title", K::Alpha, 23},       {"font", K::Font, 24},        {"title", K::Alpha, 26},
+      {"title", K::Text, 27},        {"background", K::Colour, 29}, {"focus", K::Colour, 33},
+      {"width", K::Layout, 37},      {"height", K::LayoutOrNone, 39}, {"menu", K::Id, 41},
+      {"padding", K::LayoutOrNone, 43}, {"focus", K::Id, 45},     {"gadgets", K::Word, 47}};
+};
+constexpr u16 QX_FORM_HEADER_SIZE = QXGadgetFieldsEnd(QXFormHeaderFields::list);
+static_assert(QXGadgetFieldsFollowOn(QXFormHeaderFields::list, 0) && QX_FORM_HEADER_SIZE == 49 &&
+              std::size(QXFormHeaderFields::list) == QXFormHeaderFields::GadgetCount + 1);
+
 // Each kind: its record type, the indexes of its fields, and the list in record order.
 struct QXButtonFields {
   using K = QXGadgetFieldKind;

@@ -88,6 +88,11 @@ struct TimerRecordDesc {
 // A record body laid out by its kind's field list (the item list for an item): each field is put at
 // its offset, in its size, big-endian. A field not set holds its kind's default: none for ids, blobs,
 // fonts, strings and optional sizes, 255 for alphas, opaque black for colours, else 0.
+// A colour field's value for GadgetBodyWriter::set: 0xAARRGGBB.
+inline u32 GadgetColourValue(u8 alpha, const u8 (&rgb)[3]) {
+  return static_cast<u32>(alpha) << 24 | static_cast<u32>(rgb[0]) << 16 | static_cast<u32>(rgb[1]) << 8 | rgb[2];
+}
+
 class GadgetBodyWriter {
  public:
   GadgetBodyWriter(std::span<const QXGadgetField> fields, u16 start);
