@@ -30,7 +30,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <limits>
 #include <map>
 #include <regex>
 #include <set>
@@ -84,11 +83,12 @@ void ReadNames(const fs::path& file, const std::regex& pattern, long least, Name
 // The sounds of a sound list under the names the asset generator gives them: alien-warning is
 // SOUND_ALIEN_WARNING.
 void ReadSoundNames(const fs::path& file, Names& names) {
-  ReadNames(file, std::regex(R"(\s*sound\s+(\d+)\s+([a-z0-9-]+)\s*)"), 0, names);
-  for (auto& [id, name] : names) {
-    if (name.starts_with("SOUND_")) continue;
-    std::transform(name.begin(), name.end(), name.begin(), [](char c) { return c == '-' ? '_' : static_cast<char>(std::toupper(c)); });
-    name = "SOUND_" + name;
+  Names words;
+  ReadNames(file, std::regex(R"(\s*sound\s+(\d+)\s+([a-z0-9-]+)\s*)"), 0, words);
+  for (const auto& [id, word] : words) {
+    std::string name = "SOUND_";
+    for (const char c : word) name += c == '-' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    names[id] = name;
   }
 }
 
@@ -168,8 +168,8 @@ long Value(std::string text) {
   std::erase(text, '\'');
   const bool binary = text.size() > 1 && (text[1] == 'b' || text[1] == 'B');
   errno = 0;
-  const long long value = std::strtoll(text.c_str() + (binary ? 2 : 0), nullptr, binary ? 2 : 0);
-  return errno == 0 && value <= std::numeric_limits<long>::max() ? static_cast<long>(value) : -1;
+  const long value = std::strtol(text.c_str() + (binary ? 2 : 0), nullptr, binary ? 2 : 0);
+  return errno == 0 ? value : -1;
 }
 
 // The numbers of a piece of code.
