@@ -88,6 +88,44 @@ struct QXGadgetHeaderFields {
       {"left", K::Id, 20}};
 };
 
+// The header of the resource, before its gadget records: the frame's eight blobs and their alpha, the
+// title bar's three blobs and their alpha, the title's font, text alpha and string, the background's
+// and the focus mark's colour, the content's width and height (layout indexes; the height none: it
+// follows the gadgets), the menu, the padding (a layout index or none), the gadget focused first and
+// the count of gadget records.
+struct QXFormHeaderFields {
+  using K = QXGadgetFieldKind;
+  enum : u8 {
+    Frame,
+    FrameAlpha = Frame + 8,
+    Title,
+    TitleAlpha = Title + 3,
+    TitleFont,
+    TitleTextAlpha,
+    TitleText,
+    Background,
+    Focus,
+    Width,
+    Height,
+    Menu,
+    Padding,
+    FocusGadget,
+    GadgetCount
+  };
+  static constexpr QXGadgetField list[] = {
+      {"frame", K::Blob, 0},         {"frame", K::Blob, 2},        {"frame", K::Blob, 4},
+      {"frame", K::Blob, 6},         {"frame", K::Blob, 8},        {"frame", K::Blob, 10},
+      {"frame", K::Blob, 12},        {"frame", K::Blob, 14},       {"frame", K::Alpha, 16},
+      {"title", K::Blob, 17},        {"title", K::Blob, 19},       {"title", K::Blob, 21},
+      {"title", K::Alpha, 23},       {"font", K::Font, 24},        {"title", K::Alpha, 26},
+      {"title", K::Text, 27},        {"background", K::Colour, 29}, {"focus", K::Colour, 33},
+      {"width", K::Layout, 37},      {"height", K::LayoutOrNone, 39}, {"menu", K::Id, 41},
+      {"padding", K::LayoutOrNone, 43}, {"focus", K::Id, 45},     {"gadgets", K::Word, 47}};
+};
+constexpr u16 QX_FORM_HEADER_SIZE = QXGadgetFieldsEnd(QXFormHeaderFields::list);
+static_assert(QXGadgetFieldsFollowOn(QXFormHeaderFields::list, 0) && QX_FORM_HEADER_SIZE == 49 &&
+              std::size(QXFormHeaderFields::list) == QXFormHeaderFields::GadgetCount + 1);
+
 // Each kind: its record type, the indexes of its fields, and the list in record order.
 struct QXButtonFields {
   using K = QXGadgetFieldKind;
@@ -229,6 +267,34 @@ struct QXSpinnerFields {
       {"highest", K::Byte, 49}};
 };
 
+// The parts of the composite fields, each at its offset from the field's start.
+struct QXCapsParts {
+  using K = QXGadgetFieldKind;
+  enum : u8 { Left, Middle, Right, Alpha };
+  static constexpr QXGadgetField list[] = {{"caps", K::Blob, 0}, {"caps", K::Blob, 2}, {"caps", K::Blob, 4},
+                                           {"caps", K::Alpha, 6}};
+};
+
+// The arrows in the order of QXF_ARROW_UP on.
+struct QXArrowsParts {
+  using K = QXGadgetFieldKind;
+  enum : u8 { Up, UpPressed, Down, DownPressed, Alpha };
+  static constexpr QXGadgetField list[] = {{"arrows", K::Blob, 0}, {"arrows", K::Blob, 2}, {"arrows", K::Blob, 4},
+                                           {"arrows", K::Blob, 6}, {"arrows", K::Alpha, 8}};
+};
+
+struct QXColourParts {
+  using K = QXGadgetFieldKind;
+  enum : u8 { Alpha, Rgb };
+  static constexpr QXGadgetField list[] = {{"colour", K::Alpha, 0}, {"colour", K::Rgb, 1}};
+};
+
+// The offset of a part of the composite field at `at`: QXGadgetPartAt<QXCapsParts>(at, QXCapsParts::Alpha).
+template <typename Parts>
+constexpr size_t QXGadgetPartAt(size_t at, u8 part) {
+  return at + Parts::list[part].offset;
+}
+
 // The offset of a kind's field: QXGadgetAt<QXCheckboxFields>(QXCheckboxFields::FocusedOff).
 template <typename Kind>
 constexpr u16 QXGadgetAt(u8 field) {
@@ -259,5 +325,12 @@ static_assert(QXGadgetListHolds<QXButtonFields>() && QXGadgetListHolds<QXSliderb
               QXGadgetListHolds<QXScrollTextFields>() && QXGadgetListHolds<QXTableFields>() &&
               QXGadgetListHolds<QXSpinnerFields>());
 static_assert(QXGadgetFieldsFollowOn(QXKeyboardFields::item, 0) && QXGadgetFieldsFollowOn(QXTableFields::item, 0));
+template <typename Parts>
+constexpr bool QXGadgetPartsFill(QXGadgetFieldKind kind) {
+  return QXGadgetFieldsFollowOn(Parts::list, 0) && QXGadgetFieldsEnd(Parts::list) == QXGadgetFieldSize(kind);
+}
+static_assert(QXGadgetPartsFill<QXCapsParts>(QXGadgetFieldKind::Caps) &&
+              QXGadgetPartsFill<QXArrowsParts>(QXGadgetFieldKind::Arrows) &&
+              QXGadgetPartsFill<QXColourParts>(QXGadgetFieldKind::Colour));
 static_assert(QXGadgetFieldsFollowOn(QXGadgetHeaderFields::list, 0) &&
               QXGadgetFieldsEnd(QXGadgetHeaderFields::list) == QX_GADGET_RECORD_HEADER_SIZE);

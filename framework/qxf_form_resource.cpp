@@ -1,6 +1,7 @@
 // Building a form from its "qFRM" resource: the header into the form's fields, then one gadget per
 // record through the builder of its kind. Every count, size and index is checked against the resource.
 #include <iterator>
+#include <type_traits>
 
 #include "framework/qxf_application.h"
 #include "framework/qxf_error.h"
@@ -26,8 +27,6 @@
 #include "base/qx_status.h"
 
 namespace {
-
-constexpr size_t kHeaderSize = 49;
 
 // Record sizes per gadget type, from the kind's field list: a fixed part, plus per item when the
 // record carries a count.
@@ -157,27 +156,37 @@ i32 CQXFForm::loadFromResource(u16 id, u32 param) {
   formId = id;
   parameter = param;
 
-  if (bytes.size() < kHeaderSize) return QXFReport(*this, QX_ERR_RECORD);
-  QXByteReader r(bytes);
-  for (u16& blob : m_frameBlobs) blob = r.u16be();
-  m_frameAlpha = r.u8v();
-  for (u16& blob : m_titleBlobs) blob = r.u16be();
-  m_titleBlobAlpha = r.u8v();
-  m_titleFont = r.u16be();
-  m_titleTextAlpha = r.u8v();
-  const u16 titleId = r.u16be();
-  m_backgroundAlpha = r.u8v();
-  const u8 bgR = r.u8v(), bgG = r.u8v(), bgB = r.u8v();
-  m_backgroundColour = CQXFGraphics::makeColour(bgR, bgG, bgB);
-  m_focusAlpha = r.u8v();
-  const u8 fR = r.u8v(), fG = r.u8v(), fB = r.u8v();
-  m_focusColour = CQXFGraphics::makeColour(fR, fG, fB);
-  const u16 widthIndex = r.u16be();
-  const u16 heightIndex = r.u16be();
-  const u16 menuId = r.u16be();
-  const u16 paddingIndex = r.u16be();
-  const u16 focusId = r.u16be();
-  u16 recordCount = r.u16be();
+  if (bytes.size() < QX_FORM_HEADER_SIZE) return QXFReport(*this, QX_ERR_RECORD);
+  using H = QXFormHeaderFields;
+  const auto u8At = [&](u8 field) { return bytes[QXGadgetAt<H>(field)]; };
+  const auto u16At = [&](u8 field) {
+    QXByteReader in(bytes);
+    in.seek(QXGadgetAt<H>(field));
+    return in.u16be();
+  };
+  const auto colourAt = [&](u8 field, u8& alpha) {
+    using P = QXColourParts;
+    alpha = bytes[QXGadgetPartAt<P>(QXGadgetAt<H>(field), P::Alpha)];
+    const size_t rgb = QXGadgetPartAt<P>(QXGadgetAt<H>(field), P::Rgb);
+    return CQXFGraphics::makeColour(bytes[rgb], bytes[rgb + 1], bytes[rgb + 2]);
+  };
+  static_assert(std::extent_v<decltype(m_frameBlobs)> == H::FrameAlpha - H::Frame &&
+                std::extent_v<decltype(m_titleBlobs)> == H::TitleAlpha - H::Title);
+  for (u8 i = 0; i < std::size(m_frameBlobs); ++i) m_frameBlobs[i] = u16At(static_cast<u8>(H::Frame + i));
+  m_frameAlpha = u8At(H::FrameAlpha);
+  for (u8 i = 0; i < std::size(m_titleBlobs); ++i) m_titleBlobs[i] = u16At(static_cast<u8>(H::Title + i));
+  m_titleBlobAlpha = u8At(H::TitleAlpha);
+  m_titleFont = u16At(H::TitleFont);
+  m_titleTextAlpha = u8At(H::TitleTextAlpha);
+  const u16 titleId = u16At(H::TitleText);
+  m_backgroundColour = colourAt(H::Background, m_backgroundAlpha);
+  m_focusColour = colourAt(H::Focus, m_focusAlpha);
+  const u16 widthIndex = u16At(H::Width);
+  const u16 heightIndex = u16At(H::Height);
+  const u16 menuId = u16At(H::Menu);
+  const u16 paddingIndex = u16At(H::Padding);
+  const u16 focusId = u16At(H::FocusGadget);
+  u16 recordCount = u16At(H::GadgetCount);
 
   i16 contentWidth = 0, contentHeight = 0;
   m_autoHeight = heightIndex == QX_NONE;
@@ -192,7 +201,7 @@ i32 CQXFForm::loadFromResource(u16 id, u32 param) {
   content.width = contentWidth;
   content.height = m_autoHeight ? 0 : contentHeight;
 
-  size_t at = kHeaderSize;
+  size_t at = QX_FORM_HEADER_SIZE;
   for (; recordCount > 0; --recordCount) {
     const size_t typeAt = at + QXGadgetAt<QXGadgetHeaderFields>(QXGadgetHeaderFields::Type);
     const u8 type = typeAt < bytes.size() ? bytes[typeAt] : 0;

@@ -517,11 +517,12 @@ void CQXFForm::buildList(QXFGadgetRecord& record) {
   desc.width = record.layoutRequired(QXGadgetAt<F>(F::Width));
   desc.height = record.layoutRequired(QXGadgetAt<F>(F::Height));
   desc.box = QXFBoxStyleAt(record, QXGadgetAt<F>(F::Frame), QXGadgetAt<F>(F::Fill));
-  desc.highlightAlpha = record.u8At(QXGadgetAt<F>(F::Highlight));
-  desc.highlightColour = record.colourAt(QXGadgetAt<F>(F::Highlight) + 1);
+  const QXFColourField highlight = QXFColourAt(record, QXGadgetAt<F>(F::Highlight));
+  desc.highlightAlpha = highlight.alpha;
+  desc.highlightColour = highlight.colour;
   desc.flags = record.u8At(QXGadgetAt<F>(F::Flags));
   desc.rowHeight = static_cast<u16>(record.layoutSize(QXGadgetAt<F>(F::Row)));
-  desc.scroll = QXFScrollBarStyleAt(record, QXGadgetAt<F>(F::Arrows));
+  desc.scroll = QXFScrollBarStyleAt(record, QXGadgetAt<F>(F::Arrows), QXGadgetAt<F>(F::Track), QXGadgetAt<F>(F::Thumb));
   if (!record.ok) return;
   record.form.gadgetHandler->addGadget(desc, new (std::nothrow) CQXFGadgetList(&record.form));
 }

@@ -7,6 +7,7 @@
 #include "framework/qxf_form_record.h"
 #include "framework/qxf_graphics.h"
 #include "framework/qxf_state_stream.h"
+#include "base/qx_gadget_fields.h"
 #include "base/qx_status.h"
 
 
@@ -23,7 +24,9 @@ i16 QXFRoomBeside(i16 x, i16 contentWidth, u32 alignment) {
 }
 
 QXFCapSet QXFCapSetAt(const QXFGadgetRecord& record, size_t offset) {
-  return QXFCapSet{record.u16At(offset), record.u16At(offset + 2), record.u16At(offset + 4), record.u8At(offset + 6)};
+  using P = QXCapsParts;
+  return QXFCapSet{record.u16At(QXGadgetPartAt<P>(offset, P::Left)), record.u16At(QXGadgetPartAt<P>(offset, P::Middle)),
+                   record.u16At(QXGadgetPartAt<P>(offset, P::Right)), record.u8At(QXGadgetPartAt<P>(offset, P::Alpha))};
 }
 
 u32 QXFMiddleCount(i32 span, i16 middleWidth) {

@@ -5,29 +5,35 @@
 #include "framework/qxf_events.h"
 #include "framework/qxf_form_record.h"
 #include "framework/qxf_graphics.h"
+#include "base/qx_gadget_fields.h"
 
 void QXFDrawFramedBox(CQXFGraphics& graphics, const QXRect& rect, const QXFBoxStyle& style) {
   graphics.fillArea(rect.x, rect.y, rect.width, rect.height, 0, style.fillAlpha, style.fillColour);
   graphics.drawRectOutline(rect.x, rect.y, rect.width, rect.height, 1, style.frameAlpha, style.frameColour);
 }
 
-QXFBoxStyle QXFBoxStyleAt(const QXFGadgetRecord& record, size_t frameAt, size_t fillAt) {
-  QXFBoxStyle style;
-  style.frameAlpha = record.u8At(frameAt);
-  style.frameColour = record.colourAt(frameAt + 1);
-  style.fillAlpha = record.u8At(fillAt);
-  style.fillColour = record.colourAt(fillAt + 1);
-  return style;
+QXFColourField QXFColourAt(const QXFGadgetRecord& record, size_t at) {
+  using P = QXColourParts;
+  return {record.u8At(QXGadgetPartAt<P>(at, P::Alpha)), record.colourAt(QXGadgetPartAt<P>(at, P::Rgb))};
 }
 
-QXFScrollBarStyle QXFScrollBarStyleAt(const QXFGadgetRecord& record, size_t at) {
+QXFBoxStyle QXFBoxStyleAt(const QXFGadgetRecord& record, size_t frameAt, size_t fillAt) {
+  const QXFColourField frame = QXFColourAt(record, frameAt);
+  const QXFColourField fill = QXFColourAt(record, fillAt);
+  return {frame.colour, frame.alpha, fill.colour, fill.alpha};
+}
+
+QXFScrollBarStyle QXFScrollBarStyleAt(const QXFGadgetRecord& record, size_t arrowsAt, size_t trackAt, size_t thumbAt) {
+  using P = QXArrowsParts;
   QXFScrollBarStyle style;
-  for (u32 i = 0; i < 4; ++i) style.arrows[i] = record.u16At(at + 2 * i);
-  style.arrowAlpha = record.u8At(at + 8);
-  style.trackAlpha = record.u8At(at + 9);
-  style.trackColour = record.colourAt(at + 10);
-  style.thumbAlpha = record.u8At(at + 13);
-  style.thumbColour = record.colourAt(at + 14);
+  for (u8 i = 0; i < 4; ++i) style.arrows[i] = record.u16At(QXGadgetPartAt<P>(arrowsAt, static_cast<u8>(P::Up + i)));
+  style.arrowAlpha = record.u8At(QXGadgetPartAt<P>(arrowsAt, P::Alpha));
+  const QXFColourField track = QXFColourAt(record, trackAt);
+  const QXFColourField thumb = QXFColourAt(record, thumbAt);
+  style.trackAlpha = track.alpha;
+  style.trackColour = track.colour;
+  style.thumbAlpha = thumb.alpha;
+  style.thumbColour = thumb.colour;
   return style;
 }
 

@@ -21,7 +21,14 @@ struct QXFBoxStyle {
 // Fills the rectangle, then frames it one pixel thick.
 void QXFDrawFramedBox(CQXFGraphics& graphics, const QXRect& rect, const QXFBoxStyle& style);
 
-// A box as form records store it: frame, then fill, each an alpha and R, G, B at their offsets.
+// A colour field of a form record: its alpha and its colour.
+struct QXFColourField {
+  u8 alpha = 255;
+  u16 colour = 0;
+};
+QXFColourField QXFColourAt(const QXFGadgetRecord& record, size_t at);
+
+// A box as form records store it: the frame's and the fill's colour fields at their offsets.
 QXFBoxStyle QXFBoxStyleAt(const QXFGadgetRecord& record, size_t frameAt, size_t fillAt);
 
 enum : u32 { QXF_ARROW_UP = 0, QXF_ARROW_UP_PRESSED = 1, QXF_ARROW_DOWN = 2, QXF_ARROW_DOWN_PRESSED = 3 };
@@ -35,9 +42,9 @@ struct QXFScrollBarStyle {
   u8 thumbAlpha = 255;
 };
 
-// A scroll bar as form records store it from the offset: the four arrow blobs, the arrow alpha, then
-// the track and the thumb colours, each an alpha and R, G, B.
-QXFScrollBarStyle QXFScrollBarStyleAt(const QXFGadgetRecord& record, size_t at);
+// A scroll bar as form records store it: the arrows field, then the track's and the thumb's colour
+// fields, at their offsets.
+QXFScrollBarStyle QXFScrollBarStyleAt(const QXFGadgetRecord& record, size_t arrowsAt, size_t trackAt, size_t thumbAt);
 
 // What a pen action on the bar asks of the view.
 enum class QXFScrollPick : u8 {

@@ -177,7 +177,7 @@ void CQXFForm::buildScrollText(QXFGadgetRecord& record) {
   desc.height = record.layoutSize(QXGadgetAt<F>(F::Height));
   desc.font = record.u16At(QXGadgetAt<F>(F::Font));
   desc.box = QXFBoxStyleAt(record, QXGadgetAt<F>(F::Frame), QXGadgetAt<F>(F::Fill));
-  desc.scroll = QXFScrollBarStyleAt(record, QXGadgetAt<F>(F::Arrows));
+  desc.scroll = QXFScrollBarStyleAt(record, QXGadgetAt<F>(F::Arrows), QXGadgetAt<F>(F::Track), QXGadgetAt<F>(F::Thumb));
   if (!record.ok) return;
   record.form.gadgetHandler->addGadget(desc, new (std::nothrow) CQXFGadgetScrollText(&record.form));
 }

@@ -322,9 +322,10 @@ void CQXFForm::buildTable(QXFGadgetRecord& record) {
   desc.width = record.layoutRequired(QXGadgetAt<F>(F::Width));
   desc.height = record.layoutRequired(QXGadgetAt<F>(F::Height));
   desc.box = QXFBoxStyleAt(record, QXGadgetAt<F>(F::Frame), QXGadgetAt<F>(F::Fill));
-  desc.chosenAlpha = record.u8At(QXGadgetAt<F>(F::Chosen));
-  desc.chosenColour = record.colourAt(QXGadgetAt<F>(F::Chosen) + 1);
-  desc.scroll = QXFScrollBarStyleAt(record, QXGadgetAt<F>(F::Arrows));
+  const QXFColourField chosen = QXFColourAt(record, QXGadgetAt<F>(F::Chosen));
+  desc.chosenAlpha = chosen.alpha;
+  desc.chosenColour = chosen.colour;
+  desc.scroll = QXFScrollBarStyleAt(record, QXGadgetAt<F>(F::Arrows), QXGadgetAt<F>(F::Track), QXGadgetAt<F>(F::Thumb));
   desc.flags = record.u8At(QXGadgetAt<F>(F::Flags));
   desc.rowsShown = record.u8At(QXGadgetAt<F>(F::Rows));
   desc.font = record.u16At(QXGadgetAt<F>(F::Font));

@@ -234,7 +234,7 @@ i32 CQXResourceDatabaseWin32::open(const QXChar* name, u32 creator, u32 type, u8
 i32 CQXResourceDatabaseWin32::save() {
   if (!open_ || readOnly_) return QX_ERR_GENERAL;
   const u32 count = static_cast<u32>(entries_.size());
-  u64 total = QX_DATABASE_HEADER_SIZE + static_cast<u64>(count) * QX_RESOURCE_ENTRY_SIZE + kGapSize;
+  u64 total = QX_DATABASE_HEADER_SIZE + static_cast<u64>(count) * QX_RESOURCE_ENTRY_SIZE + QX_DATABASE_GAP_SIZE;
   for (Entry& e : entries_) {
     if (load(e) != QX_OK) return QX_ERR_GENERAL;
     total += e.size;
@@ -244,9 +244,9 @@ i32 CQXResourceDatabaseWin32::save() {
   qx_db::dropInfoBlocks(header_);
   QXByteWriter out;
   out.bytes().reserve(static_cast<size_t>(total));
-  qx_db::encodeHeader(out, header_);
+  QXWriteDatabaseHeader(out, header_);
   std::vector<u32> offsets(count);
-  u32 offset = QX_DATABASE_HEADER_SIZE + count * QX_RESOURCE_ENTRY_SIZE + kGapSize;
+  u32 offset = QX_DATABASE_HEADER_SIZE + count * QX_RESOURCE_ENTRY_SIZE + QX_DATABASE_GAP_SIZE;
   for (u32 i = 0; i < count; ++i) {
     const Entry& e = entries_[i];
     out.u32be(e.type);
@@ -255,7 +255,7 @@ i32 CQXResourceDatabaseWin32::save() {
     offsets[i] = offset;
     offset += e.size;
   }
-  out.zeros(kGapSize);
+  out.zeros(QX_DATABASE_GAP_SIZE);
   for (const Entry& e : entries_) out.append(e.data.get(), e.size);
   if (!HostReplaceFile(QXString(path_), out.bytes().data(), out.size())) return QX_ERR_GENERAL;
   for (u32 i = 0; i < count; ++i) entries_[i].offset = offsets[i];
@@ -449,22 +449,22 @@ i32 CQXRecordDatabaseWin32::open(const QXChar* name, u32 creator, u32 type, u8 a
 i32 CQXRecordDatabaseWin32::save() {
   if (!open_) return QX_ERR_GENERAL;
   const u32 count = static_cast<u32>(records_.size());
-  u64 total = QX_DATABASE_HEADER_SIZE + static_cast<u64>(count) * QX_RECORD_ENTRY_SIZE + kGapSize;
+  u64 total = QX_DATABASE_HEADER_SIZE + static_cast<u64>(count) * QX_RECORD_ENTRY_SIZE + QX_DATABASE_GAP_SIZE;
   for (const Record& r : records_) total += r.size;
   if (total > 0xFFFFFFFFu) return QX_ERR_GENERAL;
   header_.entryCount = static_cast<u16>(count);
   qx_db::dropInfoBlocks(header_);
   QXByteWriter out;
   out.bytes().reserve(static_cast<size_t>(total));
-  qx_db::encodeHeader(out, header_);
-  u32 offset = QX_DATABASE_HEADER_SIZE + count * QX_RECORD_ENTRY_SIZE + kGapSize;
+  QXWriteDatabaseHeader(out, header_);
+  u32 offset = QX_DATABASE_HEADER_SIZE + count * QX_RECORD_ENTRY_SIZE + QX_DATABASE_GAP_SIZE;
   for (const Record& r : records_) {
     out.u32be(offset);
     out.u8v(r.attributes);
     out.zeros(QX_RECORD_ENTRY_SIZE - 5);
     offset += r.size;
   }
-  out.zeros(kGapSize);
+  out.zeros(QX_DATABASE_GAP_SIZE);
   for (const Record& r : records_) out.append(r.data.get(), r.size);
   return HostReplaceFile(QXString(path_), out.bytes().data(), out.size()) ? QX_OK : QX_ERR_GENERAL;
 }

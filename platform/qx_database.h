@@ -9,6 +9,7 @@
 #include "base/qx_types.h"
 
 constexpr u16 QX_DATABASE_HEADER_SIZE = 78;
+constexpr u16 QX_DATABASE_GAP_SIZE = 2;  // the zeros between the entry table and the first entry
 constexpr u16 QX_RESOURCE_ENTRY_SIZE = 10;
 constexpr u16 QX_RECORD_ENTRY_SIZE = 8;
 constexpr u16 QX_DATABASE_NAME_MAX = 31;  // characters, without the terminator
@@ -33,6 +34,28 @@ struct QXDatabaseHeader {
   u32 nextRecordListId = 0;
   u16 entryCount = 0;
 };
+
+// The header's fields after its name, in file order, each big-endian in its member's size.
+template <typename Header, typename Visit>
+constexpr void QXEachDatabaseHeaderField(Header& h, Visit visit) {
+  visit(h.attributes);
+  visit(h.version);
+  visit(h.creationDate);
+  visit(h.modificationDate);
+  visit(h.backupDate);
+  visit(h.modificationNumber);
+  visit(h.appInfoId);
+  visit(h.sortInfoId);
+  visit(h.type);
+  visit(h.creator);
+  visit(h.uniqueIdSeed);
+  visit(h.nextRecordListId);
+  visit(h.entryCount);
+}
+
+// The header as a file stores it (QX_DATABASE_HEADER_SIZE bytes): the name's 32 bytes, then its fields.
+class QXByteWriter;
+void QXWriteDatabaseHeader(QXByteWriter& out, const QXDatabaseHeader& h);
 
 // Builds "<folder>\<name>" (and ".pdb" when withExtension) for a search location 0..12 into out
 // (QX_DATABASE_PATH_MAX units); returns out, or none when the location names no folder. With

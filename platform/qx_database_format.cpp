@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <iterator>
 #include <new>
 #include <span>
 
@@ -58,43 +59,23 @@ void dropInfoBlocks(QXDatabaseHeader& h) {
   h.sortInfoId = 0;
 }
 
-void encodeHeader(QXByteWriter& out, const QXDatabaseHeader& h) {
-  const size_t nameLength = textLength(h.name, 32);
-  for (size_t i = 0; i < nameLength; ++i) out.u8v(static_cast<u8>(h.name[i]));
-  out.zeros(32 - nameLength);
-  out.u16be(h.attributes);
-  out.u16be(h.version);
-  out.u32be(h.creationDate);
-  out.u32be(h.modificationDate);
-  out.u32be(h.backupDate);
-  out.u32be(h.modificationNumber);
-  out.u32be(h.appInfoId);
-  out.u32be(h.sortInfoId);
-  out.u32be(h.type);
-  out.u32be(h.creator);
-  out.u32be(h.uniqueIdSeed);
-  out.u32be(h.nextRecordListId);
-  out.u16be(h.entryCount);
+constexpr size_t headerSize() {
+  const QXDatabaseHeader h;
+  size_t size = std::size(h.name);
+  QXEachDatabaseHeaderField(h, [&](const auto& field) { size += sizeof field; });
+  return size;
 }
+static_assert(headerSize() == QX_DATABASE_HEADER_SIZE);
 
 // False, with the header cleared, when the bytes are shorter than a header.
 bool decodeHeader(std::span<const u8> raw, QXDatabaseHeader& h) {
   QXByteReader in(raw);
   h = QXDatabaseHeader{};
-  for (size_t i = 0; i < 32; ++i) h.name[i] = in.u8v();
-  h.attributes = in.u16be();
-  h.version = in.u16be();
-  h.creationDate = in.u32be();
-  h.modificationDate = in.u32be();
-  h.backupDate = in.u32be();
-  h.modificationNumber = in.u32be();
-  h.appInfoId = in.u32be();
-  h.sortInfoId = in.u32be();
-  h.type = in.u32be();
-  h.creator = in.u32be();
-  h.uniqueIdSeed = in.u32be();
-  h.nextRecordListId = in.u32be();
-  h.entryCount = in.u16be();
+  for (QXChar& c : h.name) c = in.u8v();
+  QXEachDatabaseHeaderField(h, [&](auto& field) {
+    if constexpr (sizeof field == 2) field = in.u16be();
+    else field = in.u32be();
+  });
   if (!in.ok()) h = QXDatabaseHeader{};
   return in.ok();
 }
@@ -119,15 +100,15 @@ QXDatabaseHeader emptyHeader(const QXChar* name, u32 creator, u32 type, u16 attr
 // An empty database as it is stored: the header and the gap.
 std::vector<u8> emptyDatabaseBytes(const QXChar* name, u32 creator, u32 type, u16 attributes) {
   QXByteWriter out;
-  encodeHeader(out, emptyHeader(name, creator, type, attributes));
-  out.zeros(kGapSize);
+  QXWriteDatabaseHeader(out, emptyHeader(name, creator, type, attributes));
+  out.zeros(QX_DATABASE_GAP_SIZE);
   return out.bytes();
 }
 // Reads an entry table of count entries of entrySize bytes and the gap after it.
 bool readTable(std::FILE* f, u32 count, u32 entrySize, std::vector<u8>& table) {
   table.resize(static_cast<size_t>(count) * entrySize);
   if (!table.empty() && !readExactly(f, table.data(), table.size())) return false;
-  u8 gap[kGapSize];
+  u8 gap[QX_DATABASE_GAP_SIZE];
   readExactly(f, gap, sizeof gap);  // the gap holds nothing; a file that ends before it is still whole
   return true;
 }
@@ -163,7 +144,7 @@ bool decodeResourceTable(std::span<const u8> table, u32 count, u64 length, std::
 }
 
 // Where the writer puts the first record of a table of that many entries.
-u64 firstRecordAt(u64 count) { return QX_DATABASE_HEADER_SIZE + count * QX_RESOURCE_ENTRY_SIZE + kGapSize; }
+u64 firstRecordAt(u64 count) { return QX_DATABASE_HEADER_SIZE + count * QX_RESOURCE_ENTRY_SIZE + QX_DATABASE_GAP_SIZE; }
 
 // The entries of a writable database whose table is damaged, read as far as they can be, each bounded
 // by the file. The writer keeps the records in table order right after the table and its gap, so the
@@ -234,6 +215,16 @@ bool readData(std::FILE* f, u32 offset, u32 size, std::unique_ptr<u8[]>& out) {
 
 }  // namespace qx_db
 
+void QXWriteDatabaseHeader(QXByteWriter& out, const QXDatabaseHeader& h) {
+  const size_t nameLength = qx_db::textLength(h.name, std::size(h.name));
+  for (size_t i = 0; i < nameLength; ++i) out.u8v(static_cast<u8>(h.name[i]));
+  out.zeros(std::size(h.name) - nameLength);
+  QXEachDatabaseHeaderField(h, [&](const auto& field) {
+    if constexpr (sizeof field == 2) out.u16be(field);
+    else out.u32be(field);
+  });
+}
+
 QXString QXKeepDamagedFile(const QXString& path, bool move, const std::string& what, const std::string& problem,
                            const std::string& then, const std::string& otherwise, bool sayRefusal) {
   const QXString kept = move ? HostMoveAside(path, u".damaged") : HostCopyAside(path, u".damaged");
@@ -268,7 +259,7 @@ QXMendResult QXMendDatabaseHeader(const QXChar* name, u32 creator, u32 type, con
   h.type = type;
   h.creator = creator;
   QXByteWriter header;
-  qx_db::encodeHeader(header, h);
+  QXWriteDatabaseHeader(header, h);
   std::copy(header.bytes().begin(), header.bytes().end(), bytes.begin());
   if (QXKeepDamagedFile(path, false, what, "has a damaged header", "; the header is mended",
                         "; it is left as it is").empty()) {

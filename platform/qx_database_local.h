@@ -9,7 +9,6 @@
 #include "base/qx_bytes.h"
 #include "platform/qx_database.h"
 
-constexpr u16 kGapSize = 2;
 constexpr u16 kAttributesResource = 9;
 constexpr u16 kAttributesRecord = 8;
 
@@ -38,7 +37,6 @@ std::FILE* openRead(const QXChar* path);
 bool readExactly(std::FILE* f, void* out, size_t count);
 bool fileLength(std::FILE* f, u64& length);
 void dropInfoBlocks(QXDatabaseHeader& h);
-void encodeHeader(QXByteWriter& out, const QXDatabaseHeader& h);
 bool decodeHeader(std::span<const u8> raw, QXDatabaseHeader& h);
 bool readHeader(std::FILE* f, QXDatabaseHeader& h);
 QXDatabaseHeader emptyHeader(const QXChar* name, u32 creator, u32 type, u16 attributes);

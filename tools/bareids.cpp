@@ -1,10 +1,13 @@
-// Stops the build on a bare id in the game's code: a number standing for a string, a menu command or
-// an animation row that the data names, where the code is to write the name.
+// Stops the build on a bare id in the game's code: a number standing for a string, a menu command, an
+// animation row, a blob, a sound or a layout entry that the data names, where the code is to write the
+// name.
 //   bareids <game source folder>
 // The names come from the folder's data: text/names.txt (and text/1033.txt for the strings a name
 // begins a run of), the `command` lines of screens/*.txt, animations.txt and the `name` lines of the
-// art descriptions (art/*.art). The code is every .h and
-// .cpp under world/ and screens/, comments and string literals left out. Refused:
+// art descriptions (art/*.art), the sounds of sound/*.txt (sound 4000 alien-warning is
+// SOUND_ALIEN_WARNING) and layout_fixed.txt. The code is every .h and .cpp under world/ and screens/,
+// comments and string literals left out, a call over several lines taken as one line (the first); a
+// number is read however it is written (0xAA7, 2'727). Refused:
 //   - a number, with or without a suffix (2727u), that is a named menu command from 100 on or a
 //     string from 2000 on, named or not (an unnamed one is written from the name of its run:
 //     TEXT_PET_NAMES + 3), in a constant's definition as anywhere else. The game's own strings below
@@ -16,10 +19,15 @@
 //     list that such a line picks from, or one whose name holds "anim", holds rows too. Row 0, the
 //     empty animation, is what a zero start leaves and stays;
 //   - a named blob where the code draws or measures one (drawBlob(, still(, blobWidth(, ...), and in
-//     the definition of a constant whose name holds "blob".
+//     the definition of a constant whose name holds "blob" or that such a line uses;
+//   - a sound on a line that plays one (AppPlaySound(, ...), and in a constant that such a line uses;
+//   - a layout entry that AppLayoutValue reads, written there or as a constant.
 // Prints each bare id with the name to write, and fails.
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -37,7 +45,7 @@ using Names = std::map<long, std::string>;
 constexpr long kFirstCheckedString = 2000;
 constexpr long kFirstCheckedCommand = 100;
 
-const std::regex kNumber(R"((^|[^\w.])(\d+)[uUlL]*(?![\w.]))");
+const std::regex kNumber(R"((^|[^\w.'])(0[xX][\da-fA-F']+|0[bB][01']+|\d[\d']*)[uUlLzZ]*(?![\w.']))");
 const std::regex kWord(R"(\b[A-Za-z_]\w*\b)");
 // A constant or a list of constants: its name in group 1, its value in group 2.
 const std::regex kDefinition(R"(\bconstexpr\s+[\w:<>]+\s+(\w+)\s*(?:\[\w*\])?\s*=\s*(\{[^}]*\}|[^;]+);)");
@@ -52,6 +60,10 @@ const std::regex kRowPlace(R"(setAnim\s*\(\s*(\w+)|\b\w*[Aa]nim\w*\s*(?:\[[^\]]*
 const std::regex kAnimationName(R"(.*[Aa]nim.*)");
 const std::regex kDrawsBlob(R"(\b(drawBlob\w*|still|blob\w*)\s*\()");
 const std::regex kBlobName(R"(.*(BLOB|Blob).*)");
+const std::regex kPlaysSound(R"(\b\w*Sound\w*\s*\()");
+const std::regex kSoundName(R"(.*(SOUND|Sound).*)");
+// The layout entry read, a number or a constant, in group 1.
+const std::regex kLayoutPlace(R"(\bAppLayoutValue\s*\(\s*(?:static_cast<\w+>\s*\(\s*)?([\w']+)\s*\)?\s*\))");
 
 std::vector<std::string> Lines(const fs::path& file) {
   std::ifstream in(file);
@@ -65,6 +77,18 @@ void ReadNames(const fs::path& file, const std::regex& pattern, long least, Name
   for (const std::string& line : Lines(file)) {
     std::smatch m;
     if (std::regex_match(line, m, pattern) && std::stol(m[1]) >= least) names[std::stol(m[1])] = m[2];
+  }
+}
+
+// The sounds of a sound list under the names the asset generator gives them: alien-warning is
+// SOUND_ALIEN_WARNING.
+void ReadSoundNames(const fs::path& file, Names& names) {
+  Names words;
+  ReadNames(file, std::regex(R"(\s*sound\s+(\d+)\s+([a-z0-9-]+)\s*)"), 0, words);
+  for (const auto& [id, word] : words) {
+    std::string name = "SOUND_";
+    for (const char c : word) name += c == '-' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    names[id] = name;
   }
 }
 
@@ -88,6 +112,16 @@ void ReadUnnamedStrings(const fs::path& file, Names& named) {
   }
 }
 
+// Whether the code so far ends in a number, so that a quote after it separates its digits.
+bool EndsInNumber(const std::string& code) {
+  size_t start = code.size();
+  while (start > 0 && (std::isalnum(static_cast<unsigned char>(code[start - 1])) != 0 || code[start - 1] == '_' ||
+                       code[start - 1] == '\'')) {
+    --start;
+  }
+  return start < code.size() && std::isdigit(static_cast<unsigned char>(code[start])) != 0;
+}
+
 // The code of a line: comments and string and character literals blanked. inBlock carries a /* */
 // comment over lines.
 std::string Code(const std::string& line, bool& inBlock) {
@@ -101,6 +135,10 @@ std::string Code(const std::string& line, bool& inBlock) {
     if (line.compare(i, 2, "/*") == 0) {
       inBlock = true;
       ++i;
+      continue;
+    }
+    if (line[i] == '\'' && EndsInNumber(code)) {
+      code += line[i];
       continue;
     }
     if (line[i] == '"' || line[i] == '\'') {
@@ -125,13 +163,27 @@ std::vector<fs::path> CodeFiles(const fs::path& folder) {
   return files;
 }
 
+// The value of a number as the code writes it; one too large for any id is -1.
+long Value(std::string text) {
+  std::erase(text, '\'');
+  const bool binary = text.size() > 1 && (text[1] == 'b' || text[1] == 'B');
+  errno = 0;
+  const long value = std::strtol(text.c_str() + (binary ? 2 : 0), nullptr, binary ? 2 : 0);
+  return errno == 0 ? value : -1;
+}
+
 // The numbers of a piece of code.
 std::vector<long> Numbers(const std::string& code) {
   std::vector<long> numbers;
   for (std::sregex_iterator it(code.begin(), code.end(), kNumber), end; it != end; ++it) {
-    numbers.push_back(std::stol((*it)[2]));
+    numbers.push_back(Value((*it)[2]));
   }
   return numbers;
+}
+
+// How far the parentheses of a piece of code stay open.
+int OpenParentheses(const std::string& code) {
+  return static_cast<int>(std::count(code.begin(), code.end(), '(') - std::count(code.begin(), code.end(), ')'));
 }
 
 struct Ids {
@@ -139,16 +191,28 @@ struct Ids {
   Names unnamed;  // strings without a name of their own
   Names rows;     // animation rows but the empty one
   Names blobs;    // named blobs
+  Names sounds;   // the sounds, by their generated names
+  Names layout;   // the named layout entries
 };
+
+// What a constant is used as, where a line shows it.
+enum Use : unsigned { kUsedAsId = 1, kUsedAsBlob = 2, kUsedAsSound = 4, kUsedAsLayout = 8 };
 
 class FileCheck {
  public:
   FileCheck(const fs::path& file, std::string shown, const Ids& ids) : m_shown(std::move(shown)), m_ids(ids) {
     bool inBlock = false;
     for (const std::string& line : Lines(file)) m_code.push_back(Code(line, inBlock));
+    // A line whose parentheses stay open goes on over the next ones: they are read as part of it.
+    for (size_t n = 0; n < m_code.size(); ++n) {
+      for (size_t next = n + 1; OpenParentheses(m_code[n]) > 0 && next < m_code.size(); ++next) {
+        m_code[n] += ' ' + m_code[next];
+        m_code[next].clear();
+      }
+    }
     for (size_t n = 0; n < m_code.size(); ++n) {
       std::smatch m;
-      if (std::regex_search(m_code[n], m, kDefinition)) m_constants[m[1]] = {n, m[2], false};
+      if (std::regex_search(m_code[n], m, kDefinition)) m_constants[m[1]] = {n, m[2], 0};
     }
   }
 
@@ -163,18 +227,24 @@ class FileCheck {
           if (showsString) report(n, value, m_ids.unnamed);
         }
       }
-      if (showsString || std::regex_search(code, kHandlesCommand)) markConstants(code);
+      if (showsString || std::regex_search(code, kHandlesCommand)) markConstants(code, kUsedAsId);
       if (std::regex_search(code, kDrawsBlob)) {
         for (const long value : Numbers(code)) report(n, value, m_ids.blobs);
+        markConstants(code, kUsedAsBlob);
       }
+      if (std::regex_search(code, kPlaysSound)) {
+        for (const long value : Numbers(code)) report(n, value, m_ids.sounds);
+        markConstants(code, kUsedAsSound);
+      }
+      readsLayout(n);
       picksAnimation(n);
     }
     for (const auto& [name, constant] : m_constants) {
-      if (std::regex_match(name, kAnimationName)) rows(constant.line, constant.value);
-      if (std::regex_match(name, kBlobName)) {
-        for (const long value : Numbers(constant.value)) report(constant.line, value, m_ids.blobs);
-      }
-      if (!constant.holdsId && !std::regex_match(name, kIdName)) continue;
+      if (std::regex_match(name, kAnimationName)) reportAll(constant.line, constant.value, m_ids.rows);
+      held(constant, std::regex_match(name, kBlobName) || (constant.uses & kUsedAsBlob) != 0, m_ids.blobs);
+      held(constant, std::regex_match(name, kSoundName) || (constant.uses & kUsedAsSound) != 0, m_ids.sounds);
+      held(constant, (constant.uses & kUsedAsLayout) != 0, m_ids.layout);
+      if ((constant.uses & kUsedAsId) == 0 && !std::regex_match(name, kIdName)) continue;
       for (const long value : Numbers(constant.value)) {
         report(constant.line, value, m_ids.named);
         report(constant.line, value, m_ids.unnamed);
@@ -188,13 +258,29 @@ class FileCheck {
   struct Constant {
     size_t line;        // the line that defines it
     std::string value;  // what it is set to
-    bool holdsId;  // used where a string is shown or a menu command handled
+    unsigned uses;      // the Uses of the lines that show it
   };
 
-  void markConstants(const std::string& code) {
+  void markConstants(const std::string& code, Use use) {
     for (std::sregex_iterator it(code.begin(), code.end(), kWord), end; it != end; ++it) {
       const auto constant = m_constants.find(it->str());
-      if (constant != m_constants.end()) constant->second.holdsId = true;
+      if (constant != m_constants.end()) constant->second.uses |= use;
+    }
+  }
+
+  // Reports the ids of `names` that a constant holds, when it holds such ids.
+  void held(const Constant& constant, bool holds, const Names& names) {
+    if (!holds) return;
+    for (const long value : Numbers(constant.value)) report(constant.line, value, names);
+  }
+
+  // Reports the layout entries that line n reads by number, and marks the constants it reads them by.
+  void readsLayout(size_t n) {
+    const std::string& code = m_code[n];
+    for (std::sregex_iterator it(code.begin(), code.end(), kLayoutPlace), end; it != end; ++it) {
+      const std::string place = (*it)[1];
+      reportAll(n, place, m_ids.layout);
+      markConstants(place, kUsedAsLayout);
     }
   }
 
@@ -210,14 +296,14 @@ class FileCheck {
     for (std::sregex_iterator it(code.begin(), code.end(), kRowPlace), end; it != end; ++it) {
       const std::string place = (*it)[1].matched ? (*it)[1].str() : (*it)[2].str();
       const auto constant = m_constants.find(place);
-      if (constant != m_constants.end()) rows(constant->second.line, constant->second.value);
-      else rows(n, place);
+      if (constant != m_constants.end()) reportAll(constant->second.line, constant->second.value, m_ids.rows);
+      else reportAll(n, place, m_ids.rows);
     }
   }
 
-  // Reports the rows of a piece of line n.
-  void rows(size_t n, const std::string& piece) {
-    for (const long value : Numbers(piece)) report(n, value, m_ids.rows);
+  // Reports the ids of `names` in a piece of line n.
+  void reportAll(size_t n, const std::string& piece, const Names& names) {
+    for (const long value : Numbers(piece)) report(n, value, names);
   }
 
   void report(size_t n, long value, const Names& names) {
@@ -257,6 +343,10 @@ int main(int argc, char** argv) {
       }
     }
   }
+  if (fs::is_directory(game / "data/sound")) {
+    for (const auto& entry : fs::directory_iterator(game / "data/sound")) ReadSoundNames(entry.path(), ids.sounds);
+  }
+  ReadNames(game / "data/layout_fixed.txt", std::regex(R"(\s*(\d+)\s+-?\d+\s+-?\d+\s+(LAYOUT_\w+)\s*)"), 0, ids.layout);
   const fs::path top = fs::weakly_canonical(game).filename();
   int bare = 0;
   for (const char* folder : {"world", "screens"}) {

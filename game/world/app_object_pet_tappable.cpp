@@ -91,7 +91,7 @@ void CPetTappable::setAnimState(i32 state) {
   // The coin changer counts the player's taps in its overlay.
   i32 overlay = -1;
   if (m_petId == PET_COIN_CHANGER && m_tapCount >= 1 && m_tapCount <= 3) {
-    overlay = (state == FISH_STATE_SWIM ? 217 : 220) + m_tapCount;
+    overlay = (state == FISH_STATE_SWIM ? ANIM_ALCHEMO_GLOW_1 : ANIM_ALCHEMO_TURN_GLOW_1) + m_tapCount - 1;
   }
   showAnim(row, frameTime, overlay);
 }

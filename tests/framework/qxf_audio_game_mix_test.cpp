@@ -484,9 +484,9 @@ TEST_F(AuGameMix, AnEffectAtAnEdgePassesTheStageWhereverInATuneItStarts) {
       if (s.frame % AU_BUFFER_FRAMES != 0) continue;
       const u32 at = static_cast<u32>(s.frame / AU_BUFFER_FRAMES);
       const size_t frames = alone.at({s.id, s.pan}).size() / 2;
-      const std::vector<i16> mix = playWith(s.order, at + static_cast<u32>((frames + kStageReach) / AU_BUFFER_FRAMES + 2), [&](u32 b) {
+      const std::vector<i16> mix = playWith(s.order, at + static_cast<u32>((frames + kStageReach) / AU_BUFFER_FRAMES + 2), [&, &start = s](u32 b) {
         if (b == at) {
-          EXPECT_EQ(manager->playSound(s.id, s.pan, 0, gameVolume(s.id), 30), QX_OK);
+          EXPECT_EQ(manager->playSound(start.id, start.pan, 0, gameVolume(start.id), 30), QX_OK);
         }
       });
       std::vector<i16> out = mix;

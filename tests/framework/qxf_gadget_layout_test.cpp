@@ -1,11 +1,12 @@
-// Sizes and places of the gadget kinds built from their records, what they draw, and records whose
-// pieces have no size.
+// Sizes and places of the gadget kinds built from their records, what they draw (each field of a record
+// read back from what it changes), and records whose pieces have no size.
 #include <gtest/gtest.h>
 
 #include "framework/qxf_gadget_button.h"
 #include "framework/qxf_gadget_checkbox.h"
 #include "framework/qxf_gadget_graphic.h"
 #include "framework/qxf_gadget_label.h"
+#include "framework/qxf_gadget_list.h"
 #include "framework/qxf_gadget_sliderbar.h"
 #include "framework/qxf_gadget_timer.h"
 #include "framework/qxf_gadget_url.h"
@@ -346,3 +347,87 @@ TEST_F(GadgetLayoutTest, ZeroSizeRecordsAreSafe) {
 }
 
 }  // namespace
+
+// Each side of a graphic and a timer comes from its own field.
+TEST_F(GadgetLayoutTest, GraphicAndTimerTakeEachSideFromItsOwnField) {
+  const QXRect graphic = rectOf(Record(1, 7, WriteGraphicBody({kPicture, 255, 30, 24})));
+  EXPECT_EQ(graphic.width, 30);
+  EXPECT_EQ(graphic.height, 24);
+  const QXRect timer = rectOf(Record(1, 10, WriteTimerBody({40, 14, kFont, 5, 0, kStrMarker, kStrTemplate})));
+  EXPECT_EQ(timer.width, 32) << "its text on one line, within the 40 given";
+  EXPECT_EQ(timer.height, 14);
+}
+
+// A spinner draws the skin of its pressed field while pressed and of its focused field while it has
+// the focus.
+TEST_F(GadgetLayoutTest, SpinnerDrawsItsPressedAndFocusedSkinsEachFromItsField) {
+  FormSpinnerBody body;
+  body.text = kStrAB;
+  body.normal = {kLeft, kMiddle, kRight, 255};
+  body.pressed = {kPressedLeft, kMiddle, kRight, 255};
+  body.focused = {kFocusedLeft, kMiddle, kRight, 255};
+  body.font = kFont;
+  body.highest = 4;
+  CommandForm* form = stand.push({Record(1, 13, WriteSpinnerBody(body), 0, 0)});
+  ASSERT_NE(form, nullptr);
+  CQXFGadget* spinner = form->getGadget(1);
+  ASSERT_TRUE(spinner && spinner->focused());
+  const QXRect screen = spinner->screenRect();
+  stand.redraw();
+  EXPECT_EQ(FormStand::Pixel(screen.x + 1, screen.y + 1), kGrey) << "focused";
+  spinner->handlePen(QX_PEN_DOWN, 1, 1);
+  stand.redraw();
+  EXPECT_EQ(FormStand::Pixel(screen.x + 1, screen.y + 1), kYellow) << "pressed";
+  spinner->handlePen(QX_PEN_UP, 1, 1);
+  spinner->setFocus(false);
+  stand.redraw();
+  EXPECT_EQ(FormStand::Pixel(screen.x + 1, screen.y + 1), kRed) << "neither";
+}
+
+// A list and a scroll text draw their frame, fill, scroll bar track and thumb each in the colour of its
+// own field: the frame on the box's edge, the fill inside, the thumb at the track's top while the first
+// row or line shows, the track below it.
+TEST_F(GadgetLayoutTest, ListAndScrollTextDrawFrameFillTrackAndThumbEachFromItsField) {
+  const FormColourDesc red{255, {255, 0, 0}}, blue{255, {0, 0, 255}}, green{255, {0, 255, 0}},
+      white{255, {255, 255, 255}};
+  FormScrollDesc scroll;
+  for (u16& arrow : scroll.arrows) arrow = kBoxOff;
+  scroll.track = green;
+  scroll.thumb = white;
+  FormListBody list;
+  list.width = 60;
+  list.height = 50;
+  list.frame = red;
+  list.background = blue;
+  list.flags = 2;
+  list.scroll = scroll;
+  FormScrollTextBody text;
+  text.text = kStrLong;
+  text.width = 40;
+  text.height = 30;
+  text.font = kFont;
+  text.frame = red;
+  text.fill = blue;
+  text.scroll = scroll;
+  CommandForm* form = stand.push({Record(1, 9, WriteListBody(list), 0, 0), Record(2, 11, WriteScrollTextBody(text), 100, 0)});
+  ASSERT_NE(form, nullptr);
+  auto* rows = stand.gadget<CQXFGadgetList>(form, 1);
+  ASSERT_NE(rows, nullptr);
+  for (u16 i = 0; i < 10; ++i) {
+    GadgetCreateDesc desc;
+    desc.id = static_cast<u16>(100 + i);
+    auto* row = new ProbeGadget(QXRect{0, 0, 20, 10}, false);
+    ASSERT_EQ(rows->addRow(desc, row), 0);
+    row->layout();
+  }
+  rows->layout();
+  stand.redraw();
+  for (u16 id : {1, 2}) {
+    const QXRect box = form->getGadget(id)->screenRect();
+    const i16 bar = static_cast<i16>(box.x + box.width - 4);
+    EXPECT_EQ(FormStand::Pixel(box.x, box.y + box.height / 2), kRed) << id << ": frame";
+    EXPECT_EQ(FormStand::Pixel(box.x + 1, box.y + box.height - 2), kBlue) << id << ": fill";
+    EXPECT_EQ(FormStand::Pixel(bar, box.y + 9), kWhite) << id << ": thumb";
+    EXPECT_EQ(FormStand::Pixel(bar, box.y + box.height - 10), kGreen) << id << ": track";
+  }
+}

@@ -156,6 +156,12 @@ TEST_F(CoinTest, RecordsReadBackAndWriteTheSameBytes) {
   CCoin coinCopy;
   coinCopy.setParent(&Tank());
   const std::vector<u8> coinBytes = WriteRecord(*coin);
+  // Pinned byte for byte: the kind, motion and timers differ, so that two of them changing places in
+  // the record shows. After a deliberate change of the record, the hex this failure prints is the one
+  // to keep.
+  EXPECT_EQ(app_world::RecordHex(coinBytes),
+            "000000020000000000030000ffffffff00001900000015ea00000000000003200000000000000000000000000000000000010001"
+            "fff4000600010100ff0008d9000000400000000100640020");
   ASSERT_EQ(ReadRecord(coinCopy, coinBytes), 0);
   EXPECT_EQ(WriteRecord(coinCopy), coinBytes);
   EXPECT_EQ(coinCopy.getCoinKind(), static_cast<u32>(COIN_KILLER));

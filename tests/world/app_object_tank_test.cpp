@@ -56,6 +56,22 @@ TEST_F(TankGame, RestoredGameContinuesAsTheOriginal) {
   EXPECT_EQ(diverged.first, original.end()) << "first different frame " << diverged.first - original.begin();
 }
 
+// The tank's own record pinned byte for byte, each field holding a value of its own, so that two fields
+// that change places in the record show. After a deliberate change of the record, the hex this test's
+// failure prints is the record to keep.
+TEST_F(TankGame, ItsOwnRecordKeepsItsFieldsInOrder) {
+  ASSERT_EQ(StartGame(GAME_MODE_ADVENTURE, 0, 1), 0);
+  std::apply([](auto&... field) {
+    int value = 0;
+    ((field = static_cast<std::remove_reference_t<decltype(field)>>(++value)), ...);
+  }, TankPeer::savedFields(Tank()));
+  const std::vector<u8> record =
+      app_world::WriteRecordBy([&](CQXFStateStream& s) { return TankPeer::serialiseFields(Tank(), s); });
+  EXPECT_EQ(app_world::RecordHex(record),
+            "010200030004000500000006000000070000000800000009000a000b000c0d000e000f00100018001100120013001a0019001b00"
+            "1c001d0014001e001500160017");
+}
+
 TEST_F(TankGame, EmptyTankRecordReadsBackEmpty) {
   ASSERT_EQ(StartGame(GAME_MODE_ADVENTURE, 2, 3), 0);
   Tank().clearObjects();

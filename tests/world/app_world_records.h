@@ -5,6 +5,7 @@
 
 #include <array>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "framework/qxf_object.h"
@@ -21,14 +22,30 @@ inline CQXFStateStream MemoryStream(u32 mode, std::vector<u8>& bytes) {
   return stream;
 }
 
-// The object's record, sized by a counting pass; empty when writing failed.
-inline std::vector<u8> WriteRecord(CQXFObject& object) {
+// The record that serialise(stream) writes, sized by a counting pass; empty when writing failed.
+template <typename Serialise>
+std::vector<u8> WriteRecordBy(Serialise serialise) {
   CQXFStateStream counter;
-  if (object.serialise(counter) != 0) return {};
+  if (serialise(counter) != 0) return {};
   std::vector<u8> bytes(counter.position);
   CQXFStateStream stream = MemoryStream(QXF_STREAM_WRITE_MEMORY, bytes);
-  if (object.serialise(stream) != 0 || stream.position != bytes.size()) return {};
+  if (serialise(stream) != 0 || stream.position != bytes.size()) return {};
   return bytes;
+}
+
+// The object's record; empty when writing failed.
+inline std::vector<u8> WriteRecord(CQXFObject& object) {
+  return WriteRecordBy([&](CQXFStateStream& stream) { return object.serialise(stream); });
+}
+
+// A record in hex, as the tests keep the records whose bytes they pin.
+inline std::string RecordHex(const std::vector<u8>& record) {
+  std::string hex;
+  for (u8 byte : record) {
+    hex += "0123456789abcdef"[byte >> 4];
+    hex += "0123456789abcdef"[byte & 15];
+  }
+  return hex;
 }
 
 inline i32 ReadRecord(CQXFObject& object, std::vector<u8> bytes) {

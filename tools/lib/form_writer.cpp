@@ -1,5 +1,8 @@
 #include "tools/lib/form_writer.h"
 
+#include <iterator>
+#include <type_traits>
+
 #include "base/qx_bytes.h"
 #include "tools/lib/gadget_record_writer.h"
 
@@ -19,27 +22,31 @@ std::vector<u8> GadgetHeader(const FormGadgetDesc& g) {
   return w.bytes();
 }
 
+// The form's own header before its gadget records.
+std::vector<u8> FormHeader(const FormDesc& form) {
+  using H = QXFormHeaderFields;
+  static_assert(std::extent_v<decltype(form.frameBlobs)> == H::FrameAlpha - H::Frame &&
+                std::extent_v<decltype(form.titleBlobs)> == H::TitleAlpha - H::Title);
+  GadgetBodyWriter w(H::list, 0);
+  for (u8 i = 0; i < std::size(form.frameBlobs); ++i) w.set(static_cast<u8>(H::Frame + i), form.frameBlobs[i]);
+  w.set(H::FrameAlpha, form.frameAlpha);
+  for (u8 i = 0; i < std::size(form.titleBlobs); ++i) w.set(static_cast<u8>(H::Title + i), form.titleBlobs[i]);
+  w.set(H::TitleAlpha, form.titleBlobAlpha).set(H::TitleFont, form.titleFont).set(H::TitleTextAlpha, form.titleTextAlpha);
+  w.set(H::TitleText, form.titleString);
+  w.set(H::Background, GadgetColourValue(form.backgroundAlpha, form.background));
+  w.set(H::Focus, GadgetColourValue(form.focusAlpha, form.focus));
+  w.set(H::Width, form.contentWidth).set(H::Height, form.contentHeight).set(H::Menu, form.menuId);
+  w.set(H::Padding, form.padding).set(H::FocusGadget, form.focusGadget);
+  w.set(H::GadgetCount, static_cast<u32>(form.gadgets.size()));
+  return w.bytes();
+}
+
 }  // namespace
 
 std::vector<u8> WriteFormResource(const FormDesc& form) {
   QXByteWriter w;
-  for (u16 blob : form.frameBlobs) w.u16be(blob);
-  w.u8v(form.frameAlpha);
-  for (u16 blob : form.titleBlobs) w.u16be(blob);
-  w.u8v(form.titleBlobAlpha);
-  w.u16be(form.titleFont);
-  w.u8v(form.titleTextAlpha);
-  w.u16be(form.titleString);
-  w.u8v(form.backgroundAlpha);
-  w.append(form.background, 3);
-  w.u8v(form.focusAlpha);
-  w.append(form.focus, 3);
-  w.u16be(form.contentWidth);
-  w.u16be(form.contentHeight);
-  w.u16be(form.menuId);
-  w.u16be(form.padding);
-  w.u16be(form.focusGadget);
-  w.u16be(static_cast<u16>(form.gadgets.size()));
+  const std::vector<u8> header = FormHeader(form);
+  w.append(header.data(), header.size());
   for (const FormGadgetDesc& g : form.gadgets) {
     const std::vector<u8> header = GadgetHeader(g);
     w.append(header.data(), header.size());

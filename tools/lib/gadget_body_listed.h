@@ -18,9 +18,7 @@ inline constexpr size_t kFieldsOf<FormScrollDesc> = 3;  // arrows, track, thumb
 template <>
 inline constexpr size_t kFieldsOf<u8[3][3]> = 3;  // three colours without alpha
 
-inline u32 ColourValue(const FormColourDesc& c) {
-  return static_cast<u32>(c.alpha) << 24 | static_cast<u32>(c.rgb[0]) << 16 | static_cast<u32>(c.rgb[1]) << 8 | c.rgb[2];
-}
+inline u32 ColourValue(const FormColourDesc& c) { return GadgetColourValue(c.alpha, c.rgb); }
 
 struct Body {
   GadgetBodyWriter fields;

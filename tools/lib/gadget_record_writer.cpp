@@ -36,25 +36,36 @@ GadgetBodyWriter::GadgetBodyWriter(std::span<const QXGadgetField> fields, u16 st
   }
 }
 
+template <typename Parts>
+void GadgetBodyWriter::putPart(u8 field, u8 part, u32 value) {
+  const QXGadgetField& p = Parts::list[part];
+  put(QXGadgetPartAt<Parts>(fields_[field].offset - start_, part), value, QXGadgetFieldSize(p.kind));
+}
+
 GadgetBodyWriter& GadgetBodyWriter::set(u8 field, u32 value) {
   const QXGadgetField& f = fields_[field];
-  put(f.offset - start_, value, QXGadgetFieldSize(f.kind));
+  if (f.kind == QXGadgetFieldKind::Colour) {
+    putPart<QXColourParts>(field, QXColourParts::Alpha, value >> 24);
+    putPart<QXColourParts>(field, QXColourParts::Rgb, value & 0xFFFFFFu);
+  } else {
+    put(f.offset - start_, value, QXGadgetFieldSize(f.kind));
+  }
   return *this;
 }
 
 GadgetBodyWriter& GadgetBodyWriter::caps(u8 field, const CapSkinDesc& skin) {
-  const size_t at = fields_[field].offset - start_;
-  put(at, skin.left, 2);
-  put(at + 2, skin.middle, 2);
-  put(at + 4, skin.right, 2);
-  put(at + 6, skin.alpha, 1);
+  using P = QXCapsParts;
+  putPart<P>(field, P::Left, skin.left);
+  putPart<P>(field, P::Middle, skin.middle);
+  putPart<P>(field, P::Right, skin.right);
+  putPart<P>(field, P::Alpha, skin.alpha);
   return *this;
 }
 
 GadgetBodyWriter& GadgetBodyWriter::arrows(u8 field, const u16 (&blobs)[4], u8 alpha) {
-  const size_t at = fields_[field].offset - start_;
-  for (size_t i = 0; i < 4; ++i) put(at + 2 * i, blobs[i], 2);
-  put(at + 8, alpha, 1);
+  using P = QXArrowsParts;
+  for (u8 i = 0; i < 4; ++i) putPart<P>(field, static_cast<u8>(P::Up + i), blobs[i]);
+  putPart<P>(field, P::Alpha, alpha);
   return *this;
 }
 

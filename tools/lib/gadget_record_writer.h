@@ -88,6 +88,11 @@ struct TimerRecordDesc {
 // A record body laid out by its kind's field list (the item list for an item): each field is put at
 // its offset, in its size, big-endian. A field not set holds its kind's default: none for ids, blobs,
 // fonts, strings and optional sizes, 255 for alphas, opaque black for colours, else 0.
+// A colour field's value for GadgetBodyWriter::set: 0xAARRGGBB.
+inline u32 GadgetColourValue(u8 alpha, const u8 (&rgb)[3]) {
+  return static_cast<u32>(alpha) << 24 | static_cast<u32>(rgb[0]) << 16 | static_cast<u32>(rgb[1]) << 8 | rgb[2];
+}
+
 class GadgetBodyWriter {
  public:
   GadgetBodyWriter(std::span<const QXGadgetField> fields, u16 start);
@@ -100,6 +105,9 @@ class GadgetBodyWriter {
 
  private:
   void put(size_t at, u32 value, u16 size);
+  // A part of a composite field, at its place in the field.
+  template <typename Parts>
+  void putPart(u8 field, u8 part, u32 value);
 
   std::span<const QXGadgetField> fields_;
   u16 start_;

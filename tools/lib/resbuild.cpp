@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr size_t kGapSize = 2;
 
 std::map<u32, QXResWriter>& writers() {
   static std::map<u32, QXResWriter> table;
@@ -112,25 +111,23 @@ bool QXResDatabaseBuilder::add(u32 t, u16 id, std::vector<u8> data) {
 }
 
 std::vector<u8> QXResDatabaseBuilder::bytes() const {
+  QXDatabaseHeader header;
+  for (size_t i = 0; i < name.size() && i < QX_DATABASE_NAME_MAX; ++i) header.name[i] = static_cast<u8>(name[i]);
+  header.attributes = attributes;
+  header.version = version;
+  header.type = type;
+  header.creator = creator;
+  header.entryCount = static_cast<u16>(resources.size());
   QXByteWriter w;
-  std::vector<u8> field(QX_DATABASE_NAME_MAX + 1, 0);
-  for (size_t i = 0; i < name.size() && i < QX_DATABASE_NAME_MAX; ++i) field[i] = static_cast<u8>(name[i]);
-  w.append(field.data(), field.size());
-  w.u16be(attributes);
-  w.u16be(version);
-  w.zeros(24);  // dates, modification number, application and sort info ids
-  w.u32be(type);
-  w.u32be(creator);
-  w.zeros(8);  // unique id seed, next record list id
-  w.u16be(static_cast<u16>(resources.size()));
-  u32 offset = static_cast<u32>(QX_DATABASE_HEADER_SIZE + QX_RESOURCE_ENTRY_SIZE * resources.size() + kGapSize);
+  QXWriteDatabaseHeader(w, header);
+  u32 offset = static_cast<u32>(QX_DATABASE_HEADER_SIZE + QX_RESOURCE_ENTRY_SIZE * resources.size() + QX_DATABASE_GAP_SIZE);
   for (const auto& r : resources) {
     w.u32be(r.type);
     w.u16be(r.id);
     w.u32be(offset);
     offset += static_cast<u32>(r.data.size());
   }
-  w.zeros(kGapSize);
+  w.zeros(QX_DATABASE_GAP_SIZE);
   for (const auto& r : resources) w.append(r.data.data(), r.data.size());
   return w.bytes();
 }

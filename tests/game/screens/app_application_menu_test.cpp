@@ -165,7 +165,7 @@ TEST_F(AppMenu, TheTitleMenuOpensTheTipsTheCreditsAndTheRecordsReset) {
     ASSERT_TRUE(title->menuHandler && title->menuHandler->isActive()) << "the menu does not open";
     const auto* menu = static_cast<const CQXFMenuList*>(title->menuHandler->top());
     const auto& items = menu->items();
-    const auto found = std::find_if(items.begin(), items.end(), [&](const QXFMenuItem& i) { return i.id == item; });
+    const auto found = std::find_if(items.begin(), items.end(), [id = item](const QXFMenuItem& i) { return i.id == id; });
     ASSERT_NE(found, items.end()) << "the title's menu lacks item " << item;
     EXPECT_FALSE(found->flags & (QXF_ITEM_HIDDEN | QXF_ITEM_DISABLED)) << item;
     MenuEvent event;

@@ -636,7 +636,7 @@ std::vector<ScreenPictures::Case> ScreenPictures::Cases() {
   }
   for (const auto& [title, text] : kMessages) {
     cases.push_back({"message-" + std::to_string(title) + "-" + std::to_string(text), APP_ALERT_MESSAGE,
-                     [title, text](ScreenPictures& s) {
+                     [title = title, text = text](ScreenPictures& s) {
                        s.AtTitle();
                        ASSERT_NE(s.App()->showAlert(title, text, TEXT_OK), nullptr);
                        s.RunFrames(2);
