@@ -135,7 +135,12 @@ void CQXFGadgetKeyboard::typeKey(u8 column, u8 row) {
   if (!key || !m_form) return;
   const u8 shiftBefore = m_shift;
   m_form->handleKey(shownCharacter(*key), 0, 0);
-  if (m_shift == shiftBefore) m_shift = 0;
+  // The keys show their small letters again. Only an ASCII letter or digit has already redrawn
+  // them on its way through the form; an accented capital has not.
+  if (m_shift == shiftBefore && m_shift != 0) {
+    m_shift = 0;
+    invalidate();
+  }
 }
 
 i32 CQXFGadgetKeyboard::moveCursor(i32 dColumn, i32 dRow) {

@@ -268,11 +268,15 @@ void CAppApplication::tellSaveFailed(const QXString& path, const QXChar* player)
 
 i32 CAppApplication::resumeSavedGame(u32 gameMode) {
   CAppUserForm* user = userForm();
-  CQXFForm* game = findForm(APP_FORM_GAME);
+  CAppGameForm* game = AppFindGameForm(this);
   i32 status = QX_ERR_GENERAL;
   if (user && game) {
     status = user->restoreSavedGame(static_cast<u16>(AppModeIndex(gameMode)), *game, true);
-    if (status >= 0) return status;
+    if (status >= 0) {
+      // As after the pause screen, the player finds the tank again before it runs.
+      game->holdAfterResume();
+      return status;
+    }
   }
   returnToTitle();
   showAlert(TEXT_MESSAGE_TITLE, TEXT_SAVED_GAME_LOST, TEXT_OK);

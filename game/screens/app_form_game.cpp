@@ -197,8 +197,12 @@ i32 CAppGameForm::onMenu(const MenuEvent& event) {
 i32 CAppGameForm::onUpdate() {
   auto* application = AppApplicationOf(*this);
   if (application == nullptr) return -1;
-  // A dialog closed or opened since the last frame changes what covers the hint, before this frame draws.
-  if (m_tank != nullptr) m_tank->events().noteCover();
+  // A dialog closed or opened since the last frame changes what covers the hint and the shop's
+  // tooltip, before this frame draws.
+  if (m_tank != nullptr) {
+    m_tank->events().noteCover();
+    m_tank->hud().noteCover();
+  }
   if (!isActive()) return 2;
   if (holding()) {
     application->setIdleFrames(0);

@@ -59,7 +59,8 @@ class CAppGameForm : public CQXFForm, public CAppWorldScreens {
   u32 getEatenPets() const { return m_eatenPets; }
   i32 countSurvivingPets() const;
   void quitToTitle(bool awardStories);
-  // The pause screen resumes the game: play waits APP_RESUME_HOLD_TICKS from now.
+  // The pause screen or the title's saved-game offer resumes the game: play waits
+  // APP_RESUME_HOLD_TICKS from now.
   void holdAfterResume();
   void awardStoryUnlocks();
 

@@ -28,10 +28,12 @@ void CAppLanguageSettingsForm::checkLanguage(u16 language) {
 }
 
 i32 CAppLanguageSettingsForm::onEvent(const FormEvent& event) {
-  // The language the form opened with is taken once: after an alert above it has closed, a choice
-  // made before still counts as a change.
-  if (event.type == QXF_FORM_LOADED) m_openedLanguage = QXFGetLanguage();
-  if (event.type == QXF_FORM_LOADED || event.type == QXF_FORM_ACTIVATED) checkLanguage(QXFGetLanguage());
+  // Taken again whenever the form comes back on top: after the restart question's "Later" the new
+  // language is the one kept for the next start, and after its cancel the old one is back.
+  if (event.type == QXF_FORM_LOADED || event.type == QXF_FORM_ACTIVATED) {
+    m_openedLanguage = QXFGetLanguage();
+    checkLanguage(m_openedLanguage);
+  }
   return QX_HANDLED;
 }
 

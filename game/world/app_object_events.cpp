@@ -194,24 +194,6 @@ constexpr HintRow ROWS[] = {
      Repeat::EVERY_TIME, {TEXT_NEW_ALIEN_MISSILES}, TEXT_NEW_ALIEN_TITLE},
 };
 
-// Whether a dialog open over the screen that holds the tank lies over part of the rectangle. A full
-// screen over the tank (the pause, a level's end) is no dialog: the hint stays under it as the water does.
-bool DialogOver(const CQXFObject& events, const QXRect& rect) {
-  const auto* screen = static_cast<const CQXFForm*>(events.findAncestor(QXF_TYPE_FORM));
-  const auto* forms = static_cast<const CQXFFormHandler*>(events.findAncestor(QXF_TYPE_FORM_HANDLER));
-  const CQXFGraphics* graphics = screen != nullptr ? screen->graphics() : nullptr;
-  if (forms == nullptr || graphics == nullptr) return false;
-  for (size_t i = forms->formCount(); i-- > 0 && forms->formAt(i) != screen;) {
-    const CQXFForm& above = *forms->formAt(i);
-    const QXRect& place = above.formRect();
-    const bool dialog = place.width < graphics->screenWidth() || place.height < graphics->screenHeight();
-    QXRect common;
-    QXIntersectRect(place, rect, common);
-    if (above.closing == 0 && dialog && common.width > 0 && common.height > 0) return true;
-  }
-  return false;
-}
-
 // The row's text, a counted row's by its count, in the wording for the player's way of tapping.
 u16 TextOf(const HintRow& row, const HintSituation& s) {
   i32 given = 1;
@@ -226,6 +208,22 @@ bool Counted(HintEvent event) {
 }
 
 }  // namespace
+
+bool AppDialogOver(const CQXFObject& object, const QXRect& rect) {
+  const auto* screen = static_cast<const CQXFForm*>(object.findAncestor(QXF_TYPE_FORM));
+  const auto* forms = static_cast<const CQXFFormHandler*>(object.findAncestor(QXF_TYPE_FORM_HANDLER));
+  const CQXFGraphics* graphics = screen != nullptr ? screen->graphics() : nullptr;
+  if (forms == nullptr || graphics == nullptr) return false;
+  for (size_t i = forms->formCount(); i-- > 0 && forms->formAt(i) != screen;) {
+    const CQXFForm& above = *forms->formAt(i);
+    const QXRect& place = above.formRect();
+    const bool dialog = place.width < graphics->screenWidth() || place.height < graphics->screenHeight();
+    QXRect common;
+    QXIntersectRect(place, rect, common);
+    if (above.closing == 0 && dialog && common.width > 0 && common.height > 0) return true;
+  }
+  return false;
+}
 
 CEvents::CEvents() { setType(EVENTS_TYPE_ID, this); }
 
@@ -304,7 +302,7 @@ bool CEvents::noteCover() {
   // gone. A dialog redraws only its own rectangle as it opens or closes, and the hint's lines reach
   // past it, so the box is redrawn whole; noted before the frame is drawn, the box is redrawn in
   // the same frame, else in the frame after (a dialog dragged onto or off the hint).
-  const u8 covered = DialogOver(*this, text) ? 1 : 0;
+  const u8 covered = AppDialogOver(*this, text) ? 1 : 0;
   if (covered != m_covered) {
     m_covered = covered;
     invalidateMessage();

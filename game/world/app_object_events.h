@@ -13,6 +13,11 @@ struct QXRect;
 
 constexpr i16 EVENTS_TYPE_ID = 4103;
 
+// Whether a dialog open over the screen that holds the object lies over part of the rectangle. A full
+// screen over the tank (the pause, a level's end) is no dialog: what the tank shows stays under it as
+// the water does.
+bool AppDialogOver(const CQXFObject& object, const QXRect& rect);
+
 // No hint: what a purchase that tells nothing fires.
 constexpr i32 NO_HINT = -1;
 

@@ -9,6 +9,7 @@
 #include "framework/qxf_state_stream.h"
 #include "game/world/app_fonts.h"
 #include "game/world/app_keygrid.h"
+#include "game/world/app_object_events.h"
 #include "game/world/app_object_tank.h"
 #include "game/world/app_world_screens.h"
 #include "app_blob_names.h"
@@ -244,9 +245,32 @@ void CHud::invalidateTooltip() {
   if (tooltipArea(area)) m_application->getGraphics()->invalidateRect(area.x, area.y, area.w, area.h);
 }
 
+bool CHud::noteCover() {
+  TooltipArea area{};
+  if (!tooltipArea(area)) return false;
+  // A dialog over what the tooltip draws would leave a few letters of each line beside it: the tooltip
+  // is left out whole while one lies over its pointer or its lines, as the hint is. The lines are
+  // those of the box's width, centred, their glyphs a row taller than their spacing.
+  CQXFGraphics* graphics = m_application->getGraphics();
+  const i16 sx = m_application->toScreenX(m_tooltipX);
+  const i16 sy = m_application->toScreenY(m_tooltipY);
+  const i16 bw = graphics->blobWidth(BLOB_HINT_MARK);
+  const i16 bh = graphics->blobHeight(BLOB_HINT_MARK);
+  QXRect lines{};
+  m_application->getFonts()->measureWrapped(m_tooltipText, TOOLTIP_FONT, area.w, &lines, nullptr);
+  const QXRect text{static_cast<i16>(area.x + (area.w - lines.width) / 2), static_cast<i16>(sy + bh), lines.width,
+                    static_cast<i16>(lines.height + 1)};
+  const u8 covered = AppDialogOver(*this, QXRect{sx, sy, bw, bh}) || AppDialogOver(*this, text) ? 1 : 0;
+  if (covered != m_tooltipCovered) {
+    m_tooltipCovered = covered;
+    invalidateTooltip();
+  }
+  return covered != 0;
+}
+
 void CHud::drawTooltip() {
   TooltipArea area{};
-  if (!tooltipArea(area)) return;
+  if (!tooltipArea(area) || noteCover()) return;
   CQXFGraphics* graphics = m_application->getGraphics();
   if (!graphics->isRectDirty(area.x, area.y, area.w, area.h)) return;
   const i16 sx = m_application->toScreenX(m_tooltipX);

@@ -31,6 +31,8 @@ class CHud : public CQXFObject {
   void inflatePrices();
   void restorePrices();
   void invalidateTooltip();
+  // Notes whether a dialog covers the tooltip, redrawing its box when that changes; true if covered.
+  bool noteCover();
   void drawTooltip();
 
   CHudButton& button(i32 index) { return m_buttons[index]; }
@@ -56,4 +58,5 @@ class CHud : public CQXFObject {
   i32 m_tooltipX = 0;
   i32 m_tooltipY = 0;
   QXChar m_tooltipText[HUD_TOOLTIP_CHARS + 1] = {};
+  u8 m_tooltipCovered = 0;
 };

@@ -3,15 +3,20 @@
 // a way back, but never ends the program from one.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "framework/qxf_form_handler.h"
 #include "framework/qxf_gadget_handler.h"
 #include "framework/qxf_gadget_keyboard.h"
+#include "framework/qxf_highscores.h"
 #include "game/screens/app_application.h"
 #include "game/screens/app_form_alert.h"
 #include "game/screens/app_form_user.h"
 #include "game/screens/app_forms_user_setup.h"
 #include "game/screens/app_preferences.h"
+#include "host/headless/headless_hooks.h"
 #include "tests/game/app_stand.h"
+#include "app_menu_names.h"
 
 namespace {
 
@@ -136,6 +141,83 @@ TEST_F(DialogKeys, BackClosesAnAlertAndOnlyTheFatalOneQuits) {
   Back();
   RunFrames(2);
   EXPECT_FALSE(Running());
+}
+
+// Shift lasts for one key typed by the keys as it does for a tap, and the keyboard shows it: after an
+// accented capital its keys show small letters again, as before Shift, and the next Enter types one.
+TEST_F(DialogKeys, TheKeyboardShowsShiftGoneAfterAnAccentedCapitalTypedByKeys) {
+  Settings().device = HostDevice::Smartphone;
+  ASSERT_EQ(Start(), 0);
+  ASSERT_EQ(TopFormId(), APP_FORM_CREATE_USER);
+  Key(VK_DOWN);
+  ASSERT_EQ(Focused(), kKeyboard);
+  auto* keyboard = static_cast<CQXFGadgetKeyboard*>(Top().getGadget(kKeyboard));
+  // The cursor walked to a cell, down the first column and then along the row.
+  const auto walkTo = [&](u8 column, u8 row) {
+    for (int i = 0; i < 12 && keyboard->cursorColumn() > 0; ++i) Key(VK_LEFT);
+    for (int i = 0; i < 8 && keyboard->cursorRow() != row; ++i) Key(keyboard->cursorRow() < row ? VK_DOWN : VK_UP);
+    for (int i = 0; i < 12 && keyboard->cursorColumn() < column; ++i) Key(VK_RIGHT);
+    ASSERT_EQ(keyboard->cursorColumn(), column);
+    ASSERT_EQ(keyboard->cursorRow(), row);
+  };
+  const auto keyboardPixels = [&] {
+    const QXRect r = keyboard->screenRect();
+    std::vector<u16> pixels;
+    for (i32 y = r.y; y < r.y + r.height; ++y) {
+      for (i32 x = r.x; x < r.x + r.width; ++x) pixels.push_back(Pixel(x, y));
+    }
+    return pixels;
+  };
+  constexpr u8 kUmlautColumn = 8, kUmlautRow = 5, kShiftColumn = 0, kShiftRow = 3;
+  walkTo(kUmlautColumn, kUmlautRow);
+  ASSERT_EQ(keyboard->keyAt(kUmlautColumn, kUmlautRow)->character, u'ü');
+  ASSERT_EQ(keyboard->keyAt(kShiftColumn, kShiftRow)->character, 16);
+  RunFrames(1);
+  const std::vector<u16> unshifted = keyboardPixels();
+  walkTo(kShiftColumn, kShiftRow);
+  Key(VK_RETURN);
+  ASSERT_TRUE(keyboard->shift());
+  walkTo(kUmlautColumn, kUmlautRow);
+  Key(VK_RETURN);
+  EXPECT_EQ(Name(), u"Ü");
+  EXPECT_FALSE(keyboard->shift());
+  RunFrames(1);
+  EXPECT_TRUE(keyboardPixels() == unshifted) << "the keys still show capitals";
+  Key(VK_RETURN);
+  EXPECT_EQ(Name(), u"Üü");
+}
+
+// The reset question starts on keeping the records, as the delete question starts on keeping the
+// player: an Enter pressed at once clears nothing; the reset is a step up.
+TEST_F(DialogKeys, TheResetQuestionStartsOnKeepingTheRecords) {
+  for (const HostDevice device : {HostDevice::Smartphone, HostDevice::PocketPC}) {
+    SCOPED_TRACE(device == HostDevice::Smartphone ? "Smartphone" : "Pocket PC");
+    Settings().device = device;
+    ASSERT_EQ(Start(), 0);
+    if (device == HostDevice::PocketPC) HostHeadlessUseDesktopKeyboard(true);
+    if (TopFormId() == APP_FORM_CREATE_USER) {
+      Key('7');
+      Key(VK_RETURN);
+      RunFrames(3);
+    }
+    ASSERT_EQ(TopFormId(), APP_FORM_TITLE);
+    App()->highscores()->insertScore(0, 5000, u"Someone", 0);
+    ASSERT_EQ(ChooseMenuItem(MENU_RESET_RECORDS), 1);
+    RunFrames(2);
+    ASSERT_EQ(TopFormId(), APP_ALERT_RESET_RECORDS);
+    Key(VK_RETURN);
+    RunFrames(2);
+    EXPECT_EQ(TopFormId(), APP_FORM_TITLE) << "Enter on keeping closes the question";
+    EXPECT_EQ(App()->highscores()->entry(0, 0)->score, 5000u) << "the records were cleared";
+    ASSERT_EQ(ChooseMenuItem(MENU_RESET_RECORDS), 1);
+    RunFrames(2);
+    Key(VK_UP);
+    Key(VK_RETURN);
+    RunFrames(2);
+    EXPECT_EQ(TopFormId(), APP_ALERT_RECORDS_RESET);
+    EXPECT_EQ(App()->highscores()->entry(0, 0)->score, 1000u);
+    Stop();
+  }
 }
 
 }  // namespace

@@ -203,12 +203,6 @@ TEST_F(SettingsTest, ALanguageChosenAtTheTitleRestartsInThatLanguage) {
   ChooseMenuItem(MENU_LANGUAGE);
   Command(APP_FORM_LANGUAGE_SETTINGS, 1083);
   EXPECT_EQ(QXFGetLanguage(), 1034);
-  // An alert above the form and gone again: the change still counts.
-  App()->openAlert(APP_ALERT_MENU_1);
-  RunFrames(1);
-  Forms()->closeForm(APP_ALERT_MENU_1);
-  RunFrames(2);
-  ASSERT_EQ(TopFormId(), APP_FORM_LANGUAGE_SETTINGS);
   Command(APP_FORM_LANGUAGE_SETTINGS, 1);
   EXPECT_TRUE(App()->isRestartPending());
   RunFor(1000);

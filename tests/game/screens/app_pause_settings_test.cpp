@@ -5,6 +5,7 @@
 
 #include "framework/qxf_controls.h"
 #include "framework/qxf_form_handler.h"
+#include "framework/qxf_gadget_handler.h"
 #include "framework/qxf_menu_handler.h"
 #include "framework/qxf_menu_list.h"
 #include "framework/qxf_menu_quick.h"
@@ -15,6 +16,7 @@
 #include "game/screens/app_form_title.h"
 #include "game/screens/app_form_user.h"
 #include "game/screens/app_forms_user_setup.h"
+#include "platform/qx_system.h"
 #include "tests/game/tank_stand_program.h"
 #include "tests/game/world/app_game_stand.h"
 #include "app_menu_names.h"
@@ -125,3 +127,47 @@ TEST_F(PauseSettings, RestartingForANewLanguageKeepsTheGameToContinue) {
 }
 
 }  // namespace
+
+// With the keys alone: after the restart question's Later the new language is the one the choice
+// keeps, so that OK or Back then only closes it; after its cancel the old language is back and OK
+// closes too. Neither asks the question again.
+TEST_F(PauseSettings, LaterOrCancelOnTheRestartQuestionLetsTheLanguageChoiceClose) {
+  Settings().device = HostDevice::Smartphone;
+  ASSERT_TRUE(OpenGame());
+  ASSERT_NE(PauseWithMenu(), nullptr);
+  for (const bool later : {true, false}) {
+    for (const u16 close : {u16{VK_F1}, u16{VK_ESCAPE}}) {
+      SCOPED_TRACE(::testing::Message() << (later ? "Later" : "Cancel") << ", then " << (close == VK_F1 ? "OK" : "Back"));
+      QXSetLanguage(1033);
+      Choose(MENU_LANGUAGE);
+      ASSERT_EQ(TopFormId(), APP_FORM_LANGUAGE_SETTINGS);
+      CQXFForm* choice = FindForm(APP_FORM_LANGUAGE_SETTINGS);
+      for (int i = 0; i < 6 && choice->gadgetHandler->focusedId() != 1084; ++i) Key(VK_DOWN);
+      ASSERT_EQ(choice->gadgetHandler->focusedId(), 1084);
+      Key(VK_RETURN);  // French
+      ASSERT_EQ(QXFGetLanguage(), 1036);
+      RunFor(600);  // a soft key waits half a second after the last one
+      Key(VK_F1);
+      RunFrames(2);
+      ASSERT_EQ(TopFormId(), APP_ALERT_LANGUAGE_RESTART);
+      if (later) {
+        RunFor(600);
+        Key(VK_F2);
+      } else {
+        CQXFForm* question = FindForm(APP_ALERT_LANGUAGE_RESTART);
+        for (int i = 0; i < 3 && question->gadgetHandler->focusedId() != 1092; ++i) Key(VK_DOWN);
+        ASSERT_EQ(question->gadgetHandler->focusedId(), 1092);
+        Key(VK_RETURN);
+      }
+      RunFrames(2);
+      ASSERT_EQ(TopFormId(), APP_FORM_LANGUAGE_SETTINGS);
+      EXPECT_EQ(QXFGetLanguage(), later ? 1036 : 1033);
+      EXPECT_EQ(choice->getGadgetValue(later ? 1084 : 1082), 1u);
+      RunFor(600);
+      Key(close);
+      RunFrames(2);
+      EXPECT_EQ(TopFormId(), APP_FORM_PAUSED) << "the question came again";
+      EXPECT_FALSE(App()->isRestartPending());
+    }
+  }
+}

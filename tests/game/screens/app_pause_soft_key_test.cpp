@@ -5,9 +5,12 @@
 #include "framework/qxf_menu_handler.h"
 #include "framework/qxf_menu_list.h"
 #include "game/screens/app_form_flow.h"
+#include "game/screens/app_form_title.h"
+#include "game/screens/app_forms_user_setup.h"
 #include "framework/qxf_menu_quick.h"
 #include "game/world/app_object_guppy.h"
 #include "host/headless/headless_hooks.h"
+#include "tests/game/tank_stand_program.h"
 #include "tests/game/world/app_game_stand.h"
 #include "app_menu_names.h"
 
@@ -86,6 +89,39 @@ TEST_F(PauseSoftKey, AResumedTankStandsStillForASecond) {
     Stop();
     ResetAll();
   }
+}
+
+// A game put aside and continued from the title's offer stands still for that second too: the hungry
+// guppies it was saved with do not starve while the player finds the tank again.
+TEST_F(PauseSoftKey, AGameContinuedFromTheTitleStandsStillForASecond) {
+  ASSERT_EQ(Start(), 0);
+  ASSERT_EQ(TopFormId(), APP_FORM_CREATE_USER);
+  Key('7');
+  Key(VK_RETURN);
+  RunFrames(3);
+  ASSERT_EQ(TopFormId(), APP_FORM_TITLE);
+  ASSERT_NE(AppStartTankGame(*App(), GAME_MODE_ADVENTURE, 0, 0), nullptr);
+  RunFrames(2);
+  for (CGuppy* guppy : Objects<CGuppy>(OBJECT_CREATURE)) guppy->setHunger(300);
+  App()->saveGameAndQuitToTitle();
+  RunFrames(2);
+  ASSERT_EQ(TopFormId(), APP_FORM_TITLE);
+  RunFor(1000);
+  TapCentre(FindForm(APP_FORM_TITLE)->getGadget(APP_GADGET_ADVENTURE)->screenRect());
+  RunFrames(2);
+  ASSERT_EQ(TopFormId(), APP_ALERT_CONTINUE_OR_NEW);
+  TapCentre(FindForm(APP_ALERT_CONTINUE_OR_NEW)->getGadget(1054)->screenRect());
+  RunFrames(2);
+  ASSERT_EQ(TopFormId(), APP_FORM_GAME);
+  const std::vector<CGuppy*> guppies = Objects<CGuppy>(OBJECT_CREATURE);
+  ASSERT_FALSE(guppies.empty());
+  const u64 resumed = TankDigest();
+  RunFor(APP_RESUME_HOLD_TICKS * 10 - 150);
+  EXPECT_EQ(TankDigest(), resumed) << "the tank moved at once";
+  for (CGuppy* guppy : guppies) EXPECT_EQ(guppy->getHunger(), 300);
+  RunFor(500);
+  EXPECT_NE(TankDigest(), resumed);
+  for (CGuppy* guppy : guppies) EXPECT_LT(guppy->getHunger(), 300);
 }
 
 // A background choice sets the tank index, so outside the sandbox it would move an adventure, a time

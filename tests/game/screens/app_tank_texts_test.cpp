@@ -325,6 +325,28 @@ class AlertOverHint : public TankTexts {
     }
     return count;
   }
+  // A text an alert lies over shows none of its pixels beside it; one clear of the alert shows whole.
+  static void ExpectWholeOrOut(const Ink& count, const char* what) {
+    ASSERT_GT(count.under + count.outside, 0) << "the " << what << " shows no text";
+    if (count.under > 0) {
+      EXPECT_EQ(count.shown, 0) << "the alert cuts through the " << what << ": " << count.shown << " pixels of its text show "
+                                << "beside the alert, " << count.under << " lie under it";
+    } else {
+      EXPECT_EQ(count.shown, count.outside) << "the " << what << " beside the alert is not whole";
+    }
+  }
+  // After the alert closed the text's ink shows again. The fish swim on under it and show through the
+  // glyphs' soft edges: a few pixels may not read as text.
+  void ExpectWholeAgain(const std::vector<bool>& ink, const char* what) {
+    const std::vector<bool> text = TextPixels();
+    i32 missing = 0, total = 0;
+    for (size_t i = 0; i < ink.size(); ++i) {
+      total += ink[i] ? 1 : 0;
+      missing += ink[i] && !text[i] ? 1 : 0;
+    }
+    EXPECT_LT(missing * 20, total) << "the " << what << " is not whole again after the alert closed: " << missing << " of "
+                                   << total << " pixels of its text do not show";
+  }
 };
 
 // An alert that opens over the tank never cuts through the hint behind it: a hint it would cross is
@@ -346,29 +368,53 @@ TEST_P(AlertOverHint, AnAlertLeavesTheHintBehindItWholeOrOut) {
       Tank().showMessage(-1, 0);
       App()->getGraphics()->invalidateAll();
       RunFrames(1);
-      const Ink count = Count(ink, place, presented, Screen().pixels);
-      ASSERT_GT(count.under + count.outside, 0) << "the hint shows no text";
-      if (count.under > 0) {
-        EXPECT_EQ(count.shown, 0) << "the alert cuts through the hint: " << count.shown << " pixels of its text show beside "
-                                  << "the alert, " << count.under << " lie under it";
-      } else {
-        EXPECT_EQ(count.shown, count.outside) << "the hint beside the alert is not whole";
-      }
+      ExpectWholeOrOut(Count(ink, place, presented, Screen().pixels), "hint");
       Tank().showMessage(hint, 0);
       RunFrames(1);
       Forms()->closeForm(alertId);
       RunFrames(2);
-      // The fish swim on under it again and show through the glyphs' soft edges: a few pixels may not
-      // read as text.
-      const std::vector<bool> text = TextPixels();
-      i32 missing = 0, total = 0;
-      for (size_t i = 0; i < ink.size(); ++i) {
-        total += ink[i] ? 1 : 0;
-        missing += ink[i] && !text[i] ? 1 : 0;
-      }
-      EXPECT_LT(missing * 20, total) << "the hint is not whole again after the alert closed: " << missing << " of "
-                                     << total << " pixels of its text do not show";
+      ExpectWholeAgain(ink, "hint");
       Tank().showMessage(-1, 0);
+      RunFrames(1);
+    }
+  }
+}
+
+// The shop's tooltip too: one that an alert would cross is left out whole while the alert is up (not
+// its few letters beside it), one clear of it shows whole, and it comes back whole when the alert closes.
+TEST_P(AlertOverHint, AnAlertLeavesTheShopTooltipBehindItWholeOrOut) {
+  ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 1));
+  const struct {
+    i32 kind;
+    u16 text;
+  } kTooltips[] = {{HUD_GUPPY, TEXT_TOOLTIP_GUPPY}, {HUD_FOOD_QUALITY, TEXT_TOOLTIP_FOOD}, {HUD_EGG, TEXT_TOOLTIP_EGG}};
+  const auto timeUp = [&] { Tank().hud().update(2000); };
+  for (const auto& tooltip : kTooltips) {
+    Tank().hud().showTooltip(tooltip.kind, tooltip.text);
+    RunFrames(1);
+    const std::vector<bool> with = TextPixels();
+    timeUp();
+    RunFrames(1);
+    const std::vector<bool> ink = AddedText(with, TextPixels());
+    for (const InGameAlert& alert : kInGameAlerts) {
+      SCOPED_TRACE(::testing::Message() << "tooltip " << tooltip.text << ", alert " << alert.title << "/" << alert.text);
+      Tank().hud().showTooltip(tooltip.kind, tooltip.text);
+      RunFrames(1);
+      CQXFForm& opened = Open(alert);
+      const u16 alertId = opened.formId;
+      RunFrames(2);
+      const HostPixels presented = Screen().pixels;
+      const QXRect place = opened.formRect();
+      timeUp();
+      App()->getGraphics()->invalidateAll();
+      RunFrames(1);
+      ExpectWholeOrOut(Count(ink, place, presented, Screen().pixels), "tooltip");
+      Tank().hud().showTooltip(tooltip.kind, tooltip.text);
+      RunFrames(1);
+      Forms()->closeForm(alertId);
+      RunFrames(2);
+      ExpectWholeAgain(ink, "tooltip");
+      timeUp();
       RunFrames(1);
     }
   }
