@@ -10,6 +10,7 @@
 #include "framework/qxf_gadget_parts.h"
 #include "framework/qxf_graphics.h"
 #include "base/qx_status.h"
+#include "platform/qx_system.h"
 
 namespace {
 
@@ -85,8 +86,8 @@ void CQXFGadgetKeyboard::layout() {
   m_rect.x = QXFAlignedX(m_x.position, m_rect.width, m_alignment);
 }
 
-u8 CQXFGadgetKeyboard::shownCharacter(const QXFKeyboardKey& key) const {
-  return (m_shift != 0) != (m_caps != 0) ? key.shifted : key.character;
+QXChar CQXFGadgetKeyboard::shownCharacter(const QXFKeyboardKey& key) const {
+  return QXAnsiCharToWide((m_shift != 0) != (m_caps != 0) ? key.shifted : key.character);
 }
 
 i32 CQXFGadgetKeyboard::draw(const QXRect& screen, u8 fade) {

@@ -58,7 +58,8 @@ class CQXFGadgetKeyboard : public CQXFGadget {
 
  private:
   void buildGrid();
-  u8 shownCharacter(const QXFKeyboardKey& key) const;
+  // A key's characters are bytes of the system's code page (Windows-1252, which has œ and Œ).
+  QXChar shownCharacter(const QXFKeyboardKey& key) const;
   // The first cell from the cursor along a direction that holds another key than the cursor's.
   i32 moveCursor(i32 dColumn, i32 dRow);
 

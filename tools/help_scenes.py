@@ -92,6 +92,109 @@ def icon(kind, x, y):
     if kind == 'egg': shows = {'piece1': 0, 'piece2': 0, 'piece3': 0, 'next2': 0, 'next3': 0}
     return (('shop.svg', v, shows, False), (26, 22), (x, y))
 
+def food(kind):
+    v = {'flake': (0, 0, 20, 20), 'pellet': (20, 0, 20, 20), 'rich': (40, 0, 20, 20)}[kind]
+    return (('food.svg', v, {}, False), (12, 12), (0, 0))
+def pellets(n): return [pellet(0, 0)] * n
+def warp(): return (('alien_warp.svg', (0, 0, 88, 80), {}, False), (30, 27), (0, 0))
+def egg_piece(n):
+    # the shop's egg button with the pieces bought so far
+    shows = {'piece%d' % i: int(i <= n) for i in (1, 2, 3)}
+    shows.update({'next1': 0, 'next2': 0, 'next3': 0})
+    return (('shop.svg', (120, 40, 26, 22), shows, False), (26, 22), (0, 0))
+def stack(*items):
+    # sprites drawn one over another, centred on the first
+    return (('stack', [(spec, size) for spec, size, _ in items]), items[0][1], (0, 0))
+def keep(item, w=None, h=None):
+    # an item of the steps, sized anew (the places are the layout's)
+    spec, (iw, ih), _ = item
+    if h and not w: w = round(iw * h / ih)
+    return (spec, (w or iw, h or ih), (0, 0))
+
+# The steps under each page's text: what the page tells, in order, one group of sprites after another
+# with an arrow between them ('then'), or side by side (None: a gap) where the page lists things.
+THEN, AND = 'then', None
+def steps(page):
+    g = lambda *items: list(items)
+    return {
+        0: [g(food('pellet')), THEN, g(guppy('small', 0, 0)), THEN, g(guppy('medium', 0, 0)), THEN, g(coin('silver', 0, 0))],
+        1: [g(guppy('small', 0, 0)), THEN, g(guppy('small', 0, 0, 'h')), THEN, g(guppy('small', 0, 0, 'd'))],
+        2: [g(guppy('small', 0, 0)), THEN, g(coin('silver', 0, 0)), AND, g(guppy('medium', 0, 0)), THEN, g(coin('gold', 0, 0)),
+            AND, g(guppy('large', 0, 0)), THEN, g(coin('diamond', 0, 0))],
+        3: [g(warp()), THEN, g(minion(0, 0)), THEN, g(shot(1, 0, 0), shot(1, 0, 0), shot(1, 0, 0)), THEN, g(sparkle(0, 0))],
+        4: [g(egg_piece(1)), THEN, g(egg_piece(2)), THEN, g(egg_piece(3)), THEN, g(keep(egg(0, 0), 24, 28))],
+        5: [g(coin('gold', 0, 0), coin('gold', 0, 0)), THEN, g(stack(slot(0, 0), icon('guppy', 0, 0))), THEN, g(guppy('small', 0, 0))],
+        6: [g(guppy('small', 0, 0)), THEN, g(keep(carnivore(0, 0), 40, 30)), THEN, g(coin('diamond', 0, 0))],
+        7: [g(food('flake')), THEN, g(food('pellet')), THEN, g(food('rich')), THEN, g(guppy('large', 0, 0))],
+        8: [g(*pellets(1)), THEN, g(*pellets(2)), THEN, g(*pellets(3)), THEN, g(guppy('medium', 0, 0))],
+        9: [g(shot(1, 0, 0)), THEN, g(shot(2, 0, 0)), THEN, g(shot(3, 0, 0)), THEN, g(keep(hunter(0, 0), 36, 28))],
+        10: [g(pet('snailor', (0, 0, 64, 48), (32, 24), 0, 0), coin('gold', 0, 0)), AND,
+             g(pet('torpa', (0, 2.5, 64, 38.4), (40, 24), 0, 0), minion(0, 0)), AND,
+             g(pet('crumbs', (0, 0, 64, 48), (32, 24), 0, 0), food('pellet'))],
+        11: [g(award(0, 0, 26)), THEN, g(keep(egg(0, 0), 22, 26)), THEN, g(pet('goldie', (0, 0, 64, 48), (32, 24), 0, 0))],
+        12: [g(guppy('medium', 0, 0)), AND, g(keep(carnivore(0, 0), 36, 27)), AND, g(minion(0, 0)), AND,
+             g(pet('crumbs', (0, 0, 64, 48), (32, 24), 0, 0))],
+        13: [g(coin('silver', 0, 0), coin('gold', 0, 0), coin('diamond', 0, 0)), THEN, g(award(0, 0, 26)), AND,
+             g(stack(slot(0, 0), egg_piece(0))), THEN, g(pet('goldie', (0, 0, 64, 48), (32, 24), 0, 0))],
+        14: [g(*[keep(egg(0, 0), 14, 16)] * 5), THEN, g(tank(4, 0, 0, 35, 26))],
+        15: [g(stack(cursor(0, 0, 32, 20), coin('gold', 0, 0))), THEN, g(guppy('small', 0, 0)), THEN, g(food('pellet'))],
+    }[page]
+
+# The steps' card at the foot of the help panel (gadget at x 16 / 12, y 168 / 177), below the longest
+# text of any language. The last page's text runs longest: on the wide screen its card starts lower,
+# on the square one the text fills the panel and the card is left out.
+WIDE_STEPS = dict(w=288, h=40, scale=1.0, last_top=4)
+SQUARE_STEPS = dict(w=216, h=31, scale=1.0, last_top=None)
+
+def steps_card(page, c, square, ox, oy):
+    top = c['last_top'] if page == 15 else 0
+    if top is None: return []
+    w, h = c['w'], c['h'] - top
+    body = ['<rect x="%g" y="%g" width="%g" height="%g" rx="7" fill="#1b3f7a" stroke="#0b1f40" stroke-width="1"/>'
+            % (ox + 0.5, oy + top + 0.5, w - 1, h - 1),
+            '<rect x="%g" y="%g" width="%g" height="%g" rx="6" fill="none" stroke="#5ccfe6" stroke-width="1.2"/>'
+            % (ox + 1.8, oy + top + 1.8, w - 3.6, h - 3.6),
+            '<path d="M%g,%g h%g" stroke="#ffffff" stroke-opacity="0.35" stroke-width="1" stroke-linecap="round"/>'
+            % (ox + 8, oy + top + 3.5, w - 16)]
+    room = h - 8
+    arrow, gap, group_gap, inner = 9, 5, 12, 2
+    seq = steps(page)
+    # sizes at the screen's scale, then all of it made smaller where it would not fit the card
+    sized = []
+    for part in seq:
+        if part in (THEN, AND): sized.append(part); continue
+        sized.append([(spec, (iw * c['scale'], ih * c['scale'])) for spec, (iw, ih), _ in part])
+    f = min(1.0, room / max(ih for part in sized if part not in (THEN, AND) for _, (iw, ih) in part))
+    def width(f):
+        total = 0
+        for part in sized:
+            if part == THEN: total += arrow + 2 * gap
+            elif part == AND: total += group_gap
+            else: total += sum(iw * f for _, (iw, ih) in part) + inner * (len(part) - 1)
+        return total
+    while width(f) > w - 12: f *= 0.95
+    x = ox + (w - width(f)) / 2
+    mid = oy + top + h / 2
+    for part in sized:
+        if part == THEN:
+            ax, ay = x + gap, mid - 4.5
+            body.append('<path d="M%g,%g h4.5 v-3 l4.5,4.5 l-4.5,4.5 v-3 h-4.5 z" fill="#ffe08a" stroke="#7a5410" '
+                        'stroke-width="0.9" stroke-linejoin="round"/>' % (ax, ay + 3))
+            x += arrow + 2 * gap
+            continue
+        if part == AND:
+            x += group_gap
+            continue
+        for spec, (iw, ih) in part:
+            layers = spec[1] if spec[0] == 'stack' else [(spec, (iw, ih))]
+            iw, ih = round(iw * f), round(ih * f)
+            for (name, view, shows, mirror), (lw, lh) in layers:
+                lw, lh = round(lw * f * c['scale']), round(lh * f * c['scale'])
+                body.append(sprite(name, view, (round(x + (iw - lw) / 2), round(mid - lh / 2), lw, lh), shows, mirror))
+            x += iw + inner
+        x -= inner
+    return body
+
 # The canvases: the strip of the help panel the picture swims in (gadget at x 16 / 12, y 31), the
 # place of the page's own animation (centred, top at y 4 / 3) and the page number's plate.
 WIDE = dict(w=288, h=47, cx=144, top=4, plate=(236, 2, 52, 19))
@@ -235,13 +338,18 @@ for square, c in ((False, WIDE), (True, SQUARE)):
             name, view, shows, mirror = spec
             body.append(sprite(name, view, (ox + x, oy + y, w, h), shows, mirror))
         parts.append('<g id="page%02d%s">%s</g>' % (page + 1, '_square' if square else '', ''.join(body)))
+        card = SQUARE_STEPS if square else WIDE_STEPS
+        parts.append('<g id="steps%02d%s">%s</g>' % (page + 1, '_square' if square else '',
+                                                     ''.join(steps_card(page, card, square, ox, 960 + page * 44))))
 
 for p in problems: print('PROBLEM', p, file=sys.stderr)
-head = ('<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="520" height="960" '
-        'viewBox="0 0 520 960">\n'
+head = ('<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="520" height="1664" '
+        'viewBox="0 0 520 1664">\n'
         '  <!-- The help pages\' scenes (help_scenes.art): for each page, at 288 x 47 (left, one page every 60\n'
         '       rows) and 240 x 39 (from x 300), the game\'s own sprites drawn as the page\'s text tells, round the\n'
         '       middle where the page\'s animation plays and clear of the page number\'s plate at the right. The\n'
-        '       sprites are copies of their drawings (guppy.svg, coins.svg, shop.svg, ...) with their ids prefixed. -->\n')
+        '       sprites are copies of their drawings (guppy.svg, coins.svg, shop.svg, ...) with their ids prefixed.\n'
+        '       Below them, from row 960, one page every 44 rows, the cards of steps under the pages\' texts, at\n'
+        '       288 x 40 and 216 x 31. -->\n')
 open(OUT, 'w').write(head + '<defs>\n' + '\n'.join(d for _, d in DEFS.values()) + '\n</defs>\n' + '\n'.join(parts) + '\n</svg>\n')
 print('wrote', OUT, os.path.getsize(OUT))

@@ -99,6 +99,7 @@ i32 CAppHelpForm::loadFromResource(u16 formId, u32 page) {
     m_picture.reset();
   }
   setGadgetValue(kSceneGadget, static_cast<u32>(BLOB_FIRST_HELP_SCENE + m_page));
+  setGadgetValue(kStepsGadget, static_cast<u32>(BLOB_FIRST_HELP_STEPS + m_page));
   QXChar number[12];
   QXFSprintf(number, sizeof number / sizeof number[0], u"%d/%d", m_page + 1, APP_HELP_PAGES);
   setGadgetText(kPageNumber, number);

@@ -231,19 +231,22 @@ bool renderGlyph(FT_Face face, const FontDesc& f, char16_t character, u16 blobId
   }
   if (character == u'!') separateDot(ink);
   const int advance = static_cast<int>((face->glyph->advance.x + 32) >> 6);
-  const int left = std::min(0, ink.left);
   const int inkRight = ink.left + ink.width;
-  const int width = std::max(advance, inkRight) - left + 2 * pad;
+  const int width = std::max(advance, inkRight) + 2 * pad;
   const int height = f.lineHeight;
   std::vector<double> cover(static_cast<size_t>(width) * height, 0.0);
   std::vector<double> accent(ink.accent.empty() ? 0 : cover.size(), 0.0);
+  // The origin is always the column after the outline's, so that a glyph whose ink reaches left of
+  // it (the hook of a j) keeps its stem where its neighbours expect it. A glyph starts at the pen,
+  // which lies on the last column of the glyph before (the character spacing of -1): ink left of the
+  // origin hangs into that column, and what the face draws further left is folded into it.
   for (int row = 0; row < ink.rows; ++row) {
     const int y = f.baseline - ink.top + row;
     if (y < 0 || y >= height) continue;
     for (int col = 0; col < ink.width; ++col) {
-      const size_t at = static_cast<size_t>(y) * width + pad + ink.left - left + col;
-      cover[at] = ink.at(col, row);
-      if (!accent.empty()) accent[at] = ink.accent[static_cast<size_t>(row) * ink.width + col];
+      const size_t at = static_cast<size_t>(y) * width + std::max(0, pad + ink.left + col);
+      cover[at] = std::max(cover[at], ink.at(col, row));
+      if (!accent.empty()) accent[at] = std::max(accent[at], ink.accent[static_cast<size_t>(row) * ink.width + col]);
     }
   }
   const int capTop = std::max(0, f.baseline - static_cast<int>((face->size->metrics.ascender >> 6) * 3 / 4));

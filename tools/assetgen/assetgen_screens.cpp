@@ -17,9 +17,13 @@ namespace {
 
 using Tokens = std::vector<std::string>;
 
-// A small letter of the single-byte character set whose capital lies 32 below it (ß and ÿ have none
-// there; ÷ is no letter).
-bool IsSmallLetter(u8 c) { return (c >= 'a' && c <= 'z') || (c >= 0xE0 && c != 0xF7 && c != 0xFF); }
+// The capital of a small letter of the single-byte character set (Windows-1252), else the character:
+// most capitals lie 32 below their small letters, Œ in the code page's own row (ß and ÿ have none 32
+// below; ÷ is no letter).
+u8 Capital(u8 c) {
+  if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c != 0xF7 && c != 0xFF)) return static_cast<u8>(c - 32);
+  return c == 0x9C ? 0x8C : c;
+}
 
 struct Define {
   AssetgenLine line;
@@ -408,7 +412,7 @@ Kind KeyboardKind() {
       key.column = column++;
       key.row = row;
       key.character = c;
-      key.shifted = IsSmallLetter(c) ? static_cast<u8>(c - 32) : c;
+      key.shifted = Capital(c);
       g.items.push_back(WriteKeyItem(key));
     }
     return true;

@@ -14,6 +14,7 @@
 #include "game/screens/app_forms_user_setup.h"
 #include "game/screens/app_preferences.h"
 #include "host/host_screen.h"
+#include "platform/qx_system.h"
 #include "tests/game/app_stand.h"
 
 namespace {
@@ -38,11 +39,11 @@ class NameKeyboard : public AppStand, public ::testing::WithParamInterface<bool>
       for (u32 column = 0; column < 16; ++column) {
         const QXFKeyboardKey* key = Keyboard().keyAt(column, row);
         if (key == nullptr) continue;
-        if (key->character == character) {
+        if (QXAnsiCharToWide(key->character) == character) {
           shifted = false;
           return key;
         }
-        if (key->shifted == character && found == nullptr) found = key;
+        if (QXAnsiCharToWide(key->shifted) == character && found == nullptr) found = key;
       }
     }
     shifted = true;
@@ -78,7 +79,7 @@ TEST_P(NameKeyboard, HasEveryLetterOfTheLanguagesWithItsCapital) {
   } kLetters[] = {
       {"German", u"äöüß", u"ÄÖÜß"},
       {"Spanish", u"áéíóúñü", u"ÁÉÍÓÚÑÜ"},
-      {"French", u"àâçéèêëîïôùûü", u"ÀÂÇÉÈÊËÎÏÔÙÛÜ"},
+      {"French", u"àâçéèêëîïôùûüœ", u"ÀÂÇÉÈÊËÎÏÔÙÛÜŒ"},
       {"Italian", u"àèéìíîòóù", u"ÀÈÉÌÍÎÒÓÙ"},
   };
   for (const auto& letters : kLetters) {
@@ -86,7 +87,7 @@ TEST_P(NameKeyboard, HasEveryLetterOfTheLanguagesWithItsCapital) {
       bool shifted = false;
       const QXFKeyboardKey* key = KeyFor(letters.small[i], shifted);
       ASSERT_NE(key, nullptr) << letters.language << " letter " << i << " has no key";
-      EXPECT_EQ(key->shifted, letters.capitals[i]) << letters.language << " letter " << i << " shifts to another letter";
+      EXPECT_EQ(QXAnsiCharToWide(key->shifted), letters.capitals[i]) << letters.language << " letter " << i << " shifts to another letter";
     }
   }
 }
@@ -155,7 +156,7 @@ TEST_P(NameKeyboard, ShiftedAccentedCapitalsReadApart) {
 TEST_P(NameKeyboard, TapsWriteThePlayersNamesOfEveryLanguage) {
   ASSERT_EQ(Start(), 0);
   ASSERT_EQ(TopFormId(), APP_FORM_CREATE_USER);
-  for (const std::u16string name : {u"Jürgen", u"Begoña", u"Zoé", u"Nicolò"}) {
+  for (const std::u16string name : {u"Jürgen", u"Begoña", u"Zoé", u"Œdipe", u"Nicolò"}) {
     Top().setGadgetText(APP_GADGET_CREATE_ENTRY, u"");
     for (char16_t character : name) {
       Type(character);
