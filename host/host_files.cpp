@@ -211,18 +211,33 @@ int HostLastFileErrno() { return g_lastError; }
 
 std::string HostLastFileError() { return g_lastError ? std::strerror(g_lastError) : "unknown error"; }
 
+namespace {
+
+// Whether the name is one HostReplaceFile gives its temporary file when it writes a database or a
+// copy kept beside one: "." + "<name>.pdb" + nothing or ".<kind>" (".damaged", ".before-afresh-2")
+// + "." + six characters.
+bool staleReplacement(const std::string& name) {
+  constexpr size_t kTempEnd = 7;  // "." + the six characters
+  if (name.size() < 1 + 5 + kTempEnd || name[0] != '.' || name[name.size() - kTempEnd] != '.') return false;
+  const std::string file = name.substr(1, name.size() - 1 - kTempEnd);
+  const size_t pdb = file.rfind(".pdb");
+  if (pdb == 0 || pdb == std::string::npos) return false;
+  const std::string kind = file.substr(pdb + 4);
+  return kind.empty() || (kind.size() > 1 && kind[0] == '.' &&
+                          std::all_of(kind.begin() + 1, kind.end(), [](char c) {
+                            return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+                          }));
+}
+
+}  // namespace
+
 void HostRemoveStaleReplacements(const QXString& folder) {
   const std::string native = HostNativePath(folder);
   DIR* dir = ::opendir(native.c_str());
   if (!dir) return;
   std::vector<std::string> stale;
   while (const dirent* e = ::readdir(dir)) {
-    // The names HostReplaceFile gives its temporary files: "." + the file's name + "." + six characters.
-    const std::string name = e->d_name;
-    const size_t mark = name.size() >= 12 ? name.size() - 11 : std::string::npos;
-    if (name[0] == '.' && mark != std::string::npos && name.compare(mark, 5, ".pdb.") == 0 && mark > 1) {
-      stale.push_back(native + "/" + name);
-    }
+    if (staleReplacement(e->d_name)) stale.push_back(native + "/" + e->d_name);
   }
   ::closedir(dir);
   for (const std::string& path : stale) ::unlink(path.c_str());

@@ -42,8 +42,8 @@ QXString HostCopyAside(const QXString& path, const QXString& suffix);
 std::string HostLastFileError();
 // Its errno value; 0 before any failure.
 int HostLastFileErrno();
-// Deletes the temporary files that a replacement of a database (*.pdb) in the folder left behind when
-// the process was killed during it.
+// Deletes the temporary files that a replacement of a database (*.pdb), or the writing of a copy kept
+// beside one (*.pdb.damaged, ...), left in the folder when the process was killed during it.
 void HostRemoveStaleReplacements(const QXString& folder);
 
 // False, with the system's reason kept for HostLastFileError, when the folder is there but the system
