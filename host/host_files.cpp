@@ -16,6 +16,12 @@ namespace {
 
 int g_failReplaces = 0;
 int g_lastError = 0;
+int g_endAt = 0;  // HostFilesEndProcessAt
+
+// A step of a change to the files, where the test hook may end the process as a kill would.
+void step() {
+  if (g_endAt > 0 && --g_endAt == 0) ::_exit(137);
+}
 
 // Notes the system's reason of a failure for HostLastFileError and answers false.
 bool failed() {
@@ -76,12 +82,7 @@ std::string resolve(const QXString& path) {
   return (native.find('/') == std::string::npos ? std::string() : folder + "/") + first;
 }
 
-bool writeAll(int fd, const u8* data, size_t size) {
-  if (g_failReplaces > 0) {
-    --g_failReplaces;
-    errno = ENOSPC;
-    return false;
-  }
+bool writeSome(int fd, const u8* data, size_t size) {
   while (size > 0) {
     const ssize_t n = ::write(fd, data, size);
     if (n < 0) {
@@ -92,6 +93,18 @@ bool writeAll(int fd, const u8* data, size_t size) {
     size -= static_cast<size_t>(n);
   }
   return true;
+}
+
+// In two halves, so that a kill between them leaves a file half written.
+bool writeAll(int fd, const u8* data, size_t size) {
+  if (g_failReplaces > 0) {
+    --g_failReplaces;
+    errno = ENOSPC;
+    return false;
+  }
+  if (!writeSome(fd, data, size / 2)) return false;
+  step();
+  return writeSome(fd, data + size / 2, size - size / 2);
 }
 
 // The temporary file is made private; what takes the old file's place keeps that file's rights, and a
@@ -137,10 +150,15 @@ bool HostReplaceFile(const QXString& path, const void* data, size_t size) {
   std::string temp = folder + "/." + leaf + ".XXXXXX";
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) return failed();
-  bool ok = (writeAll(fd, static_cast<const u8*>(data), size) && ::fsync(fd) == 0) || failed();
+  step();
+  bool ok = writeAll(fd, static_cast<const u8*>(data), size) || failed();
+  step();
+  ok = ok && (::fsync(fd) == 0 || failed());
   ok = (::close(fd) == 0 || failed()) && ok;
+  step();
   ok = ok && ((::chmod(temp.c_str(), replacedMode(target)) == 0 && ::rename(temp.c_str(), target.c_str()) == 0) ||
                failed());
+  step();
   if (!ok) {
     ::unlink(temp.c_str());
     return false;
@@ -177,6 +195,7 @@ QXString HostMoveAside(const QXString& path, const QXString& suffix) {
   const std::string from = resolve(path);
   const QXString name = freeAsideName(path, suffix);
   if (name.empty()) return {};
+  step();
   return ::rename(from.c_str(), HostNativePath(name).c_str()) == 0 || failed() ? name : QXString();
 }
 
@@ -268,3 +287,5 @@ std::vector<QXString> HostListFiles(const QXString& folder, const QXString& patt
 }
 
 void HostFilesFailNextReplace(int count) { g_failReplaces = count; }
+
+void HostFilesEndProcessAt(int step) { g_endAt = step; }

@@ -55,3 +55,7 @@ std::vector<QXString> HostListFiles(const QXString& folder, const QXString& patt
 
 // Test hook: the next count replacements fail while writing, after the temporary file was begun.
 void HostFilesFailNextReplace(int count);
+// Test hook: the process ends at once, as a kill ends it, at that step (from 1) of the file changes to
+// come: of each replacement, its temporary file begun, half its bytes written, all of them, their
+// flush and the rename over the old file; of each move aside, the rename. 0: none.
+void HostFilesEndProcessAt(int step);
