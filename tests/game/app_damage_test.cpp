@@ -1061,3 +1061,77 @@ TEST_F(SettingsSweepTest, AStartKilledAtAnyStepLeavesNoHalfWrittenCopy) {
 }
 
 }  // namespace
+
+namespace {
+
+// Settings damage is told in the window once, in the language the settings hold where they could be
+// read, besides its line on stderr; the start after it, on the file the shut-down wrote whole, tells
+// nothing.
+TEST_F(SettingsSweepTest, SettingsDamageIsToldInTheWindowOnceInThePlayersLanguage) {
+  MakeSettingsBaseline();
+  const Bytes& whole = baseline_[settings_];
+  Bytes key = whole;
+  for (const Entry& e : Entries(whole)) {
+    if (e.type == QXFourCC("CMSA")) key[e.at + 40] ^= 0x40;
+  }
+  const struct {
+    const char* what;
+    Bytes bytes;
+    bool copiesRefused;
+    u16 told;
+    u16 language;
+  } cases[] = {
+      {"a key of the key map", key, false, TEXT_SETTINGS_MENDED, QX_LANGUAGE_GERMAN},
+      {"a key of the key map, and no copy can be kept", key, true, TEXT_SETTINGS_NOT_KEPT, QX_LANGUAGE_GERMAN},
+      {"the whole file", Bytes(whole.begin(), whole.begin() + 40), false, TEXT_SETTINGS_PUT_ASIDE, QXGetUserLanguage()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PutSavedFiles(baseline_);
+    WriteFile(SaveFolder() / settings_, c.bytes);
+    for (int n = 1; c.copiesRefused && n < 100; ++n) {
+      WriteFile(SaveFolder() / (settings_ + ".damaged" + (n > 1 ? "-" + std::to_string(n) : "")), {0});
+    }
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(Start(), 0);
+    RunFrames(2);
+    EXPECT_EQ(ToldInTheWindow(), c.told);
+    EXPECT_EQ(QXGetLanguage(), c.language);
+    size_t alerts = 0;
+    for (size_t i = 0; i < Forms()->formCount(); ++i) alerts += Forms()->formAt(i)->formId == APP_ALERT_MESSAGE;
+    EXPECT_EQ(alerts, 1u);
+    ASSERT_EQ(Stop(), 0);
+    EXPECT_EQ(Lines(::testing::internal::GetCapturedStderr()), 1u);
+    if (c.copiesRefused) {
+      EXPECT_EQ(ReadFile(SaveFolder() / settings_), c.bytes) << "without a copy the file is the only one";
+      continue;
+    }
+    EXPECT_TRUE(KeptAside(settings_, c.bytes));
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(Start(), 0);
+    RunFrames(2);
+    EXPECT_EQ(ToldInTheWindow(), 0);
+    ASSERT_EQ(Stop(), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  }
+}
+
+// Of three files whose names differ only in case, the one the settings remember stays the player; the
+// line about each of the others names him, not another file left off the list.
+TEST_F(DamageTest, TheCaseTwinNamedIsThePlayerWhoStays) {
+  MakeBaseline();
+  PutSavedFiles(baseline_);
+  for (const char* twin : {"BOB-GMUser.pdb", "BoB-GMUser.pdb"}) WriteFile(SaveFolder() / twin, baseline_["Bob-GMUser.pdb"]);
+  ::testing::internal::CaptureStderr();
+  ASSERT_EQ(Start(), 0);
+  RunFor(100);
+  EXPECT_EQ(QXString(Prefs().userName(Prefs().getCurrentUser())), u"Bob");
+  ASSERT_EQ(Stop(), 0);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  for (const char* twin : {"BOB-GMUser.pdb", "BoB-GMUser.pdb"}) {
+    EXPECT_NE(said.find(std::string(twin) + " is not listed: it is the file of Bob but for case"), std::string::npos)
+        << said;
+  }
+}
+
+}  // namespace
