@@ -16,8 +16,8 @@ bool InName(QXChar c) { return c >= 0x20 && !(c >= 0x7F && c <= 0x9F) && !(c >= 
 
 // What a table whose scores read whole still shows to be wrong, the checksum guarding its scores only:
 // an order its scores contradict, or that no run writes, takes the order they show; a name holding a
-// character no name holds, or characters past its end, is said and ends where it did. Answers whether
-// it found any.
+// character no name holds ends before it, and one with characters past its end ends where it did.
+// Answers whether it found any.
 bool SetRight(QXHighscoreTable& table) {
   bool higherFirst = true, lowerFirst = true;
   for (size_t i = 1; i < table.entries.size(); ++i) {
@@ -27,9 +27,8 @@ bool SetRight(QXHighscoreTable& table) {
   bool wrong = table.sortOrder > 1 || !(table.sortOrder == 0 ? higherFirst : lowerFirst);
   if (wrong) table.sortOrder = higherFirst == lowerFirst ? (table.sortOrder & 1) : (lowerFirst ? 1 : 0);
   for (QXHighscoreEntry& entry : table.entries) {
-    QXChar* end = std::find(std::begin(entry.name), std::end(entry.name), 0);
-    wrong = wrong || !std::all_of(entry.name, end, InName) ||
-            !std::all_of(end, std::end(entry.name), [](QXChar c) { return c == 0; });
+    QXChar* end = std::find_if_not(std::begin(entry.name), std::end(entry.name), InName);
+    wrong = wrong || !std::all_of(end, std::end(entry.name), [](QXChar c) { return c == 0; });
     std::fill(end, std::end(entry.name), 0);
   }
   return wrong;

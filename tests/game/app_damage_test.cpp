@@ -1070,20 +1070,36 @@ namespace {
 TEST_F(SettingsSweepTest, SettingsDamageIsToldInTheWindowOnceInThePlayersLanguage) {
   MakeSettingsBaseline();
   const Bytes& whole = baseline_[settings_];
-  Bytes key = whole;
-  for (const Entry& e : Entries(whole)) {
-    if (e.type == QXFourCC("CMSA")) key[e.at + 40] ^= 0x40;
-  }
+  auto flipped = [&](const char (&type)[5], size_t at, u8 bits) {
+    Bytes bytes = whole;
+    for (const Entry& e : Entries(whole)) {
+      if (e.type == QXFourCC(type)) bytes[e.at + at] ^= bits;
+    }
+    return bytes;
+  };
+  const Bytes key = flipped("CMSA", 40, 0x40);
+  const std::vector<std::string> none;
   const struct {
     const char* what;
     Bytes bytes;
     bool copiesRefused;
     u16 told;
     u16 language;
+    std::vector<std::string> changed;  // the values the start does not hold as they were set
   } cases[] = {
-      {"a key of the key map", key, false, TEXT_SETTINGS_MENDED, QX_LANGUAGE_GERMAN},
-      {"a key of the key map, and no copy can be kept", key, true, TEXT_SETTINGS_NOT_KEPT, QX_LANGUAGE_GERMAN},
-      {"the whole file", Bytes(whole.begin(), whole.begin() + 40), false, TEXT_SETTINGS_PUT_ASIDE, QXGetUserLanguage()},
+      {"a key of the key map", key, false, TEXT_SETTINGS_MENDED, QX_LANGUAGE_GERMAN, {"key 40"}},
+      {"a key of the key map, and no copy can be kept", key, true, TEXT_SETTINGS_NOT_KEPT, QX_LANGUAGE_GERMAN,
+       {"key 40"}},
+      {"the order of a high-score table its scores contradict", flipped("h0SA", 48, 0x01), false,
+       TEXT_SETTINGS_MENDED, QX_LANGUAGE_GERMAN, none},
+      {"a holder's letter made a control character", flipped("h0SA", 68, 0x40), false, TEXT_SETTINGS_MENDED,
+       QX_LANGUAGE_GERMAN, {"high-score table 1 holder 1"}},
+      {"the language one bit off", flipped("QXSA", 194, 0x01), false, TEXT_SETTINGS_MENDED, QX_LANGUAGE_GERMAN, none},
+      {"the first-run flag cleared", flipped("QXSA", 172, 0x01), false, TEXT_SETTINGS_MENDED, QX_LANGUAGE_GERMAN, none},
+      {"the sound set-up flag cleared", flipped("QXSA", 176, 0x01), false, TEXT_SETTINGS_MENDED, QX_LANGUAGE_GERMAN,
+       none},
+      {"the whole file", Bytes(whole.begin(), whole.begin() + 40), false, TEXT_SETTINGS_PUT_ASIDE, QXGetUserLanguage(),
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -1097,6 +1113,9 @@ TEST_F(SettingsSweepTest, SettingsDamageIsToldInTheWindowOnceInThePlayersLanguag
     RunFrames(2);
     EXPECT_EQ(ToldInTheWindow(), c.told);
     EXPECT_EQ(QXGetLanguage(), c.language);
+    if (c.told != TEXT_SETTINGS_PUT_ASIDE) {
+      EXPECT_EQ(Changed(AllSettings()), c.changed);
+    }
     size_t alerts = 0;
     for (size_t i = 0; i < Forms()->formCount(); ++i) alerts += Forms()->formAt(i)->formId == APP_ALERT_MESSAGE;
     EXPECT_EQ(alerts, 1u);
