@@ -1,11 +1,40 @@
 #include "framework/qxf_highscores.h"
 
+#include <algorithm>
+#include <iterator>
 #include <new>
 #include <string>
 
 #include "framework/qxf_error.h"
 #include "base/qx_status.h"
 #include "platform/qx_prefs.h"
+
+namespace {
+
+// No holder's name holds a control character, half a surrogate pair or a non-character.
+bool InName(QXChar c) { return c >= 0x20 && !(c >= 0x7F && c <= 0x9F) && !(c >= 0xD800 && c <= 0xDFFF) && c < 0xFFFE; }
+
+// What a table whose scores read whole still shows to be wrong, the checksum guarding its scores only:
+// an order its scores contradict, or that no run writes, takes the order they show; a name holding a
+// character no name holds ends before it, and one with characters past its end ends where it did.
+// Answers whether it found any.
+bool SetRight(QXHighscoreTable& table) {
+  bool higherFirst = true, lowerFirst = true;
+  for (size_t i = 1; i < table.entries.size(); ++i) {
+    higherFirst = higherFirst && table.entries[i].score <= table.entries[i - 1].score;
+    lowerFirst = lowerFirst && table.entries[i].score >= table.entries[i - 1].score;
+  }
+  bool wrong = table.sortOrder > 1 || !(table.sortOrder == 0 ? higherFirst : lowerFirst);
+  if (wrong) table.sortOrder = higherFirst == lowerFirst ? (table.sortOrder & 1) : (lowerFirst ? 1 : 0);
+  for (QXHighscoreEntry& entry : table.entries) {
+    QXChar* end = std::find_if_not(std::begin(entry.name), std::end(entry.name), InName);
+    wrong = wrong || !std::all_of(end, std::end(entry.name), [](QXChar c) { return c == 0; });
+    std::fill(end, std::end(entry.name), 0);
+  }
+  return wrong;
+}
+
+}  // namespace
 
 CQXFHighscores::CQXFHighscores(CQXFObject* parent) : CQXFObject(parent) { setType(QXF_TYPE_HIGHSCORES, this); }
 
@@ -34,7 +63,13 @@ i32 CQXFHighscores::init(u16 tableCount, u16 entriesPerTable, u16 firstStringId)
   i32 first = QX_OK;
   for (u16 t = 0; t < tableCount; ++t) {
     const u16 prefId = static_cast<u16>(QXF_HIGHSCORE_PREFS_ID + t);
-    if (QXReadHighscoreTable(*m_tables[t], prefId) >= 0) continue;
+    if (QXReadHighscoreTable(*m_tables[t], prefId) >= 0) {
+      if (SetRight(*m_tables[t])) {
+        QXKeepSettingsCopy("the high-score table " + std::to_string(t + 1),
+                           "; its scores stay, and its order and holders' names are set right where they can be");
+      }
+      continue;
+    }
     // A stored table that does not read is kept aside and said before its defaults replace it.
     if (QXPreferenceLost(prefId, 1)) {
       QXKeepSettingsCopy("the high-score table " + std::to_string(t + 1), " and its default scores stand");

@@ -16,6 +16,12 @@ namespace {
 
 int g_failReplaces = 0;
 int g_lastError = 0;
+int g_endAt = 0;  // HostFilesEndProcessAt
+
+// A step of a change to the files, where the test hook may end the process as a kill would.
+void step() {
+  if (g_endAt > 0 && --g_endAt == 0) ::_exit(137);
+}
 
 // Notes the system's reason of a failure for HostLastFileError and answers false.
 bool failed() {
@@ -76,12 +82,7 @@ std::string resolve(const QXString& path) {
   return (native.find('/') == std::string::npos ? std::string() : folder + "/") + first;
 }
 
-bool writeAll(int fd, const u8* data, size_t size) {
-  if (g_failReplaces > 0) {
-    --g_failReplaces;
-    errno = ENOSPC;
-    return false;
-  }
+bool writeSome(int fd, const u8* data, size_t size) {
   while (size > 0) {
     const ssize_t n = ::write(fd, data, size);
     if (n < 0) {
@@ -92,6 +93,18 @@ bool writeAll(int fd, const u8* data, size_t size) {
     size -= static_cast<size_t>(n);
   }
   return true;
+}
+
+// In two halves, so that a kill between them leaves a file half written.
+bool writeAll(int fd, const u8* data, size_t size) {
+  if (g_failReplaces > 0) {
+    --g_failReplaces;
+    errno = ENOSPC;
+    return false;
+  }
+  if (!writeSome(fd, data, size / 2)) return false;
+  step();
+  return writeSome(fd, data + size / 2, size - size / 2);
 }
 
 // The temporary file is made private; what takes the old file's place keeps that file's rights, and a
@@ -137,10 +150,15 @@ bool HostReplaceFile(const QXString& path, const void* data, size_t size) {
   std::string temp = folder + "/." + leaf + ".XXXXXX";
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) return failed();
-  bool ok = (writeAll(fd, static_cast<const u8*>(data), size) && ::fsync(fd) == 0) || failed();
+  step();
+  bool ok = writeAll(fd, static_cast<const u8*>(data), size) || failed();
+  step();
+  ok = ok && (::fsync(fd) == 0 || failed());
   ok = (::close(fd) == 0 || failed()) && ok;
+  step();
   ok = ok && ((::chmod(temp.c_str(), replacedMode(target)) == 0 && ::rename(temp.c_str(), target.c_str()) == 0) ||
                failed());
+  step();
   if (!ok) {
     ::unlink(temp.c_str());
     return false;
@@ -177,6 +195,7 @@ QXString HostMoveAside(const QXString& path, const QXString& suffix) {
   const std::string from = resolve(path);
   const QXString name = freeAsideName(path, suffix);
   if (name.empty()) return {};
+  step();
   return ::rename(from.c_str(), HostNativePath(name).c_str()) == 0 || failed() ? name : QXString();
 }
 
@@ -211,18 +230,33 @@ int HostLastFileErrno() { return g_lastError; }
 
 std::string HostLastFileError() { return g_lastError ? std::strerror(g_lastError) : "unknown error"; }
 
+namespace {
+
+// Whether the name is one HostReplaceFile gives its temporary file when it writes a database or a
+// copy kept beside one: "." + "<name>.pdb" + nothing or ".<kind>" (".damaged", ".before-afresh-2")
+// + "." + six characters.
+bool staleReplacement(const std::string& name) {
+  constexpr size_t kTempEnd = 7;  // "." + the six characters
+  if (name.size() < 1 + 5 + kTempEnd || name[0] != '.' || name[name.size() - kTempEnd] != '.') return false;
+  const std::string file = name.substr(1, name.size() - 1 - kTempEnd);
+  const size_t pdb = file.rfind(".pdb");
+  if (pdb == 0 || pdb == std::string::npos) return false;
+  const std::string kind = file.substr(pdb + 4);
+  return kind.empty() || (kind.size() > 1 && kind[0] == '.' &&
+                          std::all_of(kind.begin() + 1, kind.end(), [](char c) {
+                            return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+                          }));
+}
+
+}  // namespace
+
 void HostRemoveStaleReplacements(const QXString& folder) {
   const std::string native = HostNativePath(folder);
   DIR* dir = ::opendir(native.c_str());
   if (!dir) return;
   std::vector<std::string> stale;
   while (const dirent* e = ::readdir(dir)) {
-    // The names HostReplaceFile gives its temporary files: "." + the file's name + "." + six characters.
-    const std::string name = e->d_name;
-    const size_t mark = name.size() >= 12 ? name.size() - 11 : std::string::npos;
-    if (name[0] == '.' && mark != std::string::npos && name.compare(mark, 5, ".pdb.") == 0 && mark > 1) {
-      stale.push_back(native + "/" + name);
-    }
+    if (staleReplacement(e->d_name)) stale.push_back(native + "/" + e->d_name);
   }
   ::closedir(dir);
   for (const std::string& path : stale) ::unlink(path.c_str());
@@ -253,3 +287,5 @@ std::vector<QXString> HostListFiles(const QXString& folder, const QXString& patt
 }
 
 void HostFilesFailNextReplace(int count) { g_failReplaces = count; }
+
+void HostFilesEndProcessAt(int step) { g_endAt = step; }

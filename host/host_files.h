@@ -42,8 +42,8 @@ QXString HostCopyAside(const QXString& path, const QXString& suffix);
 std::string HostLastFileError();
 // Its errno value; 0 before any failure.
 int HostLastFileErrno();
-// Deletes the temporary files that a replacement of a database (*.pdb) in the folder left behind when
-// the process was killed during it.
+// Deletes the temporary files that a replacement of a database (*.pdb), or the writing of a copy kept
+// beside one (*.pdb.damaged, ...), left in the folder when the process was killed during it.
 void HostRemoveStaleReplacements(const QXString& folder);
 
 // False, with the system's reason kept for HostLastFileError, when the folder is there but the system
@@ -55,3 +55,7 @@ std::vector<QXString> HostListFiles(const QXString& folder, const QXString& patt
 
 // Test hook: the next count replacements fail while writing, after the temporary file was begun.
 void HostFilesFailNextReplace(int count);
+// Test hook: the process ends at once, as a kill ends it, at that step (from 1) of the file changes to
+// come: of each replacement, its temporary file begun, half its bytes written, all of them, their
+// flush and the rename over the old file; of each move aside, the rename. 0: none.
+void HostFilesEndProcessAt(int step);

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <bit>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "base/qx_bytes.h"
 #include "base/qx_status.h"
 #include "host/host_files.h"
 #include "host/host_message_box.h"
+#include "platform/qx_resource.h"
 #include "platform/qx_shell.h"
 #include "platform/qx_system.h"
 
@@ -25,6 +27,7 @@ QXPlatformPrefs g_prefs;
 QXSettingsDatabase* g_settings = nullptr;
 bool g_settingsRead = false;  // the run's settings came from a file that a shut-down wrote
 QXSettingsRefusal g_refusal = QX_SETTINGS_NOT_REFUSED;
+u32 g_notices = 0;  // QXSettingsNotice
 
 u32 blockType(u16 prefId, u8 saved) {
   return (static_cast<u32>(prefId) << 16) | (saved ? QX_PREFS_SAVED : QX_PREFS_UNSAVED);
@@ -165,11 +168,12 @@ bool QXSettingsDatabase::mendKeys() {
   }
   for (const Key& key : damaged) {
     const u32 meant = (key.type & 0xFFFF0000u) | blockEnd(static_cast<u16>(key.type));
-    const u32 size = database_->getResourceSize(key.type, key.id);
-    const u8* data = database_->getResource(key.type, key.id);
-    if (endsAsBlock(meant) && data && !database_->getResource(meant, 0)) {
-      const std::vector<u8> bytes(data, data + size);
-      database_->addResource(meant, 0, size, bytes.data());
+    // Read by its key as it stands: an id of 0xFFFF included, which getResource refuses.
+    std::vector<u8> bytes(database_->getResourceSize(key.type, key.id));
+    const bool read = database_->readResource(key.type, key.id, static_cast<u32>(bytes.size()), bytes.data()) ==
+                      static_cast<i32>(bytes.size());
+    if (endsAsBlock(meant) && read && !database_->getResource(meant, 0)) {
+      database_->addResource(meant, 0, static_cast<u32>(bytes.size()), bytes.data());
     }
     database_->removeResource(key.type, key.id);
   }
@@ -227,6 +231,7 @@ i32 QXOpenPreferences() {
   delete g_settings;
   g_settings = new (std::nothrow) QXSettingsDatabase;
   g_refusal = QX_SETTINGS_NOT_REFUSED;
+  g_notices = 0;
   if (!g_settings) return QX_ERR_GENERAL;
   // A save folder that the system will not list hides the settings and the players alike: nothing in
   // it is read, made or moved.
@@ -243,7 +248,8 @@ i32 QXOpenPreferences() {
   g_settingsRead = status == QX_OK && !g_settings->neverSaved();
   // What a damaged entry table still let be read stands; the next save writes the table anew.
   if (status == QX_OK && g_settings->tableDamaged()) {
-    QXKeepSettingsCopy("the entry table", "; the game goes on with the settings that could be read");
+    QXKeepSettingsCopy("the entry table",
+                       "; the game goes on with the settings that could be read, and the defaults of any that could not");
   }
   if (status == QX_OK) return QX_OK;
   const QXString file = settingsFilePath();
@@ -261,6 +267,7 @@ i32 QXOpenPreferences() {
     const QXString aside = QXKeepDamagedFile(file, true, "the settings file", "was damaged",
                                              " and the game starts from the default settings",
                                              "; this run will not save its settings");
+    g_notices |= aside.empty() ? QX_SETTINGS_NO_COPY : QX_SETTINGS_PUT_ASIDE;
     if (aside.empty()) return status;
   }
   const i32 created = g_settings->create();
@@ -269,6 +276,7 @@ i32 QXOpenPreferences() {
     const bool named = QXBuildDatabasePath(path, settingsName().c_str(), 1, 0, 0) != nullptr;
     HostReportProblem("the settings file cannot be made" + (named ? " at " + HostNativePath(path) : std::string()) +
                       " (" + HostLastFileError() + "); this run will not save its settings");
+    g_notices |= QX_SETTINGS_NOT_MADE;
     return created;
   }
   return g_settings->open();
@@ -276,12 +284,15 @@ i32 QXOpenPreferences() {
 
 QXSettingsRefusal QXSettingsRefused() { return g_refusal; }
 
+u32 QXSettingsNotices() { return g_notices; }
+
 QXString QXKeepSettingsCopy(const std::string& what, const std::string& then) {
   const QXString file = settingsFilePath();
   if (file.empty()) return {};
   const QXString kept = QXKeepDamagedFile(file, false, what + " in the settings file", "was damaged", then,
                                           then + "; this run will not save its settings");
   if (kept.empty() && g_settings) g_settings->keepFileAsItIs();
+  g_notices |= kept.empty() ? QX_SETTINGS_NO_COPY : QX_SETTINGS_PART_KEPT;
   return kept;
 }
 
@@ -301,6 +312,7 @@ void QXResetPreferences() {
   g_prefs = QXPlatformPrefs{};
   g_settingsRead = false;
   g_refusal = QX_SETTINGS_NOT_REFUSED;
+  g_notices = 0;
 }
 
 i32 QXSavePreferences() {
@@ -350,11 +362,55 @@ bool stateWhole(const u8 (&bytes)[QX_PLATFORM_STATE_SIZE]) {
   return !allOneByte(bytes, sizeof bytes) && QXDecodePlatformState(bytes).frameInterval >= -1;
 }
 
-bool prefsWhole(const u8 (&bytes)[QX_PLATFORM_PREFS_SIZE]) {
-  const QXPlatformPrefs p = QXDecodePlatformPrefs(bytes);
-  return !allOneByte(bytes, sizeof bytes) && p.musicVolume <= QX_PREFS_VOLUME_MAX &&
-         p.effectVolume <= QX_PREFS_VOLUME_MAX && p.musicMuted <= 1 && p.effectsMuted <= 1 && p.firstRunDone <= 1 &&
-         p.soundInitialised <= 1 && p.orientation <= 4;
+// Sets right a field of the saved block that holds a value no run writes: the one allowed value a
+// single bit away is what it held; without exactly one, it takes the value a first start gives it.
+// Notes the change in `changes`.
+template <typename T, typename Allowed>
+void setRight(T& value, Allowed allowed, T firstStart, const char* name, std::vector<std::string>& changes) {
+  if (allowed(value)) return;
+  int found = 0;
+  T meant = firstStart;
+  for (unsigned bit = 0; bit < 8 * sizeof(T); ++bit) {
+    const T near = static_cast<T>(value ^ (T{1} << bit));
+    if (allowed(near)) {
+      meant = near;
+      ++found;
+    }
+  }
+  if (found != 1) meant = firstStart;
+  value = meant;
+  changes.push_back(std::string(name) + (found == 1 ? " is set right" : " goes back to " + std::to_string(meant)));
+}
+
+// Sets right what the saved block itself shows to be wrong: a value out of its range, a language the
+// game neither has nor was given by the system, or a flag cleared that the values beside it show set
+// (the first run sets the language and the orientation; the first sound start, the volumes). A value
+// flipped to another that a run could write cannot be told, and stays. Answers what changed.
+std::vector<std::string> setRight(QXPlatformPrefs& p) {
+  std::vector<std::string> changes;
+  const auto volume = [](u16 v) { return v <= QX_PREFS_VOLUME_MAX; };
+  const auto flag = [](u8 v) { return v <= 1; };
+  setRight(p.musicVolume, volume, u16{256}, "the music volume", changes);
+  setRight(p.effectVolume, volume, u16{256}, "the effects volume", changes);
+  setRight(p.musicMuted, flag, u8{0}, "the music mute", changes);
+  setRight(p.effectsMuted, flag, u8{0}, "the effects mute", changes);
+  setRight(p.orientation, [](u32 v) { return v <= 4; }, u32{2}, "the display orientation", changes);
+  const bool ranFirst = p.languageId != 0 || p.orientation != 0;
+  const bool soundSet = p.musicVolume != 0 || p.effectVolume != 0;
+  setRight(p.firstRunDone, [ranFirst](u8 v) { return v == 1 || (v == 0 && !ranFirst); }, u8{ranFirst},
+           "the first-run flag", changes);
+  setRight(p.soundInitialised, [soundSet](u8 v) { return v == 1 || (v == 0 && !soundSet); }, u8{soundSet},
+           "the sound set-up flag", changes);
+  const u16 user = QXGetUserLanguage();
+  const bool firstRunDone = p.firstRunDone != 0;
+  setRight(
+      p.languageId,
+      [user, firstRunDone](u16 id) {
+        return id == QX_LANGUAGE_GERMAN || id == QX_LANGUAGE_ENGLISH_US || id == QX_LANGUAGE_SPANISH ||
+               id == QX_LANGUAGE_FRENCH || id == QX_LANGUAGE_ITALIAN || id == user || (id == 0 && !firstRunDone);
+      },
+      user, "the language", changes);
+  return changes;
 }
 
 }  // namespace
@@ -370,11 +426,18 @@ i32 QXReadPlatformPrefs() {
   } else if (QXPreferenceLost(QX_PREFS_ID_PLATFORM, 0)) {
     QXKeepSettingsCopy("the platform's state", " and its defaults stand");
   }
+  // What a damaged one still shows whole stays, and what it shows to be wrong is set right.
   u8 prefs[QX_PLATFORM_PREFS_SIZE];
-  if (QXReadPreferences(QX_PREFS_ID_PLATFORM, 1, prefs, sizeof prefs, 0) == QX_OK && prefsWhole(prefs)) {
-    g_prefs = QXDecodePlatformPrefs(prefs);
+  const char* what = "the volumes, mutes and language";
+  if (QXReadPreferences(QX_PREFS_ID_PLATFORM, 1, prefs, sizeof prefs, 0) == QX_OK && !allOneByte(prefs, sizeof prefs)) {
+    QXPlatformPrefs read = QXDecodePlatformPrefs(prefs);
+    const std::vector<std::string> changes = setRight(read);
+    g_prefs = read;
+    std::string said;
+    for (const std::string& change : changes) said += (said.empty() ? "; the values it holds whole stay, and " : ", ") + change;
+    if (!changes.empty()) QXKeepSettingsCopy(what, said);
   } else if (QXPreferenceLost(QX_PREFS_ID_PLATFORM, 1)) {
-    QXKeepSettingsCopy("the volumes, mutes and language", " and their defaults stand");
+    QXKeepSettingsCopy(what, " and their defaults stand");
   }
   return QX_OK;
 }

@@ -117,6 +117,15 @@ QXString QXKeepSettingsCopy(const std::string& what, const std::string& then);
 // as it is) or the save folder itself. Either way this run keeps its settings in memory only.
 enum QXSettingsRefusal { QX_SETTINGS_NOT_REFUSED, QX_SETTINGS_FILE_REFUSED, QX_SETTINGS_FOLDER_REFUSED };
 QXSettingsRefusal QXSettingsRefused();
+// What befell the settings file at this start, beyond the lines said on stderr, for the player to be
+// told in the window: a set of these.
+enum QXSettingsNotice : u32 {
+  QX_SETTINGS_PART_KEPT = 1,  // a part was damaged: what could be read stands, a copy of the file is kept
+  QX_SETTINGS_PUT_ASIDE = 2,  // the file did not open: it is moved aside and the defaults stand
+  QX_SETTINGS_NO_COPY = 4,    // damaged, and no copy could be kept: the file stays and this run saves nothing
+  QX_SETTINGS_NOT_MADE = 8,   // no file could be made: this run saves nothing
+};
+u32 QXSettingsNotices();
 i32 QXWritePreferences(u16 prefId, u8 saved, const void* data, u32 size);
 // With checksum set, stores the block's checksum in the first four bytes of data first.
 i32 QXWritePreferencesChecked(u16 prefId, u8 saved, void* data, u32 size, u8 checksum);

@@ -167,6 +167,9 @@ class CAppApplication : public CQXFApplication {
   u16 m_pendingReturnForm = 0;
   u32 m_userMessage = APP_USER_MESSAGE_NONE;
   std::vector<u16> m_notices;
+  // The current player at the start whose file the system would not let the game read: he stays the
+  // current one for the next start unless another is chosen.
+  QXString m_refusedCurrent;
   CQXFHighscores* m_highscores = nullptr;
   CAppPreferences* m_preferences = nullptr;
 };

@@ -137,11 +137,13 @@ i32 CAppApplication::restoreUsersAndForms(bool preferencesLoaded) {
   for (size_t i = 0; i < listed.size(); ++i) {
     const QXString& name = players[i];
     if (name.empty()) continue;
-    const QXString* twin = nullptr;
-    for (size_t j = 0; j < players.size() && !twin; ++j) {
-      const bool before = rank(players[j]) > rank(name) || (rank(players[j]) == rank(name) && j < i);
-      if (j != i && before && !players[j].empty() && AppSameDatabaseName(players[j], name)) twin = &players[j];
+    // The twin is the one of them that stays: the best ranked, of those the first.
+    size_t kept = i;
+    for (size_t j = 0; j < players.size(); ++j) {
+      const bool before = rank(players[j]) > rank(players[kept]) || (rank(players[j]) == rank(players[kept]) && j < kept);
+      if (before && !players[j].empty() && AppSameDatabaseName(players[j], name)) kept = j;
     }
+    const QXString* twin = kept != i ? &players[kept] : nullptr;
     i16 index = -1;
     if (!twin && prefs->addUser(name.c_str(), &index)) continue;
     // A player left off the list is said, with the way back, so that his file is not lost from sight.
@@ -167,12 +169,18 @@ i32 CAppApplication::restoreUsersAndForms(bool preferencesLoaded) {
     tellPlayer(TEXT_UNREADABLE_LEFT);
   }
 
-  // Settings the system would not let the game read were said on stderr; the player is told too.
+  // Settings the system would not let the game read, or that were damaged or cannot be saved, were
+  // said on stderr; the player is told too.
   switch (QXSettingsRefused()) {
     case QX_SETTINGS_FILE_REFUSED: tellPlayer(TEXT_SETTINGS_UNREADABLE); break;
     case QX_SETTINGS_FOLDER_REFUSED: tellPlayer(TEXT_SAVE_FOLDER_UNREADABLE); break;
     default: break;
   }
+  const u32 settings = QXSettingsNotices();
+  if (settings & QX_SETTINGS_NO_COPY) tellPlayer(TEXT_SETTINGS_NOT_KEPT);
+  else if (settings & QX_SETTINGS_PUT_ASIDE) tellPlayer(TEXT_SETTINGS_PUT_ASIDE);
+  else if (settings & QX_SETTINGS_PART_KEPT) tellPlayer(TEXT_SETTINGS_MENDED);
+  if (settings & QX_SETTINGS_NOT_MADE) tellPlayer(TEXT_SETTINGS_NOT_MADE);
 
   bool restored = false;
   if (remember) {
@@ -182,6 +190,11 @@ i32 CAppApplication::restoreUsersAndForms(bool preferencesLoaded) {
     if (!database.empty()) restored = restorePlayer(database) == QX_OK;
   }
   // A remembered player whose file did not load is not playing: the title is built for no one.
+  if (remember && !restored) {
+    std::vector<u8> bytes;
+    const QXString file = QXDatabaseFileInSaveFolder((QXString(remembered) + APP_USER_DB_SUFFIX).c_str());
+    if (!file.empty() && !QXReadFile(file, bytes)) m_refusedCurrent = remembered;
+  }
   if (!restored) {
     prefs->setCurrentUser(APP_NO_USER);
     clearStack();

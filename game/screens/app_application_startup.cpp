@@ -191,6 +191,9 @@ i32 CAppApplication::shutdown() {
 
   saveCurrentProfile();
   advanceLoadScreen();
+  if (m_preferences && m_preferences->getCurrentUser() == APP_NO_USER && !m_refusedCurrent.empty()) {
+    m_preferences->addUser(m_refusedCurrent.c_str(), nullptr);
+  }
   if (m_preferences) m_preferences->save();
   Delete(m_preferences);
   advanceLoadScreen();

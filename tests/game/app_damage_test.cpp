@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -22,11 +24,16 @@
 #include "framework/qxf_audio.h"
 #include "framework/qxf_controls.h"
 #include "framework/qxf_form_handler.h"
+#include "framework/qxf_form_record.h"
 #include "framework/qxf_highscores.h"
 #include "game/screens/app_form_title.h"
+#include "host/host_files.h"
 #include "host/host_text.h"
 #include "platform/qx_prefs.h"
+#include "platform/qx_resource.h"
+#include "platform/qx_system.h"
 #include "tests/game/screens/app_front_door_stand.h"
+#include "tests/host/host_without_rights.h"
 #include "tools/lib/resbuild.h"
 #include "app_text_names.h"
 
@@ -794,6 +801,355 @@ TEST_F(DamageTest, ADamagedSettingsBlockIsKeptAsideAndSaidOnce) {
     EXPECT_EQ(Lines(said), 1u) << said;
     EXPECT_NE(said.find(settings_ + " was damaged; it is kept as "), std::string::npos) << said;
     EXPECT_TRUE(KeptAside(settings_, c.bytes));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The settings of a player who set every one of them off its default: German, both volumes above the
+// middle, the effects muted, a key mapped, a high score in every table, two players and the current
+// one. Each value stands with whether a run could write it, so that a flip to another such value,
+// which no start can tell from a choice, is told apart from a value the game changed.
+class SettingsSweepTest : public DamageTest {
+ protected:
+  struct Value {
+    std::string what;
+    std::vector<u32> units;  // a number, or a name's characters
+    bool possible = true;
+  };
+  std::vector<Value> set_;
+
+  void MakeSettingsBaseline() {
+    MakeBaseline();
+    ASSERT_EQ(Start(), 0);
+    QXSetLanguage(QX_LANGUAGE_GERMAN);
+    App()->getAudio()->setMusicVolume(300);
+    App()->getAudio()->setEffectsMuted(1);
+    ASSERT_EQ(Stop(), 0);
+    baseline_ = SavedFiles();
+    ASSERT_EQ(Start(), 0);
+    set_ = AllSettings();
+    ASSERT_EQ(Stop(), 0);
+    ASSERT_EQ(ReadFile(SaveFolder() / settings_), baseline_[settings_]) << "a start with nothing to do changes nothing";
+  }
+
+  std::vector<Value> AllSettings() const {
+    std::vector<Value> values;
+    const auto number = [&](std::string what, u32 n, bool possible) { values.push_back({std::move(what), {n}, possible}); };
+    const auto name = [&](std::string what, const QXChar* text) {
+      Value v{std::move(what), {}, true};
+      for (const QXChar* c = text; c && *c; ++c) {
+        v.units.push_back(*c);
+        v.possible = v.possible && *c >= 0x20 && !(*c >= 0x7F && *c <= 0x9F) && !(*c >= 0xD800 && *c <= 0xDFFF);
+      }
+      values.push_back(std::move(v));
+    };
+    const u16 language = QXGetLanguage();
+    number("language", language,
+           language == QX_LANGUAGE_GERMAN || language == QX_LANGUAGE_ENGLISH_US || language == QX_LANGUAGE_SPANISH ||
+               language == QX_LANGUAGE_FRENCH || language == QX_LANGUAGE_ITALIAN || language == QXGetUserLanguage());
+    CQXFAudioManager& audio = *App()->getAudio();
+    number("music volume", audio.getMusicVolume(), audio.getMusicVolume() <= QX_PREFS_VOLUME_MAX);
+    number("effects volume", audio.getEffectsVolume(), audio.getEffectsVolume() <= QX_PREFS_VOLUME_MAX);
+    number("music mute", audio.isMusicMuted(), audio.isMusicMuted() <= 1);
+    number("effects mute", audio.isEffectsMuted(), audio.isEffectsMuted() <= 1);
+    for (u32 key = 0; key < QX_KEY_COUNT; ++key) {
+      const u8 button = App()->getControls()->manager()->mapEntry(key);
+      number("key " + std::to_string(key), button, button < QX_BUTTON_COUNT || button == QX_NO_BUTTON);
+    }
+    const CQXFHighscores& scores = *App()->highscores();
+    for (u16 t = 0; t < scores.tableCount(); ++t) {
+      const std::string table = "high-score table " + std::to_string(t + 1);
+      // The order as the table plays it: whether the highest score of all would take its first place.
+      const u32 order = scores.scoreRank(t, 0xFFFFFFFFu) == 0 ? 0 : 1;
+      bool ordered = true;
+      for (u16 e = 1; e < scores.entriesPerTable(); ++e) {
+        const u32 before = scores.entry(t, e - 1)->score, score = scores.entry(t, e)->score;
+        ordered = ordered && (order == 0 ? score <= before : score >= before);
+      }
+      number(table + " order", order, ordered);
+      for (u16 e = 0; e < scores.entriesPerTable(); ++e) {
+        number(table + " score " + std::to_string(e + 1), scores.entry(t, e)->score, true);
+        name(table + " holder " + std::to_string(e + 1), scores.entry(t, e)->name);
+      }
+    }
+    for (i16 i = 0; i < Prefs().getUserCount(); ++i) name("player " + std::to_string(i + 1), Prefs().userName(i));
+    number("players", static_cast<u32>(Prefs().getUserCount()), true);
+    number("current player", static_cast<u32>(Prefs().getCurrentUser()), true);
+    return values;
+  }
+
+  // The values that differ from the baseline's, but for flips to another value a run could write.
+  std::vector<std::string> Changed(const std::vector<Value>& now) const {
+    std::vector<std::string> changed;
+    for (size_t i = 0; i < std::max(now.size(), set_.size()); ++i) {
+      if (i >= now.size() || i >= set_.size() || now[i].what != set_[i].what) {
+        changed.push_back("the list of values");
+        break;
+      }
+      if (now[i].units == set_[i].units) continue;
+      // A name's end is a zero: a flip there makes it a character longer.
+      int bits = 0;
+      for (size_t u = 0; u < std::max(now[i].units.size(), set_[i].units.size()); ++u) {
+        bits += std::popcount((u < now[i].units.size() ? now[i].units[u] : 0) ^ (u < set_[i].units.size() ? set_[i].units[u] : 0));
+      }
+      const bool flip = bits == 1 && now[i].possible;
+      if (!flip) changed.push_back(now[i].what);
+    }
+    return changed;
+  }
+
+  static bool SettingsText(u16 text) {
+    return text == TEXT_SETTINGS_MENDED || text == TEXT_SETTINGS_PUT_ASIDE || text == TEXT_SETTINGS_NOT_KEPT ||
+           text == TEXT_SETTINGS_NOT_MADE;
+  }
+  // The settings text the window shows or is about to, in the language in force; 0 for none.
+  u16 ToldInTheWindow() const {
+    for (const u16 text : App()->pendingNotices()) {
+      if (SettingsText(text)) return text;
+    }
+    for (size_t i = 0; i < Forms()->formCount(); ++i) {
+      CQXFForm* form = Forms()->formAt(i);
+      const QXChar* shown = form->getGadgetText(20);
+      if (form->formId != APP_ALERT_MESSAGE || !shown) continue;
+      for (const u16 text : {TEXT_SETTINGS_MENDED, TEXT_SETTINGS_PUT_ASIDE, TEXT_SETTINGS_NOT_KEPT, TEXT_SETTINGS_NOT_MADE}) {
+        if (QXFLoadText(form->resources(), text) == shown) return text;
+      }
+    }
+    return 0;
+  }
+};
+
+// Every bit of the settings file's blocks, its entry count and its entry table flipped in turn, two
+// starts each: no value changes that neither stderr nor the window tells, what was told is kept in a
+// copy, and the second start holds what the first did. The long form (QX_DAMAGE_CASES set) flips every
+// bit; QX_DAMAGE_SHARD=k/n takes every n-th of them from the k-th, so that several runs share it; the
+// short form flips every 97th.
+TEST_F(SettingsSweepTest, EveryBitOfTheSettingsIsKeptOrTold) {
+  MakeSettingsBaseline();
+  const Bytes& whole = baseline_[settings_];
+  size_t step = std::getenv("QX_DAMAGE_CASES") ? 1 : 97, first = 0;
+  if (const char* shard = std::getenv("QX_DAMAGE_SHARD")) {
+    first = std::strtoul(shard, nullptr, 10);
+    step = std::strtoul(std::strchr(shard, '/') + 1, nullptr, 10);
+  }
+  size_t cases = 0, changed = 0, toldBoth = 0, untold = 0, unkept = 0, drifted = 0, othersChanged = 0;
+  for (size_t bit = 76 * 8 + first; bit < whole.size() * 8; bit += step) {
+    Bytes damaged = whole;
+    damaged[bit / 8] ^= static_cast<u8>(1u << (bit % 8));
+    const std::string what = "bit " + std::to_string(bit % 8) + " of byte " + std::to_string(bit / 8);
+    SCOPED_TRACE(what);
+    PutSavedFiles(baseline_);
+    WriteFile(SaveFolder() / settings_, damaged);
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(Start(), 0);
+    const bool window = ToldInTheWindow() != 0;
+    RunFor(100);
+    const std::vector<Value> after = AllSettings();
+    ASSERT_EQ(Stop(), 0);
+    ASSERT_EQ(Start(), 0);
+    RunFor(50);
+    const std::vector<Value> again = AllSettings();
+    ASSERT_EQ(Stop(), 0);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    ++cases;
+    const std::vector<std::string> lost = Changed(after);
+    const bool stderrTold = Lines(said) > 0;
+    changed += !lost.empty();
+    toldBoth += stderrTold && window;
+    if (!lost.empty() && !(stderrTold && window)) {
+      ++untold;
+      ADD_FAILURE() << what << ": " << lost.front() << " changed with no word (stderr " << stderrTold << ", window "
+                    << window << "): " << said;
+    }
+    if (stderrTold != window) ADD_FAILURE() << what << ": stderr and the window disagree: " << said;
+    if (stderrTold && !KeptAside(settings_, damaged)) {
+      ++unkept;
+      ADD_FAILURE() << what << ": told, but the damaged file is not kept: " << said;
+    }
+    if (Changed(again) != lost) {
+      ++drifted;
+      ADD_FAILURE() << what << ": the second start holds other values";
+    }
+    const bool others = ReadFile(SaveFolder() / "Ann-GMUser.pdb") == baseline_["Ann-GMUser.pdb"] &&
+                        Profile(ReadFile(SaveFolder() / "Bob-GMUser.pdb")) == Profile(baseline_["Bob-GMUser.pdb"]);
+    othersChanged += !others;
+    EXPECT_TRUE(others) << what;
+  }
+  const std::string figures = "settings bits flipped " + std::to_string(cases) + ", values changed " +
+                              std::to_string(changed) + ", told on stderr and in the window " +
+                              std::to_string(toldBoth) + "; settings changed with no word " + std::to_string(untold) +
+                              ", told but not kept " + std::to_string(unkept) + ", second start differing " +
+                              std::to_string(drifted) + ", players' files changed " + std::to_string(othersChanged);
+  RecordProperty("figures", figures);
+  std::printf("settings sweep: %s\n", figures.c_str());
+}
+
+// A start killed at each step of its file changes (each write, flush and rename, of the settings, the
+// players and the copies kept of damage), then started again: no half-written copy stays behind, and
+// the damaged bytes are in their file or in a copy.
+TEST_F(SettingsSweepTest, AStartKilledAtAnyStepLeavesNoHalfWrittenCopy) {
+  MakeSettingsBaseline();
+  const Bytes& whole = baseline_[settings_];
+  const std::vector<Entry> entries = Entries(whole);
+  auto at = [&](const char (&type)[5]) {
+    for (const Entry& e : entries) {
+      if (e.type == QXFourCC(type)) return e.at;
+    }
+    ADD_FAILURE() << "no block " << type;
+    return size_t{0};
+  };
+  struct Case {
+    std::string what, file;
+    Bytes bytes;
+  };
+  std::vector<Case> cases;
+  auto flipped = [&](const std::string& what, size_t byte, u8 bits) {
+    Bytes bytes = whole;
+    bytes[byte] ^= bits;
+    cases.push_back({what, settings_, bytes});
+  };
+  flipped("the language", at("QXSA") + 194, 0x01);
+  flipped("a key", at("CMSA") + 40, 0x40);
+  flipped("a high score", at("h2SA") + 70, 0x10);
+  flipped("an entry's id", kHeader + 5, 0x02);
+  cases.push_back({"the whole settings file", settings_, Bytes(whole.begin(), whole.begin() + 40)});
+  Bytes bob = baseline_["Bob-GMUser.pdb"];
+  bob[bob.size() - 3] ^= 0x08;
+  cases.push_back({"the current player's file", "Bob-GMUser.pdb", bob});
+  size_t kills = 0, leftBehind = 0, lost = 0;
+  for (const Case& c : cases) {
+    for (int step = 1;; ++step) {
+      SCOPED_TRACE(c.what + ", killed at step " + std::to_string(step));
+      PutSavedFiles(baseline_);
+      WriteFile(SaveFolder() / c.file, c.bytes);
+      std::string said;
+      const HostRightsRun run = HostRunAs(
+          ::geteuid(),
+          [&] {
+            HostFilesEndProcessAt(step);
+            if (Start() == 0) RunFor(100);
+            Stop();
+          },
+          said);
+      if (run == HostRightsRun::Ran) break;
+      ++kills;
+      ::testing::internal::CaptureStderr();
+      ASSERT_EQ(Start(), 0);
+      RunFor(50);
+      ASSERT_EQ(Stop(), 0);
+      said += ::testing::internal::GetCapturedStderr();
+      for (const auto& entry : std::filesystem::directory_iterator(SaveFolder())) {
+        const std::string name = entry.path().filename().string();
+        if (name[0] != '.') continue;
+        ++leftBehind;
+        ADD_FAILURE() << name << " is left behind: " << said;
+      }
+      if (ReadFile(SaveFolder() / c.file) != c.bytes && !KeptAside(c.file, c.bytes)) {
+        ++lost;
+        ADD_FAILURE() << "the damaged bytes are neither in their file nor in a copy: " << said;
+      }
+      ASSERT_LT(step, 200) << "the start never ends";
+    }
+  }
+  const std::string figures = "kills " + std::to_string(kills) + ", copies left behind " + std::to_string(leftBehind) +
+                              ", damaged bytes lost " + std::to_string(lost);
+  RecordProperty("figures", figures);
+  std::printf("kills: %s\n", figures.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// Settings damage is told in the window once, in the language the settings hold where they could be
+// read, besides its line on stderr; the start after it, on the file the shut-down wrote whole, tells
+// nothing.
+TEST_F(SettingsSweepTest, SettingsDamageIsToldInTheWindowOnceInThePlayersLanguage) {
+  MakeSettingsBaseline();
+  const Bytes& whole = baseline_[settings_];
+  auto flipped = [&](const char (&type)[5], size_t at, u8 bits) {
+    Bytes bytes = whole;
+    for (const Entry& e : Entries(whole)) {
+      if (e.type == QXFourCC(type)) bytes[e.at + at] ^= bits;
+    }
+    return bytes;
+  };
+  const Bytes key = flipped("CMSA", 40, 0x40);
+  const std::vector<std::string> none;
+  const struct {
+    const char* what;
+    Bytes bytes;
+    bool copiesRefused;
+    u16 told;
+    u16 language;
+    std::vector<std::string> changed;  // the values the start does not hold as they were set
+  } cases[] = {
+      {"a key of the key map", key, false, TEXT_SETTINGS_MENDED, QX_LANGUAGE_GERMAN, {"key 40"}},
+      {"a key of the key map, and no copy can be kept", key, true, TEXT_SETTINGS_NOT_KEPT, QX_LANGUAGE_GERMAN,
+       {"key 40"}},
+      {"the order of a high-score table its scores contradict", flipped("h0SA", 48, 0x01), false,
+       TEXT_SETTINGS_MENDED, QX_LANGUAGE_GERMAN, none},
+      {"a holder's letter made a control character", flipped("h0SA", 68, 0x40), false, TEXT_SETTINGS_MENDED,
+       QX_LANGUAGE_GERMAN, {"high-score table 1 holder 1"}},
+      {"the language one bit off", flipped("QXSA", 194, 0x01), false, TEXT_SETTINGS_MENDED, QX_LANGUAGE_GERMAN, none},
+      {"the first-run flag cleared", flipped("QXSA", 172, 0x01), false, TEXT_SETTINGS_MENDED, QX_LANGUAGE_GERMAN, none},
+      {"the sound set-up flag cleared", flipped("QXSA", 176, 0x01), false, TEXT_SETTINGS_MENDED, QX_LANGUAGE_GERMAN,
+       none},
+      {"the whole file", Bytes(whole.begin(), whole.begin() + 40), false, TEXT_SETTINGS_PUT_ASIDE, QXGetUserLanguage(),
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PutSavedFiles(baseline_);
+    WriteFile(SaveFolder() / settings_, c.bytes);
+    for (int n = 1; c.copiesRefused && n < 100; ++n) {
+      WriteFile(SaveFolder() / (settings_ + ".damaged" + (n > 1 ? "-" + std::to_string(n) : "")), {0});
+    }
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(Start(), 0);
+    RunFrames(2);
+    EXPECT_EQ(ToldInTheWindow(), c.told);
+    EXPECT_EQ(QXGetLanguage(), c.language);
+    if (c.told != TEXT_SETTINGS_PUT_ASIDE) {
+      EXPECT_EQ(Changed(AllSettings()), c.changed);
+    }
+    size_t alerts = 0;
+    for (size_t i = 0; i < Forms()->formCount(); ++i) alerts += Forms()->formAt(i)->formId == APP_ALERT_MESSAGE;
+    EXPECT_EQ(alerts, 1u);
+    ASSERT_EQ(Stop(), 0);
+    EXPECT_EQ(Lines(::testing::internal::GetCapturedStderr()), 1u);
+    if (c.copiesRefused) {
+      EXPECT_EQ(ReadFile(SaveFolder() / settings_), c.bytes) << "without a copy the file is the only one";
+      continue;
+    }
+    EXPECT_TRUE(KeptAside(settings_, c.bytes));
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(Start(), 0);
+    RunFrames(2);
+    EXPECT_EQ(ToldInTheWindow(), 0);
+    ASSERT_EQ(Stop(), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  }
+}
+
+// Of three files whose names differ only in case, the one the settings remember stays the player; the
+// line about each of the others names him, not another file left off the list.
+TEST_F(DamageTest, TheCaseTwinNamedIsThePlayerWhoStays) {
+  MakeBaseline();
+  PutSavedFiles(baseline_);
+  for (const char* twin : {"BOB-GMUser.pdb", "BoB-GMUser.pdb"}) WriteFile(SaveFolder() / twin, baseline_["Bob-GMUser.pdb"]);
+  ::testing::internal::CaptureStderr();
+  ASSERT_EQ(Start(), 0);
+  RunFor(100);
+  EXPECT_EQ(QXString(Prefs().userName(Prefs().getCurrentUser())), u"Bob");
+  ASSERT_EQ(Stop(), 0);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  for (const char* twin : {"BOB-GMUser.pdb", "BoB-GMUser.pdb"}) {
+    EXPECT_NE(said.find(std::string(twin) + " is not listed: it is the file of Bob but for case"), std::string::npos)
+        << said;
   }
 }
 

@@ -226,6 +226,106 @@ TEST_F(PrefsTest, SettingsTheSystemRefusesAreLeftAsTheyAreAndSaid) {
   }
 }
 
+// A value that the saved block itself shows to be wrong (out of its range, a language the game has not
+// and the system did not give, a flag cleared that the values beside it show set): it is set right
+// where one bit tells how, else it takes its first start's value; the rest stays, the file is kept in
+// a copy, the line says what changed, and the start is told so for the window.
+TEST_F(PrefsTest, ValuesTheSavedBlockShowsWrongAreSetRightAndSaid) {
+  QXPlatformPrefs set;
+  set.soundMode = 3;
+  set.firstRunDone = 1;
+  set.soundInitialised = 1;
+  set.musicVolume = 300;
+  set.effectVolume = 400;
+  set.effectsMuted = 1;
+  set.languageId = 1031;
+  set.orientation = 2;
+  const struct {
+    const char* what;
+    size_t at;
+    u16 value;  // stored at `at`, one byte or two
+    const char* said;
+    QXPlatformPrefs expected;  // the block in force after the start
+  } cases[] = {
+      {"the language one bit off German", 194, 1030, "the language is set right", set},
+      {"the language one bit off in its high byte", 194, 7, "the language is set right", set},
+      {"the sound set-up flag cleared", 176, 0, "the sound set-up flag is set right", set},
+      {"the first-run flag cleared", 172, 0, "the first-run flag is set right", set},
+      {"the effects volume's top bit", 180, 400 | 0x8000, "the effects volume is set right", set},
+      {"the music volume past every one bit", 178, 0xFFFF, "the music volume goes back to 256",
+       [&] { QXPlatformPrefs p = set; p.musicVolume = 256; return p; }()},
+      {"the effects mute", 183, 3, "the effects mute is set right", set},
+      {"nothing", 0, 0, nullptr, set},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<u8> block(QX_PLATFORM_PREFS_SIZE);
+    QXEncodePlatformPrefs(set, block.data());
+    if (c.said && (c.at == 172 || c.at == 176 || c.at == 183)) block[c.at] = static_cast<u8>(c.value);
+    else if (c.said) QXStoreU16le(block.data() + c.at, c.value);
+    std::vector<u8> state(QX_PLATFORM_STATE_SIZE);
+    QXEncodePlatformState({10, -1, 512, 512}, state.data());
+    writeSettings({{QXFourCC("QXSA"), 0, block}, {QXFourCC("QXUN"), 0, state}});
+    const std::vector<u8> stored = readFile(settingsFile());
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(QXOpenPreferences(), QX_OK);
+    QXReadPlatformPrefs();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    u8 expected[QX_PLATFORM_PREFS_SIZE], actual[QX_PLATFORM_PREFS_SIZE];
+    QXEncodePlatformPrefs(c.expected, expected);
+    QXEncodePlatformPrefs(QXGetPlatformPrefs(), actual);
+    EXPECT_EQ(std::memcmp(expected, actual, sizeof expected), 0);
+    if (c.said) {
+      EXPECT_NE(said.find("the volumes, mutes and language in the settings file " + settingsFile() +
+                          " was damaged; it is kept as " + settingsFile() + ".damaged; the values it holds whole stay, and " +
+                          c.said),
+                std::string::npos)
+          << said;
+      EXPECT_EQ(said.find("glimmerdrench:"), said.rfind("glimmerdrench:")) << said;
+      EXPECT_EQ(readFile(settingsFile() + ".damaged"), stored);
+      EXPECT_EQ(QXSettingsNotices(), u32{QX_SETTINGS_PART_KEPT});
+    } else {
+      EXPECT_EQ(said, "");
+      EXPECT_EQ(QXSettingsNotices(), 0u);
+    }
+    EXPECT_EQ(readFile(settingsFile()), stored);
+    QXClosePreferences();
+    std::filesystem::remove(settingsFile() + ".damaged");
+  }
+}
+
+// An entry whose id became 0xFFFF (the id no look-up by id finds) is read back by its type.
+TEST_F(PrefsTest, ABlockWhoseIdBecame0xFFFFIsReadBackByItsType) {
+  writeSettings({{QXFourCC("prSA"), 0xFFFF, {'k', 'e', 'p', 't'}}});
+  ::testing::internal::CaptureStderr();
+  ASSERT_EQ(QXOpenPreferences(), QX_OK);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  u8 buffer[4] = {};
+  EXPECT_EQ(QXReadPreferences(kId, 1, buffer, 4, 0), QX_OK);
+  EXPECT_EQ(std::memcmp(buffer, "kept", 4), 0);
+  EXPECT_NE(said.find("the entry table in the settings file"), std::string::npos) << said;
+  EXPECT_EQ(QXSettingsNotices(), u32{QX_SETTINGS_PART_KEPT});
+  QXClosePreferences();
+}
+
+// What befell the file is noted for the window: moved aside whole, or no copy of it possible.
+TEST_F(PrefsTest, ASettingsFileMovedAsideOrNotKeptIsNotedForTheWindow) {
+  writeFile(settingsFile(), {'x'});
+  ::testing::internal::CaptureStderr();
+  ASSERT_EQ(QXOpenPreferences(), QX_OK);
+  EXPECT_EQ(QXSettingsNotices(), u32{QX_SETTINGS_PUT_ASIDE});
+  QXClosePreferences();
+  std::vector<u8> block(QX_PLATFORM_PREFS_SIZE);
+  block[194] = 7;  // a language, and no first run
+  writeSettings({{QXFourCC("QXSA"), 0, block}});
+  for (int n = 1; n < 100; ++n) writeFile(settingsFile() + ".damaged" + (n > 1 ? "-" + std::to_string(n) : ""), {0});
+  ASSERT_EQ(QXOpenPreferences(), QX_OK);
+  QXReadPlatformPrefs();
+  EXPECT_EQ(QXSettingsNotices(), u32{QX_SETTINGS_NO_COPY});
+  QXClosePreferences();
+  ::testing::internal::GetCapturedStderr();
+}
+
 TEST_F(PrefsTest, WithoutAHolderBlocksFail) {
   u8 buffer[4];
   EXPECT_EQ(QXWritePreferences(kId, 1, "x", 1), QX_ERR_GENERAL);

@@ -173,16 +173,24 @@ TEST_F(ShellRun, AFailedStartSaysWhatIsMissingAndWhere) {
 
 TEST_F(ShellRun, StartUpRemovesTheTemporaryFilesOfKilledSaves) {
   const std::filesystem::path save = folder_ / "save";
-  for (const char* name : {".Glimmerdrench Maxima-Settings.pdb.Ab12Cd", ".Tess-GMUser.pdb.zzzzzz", ".notes.txt.Ab12Cd",
-                           "kept.pdb", ".pdb.Ab12Cd"}) {
-    std::ofstream(save / name) << "x";
-  }
+  // The temporary files of a database's replacement and of the copies kept beside one go; others stay.
+  const struct {
+    const char* name;
+    bool stale;
+  } files[] = {{".Glimmerdrench Maxima-Settings.pdb.Ab12Cd", true},
+               {".Tess-GMUser.pdb.zzzzzz", true},
+               {".Glimmerdrench Maxima-Settings.pdb.damaged.Ab12Cd", true},
+               {".Tess-GMUser.pdb.damaged-2.x1Y2z3", true},
+               {".Tess-GMUser.pdb.before-afresh.Ab12Cd", true},
+               {".Tess-GMUser.pdb.before-afresh-3.Ab12Cd", true},
+               {".notes.txt.Ab12Cd", false},
+               {"kept.pdb", false},
+               {".pdb.Ab12Cd", false},
+               {".Tess-GMUser.pdb.My Copy.Ab12Cd", false},
+               {"Tess-GMUser.pdb.damaged", false}};
+  for (const auto& file : files) std::ofstream(save / file.name) << "x";
   Run();
-  EXPECT_FALSE(std::filesystem::exists(save / ".Glimmerdrench Maxima-Settings.pdb.Ab12Cd"));
-  EXPECT_FALSE(std::filesystem::exists(save / ".Tess-GMUser.pdb.zzzzzz"));
-  EXPECT_TRUE(std::filesystem::exists(save / ".notes.txt.Ab12Cd"));
-  EXPECT_TRUE(std::filesystem::exists(save / "kept.pdb"));
-  EXPECT_TRUE(std::filesystem::exists(save / ".pdb.Ab12Cd"));
+  for (const auto& file : files) EXPECT_EQ(std::filesystem::exists(save / file.name), !file.stale) << file.name;
 }
 
 TEST_F(ShellRun, StartUpErrorsShowTheirAlerts) {

@@ -229,3 +229,69 @@ TEST_F(StartMessagesTest, SettingsTheSystemRefusesAreToldInTheWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// A save folder this user may read but not write: no settings file can be made, and the window says
+// this run saves no settings. The current player whose file the system would not let this user read
+// stays the current one, and is again once the rights are back.
+TEST_F(StartMessagesTest, WhatTheSystemRefusesLeavesTheSettingsAndThePlayerAsTheyWere) {
+  ASSERT_EQ(Start(), 0);
+  CreatePlayer(u"Ann");
+  ASSERT_EQ(Stop(), 0);
+  std::map<std::string, std::vector<u8>> files = SavedFiles();
+  std::string settings;
+  for (const auto& [name, bytes] : files) {
+    if (name.find("-Settings.pdb") != std::string::npos) settings = name;
+  }
+  ASSERT_FALSE(settings.empty());
+  const HostPassableFolders passable(folder_.parent_path());
+  std::filesystem::permissions(folder_, std::filesystem::perms::all);
+  for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+    if (entry.path().extension() == ".lock") std::filesystem::remove(entry.path());
+  }
+  const auto tell = [this] {
+    if (Start() != 0) return;
+    for (const u16 text : App()->pendingNotices()) std::fprintf(stderr, "told %u\n", text);
+    if (CQXFForm* alert = FindForm(APP_ALERT_MESSAGE)) {
+      const QXChar* text = alert->getGadgetText(20);
+      std::fprintf(stderr, "told '%s'\n", text ? HostToUtf8(text).c_str() : "");
+    }
+    RunFor(100);
+    Stop();
+  };
+
+  std::map<std::string, std::vector<u8>> without = files;
+  without.erase(settings);
+  PutSavedFiles(without);
+  std::filesystem::permissions(SaveFolder(), std::filesystem::perms::owner_all | std::filesystem::perms::others_read |
+                                                 std::filesystem::perms::others_exec);
+  std::string said;
+  HostRightsRun run = HostRunWithoutRights(tell, said);
+  std::filesystem::permissions(SaveFolder(), std::filesystem::perms::owner_all);
+  if (run == HostRightsRun::CannotDrop) GTEST_SKIP() << "the tests run as root and cannot become the user nobody";
+  EXPECT_EQ(run, HostRightsRun::Ran) << said;
+  EXPECT_NE(said.find("the settings file cannot be made at"), std::string::npos) << said;
+  EXPECT_NE(said.find("told 'The settings file could not be made, so the settings are not saved this time.'"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(SavedFiles(), without);
+
+  PutSavedFiles(files);
+  std::filesystem::permissions(SaveFolder(), std::filesystem::perms::all);
+  std::filesystem::permissions(SaveFolder() / settings, std::filesystem::perms::all);
+  std::filesystem::permissions(SaveFolder() / "Ann-GMUser.pdb", std::filesystem::perms::none);
+  run = HostRunWithoutRights(tell, said);
+  std::filesystem::permissions(SaveFolder(), std::filesystem::perms::owner_all);
+  std::filesystem::permissions(SaveFolder() / "Ann-GMUser.pdb", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_EQ(run, HostRightsRun::Ran) << said;
+  EXPECT_NE(said.find("Ann-GMUser.pdb cannot be read (Permission denied)"), std::string::npos) << said;
+  ASSERT_EQ(Start(), 0);
+  RunFor(100);
+  ASSERT_GE(Prefs().getCurrentUser(), 0);
+  EXPECT_EQ(QXString(Prefs().userName(Prefs().getCurrentUser())), u"Ann");
+  ASSERT_NE(User(), nullptr);
+  EXPECT_EQ(QXString(User()->profile().name), u"Ann");
+}
+
+}  // namespace
