@@ -67,8 +67,9 @@ struct QXBlob {
   // spanHole), the rows back to back from spanPixels. An RGBA 4-4-4-4 blob has four more planes of the
   // same geometry, spanPlaneWords apart, drawn by the pixels' own alpha without working each out again:
   // 16 - k, and the converted colour's red, green and blue each times k, where k is the weight of the
-  // alpha (16 for 15). QX_BLOB_SPAN_MARGIN words lie before and after each plane, so that a whole piece
-  // loads at either end of any span.
+  // alpha (16 for 15). The planes, and the layouts of a set's blobs, lie back to back: a whole piece
+  // loaded at either end of a span reaches into the ones beside it, or into the QX_BLOB_SPAN_MARGIN words
+  // before and after the set's layouts, and only its lanes on the span are drawn.
   const QXBlobSpan* spans = nullptr;
   const u16* spanPixels = nullptr;
   size_t spanPlaneWords = 0;
@@ -81,7 +82,8 @@ struct QXBlobLayoutSize {
   size_t pixels = 0;
 };
 QXBlobLayoutSize QXBlobLayoutSizeOf(const QXBlob& blob);
-// Lays the blob out into storage of the sizes above and points it there.
+// Lays the blob out into storage of the sizes above and points it there; QX_BLOB_SPAN_MARGIN words
+// before and after the pixels' storage must be readable.
 void QXLayBlob(QXBlob& blob, QXBlobSpan* spans, u16* pixels);
 
 class QXBlobSet {

@@ -751,7 +751,7 @@ QXBlobLayoutSize QXBlobLayoutSizeOf(const QXBlob& blob) {
   if (static_cast<i64>(blob.width) * blob.height >= i64{1} << 16 && !holeColour(blob, spans)) return {};
   size_t words = 0;
   for (const QXBlobSpan& span : spans) words += span.count;
-  return {static_cast<size_t>(blob.height), QX_BLOB_SPAN_MARGIN + QXBlobSpanPlanes(blob) * (words + QX_BLOB_SPAN_MARGIN)};
+  return {static_cast<size_t>(blob.height), QXBlobSpanPlanes(blob) * words};
 }
 
 void QXLayBlob(QXBlob& blob, QXBlobSpan* spans, u16* pixels) {
@@ -765,25 +765,23 @@ void QXLayBlob(QXBlob& blob, QXBlobSpan* spans, u16* pixels) {
     spans[r].offset = offset;
     offset += rows[r].count;
   }
-  const size_t plane = offset + QX_BLOB_SPAN_MARGIN;
-  u16* const first = pixels + QX_BLOB_SPAN_MARGIN;
   walkMaskedRuns(blob, [&](i32 row, i32 column, const u16* src, i32 n) {
-    std::copy_n(src, n, first + spans[row].offset + (column - spans[row].left));
+    std::copy_n(src, n, pixels + spans[row].offset + (column - spans[row].left));
   });
   blob.spans = spans;
-  blob.spanPixels = first;
-  blob.spanPlaneWords = plane;
+  blob.spanPixels = pixels;
+  blob.spanPlaneWords = offset;
   blob.spanHole = hole;
   if (blob.format != QX_BLOB_FORMAT_RGBA4444) return;
   for (size_t i = 0; i < offset; ++i) {
-    const u16 p = first[i];
+    const u16 p = pixels[i];
     const u32 a = p & 15u;
     const u32 k = a == 15 ? 16 : a;
     const u16 c = convert4444(p);
-    first[plane + i] = static_cast<u16>(16 - k);
-    first[2 * plane + i] = static_cast<u16>((c >> 11) * k);
-    first[3 * plane + i] = static_cast<u16>(((c >> 5) & 63u) * k);
-    first[4 * plane + i] = static_cast<u16>((c & 31u) * k);
+    pixels[offset + i] = static_cast<u16>(16 - k);
+    pixels[2 * offset + i] = static_cast<u16>((c >> 11) * k);
+    pixels[3 * offset + i] = static_cast<u16>(((c >> 5) & 63u) * k);
+    pixels[4 * offset + i] = static_cast<u16>((c & 31u) * k);
   }
 }
 
