@@ -249,10 +249,9 @@ constexpr bool kKeepsUnderHoles = std::is_same_v<Op, Own4444> || std::is_same_v<
 // into the plane could change the record, which it would then read again at every piece.
 struct SpanRows {
   explicit SpanRows(const QXBlob& b)
-      : spans(b.spans), pixels(b.spanPixels), plane(b.spanPlaneWords), width(b.width), hole(b.spanHole) {}
+      : spans(b.spans), pixels(b.spanPixels), width(b.width), hole(b.spanHole) {}
   const QXBlobSpan* spans;
   const u16* pixels;
-  size_t plane;
   i32 width;
   u16 hole;
 };
@@ -441,6 +440,13 @@ QX_PIECES V onPieces(Add565<true> op, V d, V s) {
   return addPieces(d >> 11, s >> 11, b, 31) << 11 | addPieces((d >> 5) & 63, (s >> 5) & 63, b, 63) << 5 |
          addPieces(d & 31, s & 31, b, 31);
 }
+// Alpha 15 stands for the weight 16, the colour itself.
+template <class V>
+QX_PIECES V onPieces(Own4444, V d, V s) {
+  const V a = s & 15;
+  const V w = a == 15 ? V{} + 16 : a;
+  return mixPieces(d, convertPieces(s), w, 16 - w, 4);
+}
 // Below opaque the weight stays under 15; lanes of alpha 15 at 255 are shown as their colour.
 template <class V>
 QX_PIECES V onPieces(Scaled4444 op, V d, V s) {
@@ -469,18 +475,7 @@ QX_PIECES Piece<N> spanPiece(const SpanRows& l, const u16* dst, const u16* src, 
   // A whole piece of an opaque sprite without holes leaves nothing of the plane to keep.
   if (std::is_same_v<Op, Copy565> && !holes && whole) return s;
   const Piece<N> d = loadPiece<N>(dst);
-  Piece<N> v;
-  if constexpr (std::is_same_v<Op, Own4444>) {
-    // By the pixels' own alpha from the weighted planes: each channel (d (16 - k) + c k) >> 4 as Own4444
-    // works it out.
-    const Piece<N> keep = sourcePiece<N, mirror>(src + l.plane);
-    const Piece<N> r = sourcePiece<N, mirror>(src + 2 * l.plane);
-    const Piece<N> g = sourcePiece<N, mirror>(src + 3 * l.plane);
-    const Piece<N> b = sourcePiece<N, mirror>(src + 4 * l.plane);
-    v = ((d >> 11) * keep + r) >> 4 << 11 | (((d >> 5) & 63) * keep + g) >> 4 << 5 | ((d & 31) * keep + b) >> 4;
-  } else {
-    v = onPieces(op, d, s);
-  }
+  const Piece<N> v = onPieces(op, d, s);
   if (!holes && whole) return v;
   Lanes<N> drawn;
   if constexpr (holes) {
@@ -751,7 +746,7 @@ QXBlobLayoutSize QXBlobLayoutSizeOf(const QXBlob& blob) {
   if (static_cast<i64>(blob.width) * blob.height >= i64{1} << 16 && !holeColour(blob, spans)) return {};
   size_t words = 0;
   for (const QXBlobSpan& span : spans) words += span.count;
-  return {static_cast<size_t>(blob.height), QXBlobSpanPlanes(blob) * words};
+  return {static_cast<size_t>(blob.height), words};
 }
 
 void QXLayBlob(QXBlob& blob, QXBlobSpan* spans, u16* pixels) {
@@ -770,19 +765,7 @@ void QXLayBlob(QXBlob& blob, QXBlobSpan* spans, u16* pixels) {
   });
   blob.spans = spans;
   blob.spanPixels = pixels;
-  blob.spanPlaneWords = offset;
   blob.spanHole = hole;
-  if (blob.format != QX_BLOB_FORMAT_RGBA4444) return;
-  for (size_t i = 0; i < offset; ++i) {
-    const u16 p = pixels[i];
-    const u32 a = p & 15u;
-    const u32 k = a == 15 ? 16 : a;
-    const u16 c = convert4444(p);
-    pixels[offset + i] = static_cast<u16>(16 - k);
-    pixels[2 * offset + i] = static_cast<u16>((c >> 11) * k);
-    pixels[3 * offset + i] = static_cast<u16>(((c >> 5) & 63u) * k);
-    pixels[4 * offset + i] = static_cast<u16>((c & 31u) * k);
-  }
 }
 
 namespace {
