@@ -64,12 +64,15 @@ struct QXBlob {
   u16 spanHole = 0;
   // A masked blob laid out for drawing by rows, by its set (none: drawn by its runs): for each row its
   // span, from its first opaque column to its last, every pixel of the span in place (transparent ones
-  // spanHole), the rows back to back from spanPixels. The layouts of a set's blobs lie back to back too:
-  // a whole piece loaded at either end of a span reaches into the one beside it, or into the
-  // QX_BLOB_SPAN_MARGIN words before and after the set's layouts, and only its lanes on the span are
+  // spanHole), the rows back to back from spanPixels. An RGBA 4-4-4-4 blob has a second plane of the
+  // same geometry, spanPlaneWords on, of its pixels converted to 5-6-5, so that drawing them by their
+  // own alpha does not work each colour out again. The planes, and the layouts of a set's blobs, lie
+  // back to back: a whole piece loaded at either end of a span reaches into the ones beside it, or into
+  // the QX_BLOB_SPAN_MARGIN words before and after the set's layouts, and only its lanes on the span are
   // drawn.
   const QXBlobSpan* spans = nullptr;
   const u16* spanPixels = nullptr;
+  size_t spanPlaneWords = 0;
 };
 
 constexpr size_t QX_BLOB_SPAN_MARGIN = 32;
@@ -180,11 +183,15 @@ struct QXBlobTarget {
 i32 QXDrawBlob(u16 reference, i16 x, i16 y, u16 flags, i32 alpha);
 i32 QXDrawBlobPtr(const QXBlob* blob, i16 x, i16 y, u16 flags, i32 alpha);
 
-// Asks for the start of what drawing the blob reads first, its rows' spans and first pixels,
+// The planes of a blob's row layout: the pixels, and for RGBA 4-4-4-4 their 5-6-5 colours.
+inline size_t QXBlobSpanPlanes(const QXBlob& blob) { return blob.format == QX_BLOB_FORMAT_RGBA4444 ? 2 : 1; }
+
+// Asks for the start of what drawing the blob reads first, its rows' spans and each plane's first pixels,
 // so that they are on their way while the sprite before it is drawn.
 inline void QXPrefetchBlobRows(const QXBlob& blob) {
   __builtin_prefetch(blob.spans);
-  __builtin_prefetch(blob.spanPixels);
+  for (size_t plane = 0; plane < QXBlobSpanPlanes(blob); ++plane)
+    __builtin_prefetch(blob.spanPixels + plane * blob.spanPlaneWords);
 }
 
 // Blobs drawn one after another as QXDrawBlobPtr draws them, the drawing plane, its depth and the clip

@@ -249,9 +249,10 @@ constexpr bool kKeepsUnderHoles = std::is_same_v<Op, Own4444> || std::is_same_v<
 // into the plane could change the record, which it would then read again at every piece.
 struct SpanRows {
   explicit SpanRows(const QXBlob& b)
-      : spans(b.spans), pixels(b.spanPixels), width(b.width), hole(b.spanHole) {}
+      : spans(b.spans), pixels(b.spanPixels), plane(b.spanPlaneWords), width(b.width), hole(b.spanHole) {}
   const QXBlobSpan* spans;
   const u16* pixels;
+  size_t plane;
   i32 width;
   u16 hole;
 };
@@ -407,18 +408,26 @@ QX_PIECES Lanes<N> lanesOf(u32 bits) {
   return (static_cast<u16>(bits) & lane) != 0;
 }
 
-// (d (2^shift - a) + c a) >> shift on each channel, weights a per lane or for all, as QXMix565 gives it.
+// (d (2^shift - a) + c a) >> shift on each channel, weights a per lane or for all, as QXMix565 gives it,
+// the colour c given by its channels.
 template <class V, class W>
-QX_PIECES V mixPieces(V d, V c, W a, W keep, i32 shift) {
-  const V r = ((d >> 11) * keep + (c >> 11) * a) >> shift;
-  const V g = (((d >> 5) & 63) * keep + ((c >> 5) & 63) * a) >> shift;
-  const V b = ((d & 31) * keep + (c & 31) * a) >> shift;
+QX_PIECES V mixPieces(V d, V cr, V cg, V cb, W a, W keep, i32 shift) {
+  const V r = ((d >> 11) * keep + cr * a) >> shift;
+  const V g = (((d >> 5) & 63) * keep + cg * a) >> shift;
+  const V b = ((d & 31) * keep + cb * a) >> shift;
   return r << 11 | g << 5 | b;
 }
+// The 4444 colour's channels widened as convert4444 widens them, each mixed with the pixel's by the
+// weight w of 0..16: 16, the colour itself, stands for alpha 15.
 template <class V>
-QX_PIECES V convertPieces(V s) {
+QX_PIECES V blend4444Pieces(V d, V s, V w) {
   const V r = s >> 12, g = (s >> 8) & 15, b = (s >> 4) & 15;
-  return (r << 1 | r >> 3) << 11 | (g << 2 | (g >> 3) << 1) << 5 | (b << 1 | b >> 3);
+  return mixPieces(d, r << 1 | r >> 3, g << 2 | (g >> 3) << 1, b << 1 | b >> 3, w, 16 - w, 4);
+}
+// Lanes of alpha 15 get the weight 16.
+template <class V>
+QX_PIECES V opaqueAt15(V w, V a) {
+  return a == 15 ? V{} + 16 : w;
 }
 
 template <class V>
@@ -427,7 +436,7 @@ QX_PIECES V onPieces(Copy565, V, V s) {
 }
 template <class V>
 QX_PIECES V onPieces(Blend565 op, V d, V s) {
-  return mixPieces(d, s, static_cast<u16>(op.a), static_cast<u16>(32 - op.a), 5);
+  return mixPieces(d, s >> 11, (s >> 5) & 63, s & 31, static_cast<u16>(op.a), static_cast<u16>(32 - op.a), 5);
 }
 template <class V>
 QX_PIECES V addPieces(V dc, V cc, u16 b, u16 max) {
@@ -440,21 +449,12 @@ QX_PIECES V onPieces(Add565<true> op, V d, V s) {
   return addPieces(d >> 11, s >> 11, b, 31) << 11 | addPieces((d >> 5) & 63, (s >> 5) & 63, b, 63) << 5 |
          addPieces(d & 31, s & 31, b, 31);
 }
-// Alpha 15 stands for the weight 16, the colour itself.
-template <class V>
-QX_PIECES V onPieces(Own4444, V d, V s) {
-  const V a = s & 15;
-  const V w = a == 15 ? V{} + 16 : a;
-  return mixPieces(d, convertPieces(s), w, 16 - w, 4);
-}
 // Below opaque the weight stays under 15; lanes of alpha 15 at 255 are shown as their colour.
 template <class V>
 QX_PIECES V onPieces(Scaled4444 op, V d, V s) {
   const V a = s & 15;
-  const V c = convertPieces(s);
   const V w = (a * static_cast<u16>(op.alpha)) >> 8;
-  const V mixed = mixPieces(d, c, w, 16 - w, 4);
-  return op.alpha == 255 ? (a == 15 ? c : mixed) : mixed;
+  return blend4444Pieces(d, s, op.alpha == 255 ? opaqueAt15(w, a) : w);
 }
 template <class Op>
 constexpr bool kOnPieces = !std::is_same_v<Op, Add565<false>>;
@@ -475,7 +475,16 @@ QX_PIECES Piece<N> spanPiece(const SpanRows& l, const u16* dst, const u16* src, 
   // A whole piece of an opaque sprite without holes leaves nothing of the plane to keep.
   if (std::is_same_v<Op, Copy565> && !holes && whole) return s;
   const Piece<N> d = loadPiece<N>(dst);
-  const Piece<N> v = onPieces(op, d, s);
+  Piece<N> v;
+  if constexpr (std::is_same_v<Op, Own4444>) {
+    // By the pixels' own alpha, their colours read from the converted plane.
+    const Piece<N> c = sourcePiece<N, mirror>(src + l.plane);
+    const Piece<N> a = s & 15;
+    const Piece<N> w = opaqueAt15(a, a);
+    v = mixPieces(d, c >> 11, (c >> 5) & 63, c & 31, w, 16 - w, 4);
+  } else {
+    v = onPieces(op, d, s);
+  }
   if (!holes && whole) return v;
   Lanes<N> drawn;
   if constexpr (holes) {
@@ -746,7 +755,7 @@ QXBlobLayoutSize QXBlobLayoutSizeOf(const QXBlob& blob) {
   if (static_cast<i64>(blob.width) * blob.height >= i64{1} << 16 && !holeColour(blob, spans)) return {};
   size_t words = 0;
   for (const QXBlobSpan& span : spans) words += span.count;
-  return {static_cast<size_t>(blob.height), words};
+  return {static_cast<size_t>(blob.height), QXBlobSpanPlanes(blob) * words};
 }
 
 void QXLayBlob(QXBlob& blob, QXBlobSpan* spans, u16* pixels) {
@@ -766,6 +775,9 @@ void QXLayBlob(QXBlob& blob, QXBlobSpan* spans, u16* pixels) {
   blob.spans = spans;
   blob.spanPixels = pixels;
   blob.spanHole = hole;
+  blob.spanPlaneWords = offset;
+  if (blob.format != QX_BLOB_FORMAT_RGBA4444) return;
+  for (size_t i = 0; i < offset; ++i) pixels[offset + i] = convert4444(pixels[i]);
 }
 
 namespace {
