@@ -111,7 +111,7 @@ void QXBlobSet::layOut() {
     pixels += size.pixels;
   }
   layoutSpans_.reset(new (std::nothrow) QXBlobSpan[std::max<size_t>(spans, 1)]);
-  layoutPixels_.reset(new (std::nothrow) u16[std::max<size_t>(pixels, 1)]);
+  layoutPixels_.reset(new (std::nothrow) u16[pixels + 2 * QX_BLOB_SPAN_MARGIN]());
   if (!layoutSpans_ || !layoutPixels_) {
     layoutSpans_.reset();
     layoutPixels_.reset();
@@ -122,7 +122,7 @@ void QXBlobSet::layOut() {
     QXBlob& blob = blobs_[i];
     const QXBlobLayoutSize size = QXBlobLayoutSizeOf(blob);
     if (size.spans == 0) continue;
-    QXLayBlob(blob, layoutSpans_.get() + spans, layoutPixels_.get() + pixels);
+    QXLayBlob(blob, layoutSpans_.get() + spans, layoutPixels_.get() + QX_BLOB_SPAN_MARGIN + pixels);
     spans += size.spans;
     pixels += size.pixels;
   }

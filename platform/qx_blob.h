@@ -64,11 +64,12 @@ struct QXBlob {
   u16 spanHole = 0;
   // A masked blob laid out for drawing by rows, by its set (none: drawn by its runs): for each row its
   // span, from its first opaque column to its last, every pixel of the span in place (transparent ones
-  // spanHole), the rows back to back from spanPixels. An RGBA 4-4-4-4 blob has four more planes of the
-  // same geometry, spanPlaneWords apart, drawn by the pixels' own alpha without working each out again:
-  // 16 - k, and the converted colour's red, green and blue each times k, where k is the weight of the
-  // alpha (16 for 15). QX_BLOB_SPAN_MARGIN words lie before and after each plane, so that a whole piece
-  // loads at either end of any span.
+  // spanHole), the rows back to back from spanPixels. An RGBA 4-4-4-4 blob has a second plane of the
+  // same geometry, spanPlaneWords on, of its pixels converted to 5-6-5, so that drawing them by their
+  // own alpha does not work each colour out again. The planes, and the layouts of a set's blobs, lie
+  // back to back: a whole piece loaded at either end of a span reaches into the ones beside it, or into
+  // the QX_BLOB_SPAN_MARGIN words before and after the set's layouts, and only its lanes on the span are
+  // drawn.
   const QXBlobSpan* spans = nullptr;
   const u16* spanPixels = nullptr;
   size_t spanPlaneWords = 0;
@@ -81,7 +82,8 @@ struct QXBlobLayoutSize {
   size_t pixels = 0;
 };
 QXBlobLayoutSize QXBlobLayoutSizeOf(const QXBlob& blob);
-// Lays the blob out into storage of the sizes above and points it there.
+// Lays the blob out into storage of the sizes above and points it there; QX_BLOB_SPAN_MARGIN words
+// before and after the pixels' storage must be readable.
 void QXLayBlob(QXBlob& blob, QXBlobSpan* spans, u16* pixels);
 
 class QXBlobSet {
@@ -181,8 +183,8 @@ struct QXBlobTarget {
 i32 QXDrawBlob(u16 reference, i16 x, i16 y, u16 flags, i32 alpha);
 i32 QXDrawBlobPtr(const QXBlob* blob, i16 x, i16 y, u16 flags, i32 alpha);
 
-// The planes of a blob's row layout: the pixels, and for RGBA 4-4-4-4 the four of its weighted parts.
-inline size_t QXBlobSpanPlanes(const QXBlob& blob) { return blob.format == QX_BLOB_FORMAT_RGBA4444 ? 5 : 1; }
+// The planes of a blob's row layout: the pixels, and for RGBA 4-4-4-4 their 5-6-5 colours.
+inline size_t QXBlobSpanPlanes(const QXBlob& blob) { return blob.format == QX_BLOB_FORMAT_RGBA4444 ? 2 : 1; }
 
 // Asks for the start of what drawing the blob reads first, its rows' spans and each plane's first pixels,
 // so that they are on their way while the sprite before it is drawn.

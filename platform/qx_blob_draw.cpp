@@ -18,15 +18,35 @@
 #include "platform/qx_wide.h"
 #include "base/qx_status.h"
 
-// Compilers with vector types draw masked blobs from their layout on every processor.
+// Compilers with vector types draw masked blobs from their layout in pieces of 16 or 8 pixels: on x86-64
+// where the processor has 256-bit vectors, the functions that use them marked QX_PIECES, elsewhere on
+// every processor.
 #if defined(__GNUC__) || defined(__clang__)
 #define QX_PIECE_SPANS 1
-// Their vectors are passed only between functions inlined into one another, so that no call of them
-// depends on the processor's vector registers.
-#pragma GCC diagnostic ignored "-Wpsabi"
+#ifdef __x86_64__
+#define QX_PIECES [[gnu::target("avx2"), gnu::always_inline]] inline
+#define QX_PIECES_ENTRY [[gnu::target("avx2"), gnu::noinline]]
+#else
+#define QX_PIECES [[gnu::always_inline]] inline
+#define QX_PIECES_ENTRY [[gnu::noinline]]
+#endif
 #endif
 
 namespace {
+
+#ifdef QX_PIECE_SPANS
+bool piecesSupported() {
+#ifdef __x86_64__
+  static const bool supported = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return supported;
+#else
+  return true;
+#endif
+}
+#endif
 
 struct BlobClip {
   i32 mode = QX_BLOB_CLIP_PLANE;
@@ -59,6 +79,16 @@ void cutArea(BlobArea& a, i32 x0, i32 y0, i32 left, i32 top, i32 right, i32 bott
     a.dh -= d;
   }
   if (y0 + a.sy + a.dh > bottom) a.dh = bottom - (y0 + a.sy);
+}
+
+// The area of a blob placed at (x0, y0) cut to the clip's bounds: 0 when nothing of it can show, 1 when
+// it was cut, 2 when it shows whole. One that ends just at the left or top bound is cut to nothing.
+i32 _ClipBlob(BlobArea& a, i32 x0, i32 y0, i32 left, i32 top, i32 right, i32 bottom) {
+  const i32 x = x0 + a.sx, y = y0 + a.sy;
+  if (x + a.dw < left || y + a.dh < top || x >= right || y >= bottom) return 0;
+  const BlobArea whole = a;
+  cutArea(a, x0, y0, left, top, right, bottom);
+  return a.sx == whole.sx && a.sy == whole.sy && a.dw == whole.dw && a.dh == whole.dh ? 2 : 1;
 }
 
 u16 convert4444(u16 s) {
@@ -352,19 +382,19 @@ template <i32 N>
 using Piece = typename PieceTypes<N>::Pixels;
 
 template <i32 N>
-[[gnu::always_inline]] inline Piece<N> loadPiece(const u16* p) {
+QX_PIECES Piece<N> loadPiece(const u16* p) {
   Piece<N> v;
   std::memcpy(&v, p, sizeof v);
   return v;
 }
 template <i32 N>
-[[gnu::always_inline]] inline void storePiece(u16* p, Piece<N> v) {
+QX_PIECES void storePiece(u16* p, Piece<N> v) {
   std::memcpy(p, &v, sizeof v);
 }
-[[gnu::always_inline]] inline Piece<16> reversePiece(Piece<16> v) {
+QX_PIECES Piece<16> reversePiece(Piece<16> v) {
   return __builtin_shufflevector(v, v, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
 }
-[[gnu::always_inline]] inline Piece<8> reversePiece(Piece<8> v) {
+QX_PIECES Piece<8> reversePiece(Piece<8> v) {
   return __builtin_shufflevector(v, v, 7, 6, 5, 4, 3, 2, 1, 0);
 }
 // All ones or all zeros in each lane, as a comparison of pieces gives them.
@@ -372,53 +402,59 @@ template <i32 N>
 using Lanes = decltype(Piece<N>{} == Piece<N>{});
 // Lane i all ones where bit i of bits is set.
 template <i32 N>
-[[gnu::always_inline]] inline Lanes<N> lanesOf(u32 bits) {
+QX_PIECES Lanes<N> lanesOf(u32 bits) {
   Piece<N> lane;
   for (i32 i = 0; i < N; ++i) lane[i] = static_cast<u16>(1u << i);
   return (static_cast<u16>(bits) & lane) != 0;
 }
 
-// (d (2^shift - a) + c a) >> shift on each channel, weights a per lane or for all, as QXMix565 gives it.
+// (d (2^shift - a) + c a) >> shift on each channel, weights a per lane or for all, as QXMix565 gives it,
+// the colour c given by its channels.
 template <class V, class W>
-[[gnu::always_inline]] inline V mixPieces(V d, V c, W a, W keep, i32 shift) {
-  const V r = ((d >> 11) * keep + (c >> 11) * a) >> shift;
-  const V g = (((d >> 5) & 63) * keep + ((c >> 5) & 63) * a) >> shift;
-  const V b = ((d & 31) * keep + (c & 31) * a) >> shift;
+QX_PIECES V mixPieces(V d, V cr, V cg, V cb, W a, W keep, i32 shift) {
+  const V r = ((d >> 11) * keep + cr * a) >> shift;
+  const V g = (((d >> 5) & 63) * keep + cg * a) >> shift;
+  const V b = ((d & 31) * keep + cb * a) >> shift;
   return r << 11 | g << 5 | b;
 }
+// The 4444 colour's channels widened as convert4444 widens them, each mixed with the pixel's by the
+// weight w of 0..16: 16, the colour itself, stands for alpha 15.
 template <class V>
-[[gnu::always_inline]] inline V convertPieces(V s) {
+QX_PIECES V blend4444Pieces(V d, V s, V w) {
   const V r = s >> 12, g = (s >> 8) & 15, b = (s >> 4) & 15;
-  return (r << 1 | r >> 3) << 11 | (g << 2 | (g >> 3) << 1) << 5 | (b << 1 | b >> 3);
+  return mixPieces(d, r << 1 | r >> 3, g << 2 | (g >> 3) << 1, b << 1 | b >> 3, w, 16 - w, 4);
+}
+// Lanes of alpha 15 get the weight 16.
+template <class V>
+QX_PIECES V opaqueAt15(V w, V a) {
+  return a == 15 ? V{} + 16 : w;
 }
 
 template <class V>
-[[gnu::always_inline]] inline V onPieces(Copy565, V, V s) {
+QX_PIECES V onPieces(Copy565, V, V s) {
   return s;
 }
 template <class V>
-[[gnu::always_inline]] inline V onPieces(Blend565 op, V d, V s) {
-  return mixPieces(d, s, static_cast<u16>(op.a), static_cast<u16>(32 - op.a), 5);
+QX_PIECES V onPieces(Blend565 op, V d, V s) {
+  return mixPieces(d, s >> 11, (s >> 5) & 63, s & 31, static_cast<u16>(op.a), static_cast<u16>(32 - op.a), 5);
 }
 template <class V>
-[[gnu::always_inline]] inline V addPieces(V dc, V cc, u16 b, u16 max) {
+QX_PIECES V addPieces(V dc, V cc, u16 b, u16 max) {
   const V sum = dc + ((cc * b) >> 4);
   return sum < max ? sum : V{} + max;
 }
 template <class V>
-[[gnu::always_inline]] inline V onPieces(Add565<true> op, V d, V s) {
+QX_PIECES V onPieces(Add565<true> op, V d, V s) {
   const u16 b = static_cast<u16>(op.b);
   return addPieces(d >> 11, s >> 11, b, 31) << 11 | addPieces((d >> 5) & 63, (s >> 5) & 63, b, 63) << 5 |
          addPieces(d & 31, s & 31, b, 31);
 }
 // Below opaque the weight stays under 15; lanes of alpha 15 at 255 are shown as their colour.
 template <class V>
-[[gnu::always_inline]] inline V onPieces(Scaled4444 op, V d, V s) {
+QX_PIECES V onPieces(Scaled4444 op, V d, V s) {
   const V a = s & 15;
-  const V c = convertPieces(s);
   const V w = (a * static_cast<u16>(op.alpha)) >> 8;
-  const V mixed = mixPieces(d, c, w, 16 - w, 4);
-  return op.alpha == 255 ? (a == 15 ? c : mixed) : mixed;
+  return blend4444Pieces(d, s, op.alpha == 255 ? opaqueAt15(w, a) : w);
 }
 template <class Op>
 constexpr bool kOnPieces = !std::is_same_v<Op, Add565<false>>;
@@ -426,13 +462,13 @@ constexpr bool kOnPieces = !std::is_same_v<Op, Add565<false>>;
 // Everything a piece is drawn with is inlined into the function that has the vector instructions: a
 // function or lambda left on its own would be compiled without them.
 template <i32 N, bool mirror>
-[[gnu::always_inline]] inline Piece<N> sourcePiece(const u16* src) {
+QX_PIECES Piece<N> sourcePiece(const u16* src) {
   return mirror ? reversePiece(loadPiece<N>(src)) : loadPiece<N>(src);
 }
 // What the piece at dst becomes from the layout at src, only the lanes of `lanes` drawn (every lane: all
 // N bits). holes: the operation needs the row's holes, the lanes of the blob's hole colour, kept out.
 template <i32 N, bool mirror, bool holes, class Op>
-[[gnu::always_inline]] inline Piece<N> spanPiece(const SpanRows& l, const u16* dst, const u16* src, u32 lanes, Op op) {
+QX_PIECES Piece<N> spanPiece(const SpanRows& l, const u16* dst, const u16* src, u32 lanes, Op op) {
   constexpr u32 kAll = (1u << N) - 1;
   const bool whole = lanes == kAll;
   const Piece<N> s = sourcePiece<N, mirror>(src);
@@ -441,13 +477,11 @@ template <i32 N, bool mirror, bool holes, class Op>
   const Piece<N> d = loadPiece<N>(dst);
   Piece<N> v;
   if constexpr (std::is_same_v<Op, Own4444>) {
-    // By the pixels' own alpha from the weighted planes: each channel (d (16 - k) + c k) >> 4 as Own4444
-    // works it out.
-    const Piece<N> keep = sourcePiece<N, mirror>(src + l.plane);
-    const Piece<N> r = sourcePiece<N, mirror>(src + 2 * l.plane);
-    const Piece<N> g = sourcePiece<N, mirror>(src + 3 * l.plane);
-    const Piece<N> b = sourcePiece<N, mirror>(src + 4 * l.plane);
-    v = ((d >> 11) * keep + r) >> 4 << 11 | (((d >> 5) & 63) * keep + g) >> 4 << 5 | ((d & 31) * keep + b) >> 4;
+    // By the pixels' own alpha, their colours read from the converted plane.
+    const Piece<N> c = sourcePiece<N, mirror>(src + l.plane);
+    const Piece<N> a = s & 15;
+    const Piece<N> w = opaqueAt15(a, a);
+    v = mixPieces(d, c >> 11, (c >> 5) & 63, c & 31, w, 16 - w, 4);
   } else {
     v = onPieces(op, d, s);
   }
@@ -463,7 +497,7 @@ template <i32 N, bool mirror, bool holes, class Op>
 }
 
 // Bits a .. b - 1 set, 0 <= a <= b <= 16.
-[[gnu::always_inline]] inline u32 bitsBetween(i32 a, i32 b) { return ((1u << b) - 1) & ~((1u << a) - 1); }
+QX_PIECES u32 bitsBetween(i32 a, i32 b) { return ((1u << b) - 1) & ~((1u << a) - 1); }
 
 // One row's span, left its first destination column. The pieces go from the span's start; where it
 // does not end on a whole piece, the last one ends at its end, over part of the one before. Both are
@@ -473,7 +507,7 @@ template <i32 N, bool mirror, bool holes, class Op>
 // room + N where that is nearer, the sprite's right edge or, for a sprite narrower than the piece, the
 // plane's: the plane's pixels beside the sprite are stored back as they were.
 template <i32 N, bool mirror, bool holes, class Op>
-[[gnu::always_inline]] inline void drawRowSpan(const SpanRows& l, u16* line, const QXBlobSpan& span, i32 left, i32 room,
+QX_PIECES void drawRowSpan(const SpanRows& l, u16* line, const QXBlobSpan& span, i32 left, i32 room,
                                                Op op) {
   constexpr u32 kAll = (1u << N) - 1;
   constexpr ptrdiff_t kStep = mirror ? -N : N;
@@ -502,7 +536,7 @@ template <i32 N, bool mirror, bool holes, class Op>
 // Source rows v0 .. v0 + rows - 1 of a laid-out blob, top the plane offset of the first one's left end,
 // no piece ending past column room + N of the row.
 template <i32 N, bool mirror, class Op>
-[[gnu::always_inline]] inline void drawSpans(u16* pixels, ptrdiff_t top, ptrdiff_t pitch, const QXBlob& b, i32 v0,
+QX_PIECES void drawSpans(u16* pixels, ptrdiff_t top, ptrdiff_t pitch, const QXBlob& b, i32 v0,
                                              i32 rows, i32 room, Op op) {
   const SpanRows l(b);
   for (i32 r = 0; r < rows; ++r, top += pitch) {
@@ -517,10 +551,12 @@ template <i32 N, bool mirror, class Op>
 }
 
 // right: the plane's columns from the sprite's left end. A sprite narrower than a piece has its rows
-// drawn in one piece each that reaches into the plane beside it, which costs less than its runs.
+// drawn in one piece each that reaches into the plane beside it, which costs less than its runs. False
+// when the blob and the plane from it to the right are narrower than a piece: it is drawn by its runs
+// then.
 template <bool mirror, class Op>
-[[gnu::always_inline]] inline bool drawLayoutPieces(u16* pixels, ptrdiff_t top, ptrdiff_t pitch, const QXBlob& b,
-                                                    i32 v0, i32 rows, i32 right, Op op) {
+QX_PIECES_ENTRY bool drawLayout(u16* pixels, ptrdiff_t top, ptrdiff_t pitch, const QXBlob& b, i32 v0, i32 rows,
+                                i32 right, Op op) {
   if (b.width >= 16)
     drawSpans<16, mirror>(pixels, top, pitch, b, v0, rows, b.width - 16, op);
   else if (b.width >= 8)
@@ -530,34 +566,6 @@ template <bool mirror, class Op>
   else
     return false;
   return true;
-}
-
-// The processor's 256-bit vectors where it has them, else the compiler's default ones.
-#ifdef __x86_64__
-template <bool mirror, class Op>
-[[gnu::target("avx2")]] bool drawLayoutAvx2(u16* pixels, ptrdiff_t top, ptrdiff_t pitch, const QXBlob& b, i32 v0,
-                                            i32 rows, i32 right, Op op) {
-  return drawLayoutPieces<mirror>(pixels, top, pitch, b, v0, rows, right, op);
-}
-#endif
-template <bool mirror, class Op>
-[[gnu::noinline]] bool drawLayoutDefault(u16* pixels, ptrdiff_t top, ptrdiff_t pitch, const QXBlob& b, i32 v0, i32 rows,
-                                         i32 right, Op op) {
-  return drawLayoutPieces<mirror>(pixels, top, pitch, b, v0, rows, right, op);
-}
-
-// False when the blob and the plane from it to the right are narrower than a piece: it is drawn by its
-// runs then.
-template <bool mirror, class Op>
-bool drawLayout(u16* pixels, ptrdiff_t top, ptrdiff_t pitch, const QXBlob& b, i32 v0, i32 rows, i32 right, Op op) {
-#ifdef __x86_64__
-  static const bool avx2 = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
-  if (avx2) return drawLayoutAvx2<mirror>(pixels, top, pitch, b, v0, rows, right, op);
-#endif
-  return drawLayoutDefault<mirror>(pixels, top, pitch, b, v0, rows, right, op);
 }
 #endif
 
@@ -735,8 +743,10 @@ std::optional<u16> holeColour(const QXBlob& blob, const std::vector<QXBlobSpan>&
 }  // namespace
 
 QXBlobLayoutSize QXBlobLayoutSizeOf(const QXBlob& blob) {
-#ifndef QX_PIECE_SPANS
   // Only a processor that draws from the layout is given one.
+#ifdef QX_PIECE_SPANS
+  if (!QXWideSupported() && !piecesSupported()) return {};
+#else
   if (!QXWideSupported()) return {};
 #endif
   if (!blob.hasMask || blob.width <= 0 || blob.height <= 0) return {};
@@ -745,7 +755,7 @@ QXBlobLayoutSize QXBlobLayoutSizeOf(const QXBlob& blob) {
   if (static_cast<i64>(blob.width) * blob.height >= i64{1} << 16 && !holeColour(blob, spans)) return {};
   size_t words = 0;
   for (const QXBlobSpan& span : spans) words += span.count;
-  return {static_cast<size_t>(blob.height), QX_BLOB_SPAN_MARGIN + QXBlobSpanPlanes(blob) * (words + QX_BLOB_SPAN_MARGIN)};
+  return {static_cast<size_t>(blob.height), QXBlobSpanPlanes(blob) * words};
 }
 
 void QXLayBlob(QXBlob& blob, QXBlobSpan* spans, u16* pixels) {
@@ -759,26 +769,15 @@ void QXLayBlob(QXBlob& blob, QXBlobSpan* spans, u16* pixels) {
     spans[r].offset = offset;
     offset += rows[r].count;
   }
-  const size_t plane = offset + QX_BLOB_SPAN_MARGIN;
-  u16* const first = pixels + QX_BLOB_SPAN_MARGIN;
   walkMaskedRuns(blob, [&](i32 row, i32 column, const u16* src, i32 n) {
-    std::copy_n(src, n, first + spans[row].offset + (column - spans[row].left));
+    std::copy_n(src, n, pixels + spans[row].offset + (column - spans[row].left));
   });
   blob.spans = spans;
-  blob.spanPixels = first;
-  blob.spanPlaneWords = plane;
+  blob.spanPixels = pixels;
   blob.spanHole = hole;
+  blob.spanPlaneWords = offset;
   if (blob.format != QX_BLOB_FORMAT_RGBA4444) return;
-  for (size_t i = 0; i < offset; ++i) {
-    const u16 p = first[i];
-    const u32 a = p & 15u;
-    const u32 k = a == 15 ? 16 : a;
-    const u16 c = convert4444(p);
-    first[plane + i] = static_cast<u16>(16 - k);
-    first[2 * plane + i] = static_cast<u16>((c >> 11) * k);
-    first[3 * plane + i] = static_cast<u16>(((c >> 5) & 63u) * k);
-    first[4 * plane + i] = static_cast<u16>((c & 31u) * k);
-  }
+  for (size_t i = 0; i < offset; ++i) pixels[offset + i] = convert4444(pixels[i]);
 }
 
 namespace {
@@ -837,8 +836,9 @@ i32 QXBlobPainter::draw(const QXBlob* blob, i32 x, i32 y, u16 flags, i32 alpha) 
   if (status_ != QX_OK) return status_;
   const Bounds& bounds = flags & QX_BLOB_NO_CLIP ? plane_ : clipped_;
   BlobArea a{0, 0, blob->width, blob->height};
-  cutArea(a, x, y, bounds.left, bounds.top, bounds.right, bounds.bottom);
-  if (a.dw <= 0 || a.dh <= 0 || alpha <= 0) return QX_OK;
+  if (_ClipBlob(a, x, y, bounds.left, bounds.top, bounds.right, bounds.bottom) == 0 || a.dw <= 0 || a.dh <= 0 ||
+      alpha <= 0)
+    return QX_OK;
   blitArea(target_, *blob, x, y, a, flags, alpha);
   return QX_OK;
 }

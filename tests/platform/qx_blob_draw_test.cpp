@@ -36,8 +36,8 @@ struct TestBlob {
     blob.pixelBytes = static_cast<u32>(pixels.size() * 2);
     const QXBlobLayoutSize size = QXBlobLayoutSizeOf(blob);
     spans.resize(size.spans);
-    layout.resize(size.pixels);
-    if (size.spans != 0) QXLayBlob(blob, spans.data(), layout.data());
+    layout.resize(size.pixels + 2 * QX_BLOB_SPAN_MARGIN);
+    if (size.spans != 0) QXLayBlob(blob, spans.data(), layout.data() + QX_BLOB_SPAN_MARGIN);
   }
   // A masked blob from a whole picture in which CLEAR is transparent.
   static TestBlob masked(i16 width, i16 height, const std::vector<u16>& picture, u8 format = QX_BLOB_FORMAT_RGB565) {
