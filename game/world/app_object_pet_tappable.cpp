@@ -1,5 +1,6 @@
 #include "game/world/app_object_pet_tappable.h"
 
+#include <algorithm>
 #include <new>
 
 #include "base/qx_status.h"
@@ -206,7 +207,10 @@ void CPetTappable::update() {
 CFish::Box CPetTappable::coveredBox(Box box) {
   CQXFGraphics* graphics = m_application->getGraphics();
   if (m_armPhase != ARM_REST) {
-    const i16 armW = graphics->blobWidth(BLOB_OCTAVO_ARM);
+    // The arm reaches out beyond its own width: the box takes in its reach too (a pixel spare for the
+    // reach's rounding to the screen).
+    const i16 reach = static_cast<i16>(std::max(0, m_application->toScreenX(m_armReach) + 1));
+    const i16 armW = static_cast<i16>(graphics->blobWidth(BLOB_OCTAVO_ARM) + reach);
     box.x = static_cast<i16>(box.x - armW);
     box.w = static_cast<i16>(box.w + 2 * armW);
   }
