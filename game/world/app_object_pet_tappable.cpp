@@ -1,6 +1,5 @@
 #include "game/world/app_object_pet_tappable.h"
 
-#include <algorithm>
 #include <new>
 
 #include "base/qx_status.h"
@@ -77,6 +76,8 @@ void CPetTappable::onTapped() {
     m_targetVx = m_vx;
     m_armPhase = ARM_OUT;
     setAnimState(PET_STATE_ACTION);
+    // The arm shows from now on, at its rest reach, before the pet's next step.
+    invalidate(-1, -1);
   }
 }
 
@@ -130,6 +131,8 @@ void CPetTappable::stepArm(i16 dt, bool& refresh) {
       break;
     case ARM_CLOSING:
       if (!m_body.isFinished()) return;
+      // The arm's rest, shown beside the body until now, goes.
+      invalidate(-1, -1);
       m_armPhase = ARM_REST;
       ++m_uses;
       m_state = FISH_STATE_SWIM;
@@ -207,10 +210,7 @@ void CPetTappable::update() {
 CFish::Box CPetTappable::coveredBox(Box box) {
   CQXFGraphics* graphics = m_application->getGraphics();
   if (m_armPhase != ARM_REST) {
-    // The arm reaches out beyond its own width: the box takes in its reach too (a pixel spare for the
-    // reach's rounding to the screen).
-    const i16 reach = static_cast<i16>(std::max(0, m_application->toScreenX(m_armReach) + 1));
-    const i16 armW = static_cast<i16>(graphics->blobWidth(BLOB_OCTAVO_ARM) + reach);
+    const i16 armW = graphics->blobWidth(BLOB_OCTAVO_ARM);
     box.x = static_cast<i16>(box.x - armW);
     box.w = static_cast<i16>(box.w + 2 * armW);
   }
