@@ -183,8 +183,8 @@ void CKeyGrid::invalidateShown() {
                            graphics->blobHeight(BLOB_KEYGRID_CURSOR));
   for (i16 k = 1; k <= 7; ++k) {
     const u16 label = static_cast<u16>(KEYGRID_LABEL_BLOB + k);
-    graphics->invalidateRect(AppLayoutValue(static_cast<size_t>(LAYOUT_HUD_SLOT1_X + 1 - k)), AppLayoutValue(LAYOUT_KEY_LABEL_Y),
-                             graphics->blobWidth(label), graphics->blobHeight(label));
+    const i16 x = AppLayoutValue(static_cast<size_t>(LAYOUT_HUD_SLOT1_X + 1 - k));
+    graphics->invalidateRect(x, AppLayoutValue(LAYOUT_KEY_LABEL_Y), graphics->blobWidth(label), graphics->blobHeight(label));
   }
   // Each label stands on a tab that its shop button draws.
   if (!m_tank) return;

@@ -108,8 +108,10 @@ AppStand::FrameBands AppStand::Bands(u32 time, u32 start) {
   u64* word = words.data();
   u64* cell = cells.data();
   for (i32 y = 0; y < screen.height; ++y) {
-    std::memcpy(word, screen.pixels.data() + static_cast<size_t>(y * screen.width), static_cast<size_t>(screen.width) * 2);
-    for (i32 w = 0; w < columnBands * kBandWords; ++w) cell[w / kBandWords] = (cell[w / kBandWords] ^ word[w]) * kDigestPrime;
+    std::memcpy(word, screen.pixels.data() + static_cast<size_t>(y * screen.width),
+                static_cast<size_t>(screen.width) * sizeof(u16));
+    for (i32 w = 0; w < columnBands * kBandWords; ++w)
+      cell[w / kBandWords] = (cell[w / kBandWords] ^ word[w]) * kDigestPrime;
     if ((y + 1) % kBandPixels != 0 && y + 1 != screen.height) continue;
     u64* band = &frame.bands[static_cast<size_t>(y / kBandPixels)];
     u64* column = &frame.bands[static_cast<size_t>(lineBands)];
@@ -160,15 +162,15 @@ std::string AppStand::Differences(const std::vector<FrameBands>& asBuilt, const 
     unlike += i - first;
     if (++events <= kListedEvents) {
       const auto pixels = [](size_t band) { return std::to_string(band * kBandPixels); };
-      listed += "\n  from frame " + std::to_string(first) + " (at " + std::to_string(asBuilt[first].time) + " ms of start " +
-                std::to_string(asBuilt[first].start) + "), " + std::to_string(i - first) +
-                " frames, in x " + pixels(left - lineBands) + ".." + pixels(right - lineBands) + " y " + pixels(top) +
-                ".." + pixels(bottom);
+      listed += "\n  from frame " + std::to_string(first) + " (at " + std::to_string(asBuilt[first].time) +
+                " ms of start " + std::to_string(asBuilt[first].start) + "), " + std::to_string(i - first) +
+                " frames, in x " + pixels(left - lineBands) + ".." + pixels(right - lineBands) + " y " +
+                pixels(top) + ".." + pixels(bottom);
     }
   }
   if (unlike == 0 && text.empty()) return text;
-  return text + std::to_string(unlike) + " of " + std::to_string(asBuilt.size()) + " frames unlike the run drawn whole, in " +
-         std::to_string(events) + " events" + listed;
+  return text + std::to_string(unlike) + " of " + std::to_string(asBuilt.size()) +
+         " frames unlike the run drawn whole, in " + std::to_string(events) + " events" + listed;
 }
 
 void AppStand::ExpectSameFramesDrawnWhole(const std::function<void()>& run) {
