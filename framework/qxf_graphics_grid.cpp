@@ -99,6 +99,7 @@ QXRect CQXFDirtyGrid::cellRect(int c0, int c1, int r0, int rows) const {
 
 void CQXFDirtyGrid::buildPresentList() {
   m_drawing = true;
+  if (s_everyFrameWhole) m_fullRedraw = true;
   if (m_fullRedraw) return;
   m_present.clear();
   int lastRow = -2;  // the row that produced or last grew the final rectangle

@@ -70,6 +70,9 @@ class CQXFDirtyGrid {
   void clear();
   // The dirty cells from which a frame is drawn whole (kWholeRedrawCells unless set; above 400 never).
   void setWholeRedrawCells(int cells) { m_wholeRedrawCells = cells; }
+  // A test setting for every grid: each frame drawn and presented whole, whatever is dirty, so that a
+  // run drawn cell by cell can be held against the same run drawn whole. QXFReset turns it off.
+  static void setEveryFrameWhole(bool whole) { s_everyFrameWhole = whole; }
 
   bool fullRedraw() const { return m_fullRedraw; }
   u16 screenWidth() const { return m_width; }
@@ -114,6 +117,7 @@ class CQXFDirtyGrid {
   bool m_fullRedraw = false;
   bool m_drawing = false;
   int m_wholeRedrawCells = kWholeRedrawCells;
+  static inline bool s_everyFrameWhole = false;
   std::array<u32, kCells> m_nextDirty{};
   bool m_nextFullRedraw = false;
   std::vector<QXRect> m_present;

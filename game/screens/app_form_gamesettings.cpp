@@ -3,8 +3,11 @@
 #include "framework/qxf_error.h"
 #include "framework/qxf_graphics.h"
 #include "game/screens/app_application.h"
+#include "game/screens/app_form_bonus.h"
+#include "game/screens/app_form_game.h"
 #include "game/screens/app_form_user.h"
 #include "game/world/app_input_text.h"
+#include "game/world/app_keygrid.h"
 #include "base/qx_status.h"
 #include "platform/qx_fullscreen.h"
 #include "platform/qx_shell.h"
@@ -60,7 +63,15 @@ i32 CAppGameSettingsForm::onCommand(const ControlEvent& event) {
   if (!user) return QXFReportAt(*this, "app_form_gamesettings", __LINE__, QX_ERR_MISSING_OBJECT);
   // Without a stylus the cursor is the only way to play: the box stays ticked.
   if (!AppHasStylus()) setGadgetValue(kKeypadCursor, 1);
-  user->profile().keypadCursor = getGadgetValue(kKeypadCursor) != 0 ? 1 : 0;
+  const u8 keypadCursor = getGadgetValue(kKeypadCursor) != 0 ? 1 : 0;
+  if (keypadCursor == user->profile().keypadCursor) return QX_HANDLED;
+  user->profile().keypadCursor = keypadCursor;
+  // The game below shows the grid, or stops showing it, at once.
+  const CAppApplication* application = AppApplicationOf(*this);
+  auto* game = static_cast<CAppGameForm*>(application->findForm(APP_FORM_GAME));
+  if (game != nullptr && game->getKeyGrid() != nullptr) game->getKeyGrid()->invalidateShown();
+  auto* bonus = static_cast<CAppBonusForm*>(application->findForm(APP_FORM_BONUS));
+  if (bonus != nullptr && bonus->getKeyGrid() != nullptr) bonus->getKeyGrid()->invalidateShown();
   return QX_HANDLED;
 }
 

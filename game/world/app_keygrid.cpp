@@ -174,6 +174,23 @@ void CKeyGrid::draw(u8 withLabels) {
                        AppLayoutValue(LAYOUT_KEY_LABEL_Y), 0, 255);
 }
 
+void CKeyGrid::invalidateShown() {
+  CQXFGraphics* graphics = m_application ? m_application->getGraphics() : nullptr;
+  if (!graphics) return;
+  const i16 top = AppLayoutValue(LAYOUT_STRIP_HEIGHT);
+  graphics->invalidateRect(0, top, graphics->screenWidth(), static_cast<i16>(graphics->screenHeight() - top));
+  graphics->invalidateRect(cellX(m_column), cellY(m_row), graphics->blobWidth(BLOB_KEYGRID_CURSOR),
+                           graphics->blobHeight(BLOB_KEYGRID_CURSOR));
+  for (i16 k = 1; k <= 7; ++k) {
+    const u16 label = static_cast<u16>(KEYGRID_LABEL_BLOB + k);
+    const i16 x = AppLayoutValue(static_cast<size_t>(LAYOUT_HUD_SLOT1_X + 1 - k));
+    graphics->invalidateRect(x, AppLayoutValue(LAYOUT_KEY_LABEL_Y), graphics->blobWidth(label), graphics->blobHeight(label));
+  }
+  // Each label stands on a tab that its shop button draws.
+  if (!m_tank) return;
+  for (i32 i = 0; i < HUD_SLOTS; ++i) m_tank->hud().button(i).invalidate();
+}
+
 void CKeyGrid::invalidateCursor() {
   CQXFGraphics* graphics = m_application ? m_application->getGraphics() : nullptr;
   if (graphics) graphics->invalidateRect(cellX(m_column), cellY(m_row), m_cellWidth, m_cellHeight);

@@ -32,6 +32,9 @@ class CKeyGrid : public CQXFObject {
   i32 repeatTap();
   void draw(u8 withLabels);
   void invalidateCursor();
+  // Marks all that the grid shows: its lines and cursor over the tank and the shop's key labels, for
+  // when the option that shows it is turned on or off.
+  void invalidateShown();
 
   u8 getColumn() const { return m_column; }
   u8 getRow() const { return m_row; }

@@ -174,6 +174,7 @@ i32 CAlienSeeker::handleTap(i32 layer, const TapRect& rect, i32) {
   if (m_hitCooldown <= 0) {
     if (m_alienType == ALIEN_RAGER && m_rage != 0) {
       m_health = static_cast<i16>(std::min<i32>(m_health + (m_tank->weapon() + 2) * 12, SEEKER_RAGE_HEAL_CAP));
+      invalidate(-1, -1);
       m_tank->fireEvent(HINT_RAGER_HEALED);
     } else {
       takeDamage(tapDamage());

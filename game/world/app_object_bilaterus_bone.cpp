@@ -66,9 +66,12 @@ void CBilaterusBone::setAnimState(i32 state) {
 void CBilaterusBone::setFollowDelay(i16 index) {
   m_prevVx = m_vx;
   m_prevVy = m_vy;
+  // A bone that becomes the head or stops being it changes its picture where it is.
+  invalidate(-1, -1);
   m_index = index;
   m_followDelay = static_cast<i16>(2 * index);
   setAnimState(isHead() ? FISH_STATE_SWIM : FISH_STATE_TURN);
+  invalidate(-1, -1);
 }
 
 void CBilaterusBone::followLeader(const CBilaterusBone& leader) {
@@ -116,7 +119,11 @@ void CBilaterusBone::update() {
     u32 state = m_state;
     if (m_body.isFinished()) state = FISH_STATE_SWIM;
     if ((m_prevVx <= 0 && m_vx > 0) || (m_prevVx >= 0 && m_vx < 0)) state = FISH_STATE_TURN;
-    if (state != m_state) setAnimState(static_cast<i32>(state));
+    // A turn or its end shows another picture, even where the head holds still.
+    if (state != m_state) {
+      setAnimState(static_cast<i32>(state));
+      frameChanged = true;
+    }
   }
   if (frameChanged || oldX != screenX() || oldY != screenY() || oldFrame != m_frame) {
     invalidate(oldX, oldY);

@@ -111,6 +111,7 @@ i16 AppFishFeed(CFish& fish, CBase& target, u32 sound) {
   const i32 fed = fish.getHunger() + value;
   const i16 cap = fish.getHungerThreshold(capLevel);
   fish.setHunger(static_cast<i16>(fed > cap ? cap : fed));
+  fish.noteHungerSign();
   target.invalidate(-1, -1);
   return growth;
 }

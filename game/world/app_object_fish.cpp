@@ -131,6 +131,13 @@ void CFish::pickRandomMove() { setMoveMode(static_cast<i32>(QXRandom(6)) + 1); }
 void CFish::setHungerLevel(i32 level) {
   m_hunger = getHungerThreshold(level);
   m_state = FISH_STATE_SWIM;
+  noteHungerSign();
+}
+
+void CFish::noteHungerSign() {
+  const bool sign = showsHungerSign();
+  if (sign != m_hungerSign) invalidate(-1, -1);
+  m_hungerSign = sign;
 }
 
 void CFish::update() {

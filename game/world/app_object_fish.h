@@ -93,6 +93,9 @@ class CFish : public CBase {
   u32 getCreatureKind() const { return m_kind; }
   i16 getHunger() const { return m_hunger; }
   void setHunger(i16 hunger) { m_hunger = hunger; }
+  // After a meal or a revival outside the creature's own step of the picture: marks its place when its
+  // hunger sign comes or goes.
+  void noteHungerSign();
   u32 getState() const { return m_state; }
   i32 getMoveMode() const { return m_moveMode; }
   i16 getBehaviourTimer() const { return m_behaviourTimer; }
@@ -127,5 +130,5 @@ class CFish : public CBase {
   i16 m_startleCooldown = 0;
   u8 m_dropIn = 0;
   i16 m_bubbleTimer = 0;  // not saved
-  bool m_hungerSign = false;  // whether the sign showed at the last update; not saved
+  bool m_hungerSign = false;  // whether the sign showed when last marked; not saved
 };

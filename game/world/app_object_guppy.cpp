@@ -244,6 +244,7 @@ void CGuppy::eat(CBase* target) {
   const i32 fed = m_hunger + foodValue;
   const i16 cap = getHungerThreshold(capLevel);
   m_hunger = static_cast<i16>(fed > cap ? cap : fed);
+  noteHungerSign();
   target->invalidate(-1, -1);
   target->setRemove(1);
   m_speedClass = randomSpeedClass();

@@ -76,6 +76,8 @@ void CPetTappable::onTapped() {
     m_targetVx = m_vx;
     m_armPhase = ARM_OUT;
     setAnimState(PET_STATE_ACTION);
+    // The arm shows from now on, at its rest reach, before the pet's next step.
+    invalidate(-1, -1);
   }
 }
 
@@ -129,6 +131,8 @@ void CPetTappable::stepArm(i16 dt, bool& refresh) {
       break;
     case ARM_CLOSING:
       if (!m_body.isFinished()) return;
+      // The arm's rest, shown beside the body until now, goes.
+      invalidate(-1, -1);
       m_armPhase = ARM_REST;
       ++m_uses;
       m_state = FISH_STATE_SWIM;

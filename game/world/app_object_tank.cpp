@@ -189,7 +189,11 @@ void CTank::count(CBase& object, i16 delta) {
     auto& creature = static_cast<CFish&>(object);
     if (creature.getCreatureKind() == CREATURE_PET) {
       m_petCount = static_cast<i16>(m_petCount + delta);
+      // The signs and bars it shows go while it is still counted and come once it is.
+      const bool seer = creature.getPetId() == PET_SEER;
+      if (seer && delta < 0) markSeerSights();
       if (AppPetHas(creature.getPetId(), PET_FLAG_COUNTED)) petCounter(creature.getPetId()) += delta;
+      if (seer && delta > 0) markSeerSights();
     } else if (creature.getCreatureKind() == CREATURE_ALIEN) {
       const u32 type = static_cast<const CAlien&>(object).getAlienType();
       m_alienCount = static_cast<i16>(m_alienCount + delta);
@@ -198,6 +202,14 @@ void CTank::count(CBase& object, i16 delta) {
       countFish(object, delta);
     }
   }
+}
+
+void CTank::markSeerSights() {
+  for (CBase* object : m_index.all()) {
+    if (object->getCategory() == OBJECT_CREATURE && static_cast<CFish*>(object)->getCreatureKind() != CREATURE_PET)
+      object->invalidate(-1, -1);
+  }
+  m_predictor.invalidate();
 }
 
 void CTank::countFish(const CBase& fish, i16 delta) {

@@ -263,6 +263,8 @@ class CTank : public CQXFObject {
   CBase* append(CBase* object);
   // Counts an object in (+1) or out (-1) of the counters of what it is.
   void count(CBase& object, i16 delta);
+  // Marks what the pet that shows hunger signs, health bars and the next aliens' places shows.
+  void markSeerSights();
   void countFish(const CBase& fish, i16 delta);
   i16& petCounter(u32 petId) { return m_petCounts[AppPetIndex(petId)]; }
   i16& alienCounter(u32 type) { return m_alienCounts[AppAlienIndex(type)]; }

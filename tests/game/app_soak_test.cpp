@@ -2,6 +2,7 @@
 // minutes of the virtual clock (QX_SOAK_MINUTES, a short run by default), closed and started again
 // after every minute and a half of play. At each restart the game first plays a stretch of scripted input on from its saved
 // point, then the restored program plays the same input again, and both must present the same frames.
+// The whole soak is then played again with every frame drawn whole, and must present the same frames.
 // Crashes, leaks and undefined behaviour are the sanitizers' to catch.
 #include <gtest/gtest.h>
 
@@ -319,6 +320,37 @@ class SoakTest : public AppStand {
     replayed_ += original.size();
   }
 
+  // The whole soak, from the first start.
+  void Soak() {
+    frames_ = framesInPlay_ = replayed_ = 0;
+    played_ = 0;
+    // Nothing is damaged here: a line that says otherwise is a fault of what the game wrote or read.
+    ::testing::internal::CaptureStderr();
+    CreateSandboxPlayer();
+    EnterSandbox();
+    Dice dice(kSeed);
+    u32 round = 0;
+    u32 nextRestart = kPlayBetweenRestartsMs;
+    while (played_ < minutes_ * kMinuteMs && !HasFatalFailure()) {
+      if (SandboxGame() == nullptr) EnterSandbox();
+      if (played_ >= nextRestart && AtSavablePoint()) {
+        RestartAndReplay(++round);
+        nextRestart += kPlayBetweenRestartsMs;
+        continue;
+      }
+      const u32 before = Now();
+      Act(dice);
+      played_ += Now() - before;
+    }
+    EXPECT_GT(round, 0u);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    std::fputs(said.c_str(), stderr);
+    EXPECT_EQ(said.find("damaged"), std::string::npos) << said;
+    std::printf("soak: %u virtual minutes, %llu frames (%llu with the sandbox in play), %u restarts, %llu frames replayed\n",
+                minutes_, static_cast<unsigned long long>(frames_), static_cast<unsigned long long>(framesInPlay_), round,
+                static_cast<unsigned long long>(replayed_));
+  }
+
   std::vector<u64>* recording_ = nullptr;
   u32 minutes_ = kDefaultMinutes;
   u64 frames_ = 0;
@@ -329,31 +361,7 @@ class SoakTest : public AppStand {
 };
 
 TEST_F(SoakTest, TheSandboxSurvivesRandomPlayAndPlaysOnTheSameAfterEachRestart) {
-  // Nothing is damaged here: a line that says otherwise is a fault of what the game wrote or read.
-  ::testing::internal::CaptureStderr();
-  CreateSandboxPlayer();
-  EnterSandbox();
-  Dice dice(kSeed);
-  u32 round = 0;
-  u32 nextRestart = kPlayBetweenRestartsMs;
-  while (played_ < minutes_ * kMinuteMs && !HasFatalFailure()) {
-    if (SandboxGame() == nullptr) EnterSandbox();
-    if (played_ >= nextRestart && AtSavablePoint()) {
-      RestartAndReplay(++round);
-      nextRestart += kPlayBetweenRestartsMs;
-      continue;
-    }
-    const u32 before = Now();
-    Act(dice);
-    played_ += Now() - before;
-  }
-  EXPECT_GT(round, 0u);
-  const std::string said = ::testing::internal::GetCapturedStderr();
-  std::fputs(said.c_str(), stderr);
-  EXPECT_EQ(said.find("damaged"), std::string::npos) << said;
-  std::printf("soak: %u virtual minutes, %llu frames (%llu with the sandbox in play), %u restarts, %llu frames replayed\n",
-              minutes_, static_cast<unsigned long long>(frames_), static_cast<unsigned long long>(framesInPlay_), round,
-              static_cast<unsigned long long>(replayed_));
+  ExpectSameFramesDrawnWhole([this] { Soak(); });
 }
 
 }  // namespace

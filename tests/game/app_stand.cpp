@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
 #include "framework/qxf_form_handler.h"
 #include "framework/qxf_graphics.h"
+#include "framework/qxf_graphics_grid.h"
 #include "framework/qxf_menu_handler.h"
 #include "framework/qxf_menu_quick.h"
 #include "framework/qxf_ui.h"
@@ -28,12 +30,17 @@ namespace {
 // every pause of the start-up (starting the music waits 10 hundredths of a second).
 constexpr u32 kFirstStopMs = 200;
 constexpr u32 kTickMs = 10;
+// The bands by which recorded frames are compared, in pixels, and the events a failure lists at most.
+constexpr i32 kBandPixels = 16;
+constexpr size_t kListedEvents = 20;
 
 // FNV-1a over 64 bits.
+constexpr u64 kDigestStart = 0xCBF29CE484222325ull;
+constexpr u64 kDigestPrime = 0x100000001B3ull;
 template <typename Range>
 u64 Digest(const Range& values) {
-  u64 hash = 0xCBF29CE484222325ull;
-  for (auto value : values) hash = (hash ^ static_cast<u64>(value)) * 0x100000001B3ull;
+  u64 hash = kDigestStart;
+  for (auto value : values) hash = (hash ^ static_cast<u64>(value)) * kDigestPrime;
   return hash;
 }
 
@@ -50,13 +57,18 @@ void AppStand::OpenTrace() {
 }
 
 void AppStand::TraceFrame() {
-  if (trace_ == nullptr || !running_ || QXGetShellState().lastFrameTick == tracedFrameTick_) return;
+  if ((trace_ == nullptr && recordedFrames_ == nullptr) || !running_ ||
+      QXGetShellState().lastFrameTick == tracedFrameTick_) {
+    return;
+  }
   tracedFrameTick_ = QXGetShellState().lastFrameTick;
-  std::fprintf(trace_, "frame %u %016llx\n", now_, static_cast<unsigned long long>(Digest(HostGetScreen().pixels)));
+  if (recordedFrames_ != nullptr) recordedFrames_->push_back(Bands(now_, starts_));
+  if (trace_ != nullptr) {
+    std::fprintf(trace_, "frame %u %016llx\n", now_, static_cast<unsigned long long>(Digest(HostGetScreen().pixels)));
+  }
 }
 
-void AppStand::TraceSavedFiles() {
-  if (trace_ == nullptr) return;
+std::vector<std::string> AppStand::SavedFiles() const {
   std::vector<std::filesystem::path> files;
   if (std::filesystem::exists(saveFolder_)) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(saveFolder_)) {
@@ -64,14 +76,132 @@ void AppStand::TraceSavedFiles() {
     }
   }
   std::sort(files.begin(), files.end());
+  std::vector<std::string> lines;
   for (const std::filesystem::path& file : files) {
-    std::ifstream in(file, std::ios::binary);
-    const std::vector<u8> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::fprintf(trace_, "file %s %zu %016llx\n", std::filesystem::relative(file, saveFolder_).string().c_str(),
-                 bytes.size(), static_cast<unsigned long long>(Digest(bytes)));
+    const std::vector<u8> bytes = ReadFile(file);
+    char digest[17];
+    std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(Digest(bytes)));
+    lines.push_back(std::filesystem::relative(file, saveFolder_).string() + " " + std::to_string(bytes.size()) + " " +
+                    digest);
   }
+  return lines;
+}
+
+void AppStand::TraceSavedFiles() {
+  if (trace_ == nullptr) return;
+  for (const std::string& line : SavedFiles()) std::fprintf(trace_, "file %s\n", line.c_str());
   std::fclose(trace_);
   trace_ = nullptr;
+}
+
+AppStand::FrameBands AppStand::Bands(u32 time, u32 start) {
+  const HostScreen& screen = HostGetScreen();
+  const i32 lineBands = (screen.height + kBandPixels - 1) / kBandPixels;
+  const i32 columnBands = (screen.width + kBandPixels - 1) / kBandPixels;
+  FrameBands frame{time, start, std::vector<u64>(static_cast<size_t>(lineBands + columnBands), kDigestStart)};
+  // Each line is read as words of four pixels (the last one padded), each word going into its cell's
+  // digest; at the end of a line band the cells' digests go into their line band's and column band's.
+  constexpr i32 kBandWords = kBandPixels / 4;
+  static_assert(kBandPixels % 4 == 0, "a band is whole words");
+  std::vector<u64> words(static_cast<size_t>(columnBands * kBandWords));
+  std::vector<u64> cells(static_cast<size_t>(columnBands), kDigestStart);
+  u64* word = words.data();
+  u64* cell = cells.data();
+  for (i32 y = 0; y < screen.height; ++y) {
+    std::memcpy(word, screen.pixels.data() + static_cast<size_t>(y * screen.width),
+                static_cast<size_t>(screen.width) * sizeof(u16));
+    for (i32 w = 0; w < columnBands * kBandWords; ++w)
+      cell[w / kBandWords] = (cell[w / kBandWords] ^ word[w]) * kDigestPrime;
+    if ((y + 1) % kBandPixels != 0 && y + 1 != screen.height) continue;
+    u64* band = &frame.bands[static_cast<size_t>(y / kBandPixels)];
+    u64* column = &frame.bands[static_cast<size_t>(lineBands)];
+    for (i32 c = 0; c < columnBands; ++c) {
+      *band = (*band ^ cell[c]) * kDigestPrime;
+      column[c] = (column[c] ^ cell[c]) * kDigestPrime;
+      cell[c] = kDigestStart;
+    }
+  }
+  return frame;
+}
+
+std::string AppStand::Differences(const std::vector<FrameBands>& asBuilt, const std::vector<FrameBands>& whole) {
+  std::string text;
+  if (asBuilt.size() != whole.size()) {
+    text += "the run as built presented " + std::to_string(asBuilt.size()) + " frames, drawn whole " +
+            std::to_string(whole.size()) + "; ";
+  }
+  const size_t lineBands = static_cast<size_t>((HostGetScreen().height + kBandPixels - 1) / kBandPixels);
+  size_t unlike = 0;
+  size_t events = 0;
+  std::string listed;
+  // An event is a run of consecutive frames that differ; it is listed with the box of the bands that differ.
+  for (size_t i = 0; i < std::min(asBuilt.size(), whole.size());) {
+    if (asBuilt[i].time != whole[i].time) {
+      text += "frame " + std::to_string(i) + " is at " + std::to_string(asBuilt[i].time) + " ms as built, " +
+              std::to_string(whole[i].time) + " ms drawn whole; ";
+      break;
+    }
+    if (asBuilt[i].bands == whole[i].bands) {
+      ++i;
+      continue;
+    }
+    const size_t first = i;
+    size_t top = lineBands, bottom = 0, left = asBuilt[i].bands.size(), right = lineBands;
+    for (; i < std::min(asBuilt.size(), whole.size()) && asBuilt[i].bands != whole[i].bands; ++i) {
+      for (size_t b = 0; b < asBuilt[i].bands.size(); ++b) {
+        if (asBuilt[i].bands[b] == whole[i].bands[b]) continue;
+        if (b < lineBands) {
+          top = std::min(top, b);
+          bottom = std::max(bottom, b + 1);
+        } else {
+          left = std::min(left, b);
+          right = std::max(right, b + 1);
+        }
+      }
+    }
+    unlike += i - first;
+    if (++events <= kListedEvents) {
+      const auto pixels = [](size_t band) { return std::to_string(band * kBandPixels); };
+      listed += "\n  from frame " + std::to_string(first) + " (at " + std::to_string(asBuilt[first].time) +
+                " ms of start " + std::to_string(asBuilt[first].start) + "), " + std::to_string(i - first) +
+                " frames, in x " + pixels(left - lineBands) + ".." + pixels(right - lineBands) + " y " +
+                pixels(top) + ".." + pixels(bottom);
+    }
+  }
+  if (unlike == 0 && text.empty()) return text;
+  return text + std::to_string(unlike) + " of " + std::to_string(asBuilt.size()) +
+         " frames unlike the run drawn whole, in " + std::to_string(events) + " events" + listed;
+}
+
+void AppStand::ExpectSameFramesDrawnWhole(const std::function<void()>& run) {
+  std::vector<FrameBands> asBuilt;
+  std::vector<FrameBands> whole;
+  recordedFrames_ = &asBuilt;
+  run();
+  Stop();
+  const std::vector<std::string> files = SavedFiles();
+  TraceSavedFiles();
+  if (::testing::Test::HasFatalFailure()) return;
+  // A fresh start: the folder as SetUp made it.
+  for (const auto& entry : std::filesystem::directory_iterator(folder_)) std::filesystem::remove_all(entry.path());
+  std::filesystem::create_directories(folder_ / "data");
+  std::filesystem::create_directories(saveFolder_);
+  ResetAll();
+  started_ = false;
+  exitCode_ = 0;
+  now_ = 0;
+  tracedFrameTick_ = 0;
+  starts_ = 0;
+  drawWhole_ = true;
+  recordedFrames_ = &whole;
+  run();
+  Stop();
+  recordedFrames_ = nullptr;
+  drawWhole_ = false;
+  EXPECT_EQ(SavedFiles(), files) << "the run drawn whole saved other files";
+  const std::string differences = Differences(asBuilt, whole);
+  EXPECT_TRUE(differences.empty()) << differences;
+  if (differences.empty()) std::printf("%zu frames as built, each as drawn whole\n", asBuilt.size());
 }
 
 void AppStand::SetUp() {
@@ -96,7 +226,9 @@ int AppStand::Start(u32 seed) {
     ResetAll();
   }
   started_ = true;
+  ++starts_;
   HostSetSettings(settings_);
+  CQXFDirtyGrid::setEveryFrameWhole(drawWhole_);
   QXInstallAppHooks(AppHooks());
   HostHeadlessAt(kFirstStopMs, [this, seed] {
     QXSeedRandom(seed);

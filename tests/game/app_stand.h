@@ -20,6 +20,7 @@
 #include <functional>
 #include <iterator>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -91,6 +92,14 @@ class AppStand : public ShellRun {
   // The soft keys a form shows, as the screen's rectangles, the left one first.
   static std::vector<QXRect> SoftKeys(const CQXFForm& form);
 
+  // Plays the run twice from a fresh start, the files of the first run gone before the second: as
+  // built, then with every frame drawn whole. Each frame the first run presents must be the second's,
+  // and both must leave the same saved files; a frame that differs shows a picture the dirty cells
+  // left stale (the failure says when and where). The run starts the program itself and may end or
+  // restart it; it must do the same both times (any state of the test's own it sets afresh). Only the
+  // first run is traced.
+  void ExpectSameFramesDrawnWhole(const std::function<void()>& run);
+
   // The folder the game saves into (per-user databases, the preferences database).
   const std::filesystem::path& SaveFolder() const { return saveFolder_; }
 
@@ -111,6 +120,17 @@ class AppStand : public ShellRun {
   void OpenTrace();
   void TraceFrame();
   void TraceSavedFiles();
+  // Each saved file's name, size and digest, in name order.
+  std::vector<std::string> SavedFiles() const;
+  // The presented picture's digests by bands of lines and of columns, when the frames are recorded.
+  struct FrameBands {
+    u32 time;
+    u32 start;  // the program's start it is in, from 1
+    std::vector<u64> bands;  // the line bands from the top, then the column bands from the left
+  };
+  static FrameBands Bands(u32 time, u32 start);
+  // Where and when the run as built differs from the run drawn whole; empty when nowhere.
+  static std::string Differences(const std::vector<FrameBands>& asBuilt, const std::vector<FrameBands>& whole);
   // Both threads call these with the lock held through the baton.
   void HandToProgram(u32 untilMs);
   void ParkWindowThread(u32 atMs);
@@ -127,4 +147,7 @@ class AppStand : public ShellRun {
   u32 now_ = 0;
   std::FILE* trace_ = nullptr;
   u32 tracedFrameTick_ = 0;
+  bool drawWhole_ = false;
+  u32 starts_ = 0;
+  std::vector<FrameBands>* recordedFrames_ = nullptr;
 };
