@@ -1,7 +1,7 @@
 // The game world of one level: the tank owns every object that swims, walks, falls or flies in it and
 // the five members beside them (money counter, clock, hints, alien predictor, shop bar); it steps them
 // in a fixed order, draws them by layer, takes the stylus and keys, answers the objects' searches and
-// saves itself whole.
+// saves itself whole. It owns too the game's decorations and keypad cursor grid, which are not saved.
 #pragma once
 
 #include <array>
@@ -20,6 +20,7 @@
 struct KeyEvent;
 struct PenEvent;
 class CAppWorldScreens;
+class CDecorationManager;
 class CEvents;
 class CHud;
 class CKeyGrid;
@@ -185,8 +186,10 @@ class CTank : public CQXFObject {
   UserProfile* profile() const;
   bool keypadCursorOn() const;
   i32 gamesCompleted() const;
-  // The game form's key grid, or null.
-  CKeyGrid* keyGrid() const;
+  // The bubbles, smoke and sparkles over the tank, and the keypad cursor grid; the game form steps and
+  // draws them after the tank.
+  CDecorationManager& decorations() const { return *m_decorations; }
+  CKeyGrid& keyGrid() const { return *m_keyGrid; }
 
   PointerList& objects() { return m_objects; }
   CCash& cash() { return m_cash; }
@@ -310,4 +313,6 @@ class CTank : public CQXFObject {
   std::unique_ptr<CEvents> m_events;
   CAlienPredictor m_predictor;
   std::unique_ptr<CHud> m_hud;
+  std::unique_ptr<CDecorationManager> m_decorations;
+  std::unique_ptr<CKeyGrid> m_keyGrid;
 };

@@ -73,7 +73,7 @@ i32 CTank::onTap(i16 x, i16 y, u8 repeat, i16 width, i16 height, u8 fromPen) {
   const i32 mode = gameMode();
   if (!insideTank(x, y)) return QX_NOT_HANDLED;
   const bool taken = offerTap(rect, repeat);
-  CKeyGrid* grid = keypadCursorOn() ? keyGrid() : nullptr;
+  CKeyGrid* grid = keypadCursorOn() ? m_keyGrid.get() : nullptr;
   const i32 worldX = m_application ? m_application->toWorldX(x) : x;
   const i32 worldY = m_application ? m_application->toWorldY(y) : y;
 

@@ -1,12 +1,10 @@
 // What the game world asks of the screens around it: the mode it plays, the player's options and
-// progress, the level-end screens, the alerts, the decorations and the keypad grid. The in-game screen
+// progress, the level-end screens and the alerts. The in-game screen
 // answers; the world sees no screen of its own beyond this.
 #pragma once
 
 #include "base/qx_types.h"
 
-class CDecorationManager;
-class CKeyGrid;
 class CTank;
 struct UserProfile;
 
@@ -24,8 +22,6 @@ class CAppWorldScreens {
  public:
   virtual u32 gameMode() const = 0;
   virtual CTank* tank() const = 0;
-  virtual CDecorationManager* decorations() const = 0;
-  virtual CKeyGrid* keyGrid() const = 0;
 
   // The player's options and progress; null without a player.
   virtual UserProfile* profile() const = 0;

@@ -118,9 +118,6 @@ class PackWorldStand : public ::testing::Test {
     tank->attach();
     tank->setScreens(&screens);
     screens.shownTank = tank;
-    decorations = new CDecorationManager(app.get());
-    decorations->clear();
-    screens.shownDecorations = decorations;
     tank->init(tankIndex, level);
     app->getClock()->update();
     RunFrames(1);
@@ -146,10 +143,7 @@ class PackWorldStand : public ::testing::Test {
   void Stop() {
     delete tank;
     tank = nullptr;
-    delete decorations;
-    decorations = nullptr;
     screens.shownTank = nullptr;
-    screens.shownDecorations = nullptr;
   }
   // Frames at the game's busy interval on the virtual clock: the application's clock moves, then the
   // tank updates by the time it says (as the in-game screen's update asks it) and draws.
@@ -158,14 +152,14 @@ class PackWorldStand : public ::testing::Test {
       HostAdvanceVirtualClock(kFrameMs);
       app->getClock()->update();
       tank->update(static_cast<i32>(app->getClock()->gameFrameDelta()));
-      decorations->update();
+      tank->decorations().update();
       tank->draw();
-      decorations->draw();
+      tank->decorations().draw();
     }
   }
 
   CTank& Tank() const { return *tank; }
-  CDecorationManager& Decorations() const { return *decorations; }
+  CDecorationManager& Decorations() const { return tank->decorations(); }
   // The shop bar's button that sells the kind (HUD_EGG, HUD_GUPPY, ...); the first slot when none does.
   CHudButton& HudButton(i32 kind) const {
     CHud& hud = tank->hud();
@@ -225,5 +219,4 @@ class PackWorldStand : public ::testing::Test {
   UserProfile player;
   RecordingScreens screens;
   CTank* tank = nullptr;
-  CDecorationManager* decorations = nullptr;
 };

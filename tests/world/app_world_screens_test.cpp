@@ -137,7 +137,6 @@ TEST_F(WorldDoor, WithoutTheDoorTheWorldPlaysInNoModeForNoPlayer) {
   EXPECT_EQ(Tank().profile(), nullptr);
   EXPECT_FALSE(Tank().keypadCursorOn());
   EXPECT_EQ(Tank().gamesCompleted(), 0);
-  EXPECT_EQ(Tank().keyGrid(), nullptr);
   Tank().endLevel();
   EXPECT_EQ(Tank().levelEnded(), 0);
   EXPECT_EQ(Tank().getEarnings(), 0);

@@ -28,8 +28,6 @@ class RecordingScreens : public CAppWorldScreens {
  public:
   u32 gameMode() const override { return mode; }
   CTank* tank() const override { return shownTank; }
-  CDecorationManager* decorations() const override { return shownDecorations; }
-  CKeyGrid* keyGrid() const override { return nullptr; }
   UserProfile* profile() const override { return player; }
   void recordResult(u32 resultMode, i32 tankIndex, i32 level, i32 value) override {
     note("recordResult", {static_cast<i64>(resultMode), tankIndex, level, value});
@@ -53,7 +51,6 @@ class RecordingScreens : public CAppWorldScreens {
   // What the door answers.
   u32 mode = GAME_MODE_ADVENTURE;
   CTank* shownTank = nullptr;
-  CDecorationManager* shownDecorations = nullptr;
   UserProfile* player = nullptr;
   i32 bonusTotal = 0;
   u16 refusedForm = 0;  // the level-end screen whose push fails

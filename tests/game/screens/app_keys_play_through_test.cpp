@@ -160,7 +160,7 @@ class KeysPlayThrough : public PlayThrough {
   // The inputs of the play-through, with the keys.
   void PointAt(i16 x, i16 y) override {
     CKeyGrid* grid = TopFormId() == APP_FORM_BONUS ? static_cast<CAppBonusForm&>(Top()).getKeyGrid()
-                                                   : Game()->getKeyGrid();
+                                                   : &Game()->getTank()->keyGrid();
     ASSERT_NE(grid, nullptr) << Situation();
     const u8 column = static_cast<u8>(std::clamp<i32>(x / grid->getCellWidth(), 0, KEYGRID_CELLS - 1));
     const u8 row = static_cast<u8>(std::clamp<i32>((y - grid->cellY(0)) / grid->getCellHeight(), 0, KEYGRID_CELLS - 1));

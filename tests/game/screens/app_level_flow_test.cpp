@@ -412,11 +412,11 @@ TEST_F(LevelFlow, TheZadeziChoiceOffersThePetsOwnedAndRefusesWhileZadeziWearsAFo
   auto* zadezi = static_cast<CPet*>(Tank().spawnPet(0x80000, -1, -1, 0));
   ASSERT_NE(zadezi, nullptr);
   zadezi->setPrestoTimer(500);
-  const u32 decorations = Game()->getDecorations()->count();
+  const u32 decorations = Game()->getTank()->decorations().count();
   ASSERT_EQ(Forms()->pushForm(APP_FORM_SANDBOX_PANEL, new CAppPrestoSelectForm(), 0), 0);
   RunFrames(2);
   EXPECT_EQ(TopFormId(), APP_FORM_GAME) << "the choice closes at once";
-  EXPECT_GT(Game()->getDecorations()->count(), decorations) << "a sparkle rises from Zadezi";
+  EXPECT_GT(Game()->getTank()->decorations().count(), decorations) << "a sparkle rises from Zadezi";
 }
 
 class LevelFlowSaved : public LevelFlow {
