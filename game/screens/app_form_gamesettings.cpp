@@ -34,7 +34,7 @@ i32 CAppGameSettingsForm::onEvent(const FormEvent& event) {
   if (event.type != QXF_FORM_LOADED) return QX_NOT_HANDLED;
   CAppUserForm* user = AppFindUserForm(*this);
   if (!user) return QXFReportAt(*this, "app_form_gamesettings", __LINE__, QX_ERR_MISSING_OBJECT);
-  setGadgetValue(kKeypadCursor, user->profile().keypadCursor);
+  setGadgetValue(kKeypadCursor, user->profile().keypadCursor());
   if (CanRotate(*this)) {
     setGadgetValue(kRotated, QXGetScreenOrientation() != kPlainOrientation);
   } else {
@@ -60,7 +60,7 @@ i32 CAppGameSettingsForm::onCommand(const ControlEvent& event) {
   if (!user) return QXFReportAt(*this, "app_form_gamesettings", __LINE__, QX_ERR_MISSING_OBJECT);
   // Without a stylus the cursor is the only way to play: the box stays ticked.
   if (!AppHasStylus()) setGadgetValue(kKeypadCursor, 1);
-  user->profile().keypadCursor = getGadgetValue(kKeypadCursor) != 0 ? 1 : 0;
+  user->profile().setKeypadCursor(getGadgetValue(kKeypadCursor) != 0);
   return QX_HANDLED;
 }
 

@@ -405,6 +405,6 @@ i32 CTank::gameMode() const { return m_screens ? static_cast<i32>(m_screens->gam
 
 UserProfile* CTank::profile() const { return m_screens ? m_screens->profile() : nullptr; }
 
-bool CTank::keypadCursorOn() const { return profile() != nullptr && profile()->keypadCursor != 0; }
+bool CTank::keypadCursorOn() const { return profile() != nullptr && profile()->keypadCursor(); }
 
-i32 CTank::gamesCompleted() const { return profile() != nullptr ? profile()->completions : 0; }
+i32 CTank::gamesCompleted() const { return profile() != nullptr ? profile()->completions() : 0; }

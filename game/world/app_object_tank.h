@@ -24,7 +24,7 @@ class CDecorationManager;
 class CEvents;
 class CHud;
 class CKeyGrid;
-struct UserProfile;
+class UserProfile;
 
 constexpr i16 TANK_TYPE_ID = 4096;
 constexpr i32 TANK_ELAPSED_MAX = 0x40000000;

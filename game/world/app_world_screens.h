@@ -6,7 +6,7 @@
 #include "base/qx_types.h"
 
 class CTank;
-struct UserProfile;
+class UserProfile;
 
 // The in-game screen's form id.
 constexpr u16 APP_FORM_GAME = 1010;

@@ -138,7 +138,7 @@ class PackWorldStand : public ::testing::Test {
     return 0;
   }
   // The player's keypad-cursor option.
-  void SetKeypadCursor(bool on) { player.keypadCursor = on ? 1 : 0; }
+  void SetKeypadCursor(bool on) { player.setKeypadCursor(on); }
   // The game ends: its tank goes.
   void Stop() {
     delete tank;

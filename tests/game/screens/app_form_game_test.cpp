@@ -104,7 +104,7 @@ TEST_P(CursorOverTooltips, LeavesTheTooltipsTextInSight) {
   QXBlitBlob(QXBlobTarget{cursor.data(), nullptr, blob->width, blob->width, blob->height}, blob, 0, 0, nullptr, 0, 255);
   const CKeyGrid& grid = Tank().keyGrid();
   // The text is seen without the grid, which would cover it.
-  AppFindUserForm(*Forms())->profile().keypadCursor = 0;
+  AppFindUserForm(*Forms())->profile().setKeypadCursor(false);
   struct Tooltip {
     i32 kind;
     i16 text;

@@ -143,7 +143,7 @@ class KeysPlayThrough : public PlayThrough {
     Key(VK_RETURN);
     RunFrames(3);
     ASSERT_EQ(TopFormId(), APP_FORM_TITLE);
-    EXPECT_EQ(QXString(User().profile().name), u"Gup2");
+    EXPECT_EQ(QXString(User().profile().name()), u"Gup2");
     RunFor(1000);
   }
 
@@ -248,7 +248,7 @@ TEST_F(KeysPlayThrough, FromTheFirstStartIntoTheSecondTank) {
   }
   Back();
   ASSERT_EQ(TopFormId(), APP_FORM_TITLE);
-  ASSERT_EQ(QXString(User().profile().name), u"Gup2") << "the player is kept";
+  ASSERT_EQ(QXString(User().profile().name()), u"Gup2") << "the player is kept";
 
   // The adventure; in the first level Back pauses, closes the pause menu and resumes.
   FocusOn(APP_GADGET_ADVENTURE);
