@@ -385,6 +385,10 @@ void CTank::setCash(i32 value) {
   if (value < 1) fireEvent(HINT_NO_MONEY);
 }
 
+void CTank::earn(i32 value) { setCash(m_cash.getValue() + value); }
+
+void CTank::pay(i32 price) { setCash(m_cash.getValue() - price); }
+
 void CTank::notEnoughMoney() {
   if (m_eggPieces == TANK_EGG_PIECES) return;
   m_cash.flash();

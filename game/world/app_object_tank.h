@@ -117,6 +117,9 @@ class CTank : public CQXFObject {
   void showAllHudButtons();
   void restoreHudPrices();
   void setCash(i32 value);
+  // Money a coin brings, and a purchase's price paid, both through setCash.
+  void earn(i32 value);
+  void pay(i32 price);
   void notEnoughMoney();
   void adjustCoinBoost(i16 delta);
   // The final enemy's count; the last one gone brings its shop button back.

@@ -109,7 +109,8 @@ i32 CTank::onTap(i16 x, i16 y, u8 repeat, i16 width, i16 height, u8 fromPen) {
     if (dropFood(FOOD_POTION, worldX, worldY)) m_potion = 0;
   } else if (m_cash.getValue() >= price) {
     if (dropFood(m_foodQuality, worldX, worldY)) {
-      m_cash.setValue(m_cash.getValue() - price);
+      // The pellet's price leaves the counter without the empty purse's hint.
+      m_cash.pay(price);
       AppPlaySound(m_application, SOUND_FOOD_DROP, AppPanFromPositionUnscaled(m_application, x));
     }
   } else {
