@@ -97,7 +97,7 @@ i32 CAppGameForm::loadFromResource(u16 id, u32 param) {
   m_tank = new (std::nothrow) CTank(this);
   if (m_tank == nullptr) return QXFReportAt(*this, "app_form_game", 32, -1);
   m_tank->attach();
-  m_tank->setScreens(this);
+  m_tank->setGameForm(this, &m_userForm->profile());
   m_tank->decorations().clear();
   m_tank->keyGrid().layout();
 
@@ -427,8 +427,6 @@ void CAppGameForm::holdAfterResume() {
 bool CAppGameForm::holding() const { return m_holding != 0 && QXGetTicks() - m_resumedTick < APP_RESUME_HOLD_TICKS; }
 
 i32 CAppGameForm::onBack() { return AppChooseMenuItem(*this, MENU_PAUSE); }
-
-UserProfile* CAppGameForm::profile() const { return m_userForm != nullptr ? &m_userForm->profile() : nullptr; }
 
 void CAppGameForm::recordResult(u32 mode, i32 tank, i32 level, i32 value) {
   if (m_userForm != nullptr) m_userForm->recordResult(mode, tank, level, value);

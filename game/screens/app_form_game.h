@@ -67,8 +67,6 @@ class CAppGameForm : public CQXFForm, public CAppWorldScreens {
 
   // What the tank asks of the screens.
   u32 gameMode() const override { return m_gameMode; }
-  CTank* tank() const override { return m_tank; }
-  UserProfile* profile() const override;
   void recordResult(u32 mode, i32 tank, i32 level, i32 value) override;
   void insertHighscore(i32 table, u32 score) override;
   void markPetEaten(u32 petBit) override { m_eatenPets |= petBit; }

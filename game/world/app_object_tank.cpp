@@ -407,8 +407,6 @@ void CTank::setAlienCountType128(i16 count) {
 
 i32 CTank::gameMode() const { return m_screens ? static_cast<i32>(m_screens->gameMode()) : 0; }
 
-UserProfile* CTank::profile() const { return m_screens ? m_screens->profile() : nullptr; }
-
 bool CTank::keypadCursorOn() const { return profile() != nullptr && profile()->keypadCursor(); }
 
 i32 CTank::gamesCompleted() const { return profile() != nullptr ? profile()->completions() : 0; }

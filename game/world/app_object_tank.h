@@ -84,7 +84,12 @@ class CTank : public CQXFObject {
 
   // Life and level start.
   void attach();
-  void setScreens(CAppWorldScreens* screens) { m_screens = screens; }
+  // The game form the tank plays in, through its door to the screens, and the player it plays for (the
+  // user form's profile, which the game form found).
+  void setGameForm(CAppWorldScreens* form, UserProfile* player) {
+    m_screens = form;
+    m_profile = player;
+  }
   void resetState();
   void init(i8 tank, i8 newLevel);
   void start();
@@ -180,13 +185,13 @@ class CTank : public CQXFObject {
   void saveProgress();
   void advanceLevel();
 
-  // What the tank is attached to; null until attach and setScreens.
+  // What the tank is attached to; null until attach and setGameForm.
   CQXFApplication* application() const { return m_application; }
   CAppWorldScreens* screens() const { return m_screens; }
   // The game's mode, 0 without the screens.
   i32 gameMode() const;
   // The player's progress (null without a player), its keypad-cursor option and completed games.
-  UserProfile* profile() const;
+  UserProfile* profile() const { return m_profile; }
   bool keypadCursorOn() const;
   i32 gamesCompleted() const;
   // The bubbles, smoke and sparkles over the tank, and the keypad cursor grid; the game form steps and
@@ -275,6 +280,7 @@ class CTank : public CQXFObject {
 
   CQXFApplication* m_application = nullptr;
   CAppWorldScreens* m_screens = nullptr;
+  UserProfile* m_profile = nullptr;
   i8 m_tankIndex = 0;
   i8 m_level = 0;
   i16 m_waveFlags = 0;

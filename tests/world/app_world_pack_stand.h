@@ -97,7 +97,6 @@ class PackWorldStand : public ::testing::Test {
       ASSERT_GE(app->getGraphics()->loadBlobSet(sheet), 0) << sheet;
     }
     ASSERT_GE(app->makeFonts(), 0);
-    screens.player = &player;
   }
   void TearDown() override {
     Stop();
@@ -116,8 +115,7 @@ class PackWorldStand : public ::testing::Test {
     screens.mode = mode;
     tank = new CTank(app.get());
     tank->attach();
-    tank->setScreens(&screens);
-    screens.shownTank = tank;
+    tank->setGameForm(&screens, &player);
     tank->init(tankIndex, level);
     app->getClock()->update();
     RunFrames(1);
@@ -143,7 +141,6 @@ class PackWorldStand : public ::testing::Test {
   void Stop() {
     delete tank;
     tank = nullptr;
-    screens.shownTank = nullptr;
   }
   // Frames at the game's busy interval on the virtual clock: the application's clock moves, then the
   // tank updates by the time it says (as the in-game screen's update asks it) and draws.

@@ -62,7 +62,7 @@ TEST_F(WorldDoor, ALevelEndsByTellingTheDoorOnceInTheOrderOfItsMode) {
 }
 
 TEST_F(WorldDoor, NoLevelEndsWithoutAPlayer) {
-  screens.player = nullptr;
+  Tank().setGameForm(&screens, nullptr);
   Tank().endLevel();
   EXPECT_EQ(screens.calls, Calls{});
   EXPECT_EQ(Tank().levelEnded(), 0);
@@ -133,7 +133,7 @@ TEST_F(WorldDoor, TheSandboxLeavesThroughTheDoorAndOpensItsPetPanelThere) {
 }
 
 TEST_F(WorldDoor, WithoutTheDoorTheWorldPlaysInNoModeForNoPlayer) {
-  Tank().setScreens(nullptr);
+  Tank().setGameForm(nullptr, nullptr);
   EXPECT_EQ(Tank().gameMode(), 0);
   EXPECT_EQ(Tank().profile(), nullptr);
   EXPECT_FALSE(Tank().keypadCursorOn());
