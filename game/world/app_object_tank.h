@@ -69,8 +69,20 @@ struct TankUpgrade {
   i32 lastHint;
 };
 
+// A fish the sandbox adds, by its digit key or by its item (1 << i) on the fish panel, and the spawn
+// that adds it.
+struct SandboxFish {
+  char key;
+  u32 item;
+  CBase* (*spawn)(CTank& tank);
+};
+constexpr size_t SANDBOX_FISH_KINDS = 8;
+
 class CTank : public CQXFObject {
  public:
+  // The sandbox's fish, by panel item.
+  static const std::array<SandboxFish, SANDBOX_FISH_KINDS> SANDBOX_FISH;
+
   explicit CTank(CQXFObject* owner);
   CTank();
   ~CTank() override;
