@@ -25,8 +25,8 @@ constexpr u8 APP_LAST_SHOP_STAGE = 5;
 constexpr u32 APP_ALIEN_STORIES_ALL = ALIEN_ALL;
 constexpr i32 APP_SHELLS_MAX = 9999999;
 
-// Stored at the end of the user form's state in the order of its writer (UserProfileSerialise); a
-// profile made anew holds a new player's values. The screens and the world read its fields and change
+// Stored at the end of the user form's state in the order of its field list (UserProfileRecord, which
+// UserProfileSerialise follows); a profile made anew holds a new player's values. The screens and the world read its fields and change
 // them only through its rules.
 class UserProfile {
  public:
@@ -140,5 +140,6 @@ class UserProfile {
   u8 m_reserved[10] = {};
 };
 
-// Writes or reads the profile's 213 bytes; the first failing field is reported and answered.
+// Writes or reads the profile's APP_USER_PROFILE_SIZE bytes; the first failing field is reported and
+// answered.
 i32 UserProfileSerialise(const CQXFObject& reporter, CQXFStateStream& stream, UserProfile& profile);
