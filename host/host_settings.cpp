@@ -35,97 +35,129 @@ void refuse(const std::string& key, const char* must, const std::string& value, 
   std::fprintf(stderr, "settings: %s must be %s, not '%s'; %s is used\n", key.c_str(), must, value.c_str(), used.c_str());
 }
 
-std::string named(HostBackend b) { return b == HostBackend::Sdl ? "sdl" : "headless"; }
-std::string named(HostDevice d) { return d == HostDevice::PocketPC ? "pocketpc" : "smartphone"; }
-
 bool isFolder(const std::string& path) {
   std::error_code error;
   return std::filesystem::is_directory(path, error);
 }
 
-struct FolderSetting {
-  const char* key;
-  const char* what;
-  std::string HostSettings::*member;
+// Digits on both sides of the x and nothing else: a sign, a space or a tail is no size.
+bool readSize(const std::string& value, int least, int most, int& w, int& h) {
+  const size_t x = value.find('x');
+  const bool digits = x != std::string::npos && x > 0 && x + 1 < value.size() &&
+                      value.find_first_not_of("0123456789x") == std::string::npos && value.find('x', x + 1) == std::string::npos;
+  w = digits ? toInt(value.substr(0, x), 0) : 0;
+  h = digits ? toInt(value.substr(x + 1), 0) : 0;
+  return w >= least && h >= least && w <= most && h <= most;
+}
+
+using S = HostSettings;
+constexpr const char* kBackends[] = {"sdl", "headless", nullptr};
+constexpr const char* kDevices[] = {"pocketpc", "smartphone", nullptr};
+// Three words for yes, then three for no.
+constexpr const char* kFlags[] = {"1", "yes", "true", "0", "no", "false", nullptr};
+std::string shownBackend(const S& s) { return kBackends[static_cast<int>(s.backend)]; }
+std::string shownDevice(const S& s) { return kDevices[static_cast<int>(s.device)]; }
+
+using K = HostSettingKind;
+const HostSettingRow kRows[] = {
+    {"QX_BACKEND", "backend", K::Choice, 0, 0, kBackends, "sdl or headless",
+     [](S& s, int i, int) { s.backend = static_cast<HostBackend>(i); }, shownBackend, nullptr, nullptr,
+     "`sdl` (a desktop window, on an X11 or Wayland display) or `headless` (no window; what the tests use)", "`sdl`"},
+    {"QX_DEVICE", "device", K::Choice, 0, 0, kDevices, "pocketpc or smartphone",
+     [](S& s, int i, int) { s.device = static_cast<HostDevice>(i); }, shownDevice, nullptr, nullptr,
+     "`pocketpc` (stylus and keys) or `smartphone` (keys only)", "`pocketpc`"},
+    {"QX_SCREEN", "screen", K::Size, 1, 4096, nullptr, "WIDTHxHEIGHT",
+     [](S& s, int w, int h) {
+       s.screenWidth = w;
+       s.screenHeight = h;
+     },
+     [](const S& s) { return std::to_string(s.screenWidth) + "x" + std::to_string(s.screenHeight); }, nullptr, nullptr,
+     "physical screen size, `WIDTHxHEIGHT`", "`320x240`"},
+    {"QX_ZOOM", "zoom", K::Number, 1, 8, nullptr, "1 to 8", [](S& s, int z, int) { s.zoom = z; },
+     [](const S& s) { return std::to_string(s.zoom); }, nullptr, nullptr, "window pixels per screen pixel, 1 to 8",
+     "`2`"},
+    {"QX_ROTATABLE", "rotatable", K::Choice, 0, 0, kFlags, "1, yes, true, 0, no or false",
+     [](S& s, int i, int) { s.rotatable = i < 3; }, [](const S& s) { return std::string(s.rotatable ? "yes" : "no"); },
+     nullptr, nullptr, "whether the display can be rotated", "`0`"},
+    {"QX_REGISTRY", "registry", K::File, 0, 0, nullptr, nullptr, nullptr,
+     [](const S& s) { return s.registryFile.empty() ? std::string("the default registry file") : "'" + s.registryFile + "'"; },
+     &S::registryFile, nullptr, "the registry file", "`$XDG_CONFIG_HOME/glimmerdrench/registry.txt`"},
+    {"QX_DATA_DIR", "data_dir", K::Folder, 0, 0, nullptr, nullptr, nullptr, nullptr, &S::dataDir,
+     "the game data folder", "the install folder, where the game's data lies", "the build's `data/` folder"},
+    {"QX_SAVE_DIR", "save_dir", K::Folder, 0, 0, nullptr, nullptr, nullptr, nullptr, &S::saveDir, "the save folder",
+     "the per-user data folder", "`$XDG_DATA_HOME/glimmerdrench`"},
+    {"QX_RUNTIME_DIR", "runtime_dir", K::Folder, 0, 0, nullptr, nullptr, nullptr, nullptr, &S::runtimeDir,
+     "the lock folder", "folder of the single-instance lock", "`$XDG_RUNTIME_DIR`, else `/tmp`"},
+    {"QX_CLOSE_AFTER_FRAMES", "close_after_frames", K::Number, 0, INT_MAX, nullptr, "a count of frames, 0 for none",
+     [](S& s, int n, int) { s.closeAfterFrames = static_cast<u32>(n); },
+     [](const S& s) { return std::to_string(s.closeAfterFrames); }, nullptr, nullptr,
+     "close the window after this many frames (0: never)", "`0`"},
+    {"QX_LANGUAGE", "language", K::Number, 1, 0xFFFF, nullptr, "a language id such as 1031",
+     [](S& s, int id, int) { s.language = static_cast<u16>(id); },
+     [](const S& s) { return s.language ? std::to_string(s.language) : std::string("the system's language"); },
+     nullptr, nullptr,
+     "the language the device reports, which the game takes on its first start: a language id, `1033` English, "
+     "`1031` German, `1034` Spanish, `1036` French, `1040` Italian",
+     "`sdl`: from `LC_ALL`, `LC_MESSAGES` or `LANG`; `headless`: `1033`"},
+    {"QX_AUDIO_GAIN", "audio_gain", K::Number, 0, 40, nullptr, "0 to 40 (dB)", [](S& s, int db, int) { s.audioGain = db; },
+     [](const S& s) { return std::to_string(s.audioGain); }, nullptr, nullptr,
+     "dB by which the desktop's audio output raises the game's sound (see Sound effects and music), 0 to 40; `0` "
+     "plays it as the game mixes it",
+     "`20`"},
 };
 
-const FolderSetting* folderSetting(const std::string& key) {
-  static const FolderSetting kFolders[] = {
-      {"data_dir", "the game data folder (QX_DATA_DIR, data_dir)", &HostSettings::dataDir},
-      {"save_dir", "the save folder (QX_SAVE_DIR, save_dir)", &HostSettings::saveDir},
-      {"runtime_dir", "the lock folder (QX_RUNTIME_DIR, runtime_dir)", &HostSettings::runtimeDir},
-  };
-  for (const FolderSetting& folder : kFolders) {
-    if (key == folder.key) return &folder;
+const HostSettingRow* rowOf(const std::string& key) {
+  for (const HostSettingRow& row : kRows) {
+    if (key == row.key) return &row;
   }
   return nullptr;
 }
 
-// Applies one setting; unknown keys and malformed values are reported and ignored.
+// Applies one setting by its row; unknown keys and malformed values are reported and ignored.
 void apply(HostSettings& s, const std::string& key, const std::string& raw) {
+  const HostSettingRow* row = rowOf(key);
+  if (row == nullptr) {
+    std::fprintf(stderr, "settings: unknown key '%s'\n", key.c_str());
+    return;
+  }
   // Words and numbers are read without the spaces around them; folders and files are taken as named.
   const std::string value = trim(raw);
-  if (key == "backend") {
-    if (value == "sdl") s.backend = HostBackend::Sdl;
-    else if (value == "headless") s.backend = HostBackend::Headless;
-    else refuse(key, "sdl or headless", value, named(s.backend));
-  } else if (key == "device") {
-    if (value == "pocketpc") s.device = HostDevice::PocketPC;
-    else if (value == "smartphone") s.device = HostDevice::Smartphone;
-    else refuse(key, "pocketpc or smartphone", value, named(s.device));
-  } else if (key == "screen") {
-    // Digits on both sides of the x and nothing else: a sign, a space or a tail is no size.
-    const size_t x = value.find('x');
-    const bool digits = x != std::string::npos && x > 0 && x + 1 < value.size() &&
-                        value.find_first_not_of("0123456789x") == std::string::npos && value.find('x', x + 1) == std::string::npos;
-    const int w = digits ? toInt(value.substr(0, x), 0) : 0, h = digits ? toInt(value.substr(x + 1), 0) : 0;
-    if (w > 0 && h > 0 && w <= 4096 && h <= 4096) {
-      s.screenWidth = w;
-      s.screenHeight = h;
-    } else {
-      refuse(key, "WIDTHxHEIGHT", value, std::to_string(s.screenWidth) + "x" + std::to_string(s.screenHeight));
-    }
-  } else if (key == "zoom") {
-    const int z = toInt(value, 0);
-    if (z >= 1 && z <= 8) s.zoom = z;
-    else refuse(key, "1 to 8", value, std::to_string(s.zoom));
-  } else if (key == "rotatable") {
-    if (value == "1" || value == "yes" || value == "true") s.rotatable = true;
-    else if (value == "0" || value == "no" || value == "false") s.rotatable = false;
-    else refuse(key, "1, yes, true, 0, no or false", value, s.rotatable ? "yes" : "no");
-  } else if (key == "registry") {
-    if (isFolder(raw)) {
-      std::fprintf(stderr, "settings: registry must name a file, not the folder '%s'; %s is used\n", raw.c_str(),
-                   s.registryFile.empty() ? "the default registry file" : ("'" + s.registryFile + "'").c_str());
-    } else {
-      s.registryFile = raw;
-    }
-  } else if (const FolderSetting* folder = folderSetting(key)) {
-    // An empty folder is not the default one: the player meant a folder and named none.
-    if (raw.empty()) {
-      std::fprintf(stderr, "glimmerdrench: %s is set but empty; name the folder, or leave the setting out for the "
-                           "default one\n", folder->what);
-      s.refused = true;
-    }
-    s.*folder->member = raw;
-  } else if (key == "close_after_frames") {
-    const int n = toInt(value, -1);
-    if (n >= 0) s.closeAfterFrames = static_cast<u32>(n);
-    else refuse(key, "a count of frames, 0 for none", value, std::to_string(s.closeAfterFrames));
-  } else if (key == "language") {
-    const int id = toInt(value, 0);
-    if (id >= 1 && id <= 0xFFFF) s.language = static_cast<u16>(id);
-    else refuse(key, "a language id such as 1031", value, s.language ? std::to_string(s.language) : "the system's language");
-  } else if (key == "audio_gain") {
-    const int db = toInt(value, -1);
-    if (db >= 0 && db <= 40) s.audioGain = db;
-    else refuse(key, "0 to 40 (dB)", value, std::to_string(s.audioGain));
-  } else {
-    std::fprintf(stderr, "settings: unknown key '%s'\n", key.c_str());
+  switch (row->kind) {
+    case K::Choice:
+      for (int i = 0; row->words[i] != nullptr; ++i) {
+        if (value == row->words[i]) return row->store(s, i, 0);
+      }
+      break;
+    case K::Number:
+      if (const int n = toInt(value, row->least - 1); n >= row->least && n <= row->most) return row->store(s, n, 0);
+      break;
+    case K::Size:
+      if (int w = 0, h = 0; readSize(value, row->least, row->most, w, h)) return row->store(s, w, h);
+      break;
+    case K::File:
+      if (!isFolder(raw)) {
+        s.*row->text = raw;
+        return;
+      }
+      std::fprintf(stderr, "settings: %s must name a file, not the folder '%s'; %s is used\n", key.c_str(), raw.c_str(),
+                   row->shown(s).c_str());
+      return;
+    case K::Folder:
+      // An empty folder is not the default one: the player meant a folder and named none.
+      if (raw.empty()) {
+        std::fprintf(stderr, "glimmerdrench: %s (%s, %s) is set but empty; name the folder, or leave the setting out "
+                             "for the default one\n", row->what, row->variable, row->key);
+        s.refused = true;
+      }
+      s.*row->text = raw;
+      return;
   }
+  refuse(key, row->must, value, row->shown(s));
 }
 
 }  // namespace
+
+std::span<const HostSettingRow> HostSettingRows() { return kRows; }
 
 const HostSettings& HostGetSettings() { return g_settings; }
 
@@ -152,15 +184,8 @@ void HostLoadSettings() {
       apply(s, trim(text.substr(0, eq)), trim(text.substr(eq + 1)));
     }
   }
-  static const struct { const char* env; const char* key; } kEnv[] = {
-      {"QX_BACKEND", "backend"},   {"QX_DEVICE", "device"},     {"QX_SCREEN", "screen"},
-      {"QX_ZOOM", "zoom"},         {"QX_ROTATABLE", "rotatable"}, {"QX_REGISTRY", "registry"},
-      {"QX_DATA_DIR", "data_dir"}, {"QX_SAVE_DIR", "save_dir"}, {"QX_RUNTIME_DIR", "runtime_dir"},
-      {"QX_CLOSE_AFTER_FRAMES", "close_after_frames"}, {"QX_LANGUAGE", "language"},
-      {"QX_AUDIO_GAIN", "audio_gain"},
-  };
-  for (const auto& e : kEnv) {
-    if (const char* v = std::getenv(e.env)) apply(s, e.key, v);
+  for (const HostSettingRow& row : kRows) {
+    if (const char* v = std::getenv(row.variable)) apply(s, row.key, v);
   }
   g_settings = s;
 }

@@ -2,6 +2,7 @@
 // the environment and an optional settings file (see README); the game itself has no command line.
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "base/qx_types.h"
@@ -27,6 +28,29 @@ struct HostSettings {
 
   bool smartphone() const { return device == HostDevice::Smartphone; }
 };
+
+// What a setting takes: one of its words (their index stored), a number in its range, a size
+// WIDTHxHEIGHT in its range, or a file or folder, named as it stands.
+enum class HostSettingKind { Choice, Number, Size, File, Folder };
+
+// One setting, as the README's table lists it and as the settings file and the environment are read by
+// it: the variable and the key, what it takes, what a refused value is told it must be, how a value is
+// stored and the value kept shown, and the README's meaning and default.
+struct HostSettingRow {
+  const char* variable;
+  const char* key;
+  HostSettingKind kind;
+  int least, most;           // a number's or a size's range
+  const char* const* words;  // a choice's words, up to a null
+  const char* must;  // a choice's, a number's or a size's
+  void (*store)(HostSettings& settings, int value, int height);
+  std::string (*shown)(const HostSettings& settings);
+  std::string HostSettings::*text;  // a file's or a folder's place
+  const char* what;                 // a folder's name in the line that refuses it empty
+  const char* help;
+  const char* byDefault;
+};
+std::span<const HostSettingRow> HostSettingRows();
 
 // The settings in force. HostLoadSettings reads QX_SETTINGS (a file of key=value lines) and then the
 // QX_* environment variables, which win.

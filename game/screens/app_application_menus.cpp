@@ -56,7 +56,7 @@ i32 CAppApplication::onMenuCommand(const MenuEvent& event) {
   switch (event.itemId) {
     case MENU_QUIT:
       if (CAppUserForm* user = userForm(); user && formHandler()->topFormId() == APP_FORM_TITLE) {
-        user->profile().returning = 1;
+        user->profile().setReturning();
       }
       requestQuit();
       return QX_HANDLED;

@@ -46,15 +46,7 @@ bool ProfileIn(const CQXFObject& reporter, u8* data, const QXString& player, Use
   stream.size = static_cast<u16>(APP_USER_PROFILE_SIZE);
   UserProfile profile;
   const bool read = UserProfileSerialise(reporter, stream, profile) == QX_OK;
-  profile.name[APP_USER_NAME_SIZE - 1] = 0;
-  QXString name(profile.name), wanted(player);
-  QXFStrUpper(name.data());
-  QXFStrUpper(wanted.data());
-  const bool whole = read && name == wanted &&
-                     (profile.petSlots == APP_PET_SLOTS || profile.petSlots == APP_PET_SLOTS_MAX) &&
-                     profile.shopStage <= APP_LAST_SHOP_STAGE && profile.furthestTank >= 0 &&
-                     profile.furthestTank < TANK_COUNT && profile.furthestLevel >= 0 &&
-                     profile.furthestLevel < TANK_LEVELS;
+  const bool whole = profile.standsFor(player) && read;
   if (whole) out = profile;
   return whole;
 }

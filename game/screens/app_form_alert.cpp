@@ -181,7 +181,7 @@ i32 CAppAlertForm::run(AppAlertCommand command, CAppApplication& application, CQ
 }
 
 void CAppAlertForm::quitProgram(CAppApplication& application, CQXFFormHandler& forms, CAppUserForm& user) {
-  if (forms.topFormId() == APP_FORM_TITLE) user.profile().returning = 1;
+  if (forms.topFormId() == APP_FORM_TITLE) user.profile().setReturning();
   application.requestQuit();
 }
 

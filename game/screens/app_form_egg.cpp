@@ -66,8 +66,8 @@ i32 Random(i32 n) { return n > 0 ? static_cast<i32>(QXRandom(static_cast<u32>(n)
 }  // namespace
 
 i32 AppEggOf(const CAppUserForm* user) {
-  if (user == nullptr || user->profile().completions == 0) return 0;
-  const u8 stage = user->profile().shopStage;
+  if (user == nullptr || user->profile().completions() == 0) return 0;
+  const u8 stage = user->profile().shopStage();
   return 1 + (stage < APP_EGG_STAGES ? stage : 0);
 }
 
@@ -209,14 +209,14 @@ void CAppEggForm::showPrize(bool withSound) {
   if (game == nullptr || game->getTank() == nullptr || m_userForm == nullptr) return;
   const CTank& tank = *game->getTank();
   const UserProfile& profile = m_userForm->profile();
-  const u32 pet = profile.shopStage != 0 ? m_userForm->profile().getShopPetBit(profile.shopStage - 1)
+  const u32 pet = profile.shopStage() != 0 ? m_userForm->profile().getShopPetBit(profile.shopStage() - 1)
                                          : m_userForm->profile().getLevelPetBit(tank.tankIndex(), tank.level());
   i16 animation = 0;
   u16 texts[APP_PET_INFO_TEXTS] = {};
   CAppUserForm::getPetInfo(pet, &animation, texts);
   // The pet's name is its second text, as the stories name it; the first is its description.
   m_nameId = texts[1];
-  m_descriptionId = AppInputText(texts[0], profile.keypadCursor != 0);
+  m_descriptionId = AppInputText(texts[0], profile.keypadCursor());
   if (m_userForm->profile().hasAllStoriesButBoss()) {
     m_nameId = TEXT_STORIES_BUT_ONE_TITLE;
     m_descriptionId = TEXT_STORIES_BUT_ONE;
@@ -224,7 +224,7 @@ void CAppEggForm::showPrize(bool withSound) {
   }
   if (graphics() != nullptr) graphics()->invalidateAll();
   u32 sound = SOUND_STARTLE;
-  if (game->getGameMode() == GAME_MODE_ADVENTURE && tank.tankIndex() == 3 && tank.level() == 4 && profile.completions == 0) {
+  if (game->getGameMode() == GAME_MODE_ADVENTURE && tank.tankIndex() == 3 && tank.level() == 4 && profile.completions() == 0) {
     m_nameId = TEXT_WARNING;
     m_descriptionId = TEXT_BOSS_WAITS;
     animation = ANIM_FINAL_SWIM;
@@ -369,9 +369,9 @@ void CAppEggForm::continueAfterReward() {
   const i8 l = tank.level();
   if (const u32 pet = user.profile().getLevelPetBit(t, l); pet != 0) {
     user.profile().unlockPet(pet);
-    if (pet == PET_PRESTO) user.profile().setShells(user.profile().shells + kShapeChangerShells);
+    if (pet == PET_PRESTO) user.profile().setShells(user.profile().shells() + kShapeChangerShells);
   }
-  if (user.profile().countUnlockedPets() <= user.profile().petSlots || (t == TANK_FINAL - 1 && l == TANK_LEVELS - 1)) {
+  if (user.profile().countUnlockedPets() <= user.profile().petSlots() || (t == TANK_FINAL - 1 && l == TANK_LEVELS - 1)) {
     tank.advanceLevel();
     tank.saveProgress();
     tank.init(tank.tankIndex(), tank.level());
@@ -381,7 +381,7 @@ void CAppEggForm::continueAfterReward() {
     AppFlowCompleteGame(*m_application, *game, user);
     return;
   }
-  if (user.profile().completions == 0 && l == 4) return;
+  if (user.profile().completions() == 0 && l == 4) return;
   AppFlowOpenPetChoice(*m_application, *game, user);
 }
 

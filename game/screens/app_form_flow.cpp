@@ -68,7 +68,7 @@ void AppFlowOpenPetChoice(CAppApplication& application, CAppGameForm& game, CApp
   if (forms == nullptr || forms->pushForm(APP_FORM_PET_SELECT, new (std::nothrow) CAppPetSelectForm(), 0) != 0) return;
   if (auto* choice = static_cast<CAppPetSelectForm*>(forms->findForm(APP_FORM_PET_SELECT))) choice->showPage(0);
   const UserProfile& profile = user.profile();
-  if (user.profile().countUnlockedPets() == profile.petSlots + 1 && profile.completions == 0) {
+  if (user.profile().countUnlockedPets() == profile.petSlots() + 1 && profile.completions() == 0) {
     application.showAlert(TEXT_MORE_PETS_TITLE, TEXT_MORE_PETS, TEXT_OK);
   }
 }

@@ -69,8 +69,6 @@ CAppGameForm::CAppGameForm() { setName("frmgame"); }
 
 CAppGameForm::~CAppGameForm() {
   delete m_tank;
-  delete m_decorations;
-  delete m_keyGrid;
 }
 
 CQXFObject* CAppGameForm::createInstance() { return new (std::nothrow) CAppGameForm(); }
@@ -99,13 +97,9 @@ i32 CAppGameForm::loadFromResource(u16 id, u32 param) {
   m_tank = new (std::nothrow) CTank(this);
   if (m_tank == nullptr) return QXFReportAt(*this, "app_form_game", 32, -1);
   m_tank->attach();
-  m_tank->setScreens(this);
-  m_decorations = new (std::nothrow) CDecorationManager(this);
-  if (m_decorations == nullptr) return QXFReportAt(*this, "app_form_game", 36, -1);
-  m_decorations->clear();
-  m_keyGrid = new (std::nothrow) CKeyGrid(this, m_tank);
-  if (m_keyGrid == nullptr) return QXFReportAt(*this, "app_form_game", 39, -1);
-  m_keyGrid->layout();
+  m_tank->setGameForm(this, &m_userForm->profile());
+  m_tank->decorations().clear();
+  m_tank->keyGrid().layout();
 
   m_modeIndex = 0;
   m_eatenPets = 0;
@@ -133,7 +127,7 @@ i32 CAppGameForm::onKey(const KeyEvent& event) {
     const i32 answer = m_tank->onKey(&event);
     if (answer != 2) return answer;
   }
-  if (m_keyGrid != nullptr) m_keyGrid->handleKey(&event);
+  if (m_tank != nullptr) m_tank->keyGrid().handleKey(&event);
   return 2;
 }
 
@@ -210,8 +204,10 @@ i32 CAppGameForm::onUpdate() {
   }
   m_holding = 0;
   const i32 dt = static_cast<i32>(application->getClock()->gameFrameDelta());
-  if (m_tank != nullptr) m_tank->update(dt);
-  if (m_decorations != nullptr) m_decorations->update();
+  if (m_tank != nullptr) {
+    m_tank->update(dt);
+    m_tank->decorations().update();
+  }
 
   m_ambientCountdown = static_cast<i16>(m_ambientCountdown - dt);
   if (m_ambientCountdown < 0) {
@@ -219,9 +215,9 @@ i32 CAppGameForm::onUpdate() {
     const i16 x = LayoutTable[secondTank ? LAYOUT_AMBIENT_SECOND_TANK_X : LAYOUT_AMBIENT_X];
     const i16 y = LayoutTable[secondTank ? LAYOUT_AMBIENT_SECOND_TANK_Y : LAYOUT_AMBIENT_Y];
     AppPlaySound(application, SOUND_BUBBLE_BURST, AppPanFromPositionUnscaled(application, x));
-    if (m_decorations != nullptr)
-      m_decorations->addBubbleBurst(x, y, LayoutTable[LAYOUT_AMBIENT_WIDTH], LayoutTable[LAYOUT_AMBIENT_HEIGHT], 500,
-                                    4);
+    if (m_tank != nullptr)
+      m_tank->decorations().addBubbleBurst(x, y, LayoutTable[LAYOUT_AMBIENT_WIDTH], LayoutTable[LAYOUT_AMBIENT_HEIGHT],
+                                           500, 4);
     restartAmbientCountdown();
   }
   application->setIdleFrames(0);
@@ -276,9 +272,11 @@ bool CAppGameForm::coversBackground() const {
 }
 
 i32 CAppGameForm::drawForeground() {
-  if (m_tank != nullptr) m_tank->draw();
-  if (m_decorations != nullptr) m_decorations->draw();
-  if (m_keyGrid != nullptr) m_keyGrid->draw(1);
+  if (m_tank != nullptr) {
+    m_tank->draw();
+    m_tank->decorations().draw();
+    m_tank->keyGrid().draw(1);
+  }
   // The shop's tooltip comes last: the first ones stand in the keypad cursor's start cell, whose
   // fill and brackets drawn over them washed out their text.
   if (m_tank != nullptr) m_tank->hud().drawTooltip();
@@ -434,8 +432,6 @@ void CAppGameForm::holdAfterResume() {
 bool CAppGameForm::holding() const { return m_holding != 0 && QXGetTicks() - m_resumedTick < APP_RESUME_HOLD_TICKS; }
 
 i32 CAppGameForm::onBack() { return AppChooseMenuItem(*this, MENU_PAUSE); }
-
-UserProfile* CAppGameForm::profile() const { return m_userForm != nullptr ? &m_userForm->profile() : nullptr; }
 
 void CAppGameForm::recordResult(u32 mode, i32 tank, i32 level, i32 value) {
   if (m_userForm != nullptr) m_userForm->recordResult(mode, tank, level, value);

@@ -1,4 +1,4 @@
-// The in-game screen: owns the tank, its decorations and the keypad cursor grid, steps and draws them
+// The in-game screen: owns the tank (with its decorations and keypad cursor grid), steps and draws it
 // while it is the active form, passes the stylus and keys on, and saves the running game together with
 // the level-end screens open above it.
 #pragma once
@@ -7,8 +7,6 @@
 #include "game/world/app_fonts.h"
 #include "game/world/app_world_screens.h"
 
-class CDecorationManager;
-class CKeyGrid;
 class CQXFApplication;
 class CQXFControls;
 class CAppApplication;
@@ -67,15 +65,9 @@ class CAppGameForm : public CQXFForm, public CAppWorldScreens {
   u32 getGameMode() const { return m_gameMode; }
   void setGameMode(u32 mode) { m_gameMode = mode; }
   CTank* getTank() const { return m_tank; }
-  CDecorationManager* getDecorations() const { return m_decorations; }
-  CKeyGrid* getKeyGrid() const { return m_keyGrid; }
 
   // What the tank asks of the screens.
   u32 gameMode() const override { return m_gameMode; }
-  CTank* tank() const override { return m_tank; }
-  CDecorationManager* decorations() const override { return m_decorations; }
-  CKeyGrid* keyGrid() const override { return m_keyGrid; }
-  UserProfile* profile() const override;
   void recordResult(u32 mode, i32 tank, i32 level, i32 value) override;
   void insertHighscore(i32 table, u32 score) override;
   void markPetEaten(u32 petBit) override { m_eatenPets |= petBit; }
@@ -104,9 +96,7 @@ class CAppGameForm : public CQXFForm, public CAppWorldScreens {
   u8 m_modeIndex = 0;
   u32 m_eatenPets = 0;
   u16 m_overlayFlags = 0;
-  CKeyGrid* m_keyGrid = nullptr;
   CTank* m_tank = nullptr;
-  CDecorationManager* m_decorations = nullptr;
   // The level-end screens found open (writing) or pushed (reading), bonus, stats, pet choice, egg.
   CQXFForm* m_overlays[GAME_OVERLAYS] = {};
   static constexpr u16 CAPTION_CHARS = 50;

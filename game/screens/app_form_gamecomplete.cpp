@@ -98,7 +98,7 @@ void CAppGameCompleteForm::setPhase(u8 phase) {
   m_phase = phase;
   const CAppUserForm* user = AppFindUserForm(*this);
   if (phase == COMPLETE_PHASE_CONGRATULATION) {
-    m_textId = user != nullptr && user->profile().completions == 1 ? TEXT_COMPLETE_FIRST : TEXT_COMPLETE_CONGRATULATION;
+    m_textId = user != nullptr && user->profile().completions() == 1 ? TEXT_COMPLETE_FIRST : TEXT_COMPLETE_CONGRATULATION;
   } else if (phase == COMPLETE_PHASE_SECOND_TEXT) {
     m_textId = TEXT_COMPLETE_SECOND;
   } else if (phase == COMPLETE_PHASE_CLOSING) {

@@ -8,6 +8,7 @@
 #include "game/screens/app_form_user.h"
 #include "game/world/app_input_text.h"
 #include "game/world/app_keygrid.h"
+#include "game/world/app_object_tank.h"
 #include "base/qx_status.h"
 #include "platform/qx_fullscreen.h"
 #include "platform/qx_shell.h"
@@ -37,7 +38,7 @@ i32 CAppGameSettingsForm::onEvent(const FormEvent& event) {
   if (event.type != QXF_FORM_LOADED) return QX_NOT_HANDLED;
   CAppUserForm* user = AppFindUserForm(*this);
   if (!user) return QXFReportAt(*this, "app_form_gamesettings", __LINE__, QX_ERR_MISSING_OBJECT);
-  setGadgetValue(kKeypadCursor, user->profile().keypadCursor);
+  setGadgetValue(kKeypadCursor, user->profile().keypadCursor());
   if (CanRotate(*this)) {
     setGadgetValue(kRotated, QXGetScreenOrientation() != kPlainOrientation);
   } else {
@@ -63,13 +64,13 @@ i32 CAppGameSettingsForm::onCommand(const ControlEvent& event) {
   if (!user) return QXFReportAt(*this, "app_form_gamesettings", __LINE__, QX_ERR_MISSING_OBJECT);
   // Without a stylus the cursor is the only way to play: the box stays ticked.
   if (!AppHasStylus()) setGadgetValue(kKeypadCursor, 1);
-  const u8 keypadCursor = getGadgetValue(kKeypadCursor) != 0 ? 1 : 0;
-  if (keypadCursor == user->profile().keypadCursor) return QX_HANDLED;
-  user->profile().keypadCursor = keypadCursor;
+  const bool keypadCursor = getGadgetValue(kKeypadCursor) != 0;
+  if (keypadCursor == (user->profile().keypadCursor() != 0)) return QX_HANDLED;
+  user->profile().setKeypadCursor(keypadCursor);
   // The game below shows the grid, or stops showing it, at once.
   const CAppApplication* application = AppApplicationOf(*this);
   auto* game = static_cast<CAppGameForm*>(application->findForm(APP_FORM_GAME));
-  if (game != nullptr && game->getKeyGrid() != nullptr) game->getKeyGrid()->invalidateShown();
+  if (game != nullptr && game->getTank() != nullptr) game->getTank()->keyGrid().invalidateShown();
   auto* bonus = static_cast<CAppBonusForm*>(application->findForm(APP_FORM_BONUS));
   if (bonus != nullptr && bonus->getKeyGrid() != nullptr) bonus->getKeyGrid()->invalidateShown();
   return QX_HANDLED;

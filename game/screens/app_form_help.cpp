@@ -166,7 +166,7 @@ i32 CAppHelpForm::drawForeground() {
   m_picture.draw(*m_application, Centred(m_picture.getWidth(*m_application)), pictureY);
   QXChar text[kTextChars + 1] = {};
   const CAppUserForm* user = AppFindUserForm(*this);
-  const u16 textId = pageText(m_page, user && user->profile().keypadCursor);
+  const u16 textId = pageText(m_page, user && user->profile().keypadCursor());
   if (resources()) resources()->loadString(textId, text, kTextChars + 1);
   const QXRect box = textBox();
   fonts()->drawWrapped(text, box.x, box.y, box.width, box.height, 1, APP_HELP_TEXT_FONT, 255);

@@ -100,11 +100,11 @@ i32 CAppHScoreDisplayForm::loadFromResource(u16 formId, u32 parameter) {
   switch (m_userForm->profile().getGameMode()) {
     case GAME_MODE_TIME_TRIAL:
       m_page = 1;
-      m_subPage = static_cast<i8>(profile.lastTankMode2);
+      m_subPage = static_cast<i8>(profile.lastTank(GAME_MODE_TIME_TRIAL));
       break;
     case GAME_MODE_CHALLENGE:
       m_page = 2;
-      m_subPage = static_cast<i8>(profile.lastTankMode3);
+      m_subPage = static_cast<i8>(profile.lastTank(GAME_MODE_CHALLENGE));
       break;
     default: {
       i32 tank = 0, level = 0;
@@ -269,10 +269,10 @@ i32 CAppHScoreDisplayForm::onCommand(const ControlEvent& event) {
         m_userForm->profile().getFurthestLevel(&tank, &level);
         break;
       case 1:
-        tank = profile.lastTankMode2;
+        tank = profile.lastTank(GAME_MODE_TIME_TRIAL);
         break;
       case 2:
-        tank = profile.lastTankMode3;
+        tank = profile.lastTank(GAME_MODE_CHALLENGE);
         break;
       default:
         break;

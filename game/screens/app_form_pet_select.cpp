@@ -112,7 +112,7 @@ void CAppPetSelectForm::showPetInfo(u32 petBit) {
   u16 texts[APP_PET_INFO_TEXTS] = {};
   CAppUserForm::getPetInfo(petBit, nullptr, texts);
   m_infoNameId = texts[1];
-  m_infoTextId = AppInputText(texts[0], m_userForm != nullptr && m_userForm->profile().keypadCursor != 0);
+  m_infoTextId = AppInputText(texts[0], m_userForm != nullptr && m_userForm->profile().keypadCursor());
   const i16 width = LayoutTable[LAYOUT_PET_INFO_TEXT_WIDTH];
   QXRect size{};
   i32 longest = 0;
@@ -142,7 +142,7 @@ i32 CAppPetSelectForm::onCommand(const ControlEvent& event) {
     if (index < 0 || index >= PET_KINDS) return QX_NOT_HANDLED;
     const u32 bit = 1u << index;
     showPetInfo(bit);
-    if (m_userForm->profile().countChosenPets() >= m_userForm->profile().petSlots && event.checkboxState != 0) {
+    if (m_userForm->profile().countChosenPets() >= m_userForm->profile().petSlots() && event.checkboxState != 0) {
       setGadgetValue(event.gadgetId, 0);
       return QX_NOT_HANDLED;
     }
@@ -153,7 +153,7 @@ i32 CAppPetSelectForm::onCommand(const ControlEvent& event) {
 
 void CAppPetSelectForm::done() {
   if (m_userForm == nullptr || m_application == nullptr) return;
-  if (m_userForm->profile().countChosenPets() >= m_userForm->profile().petSlots) {
+  if (m_userForm->profile().countChosenPets() >= m_userForm->profile().petSlots()) {
     if (m_application->findForm(APP_FORM_STATS) != nullptr) return;
     startTank();
     AppFlowClose(*this);
@@ -161,7 +161,7 @@ void CAppPetSelectForm::done() {
   }
   CQXFFormHandler* forms = m_application->formHandler();
   if (forms == nullptr || forms->pushForm(APP_ALERT_START_TANK, new (std::nothrow) CAppAlertForm(), 0) != QX_OK) return;
-  if (m_userForm->profile().petSlots == APP_PET_SLOTS_MAX) {
+  if (m_userForm->profile().petSlots() == APP_PET_SLOTS_MAX) {
     if (CQXFForm* alert = forms->findForm(APP_ALERT_START_TANK)) alert->setGadgetValue(APP_GADGET_ALERT_TEXT, TEXT_FOUR_SLOTS);
   }
 }

@@ -88,14 +88,13 @@ i32 CAppPrestoSelectForm::onEvent(const FormEvent& event) {
       auto* presto = static_cast<CPet*>(game != nullptr && game->getTank() != nullptr ? game->getTank()->findPresto() : nullptr);
       if (presto == nullptr || presto->getPrestoTimer() == 0) return QX_HANDLED;
       // Zadezi still wears its last form: a sparkle rises from it and the game goes on.
-      if (CDecorationManager* decorations = game->getDecorations()) {
-        if (auto* sparkle = new (std::nothrow) CDecorationSparkle(decorations)) {
-          sparkle->attach();
-          sparkle->setFrame(BLOB_PRESTO_REFUSAL, kRefusalFrameTime, presto->getX(), presto->getY());
-          sparkle->setMotion(0, kRefusalRise, 0, kRefusalRise, 0, 0, 0, 0);
-          sparkle->setFade(kRefusalFade, 1);
-          decorations->add(sparkle);
-        }
+      CDecorationManager& decorations = game->getTank()->decorations();
+      if (auto* sparkle = new (std::nothrow) CDecorationSparkle(&decorations)) {
+        sparkle->attach();
+        sparkle->setFrame(BLOB_PRESTO_REFUSAL, kRefusalFrameTime, presto->getX(), presto->getY());
+        sparkle->setMotion(0, kRefusalRise, 0, kRefusalRise, 0, 0, 0, 0);
+        sparkle->setFade(kRefusalFade, 1);
+        decorations.add(sparkle);
       }
       application->formHandler()->closeFormsAbove(APP_FORM_GAME, false);
       return QX_OK;

@@ -7,7 +7,7 @@
 namespace {
 
 // The panel offers eight creatures, one an item.
-constexpr u16 kItems = 8;
+constexpr u16 kItems = SANDBOX_FISH_KINDS;
 // Offset entries (x, y) by item 1 << i.
 constexpr u16 kOffsets[kItems][2] = {{LAYOUT_SLOT_GUPPY_X, LAYOUT_SLOT_GUPPY_Y},
                                 {LAYOUT_SLOT_OTHER_X, LAYOUT_SLOT_OTHER_Y},
@@ -41,17 +41,11 @@ void CAppSandboxFishSelectForm::build(CTank&) {
   removeButtonsFrom(APP_GADGET_PANEL_ITEM + kItems, APP_GADGET_PANEL_LAST_ITEM);
 }
 
-// The creature a sandbox digit key adds, with the key's spawn arguments.
+// The creature a sandbox digit key adds, with the key's spawn arguments, and unlike the key without a
+// sound.
 i32 CAppSandboxFishSelectForm::choose(CTank& tank, u16 item, bool* done) {
-  switch (1u << item) {
-    case 1: tank.spawnGuppy(1, 1, -1, -1); break;
-    case 2: tank.spawnCarnivore(1); break;
-    case 4: tank.spawnStarcatcher(1); break;
-    case 8: tank.spawnGuppycruncher(1); break;
-    case 16: tank.spawnBeetlemuncher(0); break;
-    case 32: tank.spawnBreeder(1, 1); break;
-    case 64: tank.spawnUltravore(1); break;
-    default: tank.spawnGuppy(8, 1, -1, -1); break;
+  for (const SandboxFish& fish : CTank::SANDBOX_FISH) {
+    if (fish.item == 1u << item) fish.spawn(tank);
   }
   *done = true;
   return QX_HANDLED;

@@ -104,7 +104,7 @@ void CAppStatsForm::startTally() {
   if (game == nullptr || game->getTank() == nullptr || m_userForm == nullptr) return;
   const i32 earnings = game->getTank()->getEarnings();
   m_earnings = static_cast<u32>(earnings < 0 ? 0 : earnings);
-  m_shellsBefore = static_cast<u32>(m_userForm->profile().shells);
+  m_shellsBefore = static_cast<u32>(m_userForm->profile().shells());
   m_shownEarnings = 0;
   m_stepTimer = 0;
   showMoney();
@@ -148,13 +148,13 @@ void CAppStatsForm::showRecords() {
   }
   const QXChar empty[1] = {0};
   const i64 price = m_userForm->profile().getShopPrice();
-  if (profile.completions == 0) {
+  if (profile.completions() == 0) {
     setGadgetText(kGadgetPetLabel, empty);
     setGadgetText(kGadgetPetPrice, empty);
-  } else if (static_cast<i64>(m_shellsBefore) + m_earnings >= price && profile.shopStage < APP_LAST_SHOP_STAGE) {
+  } else if (static_cast<i64>(m_shellsBefore) + m_earnings >= price && profile.shopStage() < APP_LAST_SHOP_STAGE) {
     setGadgetValue(kGadgetPetLabel, TEXT_PET_READY);
     setGadgetText(kGadgetPetPrice, empty);
-  } else if (profile.shopStage >= APP_LAST_SHOP_STAGE) {
+  } else if (profile.shopStage() >= APP_LAST_SHOP_STAGE) {
     setGadgetText(kGadgetPetLabel, empty);
     setGadgetText(kGadgetPetPrice, empty);
   } else {
@@ -188,22 +188,18 @@ void CAppStatsForm::applyResults() {
   if (game == nullptr || game->getTank() == nullptr || m_userForm == nullptr) return;
   CAppUserForm& user = *m_userForm;
   UserProfile& profile = user.profile();
-  const i64 shells = profile.shells;
+  const i64 shells = profile.shells();
   const i64 earnings = m_earnings;
   const i32 price = user.profile().getShopPrice();
-  const u8 stage = profile.shopStage;
+  const u8 stage = profile.shopStage();
   const auto bank = [&user](i64 total) {
     user.profile().setShells(static_cast<i32>(total > APP_SHELLS_MAX ? APP_SHELLS_MAX : total));
   };
   CQXFFormHandler* forms = m_application->formHandler();
-  if (profile.completions >= 1 && shells + earnings >= price && stage < APP_LAST_SHOP_STAGE) {
+  if (profile.completions() >= 1 && shells + earnings >= price && stage < APP_LAST_SHOP_STAGE) {
     if (forms != nullptr) forms->pushForm(APP_FORM_EGG, new (std::nothrow) CAppEggForm(), 0);
     user.profile().unlockPet(user.profile().getShopPetBit(stage));
-    profile.shopStage = static_cast<u8>(stage + 1);
-    if (profile.shopStage >= APP_LAST_SHOP_STAGE) {
-      profile.allShopPets = 1;
-      profile.sandbox = 1;
-    }
+    profile.advanceShopStage();
     bank(shells - price + earnings);
     return;
   }
@@ -222,7 +218,7 @@ void CAppStatsForm::applyResults() {
   } else {
     game->quitToTitle(mode == GAME_MODE_CHALLENGE);
   }
-  bank(static_cast<i64>(profile.shells) + earnings);
+  bank(static_cast<i64>(profile.shells()) + earnings);
 }
 
 i32 CAppStatsForm::drawBackground() {
@@ -238,7 +234,7 @@ i32 CAppStatsForm::drawForeground() {
   const i16 x = LayoutTable[LAYOUT_PRIZE_BOX_X], y = LayoutTable[LAYOUT_PRIZE_BOX_Y],
             width = LayoutTable[LAYOUT_PRIZE_BOX_WIDTH], height = LayoutTable[LAYOUT_PRIZE_BOX_HEIGHT];
   if (g->isRectDirty(x, y, width, height)) {
-    const u8 stage = m_userForm != nullptr ? m_userForm->profile().shopStage : 0;
+    const u8 stage = m_userForm != nullptr ? m_userForm->profile().shopStage() : 0;
     const u16 blob = static_cast<u16>(BLOB_EGG_PET_FIRST + (stage < 4 ? stage : 0));
     g->drawBlob(blob, static_cast<i16>(x + (width - g->blobWidth(BLOB_EGG_PET_FIRST)) / 2),
                 static_cast<i16>(y + (height - g->blobHeight(BLOB_EGG_PET_FIRST)) / 2), 0, 255);

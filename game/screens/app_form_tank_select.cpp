@@ -57,11 +57,11 @@ i32 CAppTankSelectForm::setup() {
   if (status != QX_OK) return QXFReport(*this, status);
   const UserProfile& profile = m_userForm->profile();
   i32 open = 0;
-  if (profile.gameMode == GAME_MODE_CHALLENGE) {
-    open = profile.challengeTanks + 1;
+  if (profile.getGameMode() == GAME_MODE_CHALLENGE) {
+    open = profile.challengeTanks() + 1;
     setGadgetValue(APP_GADGET_TANK_HEADING, TEXT_CHALLENGE_HEADING);
-  } else if (profile.gameMode == GAME_MODE_TIME_TRIAL) {
-    open = profile.completions >= 1 ? 4 : profile.furthestTank;
+  } else if (profile.getGameMode() == GAME_MODE_TIME_TRIAL) {
+    open = profile.completions() >= 1 ? 4 : profile.furthestTank();
     removeGadget(APP_GADGET_TANK_STORIES);
   }
   for (i32 tank = 0; tank < 4; ++tank) {
@@ -77,18 +77,18 @@ i32 CAppTankSelectForm::chooseTank(i32 tank) {
   UserProfile& profile = m_userForm->profile();
   u16 refusal = 0;
   i32 shown = 0;
-  if (profile.gameMode == GAME_MODE_TIME_TRIAL) {
-    if (profile.completions >= 1 || profile.furthestTank > tank) {
+  if (profile.getGameMode() == GAME_MODE_TIME_TRIAL) {
+    if (profile.completions() >= 1 || profile.furthestTank() > tank) {
       game->setModeIndex(static_cast<u8>(tank));
-      profile.lastTankMode2 = static_cast<u8>(tank);
+      profile.setLastTank(GAME_MODE_TIME_TRIAL, static_cast<u8>(tank));
       return 1;
     }
     refusal = TEXT_TIME_TRIAL_TANK_LOCKED;
     shown = tank + 1;
-  } else if (profile.gameMode == GAME_MODE_CHALLENGE) {
-    if (tank <= profile.challengeTanks) {
+  } else if (profile.getGameMode() == GAME_MODE_CHALLENGE) {
+    if (tank <= profile.challengeTanks()) {
       game->setModeIndex(static_cast<u8>(tank));
-      profile.lastTankMode3 = static_cast<u8>(tank);
+      profile.setLastTank(GAME_MODE_CHALLENGE, static_cast<u8>(tank));
       return 1;
     }
     refusal = TEXT_CHALLENGE_TANK_LOCKED;

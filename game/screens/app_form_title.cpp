@@ -59,7 +59,7 @@ void CAppTitleForm::makeGreeting() {
   CAppUserForm* user = AppFindUserForm(*this);
   if (!app) return;
   currentName(m_greetedName);
-  const bool back = user && user->profile().returning;
+  const bool back = user && user->profile().returning();
   // Before the first player is made, behind the new-player dialog, there is no name to greet.
   const u16 greeting = m_greetedName[0] == 0 ? TEXT_GREETING_NO_NAME : back ? TEXT_GREETING_BACK : TEXT_GREETING_NEW;
   m_greeting[0] = 0;
@@ -78,7 +78,7 @@ i32 CAppTitleForm::onEvent(const FormEvent& event) {
       makeGreeting();
       break;
     case QXF_FORM_CLOSING:
-      if (CAppUserForm* user = AppFindUserForm(*this)) user->profile().returning = 1;
+      if (CAppUserForm* user = AppFindUserForm(*this)) user->profile().setReturning();
       graphics()->unloadPlane(APP_TITLE_PLANE);
       break;
     case QXF_FORM_ACTIVATED:
@@ -107,10 +107,10 @@ i32 CAppTitleForm::drawForeground() {
     fonts()->drawWrapped(m_greeting, x, static_cast<i16>(y + m_greetingOffset), width, height, 1, kGreetingFont, 255);
   }
   const CAppUserForm* user = AppFindUserForm(*this);
-  if (user && user->profile().allStories) {
+  if (user && user->profile().allStories()) {
     g->drawBlob(BLOB_AWARD_STORIES, LayoutTable[LAYOUT_STORIES_AWARD_X], LayoutTable[LAYOUT_STORIES_AWARD_Y], 0,
                 255);
-  } else if (user && user->profile().allShopPets) {
+  } else if (user && user->profile().allShopPets()) {
     g->drawBlob(BLOB_AWARD_SHOP, LayoutTable[LAYOUT_SHOP_AWARD_X], LayoutTable[LAYOUT_SHOP_AWARD_Y], 0, 255);
   }
   return QX_HANDLED;
@@ -126,12 +126,12 @@ i32 CAppTitleForm::onCommand(const ControlEvent& event) {
       return QX_HANDLED;
     case APP_GADGET_TIME_TRIAL:
       if (!user) return QXFReport(*this, QX_ERR_MISSING_OBJECT);
-      if (user->profile().completions >= 1 || user->profile().furthestTank >= 1) startMode(GAME_MODE_TIME_TRIAL);
+      if (user->profile().completions() >= 1 || user->profile().furthestTank() >= 1) startMode(GAME_MODE_TIME_TRIAL);
       else app->showAlert(TEXT_LOCKED_TITLE, TEXT_TIME_TRIAL_LOCKED, TEXT_OK);
       return QX_HANDLED;
     case APP_GADGET_CHALLENGE:
       if (!user) return QXFReport(*this, QX_ERR_MISSING_OBJECT);
-      if (user->profile().completions >= 1) startMode(GAME_MODE_CHALLENGE);
+      if (user->profile().completions() >= 1) startMode(GAME_MODE_CHALLENGE);
       else app->showAlert(TEXT_LOCKED_TITLE, TEXT_CHALLENGE_LOCKED, TEXT_OK);
       return QX_HANDLED;
     case APP_GADGET_HELP:
@@ -165,8 +165,8 @@ i32 CAppTitleForm::startMode(u32 mode) {
       text[0] = 0;
       app->getResources()->loadString(TEXT_CONTINUE_OR_NEW, text, kAlertTextSize);
       QXChar number[QXF_INT_TEXT_SIZE] = {};
-      QXFStrReplace(text, kAlertTextSize, u"#a", QXFIntToStr(number, QXF_INT_TEXT_SIZE, user->profile().currentTank + 1));
-      QXFStrReplace(text, kAlertTextSize, u"#b", QXFIntToStr(number, QXF_INT_TEXT_SIZE, user->profile().currentLevel + 1));
+      QXFStrReplace(text, kAlertTextSize, u"#a", QXFIntToStr(number, QXF_INT_TEXT_SIZE, user->profile().currentTank() + 1));
+      QXFStrReplace(text, kAlertTextSize, u"#b", QXFIntToStr(number, QXF_INT_TEXT_SIZE, user->profile().currentLevel() + 1));
       alert->setGadgetText(APP_GADGET_ALERT_TEXT, text);
     }
     return QX_NOT_HANDLED;
@@ -182,7 +182,7 @@ i32 CAppTitleForm::onMenu(const MenuEvent& event) {
   if (event.code == QXF_MENU_SHOWN) {
     setMenuItemFlags(MENU_GAME_SETTINGS, QXF_ITEM_HIDDEN);
     const CAppUserForm* user = AppFindUserForm(*this);
-    if (!user || !user->profile().sandbox) setMenuItemFlags(MENU_SANDBOX, QXF_ITEM_HIDDEN);
+    if (!user || !user->profile().sandbox()) setMenuItemFlags(MENU_SANDBOX, QXF_ITEM_HIDDEN);
   } else if (event.code == QXF_MENU_CHOSEN && event.itemId == MENU_SANDBOX) {
     startMode(GAME_MODE_SANDBOX);
   } else if (event.code == QXF_MENU_CHOSEN && event.itemId == MENU_HIGH_SCORES && app->formHandler()) {

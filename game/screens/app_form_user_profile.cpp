@@ -55,21 +55,23 @@ void CAppUserForm::checkSandboxName(bool upperCase) {
     m_application->getResources()->loadString(TEXT_SANDBOX_NAME, special, APP_USER_NAME_SIZE);
   }
   QXChar name[APP_USER_NAME_SIZE] = {};
-  QXFStrCopy(name, APP_USER_NAME_SIZE, m_profile.name);
+  QXFStrCopy(name, APP_USER_NAME_SIZE, m_profile.name());
   if (upperCase) QXFStrUpper(name);
-  if (special[0] != 0 && QXFStrCompare(name, special) == 0) m_profile.sandbox = 1;
+  if (special[0] != 0 && QXFStrCompare(name, special) == 0) m_profile.openSandbox();
 }
 
 i32 CAppUserForm::initProfile(i16 userIndex) {
   resetProfile();
   CAppPreferences* preferences = m_application ? m_application->preferences() : nullptr;
-  if (!preferences || !preferences->getUserName(userIndex, m_profile.name)) return QX_ERR_GENERAL;
+  QXChar name[APP_USER_NAME_SIZE] = {};
+  if (!preferences || !preferences->getUserName(userIndex, name)) return QX_ERR_GENERAL;
+  m_profile.setName(name);
   checkSandboxName(true);
   return saveProfile(userIndex);
 }
 
 i32 CAppUserForm::renameProfile(i16 userIndex, const QXChar* newName) {
-  QXFStrCopy(m_profile.name, APP_USER_NAME_SIZE, newName);
+  m_profile.setName(newName);
   CAppPreferences* preferences = m_application ? m_application->preferences() : nullptr;
   if (!preferences || !preferences->setUserName(userIndex, newName)) return QX_ERR_GENERAL;
   checkSandboxName(false);
@@ -109,5 +111,5 @@ bool CAppUserForm::keepDamagedCopy() {
 void CAppUserForm::recordResult(u32 mode, i32 tank, i32 level, i32 value) {
   const std::optional<i16> offer = m_profile.recordResult(mode, tank, level, value);
   CAppPreferences* preferences = m_application ? m_application->preferences() : nullptr;
-  if (offer && preferences) preferences->submitBestRecord(tank, level, m_profile.name, *offer);
+  if (offer && preferences) preferences->submitBestRecord(tank, level, m_profile.name(), *offer);
 }

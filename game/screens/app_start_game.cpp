@@ -36,14 +36,14 @@ i32 AppStartGame(CQXFForm& caller) {
   if (!tank) return QXFReport(*app, QX_ERR_MISSING_OBJECT);
 
   const UserProfile& profile = user->profile();
-  const u32 mode = profile.gameMode;
+  const u32 mode = profile.getGameMode();
   if (!user->profile().isNewGame()) return app->resumeSavedGame(mode);
 
   // A player with as many pets as slots chooses them first; the pet choice starts the level.
   // When the pet choice cannot be opened, the level starts as it would without it, so that the
   // player is never left in a tank that does not run.
   const i32 pets = user->profile().countUnlockedPets();
-  bool choosePets = pets >= profile.petSlots && mode != GAME_MODE_SANDBOX;
+  bool choosePets = pets >= profile.petSlots() && mode != GAME_MODE_SANDBOX;
   if (choosePets) {
     status = forms->pushForm(APP_FORM_PET_SELECT, AppNewScreen(*app, APP_FORM_PET_SELECT), 0);
     if (status == QX_OK && !forms->findForm(APP_FORM_PET_SELECT)) status = QX_ERR_GENERAL;
@@ -65,7 +65,7 @@ i32 AppStartGame(CQXFForm& caller) {
   }
   // The note on one pet more than the slots goes on top of everything, the tank choice included, so
   // that the player reads it first.
-  if (choosePets && pets == profile.petSlots + 1 && profile.completions == 0) {
+  if (choosePets && pets == profile.petSlots() + 1 && profile.completions() == 0) {
     app->showAlert(TEXT_MORE_PETS_TITLE, TEXT_MORE_PETS, TEXT_OK);
   }
   return status;

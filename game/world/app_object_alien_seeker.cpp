@@ -41,7 +41,7 @@ constexpr SeekerAnims SEEKER_RAGING_ANIMS = {ALIEN_RAGER, ANIM_RAGER_RAGING_SWIM
 // without health.
 i32 FinalTankExits(const CTank& tank) {
   const UserProfile* user = tank.profile();
-  return user != nullptr ? std::min<i32>(user->finalTankExits, 20) : 0;
+  return user != nullptr ? std::min<i32>(user->finalTankExits(), 20) : 0;
 }
 
 // The guppy stages an alien may take: the big ones only while the sheltering pet guards the small.

@@ -25,6 +25,8 @@ class CCash : public CQXFObject {
   i32 getValue() const { return m_value; }
   // A negative value is ignored; otherwise the flash stops and the value, at most CASH_MAX, is set.
   void setValue(i32 value);
+  // The value less the price, as setValue sets it.
+  void pay(i32 price) { setValue(m_value - price); }
   void flash();
   void update(i32 dt);
   void draw();

@@ -176,7 +176,7 @@ void CCoin::update() {
     case COIN_COLLECTED:
       if (m_y <= m_application->toWorldY(LayoutTable[LAYOUT_CASH_Y])) {
         m_remove = 1;
-        if (m_tank->screens() != nullptr) m_tank->setCash(m_tank->cash().getValue() + getValue());
+        if (m_tank->screens() != nullptr) m_tank->earn(getValue());
       }
       break;
     case COIN_THROWN_UP:

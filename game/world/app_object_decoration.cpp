@@ -6,7 +6,6 @@
 #include "game/world/app_object_decoration_score.h"
 #include "game/world/app_object_decoration_sparkle.h"
 #include "game/world/app_object_tank.h"
-#include "game/world/app_world_screens.h"
 #include "platform/qx_system.h"
 #include "app_layout_names.h"
 #include "app_anim_names.h"
@@ -176,10 +175,7 @@ void CDecorationManager::addFloatScore(i32 x, i32 y, i32 value) {
   add(score);
 }
 
-CDecorationManager* AppGameDecorations(const CTank* tank) {
-  CAppWorldScreens* screens = tank != nullptr ? tank->screens() : nullptr;
-  return screens != nullptr ? screens->decorations() : nullptr;
-}
+CDecorationManager* AppGameDecorations(const CTank* tank) { return tank != nullptr ? &tank->decorations() : nullptr; }
 
 void AppBurstEffects(const CTank* tank, i16 x, i16 y, i16 width, i16 height) {
   CDecorationManager* decorations = AppGameDecorations(tank);

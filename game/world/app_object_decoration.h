@@ -40,7 +40,7 @@ class CDecorationManager : public CQXFObject {
   std::vector<CDecorationBase*> m_decorations;
 };
 
-// The decorations of the in-game screen that shows the tank, or null when none does.
+// The decorations of the tank, or null without one.
 CDecorationManager* AppGameDecorations(const CTank* tank);
 // 1 to 3 effect particles over the box (screen units) when the in-game screen shows the tank: coins and
 // pellets.

@@ -325,8 +325,7 @@ void CEvents::alert(u16 title, u16 text) {
 
 void CEvents::fire(i32 id) {
   if (id < 0 || id >= EVENT_COUNT || m_application == nullptr || m_tank == nullptr) return;
-  CAppWorldScreens* screens = m_tank->screens();
-  if (screens == nullptr || screens->profile() == nullptr) return;
+  if (m_tank->screens() == nullptr || m_tank->profile() == nullptr) return;
   const auto event = static_cast<HintEvent>(id);
   if (!Counted(event) && m_counters[id] != 0) return;
   HintSituation s{m_tank->tankIndex(), m_tank->level(), m_tank->gamesCompleted(), m_tank->keypadCursorOn(),

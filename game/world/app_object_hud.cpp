@@ -209,7 +209,7 @@ void CHud::showTooltip(i32 kind, u16 stringId) {
   // The keypad cursor's frame, drawn under the tooltip, would have its brackets crossed by it: the
   // tooltip hangs under the cursor's cell instead, still below its button.
   TooltipArea area{};
-  CKeyGrid* grid = m_tank != nullptr && m_tank->keypadCursorOn() ? m_tank->keyGrid() : nullptr;
+  CKeyGrid* grid = m_tank != nullptr && m_tank->keypadCursorOn() ? &m_tank->keyGrid() : nullptr;
   if (grid != nullptr && tooltipArea(area)) {
     const i16 cx = grid->cellX(grid->getColumn()), cy = grid->cellY(grid->getRow());
     const i16 cw = std::max(grid->getCellWidth(), graphics->blobWidth(BLOB_KEYGRID_CURSOR));

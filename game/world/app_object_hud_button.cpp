@@ -242,7 +242,7 @@ bool CHudButton::canPay() {
 }
 
 void CHudButton::pay() {
-  m_tank->setCash(m_tank->cash().getValue() - m_price);
+  m_tank->pay(m_price);
   AppPlaySound(m_application, SOUND_PAY, AppPanFromPosition(m_application, m_x));
 }
 

@@ -159,8 +159,7 @@ void CPetUniversal::updateShelter(bool& refresh) {
 }
 
 void CPetUniversal::update() {
-  CAppWorldScreens* screens = m_tank != nullptr ? m_tank->screens() : nullptr;
-  if (screens == nullptr) return;
+  if (m_tank == nullptr || m_tank->screens() == nullptr) return;
   const i32 startVx = m_vx;
   const u32 startState = m_state;
   const i16 startTimer = m_actionTimer;
@@ -204,7 +203,7 @@ void CPetUniversal::update() {
         refresh = true;
       }
     } else if (m_petId == PET_SEER && startTimer != -1 && m_actionTimer < 0) {
-      screens->tank()->showAllHudButtons();
+      m_tank->showAllHudButtons();
       m_actionTimer = -1;
     }
   }

@@ -10,6 +10,7 @@
 #include "framework/qxf_ui.h"
 #include "game/world/app_keygrid.h"
 #include "game/world/app_object_alien.h"
+#include "game/world/app_object_decoration.h"
 #include "game/world/app_object_events.h"
 #include "game/world/app_object_fish.h"
 #include "game/world/app_object_food.h"
@@ -43,13 +44,15 @@ i16 AppPanFromPositionUnscaled(const CQXFApplication*, i32 x) {
 }
 
 CTank::CTank(CQXFObject* owner)
-    : CQXFObject(owner), m_events(std::make_unique<CEvents>()), m_hud(std::make_unique<CHud>()) {
+    : CQXFObject(owner),
+      m_events(std::make_unique<CEvents>()),
+      m_hud(std::make_unique<CHud>()),
+      m_decorations(std::make_unique<CDecorationManager>(this)),
+      m_keyGrid(std::make_unique<CKeyGrid>(this, this)) {
   setType(TANK_TYPE_ID, this);
 }
 
-CTank::CTank() : m_events(std::make_unique<CEvents>()), m_hud(std::make_unique<CHud>()) {
-  setType(TANK_TYPE_ID, this);
-}
+CTank::CTank() : CTank(nullptr) {}
 
 CTank::~CTank() { clearObjects(); }
 
@@ -245,9 +248,7 @@ void CTank::update(i32 dt) {
   m_events->updateMessage(static_cast<i16>(dt));
   m_predictor.update();
 
-  if (keypadCursorOn()) {
-    if (CKeyGrid* grid = keyGrid()) grid->repeatTap();
-  }
+  if (keypadCursorOn()) m_keyGrid->repeatTap();
 
   m_elapsedTime = m_elapsedTime > TANK_ELAPSED_MAX - dt ? TANK_ELAPSED_MAX : m_elapsedTime + dt;
 
@@ -396,6 +397,10 @@ void CTank::setCash(i32 value) {
   if (value < 1) fireEvent(HINT_NO_MONEY);
 }
 
+void CTank::earn(i32 value) { setCash(m_cash.getValue() + value); }
+
+void CTank::pay(i32 price) { setCash(m_cash.getValue() - price); }
+
 void CTank::notEnoughMoney() {
   if (m_eggPieces == TANK_EGG_PIECES) return;
   m_cash.flash();
@@ -414,10 +419,6 @@ void CTank::setAlienCountType128(i16 count) {
 
 i32 CTank::gameMode() const { return m_screens ? static_cast<i32>(m_screens->gameMode()) : 0; }
 
-CKeyGrid* CTank::keyGrid() const { return m_screens ? m_screens->keyGrid() : nullptr; }
+bool CTank::keypadCursorOn() const { return profile() != nullptr && profile()->keypadCursor(); }
 
-UserProfile* CTank::profile() const { return m_screens ? m_screens->profile() : nullptr; }
-
-bool CTank::keypadCursorOn() const { return profile() != nullptr && profile()->keypadCursor != 0; }
-
-i32 CTank::gamesCompleted() const { return profile() != nullptr ? profile()->completions : 0; }
+i32 CTank::gamesCompleted() const { return profile() != nullptr ? profile()->completions() : 0; }

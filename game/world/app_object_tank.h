@@ -1,7 +1,7 @@
 // The game world of one level: the tank owns every object that swims, walks, falls or flies in it and
 // the five members beside them (money counter, clock, hints, alien predictor, shop bar); it steps them
 // in a fixed order, draws them by layer, takes the stylus and keys, answers the objects' searches and
-// saves itself whole.
+// saves itself whole. It owns too the game's decorations and keypad cursor grid, which are not saved.
 #pragma once
 
 #include <array>
@@ -20,10 +20,11 @@
 struct KeyEvent;
 struct PenEvent;
 class CAppWorldScreens;
+class CDecorationManager;
 class CEvents;
 class CHud;
 class CKeyGrid;
-struct UserProfile;
+class UserProfile;
 
 constexpr i16 TANK_TYPE_ID = 4096;
 constexpr i32 TANK_ELAPSED_MAX = 0x40000000;
@@ -68,8 +69,20 @@ struct TankUpgrade {
   i32 lastHint;
 };
 
+// A fish the sandbox adds, by its digit key or by its item (1 << i) on the fish panel, and the spawn
+// that adds it.
+struct SandboxFish {
+  char key;
+  u32 item;
+  CBase* (*spawn)(CTank& tank);
+};
+constexpr size_t SANDBOX_FISH_KINDS = 8;
+
 class CTank : public CQXFObject {
  public:
+  // The sandbox's fish, by panel item.
+  static const std::array<SandboxFish, SANDBOX_FISH_KINDS> SANDBOX_FISH;
+
   explicit CTank(CQXFObject* owner);
   CTank();
   ~CTank() override;
@@ -83,7 +96,12 @@ class CTank : public CQXFObject {
 
   // Life and level start.
   void attach();
-  void setScreens(CAppWorldScreens* screens) { m_screens = screens; }
+  // The game form the tank plays in, through its door to the screens, and the player it plays for (the
+  // user form's profile, which the game form found).
+  void setGameForm(CAppWorldScreens* form, UserProfile* player) {
+    m_screens = form;
+    m_profile = player;
+  }
   void resetState();
   void init(i8 tank, i8 newLevel);
   void start();
@@ -116,6 +134,9 @@ class CTank : public CQXFObject {
   void showAllHudButtons();
   void restoreHudPrices();
   void setCash(i32 value);
+  // Money a coin brings, and a purchase's price paid, both through setCash.
+  void earn(i32 value);
+  void pay(i32 price);
   void notEnoughMoney();
   void adjustCoinBoost(i16 delta);
   // The final enemy's count; the last one gone brings its shop button back.
@@ -176,17 +197,19 @@ class CTank : public CQXFObject {
   void saveProgress();
   void advanceLevel();
 
-  // What the tank is attached to; null until attach and setScreens.
+  // What the tank is attached to; null until attach and setGameForm.
   CQXFApplication* application() const { return m_application; }
   CAppWorldScreens* screens() const { return m_screens; }
   // The game's mode, 0 without the screens.
   i32 gameMode() const;
   // The player's progress (null without a player), its keypad-cursor option and completed games.
-  UserProfile* profile() const;
+  UserProfile* profile() const { return m_profile; }
   bool keypadCursorOn() const;
   i32 gamesCompleted() const;
-  // The game form's key grid, or null.
-  CKeyGrid* keyGrid() const;
+  // The bubbles, smoke and sparkles over the tank, and the keypad cursor grid; the game form steps and
+  // draws them after the tank.
+  CDecorationManager& decorations() const { return *m_decorations; }
+  CKeyGrid& keyGrid() const { return *m_keyGrid; }
 
   PointerList& objects() { return m_objects; }
   CCash& cash() { return m_cash; }
@@ -271,6 +294,7 @@ class CTank : public CQXFObject {
 
   CQXFApplication* m_application = nullptr;
   CAppWorldScreens* m_screens = nullptr;
+  UserProfile* m_profile = nullptr;
   i8 m_tankIndex = 0;
   i8 m_level = 0;
   i16 m_waveFlags = 0;
@@ -312,4 +336,6 @@ class CTank : public CQXFObject {
   std::unique_ptr<CEvents> m_events;
   CAlienPredictor m_predictor;
   std::unique_ptr<CHud> m_hud;
+  std::unique_ptr<CDecorationManager> m_decorations;
+  std::unique_ptr<CKeyGrid> m_keyGrid;
 };

@@ -193,7 +193,7 @@ CBase* CTank::spawnAlien(u32 type, i32 x, i32 y) {
     CQXFAudioManager* audio = m_application->getAudio();
     audio->changeMusic(TANK_ALIEN_MUSIC, false);
     AppPlaySound(m_application, ArrivalSound(type), AppPanFromPosition(m_application, x), 0, APP_SOUND_VOLUME_LOUD);
-    if (CKeyGrid* grid = keyGrid()) grid->setAutoFeed(0);
+    m_keyGrid->setAutoFeed(0);
   } else {
     alien = nullptr;
   }

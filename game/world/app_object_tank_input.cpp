@@ -73,7 +73,7 @@ i32 CTank::onTap(i16 x, i16 y, u8 repeat, i16 width, i16 height, u8 fromPen) {
   const i32 mode = gameMode();
   if (!insideTank(x, y)) return QX_NOT_HANDLED;
   const bool taken = offerTap(rect, repeat);
-  CKeyGrid* grid = keypadCursorOn() ? keyGrid() : nullptr;
+  CKeyGrid* grid = keypadCursorOn() ? m_keyGrid.get() : nullptr;
   const i32 worldX = m_application ? m_application->toWorldX(x) : x;
   const i32 worldY = m_application ? m_application->toWorldY(y) : y;
 
@@ -109,7 +109,8 @@ i32 CTank::onTap(i16 x, i16 y, u8 repeat, i16 width, i16 height, u8 fromPen) {
     if (dropFood(FOOD_POTION, worldX, worldY)) m_potion = 0;
   } else if (m_cash.getValue() >= price) {
     if (dropFood(m_foodQuality, worldX, worldY)) {
-      m_cash.setValue(m_cash.getValue() - price);
+      // The pellet's price leaves the counter without the empty purse's hint.
+      m_cash.pay(price);
       AppPlaySound(m_application, SOUND_FOOD_DROP, AppPanFromPositionUnscaled(m_application, x));
     }
   } else {
@@ -131,20 +132,29 @@ i32 CTank::onKey(const KeyEvent* event) {
   return gameMode() == GAME_MODE_SANDBOX ? onSandboxKey(event) : QX_NOT_HANDLED;
 }
 
+const std::array<SandboxFish, SANDBOX_FISH_KINDS> CTank::SANDBOX_FISH = {{
+    {'1', 1, [](CTank& tank) { return tank.spawnGuppy(1, 1, -1, -1); }},
+    {'2', 2, [](CTank& tank) { return tank.spawnCarnivore(1); }},
+    {'4', 4, [](CTank& tank) { return tank.spawnStarcatcher(1); }},
+    {'5', 8, [](CTank& tank) { return tank.spawnGuppycruncher(1); }},
+    {'6', 16, [](CTank& tank) { return tank.spawnBeetlemuncher(0); }},
+    {'7', 32, [](CTank& tank) { return tank.spawnBreeder(1, 1); }},
+    {'8', 64, [](CTank& tank) { return tank.spawnUltravore(1); }},
+    {'3', 128, [](CTank& tank) { return tank.spawnGuppy(8, 1, -1, -1); }},
+}};
+
 i32 CTank::onSandboxKey(const KeyEvent* event) {
   static constexpr u32 ALIEN_KEYS[] = {1, 2, 4, 8, 32, 16, 64};
   const char key = event->key >= '+' && event->key <= 'z' ? static_cast<char>(event->key) : 0;
+  for (const SandboxFish& fish : SANDBOX_FISH) {
+    if (fish.key != key) continue;
+    fish.spawn(*this);
+    AppPlaySound(m_application, SOUND_SPLASH, QXF_PAN_CENTRE);
+    return QX_HANDLED;
+  }
   switch (key) {
     case '+': nextBackground(); return QX_NOT_HANDLED;
     case '-': prevBackground(); return QX_NOT_HANDLED;
-    case '1': spawnGuppy(1, 1, -1, -1); break;
-    case '2': spawnCarnivore(1); break;
-    case '3': spawnGuppy(8, 1, -1, -1); break;
-    case '4': spawnStarcatcher(1); break;
-    case '5': spawnGuppycruncher(1); break;
-    case '6': spawnBeetlemuncher(0); break;
-    case '7': spawnBreeder(1, 1); break;
-    case '8': spawnUltravore(1); break;
     case 'Q':
       if (m_screens) m_screens->openSandboxPetPanel();
       return QX_HANDLED;
@@ -168,6 +178,4 @@ i32 CTank::onSandboxKey(const KeyEvent* event) {
       return QX_NOT_HANDLED;
     }
   }
-  AppPlaySound(m_application, SOUND_SPLASH, QXF_PAN_CENTRE);
-  return QX_HANDLED;
 }

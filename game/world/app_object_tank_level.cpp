@@ -19,7 +19,7 @@ void CTank::endLevel() {
   if (m_levelEnded != 0 || m_application == nullptr || m_screens == nullptr || profile() == nullptr) return;
   m_levelEnded = 1;
 
-  if (CDecorationManager* decorations = m_screens->decorations()) decorations->clear();
+  m_decorations->clear();
   clearObjects();
 
   switch (gameMode()) {

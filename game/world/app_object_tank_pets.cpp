@@ -39,7 +39,7 @@ CBase* CTank::spawnPet(u32 id, i32 x, i32 y, u8 asPresto) {
 void CTank::spawnUserPets() {
   const UserProfile* user = profile();
   if (user == nullptr || gameMode() == GAME_MODE_SANDBOX) return;
-  const bool all = user->countUnlockedPets() <= user->petSlots;
+  const bool all = user->countUnlockedPets() <= user->petSlots();
   for (i32 bit = 0; bit < USER_PET_BITS; ++bit) {
     const u32 mask = 1u << bit;
     if (all ? user->isPetUnlocked(mask) : user->isPetChosen(mask)) spawnPet(mask, -1, -1, 0);

@@ -1,14 +1,10 @@
-// What the game world asks of the screens around it: the mode it plays, the player's options and
-// progress, the level-end screens, the alerts, the decorations and the keypad grid. The in-game screen
-// answers; the world sees no screen of its own beyond this.
+// What the game world asks of the screens around it: the mode it plays, the records and high scores,
+// the level-end screens and the alerts. The world's own objects (the tank, its decorations and key
+// grid, the player's profile) are never handed back through it. The in-game screen answers; the world
+// sees no screen of its own beyond this.
 #pragma once
 
 #include "base/qx_types.h"
-
-class CDecorationManager;
-class CKeyGrid;
-class CTank;
-struct UserProfile;
 
 // The in-game screen's form id.
 constexpr u16 APP_FORM_GAME = 1010;
@@ -23,12 +19,7 @@ constexpr i32 APP_FIRST_TIME_TABLE = 4;
 class CAppWorldScreens {
  public:
   virtual u32 gameMode() const = 0;
-  virtual CTank* tank() const = 0;
-  virtual CDecorationManager* decorations() const = 0;
-  virtual CKeyGrid* keyGrid() const = 0;
 
-  // The player's options and progress; null without a player.
-  virtual UserProfile* profile() const = 0;
   // Records a result in the profile and offers a new record to the best-record table.
   virtual void recordResult(u32 mode, i32 tank, i32 level, i32 value) = 0;
   // Enters the score under the current player's name in a high-score table (APP_FIRST_TIME_TABLE).

@@ -144,7 +144,7 @@ class DamageTest : public FrontDoorTest {
 
   void Keep(i32 shells) {
     ASSERT_NE(User(), nullptr);
-    User()->profile().shells = shells;
+    User()->profile().setShells(shells);
     ASSERT_EQ(User()->storeSavedGame(0, *FindForm(APP_FORM_TITLE)), 0);
     ASSERT_EQ(App()->saveCurrentProfile(), 0);
   }
@@ -265,10 +265,10 @@ TEST_F(DamageTest, DamagedFilesNeverCrashLoseAPlayerOrGoUnsaid) {
       CAppPreferences& prefs = *App()->preferences();
       const i16 current = prefs.getCurrentUser();
       acted = prefs.getUserCount() != 2 || current != prefs.findUser(u"Bob") || !User() ||
-              (User() && (User()->profile().shells != 2222 || !User()->hasSavedGame(0))) ||
+              (User() && (User()->profile().shells() != 2222 || !User()->hasSavedGame(0))) ||
               SettingsReset();
       state = "players " + std::to_string(prefs.getUserCount()) + ", current " + std::to_string(current) +
-              (User() ? ", shells " + std::to_string(User()->profile().shells) : std::string(", no user form"));
+              (User() ? ", shells " + std::to_string(User()->profile().shells()) : std::string(", no user form"));
       const bool shownAlert = FindForm(APP_ALERT_MESSAGE) || !App()->pendingNotices().empty();
       if (shownAlert) ++shown;
       if (!shownAlert && User()) {
@@ -279,8 +279,8 @@ TEST_F(DamageTest, DamagedFilesNeverCrashLoseAPlayerOrGoUnsaid) {
           if (index >= 0) {
             App()->requestUserSwitch(index, APP_FORM_TITLE);
             RunFrames(3);
-            chosen = User() && QXString(User()->profile().name) == (ann ? u"Ann" : u"Bob") &&
-                     User()->profile().shells == (ann ? 1111 : 2222);
+            chosen = User() && QXString(User()->profile().name()) == (ann ? u"Ann" : u"Bob") &&
+                     User()->profile().shells() == (ann ? 1111 : 2222);
             App()->requestUserSwitch(prefs.findUser(u"Bob"), APP_FORM_TITLE);
             RunFrames(3);
           }
@@ -293,7 +293,7 @@ TEST_F(DamageTest, DamagedFilesNeverCrashLoseAPlayerOrGoUnsaid) {
       }
       if (profileWhole && bob) {
         ASSERT_NE(User(), nullptr);
-        EXPECT_EQ(User()->profile().shells, 2222);
+        EXPECT_EQ(User()->profile().shells(), 2222);
       }
     }
     Stop();
@@ -400,7 +400,7 @@ TEST_F(DamageTest, ANameButForCaseIsThatPlayerAndNoOtherPlayersFileGoes) {
     RunFrames(3);
     ASSERT_EQ(TopFormId(), APP_FORM_TITLE);
     EXPECT_EQ(Prefs().getUserCount(), 2);
-    EXPECT_EQ(User()->profile().shells, 2222);
+    EXPECT_EQ(User()->profile().shells(), 2222);
   }
   // Deleting Ann takes her file and no other.
   Forms()->pushForm(APP_FORM_DELETE_USER, new CAppDeleteUserForm, Prefs().findUser(u"Ann"));
@@ -458,7 +458,7 @@ TEST_F(DamageTest, ANameButForCaseIsThatPlayerAndNoOtherPlayersFileGoes) {
   App()->requestUserSwitch(Prefs().findUser(u"BOB"), APP_FORM_TITLE);
   RunFrames(3);
   ASSERT_NE(User(), nullptr);
-  EXPECT_EQ(User()->profile().shells, 2222);
+  EXPECT_EQ(User()->profile().shells(), 2222);
   ASSERT_EQ(Stop(), 0);
 
   // Not when another file holds the new name in some case: the rename would save into that file.
@@ -509,7 +509,7 @@ TEST_F(DamageTest, ANameButForCaseIsThatPlayerAndNoOtherPlayersFileGoes) {
     const bool told = std::count(App()->pendingNotices().begin(), App()->pendingNotices().end(), TEXT_AFRESH_NOT_KEPT) > 0;
     RunFrames(3);
     ASSERT_NE(User(), nullptr);
-    const i32 shells = User()->profile().shells;
+    const i32 shells = User()->profile().shells();
     ASSERT_EQ(Stop(), 0);
     const std::string afresh = ::testing::internal::GetCapturedStderr();
     if (copiesRefused) {
@@ -590,7 +590,7 @@ TEST_F(DamageTest, AStackSavedInAnotherLanguageIsNoDamage) {
       RunFrames(3);
       EXPECT_EQ(TopFormId(), APP_FORM_TITLE) << start;
       ASSERT_NE(User(), nullptr);
-      EXPECT_EQ(User()->profile().shells, QXString(name) == u"Ann" ? 1111 : 2222);
+      EXPECT_EQ(User()->profile().shells(), QXString(name) == u"Ann" ? 1111 : 2222);
       EXPECT_TRUE(User()->hasSavedGame(0));
       EXPECT_TRUE(App()->pendingNotices().empty());
     }
@@ -640,7 +640,7 @@ TEST_F(DamageTest, AProfileTheTableNoLongerLeadsToIsFoundInTheFile) {
     RunFor(100);
     App()->requestUserSwitch(Prefs().findUser(u"Ann"), APP_FORM_TITLE);
     RunFrames(3);
-    const bool chosen = User() && QXString(User()->profile().name) == u"Ann" && User()->profile().shells == 1111;
+    const bool chosen = User() && QXString(User()->profile().name()) == u"Ann" && User()->profile().shells() == 1111;
     Stop();
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_TRUE(chosen) << said;
@@ -677,8 +677,8 @@ TEST_F(DamageTest, AFlippedBitInTheEntryTableLeavesThePlayerChoosable) {
         App()->requestUserSwitch(index, APP_FORM_TITLE);
         RunFrames(3);
       }
-      const bool chosen = User() && QXString(User()->profile().name) == name &&
-                          User()->profile().shells == (file == "Ann-GMUser.pdb" ? 1111 : 2222);
+      const bool chosen = User() && QXString(User()->profile().name()) == name &&
+                          User()->profile().shells() == (file == "Ann-GMUser.pdb" ? 1111 : 2222);
       Stop();
       const std::string stderrText = ::testing::internal::GetCapturedStderr();
       // An offset moved into the user form's record can leave no record of the damaged table that

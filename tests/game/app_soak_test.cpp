@@ -264,8 +264,8 @@ class SoakTest : public AppStand {
     const std::vector<u8> record = app_world::WriteRecord(*game);
     ASSERT_FALSE(record.empty());
     ASSERT_EQ(app_world::ReadRecord(*game, record), 0);
-    game->getDecorations()->clear();
-    game->getKeyGrid()->layout();
+    game->getTank()->decorations().clear();
+    game->getTank()->keyGrid().layout();
     App()->getGraphics()->invalidateAll();
   }
 

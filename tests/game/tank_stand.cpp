@@ -48,5 +48,5 @@ std::vector<u64> TankStand::TraceTank(u32 frames) {
 }
 
 void TankStand::SetKeypadCursor(bool on) {
-  if (auto* user = static_cast<CAppUserForm*>(FindForm(1190))) user->profile().keypadCursor = on ? 1 : 0;
+  if (auto* user = static_cast<CAppUserForm*>(FindForm(1190))) user->profile().setKeypadCursor(on);
 }

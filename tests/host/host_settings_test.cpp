@@ -4,11 +4,41 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "host/host_system.h"
 
 namespace {
+
+// The README's table of host settings, row by row, the cells without the bars around them.
+std::vector<std::vector<std::string>> ReadmeSettings() {
+  std::ifstream readme(std::string(QX_TEST_SOURCE_DIR) + "/README.md");
+  std::vector<std::vector<std::string>> rows;
+  bool inSection = false;
+  for (std::string line; std::getline(readme, line);) {
+    if (line.rfind("## ", 0) == 0) inSection = line == "## Host settings";
+    if (!inSection || line.rfind("| `QX_", 0) != 0) continue;
+    std::vector<std::string> cells;
+    for (size_t at = 1, bar; (bar = line.find(" |", at)) != std::string::npos; at = bar + 2) {
+      cells.push_back(line.substr(at + 1, bar - at - 1));
+    }
+    rows.push_back(cells);
+  }
+  return rows;
+}
+
+TEST(HostSettings, TheReadmesTableIsTheSettingsRows) {
+  const std::vector<std::vector<std::string>> readme = ReadmeSettings();
+  ASSERT_EQ(readme.size(), HostSettingRows().size());
+  for (size_t i = 0; i < readme.size(); ++i) {
+    const HostSettingRow& row = HostSettingRows()[i];
+    const std::vector<std::string> expected = {std::string("`") + row.variable + "`", std::string("`") + row.key + "`",
+                                               row.help, row.byDefault};
+    EXPECT_EQ(readme[i], expected) << "README row " << i + 1;
+  }
+}
 
 TEST(HostSettings, NumbersPastTheirRangeAreIgnoredNotWrapped) {
   // 2^32 + 3 and 2^32 + 1 would wrap to a zoom of 3 and one frame.

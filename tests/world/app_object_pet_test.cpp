@@ -21,6 +21,7 @@
 #include "game/world/app_object_pet_universal.h"
 #include "tests/world/app_world_pack_stand.h"
 #include "tests/world/app_tank_peer.h"
+#include "tests/world/app_user_profile_peer.h"
 #include "app_anim_names.h"
 
 namespace {
@@ -550,7 +551,7 @@ TEST_F(PetTest, SandboxKeysSpawnEachPet) {
 TEST_F(PetTest, TheShopsRandomPetIsPaidOnlyWhenAPetCame) {
   ASSERT_TRUE(OpenCalm(GAME_MODE_TIME_TRIAL));
   UserProfile* user = &player;
-  user->unlockedPets = PET_GOLD_MAKER | PET_SEER;
+  UserProfilePeer::unlockedPets(*user) = PET_GOLD_MAKER | PET_SEER;
   Restart();
   // The user's two pets came with the level; the egg button of a time trial sells a random pet.
   ASSERT_EQ(Tank().petCount(), 2);
@@ -562,7 +563,7 @@ TEST_F(PetTest, TheShopsRandomPetIsPaidOnlyWhenAPetCame) {
   EXPECT_EQ(button.isLocked(), 1);
 
   // With three pets owned and one missing, the purchase brings it and locks the button.
-  user->unlockedPets |= PET_ARM;
+  UserProfilePeer::unlockedPets(*user) |= PET_ARM;
   button.setLocked(0);
   button.press();
   EXPECT_EQ(Tank().petCount(), 3);
@@ -573,7 +574,7 @@ TEST_F(PetTest, TheShopsRandomPetIsPaidOnlyWhenAPetCame) {
   // Kind 9 itself: two pets missing, one comes each time; the first leaves the button open.
   CHudButton& randomPet = Tank().hud().button(0);
   randomPet.configure(HUD_RANDOM_PET, 100, 1);
-  user->unlockedPets |= PET_BOUNCER | PET_REVIVER;
+  UserProfilePeer::unlockedPets(*user) |= PET_BOUNCER | PET_REVIVER;
   randomPet.press();
   EXPECT_EQ(Tank().petCount(), 4);
   EXPECT_EQ(randomPet.isLocked(), 0);

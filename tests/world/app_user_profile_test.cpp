@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "game/world/app_user_profile.h"
+#include "tests/world/app_user_profile_peer.h"
 
 namespace {
 
@@ -43,12 +44,12 @@ TEST(UserProfileRecords, TheFinalTankClearsItsExitsAndAPlaceOutsideTheTanksChang
   for (int i = 0; i < 3; ++i) p.countFinalTankExit();
   p.recordResult(GAME_MODE_ADVENTURE, 4, 0, 9);
   p.recordResult(GAME_MODE_ADVENTURE, 4, 0, 3);
-  EXPECT_EQ(p.finalTankExits, 0) << "also when no record was beaten";
+  EXPECT_EQ(p.finalTankExits(), 0) << "also when no record was beaten";
   const UserProfile before = p;
   EXPECT_EQ(p.recordResult(GAME_MODE_ADVENTURE, 5, 0, 100), std::nullopt);
   EXPECT_EQ(p.recordResult(GAME_MODE_TIME_TRIAL, 0, 5, 100), std::nullopt);
   EXPECT_EQ(p.recordResult(GAME_MODE_SANDBOX, 0, 0, 100), std::nullopt);
-  EXPECT_EQ(std::memcmp(before.recordsMode1, p.recordsMode1, sizeof p.recordsMode1), 0);
-  EXPECT_EQ(std::memcmp(before.recordsMode2, p.recordsMode2, sizeof p.recordsMode2), 0);
-  EXPECT_EQ(std::memcmp(before.recordsMode3, p.recordsMode3, sizeof p.recordsMode3), 0);
+  EXPECT_EQ(std::memcmp(UserProfilePeer::recordsMode1(before), UserProfilePeer::recordsMode1(p), sizeof UserProfilePeer::recordsMode1(p)), 0);
+  EXPECT_EQ(std::memcmp(UserProfilePeer::recordsMode2(before), UserProfilePeer::recordsMode2(p), sizeof UserProfilePeer::recordsMode2(p)), 0);
+  EXPECT_EQ(std::memcmp(UserProfilePeer::recordsMode3(before), UserProfilePeer::recordsMode3(p), sizeof UserProfilePeer::recordsMode3(p)), 0);
 }

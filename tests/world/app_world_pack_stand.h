@@ -97,7 +97,6 @@ class PackWorldStand : public ::testing::Test {
       ASSERT_GE(app->getGraphics()->loadBlobSet(sheet), 0) << sheet;
     }
     ASSERT_GE(app->makeFonts(), 0);
-    screens.player = &player;
   }
   void TearDown() override {
     Stop();
@@ -116,11 +115,7 @@ class PackWorldStand : public ::testing::Test {
     screens.mode = mode;
     tank = new CTank(app.get());
     tank->attach();
-    tank->setScreens(&screens);
-    screens.shownTank = tank;
-    decorations = new CDecorationManager(app.get());
-    decorations->clear();
-    screens.shownDecorations = decorations;
+    tank->setGameForm(&screens, &player);
     tank->init(tankIndex, level);
     app->getClock()->update();
     RunFrames(1);
@@ -141,15 +136,11 @@ class PackWorldStand : public ::testing::Test {
     return 0;
   }
   // The player's keypad-cursor option.
-  void SetKeypadCursor(bool on) { player.keypadCursor = on ? 1 : 0; }
+  void SetKeypadCursor(bool on) { player.setKeypadCursor(on); }
   // The game ends: its tank goes.
   void Stop() {
     delete tank;
     tank = nullptr;
-    delete decorations;
-    decorations = nullptr;
-    screens.shownTank = nullptr;
-    screens.shownDecorations = nullptr;
   }
   // Frames at the game's busy interval on the virtual clock: the application's clock moves, then the
   // tank updates by the time it says (as the in-game screen's update asks it) and draws.
@@ -158,14 +149,14 @@ class PackWorldStand : public ::testing::Test {
       HostAdvanceVirtualClock(kFrameMs);
       app->getClock()->update();
       tank->update(static_cast<i32>(app->getClock()->gameFrameDelta()));
-      decorations->update();
+      tank->decorations().update();
       tank->draw();
-      decorations->draw();
+      tank->decorations().draw();
     }
   }
 
   CTank& Tank() const { return *tank; }
-  CDecorationManager& Decorations() const { return *decorations; }
+  CDecorationManager& Decorations() const { return tank->decorations(); }
   // The shop bar's button that sells the kind (HUD_EGG, HUD_GUPPY, ...); the first slot when none does.
   CHudButton& HudButton(i32 kind) const {
     CHud& hud = tank->hud();
@@ -225,5 +216,4 @@ class PackWorldStand : public ::testing::Test {
   UserProfile player;
   RecordingScreens screens;
   CTank* tank = nullptr;
-  CDecorationManager* decorations = nullptr;
 };

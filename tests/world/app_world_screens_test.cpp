@@ -12,6 +12,7 @@
 #include "game/world/app_object_hud.h"
 #include "game/world/app_object_hud_button.h"
 #include "tests/world/app_world_stand.h"
+#include "tests/world/app_user_profile_peer.h"
 #include "app_text_names.h"
 
 namespace {
@@ -49,7 +50,7 @@ TEST_F(WorldDoor, ALevelEndsByTellingTheDoorOnceInTheOrderOfItsMode) {
     Tank().attach();
     screens.mode = c.mode;
     screens.refusedForm = c.refusedForm;
-    player.completions = c.completions;
+    UserProfilePeer::completions(player) = c.completions;
     At(c.tank, c.level);
     TankPeer::elapsedTime(Tank()) = 4321;
     Tank().setCash(350);
@@ -61,7 +62,7 @@ TEST_F(WorldDoor, ALevelEndsByTellingTheDoorOnceInTheOrderOfItsMode) {
 }
 
 TEST_F(WorldDoor, NoLevelEndsWithoutAPlayer) {
-  screens.player = nullptr;
+  Tank().setGameForm(&screens, nullptr);
   Tank().endLevel();
   EXPECT_EQ(screens.calls, Calls{});
   EXPECT_EQ(Tank().levelEnded(), 0);
@@ -72,9 +73,9 @@ TEST_F(WorldDoor, AnAdventureLevelEarnsTheBonusRoundsTotalAndTheFinalTankItsComp
   At(1, 2);
   EXPECT_EQ(Tank().getEarnings(), 777);
   At(TANK_FINAL, 0);
-  player.completions = 2;
+  UserProfilePeer::completions(player) = 2;
   EXPECT_EQ(Tank().getEarnings(), 10000);
-  player.completions = 7;
+  UserProfilePeer::completions(player) = 7;
   EXPECT_EQ(Tank().getEarnings(), 25000) << "held at five completions' worth";
 }
 
@@ -132,12 +133,11 @@ TEST_F(WorldDoor, TheSandboxLeavesThroughTheDoorAndOpensItsPetPanelThere) {
 }
 
 TEST_F(WorldDoor, WithoutTheDoorTheWorldPlaysInNoModeForNoPlayer) {
-  Tank().setScreens(nullptr);
+  Tank().setGameForm(nullptr, nullptr);
   EXPECT_EQ(Tank().gameMode(), 0);
   EXPECT_EQ(Tank().profile(), nullptr);
   EXPECT_FALSE(Tank().keypadCursorOn());
   EXPECT_EQ(Tank().gamesCompleted(), 0);
-  EXPECT_EQ(Tank().keyGrid(), nullptr);
   Tank().endLevel();
   EXPECT_EQ(Tank().levelEnded(), 0);
   EXPECT_EQ(Tank().getEarnings(), 0);

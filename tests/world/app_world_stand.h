@@ -27,10 +27,6 @@
 class RecordingScreens : public CAppWorldScreens {
  public:
   u32 gameMode() const override { return mode; }
-  CTank* tank() const override { return shownTank; }
-  CDecorationManager* decorations() const override { return shownDecorations; }
-  CKeyGrid* keyGrid() const override { return nullptr; }
-  UserProfile* profile() const override { return player; }
   void recordResult(u32 resultMode, i32 tankIndex, i32 level, i32 value) override {
     note("recordResult", {static_cast<i64>(resultMode), tankIndex, level, value});
   }
@@ -52,9 +48,6 @@ class RecordingScreens : public CAppWorldScreens {
 
   // What the door answers.
   u32 mode = GAME_MODE_ADVENTURE;
-  CTank* shownTank = nullptr;
-  CDecorationManager* shownDecorations = nullptr;
-  UserProfile* player = nullptr;
   i32 bonusTotal = 0;
   u16 refusedForm = 0;  // the level-end screen whose push fails
   // What it was asked, one call a line: its name and arguments.
@@ -75,9 +68,7 @@ class WorldStand : public ::testing::Test {
     layout.emplace();
     tank = new CTank(graphics.app.get());
     tank->attach();
-    screens.shownTank = tank;
-    screens.player = &player;
-    tank->setScreens(&screens);
+    tank->setGameForm(&screens, &player);
   }
   ~WorldStand() override { delete tank; }
 

@@ -68,7 +68,7 @@ TEST_F(AppMenu, QuitMarksThePlayerReturningOnlyFromTheTitle) {
   ASSERT_NE(TopFormId(), APP_FORM_TITLE);
   EXPECT_EQ(ChooseMenuItem(MENU_QUIT), 1);
   EXPECT_TRUE(App()->isQuitRequested());
-  EXPECT_EQ(User()->profile().returning, 0);
+  EXPECT_EQ(User()->profile().returning(), 0);
 }
 
 TEST_F(AppMenu, QuitFromTheTitle) {
@@ -76,7 +76,7 @@ TEST_F(AppMenu, QuitFromTheTitle) {
   RunFrames(1);
   ASSERT_EQ(TopFormId(), APP_FORM_TITLE);
   EXPECT_EQ(ChooseMenuItem(MENU_QUIT), 1);
-  EXPECT_EQ(User()->profile().returning, 1);
+  EXPECT_EQ(User()->profile().returning(), 1);
   EXPECT_TRUE(App()->isQuitRequested());
 }
 

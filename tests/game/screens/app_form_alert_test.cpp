@@ -9,6 +9,7 @@
 #include "host/host_screen.h"
 #include "platform/qx_system.h"
 #include "tests/game/app_stand.h"
+#include "tests/world/app_user_profile_peer.h"
 #include "app_text_names.h"
 
 namespace {
@@ -109,7 +110,7 @@ TEST_F(AppAlert, GameOverKeysWaitASecondAfterTheAlertShows) {
 TEST_F(AppAlert, ResetClearsEveryRecordAndConfirms) {
   App()->preferences()->submitBestRecord(0, 0, u"Someone", 40);
   App()->highscores()->insertScore(0, 5000, u"Someone", 0);
-  User()->profile().recordsMode2[1] = 12;
+  UserProfilePeer::recordsMode2(User()->profile())[1] = 12;
   CAppAlertForm* alert = Open(APP_ALERT_RESET_RECORDS);
   EXPECT_EQ(Press(alert, 1131), 1);
   EXPECT_TRUE(alert->closing);
@@ -119,7 +120,7 @@ TEST_F(AppAlert, ResetClearsEveryRecordAndConfirms) {
   App()->preferences()->getBestRecord(0, 0, holder, &value);
   EXPECT_EQ(value, 0);
   EXPECT_EQ(App()->highscores()->entry(0, 0)->score, 1000u) << "the table's defaults again";
-  EXPECT_EQ(User()->profile().recordsMode2[1], 0);
+  EXPECT_EQ(UserProfilePeer::recordsMode2(User()->profile())[1], 0);
 }
 
 TEST_F(AppAlert, ButtonsOpenFurtherAlertsAndChangeLanguage) {
@@ -182,7 +183,7 @@ TEST_F(AppAlert, FatalAlertQuits) {
   ASSERT_NE(alert, nullptr);
   EXPECT_EQ(Press(alert, 1208), 1);
   EXPECT_TRUE(App()->isQuitRequested());
-  EXPECT_EQ(User()->profile().returning, 0) << "not quit from the title";
+  EXPECT_EQ(User()->profile().returning(), 0) << "not quit from the title";
   RunFor(500);
   EXPECT_FALSE(Running());
 }

@@ -102,9 +102,9 @@ TEST_P(CursorOverTooltips, LeavesTheTooltipsTextInSight) {
   ASSERT_NE(blob, nullptr);
   std::vector<u16> cursor(static_cast<size_t>(blob->width) * blob->height, 0);
   QXBlitBlob(QXBlobTarget{cursor.data(), nullptr, blob->width, blob->width, blob->height}, blob, 0, 0, nullptr, 0, 255);
-  const CKeyGrid& grid = *Tank().keyGrid();
+  const CKeyGrid& grid = Tank().keyGrid();
   // The text is seen without the grid, which would cover it.
-  AppFindUserForm(*Forms())->profile().keypadCursor = 0;
+  AppFindUserForm(*Forms())->profile().setKeypadCursor(false);
   struct Tooltip {
     i32 kind;
     i16 text;

@@ -27,6 +27,7 @@
 #include "game/screens/app_preferences.h"
 #include "platform/qx_system.h"
 #include "tests/game/app_stand.h"
+#include "tests/world/app_user_profile_peer.h"
 #include "app_menu_names.h"
 
 namespace {
@@ -152,17 +153,17 @@ TEST_F(SettingsTest, KeypadCursorAndRotationSurviveARestart) {
   CQXFForm* form = FindForm(APP_FORM_GAME_SETTINGS);
   ASSERT_NE(form->getGadget(1392), nullptr) << "the wide screen may turn";
   EXPECT_EQ(form->getGadgetValue(1392), 0u) << "a fresh start plays on the screen unturned";
-  const u8 before = User()->profile().keypadCursor;
+  const u8 before = User()->profile().keypadCursor();
   form->setGadgetValue(1391, before ? 0 : 1);
   Command(APP_FORM_GAME_SETTINGS, 1391, QXF_CONTROL_CHECKBOX);
-  EXPECT_EQ(User()->profile().keypadCursor, before ? 0 : 1);
+  EXPECT_EQ(User()->profile().keypadCursor(), before ? 0 : 1);
   form->setGadgetValue(1392, 1);
   Command(APP_FORM_GAME_SETTINGS, 1);
   EXPECT_EQ(QXGetOrientationSetting(), 2u);
   RunFrames(2);
   EXPECT_EQ(TopFormId(), APP_FORM_TITLE) << "the game settings took the keys screen's place";
   Restart();
-  EXPECT_EQ(User()->profile().keypadCursor, before ? 0 : 1);
+  EXPECT_EQ(User()->profile().keypadCursor(), before ? 0 : 1);
   EXPECT_EQ(QXGetOrientationSetting(), 2u);
 }
 
@@ -170,14 +171,14 @@ TEST_F(SettingsTest, KeypadCursorAndRotationSurviveARestart) {
 // comes up with it on, and its box cannot be unticked.
 TEST_F(SettingsTest, OnASmartphoneTheKeypadCursorStaysOn) {
   StartAtTitle();
-  User()->profile().keypadCursor = 0;
+  User()->profile().setKeypadCursor(false);
   ASSERT_EQ(App()->saveCurrentProfile(), QX_OK);
   Stop();
   Settings().device = HostDevice::Smartphone;
   ASSERT_EQ(Start(), 0);
   RunFor(500);
   ASSERT_EQ(TopFormId(), APP_FORM_TITLE);
-  EXPECT_EQ(User()->profile().keypadCursor, 1) << "a profile saved with the cursor off";
+  EXPECT_EQ(User()->profile().keypadCursor(), 1) << "a profile saved with the cursor off";
   ChooseMenuItem(MENU_KEY_SETTINGS);
   RunFor(600);
   Key(VK_F2);
@@ -188,7 +189,7 @@ TEST_F(SettingsTest, OnASmartphoneTheKeypadCursorStaysOn) {
   form->setGadgetValue(1391, 0);
   Command(APP_FORM_GAME_SETTINGS, 1391, QXF_CONTROL_CHECKBOX);
   EXPECT_EQ(form->getGadgetValue(1391), 1u) << "the box stays ticked";
-  EXPECT_EQ(User()->profile().keypadCursor, 1);
+  EXPECT_EQ(User()->profile().keypadCursor(), 1);
 }
 
 TEST_F(SettingsTest, ALanguageChosenAtTheTitleRestartsInThatLanguage) {
@@ -375,7 +376,7 @@ TEST_F(SettingsTest, TheOwnRecordsTitleSetsItsColonAsTheLanguageDoes) {
 TEST_F(SettingsTest, FinalTankRecordIsACountOfPets) {
   StartAtTitle();
   App()->preferences()->submitBestRecord(4, 0, u"Ann", 7);
-  User()->profile().furthestTank = 4;
+  UserProfilePeer::furthestTank(User()->profile()) = 4;
   auto* display = Open<CAppHScoreDisplayForm>(APP_FORM_HSCORE_DISPLAY);
   ASSERT_EQ(display->subPage(), 4);
   EXPECT_EQ(Text(APP_FORM_HSCORE_DISPLAY, 1021), u"5-1:Ann");
@@ -385,7 +386,7 @@ TEST_F(SettingsTest, FinalTankRecordIsACountOfPets) {
 
 TEST_F(SettingsTest, StoriesShowTheUnlockedAndSkipTheLocked) {
   StartAtTitle();
-  User()->profile().petStories = 0x8 | 0x40 | 0x80;  // rows 3, 6 and 7
+  UserProfilePeer::petStories(User()->profile()) = 0x8 | 0x40 | 0x80;  // rows 3, 6 and 7
   auto* stories = Open<CAppStoriesForm>(APP_FORM_STORIES);
   stories->showFirst();
   EXPECT_EQ(stories->current(), 3) << "row 0 is locked";

@@ -5,43 +5,44 @@
 #include "base/qx_status.h"
 #include "framework/qxf_state_stream.h"
 #include "game/screens/app_form_user.h"
+#include "tests/world/app_user_profile_peer.h"
 
 namespace {
 
 // A profile with a distinct value in every field, and its bytes as the stored table lays them out.
 UserProfile SampleProfile() {
   UserProfile p;
-  p.unlockedPets = 0x01020304;
-  p.petStories = 0x05060708;
-  p.alienStories = 0x090A0B0C;
-  p.chosenPets = 0x0D0E0F10;
-  p.shopStage = 0x11;
-  p.gameMode = 0x00031213;
-  p.completions = 0x1415;
-  p.furthestTank = 0x16;
-  p.furthestLevel = 0x17;
-  p.challengeTanks = 0x1819;
-  p.lastTankMode2 = 0x1A;
-  p.lastTankMode3 = 0x1B;
-  p.shells = 0x1C1D1E1F;
-  p.newGame = 0x20;
+  UserProfilePeer::unlockedPets(p) = 0x01020304;
+  UserProfilePeer::petStories(p) = 0x05060708;
+  UserProfilePeer::alienStories(p) = 0x090A0B0C;
+  UserProfilePeer::chosenPets(p) = 0x0D0E0F10;
+  UserProfilePeer::shopStage(p) = 0x11;
+  UserProfilePeer::gameMode(p) = 0x00031213;
+  UserProfilePeer::completions(p) = 0x1415;
+  UserProfilePeer::furthestTank(p) = 0x16;
+  UserProfilePeer::furthestLevel(p) = 0x17;
+  UserProfilePeer::challengeTanks(p) = 0x1819;
+  UserProfilePeer::lastTankMode2(p) = 0x1A;
+  UserProfilePeer::lastTankMode3(p) = 0x1B;
+  UserProfilePeer::shells(p) = 0x1C1D1E1F;
+  UserProfilePeer::newGame(p) = 0x20;
   const char16_t name[] = u"Al\u00e9x";
-  for (size_t i = 0; i < 5; ++i) p.name[i] = name[i];
-  p.petSlots = 0x21;
-  p.keypadCursor = 0x22;
-  p.allShopPets = 0x23;
-  p.allStories = 0x24;
-  p.sandbox = 0x25;
-  p.returning = 0x26;
-  p.finalTankExits = 0x27;
-  p.currentTank = 0x28;
-  p.currentLevel = 0x29;
+  for (size_t i = 0; i < 5; ++i) UserProfilePeer::name(p)[i] = name[i];
+  UserProfilePeer::petSlots(p) = 0x21;
+  UserProfilePeer::keypadCursor(p) = 0x22;
+  UserProfilePeer::allShopPets(p) = 0x23;
+  UserProfilePeer::allStories(p) = 0x24;
+  UserProfilePeer::sandbox(p) = 0x25;
+  UserProfilePeer::returning(p) = 0x26;
+  UserProfilePeer::finalTankExits(p) = 0x27;
+  UserProfilePeer::currentTank(p) = 0x28;
+  UserProfilePeer::currentLevel(p) = 0x29;
   for (int t = 0; t < 5; ++t) {
-    p.recordsMode3[t] = 0x30000000 + t;
-    p.recordsMode2[t] = 0x40000000 + t;
-    for (int l = 0; l < 5; ++l) p.recordsMode1[t][l] = 0x50000000 + t * 16 + l;
+    UserProfilePeer::recordsMode3(p)[t] = 0x30000000 + t;
+    UserProfilePeer::recordsMode2(p)[t] = 0x40000000 + t;
+    for (int l = 0; l < 5; ++l) UserProfilePeer::recordsMode1(p)[t][l] = 0x50000000 + t * 16 + l;
   }
-  for (int i = 0; i < 10; ++i) p.reserved[i] = static_cast<u8>(0xA0 + i);
+  for (int i = 0; i < 10; ++i) UserProfilePeer::reserved(p)[i] = static_cast<u8>(0xA0 + i);
   return p;
 }
 
@@ -104,8 +105,8 @@ TEST(UserProfileTest, StoredBytesMatchTheTableAndReadBackAlike) {
   std::vector<u8> source = expected;
   CQXFStateStream reader = MemoryStream(QXF_STREAM_READ_MEMORY, source);
   ASSERT_EQ(UserProfileSerialise(reporter, reader, read), QX_OK);
-  EXPECT_EQ(read.gameMode, 0x1213u) << "only the low 16 bits of the mode are stored";
-  EXPECT_EQ(read.name[2], u'\u00e9');
+  EXPECT_EQ(UserProfilePeer::gameMode(read), 0x1213u) << "only the low 16 bits of the mode are stored";
+  EXPECT_EQ(UserProfilePeer::name(read)[2], u'\u00e9');
   std::vector<u8> again(APP_USER_PROFILE_SIZE, 0);
   CQXFStateStream rewriter = MemoryStream(QXF_STREAM_WRITE_MEMORY, again);
   ASSERT_EQ(UserProfileSerialise(reporter, rewriter, read), QX_OK);
@@ -120,19 +121,19 @@ TEST(UserProfileTest, NewProfileAndAccessors) {
   CAppUserForm user;
   user.resetProfile();
   UserProfile& p = user.profile();
-  EXPECT_EQ(p.shells, 200);
-  EXPECT_EQ(p.petSlots, 3);
-  EXPECT_EQ(p.keypadCursor, 1);
+  EXPECT_EQ(p.shells(), 200);
+  EXPECT_EQ(p.petSlots(), 3);
+  EXPECT_EQ(p.keypadCursor(), 1);
   EXPECT_FALSE(user.hasSavedGame(0) || user.hasSavedGame(1) || user.hasSavedGame(2));
 
   p.unlockPet(APP_PET_FOURTH_SLOT);
   p.unlockPet(0x5);
-  EXPECT_EQ(p.petSlots, 4);
+  EXPECT_EQ(p.petSlots(), 4);
   EXPECT_EQ(p.countUnlockedPets(), 2) << "the fourth slot is no pet";
   p.setPetChosen(0x1000007, true);
   EXPECT_EQ(p.countChosenPets(), 2);
   p.setShells(12345678);
-  EXPECT_EQ(p.shells, 9999999);
+  EXPECT_EQ(p.shells(), 9999999);
   EXPECT_EQ(p.getShopPrice(), 20000);
 
   p.setCurrentLevel(1, 3);
@@ -140,14 +141,14 @@ TEST(UserProfileTest, NewProfileAndAccessors) {
   i32 tank = -1, level = -1;
   p.getFurthestLevel(&tank, &level);
   EXPECT_EQ(tank * 10 + level, 13);
-  EXPECT_EQ(p.currentTank * 10 + p.currentLevel, 4);
+  EXPECT_EQ(p.currentTank() * 10 + p.currentLevel(), 4);
 
   EXPECT_FALSE(p.unlockPetStory(PET_ALL));
   EXPECT_FALSE(p.hasAllStoriesButBoss());
   EXPECT_TRUE(p.unlockAlienStory(APP_ALIEN_STORIES_ALL));
-  EXPECT_EQ(p.allStories, 1);
+  EXPECT_EQ(p.allStories(), 1);
   for (int i = 0; i < 25; ++i) p.countFinalTankExit();
-  EXPECT_EQ(p.finalTankExits, 20);
+  EXPECT_EQ(p.finalTankExits(), 20);
 }
 
 TEST(UserProfileTest, PetTables) {

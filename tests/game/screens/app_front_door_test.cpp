@@ -49,8 +49,8 @@ TEST_F(FrontDoorTest, FirstStartCreatesAPlayerWhoComesBackToTheirStackAfterARest
   EXPECT_EQ(Prefs().getCurrentUser(), 0);
   EXPECT_TRUE(std::filesystem::exists(Database("Alpha")));
   ASSERT_NE(User(), nullptr);
-  EXPECT_EQ(QXString(User()->profile().name), u"Alpha");
-  EXPECT_EQ(User()->profile().shells, 200);
+  EXPECT_EQ(QXString(User()->profile().name()), u"Alpha");
+  EXPECT_EQ(User()->profile().shells(), 200);
 
   // A new adventure, put aside: the title again, with the saved game in slot 0.
   RunFor(1000);
@@ -65,7 +65,7 @@ TEST_F(FrontDoorTest, FirstStartCreatesAPlayerWhoComesBackToTheirStackAfterARest
   const u16 savedSize = User()->savedGameSize(0);
 
   // Quitting from the title's menu: shut-down saves the player, who now counts as returning.
-  User()->profile().shells = 321;
+  User()->profile().setShells(321);
   MenuEvent quit;
   quit.code = QXF_MENU_CHOSEN;
   quit.itemId = MENU_QUIT;
@@ -76,9 +76,9 @@ TEST_F(FrontDoorTest, FirstStartCreatesAPlayerWhoComesBackToTheirStackAfterARest
   ASSERT_EQ(Start(), 0);
   EXPECT_EQ(TopFormId(), APP_FORM_TITLE) << "Alpha's stack comes back";
   ASSERT_NE(User(), nullptr);
-  EXPECT_EQ(QXString(User()->profile().name), u"Alpha");
-  EXPECT_EQ(User()->profile().returning, 1);
-  EXPECT_EQ(User()->profile().shells, 321);
+  EXPECT_EQ(QXString(User()->profile().name()), u"Alpha");
+  EXPECT_EQ(User()->profile().returning(), 1);
+  EXPECT_EQ(User()->profile().shells(), 321);
   EXPECT_EQ(User()->savedGameSize(0), savedSize) << "the adventure put aside is there again";
   const QXString greeting = static_cast<CAppTitleForm*>(FindForm(APP_FORM_TITLE))->greeting();
   EXPECT_NE(greeting.find(u"back, Alpha"), QXString::npos) << "a returning player's greeting";
@@ -102,7 +102,7 @@ TEST_F(FrontDoorTest, PlayersAreCheckedCreatedRenamedAndDeleted) {
   ASSERT_EQ(Start(), 0);
   CreatePlayer(u"Alpha");
   ASSERT_EQ(TopFormId(), APP_FORM_TITLE);
-  User()->profile().shells = 4321;
+  User()->profile().setShells(4321);
   ASSERT_EQ(User()->saveProfile(0), 0);
 
   // Names that cannot become a player are refused with a message, before anything is stored.
@@ -153,7 +153,7 @@ TEST_F(FrontDoorTest, PlayersAreCheckedCreatedRenamedAndDeleted) {
   Command(APP_FORM_SELECT_USER, APP_GADGET_NEW_USER);
   CreatePlayer(u"Gamma");
   ASSERT_EQ(Prefs().findUser(u"Gamma"), 1);
-  User()->profile().shells = 777;
+  User()->profile().setShells(777);
   Forms()->pushForm(APP_FORM_RENAME_USER, new CAppRenameUserForm, 1);
   FindForm(APP_FORM_RENAME_USER)->setGadgetText(APP_GADGET_RENAME_ENTRY, u"Delta");
   Command(APP_FORM_RENAME_USER, APP_GADGET_RENAME_OK);
@@ -162,7 +162,7 @@ TEST_F(FrontDoorTest, PlayersAreCheckedCreatedRenamedAndDeleted) {
   EXPECT_TRUE(std::filesystem::exists(Database("Delta")));
   EXPECT_FALSE(std::filesystem::exists(Database("Gamma")));
   ASSERT_NE(User(), nullptr);
-  EXPECT_EQ(QXString(User()->profile().name), u"Delta");
+  EXPECT_EQ(QXString(User()->profile().name()), u"Delta");
 
   // The question starts on keeping the player: an Enter pressed at once deletes nothing.
   Forms()->pushForm(APP_FORM_DELETE_USER, new CAppDeleteUserForm, 1);
@@ -181,7 +181,7 @@ TEST_F(FrontDoorTest, PlayersAreCheckedCreatedRenamedAndDeleted) {
   EXPECT_FALSE(std::filesystem::exists(Database("Delta")));
   EXPECT_EQ(Prefs().getCurrentUser(), 0);
   EXPECT_EQ(TopFormId(), APP_FORM_SELECT_USER);
-  EXPECT_EQ(User()->profile().shells, 4321);
+  EXPECT_EQ(User()->profile().shells(), 4321);
 }
 
 TEST_F(FrontDoorTest, ThePlayersListStartsOnTheCurrentPlayerSoThatChoosingAtOnceKeepsThem) {
@@ -201,7 +201,7 @@ TEST_F(FrontDoorTest, ThePlayersListStartsOnTheCurrentPlayerSoThatChoosingAtOnce
   RunFrames(2);
   EXPECT_EQ(TopFormId(), APP_FORM_TITLE);
   EXPECT_EQ(Prefs().getCurrentUser(), 1);
-  EXPECT_EQ(QXString(User()->profile().name), u"Bob");
+  EXPECT_EQ(QXString(User()->profile().name()), u"Bob");
 }
 
 // The buttons act on the marked row, which the label names: the keys' cursor only moves over the rows,
@@ -247,7 +247,7 @@ TEST_F(FrontDoorTest, AFailedSaveLeavesTheOldDatabaseAndADamagedSavedGameOnlyIts
   CQXFForm* title = FindForm(APP_FORM_TITLE);
   ASSERT_EQ(User()->storeSavedGame(0, *title), 0);
   ASSERT_EQ(User()->storeSavedGame(2, *title), 0);
-  User()->profile().shells = 1234;
+  User()->profile().setShells(1234);
   ASSERT_EQ(User()->saveProfile(0), 0);
   const std::vector<u8> before = ReadFile(Database("Alpha"));
   // Each slot is a "qpSV" record: the checksum, the state's size, the state; an empty one is six bytes.
@@ -262,7 +262,7 @@ TEST_F(FrontDoorTest, AFailedSaveLeavesTheOldDatabaseAndADamagedSavedGameOnlyIts
   EXPECT_EQ(User()->savedGameSize(1), 0);
 
   // The write dies half-way: the old file is still there, whole.
-  User()->profile().shells = 99;
+  User()->profile().setShells(99);
   HostFilesFailNextReplace(1);
   EXPECT_LT(User()->saveProfile(0), 0);
   HostFilesFailNextReplace(0);
@@ -279,8 +279,8 @@ TEST_F(FrontDoorTest, AFailedSaveLeavesTheOldDatabaseAndADamagedSavedGameOnlyIts
 
   ASSERT_EQ(Start(), 0);
   ASSERT_NE(User(), nullptr);
-  EXPECT_EQ(QXString(User()->profile().name), u"Alpha") << "the profile stays";
-  EXPECT_EQ(User()->profile().shells, 99) << "shut-down saved the last profile";
+  EXPECT_EQ(QXString(User()->profile().name()), u"Alpha") << "the profile stays";
+  EXPECT_EQ(User()->profile().shells(), 99) << "shut-down saved the last profile";
   EXPECT_FALSE(User()->hasSavedGame(0));
   EXPECT_TRUE(User()->hasSavedGame(2));
   EXPECT_TRUE(User()->lostSavedGame());

@@ -151,7 +151,7 @@ TEST_F(HeldKeys, AnArrowHeldStepsTheCursorAtItsOwnPaceAndADigitBuysOnce) {
     ASSERT_TRUE(OpenGame());
     if (device == HostDevice::PocketPC) HostHeadlessUseDesktopKeyboard(true);
     SetKeypadCursor(true);
-    CKeyGrid& grid = *Game()->getKeyGrid();
+    CKeyGrid& grid = Game()->getTank()->keyGrid();
     ASSERT_EQ(grid.getColumn(), 0);
     // From the left edge: the press, the host's first repeat, then one cell per quarter second.
     const struct {

@@ -143,7 +143,7 @@ class KeysPlayThrough : public PlayThrough {
     Key(VK_RETURN);
     RunFrames(3);
     ASSERT_EQ(TopFormId(), APP_FORM_TITLE);
-    EXPECT_EQ(QXString(User().profile().name), u"Gup2");
+    EXPECT_EQ(QXString(User().profile().name()), u"Gup2");
     RunFor(1000);
   }
 
@@ -160,7 +160,7 @@ class KeysPlayThrough : public PlayThrough {
   // The inputs of the play-through, with the keys.
   void PointAt(i16 x, i16 y) override {
     CKeyGrid* grid = TopFormId() == APP_FORM_BONUS ? static_cast<CAppBonusForm&>(Top()).getKeyGrid()
-                                                   : Game()->getKeyGrid();
+                                                   : &Game()->getTank()->keyGrid();
     ASSERT_NE(grid, nullptr) << Situation();
     const u8 column = static_cast<u8>(std::clamp<i32>(x / grid->getCellWidth(), 0, KEYGRID_CELLS - 1));
     const u8 row = static_cast<u8>(std::clamp<i32>((y - grid->cellY(0)) / grid->getCellHeight(), 0, KEYGRID_CELLS - 1));
@@ -248,7 +248,7 @@ TEST_F(KeysPlayThrough, FromTheFirstStartIntoTheSecondTank) {
   }
   Back();
   ASSERT_EQ(TopFormId(), APP_FORM_TITLE);
-  ASSERT_EQ(QXString(User().profile().name), u"Gup2") << "the player is kept";
+  ASSERT_EQ(QXString(User().profile().name()), u"Gup2") << "the player is kept";
 
   // The adventure; in the first level Back pauses, closes the pause menu and resumes.
   FocusOn(APP_GADGET_ADVENTURE);

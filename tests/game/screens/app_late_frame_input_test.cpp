@@ -117,7 +117,7 @@ class LateFrameKeys : public LateFrameInput {
     LateFrameInput::SetUp();
     Settings().device = HostDevice::Smartphone;
   }
-  CKeyGrid& Grid() const { return *Game()->getKeyGrid(); }
+  CKeyGrid& Grid() const { return Game()->getTank()->keyGrid(); }
 };
 
 TEST_F(LateFrameKeys, ArrowPressesInOneFrameMoveTheCursorACellEach) {

@@ -27,6 +27,7 @@
 #include "game/world/app_object_pet.h"
 #include "tests/game/world/app_game_stand.h"
 #include "tests/world/app_tank_peer.h"
+#include "tests/world/app_user_profile_peer.h"
 #include "app_menu_names.h"
 #include "app_sound_names.h"
 
@@ -109,8 +110,8 @@ class LevelFlow : public GameStand {
       RunFrames(1);
     }
     ASSERT_EQ(TopFormId(), APP_FORM_PET_SELECT);
-    User().profile().chosenPets = 0;
-    for (u32 bit = 0; bit < 24 && User().profile().countChosenPets() < User().profile().petSlots; ++bit) {
+    UserProfilePeer::chosenPets(User().profile()) = 0;
+    for (u32 bit = 0; bit < 24 && User().profile().countChosenPets() < User().profile().petSlots(); ++bit) {
       if (User().profile().isPetUnlocked(1u << bit)) User().profile().setPetChosen(1u << bit, true);
     }
     ControlEvent done;
@@ -141,10 +142,10 @@ TEST_F(LevelFlow, TheAdventureRunsFromTheFirstLevelToTheClosingSequence) {
       const i32 owned = User().profile().countUnlockedPets();
       if (bonus) {
         SitOutBonusRound();
-        EXPECT_EQ(User().profile().currentTank, tank + 1) << "the tally moves the profile to the next tank";
+        EXPECT_EQ(User().profile().currentTank(), tank + 1) << "the tally moves the profile to the next tank";
         DismissTally();
         ChoosePetsAndStart();
-      } else if (owned > User().profile().petSlots && !(tank == 3 && level == 4)) {
+      } else if (owned > User().profile().petSlots() && !(tank == 3 && level == 4)) {
         ASSERT_EQ(TopFormId(), tank == 0 && level == 3 ? APP_ALERT_MESSAGE : APP_FORM_PET_SELECT);
         ChoosePetsAndStart();
       }
@@ -155,7 +156,7 @@ TEST_F(LevelFlow, TheAdventureRunsFromTheFirstLevelToTheClosingSequence) {
     }
   }
   // Three tanks of five pets and the fourth tank's four; Zadezi waits in the final tank.
-  EXPECT_EQ(User().profile().unlockedPets, 0x7FFFFu);
+  EXPECT_EQ(User().profile().unlockedPets(), 0x7FFFFu);
   QXChar holder[APP_NAME_SIZE] = {};
   i16 best = 0;
   App()->preferences()->getBestRecord(0, 0, holder, &best);
@@ -166,15 +167,15 @@ TEST_F(LevelFlow, TheAdventureRunsFromTheFirstLevelToTheClosingSequence) {
   Game()->markPetEaten(0x1);
   Game()->markPetEaten(0x2);
   Game()->markPetEaten(0x100000);
-  const i32 shells = User().profile().shells;
+  const i32 shells = User().profile().shells();
   Tank().endLevel();
   RunFrames(1);
   DismissEgg();
   RunFrames(2);
-  EXPECT_EQ(User().profile().unlockedPets, 0xFFFFFu) << "Zadezi too; the shop's pets are bought later";
-  EXPECT_EQ(User().profile().shells, shells + 5000);
-  EXPECT_EQ(User().profile().completions, 1);
-  EXPECT_EQ(User().profile().recordsMode1[4][0], 16) << "two of the eighteen counted pets were eaten";
+  EXPECT_EQ(User().profile().unlockedPets(), 0xFFFFFu) << "Zadezi too; the shop's pets are bought later";
+  EXPECT_EQ(User().profile().shells(), shells + 5000);
+  EXPECT_EQ(User().profile().completions(), 1);
+  EXPECT_EQ(UserProfilePeer::recordsMode1(User().profile())[4][0], 16) << "two of the eighteen counted pets were eaten";
   ASSERT_EQ(TopFormId(), APP_FORM_COMPLETE);
   EXPECT_NE(FindForm(APP_FORM_TITLE), nullptr);
   EXPECT_EQ(FindForm(APP_FORM_GAME), nullptr);
@@ -228,8 +229,8 @@ TEST_F(LevelFlow, TimeTrialAndChallengeEndOnTheTallyWithTheirRecords) {
   for (const TallyCase& c : cases) {
     SCOPED_TRACE(c.mode);
     ASSERT_TRUE(OpenGame(c.mode, c.tank, 4));
-    User().profile().completions = 1;
-    User().profile().shells = 1000;
+    UserProfilePeer::completions(User().profile()) = 1;
+    User().profile().setShells(1000);
     if (c.mode == GAME_MODE_TIME_TRIAL) Tank().setCash(c.result);
     TankPeer::elapsedTime(Tank()) = c.result;
     Tank().endLevel();
@@ -260,15 +261,15 @@ TEST_F(LevelFlow, TimeTrialAndChallengeEndOnTheTallyWithTheirRecords) {
     EXPECT_NE(FindForm(APP_FORM_TITLE), nullptr);
     EXPECT_EQ(TopFormId(), c.mode == GAME_MODE_CHALLENGE ? APP_FORM_STORIES : APP_FORM_TITLE)
         << "a challenge won unlocks a story, which opens above the title";
-    EXPECT_EQ(User().profile().shells, static_cast<i32>(1000 + c.earnings)) << "the whole earnings are banked";
+    EXPECT_EQ(User().profile().shells(), static_cast<i32>(1000 + c.earnings)) << "the whole earnings are banked";
     Stop();
   }
 }
 
 TEST_F(LevelFlow, EnoughShellsAfterACompletedGameBuyTheBonusPetThroughAnEgg) {
   ASSERT_TRUE(OpenGame(GAME_MODE_TIME_TRIAL, 0, 4));
-  User().profile().completions = 1;
-  User().profile().shells = 19900;
+  UserProfilePeer::completions(User().profile()) = 1;
+  User().profile().setShells(19900);
   Tank().setCash(2000);
   Tank().endLevel();
   RunFrames(1);
@@ -278,8 +279,8 @@ TEST_F(LevelFlow, EnoughShellsAfterACompletedGameBuyTheBonusPetThroughAnEgg) {
   Tap(120, 120);
   RunFrames(2);
   ASSERT_EQ(TopFormId(), APP_FORM_EGG);
-  EXPECT_EQ(User().profile().shopStage, 1);
-  EXPECT_EQ(User().profile().shells, 19900 - 20000 + 100);
+  EXPECT_EQ(User().profile().shopStage(), 1);
+  EXPECT_EQ(User().profile().shells(), 19900 - 20000 + 100);
   EXPECT_TRUE(User().profile().isPetUnlocked(User().profile().getShopPetBit(0)));
   RunFor(400);
   Tap(120, 120);
@@ -354,7 +355,7 @@ TEST(ParadeFigures, EachPetFloatsAsItsOwnBlob) {
 
 TEST_F(LevelFlow, ThePetChoiceFillsEveryPageOfTheOneResource) {
   ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 1, 0));
-  User().profile().unlockedPets = 0x1F;
+  UserProfilePeer::unlockedPets(User().profile()) = 0x1F;
   ASSERT_EQ(Forms()->pushForm(APP_FORM_PET_SELECT, new CAppPetSelectForm(), 0), 0);
   auto* choice = Top<CAppPetSelectForm>();
   const i16 n = choice->getPetsPerPage();
@@ -376,7 +377,7 @@ TEST_F(LevelFlow, ThePetChoiceFillsEveryPageOfTheOneResource) {
   EXPECT_EQ(choice->getGadget(1267), nullptr);
 
   // Every pet owned: the last page shows the pets left over and no empty slot.
-  User().profile().unlockedPets = 0xFFFFFF;
+  UserProfilePeer::unlockedPets(User().profile()) = 0xFFFFFF;
   const i16 last = static_cast<i16>(n == 10 ? 2 : 1);
   choice->showPage(last);
   EXPECT_EQ(choice->getPageCount(), last + 1);
@@ -389,7 +390,7 @@ TEST_F(LevelFlow, ThePetChoiceFillsEveryPageOfTheOneResource) {
 
   // Three slots: a fourth check is refused, unchecking frees a slot.
   choice->showPage(0);
-  User().profile().chosenPets = 0x7;
+  UserProfilePeer::chosenPets(User().profile()) = 0x7;
   ControlEvent check;
   check.code = QXF_CONTROL_CHECKBOX;
   check.gadgetId = 1551 + 3;
@@ -437,7 +438,7 @@ TEST_F(LevelFlow, PauseResumesToTheBonusRoundOrTheGame) {
 
 TEST_F(LevelFlow, TheZadeziChoiceOffersThePetsOwnedAndRefusesWhileZadeziWearsAForm) {
   ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 1, 0));
-  User().profile().unlockedPets = 0x1F | 0x80000;
+  UserProfilePeer::unlockedPets(User().profile()) = 0x1F | 0x80000;
   ASSERT_EQ(Forms()->pushForm(APP_FORM_SANDBOX_PANEL, new CAppPrestoSelectForm(), 0), 0);
   auto* choice = Top<CAppPrestoSelectForm>();
   for (u16 i = 0; i < 24; ++i) {
@@ -450,11 +451,11 @@ TEST_F(LevelFlow, TheZadeziChoiceOffersThePetsOwnedAndRefusesWhileZadeziWearsAFo
   auto* zadezi = static_cast<CPet*>(Tank().spawnPet(0x80000, -1, -1, 0));
   ASSERT_NE(zadezi, nullptr);
   zadezi->setPrestoTimer(500);
-  const u32 decorations = Game()->getDecorations()->count();
+  const u32 decorations = Game()->getTank()->decorations().count();
   ASSERT_EQ(Forms()->pushForm(APP_FORM_SANDBOX_PANEL, new CAppPrestoSelectForm(), 0), 0);
   RunFrames(2);
   EXPECT_EQ(TopFormId(), APP_FORM_GAME) << "the choice closes at once";
-  EXPECT_GT(Game()->getDecorations()->count(), decorations) << "a sparkle rises from Zadezi";
+  EXPECT_GT(Game()->getTank()->decorations().count(), decorations) << "a sparkle rises from Zadezi";
 }
 
 class LevelFlowSaved : public LevelFlow {
@@ -547,15 +548,15 @@ TEST_F(LevelFlowSaved, TheBonusRoundAndThenTheTallyComeBackWhereTheyWere) {
 
 TEST_F(LevelFlowSaved, ThePetChoiceComesBackOnItsFirstPageWithTheChoicesKept) {
   ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 1, 0));
-  User().profile().unlockedPets = 0xFFFFFF;
-  User().profile().chosenPets = 0x3;
+  UserProfilePeer::unlockedPets(User().profile()) = 0xFFFFFF;
+  UserProfilePeer::chosenPets(User().profile()) = 0x3;
   ASSERT_EQ(Forms()->pushForm(APP_FORM_PET_SELECT, new CAppPetSelectForm(), 0), 0);
   Top<CAppPetSelectForm>()->showPage(1);
   ASSERT_EQ(StoreAndResume(), 0);
   ASSERT_EQ(TopFormId(), APP_FORM_PET_SELECT);
   EXPECT_EQ(Top<CAppPetSelectForm>()->getPage(), 0);
   EXPECT_EQ(Top<CAppPetSelectForm>()->getGadgetValue(1551), 1u);
-  EXPECT_EQ(User().profile().chosenPets, 0x3u);
+  EXPECT_EQ(User().profile().chosenPets(), 0x3u);
 }
 
 // A record no running screen could have written is refused with a clear status; nothing else changes.
@@ -627,9 +628,9 @@ TEST_F(LevelFlowSaved, RecordsOutOfRangeAreRefused) {
   EXPECT_EQ(TopFormId(), APP_ALERT_MESSAGE) << "the player is told";
   EXPECT_NE(FindForm(APP_FORM_TITLE), nullptr);
   EXPECT_EQ(FindForm(APP_FORM_EGG), nullptr);
-  EXPECT_EQ(User().profile().shells, before.shells);
-  EXPECT_EQ(User().profile().unlockedPets, before.unlockedPets);
-  EXPECT_EQ(User().profile().furthestLevel, before.furthestLevel);
+  EXPECT_EQ(User().profile().shells(), before.shells());
+  EXPECT_EQ(User().profile().unlockedPets(), before.unlockedPets());
+  EXPECT_EQ(UserProfilePeer::furthestLevel(User().profile()), UserProfilePeer::furthestLevel(before));
 }
 
 }  // namespace

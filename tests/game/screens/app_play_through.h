@@ -27,6 +27,7 @@
 #include "host/headless/headless_hooks.h"
 #include "host/host_screen.h"
 #include "tests/game/world/app_game_stand.h"
+#include "tests/world/app_user_profile_peer.h"
 #include "app_layout_names.h"
 
 inline constexpr u32 kMinute = 60 * 1000;
@@ -83,11 +84,11 @@ class PlayThrough : public GameStand {
   // previous levels' play leaves it.
   void ReachTank(i8 tank, i8 level = 0) {
     UserProfile& profile = User().profile();
-    profile.furthestTank = tank;
-    profile.furthestLevel = level;
-    profile.currentTank = static_cast<u8>(tank);
-    profile.currentLevel = static_cast<u8>(level);
-    profile.unlockedPets = tank == TANK_FINAL ? 0x7FFFFu : (1u << (5 * tank + level)) - 1;
+    UserProfilePeer::furthestTank(profile) = tank;
+    UserProfilePeer::furthestLevel(profile) = level;
+    UserProfilePeer::currentTank(profile) = static_cast<u8>(tank);
+    UserProfilePeer::currentLevel(profile) = static_cast<u8>(level);
+    UserProfilePeer::unlockedPets(profile) = tank == TANK_FINAL ? 0x7FFFFu : (1u << (5 * tank + level)) - 1;
   }
 
   // A new player with a profile that has reached the level starts the adventure there, through the
@@ -135,7 +136,7 @@ class PlayThrough : public GameStand {
   void PlayFinalTank() {
     ASSERT_TRUE(Playing(TANK_FINAL, 0)) << Situation();
     EXPECT_EQ(Tank().petCount(), 18) << "the final tank's own pets";
-    const i32 shells = User().profile().shells;
+    const i32 shells = User().profile().shells();
     i16 fewestFish = 0;
     i16 fewestPets = Tank().petCount();
     PlayUntil(
@@ -151,11 +152,11 @@ class PlayThrough : public GameStand {
     const i32 saved = static_cast<CAppGameCompleteForm*>(FindForm(APP_FORM_COMPLETE))->getPetsSaved();
     PlayUntil([&] { return TopFormId() == APP_FORM_TITLE; }, 10 * kMinute, "the title after the closing sequence");
     if (HasFatalFailure()) return;
-    EXPECT_EQ(User().profile().completions, 1);
-    EXPECT_EQ(User().profile().shells, shells + 5000) << "the final tank's earnings";
+    EXPECT_EQ(User().profile().completions(), 1);
+    EXPECT_EQ(User().profile().shells(), shells + 5000) << "the final tank's earnings";
     EXPECT_GT(saved, 0);
     EXPECT_EQ(saved, fewestPets) << "the pets still there at the end are the pets saved";
-    EXPECT_EQ(User().profile().recordsMode1[TANK_FINAL][0], saved) << "the pets saved are the final tank's record";
+    EXPECT_EQ(UserProfilePeer::recordsMode1(User().profile())[TANK_FINAL][0], saved) << "the pets saved are the final tank's record";
   }
 
   // Every level played has its time recorded in the profile, within the virtual time it took.
@@ -297,7 +298,7 @@ class PlayThrough : public GameStand {
   void ChoosePets() {
     CQXFForm* choice = FindForm(APP_FORM_PET_SELECT);
     const UserProfile& profile = User().profile();
-    if (profile.countChosenPets() < std::min<i32>(profile.petSlots, profile.countUnlockedPets())) {
+    if (profile.countChosenPets() < std::min<i32>(profile.petSlots(), profile.countUnlockedPets())) {
       for (u16 j = 0; j < 15; ++j) {
         if (choice->getGadget(1551 + j) != nullptr && choice->getGadgetValue(1551 + j) == 0) {
           PressGadget(static_cast<u16>(1551 + j));

@@ -4,6 +4,7 @@
 // from a profile that has reached that tank; the time trial and the challenge end on their tally. Each
 // is played again with every frame drawn whole, and must present the same frames.
 #include "tests/game/screens/app_play_through.h"
+#include "tests/world/app_user_profile_peer.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ TEST_F(PlayThrough, TheFifthLevelLeadsThroughTheBonusRoundToTheNextTank) {
   ExpectSameFramesDrawnWhole([&] {
     StartAdventureAt(0, 4);
     if (HasFatalFailure()) return;
-    const i32 shells = User().profile().shells;
+    const i32 shells = User().profile().shells();
     PlayUntil([&] { return FindForm(APP_FORM_BONUS) != nullptr; }, kLevelLimit, "the bonus round");
     if (HasFatalFailure()) return;
     i16 total = 0;
@@ -42,7 +43,7 @@ TEST_F(PlayThrough, TheFifthLevelLeadsThroughTheBonusRoundToTheNextTank) {
     EXPECT_GT(total, 0) << "the player took bonus items";
     PlayUntil([&] { return Playing(1, 0); }, 2 * kMinute, "the next tank");
     if (HasFatalFailure()) return;
-    EXPECT_EQ(User().profile().shells, shells + total) << "the round's total is banked";
+    EXPECT_EQ(User().profile().shells(), shells + total) << "the round's total is banked";
     EXPECT_EQ(User().profile().countUnlockedPets(), 5);
     EXPECT_EQ(Tank().petCount(), 3);
   });
@@ -90,7 +91,7 @@ TEST_F(PlayThrough, TheWholeAdventureInOneRun) {
       if (HasFatalFailure()) return;
       ExpectLevelTimes(tank);
     }
-    EXPECT_EQ(User().profile().unlockedPets & 0xFFFFFF, 0x7FFFFu) << "five pets a tank, four in the fourth";
+    EXPECT_EQ(User().profile().unlockedPets() & 0xFFFFFF, 0x7FFFFu) << "five pets a tank, four in the fourth";
     PlayFinalTank();
   });
 }
@@ -131,7 +132,7 @@ TEST_F(TimedModes, ATimeTrialEndsOnTheTallyWhenTheClockRunsOut) {
   ExpectSameFramesDrawnWhole([&] {
     CreatePlayer();
     ReachTank(1);
-    const i32 shells = User().profile().shells;
+    const i32 shells = User().profile().shells();
     StartTimedMode(APP_GADGET_TIME_TRIAL, 0);
     if (HasFatalFailure()) return;
     PlayUntil([&] { return FindForm(APP_FORM_STATS) != nullptr; }, 6 * kMinute, "the tally of the five minutes");
@@ -142,7 +143,7 @@ TEST_F(TimedModes, ATimeTrialEndsOnTheTallyWhenTheClockRunsOut) {
     PlayUntil([&] { return BackAtTheTitle(); }, kMinute, "the title after the tally");
     if (HasFatalFailure()) return;
     EXPECT_EQ(User().profile().getRecord(GAME_MODE_TIME_TRIAL, 0, 0), money);
-    EXPECT_EQ(User().profile().shells, shells + money / 100 * 5);
+    EXPECT_EQ(User().profile().shells(), shells + money / 100 * 5);
     ExpectTopScore(0, static_cast<u32>(money));
   });
 }
@@ -153,8 +154,8 @@ TEST_F(TimedModes, AChallengeEndsOnTheTallyWithTheThirdEggPiece) {
     // A player who has completed the adventure once, with every pet it gave.
     ReachTank(TANK_FINAL);
     User().profile().completions = 1;
-    User().profile().unlockedPets = 0xFFFFF;
-    const i32 shells = User().profile().shells;
+    User().profile().unlockedPets() = 0xFFFFF;
+    const i32 shells = User().profile().shells();
     StartTimedMode(APP_GADGET_CHALLENGE, 0);
     if (HasFatalFailure()) return;
     PlayUntil([&] { return FindForm(APP_FORM_STATS) != nullptr; }, kLevelLimit, "the challenge's tally");
@@ -165,7 +166,7 @@ TEST_F(TimedModes, AChallengeEndsOnTheTallyWithTheThirdEggPiece) {
     if (HasFatalFailure()) return;
     EXPECT_EQ(User().profile().getRecord(GAME_MODE_CHALLENGE, 0, 0), time);
     EXPECT_EQ(User().profile().challengeTanks, 1) << "the next tank's challenge opens";
-    EXPECT_EQ(User().profile().shells, shells + 2000);
+    EXPECT_EQ(User().profile().shells(), shells + 2000);
     ExpectTopScore(4, static_cast<u32>(time));
   });
 }

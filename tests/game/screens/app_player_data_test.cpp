@@ -49,7 +49,7 @@ class PlayerDataTest : public FrontDoorTest {
 
   void GiveSavedGame(i32 shells) {
     ASSERT_NE(User(), nullptr);
-    User()->profile().shells = shells;
+    User()->profile().setShells(shells);
     ASSERT_EQ(User()->storeSavedGame(0, *FindForm(APP_FORM_TITLE)), 0);
     ASSERT_EQ(App()->saveCurrentProfile(), 0);
   }
@@ -97,7 +97,7 @@ TEST_F(PlayerDataTest, ADamagedSavedGameIsKeptInAFileBeforeItsSlotIsWrittenEmpty
             std::string::npos)
       << said;
   EXPECT_NE(Message().find(u"saved game could not be read"), QXString::npos);
-  EXPECT_EQ(User()->profile().shells, 2222);
+  EXPECT_EQ(User()->profile().shells(), 2222);
   EXPECT_FALSE(User()->hasSavedGame(0));
   Dismiss();
   ASSERT_EQ(Stop(), 0);
@@ -127,8 +127,8 @@ TEST_F(PlayerDataTest, APlayerWhoseProfileReadsIsLoadedWithItAndTheRestIsKeptAsi
     const std::string said = StartAndListen();
     EXPECT_NE(said.find("Bob-GMUser.pdb is damaged past the player's profile"), std::string::npos) << said;
     ASSERT_NE(User(), nullptr);
-    EXPECT_EQ(QXString(User()->profile().name), u"Bob");
-    EXPECT_EQ(User()->profile().shells, 2222);
+    EXPECT_EQ(QXString(User()->profile().name()), u"Bob");
+    EXPECT_EQ(User()->profile().shells(), 2222);
     EXPECT_TRUE(User()->hasSavedGame(0));
     EXPECT_EQ(App()->preferences()->getCurrentUser(), 1);
     EXPECT_NE(Message().find(u"The profile is kept"), QXString::npos);
@@ -164,7 +164,7 @@ TEST_F(PlayerDataTest, APlayerHiddenByADamagedHeaderIsMendedAndItsFileKept) {
     EXPECT_EQ(ReadFile(Database("Bob")), whole) << "only the header's name, type and creator are written";
     EXPECT_EQ(App()->preferences()->getCurrentUser(), App()->preferences()->findUser(u"Bob"));
     ASSERT_NE(User(), nullptr);
-    EXPECT_EQ(User()->profile().shells, 2222);
+    EXPECT_EQ(User()->profile().shells(), 2222);
     EXPECT_TRUE(User()->hasSavedGame(0));
     EXPECT_NE(Message().find(u"has been mended"), QXString::npos);
     Dismiss();
@@ -201,7 +201,7 @@ TEST_F(PlayerDataTest, WithoutACopyOfTheDamageTheFileIsNotWrittenOver) {
         << said;
     EXPECT_NE(Message().find(u"could not be read or copied aside"), QXString::npos);
     ASSERT_NE(User(), nullptr);
-    EXPECT_EQ(User()->profile().shells, 2222);
+    EXPECT_EQ(User()->profile().shells(), 2222);
     Dismiss();
 
     // The save tries again and is refused again, without a second line: stderr said it.
@@ -252,7 +252,7 @@ TEST_F(PlayerDataTest, AnUnreadablePlayerIsReportedAndCreatingTheNameAgainKeepsT
   EXPECT_NE(told.find("it is kept as " + Kept(Database("Bob")).string()), std::string::npos) << told;
   EXPECT_EQ(ReadFile(Kept(Database("Bob"))), damaged) << "never written over";
   EXPECT_NE(Message().find(u"was put aside"), QXString::npos);
-  EXPECT_EQ(User()->profile().shells, 200) << "a new Bob";
+  EXPECT_EQ(User()->profile().shells(), 200) << "a new Bob";
 }
 
 TEST_F(PlayerDataTest, ADamagedUserListIsKeptAsideAndRebuiltFromThePlayersFiles) {
@@ -336,7 +336,7 @@ TEST_F(PlayerDataTest, AGameKilledWhileAPlayerIsCreatedStartsAgainWithoutAWordOf
       App()->requestUserSwitch(bob, APP_FORM_TITLE);
       RunFrames(3);
       ASSERT_NE(User(), nullptr);
-      EXPECT_EQ(QXString(User()->profile().name), u"Bob");
+      EXPECT_EQ(QXString(User()->profile().name()), u"Bob");
       EXPECT_EQ(Prefs().getCurrentUser(), bob);
       EXPECT_EQ(Message(), u"");
     } else {
@@ -494,7 +494,7 @@ TEST_F(PlayerDataTest, ARefusedNameLeavesTheCurrentPlayerAndNamesMapToFilesBothW
     EXPECT_EQ(TopFormId(), APP_FORM_TITLE);
     EXPECT_EQ(App()->preferences()->getCurrentUser(), 0) << "still Alpha";
     ASSERT_NE(User(), nullptr);
-    EXPECT_EQ(QXString(User()->profile().name), u"Alpha");
+    EXPECT_EQ(QXString(User()->profile().name()), u"Alpha");
   }
 
   // Typed into the dialog, a letter the font cannot show is not dropped in silence.
@@ -532,13 +532,13 @@ TEST_F(PlayerDataTest, ARefusedNameLeavesTheCurrentPlayerAndNamesMapToFilesBothW
   CreatePlayer(u"Bo-GMUser");
   App()->requestUserSwitch(1, APP_FORM_TITLE);
   RunFrames(2);
-  User()->profile().shells = 5150;
+  User()->profile().setShells(5150);
   ASSERT_EQ(Stop(), 0);
   EXPECT_TRUE(std::filesystem::exists(Database("Bo-GMUser")));
   ASSERT_EQ(Start(), 0);
   EXPECT_EQ(App()->preferences()->findUser(u"Bo"), -1);
   ASSERT_EQ(App()->preferences()->getCurrentUser(), App()->preferences()->findUser(u"Bo-GMUser"));
-  EXPECT_EQ(User()->profile().shells, 5150);
+  EXPECT_EQ(User()->profile().shells(), 5150);
 }
 
 }  // namespace

@@ -164,7 +164,7 @@ TEST_P(Redraw, TheFirstTooltipReadsOverTheKeypadCursor) {
   RunFrames(3);
   Tank().fireEvent(HINT_GUPPY_MEDIUM);
   RunFrames(3);
-  const CKeyGrid& grid = *Game()->getKeyGrid();
+  const CKeyGrid& grid = Game()->getTank()->keyGrid();
   ASSERT_EQ(grid.getColumn(), 0);
   ASSERT_EQ(grid.getRow(), 0);
   Key(VK_DOWN);

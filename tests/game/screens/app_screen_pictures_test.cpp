@@ -44,6 +44,7 @@
 #include "platform/qx_system.h"
 #include "tests/game/tank_stand_program.h"
 #include "tests/game/world/app_game_stand.h"
+#include "tests/world/app_user_profile_peer.h"
 #include "app_layout_names.h"
 #include "app_text_names.h"
 #include "app_menu_names.h"
@@ -434,14 +435,14 @@ std::vector<ScreenPictures::Case> ScreenPictures::Cases() {
       {"stories", APP_FORM_STORIES,
        [](ScreenPictures& s) {
          s.AtTitle();
-         s.User().profile().petStories = 0x8;
+         UserProfilePeer::petStories(s.User().profile()) = 0x8;
          s.Push<CAppStoriesForm>(APP_FORM_STORIES).showFirst();
          s.RunFrames(2);
        },
        {1502, 1504, 1507, 1}},
       {"tank-choice-time-trial", APP_FORM_TANK_SELECT,
        [](ScreenPictures& s) {
-         s.User().profile().furthestTank = 2;
+         UserProfilePeer::furthestTank(s.User().profile()) = 2;
          s.StartMode(GAME_MODE_TIME_TRIAL);
        },
        {20, 1305, 1306}},
@@ -535,7 +536,7 @@ std::vector<ScreenPictures::Case> ScreenPictures::Cases() {
        {}},
       {"pet-choice", APP_FORM_PET_SELECT,
        [](ScreenPictures& s) {
-         s.User().profile().unlockedPets = 0x7F;
+         UserProfilePeer::unlockedPets(s.User().profile()) = 0x7F;
          // The panel describes the pet the focus moves to.
          s.Push<CAppPetSelectForm>(APP_FORM_PET_SELECT).gadgetHandler->setFocus(1552);
          s.RunFrames(2);
@@ -560,7 +561,7 @@ std::vector<ScreenPictures::Case> ScreenPictures::Cases() {
       {"zadezi-choice", APP_FORM_SANDBOX_PANEL,
        [](ScreenPictures& s) {
          s.Play(GAME_MODE_ADVENTURE, 1, 0);
-         s.User().profile().unlockedPets = 0x1F | 0x80000;
+         UserProfilePeer::unlockedPets(s.User().profile()) = 0x1F | 0x80000;
          s.Push<CAppPrestoSelectForm>(APP_FORM_SANDBOX_PANEL);
        },
        {}},

@@ -14,7 +14,7 @@ namespace {
 
 class SmartphoneKeys : public GameStand {
  protected:
-  CKeyGrid& Grid() const { return *Game()->getKeyGrid(); }
+  CKeyGrid& Grid() const { return Game()->getTank()->keyGrid(); }
 
   // The arrow keys move the cursor to the cell under the object's centre; Enter taps that cell.
   void EnterOn(CBase& object) {

@@ -14,6 +14,7 @@
 #include "game/screens/app_forms_user_setup.h"
 #include "game/world/app_object_tank.h"
 #include "tests/game/app_stand.h"
+#include "tests/world/app_user_profile_peer.h"
 #include "app_menu_names.h"
 
 namespace {
@@ -79,7 +80,7 @@ TEST_F(StartGameTest, LockedModesExplainThemselves) {
 }
 
 TEST_F(StartGameTest, TimeTrialPutsTheTankChoiceAboveTheStartedTank) {
-  User().profile().furthestTank = 2;
+  UserProfilePeer::furthestTank(User().profile()) = 2;
   Title().startMode(GAME_MODE_TIME_TRIAL);
   RunFrames(2);
   ASSERT_EQ(TopFormId(), APP_FORM_TANK_SELECT);
@@ -97,12 +98,12 @@ TEST_F(StartGameTest, TimeTrialPutsTheTankChoiceAboveTheStartedTank) {
   FindForm(APP_ALERT_MESSAGE)->closing = 1;
   RunFrames(1);
   EXPECT_EQ(choice.chooseTank(1), 1);
-  EXPECT_EQ(User().profile().lastTankMode2, 1);
+  EXPECT_EQ(UserProfilePeer::lastTankMode2(User().profile()), 1);
   EXPECT_EQ(static_cast<CAppGameForm*>(FindForm(APP_FORM_GAME))->getModeIndex(), 1);
 }
 
 TEST_F(StartGameTest, ChallengeOpensOneTankMoreThanBeaten) {
-  User().profile().completions = 1;
+  UserProfilePeer::completions(User().profile()) = 1;
   Title().startMode(GAME_MODE_CHALLENGE);
   RunFrames(2);
   ASSERT_EQ(TopFormId(), APP_FORM_TANK_SELECT);
@@ -121,12 +122,12 @@ TEST_F(StartGameTest, ChallengeOpensOneTankMoreThanBeaten) {
   FindForm(APP_ALERT_MESSAGE)->closing = 1;
   RunFrames(1);
   EXPECT_EQ(choice.chooseTank(0), 1);
-  EXPECT_EQ(User().profile().lastTankMode3, 0);
+  EXPECT_EQ(UserProfilePeer::lastTankMode3(User().profile()), 0);
 }
 
 TEST_F(StartGameTest, OnePetMoreThanSlotsOpensThePetChoiceUnderTheTankChoiceAndTheNoteOnTop) {
   for (u32 pet : {0x1u, 0x2u, 0x4u, 0x8u}) User().profile().unlockPet(pet);
-  User().profile().furthestTank = 1;
+  UserProfilePeer::furthestTank(User().profile()) = 1;
   Title().startMode(GAME_MODE_TIME_TRIAL);
   RunFrames(2);
   EXPECT_EQ(TopFormId(), APP_ALERT_MESSAGE) << "the note on pets is read first";
@@ -135,7 +136,7 @@ TEST_F(StartGameTest, OnePetMoreThanSlotsOpensThePetChoiceUnderTheTankChoiceAndT
 }
 
 TEST_F(StartGameTest, LeavingTheTankChoiceForTheTitleStoresNoGame) {
-  User().profile().completions = 1;
+  UserProfilePeer::completions(User().profile()) = 1;
   Title().startMode(GAME_MODE_CHALLENGE);
   RunFrames(2);
   MenuEvent quit;

@@ -137,7 +137,7 @@ TEST_P(TankTexts, HintsStandAboveTheCaptionAndOffTheEdges) {
 TEST_P(TankTexts, TheKeypadCursorLeavesTheShopsTooltipsWhole) {
   ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 1));
   CHud& hud = Tank().hud();
-  CKeyGrid& grid = *Game()->getKeyGrid();
+  CKeyGrid& grid = Game()->getTank()->keyGrid();
   SetKeypadCursor(true);
   const struct {
     i32 kind;
@@ -178,7 +178,7 @@ TEST_P(TankTexts, TheKeypadCursorLeavesTheShopsTooltipsWhole) {
 TEST_P(TankTexts, TheShopsTooltipsKeepOffTheEdgesAndTheKeypadCursorsFrame) {
   ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, 0, 1));
   CHud& hud = Tank().hud();
-  CKeyGrid& grid = *Game()->getKeyGrid();
+  CKeyGrid& grid = Game()->getTank()->keyGrid();
   const i32 width = Screen().width;
   // The cursor's frame where it is opaque: the same drawn over black and over white.
   const QXBlob* frame = QXGetBlobById(BLOB_KEYGRID_CURSOR);

@@ -17,6 +17,7 @@
 #include "platform/qx_system.h"
 #include "tests/game/world/app_game_stand.h"
 #include "tests/world/app_tank_peer.h"
+#include "tests/world/app_user_profile_peer.h"
 #include "app_layout_names.h"
 #include "app_text_names.h"
 
@@ -194,7 +195,7 @@ TEST_F(AlienPlay, TheGluttonAndTheRagerKeepTheirOwnRules) {
 TEST_F(AlienPlay, DamagedFiguresNeverLeaveTheFinalEnemyWithoutHealthOrTheBarDividingByZero) {
   ASSERT_TRUE(OpenGame(GAME_MODE_ADVENTURE, TANK_FINAL, 0));
   // A damaged profile's count of final-tank exits is held at 20: half health, never none.
-  static_cast<CAppUserForm*>(FindForm(APP_FORM_USER))->profile().finalTankExits = 200;
+  UserProfilePeer::finalTankExits(static_cast<CAppUserForm*>(FindForm(APP_FORM_USER))->profile()) = 200;
   auto* final = static_cast<CAlienSeeker*>(Tank().spawnAlien(ALIEN_FINAL, WorldX(100), WorldY(80)));
   ASSERT_NE(final, nullptr);
   EXPECT_EQ(final->getHealth(), 10000);

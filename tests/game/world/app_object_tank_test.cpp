@@ -97,7 +97,7 @@ TEST_F(TankGame, RecordWrittenReadAndWrittenAgainIsTheSame) {
 TEST_F(TankGame, KeypadCursorMovesWrapsAndTapsTheCell) {
   ASSERT_EQ(StartGame(GAME_MODE_ADVENTURE, 0, 1), 0);
   SetKeypadCursor(true);
-  CKeyGrid& grid = *Game()->getKeyGrid();
+  CKeyGrid& grid = Tank().keyGrid();
   EXPECT_EQ(grid.getCellWidth(), Screen().width / 5);
   EXPECT_EQ(grid.getCellHeight(), 40);
   Key(VK_LEFT);
@@ -116,10 +116,10 @@ TEST_F(TankGame, KeypadCursorOffLetsTheKeysPass) {
   SetKeypadCursor(false);
   KeyEvent enter;
   enter.key = QXF_VK_ENTER;
-  EXPECT_EQ(Game()->getKeyGrid()->handleKey(&enter), QX_NOT_HANDLED);
+  EXPECT_EQ(Tank().keyGrid().handleKey(&enter), QX_NOT_HANDLED);
   KeyEvent digit;
   digit.key = '1';
-  EXPECT_EQ(Game()->getKeyGrid()->handleKey(&digit), QX_NOT_HANDLED);
+  EXPECT_EQ(Tank().keyGrid().handleKey(&digit), QX_NOT_HANDLED);
   EXPECT_EQ(Tank().pelletCount(), 0);
 }
 
@@ -203,7 +203,7 @@ TEST_F(TankGame, TapWhileAliensArePresentIsAShot) {
 TEST_F(TankGame, KeypadDuringTheBonusRoundLeavesTheEndedTankAlone) {
   ASSERT_EQ(StartGame(GAME_MODE_ADVENTURE, 0, 1), 0);
   SetKeypadCursor(true);
-  CKeyGrid& grid = *Game()->getKeyGrid();
+  CKeyGrid& grid = Tank().keyGrid();
   ASSERT_EQ(Forms()->pushForm(APP_FORM_BONUS, new CAppBonusForm(), 0), 0);
   const i32 money = Tank().cash().getValue();
   KeyEvent key;
