@@ -153,8 +153,8 @@ TEST_F(TimedModes, AChallengeEndsOnTheTallyWithTheThirdEggPiece) {
     CreatePlayer();
     // A player who has completed the adventure once, with every pet it gave.
     ReachTank(TANK_FINAL);
-    User().profile().completions = 1;
-    User().profile().unlockedPets() = 0xFFFFF;
+    UserProfilePeer::completions(User().profile()) = 1;
+    UserProfilePeer::unlockedPets(User().profile()) = 0xFFFFF;
     const i32 shells = User().profile().shells();
     StartTimedMode(APP_GADGET_CHALLENGE, 0);
     if (HasFatalFailure()) return;
@@ -165,7 +165,7 @@ TEST_F(TimedModes, AChallengeEndsOnTheTallyWithTheThirdEggPiece) {
     PlayUntil([&] { return BackAtTheTitle(); }, kMinute, "the title after the tally");
     if (HasFatalFailure()) return;
     EXPECT_EQ(User().profile().getRecord(GAME_MODE_CHALLENGE, 0, 0), time);
-    EXPECT_EQ(User().profile().challengeTanks, 1) << "the next tank's challenge opens";
+    EXPECT_EQ(User().profile().challengeTanks(), 1) << "the next tank's challenge opens";
     EXPECT_EQ(User().profile().shells(), shells + 2000);
     ExpectTopScore(4, static_cast<u32>(time));
   });

@@ -291,7 +291,7 @@ TEST_F(StartMessagesTest, WhatTheSystemRefusesLeavesTheSettingsAndThePlayerAsThe
   ASSERT_GE(Prefs().getCurrentUser(), 0);
   EXPECT_EQ(QXString(Prefs().userName(Prefs().getCurrentUser())), u"Ann");
   ASSERT_NE(User(), nullptr);
-  EXPECT_EQ(QXString(User()->profile().name), u"Ann");
+  EXPECT_EQ(QXString(User()->profile().name()), u"Ann");
 }
 
 }  // namespace
