@@ -12,6 +12,7 @@
 #include "game/world/app_user_profile.h"
 #include "game/world/app_world_screens.h"
 #include "platform/qx_controls.h"
+#include "app_form_names.h"
 
 struct QXAppInfo;
 class CAppAlertForm;
@@ -27,35 +28,9 @@ constexpr i16 APP_STRING_CLASS_NAME = 7421;
 constexpr i16 APP_STRING_KEY_TEXT_B = 7422;
 constexpr i16 APP_STRING_KEY_TEXT_A = 7423;
 
-// Form ids the application opens or looks for; the user form's (1190) is APP_FORM_USER, the in-game
-// form's (1010) APP_FORM_GAME.
-constexpr u16 APP_FORM_TITLE = 1000;
-constexpr u16 APP_FORM_SOUND_SETTINGS = 1040;
-constexpr u16 APP_FORM_CONTROL_SETTINGS = 1060;
-constexpr u16 APP_FORM_LANGUAGE_SETTINGS = 1080;
-constexpr u16 APP_FORM_ABOUT = 1100;
-constexpr u16 APP_FORM_SELECT_USER = 1191;
-constexpr u16 APP_FORM_PET_SELECT = 1250;
-constexpr u16 APP_FORM_TANK_SELECT = 1300;
-constexpr u16 APP_FORM_PAUSED = 1370;
-constexpr u16 APP_FORM_GAME_SETTINGS = 1390;
-constexpr u16 APP_FORM_HELP = 1400;
-
-// Alert form ids: the id alone decides what an alert's soft keys and buttons do.
-constexpr u16 APP_ALERT_QUIT_GAME = 1050;
-constexpr u16 APP_ALERT_CONTINUE_OR_NEW = 1053;
-constexpr u16 APP_ALERT_LANGUAGE_RESTART = 1090;
-constexpr u16 APP_ALERT_MENU_1 = 1110;
-constexpr u16 APP_ALERT_MENU_2 = 1120;
-constexpr u16 APP_ALERT_RESET_RECORDS = 1130;
-constexpr u16 APP_ALERT_RECORDS_RESET = 1140;
-constexpr u16 APP_ALERT_NO_EXPORT = 1160;
-constexpr u16 APP_ALERT_MESSAGE = 1194;
-constexpr u16 APP_ALERT_FATAL = 1196;
-constexpr u16 APP_ALERT_START_TANK = 1230;
-constexpr u16 APP_ALERT_GAME_OVER = 1235;
-constexpr u16 APP_ALERT_FURTHER_1 = 1380;
-constexpr u16 APP_ALERT_FURTHER_2 = 1381;
+// The forms the application opens or looks for are named in their descriptions (app_form_names.h);
+// the user form's (1190) is APP_FORM_USER. An alert's id alone decides what its soft keys and buttons
+// do.
 
 // The one user operation a user dialog leaves for the next frame.
 enum PendingUserOp : u32 {

@@ -11,13 +11,11 @@
 #include "platform/qx_resource.h"
 #include "platform/qx_system.h"
 #include "app_text_names.h"
+#include "app_form_names.h"
+#include "app_gadget_names.h"
 
 namespace {
 
-constexpr u16 kWidgetName = 1101;
-constexpr u16 kWidgetVersion = 1102;
-constexpr u16 kWidgetYears = 1105;
-constexpr u16 kButtonBuildInfo = 1106;
 constexpr size_t kTextChars = 100;
 constexpr size_t kBuildChars = 400;
 constexpr size_t kYearChars = 10;
@@ -86,13 +84,13 @@ i32 CAppAboutForm::onEvent(const FormEvent& event) {
   CQXFResourceManager* strings = resources();
   QXChar text[kTextChars + 1];
   loadString(strings, TEXT_GAME_NAME, text, sizeof text / sizeof text[0]);
-  setGadgetText(kWidgetName, text);
+  setGadgetText(APP_GADGET_ABOUT_NAME, text);
   loadString(strings, TEXT_VERSION, text, sizeof text / sizeof text[0]);
   QXChar version[kTextChars + kDateChars + 2];
   QXFStrCopy(version, sizeof version / sizeof version[0], text);
   QXFStrCat(version, sizeof version / sizeof version[0], u" ");
   QXFStrCat(version, sizeof version / sizeof version[0], ShownDate(AppBuildDate()).text);
-  setGadgetText(kWidgetVersion, version);
+  setGadgetText(APP_GADGET_ABOUT_VERSION, version);
   const struct {
     const QXChar* marker;
     u16 stringId;
@@ -102,14 +100,14 @@ i32 CAppAboutForm::onEvent(const FormEvent& event) {
     loadString(strings, year.stringId, start, sizeof start / sizeof start[0]);
     QXChar range[2 * kYearChars + 2];
     QXFFormatYearRange(range, sizeof range / sizeof range[0], start);
-    replaceGadgetText(kWidgetYears, year.marker, range);
+    replaceGadgetText(APP_GADGET_ABOUT_YEARS, year.marker, range);
   }
   return QX_HANDLED;
 }
 
 i32 CAppAboutForm::onCommand(const ControlEvent& event) {
-  if (event.gadgetId != 1 && event.gadgetId != kButtonBuildInfo) return QX_NOT_HANDLED;
-  if (event.gadgetId == kButtonBuildInfo) showBuildInfo();
+  if (event.gadgetId != APP_GADGET_ABOUT_CLOSE && event.gadgetId != APP_GADGET_ABOUT_BUILD_INFO) return QX_NOT_HANDLED;
+  if (event.gadgetId == APP_GADGET_ABOUT_BUILD_INFO) showBuildInfo();
   invalidate();
   closing = 1;
   return QX_HANDLED;

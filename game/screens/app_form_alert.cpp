@@ -11,6 +11,7 @@
 #include "game/screens/app_form_user.h"
 #include "base/qx_status.h"
 #include "platform/qx_system.h"
+#include "app_gadget_names.h"
 
 namespace {
 
@@ -49,18 +50,18 @@ constexpr Row kRightSoftKey[] = {
 constexpr AppAlertCommand kRightSoftKeyOther{Action::Close, QX_HANDLED};
 
 // Buttons, whatever alert holds them.
-constexpr Row kButtons[] = {
-    {1051, {Action::QuitGameAtOnce, QX_HANDLED}},
-    {1052, {Action::SaveAndQuitToTitle, QX_NOT_HANDLED}},
-    {1054, {Action::ContinueGame, QX_NOT_HANDLED}},
-    {1055, {Action::NewGame, QX_NOT_HANDLED}},
-    {1091, {Action::RestartForLanguage, QX_HANDLED}},
-    {1092, {Action::SetLanguage, QX_HANDLED}},
-    {1111, {Action::OpenFurther1, QX_NOT_HANDLED}},
-    {1112, {Action::OpenFurther2, QX_NOT_HANDLED}},
-    {1131, {Action::ResetRecords, QX_HANDLED}},
-    {1208, {Action::QuitProgram, QX_HANDLED}},
-    {1231, {Action::StartTank, QX_NOT_HANDLED}},
+constexpr Row kButtonGadgets[] = {
+    {APP_GADGET_QUIT_AT_ONCE, {Action::QuitGameAtOnce, QX_HANDLED}},
+    {APP_GADGET_SAVE_AND_QUIT, {Action::SaveAndQuitToTitle, QX_NOT_HANDLED}},
+    {APP_GADGET_CONTINUE_GAME, {Action::ContinueGame, QX_NOT_HANDLED}},
+    {APP_GADGET_NEW_GAME, {Action::NewGame, QX_NOT_HANDLED}},
+    {APP_GADGET_RESTART_FOR_LANGUAGE, {Action::RestartForLanguage, QX_HANDLED}},
+    {APP_GADGET_SET_LANGUAGE, {Action::SetLanguage, QX_HANDLED}},
+    {APP_GADGET_OPEN_FURTHER_1, {Action::OpenFurther1, QX_NOT_HANDLED}},
+    {APP_GADGET_OPEN_FURTHER_2, {Action::OpenFurther2, QX_NOT_HANDLED}},
+    {APP_GADGET_RESET_RECORDS, {Action::ResetRecords, QX_HANDLED}},
+    {APP_GADGET_QUIT_PROGRAM, {Action::QuitProgram, QX_HANDLED}},
+    {APP_GADGET_START_TANK, {Action::StartTank, QX_NOT_HANDLED}},
 };
 constexpr AppAlertCommand kButtonOther{Action::None, QX_NOT_HANDLED};
 
@@ -83,7 +84,7 @@ AppAlertCommand lookUp(const Row (&rows)[N], u16 id, AppAlertCommand other) {
 AppAlertCommand AppAlertCommandFor(u16 alertId, u16 commandId) {
   if (commandId == APP_COMMAND_LEFT_SOFT_KEY) return lookUp(kLeftSoftKey, alertId, kLeftSoftKeyOther);
   if (commandId == APP_COMMAND_RIGHT_SOFT_KEY) return lookUp(kRightSoftKey, alertId, kRightSoftKeyOther);
-  return lookUp(kButtons, commandId, kButtonOther);
+  return lookUp(kButtonGadgets, commandId, kButtonOther);
 }
 
 AppAlertCommand AppAlertBackFor(u16 alertId) { return lookUp(kBack, alertId, kBackOther); }

@@ -37,9 +37,8 @@ AppAlertCommand AppAlertCommandFor(u16 alertId, u16 commandId);
 // still quits the program and the game-over alert ends the game as its left soft key does.
 AppAlertCommand AppAlertBackFor(u16 alertId);
 
-// Every alert's text is its label 20; the message box's one button is gadget 1.
-constexpr u16 APP_GADGET_ALERT_TEXT = 20;
-constexpr u16 APP_GADGET_MESSAGE_BUTTON = 1;
+// Every alert's text is its label APP_GADGET_ALERT_TEXT; the message box's one button is
+// APP_GADGET_MESSAGE_BUTTON.
 
 // After the alert appeared, keys that end the running game wait this long (hundredths).
 constexpr u32 APP_ALERT_GUARD_TICKS = 100;

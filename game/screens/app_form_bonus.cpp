@@ -30,6 +30,8 @@
 #include "app_sound_names.h"
 #include "app_text_names.h"
 #include "app_menu_names.h"
+#include "app_form_names.h"
+#include "app_sprite_set_names.h"
 
 namespace {
 
@@ -134,10 +136,10 @@ i32 CAppBonusForm::serialise(CQXFStateStream& stream) {
 i32 CAppBonusForm::onEvent(const FormEvent& event) {
   switch (event.type) {
     case QXF_FORM_LOADED:
-      if (graphics() != nullptr) graphics()->loadBlobSet(APP_BONUS_BLOB_SET);
+      if (graphics() != nullptr) graphics()->loadBlobSet(SPRITE_SET_BONUS);
       break;
     case QXF_FORM_CLOSING:
-      if (graphics() != nullptr) graphics()->unloadBlobSet(APP_BONUS_BLOB_SET);
+      if (graphics() != nullptr) graphics()->unloadBlobSet(SPRITE_SET_BONUS);
       break;
     case QXF_FORM_ACTIVATED:
       if (CAppApplication* application = AppApplicationOf(*this); application && application->getAudio()) {

@@ -13,8 +13,6 @@ class CAppApplication;
 class CDecorationManager;
 class CKeyGrid;
 
-constexpr u16 APP_BONUS_BLOB_SET = 84;
-
 class CAppBonusForm : public CQXFForm {
  public:
   CAppBonusForm();

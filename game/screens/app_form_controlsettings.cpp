@@ -8,11 +8,11 @@
 #include "game/screens/app_application.h"
 #include "game/screens/app_form_user.h"
 #include "base/qx_status.h"
+#include "app_form_names.h"
+#include "app_gadget_names.h"
 
 namespace {
 
-constexpr u16 kCommandClose = 1;
-constexpr u16 kCommandDefaults = 6;
 constexpr size_t kKeyListChars = 40;
 
 }  // namespace
@@ -49,12 +49,12 @@ i32 CAppControlSettingsForm::onEvent(const FormEvent& event) {
 }
 
 i32 CAppControlSettingsForm::onCommand(const ControlEvent& event) {
-  if (event.gadgetId == kCommandClose) {
+  if (event.gadgetId == APP_GADGET_KEYS_CLOSE) {
     invalidate();
     closing = 1;
     return QX_HANDLED;
   }
-  if (event.gadgetId == kCommandDefaults) {
+  if (event.gadgetId == APP_GADGET_KEYS_DEFAULTS) {
     CQXFControls* controls = AppFindControls(*this, "app_form_controlsettings", __LINE__);
     if (!controls) return QX_ERR_MISSING_OBJECT;
     if (controls->manager()) controls->manager()->setDefaultMap();
@@ -71,7 +71,7 @@ i32 CAppControlSettingsForm::onCommand(const ControlEvent& event) {
   return QX_NOT_HANDLED;
 }
 
-i32 CAppControlSettingsForm::onBack() { return AppPressButton(*this, kCommandClose); }
+i32 CAppControlSettingsForm::onBack() { return AppPressButton(*this, APP_GADGET_KEYS_CLOSE); }
 
 i32 CAppControlPressForm::onBack() {
   invalidate();

@@ -4,16 +4,13 @@
 
 #include "framework/qxf_form.h"
 #include "game/screens/app_form_shoulder.h"
+#include "app_form_names.h"
+#include "app_gadget_names.h"
 
 class CQXFControls;
 
-constexpr u16 APP_FORM_CONTROL_PRESS = 1071;
-// The key settings' buttons, one a control, from APP_GADGET_KEYS_LEFT to APP_GADGET_KEYS_ACTION.
-constexpr u16 APP_GADGET_KEYS_LEFT = 1066;
-constexpr u16 APP_GADGET_KEYS_RIGHT = 1067;
-constexpr u16 APP_GADGET_KEYS_UP = 1068;
-constexpr u16 APP_GADGET_KEYS_DOWN = 1069;
-constexpr u16 APP_GADGET_KEYS_ACTION = 1070;
+// The key settings' buttons, one a control, from APP_GADGET_KEYS_LEFT to APP_GADGET_KEYS_ACTION; the
+// key's question is the form APP_FORM_CONTROL_PRESS.
 
 class CAppControlSettingsForm : public CAppShoulderForm {
  public:

@@ -4,6 +4,7 @@
 
 #include "framework/qxf_form.h"
 #include "game/world/app_object_anim_base.h"
+#include "app_sprite_set_names.h"
 
 class CAppApplication;
 class CAppUserForm;
@@ -15,7 +16,13 @@ constexpr size_t APP_EGG_TEXT_SIZE = 100;
 // later stage shows stage 0's). Each is drawn from two blob sets; the stats screen shows the first.
 constexpr i32 APP_EGG_STAGES = 4;
 constexpr i32 APP_EGGS = 1 + APP_EGG_STAGES;
-constexpr u16 APP_EGG_BLOB_SETS[APP_EGGS][2] = {{74, 75}, {130, 131}, {132, 133}, {134, 135}, {136, 137}};
+constexpr u16 APP_EGG_BLOB_SETS[APP_EGGS][2] = {
+    {SPRITE_SET_EGG, SPRITE_SET_EGG_SPARKLES},
+    {SPRITE_SET_EGG_STAGE0, SPRITE_SET_EGG_STAGE0_SPARKLES},
+    {SPRITE_SET_EGG_STAGE1, SPRITE_SET_EGG_STAGE1_SPARKLES},
+    {SPRITE_SET_EGG_STAGE2, SPRITE_SET_EGG_STAGE2_SPARKLES},
+    {SPRITE_SET_EGG_STAGE3, SPRITE_SET_EGG_STAGE3_SPARKLES},
+};
 // The player's egg, an index into the eggs; the first playthrough's without a player.
 i32 AppEggOf(const CAppUserForm* user);
 

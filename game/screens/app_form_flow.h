@@ -6,6 +6,7 @@
 #include "framework/qxf_form.h"
 #include "game/world/app_pets.h"
 #include "game/world/app_object_base.h"
+#include "app_gadget_names.h"
 #include "app_menu_names.h"
 
 class CAppApplication;
@@ -13,8 +14,6 @@ class CAppGameForm;
 class CAppUserForm;
 class CAnimFrames;
 
-constexpr u16 APP_GADGET_FIRST_PET = 1551;
-constexpr u16 APP_GADGET_FIRST_COVER = 1268;
 // The frame time of a pet's animation in its slot.
 constexpr i16 APP_PET_SLOT_FRAME_TIME = 12;
 

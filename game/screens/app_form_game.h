@@ -13,7 +13,6 @@ class CAppApplication;
 class CAppUserForm;
 class CTank;
 
-constexpr u16 APP_FORM_STORIES = 1500;
 // The mode's caption in the bottom left corner, in the small font: "Aquarium 5, niv. 5" fits its
 // 120 pixels on the square screen only so.
 constexpr u16 APP_GAME_CAPTION_FONT = APP_FONT_SMALL;

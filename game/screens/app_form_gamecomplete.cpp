@@ -26,6 +26,7 @@
 #include "app_text_names.h"
 #include "app_menu_names.h"
 #include "app_anim_names.h"
+#include "app_gadget_names.h"
 
 namespace {
 
@@ -359,7 +360,7 @@ void CAppGameCompleteForm::next() {
 }
 
 i32 CAppGameCompleteForm::onCommand(const ControlEvent& event) {
-  if (event.gadgetId != 1) return QX_NOT_HANDLED;
+  if (event.gadgetId != APP_GADGET_COMPLETE_DONE) return QX_NOT_HANDLED;
   next();
   return QX_HANDLED;
 }

@@ -6,13 +6,13 @@
 #include "framework/qxf_form.h"
 #include "game/world/app_object_anim_base.h"
 #include "game/world/app_pets.h"
+#include "app_form_names.h"
 #include "app_text_names.h"
 
 class CAppApplication;
 class CQXFGraphics;
 class CDecorationManager;
 
-constexpr u16 APP_FORM_COMPLETE = 1240;
 constexpr u8 APP_COMPLETE_FIGURES = PET_FINAL_TANK_PETS;
 constexpr size_t APP_COMPLETE_TEXT_SIZE = 250;
 

@@ -12,11 +12,11 @@
 #include "base/qx_status.h"
 #include "platform/qx_fullscreen.h"
 #include "platform/qx_shell.h"
+#include "app_form_names.h"
+#include "app_gadget_names.h"
 
 namespace {
 
-constexpr u16 kKeypadCursor = 1391;
-constexpr u16 kRotated = 1392;
 constexpr u32 kPlainOrientation = 4;
 constexpr u32 kRotatedOrientation = 2;
 
@@ -38,11 +38,11 @@ i32 CAppGameSettingsForm::onEvent(const FormEvent& event) {
   if (event.type != QXF_FORM_LOADED) return QX_NOT_HANDLED;
   CAppUserForm* user = AppFindUserForm(*this);
   if (!user) return QXFReportAt(*this, "app_form_gamesettings", __LINE__, QX_ERR_MISSING_OBJECT);
-  setGadgetValue(kKeypadCursor, user->profile().keypadCursor());
+  setGadgetValue(APP_GADGET_KEYPAD_CURSOR, user->profile().keypadCursor());
   if (CanRotate(*this)) {
-    setGadgetValue(kRotated, QXGetScreenOrientation() != kPlainOrientation);
+    setGadgetValue(APP_GADGET_ROTATED, QXGetScreenOrientation() != kPlainOrientation);
   } else {
-    removeGadget(kRotated);
+    removeGadget(APP_GADGET_ROTATED);
   }
   return QX_HANDLED;
 }
@@ -51,7 +51,7 @@ i32 CAppGameSettingsForm::onCommand(const ControlEvent& event) {
   if (event.gadgetId == APP_COMMAND_LEFT_SOFT_KEY || event.gadgetId == APP_COMMAND_RIGHT_SOFT_KEY) {
     close();
     if (CanRotate(*this)) {
-      const u32 wanted = getGadgetValue(kRotated) != 0 ? kRotatedOrientation : kPlainOrientation;
+      const u32 wanted = getGadgetValue(APP_GADGET_ROTATED) != 0 ? kRotatedOrientation : kPlainOrientation;
       QXGetShellState().wantedOrientation = wanted;
       // Kept in the platform's saved block as well, so the next start turns the screen the same way.
       QXSetOrientationSetting(wanted);
@@ -59,12 +59,12 @@ i32 CAppGameSettingsForm::onCommand(const ControlEvent& event) {
     }
     return QX_HANDLED;
   }
-  if (event.gadgetId != kKeypadCursor) return QX_NOT_HANDLED;
+  if (event.gadgetId != APP_GADGET_KEYPAD_CURSOR) return QX_NOT_HANDLED;
   CAppUserForm* user = AppFindUserForm(*this);
   if (!user) return QXFReportAt(*this, "app_form_gamesettings", __LINE__, QX_ERR_MISSING_OBJECT);
   // Without a stylus the cursor is the only way to play: the box stays ticked.
-  if (!AppHasStylus()) setGadgetValue(kKeypadCursor, 1);
-  const bool keypadCursor = getGadgetValue(kKeypadCursor) != 0;
+  if (!AppHasStylus()) setGadgetValue(APP_GADGET_KEYPAD_CURSOR, 1);
+  const bool keypadCursor = getGadgetValue(APP_GADGET_KEYPAD_CURSOR) != 0;
   if (keypadCursor == (user->profile().keypadCursor() != 0)) return QX_HANDLED;
   user->profile().setKeypadCursor(keypadCursor);
   // The game below shows the grid, or stops showing it, at once.

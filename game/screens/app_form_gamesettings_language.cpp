@@ -11,10 +11,11 @@
 #include "base/qx_status.h"
 #include "platform/qx_resource.h"
 #include "platform/qx_system.h"
+#include "app_form_names.h"
+#include "app_gadget_names.h"
 
 namespace {
 
-constexpr u16 kFirstButton = 1081;
 constexpr u16 kLanguages[] = {QX_LANGUAGE_GERMAN, QX_LANGUAGE_ENGLISH_US, QX_LANGUAGE_SPANISH, QX_LANGUAGE_FRENCH,
                                 QX_LANGUAGE_ITALIAN};
 constexpr u16 kLanguageCount = std::size(kLanguages);
@@ -23,7 +24,7 @@ constexpr u16 kLanguageCount = std::size(kLanguages);
 
 void CAppLanguageSettingsForm::checkLanguage(u16 language) {
   for (u16 i = 0; i < kLanguageCount; ++i) {
-    setGadgetValue(static_cast<u16>(kFirstButton + i), kLanguages[i] == language ? 1 : 0);
+    setGadgetValue(static_cast<u16>(APP_GADGET_FIRST_LANGUAGE + i), kLanguages[i] == language ? 1 : 0);
   }
 }
 
@@ -38,8 +39,8 @@ i32 CAppLanguageSettingsForm::onEvent(const FormEvent& event) {
 }
 
 i32 CAppLanguageSettingsForm::onCommand(const ControlEvent& event) {
-  if (event.gadgetId >= kFirstButton && event.gadgetId < kFirstButton + kLanguageCount) {
-    const u16 language = kLanguages[event.gadgetId - kFirstButton];
+  if (event.gadgetId >= APP_GADGET_FIRST_LANGUAGE && event.gadgetId < APP_GADGET_FIRST_LANGUAGE + kLanguageCount) {
+    const u16 language = kLanguages[event.gadgetId - APP_GADGET_FIRST_LANGUAGE];
     QXSetLanguage(language);
     checkLanguage(language);
     if (graphics()) graphics()->invalidateAll();

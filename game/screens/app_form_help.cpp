@@ -19,13 +19,11 @@
 #include "app_anim_names.h"
 #include "app_blob_names.h"
 #include "app_layout_names.h"
+#include "app_form_names.h"
+#include "app_gadget_names.h"
 
 namespace {
 
-constexpr u16 kPrevious = 1401;
-constexpr u16 kNext = 1402;
-constexpr u16 kPageNumber = 21;
-constexpr u16 kClose = 1283;
 // The soft keys of the first and the last page, where the one that cannot turn closes.
 constexpr u16 kFirstPageMenu = 1401;
 constexpr u16 kLastPageMenu = 1402;
@@ -83,26 +81,26 @@ i32 CAppHelpForm::loadFromResource(u16 formId, u32 page) {
   const i32 wanted = static_cast<i32>(page);
   m_page = static_cast<i16>(wanted < 1 ? 0 : wanted >= APP_HELP_PAGES - 1 ? APP_HELP_PAGES - 1 : wanted);
   if (wanted < 1) {
-    removeGadget(kPrevious);
+    removeGadget(APP_GADGET_HELP_PREVIOUS);
     setMenuId(kFirstPageMenu);
   }
-  if (gadgetHandler) gadgetHandler->setFocus(kNext);
+  if (gadgetHandler) gadgetHandler->setFocus(APP_GADGET_HELP_NEXT);
   if (wanted >= APP_HELP_PAGES - 1) {
-    removeGadget(kNext);
+    removeGadget(APP_GADGET_HELP_NEXT);
     setMenuId(kLastPageMenu);
     // The close button takes the focus on the last page: the left soft key's command (1) turns back.
-    if (gadgetHandler) gadgetHandler->setFocus(kClose);
+    if (gadgetHandler) gadgetHandler->setFocus(APP_GADGET_DONE);
   }
   if (kPictures[m_page] != 0) {
     m_picture.setAnim(kPictures[m_page]);
   } else {
     m_picture.reset();
   }
-  setGadgetValue(kSceneGadget, static_cast<u32>(BLOB_FIRST_HELP_SCENE + m_page));
-  setGadgetValue(kStepsGadget, static_cast<u32>(BLOB_FIRST_HELP_STEPS + m_page));
+  setGadgetValue(APP_GADGET_HELP_SCENE, static_cast<u32>(BLOB_FIRST_HELP_SCENE + m_page));
+  setGadgetValue(APP_GADGET_HELP_STEPS, static_cast<u32>(BLOB_FIRST_HELP_STEPS + m_page));
   QXChar number[12];
   QXFSprintf(number, sizeof number / sizeof number[0], u"%d/%d", m_page + 1, APP_HELP_PAGES);
-  setGadgetText(kPageNumber, number);
+  setGadgetText(APP_GADGET_HELP_PAGE_NUMBER, number);
   m_decorations = new (std::nothrow) CDecorationManager(this);
   if (!m_decorations) return QXFReportAt(*this, "app_form_help", __LINE__, QX_ERR_GENERAL);
   m_decorations->clear();
@@ -125,16 +123,16 @@ void CAppHelpForm::turnTo(i32 page, u16 button) {
 i32 CAppHelpForm::onCommand(const ControlEvent& event) {
   if (event.code != QXF_CONTROL_BUTTON) return QX_NOT_HANDLED;
   switch (event.gadgetId) {
-    case kClose:
+    case APP_GADGET_DONE:
       close();
       return QX_HANDLED;
     case APP_COMMAND_RIGHT_SOFT_KEY:
-    case kNext:
-      turnTo(m_page + 1, kNext);
+    case APP_GADGET_HELP_NEXT:
+      turnTo(m_page + 1, APP_GADGET_HELP_NEXT);
       return QX_HANDLED;
     case APP_COMMAND_LEFT_SOFT_KEY:
-    case kPrevious:
-      turnTo(m_page - 1, kPrevious);
+    case APP_GADGET_HELP_PREVIOUS:
+      turnTo(m_page - 1, APP_GADGET_HELP_PREVIOUS);
       return QX_HANDLED;
     default:
       return QX_NOT_HANDLED;
@@ -184,4 +182,4 @@ u16 CAppHelpForm::pageText(i16 page, bool keypadCursor) {
   return AppInputText(static_cast<u16>(APP_HELP_FIRST_TEXT + page), keypadCursor);
 }
 
-i32 CAppHelpForm::onBack() { return AppPressButton(*this, kClose); }
+i32 CAppHelpForm::onBack() { return AppPressButton(*this, APP_GADGET_DONE); }

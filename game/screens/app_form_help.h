@@ -36,10 +36,6 @@ class CAppHelpForm : public CAppShoulderForm {
   i32 onBack() override;
 
   i16 page() const { return m_page; }
-  // The graphic that shows the page's scene: the game's sprites round its picture, as its text tells.
-  static constexpr u16 kSceneGadget = 23;
-  // The graphic under the text that shows the page's steps, one sprite after another.
-  static constexpr u16 kStepsGadget = 24;
   // Where a page's text is wrapped, below the picture and inside the panel (screen coordinates of
   // the current layout table).
   static QXRect textBox();

@@ -25,15 +25,11 @@
 #include "base/qx_status.h"
 #include "app_text_names.h"
 #include "app_menu_names.h"
+#include "app_form_names.h"
+#include "app_gadget_names.h"
 
 namespace {
 
-constexpr u16 kFirstPageButton = 1016;
-constexpr u16 kTitle = 1020;
-constexpr u16 kFirstName = 1021;
-constexpr u16 kFirstValue = 1026;
-constexpr u16 kFooter = 1031;
-constexpr u16 kBack = 1283;
 constexpr i32 kRows = 5;
 constexpr i32 kPages = 4;
 // Rows kept between a swimmer and the texts above and below its path.
@@ -123,8 +119,8 @@ void CAppHScoreDisplayForm::fillPage() {
   if (!strings) return;
   QXChar text[kFooterChars + 1] = {};
   strings->loadString(TEXT_EMPTY_FOOTER, text, kFooterChars + 1);
-  setGadgetText(kFooter, text);
-  if (gadgetHandler) gadgetHandler->setFocus(static_cast<u16>(kFirstPageButton + m_page));
+  setGadgetText(APP_GADGET_HSCORE_FOOTER, text);
+  if (gadgetHandler) gadgetHandler->setFocus(static_cast<u16>(APP_GADGET_HSCORE_FIRST_PAGE + m_page));
 
   QXChar title[kTitleChars + 1] = {};
   QXChar word[kTitleChars + 1] = {};
@@ -144,11 +140,11 @@ void CAppHScoreDisplayForm::fillPage() {
     Append(title, kTitleChars + 1, word);
   }
   AppUpperCaseAscii(title, static_cast<i32>(kTitleChars));
-  setGadgetText(kTitle, title);
+  setGadgetText(APP_GADGET_HSCORE_TITLE, title);
 
   for (i32 r = 0; r < kRows; ++r) {
-    setGadgetText(static_cast<u16>(kFirstName + r), u"");
-    setGadgetText(static_cast<u16>(kFirstValue + r), u"");
+    setGadgetText(static_cast<u16>(APP_GADGET_HSCORE_FIRST_NAME + r), u"");
+    setGadgetText(static_cast<u16>(APP_GADGET_HSCORE_FIRST_VALUE + r), u"");
   }
   if (m_page == 0) {
     fillBestRecords();
@@ -179,8 +175,8 @@ void CAppHScoreDisplayForm::fillBestRecords() {
       // The final tank's record counts the pets saved; the others are times in seconds.
       FormatValue(value, kRowChars + 1, tank == kFinalTank ? record : record * 100, tank != kFinalTank);
     }
-    setGadgetText(static_cast<u16>(kFirstName + r), name);
-    setGadgetText(static_cast<u16>(kFirstValue + r), value);
+    setGadgetText(static_cast<u16>(APP_GADGET_HSCORE_FIRST_NAME + r), name);
+    setGadgetText(static_cast<u16>(APP_GADGET_HSCORE_FIRST_VALUE + r), value);
   }
   preferences->getBestRecord(kFinalTank, 0, finalHolder, &finalRecord);
   fillFooter(finalRecord, finalHolder);
@@ -197,8 +193,8 @@ void CAppHScoreDisplayForm::fillTable() {
     AppUpperCaseAscii(name, static_cast<i32>(kRowChars));
     QXChar value[kRowChars + 1];
     FormatValue(value, kRowChars + 1, static_cast<i32>(entry->score), m_page == 2);
-    setGadgetText(static_cast<u16>(kFirstName + r), name);
-    setGadgetText(static_cast<u16>(kFirstValue + r), value);
+    setGadgetText(static_cast<u16>(APP_GADGET_HSCORE_FIRST_NAME + r), name);
+    setGadgetText(static_cast<u16>(APP_GADGET_HSCORE_FIRST_VALUE + r), value);
   }
 }
 
@@ -224,8 +220,8 @@ void CAppHScoreDisplayForm::fillOwnRecords() {
     QXChar value[kRowChars + 1];
     QXFStrCopy(value, kRowChars + 1, kNoRecord);
     if (record != 0) FormatValue(value, kRowChars + 1, record, asTime);
-    setGadgetText(static_cast<u16>(kFirstName + r), name);
-    setGadgetText(static_cast<u16>(kFirstValue + r), value);
+    setGadgetText(static_cast<u16>(APP_GADGET_HSCORE_FIRST_NAME + r), name);
+    setGadgetText(static_cast<u16>(APP_GADGET_HSCORE_FIRST_VALUE + r), value);
   }
   if (m_subPage == 3) fillFooter(m_userForm->profile().getRecord(GAME_MODE_ADVENTURE, kFinalTank, 0), u"");
 }
@@ -233,7 +229,7 @@ void CAppHScoreDisplayForm::fillOwnRecords() {
 void CAppHScoreDisplayForm::fillFooter(i32 record, const QXChar* holder) {
   CQXFResourceManager* strings = resources();
   if (record == 0 || !strings) {
-    setGadgetText(kFooter, u"");
+    setGadgetText(APP_GADGET_HSCORE_FOOTER, u"");
     return;
   }
   QXChar text[kFooterChars + 1] = {};
@@ -246,19 +242,19 @@ void CAppHScoreDisplayForm::fillFooter(i32 record, const QXChar* holder) {
   AppFormatNumber(number, sizeof number / sizeof number[0], kFinalTankPets);
   QXFStrReplace(text, kFooterChars + 1, u"#c", number);
   QXFStrReplace(text, kFooterChars + 1, u"#d", holder);
-  setGadgetText(kFooter, text);
+  setGadgetText(APP_GADGET_HSCORE_FOOTER, text);
 }
 
 void CAppHScoreDisplayForm::backToTitle() { m_application->returnToTitle(); }
 
 i32 CAppHScoreDisplayForm::onCommand(const ControlEvent& event) {
   const u16 id = event.gadgetId;
-  if (id == kBack) {
+  if (id == APP_GADGET_DONE) {
     backToTitle();
     return QX_HANDLED;
   }
-  if (id < kFirstPageButton || id >= kFirstPageButton + kPages) return QX_HANDLED;
-  const u32 page = id - kFirstPageButton;
+  if (id < APP_GADGET_HSCORE_FIRST_PAGE || id >= APP_GADGET_HSCORE_FIRST_PAGE + kPages) return QX_HANDLED;
+  const u32 page = id - APP_GADGET_HSCORE_FIRST_PAGE;
   if (page == m_page) {
     m_subPage = Wrap(m_subPage, page == 3 ? 5 : 3);
   } else {
@@ -319,7 +315,7 @@ i32 CAppHScoreDisplayForm::onUpdate() {
   // The fish keep to the open water below the buttons and above the soft keys: behind the translucent
   // table panel they would show through the letters' rims.
   QXRect back{};
-  getGadgetRect(kBack, &back);
+  getGadgetRect(APP_GADGET_DONE, &back);
   const i32 top = contentRect().y + back.y + back.height + kSwimmerMargin;
   i32 bottom = LayoutTable[LAYOUT_SCREEN_HEIGHT];
   if (CQXFMenu* root = menuHandler ? menuHandler->root() : nullptr; root && root->getKind() == QXF_MENU_QUICK) {
@@ -342,4 +338,4 @@ i32 CAppHScoreDisplayForm::drawBackground() {
 
 i32 CAppHScoreDisplayForm::drawForeground() { return QX_HANDLED; }
 
-i32 CAppHScoreDisplayForm::onBack() { return AppPressButton(*this, kBack); }
+i32 CAppHScoreDisplayForm::onBack() { return AppPressButton(*this, APP_GADGET_DONE); }

@@ -10,8 +10,6 @@ class CAppUserForm;
 class CDecorationManager;
 class CQXFHighscores;
 
-constexpr u16 APP_FORM_HSCORE_DISPLAY = 1015;
-
 class CAppHScoreDisplayForm : public CQXFForm {
  public:
   ~CAppHScoreDisplayForm() override;

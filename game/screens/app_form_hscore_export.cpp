@@ -9,12 +9,11 @@
 #include "game/screens/app_form_user.h"
 #include "base/qx_status.h"
 #include "app_text_names.h"
+#include "app_form_names.h"
+#include "app_gadget_names.h"
 
 namespace {
 
-constexpr u16 kCode = 23;
-constexpr u16 kValueCaption = 24;
-constexpr u16 kValue = 25;
 
 }  // namespace
 
@@ -27,16 +26,16 @@ i32 CAppHScoreExportForm::loadFromResource(u16 formId, u32 table) {
   CQXFHighscores* highscores = application->highscores();
   QXString code;
   if (highscores && highscores->makeSubmissionCode(static_cast<i32>(table), code)) {
-    setGadgetText(kCode, code.c_str());
+    setGadgetText(APP_GADGET_EXPORT_CODE, code.c_str());
     if (const QXHighscoreEntry* top = highscores->entry(static_cast<i32>(table), 0)) {
       QXChar value[16] = {};
       if (times) {
-        setGadgetValue(kValueCaption, TEXT_TIME_CAPTION);
+        setGadgetValue(APP_GADGET_EXPORT_VALUE_CAPTION, TEXT_TIME_CAPTION);
         AppFormatTime(value, sizeof value / sizeof value[0], static_cast<i32>(top->score));
       } else {
         AppFormatNumber(value, sizeof value / sizeof value[0], static_cast<i32>(top->score));
       }
-      setGadgetText(kValue, value);
+      setGadgetText(APP_GADGET_EXPORT_VALUE, value);
     }
     return QX_OK;
   }

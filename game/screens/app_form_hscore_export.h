@@ -3,8 +3,7 @@
 #pragma once
 
 #include "framework/qxf_form.h"
-
-constexpr u16 APP_FORM_HSCORE_EXPORT = 1170;
+#include "app_form_names.h"
 
 class CAppHScoreExportForm : public CQXFForm {
  public:

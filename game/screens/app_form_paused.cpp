@@ -15,10 +15,11 @@
 #include "game/screens/app_form_user.h"
 #include "game/world/app_object_tank.h"
 #include "app_menu_names.h"
+#include "app_form_names.h"
+#include "app_gadget_names.h"
 
 namespace {
 
-constexpr u16 kGadgetResume = 1;
 constexpr u8 kShade = 120;
 constexpr u16 kAlwaysHidden[] = {MENU_GAME_SETTINGS, MENU_SPARE_B};
 constexpr u16 kSandboxOnly[] = {MENU_PET_PANEL, MENU_FISH_PANEL, MENU_NOTHING, MENU_ALIEN_PANEL, MENU_SANDBOX, MENU_SPARE_A};
@@ -32,7 +33,7 @@ CAppPausedForm::~CAppPausedForm() = default;
 CQXFObject* CAppPausedForm::createInstance() { return new (std::nothrow) CAppPausedForm(); }
 
 i32 CAppPausedForm::onCommand(const ControlEvent& event) {
-  if (event.code != QXF_CONTROL_BUTTON || event.gadgetId != kGadgetResume) return QX_NOT_HANDLED;
+  if (event.code != QXF_CONTROL_BUTTON || event.gadgetId != APP_GADGET_RESUME) return QX_NOT_HANDLED;
   CAppApplication* application = AppApplicationOf(*this);
   CQXFFormHandler* forms = application != nullptr ? application->formHandler() : nullptr;
   if (forms == nullptr) return QX_HANDLED;
@@ -93,4 +94,4 @@ i32 CAppPausedForm::drawBackground() {
   return QX_HANDLED;
 }
 
-i32 CAppPausedForm::onBack() { return AppPressButton(*this, kGadgetResume); }
+i32 CAppPausedForm::onBack() { return AppPressButton(*this, APP_GADGET_RESUME); }

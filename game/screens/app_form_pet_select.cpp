@@ -23,12 +23,11 @@
 #include "app_layout_names.h"
 #include "app_text_names.h"
 #include "app_menu_names.h"
+#include "app_form_names.h"
+#include "app_gadget_names.h"
 
 namespace {
 
-constexpr u16 kGadgetPrevious = 1266;
-constexpr u16 kGadgetNext = 1267;
-constexpr u16 kGadgetDone = 1283;
 constexpr u16 kInfoFont = APP_FONT_MAIN;
 constexpr u16 kNone = 0xFFFF;
 
@@ -90,8 +89,8 @@ i32 CAppPetSelectForm::showPage(i16 page) {
     if (index >= PET_KINDS) removeGadget(cover);
     if (!unlocked) removeGadget(box);
   }
-  if (m_page == 0) removeGadget(kGadgetPrevious);
-  if (m_page >= m_pageCount - 1) removeGadget(kGadgetNext);
+  if (m_page == 0) removeGadget(APP_GADGET_PET_PREVIOUS);
+  if (m_page >= m_pageCount - 1) removeGadget(APP_GADGET_PET_NEXT);
   return QX_OK;
 }
 
@@ -131,9 +130,9 @@ void CAppPetSelectForm::showPetInfo(u32 petBit) {
 i32 CAppPetSelectForm::onCommand(const ControlEvent& event) {
   if (m_userForm == nullptr) return QX_NOT_HANDLED;
   if (event.code == QXF_CONTROL_BUTTON) {
-    if (event.gadgetId == kGadgetPrevious) showPage(static_cast<i16>(m_page - 1));
-    if (event.gadgetId == kGadgetNext) showPage(static_cast<i16>(m_page + 1));
-    if (event.gadgetId == kGadgetDone) done();
+    if (event.gadgetId == APP_GADGET_PET_PREVIOUS) showPage(static_cast<i16>(m_page - 1));
+    if (event.gadgetId == APP_GADGET_PET_NEXT) showPage(static_cast<i16>(m_page + 1));
+    if (event.gadgetId == APP_GADGET_DONE) done();
     return QX_NOT_HANDLED;
   }
   if (event.code == QXF_CONTROL_CHECKBOX && event.gadgetId >= APP_GADGET_FIRST_PET &&

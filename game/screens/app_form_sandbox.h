@@ -7,15 +7,14 @@
 
 #include "framework/qxf_form.h"
 #include "game/world/app_object_anim_base.h"
+#include "app_form_names.h"
+#include "app_gadget_names.h"
 
 class CAppApplication;
 class CAppUserForm;
 class CTank;
 
-constexpr u16 APP_FORM_SANDBOX_PANEL = 1550;
 constexpr u16 APP_SANDBOX_PLANE = 6;
-constexpr u16 APP_GADGET_PANEL_ITEM = 1551;   // button of item i: 1551 + i
-constexpr u16 APP_GADGET_PANEL_COVER = 1268;  // covers 1268 to 1275
 constexpr u16 APP_PANEL_COVERS = 8;
 constexpr u16 APP_PANEL_BUTTONS = 24;
 constexpr u16 APP_GADGET_PANEL_LAST_ITEM = APP_GADGET_PANEL_ITEM + APP_PANEL_BUTTONS - 1;

@@ -8,15 +8,10 @@
 #include "game/screens/app_form_user.h"
 #include "base/qx_status.h"
 #include "platform/qx_prefs.h"
+#include "app_gadget_names.h"
 
 namespace {
 
-constexpr u16 kEffectsCaption = 1041;
-constexpr u16 kEffectsSlider = 1042;
-constexpr u16 kEffectsOff = 1043;
-constexpr u16 kMusicCaption = 1044;
-constexpr u16 kMusicSlider = 1045;
-constexpr u16 kMusicOff = 1046;
 constexpr u32 kFullVolume = QX_PREFS_VOLUME_MAX;
 
 bool MusicLoaded(const CQXFAudioManager& audio) {
@@ -42,17 +37,19 @@ i32 CAppSoundSettingsForm::loadFromResource(u16 formId, u32 parameter) {
 i32 CAppSoundSettingsForm::onEvent(const FormEvent& event) {
   if (event.type != QXF_FORM_LOADED) return QX_NOT_HANDLED;
   if (!m_audio->isAvailable()) {
-    for (u16 id : {kEffectsCaption, kEffectsSlider, kMusicCaption, kMusicSlider, kMusicOff}) removeGadget(id);
+    for (u16 id : {APP_GADGET_EFFECTS_CAPTION, APP_GADGET_EFFECTS_SLIDER, APP_GADGET_MUSIC_CAPTION,
+                   APP_GADGET_MUSIC_SLIDER, APP_GADGET_MUSIC_OFF})
+      removeGadget(id);
   } else {
     if (!MusicLoaded(*m_audio)) {
-      for (u16 id : {kMusicCaption, kMusicSlider, kMusicOff}) removeGadget(id);
+      for (u16 id : {APP_GADGET_MUSIC_CAPTION, APP_GADGET_MUSIC_SLIDER, APP_GADGET_MUSIC_OFF}) removeGadget(id);
     } else {
-      setGadgetValue(kMusicSlider, AppVolumeToPercent(m_audio->getMusicVolume()));
-      setGadgetValue(kMusicOff, m_audio->isMusicMuted());
+      setGadgetValue(APP_GADGET_MUSIC_SLIDER, AppVolumeToPercent(m_audio->getMusicVolume()));
+      setGadgetValue(APP_GADGET_MUSIC_OFF, m_audio->isMusicMuted());
     }
-    setGadgetValue(kEffectsSlider, AppVolumeToPercent(m_audio->getEffectsVolume()));
+    setGadgetValue(APP_GADGET_EFFECTS_SLIDER, AppVolumeToPercent(m_audio->getEffectsVolume()));
   }
-  setGadgetValue(kEffectsOff, m_audio->isEffectsMuted());
+  setGadgetValue(APP_GADGET_EFFECTS_OFF, m_audio->isEffectsMuted());
   return QX_HANDLED;
 }
 
@@ -62,19 +59,19 @@ i32 CAppSoundSettingsForm::onCommand(const ControlEvent& event) {
     case APP_COMMAND_RIGHT_SOFT_KEY:
       close();
       return QX_HANDLED;
-    case kEffectsSlider:
-      m_audio->setEffectsVolume(AppPercentToVolume(getGadgetValue(kEffectsSlider)));
+    case APP_GADGET_EFFECTS_SLIDER:
+      m_audio->setEffectsVolume(AppPercentToVolume(getGadgetValue(APP_GADGET_EFFECTS_SLIDER)));
       return QX_HANDLED;
-    case kMusicSlider:
-      m_audio->setMusicVolume(AppPercentToVolume(getGadgetValue(kMusicSlider)));
+    case APP_GADGET_MUSIC_SLIDER:
+      m_audio->setMusicVolume(AppPercentToVolume(getGadgetValue(APP_GADGET_MUSIC_SLIDER)));
       return QX_HANDLED;
-    case kEffectsOff:
-      m_audio->setEffectsMuted(getGadgetValue(kEffectsOff) != 0);
-      setGadgetValue(kEffectsSlider, AppVolumeToPercent(m_audio->getEffectsVolume()));
+    case APP_GADGET_EFFECTS_OFF:
+      m_audio->setEffectsMuted(getGadgetValue(APP_GADGET_EFFECTS_OFF) != 0);
+      setGadgetValue(APP_GADGET_EFFECTS_SLIDER, AppVolumeToPercent(m_audio->getEffectsVolume()));
       return QX_HANDLED;
-    case kMusicOff:
-      m_audio->setMusicMuted(getGadgetValue(kMusicOff) != 0);
-      setGadgetValue(kMusicSlider, AppVolumeToPercent(m_audio->getMusicVolume()));
+    case APP_GADGET_MUSIC_OFF:
+      m_audio->setMusicMuted(getGadgetValue(APP_GADGET_MUSIC_OFF) != 0);
+      setGadgetValue(APP_GADGET_MUSIC_SLIDER, AppVolumeToPercent(m_audio->getMusicVolume()));
       return QX_HANDLED;
     default:
       return QX_NOT_HANDLED;

@@ -21,13 +21,13 @@
 #include "app_layout_names.h"
 #include "app_text_names.h"
 #include "app_menu_names.h"
+#include "app_form_names.h"
+#include "app_gadget_names.h"
 
 namespace {
 
 constexpr i16 kStartDelay = 100;
 constexpr i16 kStepTime = 10;
-constexpr u16 kGadgetResultLabel = 1353, kGadgetResult = 1354, kGadgetRecordLabel = 1355, kGadgetRecord = 1356;
-constexpr u16 kGadgetEarnings = 1358, kGadgetShells = 1360, kGadgetPetLabel = 1361, kGadgetPetPrice = 1362;
 constexpr size_t kTextSize = 32;
 
 }  // namespace
@@ -112,8 +112,9 @@ void CAppStatsForm::startTally() {
 
 void CAppStatsForm::showMoney() {
   QXChar text[QXF_INT_TEXT_SIZE] = {};
-  setGadgetText(kGadgetEarnings, QXFIntToStr(text, QXF_INT_TEXT_SIZE, static_cast<i32>(m_shownEarnings)));
-  setGadgetText(kGadgetShells, QXFIntToStr(text, QXF_INT_TEXT_SIZE, static_cast<i32>(m_shellsBefore + m_shownEarnings)));
+  setGadgetText(APP_GADGET_STATS_EARNINGS, QXFIntToStr(text, QXF_INT_TEXT_SIZE, static_cast<i32>(m_shownEarnings)));
+  setGadgetText(APP_GADGET_STATS_SHELLS,
+                QXFIntToStr(text, QXF_INT_TEXT_SIZE, static_cast<i32>(m_shellsBefore + m_shownEarnings)));
 }
 
 void CAppStatsForm::showRecords() {
@@ -125,23 +126,23 @@ void CAppStatsForm::showRecords() {
   switch (game->getGameMode()) {
     case GAME_MODE_TIME_TRIAL:
       AppFormatNumber(text, kTextSize, tank.cash().getValue());
-      setGadgetText(kGadgetResult, text);
+      setGadgetText(APP_GADGET_STATS_RESULT, text);
       AppFormatNumber(text, kTextSize, m_userForm->profile().getRecord(GAME_MODE_TIME_TRIAL, tank.tankIndex(), 0));
-      setGadgetText(kGadgetRecord, text);
-      setGadgetValue(kGadgetResultLabel, TEXT_MONEY);
-      setGadgetValue(kGadgetRecordLabel, TEXT_BEST_MONEY);
+      setGadgetText(APP_GADGET_STATS_RECORD, text);
+      setGadgetValue(APP_GADGET_STATS_RESULT_LABEL, TEXT_MONEY);
+      setGadgetValue(APP_GADGET_STATS_RECORD_LABEL, TEXT_BEST_MONEY);
       break;
     case GAME_MODE_CHALLENGE:
       AppFormatTime(text, kTextSize, tank.elapsedTime());
-      setGadgetText(kGadgetResult, text);
+      setGadgetText(APP_GADGET_STATS_RESULT, text);
       AppFormatTime(text, kTextSize, m_userForm->profile().getRecord(GAME_MODE_CHALLENGE, tank.tankIndex(), 0));
-      setGadgetText(kGadgetRecord, text);
+      setGadgetText(APP_GADGET_STATS_RECORD, text);
       break;
     case GAME_MODE_ADVENTURE:
       AppFormatTime(text, kTextSize, tank.elapsedTime());
-      setGadgetText(kGadgetResult, text);
+      setGadgetText(APP_GADGET_STATS_RESULT, text);
       AppFormatTime(text, kTextSize, m_userForm->profile().getRecord(GAME_MODE_ADVENTURE, tank.tankIndex(), tank.level()));
-      setGadgetText(kGadgetRecord, text);
+      setGadgetText(APP_GADGET_STATS_RECORD, text);
       break;
     default:
       break;
@@ -149,17 +150,17 @@ void CAppStatsForm::showRecords() {
   const QXChar empty[1] = {0};
   const i64 price = m_userForm->profile().getShopPrice();
   if (profile.completions() == 0) {
-    setGadgetText(kGadgetPetLabel, empty);
-    setGadgetText(kGadgetPetPrice, empty);
+    setGadgetText(APP_GADGET_STATS_PET_LABEL, empty);
+    setGadgetText(APP_GADGET_STATS_PET_PRICE, empty);
   } else if (static_cast<i64>(m_shellsBefore) + m_earnings >= price && profile.shopStage() < APP_LAST_SHOP_STAGE) {
-    setGadgetValue(kGadgetPetLabel, TEXT_PET_READY);
-    setGadgetText(kGadgetPetPrice, empty);
+    setGadgetValue(APP_GADGET_STATS_PET_LABEL, TEXT_PET_READY);
+    setGadgetText(APP_GADGET_STATS_PET_PRICE, empty);
   } else if (profile.shopStage() >= APP_LAST_SHOP_STAGE) {
-    setGadgetText(kGadgetPetLabel, empty);
-    setGadgetText(kGadgetPetPrice, empty);
+    setGadgetText(APP_GADGET_STATS_PET_LABEL, empty);
+    setGadgetText(APP_GADGET_STATS_PET_PRICE, empty);
   } else {
     AppFormatNumber(text, kTextSize, static_cast<i32>(price));
-    replaceGadgetText(kGadgetPetPrice, u"#a", text);
+    replaceGadgetText(APP_GADGET_STATS_PET_PRICE, u"#a", text);
   }
 }
 

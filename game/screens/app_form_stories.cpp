@@ -16,16 +16,10 @@
 #include "app_text_names.h"
 #include "app_menu_names.h"
 #include "app_anim_names.h"
+#include "app_gadget_names.h"
 
 namespace {
 
-constexpr u16 kName = 1502;
-constexpr u16 kAnimationBox = 1503;
-constexpr u16 kStory = 1504;
-constexpr u16 kPrevious = 1505;
-constexpr u16 kNext = 1506;
-constexpr u16 kPageCounter = 1507;
-constexpr u16 kClose = 1;
 constexpr u16 kFirstAlienStory = TEXT_STORY_MASTER;
 constexpr u16 kFirstAlienRow = 24;
 constexpr i16 kFrameTime = 9;
@@ -160,21 +154,21 @@ void CAppStoriesForm::showEntry() {
   CQXFForm::loadFromResource(formId, parameter);
   m_bubbleCountdown = 0;
   const bool hasNext = nextUnlocked() >= 0;
-  if (prevUnlocked() < 0) removeGadget(kPrevious);
-  if (!hasNext) removeGadget(kNext);
-  if (gadgetHandler) gadgetHandler->setFocus(hasNext ? kNext : kClose);
+  if (prevUnlocked() < 0) removeGadget(APP_GADGET_STORY_PREVIOUS);
+  if (!hasNext) removeGadget(APP_GADGET_STORY_NEXT);
+  if (gadgetHandler) gadgetHandler->setFocus(hasNext ? APP_GADGET_STORY_NEXT : APP_GADGET_STORY_CLOSE);
   const StoryEntry& entry = kAppStoryEntries[m_current];
   m_animation.setAnim(entry.animation);
   m_animation.setFrameTime(kFrameTime);
-  setGadgetValue(kStory, entry.storyId);
-  setGadgetValue(kName, entry.nameId);
+  setGadgetValue(APP_GADGET_STORY_TEXT, entry.storyId);
+  setGadgetValue(APP_GADGET_STORY_NAME, entry.nameId);
   QXChar counter[16];
   QXFSprintf(counter, sizeof counter / sizeof counter[0], u"%d/%d", m_page, m_count);
-  setGadgetText(kPageCounter, counter);
+  setGadgetText(APP_GADGET_STORY_PAGE_COUNTER, counter);
   CAppApplication* application = AppApplicationOf(*this);
   if (!application) return;
   QXRect box{};
-  getGadgetRect(kAnimationBox, &box);
+  getGadgetRect(APP_GADGET_STORY_ANIMATION, &box);
   m_x = static_cast<i16>((LayoutTable[LAYOUT_SCREEN_WIDTH] - m_animation.getWidth(*application)) / 2);
   m_y = static_cast<i16>(box.y + (box.height - m_animation.getHeight(*application)) / 2);
   if (graphics()) graphics()->invalidateAll();
@@ -199,14 +193,14 @@ void CAppStoriesForm::showPrev() {
 
 i32 CAppStoriesForm::onCommand(const ControlEvent& event) {
   switch (event.gadgetId) {
-    case kClose:
+    case APP_GADGET_STORY_CLOSE:
       invalidate();
       closing = 1;
       return QX_HANDLED;
-    case kPrevious:
+    case APP_GADGET_STORY_PREVIOUS:
       showPrev();
       return QX_HANDLED;
-    case kNext:
+    case APP_GADGET_STORY_NEXT:
       showNext();
       return QX_HANDLED;
     default:
@@ -245,4 +239,4 @@ i32 CAppStoriesForm::drawForeground() {
   return QX_HANDLED;
 }
 
-i32 CAppStoriesForm::onBack() { return AppPressButton(*this, kClose); }
+i32 CAppStoriesForm::onBack() { return AppPressButton(*this, APP_GADGET_STORY_CLOSE); }

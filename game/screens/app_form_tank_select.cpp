@@ -18,11 +18,15 @@
 #include "game/screens/app_form_user.h"
 #include "app_text_names.h"
 #include "app_menu_names.h"
+#include "app_sprite_set_names.h"
 
 namespace {
 
-constexpr u16 kBlobSets[] = {87, 88, 89};
-constexpr u16 kTankButtons[3][4] = {{1301, 1302, 1303, 1304}, {1309, 1310, 1311, 1312}, {1314, 1315, 1316, 1317}};
+constexpr u16 kBlobSets[] = {SPRITE_SET_TANK_CHOICE, SPRITE_SET_TANK_CHOICE_PRESSED, SPRITE_SET_TANK_CHOICE_FOCUSED};
+constexpr u16 kTankButtons[3][4] = {
+    {APP_GADGET_TANK_FIRST, APP_GADGET_TANK_FIRST + 1, APP_GADGET_TANK_FIRST + 2, APP_GADGET_TANK_FIRST + 3},
+    {1309, 1310, 1311, 1312},
+    {1314, 1315, 1316, 1317}};
 constexpr u16 kMenuHidden[] = {MENU_GAME_SETTINGS, MENU_SPARE_B, MENU_PRESTO, MENU_PET_PANEL, MENU_FISH_PANEL, MENU_NOTHING,
                                MENU_ALIEN_PANEL, MENU_SANDBOX, MENU_SPARE_A};
 

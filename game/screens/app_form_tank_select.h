@@ -3,16 +3,12 @@
 #pragma once
 
 #include "framework/qxf_form.h"
+#include "app_gadget_names.h"
 
 class CAppApplication;
 class CAppUserForm;
 
 constexpr u16 APP_TANK_SELECT_PLANE = 6;
-// Gadgets: the heading, the three sets of tank buttons, one gadget per open tank, the stories button.
-constexpr u16 APP_GADGET_TANK_HEADING = 20;
-constexpr u16 APP_GADGET_TANK_OPEN_FIRST = 1305;
-constexpr u16 APP_GADGET_TANK_STORIES = 1313;
-
 class CAppTankSelectForm : public CQXFForm {
  public:
   CAppTankSelectForm();

@@ -25,10 +25,11 @@
 #include "app_layout_names.h"
 #include "app_text_names.h"
 #include "app_menu_names.h"
+#include "app_form_names.h"
+#include "app_gadget_names.h"
 
 namespace {
 
-constexpr u16 kGadgetContinueHeading = 1055;
 constexpr u32 kStartGuardTicks = 50;
 constexpr size_t kAlertTextSize = 250;
 constexpr u16 kGreetingFont = APP_FONT_LARGE;
@@ -161,7 +162,7 @@ i32 CAppTitleForm::startMode(u32 mode) {
     if (alert && mode == GAME_MODE_ADVENTURE) {
       QXChar text[kAlertTextSize] = {};
       app->getResources()->loadString(TEXT_NEW_ADVENTURE, text, kAlertTextSize);
-      alert->setGadgetText(kGadgetContinueHeading, text);
+      alert->setGadgetText(APP_GADGET_NEW_GAME, text);
       text[0] = 0;
       app->getResources()->loadString(TEXT_CONTINUE_OR_NEW, text, kAlertTextSize);
       QXChar number[QXF_INT_TEXT_SIZE] = {};

@@ -4,17 +4,11 @@
 
 #include "framework/qxf_form.h"
 #include "game/world/app_user_profile.h"
+#include "app_gadget_names.h"
 #include "app_menu_names.h"
 
 constexpr u16 APP_TITLE_PLANE = 8;
 constexpr size_t APP_GREETING_SIZE = 100;
-
-// Gadgets and menu items of the title.
-constexpr u16 APP_GADGET_ADVENTURE = 1001;
-constexpr u16 APP_GADGET_TIME_TRIAL = 1002;
-constexpr u16 APP_GADGET_CHALLENGE = 1003;
-constexpr u16 APP_GADGET_HELP = 1005;
-constexpr u16 APP_GADGET_CHOOSE_USER = 1006;
 // The award pictures: every story read, and every shop pet bought.
 
 class CAppTitleForm : public CQXFForm {

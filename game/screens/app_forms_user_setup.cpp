@@ -18,11 +18,12 @@
 #include "platform/qx_database.h"
 #include "platform/qx_system.h"
 #include "app_text_names.h"
+#include "app_form_names.h"
+#include "app_gadget_names.h"
 
 namespace {
 
 constexpr size_t kLabelChars = 64;
-constexpr u16 kPromptLabel = 20;  // the import dialog's question
 constexpr u16 kPromptChars = 160;
 constexpr u16 kListFont = APP_FONT_MAIN;
 
@@ -235,7 +236,7 @@ i32 CAppSelectUserForm::switchToSelected() {
 
 i32 CAppCreateUserForm::onCommand(const ControlEvent& event) {
   if (event.code != QXF_CONTROL_BUTTON) return QX_NOT_HANDLED;
-  if (event.gadgetId == 1 || event.gadgetId == APP_GADGET_CREATE) {
+  if (event.gadgetId == APP_COMMAND_LEFT_SOFT_KEY || event.gadgetId == APP_GADGET_CREATE) {
     if (createUser() >= 0) close();
   } else if (event.gadgetId == APP_GADGET_CANCEL && getGadget(APP_GADGET_CANCEL)) {
     close();
@@ -269,10 +270,10 @@ i32 CAppRenameUserForm::loadFromResource(u16 id, u32 param) {
 
 i32 CAppRenameUserForm::onCommand(const ControlEvent& event) {
   if (event.code != QXF_CONTROL_BUTTON) return QX_NOT_HANDLED;
-  if (event.gadgetId == 1 || event.gadgetId == APP_GADGET_RENAME_OK) {
+  if (event.gadgetId == APP_COMMAND_LEFT_SOFT_KEY || event.gadgetId == APP_GADGET_RENAME_OK) {
     renameUser();
     close();
-  } else if (event.gadgetId == 2) {
+  } else if (event.gadgetId == APP_GADGET_CANCEL) {
     close();
   }
   return QX_HANDLED;
@@ -309,10 +310,10 @@ i32 CAppDeleteUserForm::loadFromResource(u16 id, u32 param) {
 
 i32 CAppDeleteUserForm::onCommand(const ControlEvent& event) {
   if (event.code != QXF_CONTROL_BUTTON) return QX_NOT_HANDLED;
-  if (event.gadgetId == 1 || event.gadgetId == APP_GADGET_DELETE_OK) {
+  if (event.gadgetId == APP_COMMAND_LEFT_SOFT_KEY || event.gadgetId == APP_GADGET_DELETE_OK) {
     deleteUser();
     close();
-  } else if (event.gadgetId == 2) {
+  } else if (event.gadgetId == APP_GADGET_CANCEL) {
     close();
   }
   return QX_HANDLED;
@@ -353,8 +354,8 @@ i32 CAppImportUserForm::loadFromResource(u16 formId, u32 parameter) {
   const QXString suffix(APP_USER_DB_SUFFIX);
   QXChar text[kPromptChars + 1] = {};
   resources()->loadString(TEXT_SAVED_BEFORE_AS, text, kPromptChars + 1);
-  setGadgetText(kPromptLabel, text);
-  replaceGadgetText(kPromptLabel, u"#a", found.substr(0, found.size() - suffix.size()).c_str());
+  setGadgetText(APP_GADGET_IMPORT_PROMPT, text);
+  replaceGadgetText(APP_GADGET_IMPORT_PROMPT, u"#a", found.substr(0, found.size() - suffix.size()).c_str());
   return QX_OK;
 }
 
@@ -368,9 +369,9 @@ QXString CAppImportUserForm::savedDatabase(bool asStored) const {
 
 i32 CAppImportUserForm::onCommand(const ControlEvent& event) {
   if (event.code != QXF_CONTROL_BUTTON) return QX_NOT_HANDLED;
-  if (event.gadgetId == 1 || event.gadgetId == APP_GADGET_KEEP) {
+  if (event.gadgetId == APP_COMMAND_LEFT_SOFT_KEY || event.gadgetId == APP_GADGET_KEEP) {
     close();
-  } else if (event.gadgetId == 2) {
+  } else if (event.gadgetId == APP_GADGET_CANCEL) {
     CAppUserForm* user = userForm();
     if (!user) {
       m_application->setUserMessage(APP_USER_MESSAGE_ADD_FAILED);

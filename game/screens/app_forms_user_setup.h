@@ -5,32 +5,15 @@
 
 #include "game/screens/app_form_shoulder.h"
 #include "game/screens/app_preferences.h"
+#include "app_form_names.h"
+#include "app_gadget_names.h"
 
 class CAppApplication;
 class CAppUserForm;
 class CQXFFormHandler;
 
-constexpr u16 APP_FORM_RENAME_USER = 1192;
-constexpr u16 APP_FORM_DELETE_USER = 1193;
-constexpr u16 APP_FORM_CREATE_USER = 1195;
-constexpr u16 APP_FORM_IMPORT_USER = 1197;
-
-// Gadgets of the dialogs.
-constexpr u16 APP_GADGET_USER_NAME_TEXT = 20;  // "#a": the player's name
-constexpr u16 APP_GADGET_CANCEL = 2;
 // The create dialog's soft keys without the cancel key, for the first player.
 constexpr u16 APP_MENU_CREATE_FIRST_USER = 1198;
-constexpr u16 APP_GADGET_RENAME = 1200;
-constexpr u16 APP_GADGET_DELETE = 1201;
-constexpr u16 APP_GADGET_CHOOSE = 1202;
-constexpr u16 APP_GADGET_KEEP = 1203;
-constexpr u16 APP_GADGET_RENAME_OK = 1204;
-constexpr u16 APP_GADGET_DELETE_OK = 1205;
-constexpr u16 APP_GADGET_CREATE = 1206;
-constexpr u16 APP_GADGET_NEW_USER = 1207;
-constexpr u16 APP_GADGET_RENAME_ENTRY = 1209;
-constexpr u16 APP_GADGET_CREATE_ENTRY = 1210;
-constexpr u16 APP_GADGET_USER_LIST = 1211;
 
 // Whether a typed name may become a player (AppRefuseUserName), and is not yet taken, whatever its
 // case, by a player other than the one being renamed; a name whose entry left out letters is refused

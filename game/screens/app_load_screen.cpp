@@ -6,6 +6,7 @@
 #include "base/qx_status.h"
 #include "app_blob_names.h"
 #include "app_layout_names.h"
+#include "app_sprite_set_names.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ i32 CAppLoadScreen::open() {
   auto* application = static_cast<CQXFApplication*>(findAncestor(QXF_TYPE_APPLICATION));
   CQXFGraphics* graphics = application ? application->getGraphics() : nullptr;
   if (!graphics) return QXFReport(*this, QX_ERR_MISSING_OBJECT);
-  graphics->loadBlobSet(APP_LOAD_SCREEN_BLOB_SET);
+  graphics->loadBlobSet(SPRITE_SET_LOAD_SCREEN);
   graphics->loadPlane(APP_LOAD_SCREEN_PLANE);
   m_graphics = graphics;
   return QX_OK;
@@ -62,7 +63,7 @@ void CAppLoadScreen::drawProgress() {
 i32 CAppLoadScreen::close() {
   if (!m_graphics) return QX_OK;
   m_graphics->unloadPlane(APP_LOAD_SCREEN_PLANE);
-  m_graphics->unloadBlobSet(APP_LOAD_SCREEN_BLOB_SET);
+  m_graphics->unloadBlobSet(SPRITE_SET_LOAD_SCREEN);
   m_graphics = nullptr;
   return QX_OK;
 }

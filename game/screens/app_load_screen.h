@@ -5,7 +5,6 @@
 #include "framework/qxf_ui_load_screen.h"
 
 constexpr u16 APP_LOAD_SCREEN_PLANE = 12;
-constexpr u16 APP_LOAD_SCREEN_BLOB_SET = 138;
 
 class CAppLoadScreen : public CQXFLoadScreen {
  public:

@@ -5,13 +5,10 @@
 #pragma once
 
 #include "base/qx_types.h"
+#include "app_form_names.h"
 
-// The in-game screen's form id.
-constexpr u16 APP_FORM_GAME = 1010;
-// The level-end screens the world opens when a level ends.
-constexpr u16 APP_FORM_EGG = 1232;
-constexpr u16 APP_FORM_BONUS = 1410;
-constexpr u16 APP_FORM_STATS = 1350;
+// The in-game screen's form (APP_FORM_GAME) and the level-end screens the world opens when a level
+// ends (APP_FORM_EGG, APP_FORM_BONUS, APP_FORM_STATS) are named in their descriptions.
 // The high-score tables: the time-trial scores first (higher is better), the challenge times from this
 // table on (lower is better).
 constexpr i32 APP_FIRST_TIME_TABLE = 4;

@@ -119,6 +119,9 @@ TEST_F(ArtPackTest, FaultsNameTheFileAndLine) {
       {"set 1 10-19\nset 2 15-30\n", "", "sets.txt:2: blob 15 is in set 2 and set 1"},
       {"set 1 10-19\nset 2 fonts 1-2\nset 3 screen 0-4000\n", "", "sets.txt:3: bad blob id range"},
       {"set 1 10-19\npicture 3 fish.svg\n", "", "sets.txt:2: fish.svg: a picture is 320 pixels wide"},
+      {"set 1 SPRITE_SET_FISH\n", "", "sets.txt:1: set 1 holds no blob ids"},
+      {"set 1 SPRITE_SET_FISH 10-19\nset 2 SPRITE_SET_FISH 20-29\n", "", "sets.txt:2: the name SPRITE_SET_FISH is given twice"},
+      {"set 1 SPRITE_SET_fish 10-19\n", "", "sets.txt:1: 'SPRITE_SET_fish' is no name"},
       {"set 1 10-19 a.art\n", "svg fish.svg\nblob 10 box 0 0 4 4\nname 11 BLOB_TAIL\n", "a.art:3: blob 11 is not drawn here"},
       {"set 1 10-19 a.art\n", "svg fish.svg\nblob 10 box 0 0 4 4\nname 10 BLOB_A\nname 10 BLOB_B\n",
        "a.art:4: blob 10 is named BLOB_A already (a.art:3)"},
@@ -151,14 +154,18 @@ TEST_F(ArtPackTest, BlobNamesComeInIdOrderOnceEachThoughTwoDescriptionsNameABlob
 }
 
 TEST_F(ArtPackTest, SetsApartAndFontSheetsMayShareIds) {
-  write("art/sets.txt", "set 0 fonts 0-99 3100-3299\nset 1 fonts 100-199 3100-3299\nset 74 screen 2030-2033\n"
-                        "set 130 screen 2030\napart 74 130\n");
+  write("art/sets.txt", "set 0 fonts 0-99 3100-3299\nset 1 fonts 100-199 3100-3299\nset 74 SPRITE_SET_EGG screen 2030-2033\n"
+                        "set 130 SPRITE_SET_EGG_STAGE0 screen 2030\napart 74 130\n");
   ArtSetMap map;
   std::string error;
   ASSERT_TRUE(ArtReadSets(dir / "art/sets.txt", map, error)) << error;
   EXPECT_FALSE(map.loadedTogether(74, 130));
   EXPECT_TRUE(map.loadedTogether(0, 74));
   EXPECT_TRUE(map.find(130)->holds(2030));
+  EXPECT_TRUE(map.find(130)->screen) << "the name comes before the set's kind";
+  const std::string names = map.names.headerText("sets", "sets.txt");
+  EXPECT_NE(names.find("\nconstexpr u16 SPRITE_SET_EGG = 74;\nconstexpr u16 SPRITE_SET_EGG_STAGE0 = 130;\n"), std::string::npos)
+      << names;
 }
 
 TEST(ArtRender, PartsMoveTurnAndHideInTheirOwnFrame) {

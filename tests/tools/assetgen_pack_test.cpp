@@ -27,7 +27,8 @@ TEST_F(AssetgenPackTest, SameSourcesGiveTheSameBytes) {
     EXPECT_TRUE(a == contents(dir / "b" / db.file)) << db.file << " differs between two builds";
   }
   for (const char* generated : {"app_layout_fixed.inc", "app_layout_free.inc", "app_layout_names.h", "app_sound_names.h",
-                                "app_menu_names.h", "app_text_names.h", "app_anim_table.inc", "app_anim_names.h"}) {
+                                "app_menu_names.h", "app_form_names.h", "app_gadget_names.h", "app_text_names.h",
+                                "app_anim_table.inc", "app_anim_names.h", "app_blob_names.h", "app_sprite_set_names.h"}) {
     EXPECT_FALSE(contents(dir / "a" / generated).empty()) << generated;
     EXPECT_EQ(contents(dir / "a" / generated), contents(dir / "b" / generated)) << generated;
   }

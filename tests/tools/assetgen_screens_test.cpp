@@ -151,6 +151,9 @@ TEST_F(AssetgenScreensTest, FaultsNameFileAndLine) {
       {"command 902 QUIT", "'QUIT' is no name"},
       {"command 902 MENU_QUIT\ncommand 902 MENU_STORE_AND_QUIT", "command 902 is named twice"},
       {"command 901 MENU_QUIT\ncommand 902 MENU_QUIT", "the name MENU_QUIT is given twice"},
+      {"label 1 APP_LABEL at 0 0", "'APP_LABEL' is no name: capitals, digits and _ after APP_GADGET_"},
+      {"label 1 APP_GADGET_A at 0 0\nlabel 2 APP_GADGET_A at 0 0", "the name APP_GADGET_A is given twice"},
+      {"form 6 APP_GADGET_A", "after APP_FORM_ or APP_ALERT_"},
   };
   for (const Case& c : cases) {
     db = QXResDatabaseBuilder();
@@ -168,6 +171,26 @@ TEST_F(AssetgenScreensTest, CommandsNameTheMenuItemsForTheCode) {
   EXPECT_NE(names.find("\nconstexpr u16 MENU_STORE_AND_QUIT = 902;\nconstexpr u16 MENU_QUIT = 901;\n"), std::string::npos)
       << names;
   EXPECT_EQ(index.menuKinds.at(7), 2) << "a command line ends no menu";
+}
+
+TEST_F(AssetgenScreensTest, NamesAfterTheIdsNameFormsAndGadgetsForTheCodeAndLeaveTheResourcesAlone) {
+  ASSERT_TRUE(build("form 1230\nsize 200/240 auto\nlabel 20 at 0 0 text 101\nbutton 1231 at 0 0 text 102\n")) << error;
+  const std::vector<u8> unnamed = resource(QXFourCC("qFRM"), 1230);
+  db = QXResDatabaseBuilder();
+  index = AssetgenScreenIndex();
+  ASSERT_TRUE(build("form 1200 APP_FORM_PETS\nsize 200/240 auto\nlabel 20 APP_GADGET_ALERT_TEXT at 0 0 text 100\n"
+                    "form 1230 APP_ALERT_START_TANK\nsize 200/240 auto\nlabel 20 APP_GADGET_ALERT_TEXT at 0 0 text 101\n"
+                    "button 1231 APP_GADGET_START_TANK at 0 0 text 102\n"))
+      << error;
+  EXPECT_EQ(resource(QXFourCC("qFRM"), 1230), unnamed);
+  const std::string forms = index.forms.headerText("forms", "screens");
+  EXPECT_NE(forms.find("\nconstexpr u16 APP_FORM_PETS = 1200;\nconstexpr u16 APP_ALERT_START_TANK = 1230;\n"),
+            std::string::npos)
+      << forms;
+  const std::string gadgets = index.gadgets.headerText("gadgets", "screens");
+  EXPECT_NE(gadgets.find("\nconstexpr u16 APP_GADGET_ALERT_TEXT = 20;\nconstexpr u16 APP_GADGET_START_TANK = 1231;\n"),
+            std::string::npos)
+      << "a name that two forms give their gadget is written once:\n" << gadgets;
 }
 
 TEST_F(AssetgenScreensTest, FixedEntriesGiveTheCodeTheirValuesAndNames) {

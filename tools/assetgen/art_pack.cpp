@@ -167,9 +167,10 @@ bool nameBlobs(const std::vector<Drawn>& drawn, AssetgenNames& names, std::strin
 AssetgenNames AssetgenBlobNames() { return AssetgenNames("BLOB_", "u16"); }
 
 bool AssetgenAddArt(const std::filesystem::path& artDir, QXResDatabaseBuilder& db, std::string& error,
-                    AssetgenNames* names) {
+                    AssetgenNames* names, AssetgenNames* setNames) {
   ArtSetMap map;
   if (!ArtReadSets(artDir / "sets.txt", map, error)) return false;
+  if (setNames != nullptr) *setNames = map.names;
   // Every set and picture is drawn on its own, so they are drawn side by side; the pack is then put
   // together in the map's order, which keeps it the same byte for byte.
   const size_t setCount = map.sets.size();

@@ -15,8 +15,8 @@ constexpr u16 kArtSquareIdOffset = 1000;
 constexpr u16 kArtWideMode = 69;
 constexpr u16 kArtSquareMode = 67;
 
-// names (when given) takes the names of the blobs, by id.
+// names (when given) takes the names of the blobs, by id, and setNames those of the sprite sets.
 bool AssetgenAddArt(const std::filesystem::path& artDir, QXResDatabaseBuilder& db, std::string& error,
-                    AssetgenNames* names = nullptr);
+                    AssetgenNames* names = nullptr, AssetgenNames* setNames = nullptr);
 
 AssetgenNames AssetgenBlobNames();

@@ -69,11 +69,18 @@ bool ArtReadSets(const std::filesystem::path& file, ArtSetMap& map, std::string&
     auto fail = [&](const std::string& message) { return AssetgenFail(error, s.line, message); };
     i64 id = 0;
     if (t[0] == "set") {
-      if (t.size() < 3 || !ArtParseInt(t[1], 0, kMaxResourceId, id)) return fail("expected: set <id 0-999> [screen|fonts] <ranges> [<art>...]");
+      if (t.size() < 3 || !ArtParseInt(t[1], 0, kMaxResourceId, id))
+        return fail("expected: set <id 0-999> [<SPRITE_SET_NAME>] [screen|fonts] <ranges> [<art>...]");
       ArtSet set;
       set.id = static_cast<u16>(id);
       set.line = s.line.number;
       size_t i = 2;
+      if (t[i].starts_with("SPRITE_SET_")) {
+        std::string message;
+        if (!map.names.add(t[i], id, message)) return fail(message);
+        ++i;
+      }
+      if (i == t.size()) return fail("set " + t[1] + " holds no blob ids");
       if (t[i] == "screen" || t[i] == "fonts") {
         set.screen = t[i] == "screen";
         set.fonts = t[i] == "fonts";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/qx_types.h"
+#include "tools/assetgen/assetgen_names.h"
 
 struct ArtIdRange {
   i32 first = 0;
@@ -37,6 +38,7 @@ struct ArtSetMap {
   std::vector<ArtSet> sets;
   std::vector<std::vector<u16>> apart;  // groups of sets never loaded together
   std::vector<ArtPicture> pictures;
+  AssetgenNames names{"SPRITE_SET_", "u16"};  // of the sets the game's code loads by name
 
   const ArtSet* find(u16 setId) const;
   // True when both sets can be loaded at the same time.

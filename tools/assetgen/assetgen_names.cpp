@@ -7,12 +7,19 @@
 #include "tools/lib/resbuild.h"
 
 bool AssetgenNames::add(const std::string& name, long id, std::string& message) {
-  const bool wellFormed = name.size() > prefix_.size() && name.compare(0, prefix_.size(), prefix_) == 0 &&
-                          std::all_of(name.begin(), name.end(), [](char c) {
-                            return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-                          });
-  if (!wellFormed) return (message = "'" + name + "' is no name: capitals, digits and _ after " + prefix_, false);
+  const bool prefixed = std::any_of(prefixes_.begin(), prefixes_.end(), [&](const std::string& prefix) {
+    return name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0;
+  });
+  const bool wellFormed = prefixed && std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  });
+  if (!wellFormed) {
+    std::string prefixes;
+    for (const std::string& prefix : prefixes_) prefixes += (prefixes.empty() ? "" : " or ") + prefix;
+    return (message = "'" + name + "' is no name: capitals, digits and _ after " + prefixes, false);
+  }
   for (const Entry& e : entries_) {
+    if (e.name == name && e.id == id) return true;
     if (e.name == name) return (message = "the name " + name + " is given twice", false);
   }
   entries_.push_back({name, id});

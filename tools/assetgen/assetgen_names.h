@@ -6,8 +6,8 @@
 //   #include "base/qx_types.h"
 //   constexpr <type> <NAME> = <id>;
 //
-// A name is capitals, digits and '_', beginning with the prefix of its kind (LAYOUT_, SOUND_, ...), and
-// names one id only.
+// A name is capitals, digits and '_', beginning with a prefix of its kind (LAYOUT_, SOUND_, ...), and
+// names one id only (given again for the same id, it is kept once).
 #pragma once
 
 #include <filesystem>
@@ -20,9 +20,11 @@
 
 class AssetgenNames {
  public:
-  AssetgenNames(std::string prefix, std::string type) : prefix_(std::move(prefix)), type_(std::move(type)) {}
+  AssetgenNames(std::vector<std::string> prefixes, std::string type)
+      : prefixes_(std::move(prefixes)), type_(std::move(type)) {}
+  AssetgenNames(std::string prefix, std::string type) : AssetgenNames(std::vector{std::move(prefix)}, std::move(type)) {}
 
-  // Takes the name of an id; false with the message for a name of the wrong form or one given twice.
+  // Takes the name of an id; false with the message for a name of the wrong form or one given to two ids.
   bool add(const std::string& name, long id, std::string& message);
   // The header text, the names in the order they were given.
   std::string headerText(const std::string& what, const std::string& source) const;
@@ -33,7 +35,7 @@ class AssetgenNames {
     std::string name;
     long id;
   };
-  std::string prefix_;
+  std::vector<std::string> prefixes_;
   std::string type_;
   std::vector<Entry> entries_;
 };

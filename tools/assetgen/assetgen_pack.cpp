@@ -43,7 +43,7 @@ bool AssetgenBuildPack(const std::filesystem::path& sourceDir, const std::filesy
   if (!AssetgenReadAnimations(data / "animations.txt", result.animations, error)) return false;
   QXResDatabaseBuilder art("Glimmerdrench-Art");
   if (!AssetgenAddFonts(data / "fonts", art, error)) return false;
-  if (!AssetgenAddArt(sourceDir / "art", art, error, &result.blobs)) return false;
+  if (!AssetgenAddArt(sourceDir / "art", art, error, &result.blobs, &result.spriteSets)) return false;
   QXResDatabaseBuilder sound("Glimmerdrench-Sound");
   result.sounds.clear();
   if (!AssetgenAddSounds(data / "sound", sound, error, &result.sounds)) return false;
@@ -67,6 +67,15 @@ bool AssetgenBuildPack(const std::filesystem::path& sourceDir, const std::filesy
                         result.sounds.headerText("The sound effects the game plays", "game/data/sound"), error) &&
          writeIfChanged(generatedDir / "app_menu_names.h",
                         result.screens.commands.headerText("The menu commands", "game/data/screens"),
+                        error) &&
+         writeIfChanged(generatedDir / "app_form_names.h",
+                        result.screens.forms.headerText("The forms the game's code opens", "game/data/screens"),
+                        error) &&
+         writeIfChanged(generatedDir / "app_gadget_names.h",
+                        result.screens.gadgets.headerText("The gadgets the game's code handles", "game/data/screens"),
+                        error) &&
+         writeIfChanged(generatedDir / "app_sprite_set_names.h",
+                        result.spriteSets.headerText("The sprite sets the game's code loads by name", "game/art/sets.txt"),
                         error) &&
          writeIfChanged(generatedDir / "app_anim_table.inc", result.animations.tableText, error) &&
          writeIfChanged(generatedDir / "app_anim_names.h",

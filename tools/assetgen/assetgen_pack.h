@@ -26,12 +26,14 @@ struct AssetgenResult {
   AssetgenNames sounds = AssetgenSoundNames();
   AssetgenNames texts{"TEXT_", "u16"};
   AssetgenNames blobs = AssetgenBlobNames();
+  AssetgenNames spriteSets{"SPRITE_SET_", "u16"};
   AssetgenAnimations animations;
 };
 
 // sourceDir is the repository's game/ folder. Writes every database into dataDir and
-// app_layout_fixed.inc, app_layout_free.inc, app_layout_names.h, app_sound_names.h, app_menu_names.h, app_text_names.h, app_anim_table.inc,
-// app_anim_names.h and app_blob_names.h into
+// app_layout_fixed.inc, app_layout_free.inc, app_layout_names.h, app_sound_names.h, app_menu_names.h, app_form_names.h,
+// app_gadget_names.h, app_text_names.h, app_anim_table.inc, app_anim_names.h, app_blob_names.h and
+// app_sprite_set_names.h into
 // generatedDir (each only when its text changed, so the game is not rebuilt for nothing). False with "file:line: message" on the first fault in a source.
 bool AssetgenBuildPack(const std::filesystem::path& sourceDir, const std::filesystem::path& dataDir,
                        const std::filesystem::path& generatedDir, AssetgenResult& result, std::string& error);

@@ -685,6 +685,8 @@ class ScreenReader {
 
   bool run(const std::filesystem::path& dir) {
     index_.commands.clear();
+    index_.forms.clear();
+    index_.gadgets.clear();
     std::vector<std::vector<AssetgenStatement>> files;
     for (const auto& path : AssetgenListFiles(dir, ".txt")) {
       files.emplace_back();
@@ -731,6 +733,14 @@ class ScreenReader {
     return index_.commands.add(s.tokens[2], static_cast<long>(id), message) || AssetgenFail(error_, s.line, message);
   }
 
+  // The name after a form's or gadget's id, when there is one: a token beginning with APP_.
+  bool name(Reader& r, AssetgenNames& names, i64 id) {
+    std::string message;
+    if (r.atEnd() || !r.peek().starts_with("APP_")) return true;
+    std::string token;
+    return (r.next(token, "name") && names.add(token, static_cast<long>(id), message)) || r.fail(message);
+  }
+
   Reader reader(const AssetgenLine& line, Tokens tokens) {
     return Reader(line, std::move(tokens), expanded_, strings_, layout_, error_);
   }
@@ -747,7 +757,8 @@ class ScreenReader {
       if (head == "form") {
         form_ = std::make_unique<Form>();
         form_->line = line;
-        return applyDefaults(r, "form", formFields_, *form_) && r.done() && (formId_ = id, true);
+        return name(r, index_.forms, id) && applyDefaults(r, "form", formFields_, *form_) && r.done() &&
+               (formId_ = id, true);
       }
       std::string kind;
       if (!r.next(kind, "menu kind")) return false;
@@ -777,6 +788,7 @@ class ScreenReader {
     for (const auto& other : form_->desc.gadgets) {
       if (other.id == id) return r.fail("gadget " + std::to_string(id) + " is in this form already");
     }
+    if (!name(r, index_.gadgets, id)) return false;
     g.desc.id = static_cast<u16>(id);
     g.desc.type = kind->second.type;
     g.body.emplace(kind->second.list, QX_GADGET_RECORD_HEADER_SIZE);

@@ -28,7 +28,7 @@
 // 255 (alphas) or 0. game/data/screens/skin.txt holds the shared skin this way.
 //
 // A form
-//   form <id>
+//   form <id> [<name>]                  the name, APP_FORM_... or APP_ALERT_..., for the game's code
 //   size <width> <height | auto>        layout values (auto: the height follows the gadgets)
 //   frame <8 blobs> <alpha>             top-left, top, top-right, right, bottom-right, bottom,
 //                                       bottom-left, left; `frame none` for no frame
@@ -39,7 +39,8 @@
 //   padding <layout value>
 //   menu <menu id>                      (a menu of its own begins with menu <id> <kind>)
 //   first <gadget id>                   the gadget focused when the form opens
-//   <kind> <id> <field> <value>... (one line, '\' to go on)
+//   <kind> <id> [<name>] <field> <value>... (one line, '\' to go on; the name APP_GADGET_..., for
+//                                       the game's code, may stand in several forms for one id)
 // Gadget fields every kind has:
 //   at <x> <y>            a position: a layout value, `half` or `full` (of the content size), or
 //                         attached to another gadget: <id>.left|centre|right (x) or
@@ -113,11 +114,13 @@
 class QXResDatabaseBuilder;
 
 // What the descriptions made, for the pack's own checks: form id -> gadget id -> gadget type; and the
-// names of the menu commands.
+// names of the menu commands, forms and gadgets.
 struct AssetgenScreenIndex {
   std::map<u16, std::map<u16, u8>> formGadgets;
   std::map<u16, u8> menuKinds;
   AssetgenNames commands{"MENU_", "u16"};
+  AssetgenNames forms{std::vector<std::string>{"APP_FORM_", "APP_ALERT_"}, "u16"};
+  AssetgenNames gadgets{"APP_GADGET_", "u16"};
 };
 
 // Reads every description under the folder into the database (qFRM, qMNU), placing the layout values

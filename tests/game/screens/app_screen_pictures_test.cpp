@@ -48,6 +48,7 @@
 #include "app_layout_names.h"
 #include "app_text_names.h"
 #include "app_menu_names.h"
+#include "app_gadget_names.h"
 
 namespace {
 
@@ -240,7 +241,7 @@ class ScreenPictures : public GameStand, public ::testing::WithParamInterface<st
   // A help page's scene draws a picture, and none of it lies in the place of a text: the pixels that
   // change when the scene is taken away all lie outside the page text's box and every other gadget.
   void ExpectSceneClearOfTexts(const std::string& name, CQXFForm& form) {
-    CQXFGadget* scene = form.getGadget(CAppHelpForm::kSceneGadget);
+    CQXFGadget* scene = form.getGadget(APP_GADGET_HELP_SCENE);
     ASSERT_NE(scene, nullptr) << name << " shows no scene";
     std::vector<QXRect> places{CAppHelpForm::textBox()};
     for (u16 i = 0; i < form.gadgetHandler->count(); ++i) {
