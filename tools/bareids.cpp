@@ -1,11 +1,12 @@
 // Stops the build on a bare id in the game's code: a number standing for a string, a menu command, an
-// animation row, a blob, a sound or a layout entry that the data names, where the code is to write the
-// name.
+// animation row, a blob, a sound, a layout entry, a form, a gadget or a sprite set that the data names,
+// where the code is to write the name.
 //   bareids <game source folder>
 // The names come from the folder's data: text/names.txt (and text/1033.txt for the strings a name
-// begins a run of), the `command` lines of screens/*.txt, animations.txt and the `name` lines of the
-// art descriptions (art/*.art), the sounds of sound/*.txt (sound 4000 alien-warning is
-// SOUND_ALIEN_WARNING) and layout_fixed.txt. The code is every .h and .cpp under world/ and screens/,
+// begins a run of), the `command` lines of screens/*.txt and the names after the form and gadget ids
+// there, animations.txt and the `name` lines of the art descriptions (art/*.art), the names after the
+// set ids of art/sets.txt, the sounds of sound/*.txt (sound 4000 alien-warning is SOUND_ALIEN_WARNING)
+// and layout_fixed.txt. The code is every .h and .cpp under world/ and screens/,
 // comments and string literals left out, a call over several lines taken as one line (the first); a
 // number is read however it is written (0xAA7, 2'727). Refused:
 //   - a number, with or without a suffix (2727u), that is a named menu command from 100 on or a
@@ -21,7 +22,14 @@
 //   - a named blob where the code draws or measures one (drawBlob(, still(, blobWidth(, ...), and in
 //     the definition of a constant whose name holds "blob" or that such a line uses;
 //   - a sound on a line that plays one (AppPlaySound(, ...), and in a constant that such a line uses;
-//   - a layout entry that AppLayoutValue reads, written there or as a constant.
+//   - a layout entry that AppLayoutValue reads, written there or as a constant;
+//   - a form or gadget from 1000 on, on a line that names a form, an alert or a gadget (pushForm(,
+//     event.gadgetId, ...), and in a constant that such a line uses; a gadget below 1000 (1 and 20 are
+//     everyday numbers too) where a gadget stands: a gadget call's first argument, the value a gadget
+//     id is set to or compared with. A constant whose name holds "gadget", "form" or "alert" holds
+//     such ids too (a gadget below 1000 only as its whole value: in a sum it is an offset);
+//   - a named sprite set where the code loads or unloads one (loadBlobSet(, ...), and in a constant
+//     that such a line uses or whose name holds "blob set".
 // Prints each bare id with the name to write, and fails.
 #include <algorithm>
 #include <cctype>
@@ -44,6 +52,7 @@ using Names = std::map<long, std::string>;
 
 constexpr long kFirstCheckedString = 2000;
 constexpr long kFirstCheckedCommand = 100;
+constexpr long kFirstScreenIdAnywhere = 1000;
 
 const std::regex kNumber(R"((^|[^\w.'])(0[xX][\da-fA-F']+|0[bB][01']+|\d[\d']*)[uUlLzZ]*(?![\w.']))");
 const std::regex kWord(R"(\b[A-Za-z_]\w*\b)");
@@ -62,6 +71,15 @@ const std::regex kDrawsBlob(R"(\b(drawBlob\w*|still|blob\w*)\s*\()");
 const std::regex kBlobName(R"(.*(BLOB|Blob).*)");
 const std::regex kPlaysSound(R"(\b\w*Sound\w*\s*\()");
 const std::regex kSoundName(R"(.*(SOUND|Sound).*)");
+// A line that names a form, an alert or a gadget.
+const std::regex kHandlesScreen(R"(\b\w*(Form|FORM|Alert|ALERT|Gadget|GADGET|gadget)\w*\b)");
+// Where a gadget stands on a line, a number or a constant, in group 1.
+const std::regex kGadgetPlace(
+    R"(\b\w*[Gg]adget\w*\s*(?:\(\s*(?:static_cast<\w+>\s*\(\s*)?|(?:==|!=|=)\s*)([\w']+))");
+const std::regex kGadgetName(R"(.*(GADGET|[Gg]adget).*)");
+const std::regex kFormName(R"(.*(FORM|Form|ALERT|Alert).*)");
+const std::regex kLoadsSet(R"(\b\w*BlobSet\w*\s*\()");
+const std::regex kSetName(R"(.*(BLOB_SET|BlobSet|SPRITE_SET).*)");
 // The layout entry read, a number or a constant, in group 1.
 const std::regex kLayoutPlace(R"(\bAppLayoutValue\s*\(\s*(?:static_cast<\w+>\s*\(\s*)?([\w']+)\s*\)?\s*\))");
 
@@ -73,10 +91,14 @@ std::vector<std::string> Lines(const fs::path& file) {
 }
 
 // Adds the names of the lines that match, of ids from least on: the id in group 1, the name in group 2.
+// An id of several names (gadgets of different forms) is written with any of them.
 void ReadNames(const fs::path& file, const std::regex& pattern, long least, Names& names) {
   for (const std::string& line : Lines(file)) {
     std::smatch m;
-    if (std::regex_match(line, m, pattern) && std::stol(m[1]) >= least) names[std::stol(m[1])] = m[2];
+    if (!std::regex_match(line, m, pattern) || std::stol(m[1]) < least) continue;
+    std::string& name = names[std::stol(m[1])];
+    if (name.empty()) name = m[2];
+    else if ((' ' + name + ' ').find(' ' + m[2].str() + ' ') == std::string::npos) name += " or " + m[2].str();
   }
 }
 
@@ -193,10 +215,21 @@ struct Ids {
   Names blobs;    // named blobs
   Names sounds;   // the sounds, by their generated names
   Names layout;   // the named layout entries
+  Names forms;    // the named forms
+  Names gadgets;  // the named gadgets
+  Names sets;     // the named sprite sets
 };
 
 // What a constant is used as, where a line shows it.
-enum Use : unsigned { kUsedAsId = 1, kUsedAsBlob = 2, kUsedAsSound = 4, kUsedAsLayout = 8 };
+enum Use : unsigned {
+  kUsedAsId = 1,
+  kUsedAsBlob = 2,
+  kUsedAsSound = 4,
+  kUsedAsLayout = 8,
+  kUsedOnScreenLine = 16,
+  kUsedAsGadget = 32,
+  kUsedAsSet = 64
+};
 
 class FileCheck {
  public:
@@ -236,7 +269,16 @@ class FileCheck {
         for (const long value : Numbers(code)) report(n, value, m_ids.sounds);
         markConstants(code, kUsedAsSound);
       }
-      readsLayout(n);
+      if (std::regex_search(code, kHandlesScreen)) {
+        for (const long value : Numbers(code)) reportScreenId(n, value);
+        markConstants(code, kUsedOnScreenLine);
+      }
+      if (std::regex_search(code, kLoadsSet)) {
+        for (const long value : Numbers(code)) report(n, value, m_ids.sets);
+        markConstants(code, kUsedAsSet);
+      }
+      places(n, kLayoutPlace, m_ids.layout, kUsedAsLayout);
+      places(n, kGadgetPlace, m_ids.gadgets, kUsedAsGadget);
       picksAnimation(n);
     }
     for (const auto& [name, constant] : m_constants) {
@@ -244,6 +286,12 @@ class FileCheck {
       held(constant, std::regex_match(name, kBlobName) || (constant.uses & kUsedAsBlob) != 0, m_ids.blobs);
       held(constant, std::regex_match(name, kSoundName) || (constant.uses & kUsedAsSound) != 0, m_ids.sounds);
       held(constant, (constant.uses & kUsedAsLayout) != 0, m_ids.layout);
+      if (std::regex_match(name, kGadgetName) || (constant.uses & kUsedAsGadget) != 0) heldGadgets(constant);
+      held(constant, std::regex_match(name, kFormName), m_ids.forms);
+      held(constant, std::regex_match(name, kSetName) || (constant.uses & kUsedAsSet) != 0, m_ids.sets);
+      if ((constant.uses & kUsedOnScreenLine) != 0) {
+        for (const long value : Numbers(constant.value)) reportScreenId(constant.line, value);
+      }
       if ((constant.uses & kUsedAsId) == 0 && !std::regex_match(name, kIdName)) continue;
       for (const long value : Numbers(constant.value)) {
         report(constant.line, value, m_ids.named);
@@ -274,13 +322,14 @@ class FileCheck {
     for (const long value : Numbers(constant.value)) report(constant.line, value, names);
   }
 
-  // Reports the layout entries that line n reads by number, and marks the constants it reads them by.
-  void readsLayout(size_t n) {
+  // Reports the ids of `names` standing where the pattern's group 1 finds them on line n (the layout
+  // entry AppLayoutValue reads, a gadget call's gadget), and marks the constants standing there.
+  void places(size_t n, const std::regex& pattern, const Names& names, Use use) {
     const std::string& code = m_code[n];
-    for (std::sregex_iterator it(code.begin(), code.end(), kLayoutPlace), end; it != end; ++it) {
+    for (std::sregex_iterator it(code.begin(), code.end(), pattern), end; it != end; ++it) {
       const std::string place = (*it)[1];
-      reportAll(n, place, m_ids.layout);
-      markConstants(place, kUsedAsLayout);
+      reportAll(n, place, names);
+      markConstants(place, use);
     }
   }
 
@@ -299,6 +348,22 @@ class FileCheck {
       if (constant != m_constants.end()) reportAll(constant->second.line, constant->second.value, m_ids.rows);
       else reportAll(n, place, m_ids.rows);
     }
+  }
+
+  // Reports the gadgets a constant holds: from kFirstScreenIdAnywhere on anywhere, the ones below only
+  // as its whole value, since in a sum (APP_GADGET_PANEL_ITEM + 1) they are offsets.
+  void heldGadgets(const Constant& constant) {
+    const bool plain = !std::regex_search(constant.value, kWord);
+    for (const long value : Numbers(constant.value)) {
+      if (plain || value >= kFirstScreenIdAnywhere) report(constant.line, value, m_ids.gadgets);
+    }
+  }
+
+  // Reports a form or gadget from kFirstScreenIdAnywhere on, on line n.
+  void reportScreenId(size_t n, long value) {
+    if (value < kFirstScreenIdAnywhere) return;
+    report(n, value, m_ids.forms);
+    report(n, value, m_ids.gadgets);
   }
 
   // Reports the ids of `names` in a piece of line n.
@@ -334,7 +399,10 @@ int main(int argc, char** argv) {
   ReadUnnamedStrings(game / "data/text/1033.txt", ids.unnamed);
   for (const auto& entry : fs::directory_iterator(game / "data/screens")) {
     ReadNames(entry.path(), std::regex(R"(\s*command\s+(\d+)\s+(MENU_\w+)\s*)"), kFirstCheckedCommand, ids.named);
+    ReadNames(entry.path(), std::regex(R"(\s*form\s+(\d+)\s+(APP_\w+)\b.*)"), 0, ids.forms);
+    ReadNames(entry.path(), std::regex(R"(\s*[a-z]+\s+(\d+)\s+(APP_GADGET_\w+)\b.*)"), 0, ids.gadgets);
   }
+  ReadNames(game / "art/sets.txt", std::regex(R"(\s*set\s+(\d+)\s+(SPRITE_SET_\w+)\b.*)"), 0, ids.sets);
   ReadNames(game / "data/animations.txt", std::regex(R"(\s*(\d+)\s+(ANIM_\w+)\s.*)"), 1, ids.rows);
   if (fs::is_directory(game / "art")) {
     for (const auto& entry : fs::directory_iterator(game / "art")) {
