@@ -30,6 +30,18 @@ class PauseSoftKey : public GameStand {
     return paused != nullptr && paused->menuHandler != nullptr && paused->menuHandler->isActive();
   }
 
+  // The tank resumed a moment ago stands still for the hold, its guppies (hungry at 300) starving no
+  // further; then play goes on.
+  void ExpectHeldForASecond(const std::vector<CGuppy*>& guppies) {
+    const u64 resumed = TankDigest();
+    RunFor(APP_RESUME_HOLD_TICKS * 10 - 150);
+    EXPECT_EQ(TankDigest(), resumed) << "the tank moved at once";
+    for (CGuppy* guppy : guppies) EXPECT_EQ(guppy->getHunger(), 300);
+    RunFor(500);
+    EXPECT_NE(TankDigest(), resumed);
+    for (CGuppy* guppy : guppies) EXPECT_LT(guppy->getHunger(), 300);
+  }
+
   // Pauses with the soft key, tapped or pressed, and resumes with the pause screen's button.
   void PauseAndResume(bool byKey) {
     ASSERT_TRUE(OpenGame());
@@ -79,13 +91,7 @@ TEST_F(PauseSoftKey, AResumedTankStandsStillForASecond) {
     else TapCentre(FindForm(APP_FORM_PAUSED)->getGadget(1)->screenRect());
     RunFrames(2);
     ASSERT_EQ(TopFormId(), APP_FORM_GAME);
-    const u64 resumed = TankDigest();
-    RunFor(APP_RESUME_HOLD_TICKS * 10 - 150);
-    EXPECT_EQ(TankDigest(), resumed) << "the tank moved at once";
-    for (CGuppy* guppy : guppies) EXPECT_EQ(guppy->getHunger(), 300);
-    RunFor(500);
-    EXPECT_NE(TankDigest(), resumed);
-    for (CGuppy* guppy : guppies) EXPECT_LT(guppy->getHunger(), 300);
+    ExpectHeldForASecond(guppies);
     Stop();
     ResetAll();
   }
@@ -115,13 +121,7 @@ TEST_F(PauseSoftKey, AGameContinuedFromTheTitleStandsStillForASecond) {
   ASSERT_EQ(TopFormId(), APP_FORM_GAME);
   const std::vector<CGuppy*> guppies = Objects<CGuppy>(OBJECT_CREATURE);
   ASSERT_FALSE(guppies.empty());
-  const u64 resumed = TankDigest();
-  RunFor(APP_RESUME_HOLD_TICKS * 10 - 150);
-  EXPECT_EQ(TankDigest(), resumed) << "the tank moved at once";
-  for (CGuppy* guppy : guppies) EXPECT_EQ(guppy->getHunger(), 300);
-  RunFor(500);
-  EXPECT_NE(TankDigest(), resumed);
-  for (CGuppy* guppy : guppies) EXPECT_LT(guppy->getHunger(), 300);
+  ExpectHeldForASecond(guppies);
 }
 
 // A background choice sets the tank index, so outside the sandbox it would move an adventure, a time

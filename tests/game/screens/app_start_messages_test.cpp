@@ -46,6 +46,22 @@ class StartMessagesTest : public FrontDoorTest {
     said = ::testing::internal::GetCapturedStderr();
     return code;
   }
+
+  // The name of the settings file among the saved files; empty without one.
+  static std::string SettingsFileName(const std::map<std::string, std::vector<u8>>& files) {
+    for (const auto& [name, bytes] : files) {
+      if (name.find("-Settings.pdb") != std::string::npos) return name;
+    }
+    return {};
+  }
+
+  // The test's folder open to the user without rights, and without the lock the start before made.
+  void OpenTheFolderToEveryone() {
+    std::filesystem::permissions(folder_, std::filesystem::perms::all);
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+      if (entry.path().extension() == ".lock") std::filesystem::remove(entry.path());
+    }
+  }
 };
 
 TEST_F(StartMessagesTest, AMissingMainDatabaseIsNamedByItsFileName) {
@@ -179,17 +195,11 @@ TEST_F(StartMessagesTest, SettingsTheSystemRefusesAreToldInTheWindow) {
   CreatePlayer(u"Ann");
   ASSERT_EQ(Stop(), 0);
   const std::map<std::string, std::vector<u8>> files = SavedFiles();
-  std::string settings;
-  for (const auto& [name, bytes] : files) {
-    if (name.find("-Settings.pdb") != std::string::npos) settings = name;
-  }
+  const std::string settings = SettingsFileName(files);
   ASSERT_FALSE(settings.empty());
   // The user without rights may pass the sandbox and the folders above it, and use the sandbox's own.
   const HostPassableFolders passable(folder_.parent_path());
-  std::filesystem::permissions(folder_, std::filesystem::perms::all);
-  for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
-    if (entry.path().extension() == ".lock") std::filesystem::remove(entry.path());  // the lock the start before made
-  }
+  OpenTheFolderToEveryone();
   const struct {
     const char* what;
     std::filesystem::perms folder, file;
@@ -240,16 +250,10 @@ TEST_F(StartMessagesTest, WhatTheSystemRefusesLeavesTheSettingsAndThePlayerAsThe
   CreatePlayer(u"Ann");
   ASSERT_EQ(Stop(), 0);
   std::map<std::string, std::vector<u8>> files = SavedFiles();
-  std::string settings;
-  for (const auto& [name, bytes] : files) {
-    if (name.find("-Settings.pdb") != std::string::npos) settings = name;
-  }
+  const std::string settings = SettingsFileName(files);
   ASSERT_FALSE(settings.empty());
   const HostPassableFolders passable(folder_.parent_path());
-  std::filesystem::permissions(folder_, std::filesystem::perms::all);
-  for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
-    if (entry.path().extension() == ".lock") std::filesystem::remove(entry.path());
-  }
+  OpenTheFolderToEveryone();
   const auto tell = [this] {
     if (Start() != 0) return;
     for (const u16 text : App()->pendingNotices()) std::fprintf(stderr, "told %u\n", text);
