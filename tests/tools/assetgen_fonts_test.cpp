@@ -66,7 +66,7 @@ TEST(AssetgenFonts, AJsHookHangsIntoTheGlyphBeforeIt) {
   for (const auto& [font, set] : {std::pair<u16, u16>{100, 1}, {200, 2}}) {
     SCOPED_TRACE(font);
     const auto resource = std::find_if(db.resources.begin(), db.resources.end(),
-                                       [&](const QXResBuildResource& r) { return r.type == QX_TYPE_QBST && r.id == set; });
+                                       [id = set](const QXResBuildResource& r) { return r.type == QX_TYPE_QBST && r.id == id; });
     ASSERT_NE(resource, db.resources.end());
     QXBlobSet sheet;
     ASSERT_EQ(sheet.loadFromMemory(resource->data, false), QX_OK);
