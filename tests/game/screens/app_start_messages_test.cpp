@@ -268,8 +268,10 @@ TEST_F(StartMessagesTest, WhatTheSystemRefusesLeavesTheSettingsAndThePlayerAsThe
   std::map<std::string, std::vector<u8>> without = files;
   without.erase(settings);
   PutSavedFiles(without);
-  std::filesystem::permissions(SaveFolder(), std::filesystem::perms::owner_all | std::filesystem::perms::others_read |
-                                                 std::filesystem::perms::others_exec);
+  // Readable and passable, but writable by no one: the user without rights is another user under root
+  // and the tests' own user otherwise.
+  std::filesystem::permissions(SaveFolder(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                                                 std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
   std::string said;
   HostRightsRun run = HostRunWithoutRights(tell, said);
   std::filesystem::permissions(SaveFolder(), std::filesystem::perms::owner_all);
