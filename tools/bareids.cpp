@@ -44,6 +44,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/lib/resbuild_wave.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -102,16 +104,11 @@ void ReadNames(const fs::path& file, const std::regex& pattern, long least, Name
   }
 }
 
-// The sounds of a sound list under the names the asset generator gives them: alien-warning is
-// SOUND_ALIEN_WARNING.
+// The sounds of a sound list under the names the asset generator gives them.
 void ReadSoundNames(const fs::path& file, Names& names) {
   Names words;
   ReadNames(file, std::regex(R"(\s*sound\s+(\d+)\s+([a-z0-9-]+)\s*)"), 0, words);
-  for (const auto& [id, word] : words) {
-    std::string name = "SOUND_";
-    for (const char c : word) name += c == '-' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    names[id] = name;
-  }
+  for (const auto& [id, word] : words) names[id] = AuSoundConstantName(word);
 }
 
 // The strings from kFirstCheckedString on that have no name of their own, each under the name to write

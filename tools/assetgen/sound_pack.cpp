@@ -1,7 +1,6 @@
 #include "tools/assetgen/sound_pack.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -32,21 +31,6 @@ bool finish(const SoundBlock& block, QXResDatabaseBuilder& db, std::string& erro
   return true;
 }
 
-// alien-warning: SOUND_ALIEN_WARNING; empty for a word that is not lower case, digits and '-'.
-std::string constantName(const std::string& word) {
-  std::string name = "SOUND_";
-  for (char c : word) {
-    if (c == '-') {
-      name += '_';
-    } else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
-      name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    } else {
-      return {};
-    }
-  }
-  return name;
-}
-
 bool addFile(const std::filesystem::path& file, QXResDatabaseBuilder& db, std::string& error, AssetgenNames* names) {
   std::ifstream in(file);
   if (!in) return (error = "cannot read " + file.string(), false);
@@ -62,7 +46,7 @@ bool addFile(const std::filesystem::path& file, QXResDatabaseBuilder& db, std::s
       if (words.size() != 3 || !QXResParseNumber(words[1], 4000, 4063, block.id)) {
         return (error = where + "expected: sound <4000..4063> <name>", false);
       }
-      const std::string name = constantName(words[2]);
+      const std::string name = AuSoundConstantName(words[2]);
       if (name.empty()) return (error = where + "'" + words[2] + "' is no name: lower case, digits and -", false);
       std::string message;
       if (names != nullptr && !names->add(name, static_cast<long>(block.id), message)) {

@@ -1,6 +1,7 @@
 #include "tools/lib/resbuild_wave.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "audio/au_sample_data.h"
 #include "base/qx_bytes.h"
@@ -94,3 +95,17 @@ bool writeWave(const QXResManifestEntry& entry, QXResDatabaseBuilder& database, 
 }  // namespace
 
 QX_RES_WRITER("WAVE", writeWave);
+
+std::string AuSoundConstantName(const std::string& word) {
+  std::string name = "SOUND_";
+  for (const char c : word) {
+    if (c == '-') {
+      name += '_';
+    } else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+      name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    } else {
+      return {};
+    }
+  }
+  return name;
+}

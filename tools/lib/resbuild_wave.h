@@ -24,3 +24,6 @@ std::vector<u8> AuEncodeAdpcm(std::span<const i16> samples);
 // The numbers after a manifest line's first word, each within [minimum, maximum].
 bool AuParseSampleLine(const std::vector<std::string>& line, i64 minimum, i64 maximum, std::vector<i64>& out,
                        std::string& error);
+// The constant a sound effect's name gives the game's code (alien-warning: SOUND_ALIEN_WARNING); empty
+// for a word that is not lower case, digits and '-'. The asset generator writes it and bareids asks for it.
+std::string AuSoundConstantName(const std::string& word);
