@@ -507,8 +507,7 @@ QX_PIECES u32 bitsBetween(i32 a, i32 b) { return ((1u << b) - 1) & ~((1u << a) -
 // room + N where that is nearer, the sprite's right edge or, for a sprite narrower than the piece, the
 // plane's: the plane's pixels beside the sprite are stored back as they were.
 template <i32 N, bool mirror, bool holes, class Op>
-QX_PIECES void drawRowSpan(const SpanRows& l, u16* line, const QXBlobSpan& span, i32 left, i32 room,
-                                               Op op) {
+QX_PIECES void drawRowSpan(const SpanRows& l, u16* line, const QXBlobSpan& span, i32 left, i32 room, Op op) {
   constexpr u32 kAll = (1u << N) - 1;
   constexpr ptrdiff_t kStep = mirror ? -N : N;
   const i32 n = span.count;
@@ -536,8 +535,8 @@ QX_PIECES void drawRowSpan(const SpanRows& l, u16* line, const QXBlobSpan& span,
 // Source rows v0 .. v0 + rows - 1 of a laid-out blob, top the plane offset of the first one's left end,
 // no piece ending past column room + N of the row.
 template <i32 N, bool mirror, class Op>
-QX_PIECES void drawSpans(u16* pixels, ptrdiff_t top, ptrdiff_t pitch, const QXBlob& b, i32 v0,
-                                             i32 rows, i32 room, Op op) {
+QX_PIECES void drawSpans(u16* pixels, ptrdiff_t top, ptrdiff_t pitch, const QXBlob& b, i32 v0, i32 rows, i32 room,
+                         Op op) {
   const SpanRows l(b);
   for (i32 r = 0; r < rows; ++r, top += pitch) {
     const QXBlobSpan span = l.spans[v0 + r];

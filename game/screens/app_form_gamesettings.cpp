@@ -65,7 +65,7 @@ i32 CAppGameSettingsForm::onCommand(const ControlEvent& event) {
   // Without a stylus the cursor is the only way to play: the box stays ticked.
   if (!AppHasStylus()) setGadgetValue(APP_GADGET_KEYPAD_CURSOR, 1);
   const bool keypadCursor = getGadgetValue(APP_GADGET_KEYPAD_CURSOR) != 0;
-  if (keypadCursor == (user->profile().keypadCursor() != 0)) return QX_HANDLED;
+  if (keypadCursor == user->profile().keypadCursor()) return QX_HANDLED;
   user->profile().setKeypadCursor(keypadCursor);
   // The game below shows the grid, or stops showing it, at once.
   const CAppApplication* application = AppApplicationOf(*this);

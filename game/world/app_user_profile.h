@@ -26,8 +26,8 @@ constexpr u32 APP_ALIEN_STORIES_ALL = ALIEN_ALL;
 constexpr i32 APP_SHELLS_MAX = 9999999;
 
 // Stored at the end of the user form's state in the order of its field list (UserProfileRecord, which
-// UserProfileSerialise follows); a profile made anew holds a new player's values. The screens and the world read its fields and change
-// them only through its rules.
+// UserProfileSerialise follows); a profile made anew holds a new player's values. The screens and the
+// world read its fields and change them only through its rules.
 class UserProfile {
  public:
   // The user form's rules on the profile, under the user form's names (CAppUserForm::isPetUnlocked
